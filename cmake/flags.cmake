@@ -1,0 +1,26 @@
+# Compiler flags shared by every build kind.
+
+set(TESSALOO_WARNINGS -Wall -Wextra)
+if(TESSALOO_WERROR)
+  list(APPEND TESSALOO_WARNINGS -Werror)
+endif()
+
+if(TESSALOO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(TESSALOO_FUZZ)
+  # GCC 12's libstdc++ keeps std::expected behind a concepts level that clang 16
+  # implements but does not yet announce.
+  add_compile_options(-Wno-builtin-macro-redefined -Wno-macro-redefined -D__cpp_concepts=202002L
+                      -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=fuzzer,address)
+endif()
+
+if(WIN32)
+  # Windows 10 1809 or later: pseudo-console declarations need these.
+  add_compile_definitions(_WIN32_WINNT=0x0A00 NTDDI_VERSION=0x0A000006 UNICODE _UNICODE NOMINMAX
+                          WIN32_LEAN_AND_MEAN)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()

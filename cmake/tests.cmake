@@ -1,0 +1,38 @@
+# Every folder under tests/ (but fuzz) that holds *_test.cpp files becomes one
+# GoogleTest program, named after the folder: tests/space/tasks -> space_tasks_tests.
+# Each writes its results as XML for the summary line of tools/test.
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+get_property(all_libraries GLOBAL PROPERTY TESSALOO_LIBRARIES)
+
+file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
+list(FILTER test_sources EXCLUDE REGEX "/tests/fuzz/")
+# Tests of one system's own rules live in tests/plat/<system>/.
+if(WIN32)
+  list(FILTER test_sources EXCLUDE REGEX "/tests/plat/linux/")
+else()
+  list(FILTER test_sources EXCLUDE REGEX "/tests/plat/win32/")
+endif()
+set(test_dirs)
+foreach(source ${test_sources})
+  get_filename_component(dir ${source} DIRECTORY)
+  list(APPEND test_dirs ${dir})
+endforeach()
+list(REMOVE_DUPLICATES test_dirs)
+
+foreach(dir ${test_dirs})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
+  string(REPLACE "/" "_" name ${rel})
+  set(name ${name}_tests)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_fixture.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${TESSALOO_WARNINGS})
+  target_compile_definitions(${name} PRIVATE TESSALOO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${all_libraries} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:results/${name}.xml
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endforeach()

@@ -1,0 +1,671 @@
+#include "core/json.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace core {
+
+// ---- values -----------------------------------------------------------------
+
+Json Json::boolean(bool flag) {
+    Json v;
+    v.value_ = flag;
+    return v;
+}
+
+Json Json::number_text(std::string text) {
+    Json v;
+    v.value_ = JsonNumber{std::move(text)};
+    return v;
+}
+
+Json Json::number(std::int64_t value) {
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return number_text(std::string(buffer, result.ptr));
+}
+
+Json Json::number(double value) {
+    if (!std::isfinite(value)) return number_text("0");
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return number_text(std::string(buffer, result.ptr));
+}
+
+Json Json::string(std::string text) {
+    Json v;
+    v.value_ = std::move(text);
+    return v;
+}
+
+Json Json::array() { return array(JsonArray()); }
+Json Json::object() { return object(JsonObject()); }
+
+Json Json::array(JsonArray items) {
+    Json v;
+    v.value_ = std::move(items);
+    return v;
+}
+
+Json Json::object(JsonObject members) {
+    Json v;
+    v.value_ = std::move(members);
+    return v;
+}
+
+std::optional<bool> Json::as_bool() const {
+    if (auto* flag = std::get_if<bool>(&value_)) return *flag;
+    return std::nullopt;
+}
+
+const std::string* Json::as_string() const { return std::get_if<std::string>(&value_); }
+
+const std::string* Json::as_number_text() const {
+    auto* number = std::get_if<JsonNumber>(&value_);
+    return number ? &number->text : nullptr;
+}
+
+std::optional<double> Json::as_double() const {
+    const std::string* text = as_number_text();
+    if (!text) return std::nullopt;
+    double value = 0;
+    auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+    // Out-of-range texts still name a quantity; from_chars leaves them unset.
+    if (result.ec == std::errc::result_out_of_range) {
+        bool negative = !text->empty() && (*text)[0] == '-';
+        auto e = text->find_first_of("eE");
+        bool tiny = e != std::string::npos && text->find('-', e) != std::string::npos;
+        if (tiny) return negative ? -0.0 : 0.0;
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    }
+    if (result.ec != std::errc()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> Json::as_int() const {
+    const std::string* text = as_number_text();
+    if (!text) return std::nullopt;
+    std::int64_t value = 0;
+    auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (result.ec != std::errc() || result.ptr != text->data() + text->size()) return std::nullopt;
+    return value;
+}
+
+const JsonArray* Json::as_array() const { return std::get_if<JsonArray>(&value_); }
+JsonArray* Json::as_array() { return std::get_if<JsonArray>(&value_); }
+const JsonObject* Json::as_object() const { return std::get_if<JsonObject>(&value_); }
+JsonObject* Json::as_object() { return std::get_if<JsonObject>(&value_); }
+
+const Json* Json::get(std::string_view key) const {
+    const JsonObject* members = as_object();
+    if (!members) return nullptr;
+    for (const JsonMember& member : *members)
+        if (member.key == key) return &member.value;
+    return nullptr;
+}
+
+Json* Json::get(std::string_view key) {
+    return const_cast<Json*>(static_cast<const Json&>(*this).get(key));
+}
+
+void Json::set(std::string key, Json value) {
+    JsonObject* members = as_object();
+    if (!members) return;
+    for (JsonMember& member : *members) {
+        if (member.key == key) {
+            member.value = std::move(value);
+            return;
+        }
+    }
+    members->push_back({std::move(key), std::move(value)});
+}
+
+void Json::push(Json value) {
+    if (JsonArray* items = as_array()) items->push_back(std::move(value));
+}
+
+Json* json_entry_or_insert(Json& object, std::string_view key, Json fallback) {
+    JsonObject* members = object.as_object();
+    if (!members) return nullptr;
+    for (JsonMember& member : *members)
+        if (member.key == key) return &member.value;
+    members->push_back({std::string(key), std::move(fallback)});
+    return &members->back().value;
+}
+
+bool json_equals(const Json& a, const Json& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+    case JsonKind::Null: return true;
+    case JsonKind::Bool: return *a.as_bool() == *b.as_bool();
+    case JsonKind::Number: return *a.as_number_text() == *b.as_number_text();
+    case JsonKind::String: return *a.as_string() == *b.as_string();
+    case JsonKind::Array: {
+        const JsonArray& x = *a.as_array();
+        const JsonArray& y = *b.as_array();
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (!json_equals(x[i], y[i])) return false;
+        return true;
+    }
+    case JsonKind::Object: {
+        const JsonObject& x = *a.as_object();
+        const JsonObject& y = *b.as_object();
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (x[i].key != y[i].key || !json_equals(x[i].value, y[i].value)) return false;
+        return true;
+    }
+    }
+    return false;
+}
+
+// ---- reader -----------------------------------------------------------------
+
+namespace {
+
+// Byte classes of the reader's inner loops.
+constexpr std::array<bool, 256> make_space_table() {
+    std::array<bool, 256> t{};
+    t[' '] = t['\t'] = t['\n'] = t['\r'] = true;
+    return t;
+}
+constexpr auto kSpace = make_space_table();
+
+// Bytes that a string run may hold as they stand: printable ASCII but `"` and `\`.
+constexpr std::array<bool, 256> make_plain_table() {
+    std::array<bool, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c) t[c] = true;
+    t['"'] = t['\\'] = false;
+    return t;
+}
+constexpr auto kPlain = make_plain_table();
+
+int hex_digit(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Length of the well-formed UTF-8 sequence at p (lead byte >= 0x80), or 0.
+std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
+    unsigned char c = p[0];
+    std::size_t left = static_cast<std::size_t>(end - p);
+    auto cont = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF) return left >= 2 && cont(p[1]) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (left < 3 || !cont(p[1]) || !cont(p[2])) return 0;
+        if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+        if (c == 0xED && p[1] > 0x9F) return 0;  // surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 4 || !cont(p[1]) || !cont(p[2]) || !cont(p[3])) return 0;
+        if (c == 0xF0 && p[1] < 0x90) return 0;  // overlong
+        if (c == 0xF4 && p[1] > 0x8F) return 0;  // beyond U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+// An open array or object while the reader is inside it. Its elements wait on
+// the reader's scratch stacks until it closes, so that each container is
+// allocated once at its final size.
+struct OpenContainer {
+    bool is_object;
+    std::size_t first_value;  // index into Reader::values_
+    std::size_t first_key;    // index into Reader::keys_
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view text)
+        : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
+
+    std::optional<Json> parse();
+
+private:
+    void skip_space() {
+        while (p_ < end_ && kSpace[*p_]) ++p_;
+    }
+    bool at(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
+    bool read_string(std::string& out);
+    bool read_escape(std::string& out);
+    bool read_hex4(std::uint32_t& unit);
+    bool read_number(Json& out);
+    bool read_word(std::string_view word);
+    bool read_scalar(Json& out);
+    Json close_array(const OpenContainer& open);
+    Json close_object(const OpenContainer& open);
+
+    const unsigned char* p_;
+    const unsigned char* end_;
+    std::vector<Json> values_;
+    std::vector<std::string> keys_;
+    std::vector<OpenContainer> open_;
+};
+
+bool Reader::read_word(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size()) return false;
+    if (std::memcmp(p_, word.data(), word.size()) != 0) return false;
+    p_ += word.size();
+    return true;
+}
+
+bool Reader::read_hex4(std::uint32_t& unit) {
+    if (end_ - p_ < 4) return false;
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        int d = hex_digit(p_[i]);
+        if (d < 0) return false;
+        unit = unit * 16 + static_cast<std::uint32_t>(d);
+    }
+    p_ += 4;
+    return true;
+}
+
+// The cursor is just past the backslash.
+bool Reader::read_escape(std::string& out) {
+    if (p_ >= end_) return false;
+    unsigned char c = *p_++;
+    switch (c) {
+    case '"': out.push_back('"'); return true;
+    case '\\': out.push_back('\\'); return true;
+    case '/': out.push_back('/'); return true;
+    case 'b': out.push_back('\b'); return true;
+    case 'f': out.push_back('\f'); return true;
+    case 'n': out.push_back('\n'); return true;
+    case 'r': out.push_back('\r'); return true;
+    case 't': out.push_back('\t'); return true;
+    case 'u': break;
+    default: return false;
+    }
+    std::uint32_t unit = 0;
+    if (!read_hex4(unit)) return false;
+    std::uint32_t cp = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (end_ - p_ >= 2 && p_[0] == '\\' && p_[1] == 'u') {
+            p_ += 2;
+            std::uint32_t low = 0;
+            if (!read_hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        } else {
+            cp = 0xFFFD;
+        }
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        cp = 0xFFFD;
+    }
+    append_utf8(out, cp);
+    return true;
+}
+
+// The cursor is on the opening quote.
+bool Reader::read_string(std::string& out) {
+    ++p_;
+    const unsigned char* run = p_;
+    // Common case: no escapes, so the text is one slice of the input.
+    for (;;) {
+        while (p_ < end_ && kPlain[*p_]) ++p_;
+        if (p_ >= end_) return false;
+        unsigned char c = *p_;
+        if (c >= 0x80) {
+            std::size_t n = utf8_sequence(p_, end_);
+            if (n == 0) return false;
+            p_ += n;
+            continue;
+        }
+        if (c == '"') {
+            out.assign(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+            ++p_;
+            return true;
+        }
+        break;
+    }
+    out.assign(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+    for (;;) {
+        unsigned char c = *p_;
+        if (c == '"') {
+            ++p_;
+            return true;
+        }
+        if (c != '\\') return false;  // a raw control byte
+        ++p_;
+        if (!read_escape(out)) return false;
+        run = p_;
+        for (;;) {
+            while (p_ < end_ && kPlain[*p_]) ++p_;
+            if (p_ >= end_) return false;
+            if (*p_ < 0x80) break;
+            std::size_t n = utf8_sequence(p_, end_);
+            if (n == 0) return false;
+            p_ += n;
+        }
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+    }
+}
+
+bool Reader::read_number(Json& out) {
+    const unsigned char* start = p_;
+    auto digit = [this] { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; };
+    if (at('-')) ++p_;
+    if (!digit()) return false;
+    if (*p_ == '0') {
+        ++p_;
+    } else {
+        while (digit()) ++p_;
+    }
+    if (at('.')) {
+        ++p_;
+        if (!digit()) return false;
+        while (digit()) ++p_;
+    }
+    if (at('e') || at('E')) {
+        ++p_;
+        if (at('+') || at('-')) ++p_;
+        if (!digit()) return false;
+        while (digit()) ++p_;
+    }
+    out = Json::number_text(std::string(reinterpret_cast<const char*>(start),
+                                        static_cast<std::size_t>(p_ - start)));
+    return true;
+}
+
+bool Reader::read_scalar(Json& out) {
+    switch (*p_) {
+    case '"': {
+        std::string text;
+        if (!read_string(text)) return false;
+        out = Json::string(std::move(text));
+        return true;
+    }
+    case 'n':
+        if (!read_word("null")) return false;
+        out = Json::null();
+        return true;
+    case 't':
+        if (!read_word("true")) return false;
+        out = Json::boolean(true);
+        return true;
+    case 'f':
+        if (!read_word("false")) return false;
+        out = Json::boolean(false);
+        return true;
+    default: return read_number(out);
+    }
+}
+
+Json Reader::close_array(const OpenContainer& open) {
+    JsonArray items;
+    items.reserve(values_.size() - open.first_value);
+    for (std::size_t i = open.first_value; i < values_.size(); ++i)
+        items.push_back(std::move(values_[i]));
+    values_.resize(open.first_value);
+    return Json::array(std::move(items));
+}
+
+// A repeated key replaces the earlier entry's value, which keeps its place.
+Json Reader::close_object(const OpenContainer& open) {
+    std::size_t count = keys_.size() - open.first_key;
+    JsonObject members;
+    members.reserve(count);
+    // Small objects check keys by scanning; big ones through an index, so a
+    // hostile object of many keys costs no quadratic time.
+    constexpr std::size_t kScanLimit = 16;
+    std::unordered_map<std::string_view, std::size_t> index;
+    if (count > kScanLimit) index.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string& key = keys_[open.first_key + i];
+        Json& value = values_[open.first_value + i];
+        std::size_t found = members.size();
+        if (count > kScanLimit) {
+            auto it = index.find(key);
+            if (it != index.end()) found = it->second;
+        } else {
+            for (std::size_t j = 0; j < members.size(); ++j)
+                if (members[j].key == key) found = j;
+        }
+        if (found < members.size()) {
+            members[found].value = std::move(value);
+        } else {
+            members.push_back({std::move(key), std::move(value)});
+            if (count > kScanLimit) index.emplace(members.back().key, members.size() - 1);
+        }
+    }
+    keys_.resize(open.first_key);
+    values_.resize(open.first_value);
+    return Json::object(std::move(members));
+}
+
+std::optional<Json> Reader::parse() {
+    if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
+
+    // Each turn reads one value (opening a container counts as starting one)
+    // and then closes every container that ends after it.
+    for (;;) {
+        if (open_.size() > static_cast<std::size_t>(Json::kMaxDepth)) return std::nullopt;
+        skip_space();
+        if (p_ >= end_) return std::nullopt;
+
+        bool opened = false;
+        if (*p_ == '[' || *p_ == '{') {
+            bool is_object = *p_ == '{';
+            ++p_;
+            skip_space();
+            if (at(is_object ? '}' : ']')) {
+                ++p_;
+                values_.push_back(is_object ? Json::object() : Json::array());
+            } else {
+                open_.push_back({is_object, values_.size(), keys_.size()});
+                opened = true;
+            }
+        } else {
+            Json value;
+            if (!read_scalar(value)) return std::nullopt;
+            values_.push_back(std::move(value));
+        }
+
+        // After a value: either a key for the next member, the next element,
+        // or the end of the innermost container.
+        for (;;) {
+            if (open_.empty()) {
+                skip_space();
+                if (p_ != end_) return std::nullopt;
+                return std::move(values_.back());
+            }
+            OpenContainer& top = open_.back();
+            if (!opened) {
+                skip_space();
+                if (p_ >= end_) return std::nullopt;
+                char close = top.is_object ? '}' : ']';
+                if (*p_ == close) {
+                    ++p_;
+                    Json done = top.is_object ? close_object(top) : close_array(top);
+                    open_.pop_back();
+                    values_.push_back(std::move(done));
+                    continue;
+                }
+                if (*p_ != ',') return std::nullopt;
+                ++p_;
+            }
+            if (top.is_object) {
+                skip_space();
+                if (!at('"')) return std::nullopt;
+                std::string key;
+                if (!read_string(key)) return std::nullopt;
+                keys_.push_back(std::move(key));
+                skip_space();
+                if (!at(':')) return std::nullopt;
+                ++p_;
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<Json> json_parse(std::string_view text) { return Reader(text).parse(); }
+
+// ---- writers ----------------------------------------------------------------
+
+namespace {
+
+// Bytes that must be escaped when written: `"`, `\` and the C0 controls.
+constexpr std::array<bool, 256> make_escape_table() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = true;
+    t['"'] = t['\\'] = true;
+    return t;
+}
+constexpr auto kEscape = make_escape_table();
+
+void indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
+
+}  // namespace
+
+void json_write_string(std::string_view text, std::string& out) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const char* run = p;
+    for (; p < end; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (!kEscape[c]) continue;
+        out.append(run, p);
+        run = p + 1;
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\b': out.append("\\b"); break;
+        case '\t': out.append("\\t"); break;
+        case '\n': out.append("\\n"); break;
+        case '\f': out.append("\\f"); break;
+        case '\r': out.append("\\r"); break;
+        default: {
+            char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            out.append(escape, 6);
+        }
+        }
+    }
+    out.append(run, end);
+    out.push_back('"');
+}
+
+namespace {
+
+void write_scalar(const Json& value, std::string& out) {
+    switch (value.kind()) {
+    case JsonKind::Null: out.append("null"); break;
+    case JsonKind::Bool: out.append(*value.as_bool() ? "true" : "false"); break;
+    case JsonKind::Number: out.append(*value.as_number_text()); break;
+    case JsonKind::String: json_write_string(*value.as_string(), out); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void json_write_value(const Json& value, int level, std::string& out) {
+    if (const JsonArray* items = value.as_array()) {
+        if (items->empty()) {
+            out.append("[]");
+            return;
+        }
+        out.push_back('[');
+        bool first = true;
+        for (const Json& item : *items) {
+            if (!first) out.push_back(',');
+            first = false;
+            out.push_back('\n');
+            indent(out, level + 1);
+            json_write_value(item, level + 1, out);
+        }
+        out.push_back('\n');
+        indent(out, level);
+        out.push_back(']');
+    } else if (const JsonObject* members = value.as_object()) {
+        if (members->empty()) {
+            out.append("{}");
+            return;
+        }
+        out.push_back('{');
+        bool first = true;
+        for (const JsonMember& member : *members) {
+            if (!first) out.push_back(',');
+            first = false;
+            out.push_back('\n');
+            indent(out, level + 1);
+            json_write_string(member.key, out);
+            out.append(": ");
+            json_write_value(member.value, level + 1, out);
+        }
+        out.push_back('\n');
+        indent(out, level);
+        out.push_back('}');
+    } else {
+        write_scalar(value, out);
+    }
+}
+
+std::string json_to_text(const Json& value) {
+    std::string out;
+    json_write_value(value, 0, out);
+    return out;
+}
+
+void json_write_compact(const Json& value, std::string& out) {
+    if (const JsonArray* items = value.as_array()) {
+        out.push_back('[');
+        bool first = true;
+        for (const Json& item : *items) {
+            if (!first) out.push_back(',');
+            first = false;
+            json_write_compact(item, out);
+        }
+        out.push_back(']');
+    } else if (const JsonObject* members = value.as_object()) {
+        out.push_back('{');
+        bool first = true;
+        for (const JsonMember& member : *members) {
+            if (!first) out.push_back(',');
+            first = false;
+            json_write_string(member.key, out);
+            out.push_back(':');
+            json_write_compact(member.value, out);
+        }
+        out.push_back('}');
+    } else {
+        write_scalar(value, out);
+    }
+}
+
+std::string json_to_compact_text(const Json& value) {
+    std::string out;
+    json_write_compact(value, out);
+    return out;
+}
+
+}  // namespace core

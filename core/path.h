@@ -1,0 +1,14 @@
+#pragma once
+// Paths are UTF-8 text everywhere in the program; these convert at the edge
+// where the standard library wants a std::filesystem::path.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+std::filesystem::path path_from_utf8(std::string_view text);
+std::string path_to_utf8(const std::filesystem::path& path);
+
+}  // namespace core

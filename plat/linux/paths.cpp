@@ -1,0 +1,49 @@
+#include "plat/paths.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace plat {
+
+std::optional<std::string> env(std::string_view name) {
+    const char* value = ::getenv(std::string(name).c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+void set_env(std::string_view name, std::optional<std::string_view> value) {
+    std::string key(name);
+    if (value)
+        ::setenv(key.c_str(), std::string(*value).c_str(), 1);
+    else
+        ::unsetenv(key.c_str());
+}
+
+std::string home_dir() {
+    if (auto home = env("HOME"); home && !home->empty()) return *home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return {};
+}
+
+std::string user_config_base() {
+    // XDG asks that a relative XDG_CONFIG_HOME be ignored.
+    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/') return *xdg;
+    std::string home = home_dir();
+    if (home.empty()) return ".";
+    return home + "/.config";
+}
+
+std::string program_path() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace plat

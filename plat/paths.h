@@ -1,0 +1,28 @@
+#pragma once
+// Where the program and its user's files are: the environment, the settings
+// folder, the program's own path and the home folder. Paths are UTF-8.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// The value of an environment variable; nothing when it is not set.
+std::optional<std::string> env(std::string_view name);
+// Sets (or, with nothing, removes) a variable of this process's environment.
+void set_env(std::string_view name, std::optional<std::string_view> value);
+
+// The settings folder: TESSALOO_DIR itself when set and not empty, else
+// "tessaloo" in the user's configuration folder. Not created here.
+std::string settings_dir();
+// The user's configuration folder that settings_dir() falls back to: APPDATA
+// on Windows; XDG_CONFIG_HOME, else ~/.config, on Linux; "." when unknown.
+std::string user_config_base();
+
+// The full path of the running program.
+std::string program_path();
+// The current user's home folder; empty when it cannot be found.
+std::string home_dir();
+
+}  // namespace plat

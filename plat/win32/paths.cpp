@@ -1,0 +1,60 @@
+#include "plat/paths.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "plat/win32/wide.h"
+
+namespace plat {
+
+using win32::narrow;
+using win32::widen;
+
+std::optional<std::string> env(std::string_view name) {
+    std::wstring key = widen(name);
+    DWORD needed = GetEnvironmentVariableW(key.c_str(), nullptr, 0);
+    if (needed == 0) {
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        return std::string();
+    }
+    std::wstring value(needed, L'\0');
+    DWORD n = GetEnvironmentVariableW(key.c_str(), value.data(), needed);
+    value.resize(n);
+    return narrow(value);
+}
+
+void set_env(std::string_view name, std::optional<std::string_view> value) {
+    std::wstring key = widen(name);
+    if (value) {
+        std::wstring wide = widen(*value);
+        SetEnvironmentVariableW(key.c_str(), wide.c_str());
+    } else {
+        SetEnvironmentVariableW(key.c_str(), nullptr);
+    }
+}
+
+std::string home_dir() {
+    if (auto profile = env("USERPROFILE"); profile && !profile->empty()) return *profile;
+    auto drive = env("HOMEDRIVE");
+    auto path = env("HOMEPATH");
+    if (drive && path) return *drive + *path;
+    return {};
+}
+
+std::string user_config_base() {
+    if (auto appdata = env("APPDATA"); appdata && !appdata->empty()) return *appdata;
+    return ".";
+}
+
+std::string program_path() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return narrow(std::wstring_view(buffer.data(), n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,239 @@
+#include "core/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using core::Json;
+using core::json_parse;
+
+namespace {
+
+std::string nest(int depth, std::string_view inner) {
+    return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+std::string compact(std::string_view text) {
+    auto value = json_parse(text);
+    return value ? core::json_to_compact_text(*value) : "<not json>";
+}
+
+}  // namespace
+
+TEST(JsonParse, accepts_and_rejects_whole_texts) {
+    struct Case {
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"  [1, 2]  \r\n", true},
+        {"[1, 2] x", false},
+        {"[1, 2,]", false},
+        {"{\"a\":1,}", false},
+        {"[,1]", false},
+        {"{,}", false},
+        {"", false},
+        {"   ", false},
+        {"\xEF\xBB\xBF", false},
+        {"\xEF\xBB\xBF{}", true},
+        {"\xEF\xBB\xBF \"x\"", true},
+        {"null", true},
+        {"nullx", false},
+        {"[truefalse]", false},
+        {"nul", false},
+        {"{\"a\" 1}", false},
+        {"{1:2}", false},
+        {"[1 2]", false},
+        {"\"tab\there\"", false},
+        {"\"unterminated", false},
+        {"\"bad escape \\x\"", false},
+        {"\"short \\u12\"", false},
+        {"\"not hex \\u12G4\"", false},
+        {"[1]\x0B", false},  // vertical tab is not whitespace
+        {"\"\xC3\"", false},          // truncated sequence
+        {"\"\xC0\xAF\"", false},      // overlong
+        {"\"\xED\xA0\x80\"", false},  // encoded surrogate
+        {"\"\xF4\x90\x80\x80\"", false},  // beyond U+10FFFF
+        {"\"\xFF\"", false},
+        {"\"\xF0\x9F\x98\x80\"", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(json_parse(c.text).has_value(), c.parses) << c.text;
+}
+
+TEST(JsonParse, numbers_follow_the_grammar_and_keep_their_text) {
+    for (std::string good : {"-0", "0", "0.5e-3", "1E+9", "-0.50e+3", "123456789012345678901234567890", "1e999"}) {
+        auto value = json_parse(good);
+        ASSERT_TRUE(value) << good;
+        ASSERT_TRUE(value->as_number_text()) << good;
+        EXPECT_EQ(*value->as_number_text(), good);
+        EXPECT_EQ(core::json_to_text(*value), good);
+    }
+    for (std::string bad : {"01", "-00", "1.", ".5", "1e", "1e+", "+1", "-", "Infinity", "NaN", "-a"})
+        EXPECT_FALSE(json_parse(bad)) << bad;
+}
+
+TEST(JsonParse, numbers_convert_on_request_only) {
+    EXPECT_EQ(json_parse("42")->as_int(), 42);
+    EXPECT_EQ(json_parse("-7")->as_int(), -7);
+    EXPECT_EQ(json_parse("1.5")->as_int(), std::nullopt);
+    EXPECT_EQ(json_parse("99999999999999999999")->as_int(), std::nullopt);
+    EXPECT_EQ(json_parse("2.5e2")->as_double(), 250.0);
+    EXPECT_EQ(json_parse("1e999")->as_double(), HUGE_VAL);
+    EXPECT_EQ(json_parse("\"3\"")->as_double(), std::nullopt);
+    EXPECT_FALSE(core::json_equals(*json_parse("1"), *json_parse("1.0")));
+}
+
+TEST(JsonParse, string_escapes_and_surrogates) {
+    struct Case {
+        std::string text;
+        std::string value;
+    };
+    const Case cases[] = {
+        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+        {R"("\uD83D\uDE00")", "\xF0\x9F\x98\x80"},
+        {R"("\ud83d")", "\xEF\xBF\xBD"},
+        {R"("\ude00")", "\xEF\xBF\xBD"},
+        {R"("\ud83dx")", "\xEF\xBF\xBDx"},
+        {R"("\u00e9")", "\xC3\xA9"},
+        {R"("\u0000")", std::string(1, '\0')},
+        {R"("a\"b\\c\/d\b\f\n\r\t")", "a\"b\\c/d\b\f\n\r\t"},
+        {"\"caf\xC3\xA9 \\n \xE2\x82\xAC\"", "caf\xC3\xA9 \n \xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) {
+        auto value = json_parse(c.text);
+        ASSERT_TRUE(value && value->as_string()) << c.text;
+        EXPECT_EQ(*value->as_string(), c.value) << c.text;
+    }
+    EXPECT_FALSE(json_parse(R"("\ud83d\u0041")"));
+    EXPECT_FALSE(json_parse(R"("\ud83d\uZZZZ")"));
+}
+
+TEST(JsonParse, repeated_key_keeps_first_place_and_last_value) {
+    EXPECT_EQ(compact(R"({"a": 1, "b": 2, "a": 3})"), R"({"a":3,"b":2})");
+    // Big objects find repeats through an index; the result must be the same.
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k5\":\"last\",\"k0\":null}";
+    auto value = json_parse(text);
+    ASSERT_TRUE(value);
+    const auto& members = *value->as_object();
+    ASSERT_EQ(members.size(), 100u);
+    EXPECT_EQ(members[0].key, "k0");
+    EXPECT_TRUE(members[0].value.is_null());
+    EXPECT_EQ(*members[5].value.as_string(), "last");
+    EXPECT_EQ(members[99].key, "k99");
+}
+
+TEST(JsonParse, depth_is_bounded) {
+    EXPECT_TRUE(json_parse(nest(256, "1")));
+    EXPECT_FALSE(json_parse(nest(257, "1")));
+    EXPECT_TRUE(json_parse(nest(257, "")));
+    EXPECT_FALSE(json_parse(nest(258, "")));
+    std::string objects;
+    for (int i = 0; i < 256; ++i) objects += "{\"k\":";
+    EXPECT_TRUE(json_parse(objects + "1" + std::string(256, '}')));
+    EXPECT_FALSE(json_parse(objects + "[1]" + std::string(256, '}')));
+    // Deep hostile input fails without exhausting the stack.
+    EXPECT_FALSE(json_parse(std::string(1'000'000, '[')));
+}
+
+TEST(JsonWrite, indented_form) {
+    Json doc = Json::object();
+    doc.set("name", Json::string("api"));
+    doc.set("tags", Json::array({Json::string("a"), Json::string("b")}));
+    doc.set("empty", Json::array());
+    EXPECT_EQ(core::json_to_text(doc),
+              "{\n  \"name\": \"api\",\n  \"tags\": [\n    \"a\",\n    \"b\"\n  ],\n  \"empty\": []\n}");
+    EXPECT_EQ(core::json_to_text(*json_parse(R"({"k":[]})")), "{\n  \"k\": []\n}");
+    EXPECT_EQ(core::json_to_text(Json::object()), "{}");
+
+    std::string out;
+    core::json_write_value(*json_parse("[1]"), 2, out);
+    EXPECT_EQ(out, "[\n      1\n    ]");
+}
+
+TEST(JsonWrite, compact_form) {
+    EXPECT_EQ(compact(R"( { "a" : [ 1 , { } , [ ] , null , true , false ] , "b" : "x" } )"),
+              R"({"a":[1,{},[],null,true,false],"b":"x"})");
+}
+
+TEST(JsonWrite, string_quoting) {
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"\x1F", R"("\u001f")"},
+        {"\x1B[0m", R"("\u001b[0m")"},
+        {"\x0B", R"("\u000b")"},
+        {std::string(1, '\0'), R"("\u0000")"},
+        {"a/b", R"("a/b")"},
+        {"\x7F", "\"\x7F\""},
+        {"\xC3\xA9", "\"\xC3\xA9\""},
+        {"\t\"\\\n", R"("\t\"\\\n")"},
+        {"\b\f\r", R"("\b\f\r")"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        core::json_write_string(c.text, out);
+        EXPECT_EQ(out, c.quoted);
+        auto back = json_parse(out);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back->as_string(), c.text);
+    }
+}
+
+TEST(JsonWrite, round_trip_of_a_files_indented_form_is_exact) {
+    const std::string text =
+        "{\n  \"tasks\": [\n    {\n      \"id\": 17,\n      \"title\": \"Fix \\\"login\\\"\\n\",\n"
+        "      \"score\": -0.50e+3,\n      \"done\": false,\n      \"tags\": [],\n      \"meta\": {}\n"
+        "    }\n  ],\n  \"note\": null\n}";
+    auto value = json_parse(text);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(core::json_to_text(*value), text);
+    EXPECT_TRUE(core::json_equals(*json_parse(core::json_to_compact_text(*value)), *value));
+}
+
+TEST(JsonValue, equality_is_structural_and_ordered) {
+    EXPECT_TRUE(core::json_equals(*json_parse(R"({"a":1,"b":[2]})"), *json_parse(R"({ "a" : 1, "b" : [ 2 ] })")));
+    EXPECT_FALSE(core::json_equals(*json_parse(R"({"a":1,"b":2})"), *json_parse(R"({"b":2,"a":1})")));
+    EXPECT_FALSE(core::json_equals(*json_parse("[1,2]"), *json_parse("[1]")));
+    EXPECT_FALSE(core::json_equals(*json_parse("\"1\""), *json_parse("1")));
+    EXPECT_FALSE(core::json_equals(*json_parse("true"), *json_parse("false")));
+    EXPECT_TRUE(core::json_equals(Json::null(), *json_parse("null")));
+}
+
+TEST(JsonValue, entry_or_insert) {
+    Json object = *json_parse(R"({"a":1})");
+    Json* existing = core::json_entry_or_insert(object, "a", Json::string("unused"));
+    ASSERT_TRUE(existing);
+    EXPECT_EQ(*existing->as_number_text(), "1");
+    EXPECT_EQ(core::json_to_compact_text(object), R"({"a":1})");
+
+    Json* added = core::json_entry_or_insert(object, "b", Json::array());
+    ASSERT_TRUE(added);
+    added->push(Json::boolean(true));
+    EXPECT_EQ(core::json_to_compact_text(object), R"({"a":1,"b":[true]})");
+
+    Json text = Json::string("s");
+    EXPECT_EQ(core::json_entry_or_insert(text, "a", Json::null()), nullptr);
+    EXPECT_EQ(*text.as_string(), "s");
+}
+
+TEST(JsonValue, typed_reads_treat_other_kinds_as_absent) {
+    Json doc = *json_parse(R"({"s":"x","n":3,"b":true,"o":{"k":1}})");
+    EXPECT_EQ(doc.get("missing"), nullptr);
+    EXPECT_EQ(doc.get("s")->as_number_text(), nullptr);
+    EXPECT_EQ(doc.get("n")->as_string(), nullptr);
+    EXPECT_EQ(doc.get("s")->as_bool(), std::nullopt);
+    EXPECT_EQ(doc.get("b")->as_bool(), true);
+    EXPECT_EQ(doc.get("s")->get("k"), nullptr);
+    EXPECT_EQ(*doc.get("o")->get("k")->as_number_text(), "1");
+
+    Json copy = doc;
+    copy.get("o")->set("k", Json::number(std::int64_t{2}));
+    EXPECT_EQ(*doc.get("o")->get("k")->as_number_text(), "1");  // copies own their trees
+    EXPECT_EQ(core::json_to_compact_text(Json::number(0.1)), "0.1");
+    EXPECT_EQ(core::json_to_compact_text(Json::number(std::nan(""))), "0");
+}
