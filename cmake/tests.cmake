@@ -1,12 +1,12 @@
 # Every folder under tests/ (but fuzz) that holds *_test.cpp files becomes one
 # GoogleTest program, named after the folder: tests/space/tasks -> space_tasks_tests.
-# Each writes its results as XML for the summary line of tools/test.
+# It links the library it tests (tests/term/... -> term, tests/space/tasks -> space_tasks)
+# and what that library uses. Each writes its results as XML for the summary
+# line of tools/test.
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-
-get_property(all_libraries GLOBAL PROPERTY TESSALOO_LIBRARIES)
 
 file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
 list(FILTER test_sources EXCLUDE REGEX "/tests/fuzz/")
@@ -27,11 +27,17 @@ foreach(dir ${test_dirs})
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
   string(REPLACE "/" "_" name ${rel})
   set(name ${name}_tests)
+  string(REPLACE "/" ";" parts ${rel})
+  list(GET parts 0 library)
+  if(library STREQUAL "space")
+    list(GET parts 1 feature)
+    set(library space_${feature})
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_fixture.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${TESSALOO_WARNINGS})
   target_compile_definitions(${name} PRIVATE TESSALOO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE ${all_libraries} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:results/${name}.xml
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
