@@ -10,11 +10,12 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
 list(FILTER test_sources EXCLUDE REGEX "/tests/fuzz/")
-# Tests of one system's own rules live in tests/plat/<system>/.
+# Tests of one system's own rules live in a linux/ or win32/ folder
+# (tests/plat/linux, tests/shell/win32, ...) and run on that system only.
 if(WIN32)
-  list(FILTER test_sources EXCLUDE REGEX "/tests/plat/linux/")
+  list(FILTER test_sources EXCLUDE REGEX "/tests/(.*/)?linux/")
 else()
-  list(FILTER test_sources EXCLUDE REGEX "/tests/plat/win32/")
+  list(FILTER test_sources EXCLUDE REGEX "/tests/(.*/)?win32/")
 endif()
 set(test_dirs)
 foreach(source ${test_sources})
