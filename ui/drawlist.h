@@ -14,8 +14,8 @@
 namespace quorl {
 
 // What a renderer draws for a vertex's shape; stored as a float in
-// Vertex::params[1] (read it as the nearest integer).
-enum class VertexKind : std::uint8_t {
+// DrawVertex::params[1] (read it as the nearest integer).
+enum class DrawKind : std::uint8_t {
     Textured = 0,     // texture sample x colour; a one-channel atlas scales alpha
     RoundedBox = 1,   // rounded box from local/half/radii, 1 px anti-aliasing, inner border
     Shadow = 2,       // rounded box blurred by a Gaussian of sigma params[0]
@@ -23,8 +23,8 @@ enum class VertexKind : std::uint8_t {
     Flat = 4,         // interpolated vertex colour alone (lines, polygons, meshes)
 };
 
-// One vertex: 64 bytes.
-struct Vertex {
+// One vertex: 64 bytes. (Named apart from the font reader's outline Vertex.)
+struct DrawVertex {
     float pos[2];      // POS: physical pixels
     float uv[2];       // UV: 0..1 across the texture; 0 where nothing is sampled
     float local[2];    // LOCAL: position relative to the shape's centre, pixels
@@ -34,14 +34,14 @@ struct Vertex {
     std::uint32_t colour;        // COLOR: R, G, B, A bytes
     std::uint32_t border_colour; // BCOLOR: R, G, B, A bytes
 };
-static_assert(sizeof(Vertex) == 64);
-static_assert(offsetof(Vertex, uv) == 8);
-static_assert(offsetof(Vertex, local) == 16);
-static_assert(offsetof(Vertex, half) == 24);
-static_assert(offsetof(Vertex, radii) == 32);
-static_assert(offsetof(Vertex, params) == 48);
-static_assert(offsetof(Vertex, colour) == 56);
-static_assert(offsetof(Vertex, border_colour) == 60);
+static_assert(sizeof(DrawVertex) == 64);
+static_assert(offsetof(DrawVertex, uv) == 8);
+static_assert(offsetof(DrawVertex, local) == 16);
+static_assert(offsetof(DrawVertex, half) == 24);
+static_assert(offsetof(DrawVertex, radii) == 32);
+static_assert(offsetof(DrawVertex, params) == 48);
+static_assert(offsetof(DrawVertex, colour) == 56);
+static_assert(offsetof(DrawVertex, border_colour) == 60);
 
 // A run of indices drawn with one scissor rectangle and one texture: 40 bytes.
 // A batch whose param[0] is not 0 is a blur request: it draws no triangles and
@@ -64,7 +64,7 @@ static_assert(offsetof(Batch, param) == 32);
 // frame's vertex list, three per triangle; a quad's vertices are top-left,
 // top-right, bottom-right, bottom-left, indexed 0,1,2, 0,2,3.
 struct DrawLists {
-    std::vector<Vertex> vertices;
+    std::vector<DrawVertex> vertices;
     std::vector<std::uint32_t> indices;
     std::vector<Batch> batches;
 };
