@@ -1,5 +1,6 @@
 #include "core/json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -164,6 +165,14 @@ bool json_equals(const Json& a, const Json& b) {
 }
 
 // ---- reader -----------------------------------------------------------------
+
+// Lets the reader build scalars where they will stay, instead of moving each
+// text through several temporaries.
+struct JsonBuilder {
+    static std::string& make_string(Json& v) { return v.value_.emplace<std::string>(); }
+    static std::string& make_number(Json& v) { return v.value_.emplace<JsonNumber>().text; }
+    static void make_bool(Json& v, bool flag) { v.value_.emplace<bool>(flag); }
+};
 
 namespace {
 
@@ -387,30 +396,22 @@ bool Reader::read_number(Json& out) {
         if (!digit()) return false;
         while (digit()) ++p_;
     }
-    out = Json::number_text(std::string(reinterpret_cast<const char*>(start),
-                                        static_cast<std::size_t>(p_ - start)));
+    JsonBuilder::make_number(out).assign(reinterpret_cast<const char*>(start),
+                                         static_cast<std::size_t>(p_ - start));
     return true;
 }
 
 bool Reader::read_scalar(Json& out) {
     switch (*p_) {
-    case '"': {
-        std::string text;
-        if (!read_string(text)) return false;
-        out = Json::string(std::move(text));
-        return true;
-    }
-    case 'n':
-        if (!read_word("null")) return false;
-        out = Json::null();
-        return true;
+    case '"': return read_string(JsonBuilder::make_string(out));
+    case 'n': return read_word("null");
     case 't':
         if (!read_word("true")) return false;
-        out = Json::boolean(true);
+        JsonBuilder::make_bool(out, true);
         return true;
     case 'f':
         if (!read_word("false")) return false;
-        out = Json::boolean(false);
+        JsonBuilder::make_bool(out, false);
         return true;
     default: return read_number(out);
     }
@@ -449,7 +450,7 @@ Json Reader::close_object(const OpenContainer& open) {
         if (found < members.size()) {
             members[found].value = std::move(value);
         } else {
-            members.push_back({std::move(key), std::move(value)});
+            members.emplace_back(std::move(key), std::move(value));
             if (count > kScanLimit) index.emplace(members.back().key, members.size() - 1);
         }
     }
@@ -481,9 +482,7 @@ std::optional<Json> Reader::parse() {
                 opened = true;
             }
         } else {
-            Json value;
-            if (!read_scalar(value)) return std::nullopt;
-            values_.push_back(std::move(value));
+            if (!read_scalar(values_.emplace_back())) return std::nullopt;
         }
 
         // After a value: either a key for the next member, the next element,
@@ -512,9 +511,7 @@ std::optional<Json> Reader::parse() {
             if (top.is_object) {
                 skip_space();
                 if (!at('"')) return std::nullopt;
-                std::string key;
-                if (!read_string(key)) return std::nullopt;
-                keys_.push_back(std::move(key));
+                if (!read_string(keys_.emplace_back())) return std::nullopt;
                 skip_space();
                 if (!at(':')) return std::nullopt;
                 ++p_;
@@ -541,93 +538,203 @@ constexpr std::array<bool, 256> make_escape_table() {
 }
 constexpr auto kEscape = make_escape_table();
 
-void indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
+// Appends to a string through a raw cursor: the string grows in big steps and
+// is cut to the written length when the sink goes away.
+class Sink {
+public:
+    explicit Sink(std::string& out) : out_(out), used_(out.size()) {
+        extend(std::max(out_.capacity(), used_ + kFirstChunk));
+        p_ = out_.data() + used_;
+        end_ = out_.data() + out_.size();
+    }
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+    ~Sink() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
 
-}  // namespace
+    // Makes room for `n` more bytes; the put functions below assume it.
+    void reserve(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) grow(n);
+    }
+    void put(char c) { *p_++ = c; }
+    void put(const char* text, std::size_t n) {
+        std::memcpy(p_, text, n);
+        p_ += n;
+    }
+    void put(std::string_view text) { put(text.data(), text.size()); }
+    void spaces(std::size_t n) {
+        std::memset(p_, ' ', n);
+        p_ += n;
+    }
 
-void json_write_string(std::string_view text, std::string& out) {
+private:
+    static constexpr std::size_t kFirstChunk = 4096;
+
+    void grow(std::size_t n) {
+        std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+        extend(std::max(out_.size() * 2, used + n));
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+
+    // Grows the string without filling the new bytes: they are written next.
+    void extend(std::size_t size) {
+        out_.resize_and_overwrite(size, [](char*, std::size_t n) { return n; });
+    }
+
+    std::string& out_;
+    std::size_t used_;
+    char* p_ = nullptr;
+    char* end_ = nullptr;
+};
+
+void write_string(std::string_view text, Sink& sink) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
+    // Worst case: every byte becomes a six-byte \u00XX escape.
+    sink.reserve(text.size() * 6 + 2);
+    sink.put('"');
     const char* p = text.data();
     const char* end = p + text.size();
     const char* run = p;
     for (; p < end; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (!kEscape[c]) continue;
-        out.append(run, p);
+        sink.put(run, static_cast<std::size_t>(p - run));
         run = p + 1;
         switch (c) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\b': out.append("\\b"); break;
-        case '\t': out.append("\\t"); break;
-        case '\n': out.append("\\n"); break;
-        case '\f': out.append("\\f"); break;
-        case '\r': out.append("\\r"); break;
+        case '"': sink.put("\\\"", 2); break;
+        case '\\': sink.put("\\\\", 2); break;
+        case '\b': sink.put("\\b", 2); break;
+        case '\t': sink.put("\\t", 2); break;
+        case '\n': sink.put("\\n", 2); break;
+        case '\f': sink.put("\\f", 2); break;
+        case '\r': sink.put("\\r", 2); break;
         default: {
-            char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            out.append(escape, 6);
+            const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            sink.put(escape, 6);
         }
         }
     }
-    out.append(run, end);
-    out.push_back('"');
+    sink.put(run, static_cast<std::size_t>(end - run));
+    sink.put('"');
 }
 
-namespace {
-
-void write_scalar(const Json& value, std::string& out) {
+void write_scalar(const Json& value, Sink& sink) {
     switch (value.kind()) {
-    case JsonKind::Null: out.append("null"); break;
-    case JsonKind::Bool: out.append(*value.as_bool() ? "true" : "false"); break;
-    case JsonKind::Number: out.append(*value.as_number_text()); break;
-    case JsonKind::String: json_write_string(*value.as_string(), out); break;
+    case JsonKind::Null: sink.reserve(4); sink.put("null"); break;
+    case JsonKind::Bool: {
+        std::string_view word = *value.as_bool() ? "true" : "false";
+        sink.reserve(word.size());
+        sink.put(word);
+        break;
+    }
+    case JsonKind::Number: {
+        const std::string& text = *value.as_number_text();
+        sink.reserve(text.size());
+        sink.put(text);
+        break;
+    }
+    case JsonKind::String: write_string(*value.as_string(), sink); break;
     default: break;
+    }
+}
+
+void write_indented(const Json& value, int level, Sink& sink) {
+    const auto inner = static_cast<std::size_t>(level + 1) * 2;
+    if (const JsonArray* items = value.as_array()) {
+        sink.reserve(2);
+        if (items->empty()) {
+            sink.put("[]");
+            return;
+        }
+        sink.put('[');
+        bool first = true;
+        for (const Json& item : *items) {
+            sink.reserve(inner + 2);
+            if (!first) sink.put(',');
+            first = false;
+            sink.put('\n');
+            sink.spaces(inner);
+            write_indented(item, level + 1, sink);
+        }
+        sink.reserve(inner + 2);
+        sink.put('\n');
+        sink.spaces(inner - 2);
+        sink.put(']');
+    } else if (const JsonObject* members = value.as_object()) {
+        sink.reserve(2);
+        if (members->empty()) {
+            sink.put("{}");
+            return;
+        }
+        sink.put('{');
+        bool first = true;
+        for (const JsonMember& member : *members) {
+            sink.reserve(inner + 2);
+            if (!first) sink.put(',');
+            first = false;
+            sink.put('\n');
+            sink.spaces(inner);
+            write_string(member.key, sink);
+            sink.reserve(2);
+            sink.put(": ", 2);
+            write_indented(member.value, level + 1, sink);
+        }
+        sink.reserve(inner + 2);
+        sink.put('\n');
+        sink.spaces(inner - 2);
+        sink.put('}');
+    } else {
+        write_scalar(value, sink);
+    }
+}
+
+void write_compact(const Json& value, Sink& sink) {
+    if (const JsonArray* items = value.as_array()) {
+        sink.reserve(1);
+        sink.put('[');
+        bool first = true;
+        for (const Json& item : *items) {
+            if (!first) {
+                sink.reserve(1);
+                sink.put(',');
+            }
+            first = false;
+            write_compact(item, sink);
+        }
+        sink.reserve(1);
+        sink.put(']');
+    } else if (const JsonObject* members = value.as_object()) {
+        sink.reserve(1);
+        sink.put('{');
+        bool first = true;
+        for (const JsonMember& member : *members) {
+            if (!first) {
+                sink.reserve(1);
+                sink.put(',');
+            }
+            first = false;
+            write_string(member.key, sink);
+            sink.reserve(1);
+            sink.put(':');
+            write_compact(member.value, sink);
+        }
+        sink.reserve(1);
+        sink.put('}');
+    } else {
+        write_scalar(value, sink);
     }
 }
 
 }  // namespace
 
+void json_write_string(std::string_view text, std::string& out) {
+    Sink sink(out);
+    write_string(text, sink);
+}
+
 void json_write_value(const Json& value, int level, std::string& out) {
-    if (const JsonArray* items = value.as_array()) {
-        if (items->empty()) {
-            out.append("[]");
-            return;
-        }
-        out.push_back('[');
-        bool first = true;
-        for (const Json& item : *items) {
-            if (!first) out.push_back(',');
-            first = false;
-            out.push_back('\n');
-            indent(out, level + 1);
-            json_write_value(item, level + 1, out);
-        }
-        out.push_back('\n');
-        indent(out, level);
-        out.push_back(']');
-    } else if (const JsonObject* members = value.as_object()) {
-        if (members->empty()) {
-            out.append("{}");
-            return;
-        }
-        out.push_back('{');
-        bool first = true;
-        for (const JsonMember& member : *members) {
-            if (!first) out.push_back(',');
-            first = false;
-            out.push_back('\n');
-            indent(out, level + 1);
-            json_write_string(member.key, out);
-            out.append(": ");
-            json_write_value(member.value, level + 1, out);
-        }
-        out.push_back('\n');
-        indent(out, level);
-        out.push_back('}');
-    } else {
-        write_scalar(value, out);
-    }
+    Sink sink(out);
+    write_indented(value, level, sink);
 }
 
 std::string json_to_text(const Json& value) {
@@ -637,29 +744,8 @@ std::string json_to_text(const Json& value) {
 }
 
 void json_write_compact(const Json& value, std::string& out) {
-    if (const JsonArray* items = value.as_array()) {
-        out.push_back('[');
-        bool first = true;
-        for (const Json& item : *items) {
-            if (!first) out.push_back(',');
-            first = false;
-            json_write_compact(item, out);
-        }
-        out.push_back(']');
-    } else if (const JsonObject* members = value.as_object()) {
-        out.push_back('{');
-        bool first = true;
-        for (const JsonMember& member : *members) {
-            if (!first) out.push_back(',');
-            first = false;
-            json_write_string(member.key, out);
-            out.push_back(':');
-            json_write_compact(member.value, out);
-        }
-        out.push_back('}');
-    } else {
-        write_scalar(value, out);
-    }
+    Sink sink(out);
+    write_compact(value, sink);
 }
 
 std::string json_to_compact_text(const Json& value) {

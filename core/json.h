@@ -79,6 +79,7 @@ public:
     void push(Json value);
 
 private:
+    friend struct JsonBuilder;  // the reader fills values in place
     std::variant<std::monostate, bool, JsonNumber, std::string, JsonArray, JsonObject> value_;
 };
 
