@@ -42,4 +42,8 @@ foreach(dir ${test_dirs})
   add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:results/${name}.xml
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  # A test folder may add test-only libraries in a tests.cmake of its own.
+  if(EXISTS ${dir}/tests.cmake)
+    include(${dir}/tests.cmake)
+  endif()
 endforeach()
