@@ -48,6 +48,21 @@ void append_utf8(std::string& out, std::uint32_t code) {
     }
 }
 
+std::string valid_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        DecodedChar c = decode_utf8(text, pos);
+        if (c.code == replacement_char && c.length == 1) {
+            append_utf8(out, replacement_char);
+        } else {
+            out.append(text.substr(pos, c.length));
+        }
+        pos += c.length;
+    }
+    return out;
+}
+
 bool is_char_boundary(std::string_view text, std::size_t pos) {
     if (pos == 0 || pos >= text.size()) return pos <= text.size();
     if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return true;

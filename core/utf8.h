@@ -24,6 +24,9 @@ DecodedChar decode_utf8(std::string_view text, std::size_t pos);
 // Appends `code` in UTF-8; surrogates and values above U+10FFFF become U+FFFD.
 void append_utf8(std::string& out, std::uint32_t code);
 
+// `text` with every broken byte replaced by U+FFFD.
+std::string valid_utf8(std::string_view text);
+
 // True when byte `pos` starts a character (or is the end of the text): it is
 // not a continuation byte that belongs to a well-formed sequence before it.
 bool is_char_boundary(std::string_view text, std::size_t pos);
