@@ -2,3 +2,12 @@
 # interface that needs it lands.
 find_package(Threads REQUIRED)
 target_link_libraries(plat PUBLIC Threads::Threads)
+
+# Sealing: libsodium's secretbox with a per-user key.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+target_link_libraries(plat PUBLIC PkgConfig::SODIUM)
+
+# Windows, events, clipboard and present: SDL2.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+target_link_libraries(plat PUBLIC PkgConfig::SDL2)

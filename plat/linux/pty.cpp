@@ -1,0 +1,329 @@
+#include "plat/pty.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "plat/paths.h"
+
+extern char** environ;
+
+namespace plat {
+
+namespace {
+
+constexpr auto kHangupGrace = std::chrono::milliseconds(300);
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+
+// The pane job: the sessions of every pane started by this process.
+struct PaneJob {
+    std::mutex mutex;
+    std::vector<pid_t> sessions;
+};
+
+PaneJob& pane_job() {
+    static PaneJob job;
+    return job;
+}
+
+// Live (not zombie) processes whose session is one of `sessions`.
+std::vector<pid_t> processes_in_sessions(const std::vector<pid_t>& sessions) {
+    std::vector<pid_t> found;
+    if (sessions.empty()) return found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        std::ifstream stat_file(std::string("/proc/") + entry->d_name + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+        // The command name may hold spaces and parentheses: fields follow the last ')'.
+        auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 1));
+        char state = 0;
+        long ppid = 0, pgrp = 0, session = 0;
+        if (!(fields >> state >> ppid >> pgrp >> session)) continue;
+        if (state == 'Z' || state == 'X') continue;
+        for (pid_t s : sessions)
+            if (session == s) found.push_back(static_cast<pid_t>(pid));
+    }
+    ::closedir(proc);
+    return found;
+}
+
+void signal_all(const std::vector<pid_t>& pids, int signal) {
+    for (pid_t pid : pids) ::kill(pid, signal);
+}
+
+// Hangs up a session the way a closed terminal does, then kills whatever
+// ignored the hangup (background jobs started with nohup, say).
+void end_session(pid_t session) {
+    std::vector<pid_t> sessions{session};
+    auto left = processes_in_sessions(sessions);
+    signal_all(left, SIGHUP);
+    signal_all(left, SIGCONT);
+    auto deadline = std::chrono::steady_clock::now() + kHangupGrace;
+    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kPollInterval);
+        left = processes_in_sessions(sessions);
+    }
+    signal_all(left, SIGKILL);
+}
+
+void close_fd(std::intptr_t& raw) {
+    if (raw != PaneConsole::kNone) ::close(static_cast<int>(raw));
+    raw = PaneConsole::kNone;
+}
+
+winsize window_size(std::uint32_t cols, std::uint32_t rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(std::min(cols, kMaxConsoleCells));
+    size.ws_row = static_cast<unsigned short>(std::min(rows, kMaxConsoleCells));
+    return size;
+}
+
+bool is_program_file(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A bare name is looked up on PATH as a shell would; empty entries (which
+// would mean the current folder) are skipped so nothing runs from there by
+// accident.
+std::optional<std::string> resolve_program(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    auto path = env("PATH");
+    if (!path) return std::nullopt;
+    std::size_t start = 0;
+    while (start <= path->size()) {
+        std::size_t end = path->find(':', start);
+        if (end == std::string::npos) end = path->size();
+        std::string folder = path->substr(start, end - start);
+        if (!folder.empty()) {
+            std::string candidate = folder + "/" + program;
+            if (is_program_file(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::string system_error(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+
+}  // namespace
+
+PaneConsole& PaneConsole::operator=(PaneConsole&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, kNone);
+        session_ = std::exchange(other.session_, 0);
+    }
+    return *this;
+}
+
+void PaneConsole::resize(std::uint32_t cols, std::uint32_t rows) {
+    if (raw_ == kNone) return;
+    winsize size = window_size(cols, rows);
+    ::ioctl(static_cast<int>(raw_), TIOCSWINSZ, &size);
+}
+
+void PaneConsole::close() {
+    if (raw_ == kNone) return;
+    if (session_ > 0) end_session(static_cast<pid_t>(session_));
+    close_fd(raw_);
+    session_ = 0;
+}
+
+PaneOutput& PaneOutput::operator=(PaneOutput&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
+    }
+    return *this;
+}
+
+std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
+    if (raw_ == PaneConsole::kNone) return 0;
+    for (;;) {
+        ssize_t got = ::read(static_cast<int>(raw_), buffer, capacity);
+        if (got < 0 && errno == EINTR) continue;
+        // EIO: every process has let go of the terminal.
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+}
+
+void PaneOutput::close() { close_fd(raw_); }
+
+PaneInput& PaneInput::operator=(PaneInput&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
+    }
+    return *this;
+}
+
+bool PaneInput::write(std::string_view bytes) {
+    if (raw_ == PaneConsole::kNone) return false;
+    while (!bytes.empty()) {
+        ssize_t put = ::write(static_cast<int>(raw_), bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+void PaneInput::close() { close_fd(raw_); }
+
+PaneProgram& PaneProgram::operator=(PaneProgram&& other) noexcept {
+    raw_ = std::exchange(other.raw_, PaneConsole::kNone);
+    return *this;
+}
+
+PaneProgram::~PaneProgram() = default;
+
+int PaneProgram::wait() {
+    if (raw_ == PaneConsole::kNone) return -1;
+    int status = 0;
+    pid_t pid = static_cast<pid_t>(raw_);
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    raw_ = PaneConsole::kNone;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+std::vector<std::pair<std::string, std::string>> own_environment() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string_view text(*entry);
+        auto equals = text.find('=');
+        if (equals == std::string_view::npos || equals == 0) continue;
+        out.emplace_back(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
+    }
+    return out;
+}
+
+std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& launch) {
+    auto program = resolve_program(launch.program);
+    if (!program) return std::unexpected("Can't find the program \"" + launch.program + "\" on PATH.");
+
+    // Everything the child needs is made before the fork: a child of a
+    // threaded program may not allocate.
+    std::vector<std::string> argv_text{*program};
+    argv_text.insert(argv_text.end(), launch.args.begin(), launch.args.end());
+    std::vector<char*> argv;
+    for (auto& arg : argv_text) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text;
+    for (const auto& [name, value] : pane_environment(own_environment(), launch.env)) env_text.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& entry : env_text) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const char* folder = launch.folder ? launch.folder->c_str() : nullptr;
+
+    // The child reports a failed chdir or exec through this pipe; a
+    // successful exec closes it unwritten.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::unexpected(system_error("Can't start the pane", errno));
+
+    winsize size = window_size(launch.cols, launch.rows);
+    pid_t parent = ::getpid();
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) {
+        int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return std::unexpected(system_error("Can't open a pseudo-terminal", error));
+    }
+    if (pid == 0) {
+        ::close(report[0]);
+        ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+        if (::getppid() != parent) ::_exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH})
+            ::signal(s, SIG_DFL);
+        int step = 0;
+        if (folder && ::chdir(folder) != 0) {
+            step = 1;
+        } else {
+            ::execve(argv[0], argv.data(), envp.data());
+            step = 2;
+        }
+        int message[2] = {step, errno};
+        ssize_t ignored = ::write(report[1], message, sizeof message);
+        (void)ignored;
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int message[2] = {0, 0};
+    ssize_t got;
+    do {
+        got = ::read(report[0], message, sizeof message);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof message)) {
+        ::close(master);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (message[0] == 1)
+            return std::unexpected(system_error(("Can't open the folder " + *launch.folder).c_str(), message[1]));
+        return std::unexpected(system_error(("Can't start " + *program).c_str(), message[1]));
+    }
+
+    int output = ::fcntl(master, F_DUPFD_CLOEXEC, 0);
+    int input = ::fcntl(master, F_DUPFD_CLOEXEC, 0);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    {
+        PaneJob& job = pane_job();
+        std::lock_guard lock(job.mutex);
+        job.sessions.push_back(pid);  // forkpty made the program a session leader
+    }
+    PaneProcess process;
+    process.console = PaneConsole(master, pid);
+    process.output = PaneOutput(output);
+    process.input = PaneInput(input);
+    process.process = PaneProgram(pid);
+    return process;
+}
+
+void wait_pane_job(std::chrono::nanoseconds timeout) {
+    std::vector<pid_t> sessions;
+    {
+        PaneJob& job = pane_job();
+        std::lock_guard lock(job.mutex);
+        sessions = job.sessions;
+    }
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        auto left = processes_in_sessions(sessions);
+        if (left.empty()) return;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            signal_all(left, SIGKILL);
+            return;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,75 @@
+#include "plat/pty.h"
+
+#include <algorithm>
+#include <array>
+
+namespace plat {
+
+namespace {
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
+}
+
+std::string upper(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = ascii_upper(c);
+    return out;
+}
+
+}  // namespace
+
+bool keep_pane_variable(std::string_view name) {
+    static constexpr std::array<std::string_view, 8> kRefused = {
+        "NO_COLOR",
+        "CLAUDECODE",
+        "CLAUDE_PID",
+        "CLAUDE_CODE_SESSION_ID",
+        "CLAUDE_CODE_CHILD_SESSION",
+        "CLAUDE_CODE_CHILD_NOTES_DIR",
+        "CLAUDE_CODE_MESSAGING_SOCKET",
+        "CLAUDE_CODE_MESSAGING_TOKEN",
+    };
+    return std::none_of(kRefused.begin(), kRefused.end(), [&](std::string_view r) { return same_name(r, name); });
+}
+
+std::vector<std::pair<std::string, std::string>> pane_environment(
+    const std::vector<std::pair<std::string, std::string>>& inherited,
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& entry : inherited) {
+        bool overridden = std::any_of(overrides.begin(), overrides.end(),
+                                      [&](const auto& o) { return same_name(o.first, entry.first); });
+        if (!overridden && keep_pane_variable(entry.first)) out.push_back(entry);
+    }
+    out.insert(out.end(), overrides.begin(), overrides.end());
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return upper(a.first) < upper(b.first); });
+    return out;
+}
+
+std::string quote_command_word(std::string_view word) {
+    if (!word.empty() && word.find_first_of(" \t\"") == std::string_view::npos) return std::string(word);
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            out.append(backslashes * 2 + 1, '\\');
+        } else {
+            out.append(backslashes, '\\');
+        }
+        out.push_back(c);
+        backslashes = 0;
+    }
+    out.append(backslashes * 2, '\\');
+    out.push_back('"');
+    return out;
+}
+
+}  // namespace plat

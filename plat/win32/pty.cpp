@@ -1,0 +1,325 @@
+#include "plat/pty.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "core/fatal.h"
+#include "plat/paths.h"
+#include "plat/win32/wide.h"
+
+namespace plat {
+
+using win32::narrow;
+using win32::widen;
+
+namespace {
+
+using CreateFn = HRESULT(WINAPI*)(COORD, HANDLE, HANDLE, DWORD, HPCON*);
+using ResizeFn = HRESULT(WINAPI*)(HPCON, COORD);
+using CloseFn = void(WINAPI*)(HPCON);
+
+// The pseudo-console entry points, looked up once: a conpty.dll beside the
+// program wins over the system's own.
+struct ConsoleApi {
+    CreateFn create = nullptr;
+    ResizeFn resize = nullptr;
+    CloseFn close = nullptr;
+};
+
+const ConsoleApi& console_api() {
+    static const ConsoleApi api = [] {
+        HMODULE library = nullptr;
+        std::filesystem::path own = std::filesystem::path(widen(program_path()));
+        if (!own.empty()) {
+            std::filesystem::path beside = own.parent_path() / L"conpty.dll";
+            std::error_code ec;
+            if (std::filesystem::exists(beside, ec)) library = LoadLibraryW(beside.c_str());
+        }
+        if (!library) library = LoadLibraryW(L"kernel32.dll");
+        ConsoleApi found;
+        if (library) {
+            found.create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(library, "CreatePseudoConsole")));
+            found.resize = reinterpret_cast<ResizeFn>(reinterpret_cast<void*>(GetProcAddress(library, "ResizePseudoConsole")));
+            found.close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(library, "ClosePseudoConsole")));
+        }
+        if (!found.create || !found.resize || !found.close) core::fatal("ConPTY needs Windows 10 1809 or later");
+        return found;
+    }();
+    return api;
+}
+
+// The one job of every pane process. It has no limits: closing a pane does
+// not end a job; the quit sequence ends what is left.
+HANDLE pane_job() {
+    static HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    return job;
+}
+
+COORD console_size(std::uint32_t cols, std::uint32_t rows) {
+    COORD size;
+    size.X = static_cast<SHORT>(std::min(cols, kMaxConsoleCells));
+    size.Y = static_cast<SHORT>(std::min(rows, kMaxConsoleCells));
+    return size;
+}
+
+std::string system_message(DWORD code) {
+    wchar_t* text = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = n ? narrow(std::wstring_view(text, n)) : std::string();
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    message.append(" (os error ");
+    message.append(std::to_string(code));
+    message.push_back(')');
+    return message;
+}
+
+void close_handle(std::intptr_t& raw) {
+    if (raw != PaneConsole::kNone) CloseHandle(reinterpret_cast<HANDLE>(raw));
+    raw = PaneConsole::kNone;
+}
+
+bool is_file(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A bare name gets ".exe" when it has no extension and is looked up in our
+// own PATH; a path is used as it stands.
+std::wstring resolve_program(const std::string& program) {
+    std::filesystem::path given(widen(program));
+    auto components = std::distance(given.begin(), given.end());
+    if (components >= 2) return given.wstring();
+    std::wstring name = given.wstring();
+    if (!given.has_extension()) name += L".exe";
+    auto path = env("PATH");
+    if (!path) return name;
+    std::wstring folders = widen(*path);
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(L';', start);
+        if (end == std::wstring::npos) end = folders.size();
+        std::wstring folder = folders.substr(start, end - start);
+        if (!folder.empty()) {
+            std::wstring candidate = (std::filesystem::path(folder) / name).wstring();
+            if (is_file(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    return name;
+}
+
+}  // namespace
+
+PaneConsole& PaneConsole::operator=(PaneConsole&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, kNone);
+        session_ = std::exchange(other.session_, 0);
+    }
+    return *this;
+}
+
+void PaneConsole::resize(std::uint32_t cols, std::uint32_t rows) {
+    if (raw_ == kNone) return;
+    console_api().resize(reinterpret_cast<HPCON>(raw_), console_size(cols, rows));
+}
+
+void PaneConsole::close() {
+    if (raw_ == kNone) return;
+    console_api().close(reinterpret_cast<HPCON>(raw_));
+    raw_ = kNone;
+}
+
+PaneOutput& PaneOutput::operator=(PaneOutput&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
+    }
+    return *this;
+}
+
+std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
+    if (raw_ == PaneConsole::kNone) return 0;
+    DWORD got = 0;
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
+    if (!ReadFile(reinterpret_cast<HANDLE>(raw_), buffer, want, &got, nullptr)) return 0;
+    return got;
+}
+
+void PaneOutput::close() { close_handle(raw_); }
+
+PaneInput& PaneInput::operator=(PaneInput&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
+    }
+    return *this;
+}
+
+bool PaneInput::write(std::string_view bytes) {
+    if (raw_ == PaneConsole::kNone) return false;
+    while (!bytes.empty()) {
+        DWORD put = 0;
+        DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        if (!WriteFile(reinterpret_cast<HANDLE>(raw_), bytes.data(), want, &put, nullptr) || put == 0) return false;
+        bytes.remove_prefix(put);
+    }
+    return true;
+}
+
+void PaneInput::close() { close_handle(raw_); }
+
+PaneProgram& PaneProgram::operator=(PaneProgram&& other) noexcept {
+    if (this != &other) {
+        close_handle(raw_);
+        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
+    }
+    return *this;
+}
+
+PaneProgram::~PaneProgram() { close_handle(raw_); }
+
+int PaneProgram::wait() {
+    if (raw_ == PaneConsole::kNone) return -1;
+    HANDLE process = reinterpret_cast<HANDLE>(raw_);
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    close_handle(raw_);
+    return static_cast<int>(code);
+}
+
+std::vector<std::pair<std::string, std::string>> own_environment() {
+    std::vector<std::pair<std::string, std::string>> out;
+    wchar_t* block = GetEnvironmentStringsW();
+    if (!block) return out;
+    for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) {
+        std::wstring_view text(entry);
+        // Names such as "=C:" (per-drive folders) start with '='.
+        auto equals = text.find(L'=', 1);
+        if (equals == std::wstring_view::npos) continue;
+        out.emplace_back(narrow(text.substr(0, equals)), narrow(text.substr(equals + 1)));
+    }
+    FreeEnvironmentStringsW(block);
+    return out;
+}
+
+std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& launch) {
+    HANDLE console_input = nullptr, input = nullptr, output = nullptr, console_output = nullptr;
+    if (!CreatePipe(&console_input, &input, nullptr, 0)) return std::unexpected(system_message(GetLastError()));
+    if (!CreatePipe(&output, &console_output, nullptr, 0)) {
+        DWORD error = GetLastError();
+        CloseHandle(console_input);
+        CloseHandle(input);
+        return std::unexpected(system_message(error));
+    }
+
+    const ConsoleApi& api = console_api();
+    HPCON console = nullptr;
+    // Flag 1 inherits the cursor: the console host asks the terminal where it is.
+    HRESULT created = api.create(console_size(launch.cols, launch.rows), console_input, console_output, 7, &console);
+    CloseHandle(console_input);
+    CloseHandle(console_output);
+    if (created != 0) {
+        CloseHandle(input);
+        CloseHandle(output);
+        char code[16];
+        std::snprintf(code, sizeof code, "%lx", static_cast<unsigned long>(created));
+        std::string message = "CreatePseudoConsole failed: HRESULT 0x";
+        message.append(code);
+        return std::unexpected(message);
+    }
+    auto fail = [&](DWORD error) -> std::unexpected<std::string> {
+        api.close(console);
+        CloseHandle(input);
+        CloseHandle(output);
+        return std::unexpected(system_message(error));
+    };
+
+    SIZE_T list_size = 0;
+    InitializeProcThreadAttributeList(nullptr, 2, 0, &list_size);
+    std::vector<char> list_bytes(list_size, 0);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_bytes.data());
+    if (!InitializeProcThreadAttributeList(list, 2, 0, &list_size)) return fail(GetLastError());
+    if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console, sizeof console, nullptr,
+                                   nullptr)) {
+        DWORD error = GetLastError();
+        DeleteProcThreadAttributeList(list);
+        return fail(error);
+    }
+    HANDLE job = pane_job();
+    if (job) {
+        // A pane that cannot join the job still runs; the quit sequence cannot end it.
+        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &job, sizeof job, nullptr, nullptr);
+    }
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = INVALID_HANDLE_VALUE;
+    startup.StartupInfo.hStdOutput = INVALID_HANDLE_VALUE;
+    startup.StartupInfo.hStdError = INVALID_HANDLE_VALUE;
+    startup.lpAttributeList = list;
+
+    std::wstring program = resolve_program(launch.program);
+    std::string command = quote_command_word(narrow(program));
+    for (const std::string& arg : launch.args) {
+        command.push_back(' ');
+        command.append(quote_command_word(arg));
+    }
+    std::wstring command_line = widen(command);
+
+    std::wstring environment;
+    for (const auto& [name, value] : pane_environment(own_environment(), launch.env)) {
+        environment.append(widen(name));
+        environment.push_back(L'=');
+        environment.append(widen(value));
+        environment.push_back(L'\0');
+    }
+    environment.push_back(L'\0');
+    std::wstring folder = launch.folder ? widen(*launch.folder) : std::wstring();
+
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    PROCESS_INFORMATION info{};
+    BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                                  EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                  launch.folder ? folder.c_str() : nullptr, &startup.StartupInfo, &info);
+    DWORD error = GetLastError();
+    DeleteProcThreadAttributeList(list);
+    if (!started) return fail(error);
+    CloseHandle(info.hThread);
+
+    PaneProcess process;
+    process.console = PaneConsole(reinterpret_cast<std::intptr_t>(console));
+    process.output = PaneOutput(reinterpret_cast<std::intptr_t>(output));
+    process.input = PaneInput(reinterpret_cast<std::intptr_t>(input));
+    process.process = PaneProgram(reinterpret_cast<std::intptr_t>(info.hProcess));
+    return process;
+}
+
+void wait_pane_job(std::chrono::nanoseconds timeout) {
+    HANDLE job = pane_job();
+    if (!job) return;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+        if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting,
+                                       nullptr) ||
+            accounting.ActiveProcesses == 0)
+            return;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            TerminateJobObject(job, 1);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace plat

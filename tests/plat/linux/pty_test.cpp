@@ -1,0 +1,122 @@
+#include "plat/pty.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+// Reads the pane's output until `needle` appears or the output ends.
+std::string read_until(plat::PaneOutput& output, const std::string& needle) {
+    std::string seen;
+    char buffer[4096];
+    while (seen.find(needle) == std::string::npos) {
+        std::size_t n = output.read(buffer, sizeof buffer);
+        if (n == 0) break;
+        seen.append(buffer, n);
+    }
+    return seen;
+}
+
+bool alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    return close != std::string::npos && text.size() > close + 2 && text[close + 2] != 'Z';
+}
+
+}  // namespace
+
+TEST(LinuxPty, runs_a_shell_that_reads_input_resizes_and_ends_with_its_tree) {
+    plat::PaneLaunch launch;
+    launch.program = "sh";
+    launch.env = {{"TESSALOO_TERM_ID", "abc-1"}, {"PS1", "$ "}};
+    launch.folder = "/";
+    launch.cols = 100;
+    launch.rows = 30;
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    plat::PaneProcess pane = std::move(*opened);
+
+    ASSERT_TRUE(pane.input.write("echo \"id\"\"=$TESSALOO_TERM_ID in $(pwd)\"; stty size\n"));
+    std::string seen = read_until(pane.output, "30 100");
+    EXPECT_NE(seen.find("id=abc-1 in /"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("30 100"), std::string::npos) << seen;
+
+    pane.console.resize(132, 43);
+    ASSERT_TRUE(pane.input.write("stty size\n"));
+    seen = read_until(pane.output, "43 132");
+    EXPECT_NE(seen.find("43 132"), std::string::npos) << seen;
+
+    // A background child that ignores the hangup must end with the pane too.
+    // The quotes keep the typed line, which the terminal echoes, apart from the answer.
+    ASSERT_TRUE(pane.input.write("trap '' HUP; sleep 1000 & echo \"bg\"\"=$!;\"\n"));
+    seen = read_until(pane.output, ";\r\n");
+    auto at = seen.find("bg=");
+    ASSERT_NE(at, std::string::npos) << seen;
+    pid_t background = static_cast<pid_t>(std::stol(seen.substr(at + 3)));
+    EXPECT_TRUE(alive(background));
+
+    std::thread waiter([&] { pane.process.wait(); });
+    pane.console.close();
+    waiter.join();
+    for (int i = 0; i < 100 && alive(background); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(alive(background));
+    EXPECT_EQ(pane.output.read(nullptr, 0), 0u);
+}
+
+TEST(LinuxPty, exit_code_and_missing_programs) {
+    plat::PaneLaunch launch;
+    launch.program = "/bin/sh";
+    launch.args = {"-c", "exit 7"};
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(opened->process.wait(), 7);
+
+    launch.program = "no-such-program-anywhere";
+    auto missing = plat::open_pseudo_console(launch);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "Can't find the program \"no-such-program-anywhere\" on PATH.");
+
+    launch.program = "/bin/sh";
+    launch.folder = "/no/such/folder";
+    auto bad_folder = plat::open_pseudo_console(launch);
+    ASSERT_FALSE(bad_folder);
+    EXPECT_NE(bad_folder.error().find("/no/such/folder"), std::string::npos);
+}
+
+TEST(LinuxPty, bare_names_are_not_run_from_the_current_folder) {
+    // An empty PATH entry would mean the current folder to a careless lookup.
+    std::string folder = ::testing::TempDir() + "/tessaloo-pty-cwd";
+    std::filesystem::create_directories(folder);
+    std::string tool = folder + "/cwdtool";
+    std::ofstream(tool) << "#!/bin/sh\necho ran\n";
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const char* old_path = ::getenv("PATH");
+    std::string kept = old_path ? old_path : "";
+    ::setenv("PATH", (":" + kept).c_str(), 1);
+    plat::PaneLaunch launch;
+    launch.program = "cwdtool";
+    auto opened = plat::open_pseudo_console(launch);
+    ::setenv("PATH", kept.c_str(), 1);
+    std::filesystem::current_path(old_cwd);
+    EXPECT_FALSE(opened);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(LinuxPty, pane_job_ends_what_outlives_the_wait) {
+    plat::PaneLaunch launch;
+    launch.program = "/bin/sh";
+    launch.args = {"-c", "trap '' HUP TERM; sleep 1000"};
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    std::thread waiter([&] { opened->process.wait(); });
+    plat::wait_pane_job(std::chrono::milliseconds(50));
+    waiter.join();  // returns only because the job ended the program
+}
