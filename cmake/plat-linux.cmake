@@ -11,3 +11,7 @@ target_link_libraries(plat PUBLIC PkgConfig::SODIUM)
 # Windows, events, clipboard and present: SDL2.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 target_link_libraries(plat PUBLIC PkgConfig::SDL2)
+
+# System font files for the fallback roles.
+find_package(Fontconfig REQUIRED)
+target_link_libraries(plat PUBLIC Fontconfig::Fontconfig)
