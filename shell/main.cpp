@@ -1,8 +1,10 @@
-// tessaloo_shell: the command shell and hook relay. Not built yet.
+// tessaloo_shell: the command shell and hook relay.
 
-#include <cstdio>
+#include "plat/args.h"
+#include "shell/start.h"
 
-int main() {
-    std::fputs("tessaloo_shell: the shell is not built yet\n", stderr);
-    return 0;
+int main(int argc, char** argv) {
+    std::vector<std::string> args = plat::program_arguments(argc, argv);
+    if (!args.empty()) args.erase(args.begin());
+    return shell::shell_main(args);
 }

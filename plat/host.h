@@ -1,0 +1,24 @@
+#pragma once
+// The command rules of the system the program runs on, for the shell's
+// program lookup: how PATH is split and what makes a file a program.
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+struct CommandRules {
+    char path_list_separator;  // ';' on Windows, ':' on Linux
+    bool windows_lookup;       // PATHEXT-style extensions, drive letters, cmd.exe
+};
+
+CommandRules command_rules();
+
+// Whether the file at `path` may be started as a program by this user
+// (Linux: a regular file with an execute bit; Windows: any regular file).
+bool is_runnable_file(std::string_view path);
+
+// The command processor: cmd.exe in the system folder on Windows, /bin/sh on Linux.
+std::string command_processor();
+
+}  // namespace plat

@@ -1,0 +1,19 @@
+#include "plat/host.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+CommandRules command_rules() { return {':', false}; }
+
+bool is_runnable_file(std::string_view path) {
+    std::string text(path);
+    struct stat info;
+    if (::stat(text.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return ::access(text.c_str(), X_OK) == 0;
+}
+
+std::string command_processor() { return "/bin/sh"; }
+
+}  // namespace plat

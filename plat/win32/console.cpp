@@ -1,0 +1,116 @@
+#include "plat/console.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace plat {
+namespace {
+
+constexpr DWORD editing_input_clear = 0x21F;  // processed, line, echo, mouse and VT input
+constexpr DWORD editing_input_set = 0x8;      // window size events
+constexpr DWORD editing_output_set = 0x5;     // processed output, VT processing
+constexpr DWORD running_input_clear = 0x207;
+constexpr DWORD running_input_set = 0x7;
+
+SysError error_from(DWORD code) {
+    wchar_t* text = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message;
+    if (n && text) {
+        int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+        message.resize(static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), message.data(), size, nullptr, nullptr);
+        LocalFree(text);
+    }
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                                message.back() == '.'))
+        message.pop_back();
+    if (message.empty()) message = "system error";
+    return {message + " (os error " + std::to_string(code) + ")", code == ERROR_FILE_NOT_FOUND};
+}
+
+// Ctrl+C and Ctrl+Break reach the programs a line runs; the shell stays.
+BOOL WINAPI ctrl_handler(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+class WindowsConsole final : public Console {
+public:
+    WindowsConsole(HANDLE input, HANDLE output, DWORD input_mode, DWORD output_mode)
+        : input_(input), output_(output), input_mode_(input_mode), output_mode_(output_mode) {}
+
+    std::expected<void, SysError> editing_mode() override {
+        if (!SetConsoleMode(input_, (input_mode_ & ~editing_input_clear) | editing_input_set))
+            return std::unexpected(error_from(GetLastError()));
+        if (!SetConsoleMode(output_, output_mode_ | editing_output_set))
+            return std::unexpected(error_from(GetLastError()));
+        return {};
+    }
+
+    std::expected<void, SysError> running_mode() override {
+        if (!SetConsoleMode(input_, (input_mode_ & ~running_input_clear) | running_input_set))
+            return std::unexpected(error_from(GetLastError()));
+        return {};
+    }
+
+    void restore() override {
+        SetConsoleMode(input_, input_mode_);
+        SetConsoleMode(output_, output_mode_);
+        SetConsoleCtrlHandler(ctrl_handler, FALSE);
+    }
+
+    std::expected<InputEvent, SysError> read_event() override {
+        INPUT_RECORD record{};
+        DWORD got = 0;
+        if (!ReadConsoleInputW(input_, &record, 1, &got)) return std::unexpected(error_from(GetLastError()));
+        InputEvent event;
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            event.kind = InputEvent::Kind::Resize;
+        } else if (record.EventType == KEY_EVENT) {
+            const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+            DWORD state = k.dwControlKeyState;
+            event.kind = InputEvent::Kind::Key;
+            event.key.down = k.bKeyDown != 0;
+            event.key.repeat = k.wRepeatCount;
+            event.key.virtual_key = k.wVirtualKeyCode;
+            event.key.ch = static_cast<char16_t>(k.uChar.UnicodeChar);
+            event.key.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) &&
+                             !(state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED));
+        }
+        return event;
+    }
+
+    int width() override {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (!GetConsoleScreenBufferInfo(output_, &info)) return 0;
+        return info.dwSize.X;
+    }
+
+    std::optional<int> cursor_column() override {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (!GetConsoleScreenBufferInfo(output_, &info)) return std::nullopt;
+        return info.dwCursorPosition.X;
+    }
+
+private:
+    HANDLE input_;
+    HANDLE output_;
+    DWORD input_mode_;
+    DWORD output_mode_;
+};
+
+}  // namespace
+
+void default_interrupt_handling() { SetConsoleCtrlHandler(nullptr, FALSE); }
+
+std::expected<std::unique_ptr<Console>, SysError> Console::open() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD input_mode = 0, output_mode = 0;
+    if (!GetConsoleMode(input, &input_mode)) return std::unexpected(error_from(GetLastError()));
+    if (!GetConsoleMode(output, &output_mode)) return std::unexpected(error_from(GetLastError()));
+    if (!SetConsoleCtrlHandler(ctrl_handler, TRUE)) return std::unexpected(error_from(GetLastError()));
+    return std::make_unique<WindowsConsole>(input, output, input_mode, output_mode);
+}
+
+}  // namespace plat

@@ -1,0 +1,23 @@
+#include "plat/host.h"
+
+#include <windows.h>
+
+#include "plat/win32/wide.h"
+
+namespace plat {
+
+CommandRules command_rules() { return {';', true}; }
+
+bool is_runnable_file(std::string_view path) {
+    DWORD attributes = GetFileAttributesW(win32::widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string command_processor() {
+    wchar_t folder[MAX_PATH];
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return "cmd.exe";
+    return win32::narrow(std::wstring_view(folder, n)) + "\\cmd.exe";
+}
+
+}  // namespace plat

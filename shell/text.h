@@ -1,0 +1,41 @@
+#pragma once
+// Character-level helpers of the shell: UTF-8 decoding and encoding, lower
+// case, white space and word characters. Text is UTF-8 everywhere; invalid
+// bytes decode as U+FFFD one byte at a time, so offsets always advance.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+struct Decoded {
+    char32_t ch;
+    std::size_t length;  // bytes taken, at least 1
+};
+
+// The character starting at `at` (which must be < text.size()).
+Decoded decode_at(std::string_view text, std::size_t at);
+// The offset of the character boundary before `at` (0 stays 0).
+std::size_t previous_boundary(std::string_view text, std::size_t at);
+void append_utf8(std::string& out, char32_t ch);
+// The text with invalid sequences replaced by U+FFFD.
+std::string valid_utf8(std::string_view text);
+
+// Simple lower-case mapping of one character (one character in, one out).
+char32_t lower_char(char32_t ch);
+// Lower case of a whole text, character by character.
+std::string lower_text(std::string_view text);
+std::string ascii_lower(std::string_view text);
+std::string ascii_upper(std::string_view text);
+bool ascii_iequals(std::string_view a, std::string_view b);
+
+// Unicode white space (the White_Space property).
+bool is_white_space(char32_t ch);
+// Letters and digits, for the punctuation word rule.
+bool is_alphanumeric(char32_t ch);
+
+// Trims Unicode white space from both ends.
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace shell
