@@ -1,0 +1,74 @@
+// Linux: xdg-open for URLs and for the folder of a file; the editor setting's
+// words run directly, without a shell, so no character in them is special.
+
+#include "plat/open.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "core/path.h"
+
+extern char** environ;
+
+namespace plat {
+
+namespace {
+
+// A word that could read as an option is given as a path instead.
+std::string as_operand(const std::string& path) { return path.starts_with('-') ? "./" + path : path; }
+
+std::expected<void, std::string> start_detached(const std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (error != 0) return std::unexpected(std::string(std::strerror(error)));
+    // The opener ends quickly; reaping it keeps it from lingering as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return {};
+}
+
+// The folder to show for a file or folder: the one that holds it.
+std::string folder_to_show(const std::string& path) {
+    std::filesystem::path p = core::path_from_utf8(path);
+    std::filesystem::path parent = p.parent_path();
+    return core::path_to_utf8(parent.empty() ? std::filesystem::path(".") : parent);
+}
+
+}  // namespace
+
+std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::optional<std::string_view> editor) {
+    std::vector<std::string> words;
+    if (const auto* url = std::get_if<core::LinkUrl>(&link)) {
+        words = {"xdg-open", as_operand(url->url)};
+    } else {
+        const auto& file = std::get<core::LinkFile>(link);
+        core::LinkFile operand{as_operand(file.path), file.line};
+        core::EditorCommand command = core::editor_command(operand, editor);
+        if (command.kind == core::EditorCommandKind::Refused) return OpenOutcome::Refused;
+        if (command.kind == core::EditorCommandKind::Run)
+            words = std::move(command.words);
+        else
+            words = {"xdg-open", as_operand(folder_to_show(file.path))};
+    }
+    if (auto started = start_detached(words); !started) {
+        std::string line = "tessaloo: cannot open " + core::link_debug_text(link) + ": " + started.error();
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return std::unexpected(line);
+    }
+    return OpenOutcome::Started;
+}
+
+}  // namespace plat

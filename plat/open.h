@@ -1,0 +1,26 @@
+#pragma once
+// Opens a link with the system: a URL in the default browser, a file in the
+// user's editor at its line, or, without an editor, the file manager at the
+// file or folder. The opener process is waited for on a short-lived thread of
+// its own, so nothing is left behind.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/link.h"
+
+namespace plat {
+
+enum class OpenOutcome {
+    Started,
+    Refused,  // the editor command held a character it may not: nothing was started
+};
+
+// `editor` is the editor setting of config.toml. A failure to start the
+// opener is written to the standard error stream ("tessaloo: cannot open
+// ...") and handed back.
+std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::optional<std::string_view> editor);
+
+}  // namespace plat
