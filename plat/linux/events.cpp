@@ -1,0 +1,317 @@
+#include "plat/events.h"
+
+#include <optional>
+
+#include "plat/dispatch.h"
+#include "plat/linux/sdl.h"
+#include "plat/text_input.h"
+#include "plat/tray.h"
+
+namespace plat {
+
+namespace {
+
+ev::Modifiers modifiers_of(Uint16 mod) {
+    // AltGr is Control and Alt together, as the other system reports it.
+    bool altgr = (mod & KMOD_MODE) != 0;
+    return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0 || altgr, (mod & KMOD_ALT) != 0 || altgr};
+}
+
+void send_modifiers() { handle_window_event(modifiers_of(static_cast<Uint16>(SDL_GetModState()))); }
+
+std::optional<KeyCode> key_code_of(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        case SDLK_INSERT: return KeyCode::Insert;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_PAGEUP: return KeyCode::PageUp;
+        case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        default: return std::nullopt;
+    }
+}
+
+bool is_modifier_key(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE: return true;
+        default: return false;
+    }
+}
+
+// The character a key gives with only Shift and Caps Lock applied (used for
+// Ctrl+key and Alt+key, which the application wants as the plain letter).
+std::string plain_text_of(SDL_Keycode key, bool shift, bool caps) {
+    if (key <= 0 || (key & SDLK_SCANCODE_MASK)) return {};
+    char32_t c = static_cast<char32_t>(key);
+    if (c >= 'a' && c <= 'z') {
+        if (shift != caps) c = c - 'a' + 'A';
+    } else if (shift && c < 0x80) {
+        static const char from[] = "1234567890-=[];'\\,./`";
+        static const char to[] = "!@#$%^&*()_+{}:\"|<>?~";
+        for (int i = 0; from[i]; ++i)
+            if (static_cast<char32_t>(from[i]) == c) c = static_cast<unsigned char>(to[i]);
+    }
+    return utf8_of(c);
+}
+
+sdl::Role role_of(std::uint32_t id) {
+    sdl::Record* r = sdl::find(id);
+    return r ? r->role : sdl::Role::Popup;
+}
+
+void close_requested(std::uint32_t id) {
+    sdl::Role role = role_of(id);
+    if (role == sdl::Role::Main)
+        handle_window_event(ev::CloseRequested{});
+    else if (role == sdl::Role::Float)
+        handle_window_event(ev::FloatWindow{WindowHandle{id}, 6});
+}
+
+void on_key_down(const SDL_KeyboardEvent& key) {
+    sdl::State& s = sdl::state();
+    s.suppress_text = false;
+    ev::Modifiers mods = modifiers_of(key.keysym.mod);
+    handle_window_event(mods);
+    SDL_Keycode sym = key.keysym.sym;
+    if (mods.alt && !mods.control && sym == SDLK_F4) {
+        close_requested(key.windowID);
+        s.suppress_text = true;
+        return;
+    }
+    if (std::optional<KeyCode> code = key_code_of(sym)) {
+        handle_window_event(ev::Input{*code});
+        s.suppress_text = true;
+        return;
+    }
+    if (is_modifier_key(sym)) return;
+    if (mods.control != mods.alt) {
+        std::string text = plain_text_of(sym, mods.shift, (key.keysym.mod & KMOD_CAPS) != 0);
+        if (!text.empty() && !has_control_character(text)) handle_window_event(ev::Input{text});
+        s.suppress_text = true;
+    }
+    // Otherwise the key's text arrives as text input.
+}
+
+void on_text(const SDL_TextInputEvent& text) {
+    sdl::State& s = sdl::state();
+    if (s.suppress_text) {
+        s.suppress_text = false;
+        return;
+    }
+    std::string clean = without_control_characters(text.text);
+    if (!clean.empty()) handle_window_event(ev::Input{clean});
+}
+
+void on_window_event(const SDL_WindowEvent& w) {
+    sdl::Role role = role_of(w.windowID);
+    WindowHandle handle{w.windowID};
+    switch (w.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (w.data1 <= 0 || w.data2 <= 0) break;
+            if (role == sdl::Role::Main) {
+                sdl::Record* r = sdl::find(w.windowID);
+                if (r && !(SDL_GetWindowFlags(r->window) & SDL_WINDOW_MINIMIZED))
+                    handle_window_event(ev::Resized{});
+            } else if (role == sdl::Role::Float) {
+                handle_window_event(ev::FloatWindow{handle, 5});
+            }
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            if (role == sdl::Role::Main) handle_window_event(ev::Resized{});
+            if (role == sdl::Role::Float) handle_window_event(ev::FloatWindow{handle, 5});
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (role == sdl::Role::Main) handle_window_event(ev::RedrawRequested{});
+            if (role == sdl::Role::Float) handle_window_event(ev::FloatWindow{handle, 5});
+            if (role == sdl::Role::Alert) {
+                sdl::State& s = sdl::state();
+                sdl::Record* r = sdl::find(w.windowID);
+                if (r && !s.alert_frame.empty() &&
+                    s.alert_frame.size() == static_cast<std::size_t>(s.alert_width) * static_cast<std::size_t>(s.alert_height))
+                    sdl::upload_and_show(*r, s.alert_frame.data(), s.alert_width, {0, 0, s.alert_width, s.alert_height},
+                                         s.alert_width, s.alert_height);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+            bool focused = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (role == sdl::Role::Main) {
+                send_modifiers();
+                handle_window_event(ev::Focus{focused});
+            } else if (role == sdl::Role::Float) {
+                send_modifiers();
+                ev::FloatWindow e{handle, 4};
+                e.flag = focused;
+                handle_window_event(e);
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT_CLOSE: close_requested(w.windowID); break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (role == sdl::Role::Float) {
+                if (sdl::Record* r = sdl::find(w.windowID)) r->hovered = false;
+                handle_window_event(ev::FloatWindow{handle, 1});
+            }
+            break;
+        default: break;
+    }
+}
+
+std::uint8_t button_index(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return 255;
+    }
+}
+
+void on_button(const SDL_MouseButtonEvent& b) {
+    bool released = b.type == SDL_MOUSEBUTTONUP;
+    std::uint8_t button = button_index(b.button);
+    if (button == 255) return;
+    sdl::Role role = role_of(b.windowID);
+    if (role == sdl::Role::Main || role == sdl::Role::Float) {
+        if (!released)
+            SDL_CaptureMouse(SDL_TRUE);
+        else if ((SDL_GetMouseState(nullptr, nullptr) &
+                  (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) == 0)
+            SDL_CaptureMouse(SDL_FALSE);
+    }
+    if (role == sdl::Role::Main) {
+        handle_window_event(ev::MouseButton{button, released});
+    } else if (role == sdl::Role::Float) {
+        send_modifiers();
+        ev::FloatWindow e{WindowHandle{b.windowID}, 2};
+        e.button = button;
+        e.flag = released;
+        e.x = b.x;
+        e.y = b.y;
+        handle_window_event(e);
+    } else if (role == sdl::Role::Alert && released && button != 2) {
+        handle_window_event(ev::AlertClick{button == 0});
+    }
+}
+
+void on_motion(const SDL_MouseMotionEvent& m) {
+    sdl::Role role = role_of(m.windowID);
+    if (role == sdl::Role::Main) {
+        handle_window_event(ev::PointerMoved{m.x, m.y});
+    } else if (role == sdl::Role::Float) {
+        if (sdl::Record* r = sdl::find(m.windowID)) {
+            r->hovered = true;
+            SDL_SetCursor(sdl::cached_cursor(sdl::state().float_cursor));
+        }
+        ev::FloatWindow e{WindowHandle{m.windowID}, 0};
+        e.x = m.x;
+        e.y = m.y;
+        handle_window_event(e);
+    }
+}
+
+void on_wheel(const SDL_MouseWheelEvent& w) {
+    float sign = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    float horizontal = w.preciseX * sign;
+    float vertical = w.preciseY * sign;
+    sdl::Role role = role_of(w.windowID);
+    if (role == sdl::Role::Main) {
+        send_modifiers();
+        handle_window_event(ev::Wheel{horizontal, vertical});
+    } else if (role == sdl::Role::Float && vertical != 0) {
+        send_modifiers();
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        ev::FloatWindow e{WindowHandle{w.windowID}, 3};
+        e.delta = vertical;
+        e.x = x;
+        e.y = y;
+        handle_window_event(e);
+    }
+}
+
+void dispatch_sdl_event(const SDL_Event& e) {
+    if (e.type == sdl::wake_event_type()) {
+        if (sdl::state().wake_flag) sdl::state().wake_flag->store(false);
+        handle_window_event(ev::Wake{});
+        return;
+    }
+    if (e.type == sdl::show_event_type()) {
+        handle_window_event(ev::ShowApp{});
+        return;
+    }
+    switch (e.type) {
+        case SDL_QUIT: handle_window_event(ev::SessionEnding{}); break;
+        case SDL_WINDOWEVENT: on_window_event(e.window); break;
+        case SDL_KEYDOWN: on_key_down(e.key); break;
+        case SDL_KEYUP: {
+            sdl::Role role = role_of(e.key.windowID);
+            if (role == sdl::Role::Main || role == sdl::Role::Float) handle_window_event(modifiers_of(e.key.keysym.mod));
+            break;
+        }
+        case SDL_TEXTINPUT: on_text(e.text); break;
+        case SDL_TEXTEDITING: handle_window_event(ev::Preedit{e.edit.text}); break;
+        case SDL_MOUSEMOTION: on_motion(e.motion); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: on_button(e.button); break;
+        case SDL_MOUSEWHEEL: on_wheel(e.wheel); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void post_wake(WindowHandle window) {
+    SDL_Event e{};
+    e.type = sdl::wake_event_type();
+    e.user.windowID = static_cast<Uint32>(window.value);
+    SDL_PushEvent(&e);
+}
+
+void run_event_loop(AppHandler handler) {
+    sdl::ensure_events();
+    install_app_handler(std::move(handler));
+    SDL_Event e;
+    for (;;) {
+        if (SDL_PollEvent(&e)) {
+            dispatch_sdl_event(e);
+            if (loop_quit_requested()) break;
+            continue;
+        }
+        LoopControl answer = handle_window_event(ev::Idle{});
+        if (loop_quit_requested() || answer.kind == LoopControl::Kind::Exit) break;
+        bool got = false;
+        if (answer.kind == LoopControl::Kind::Wait) {
+            got = SDL_WaitEvent(&e) == 1;
+        } else {
+            std::uint32_t ms = wait_timeout_ms(answer.deadline, std::chrono::steady_clock::now());
+            if (ms == 0) continue;
+            got = SDL_WaitEventTimeout(&e, ms > 0x7fffffffu ? 0x7fffffff : static_cast<int>(ms)) == 1;
+        }
+        if (got) {
+            dispatch_sdl_event(e);
+            if (loop_quit_requested()) break;
+        }
+    }
+    remove_tray_icon();
+    drop_app_handler();
+}
+
+}  // namespace plat

@@ -1,0 +1,172 @@
+#include "plat/instance.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "plat/linux/sdl.h"
+#include "plat/paths.h"
+
+namespace plat {
+
+namespace {
+
+constexpr int handover_attempts = 50;
+constexpr auto attempt_pause = std::chrono::milliseconds(100);
+constexpr int answer_timeout_ms = 2000;
+constexpr char show_request[] = "show\n";
+constexpr char show_answer[] = "ok\n";
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Fd& operator=(Fd&&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// A folder only this user can enter: the runtime folder, else one under /tmp
+// that we create (or find) with mode 0700 and our own user as owner.
+std::optional<std::string> private_folder() {
+    if (auto runtime = env("XDG_RUNTIME_DIR"); runtime && !runtime->empty() && (*runtime)[0] == '/') {
+        struct stat st {};
+        if (::stat(runtime->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return *runtime;
+    }
+    std::string dir = "/tmp/tessaloo-" + std::to_string(::getuid());
+    ::mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
+        return std::nullopt;
+    return dir;
+}
+
+bool fill_address(const std::string& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool peer_is_this_user(int fd) {
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == ::getuid();
+}
+
+bool read_with_timeout(int fd, char* buffer, std::size_t size, std::size_t& got) {
+    got = 0;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, answer_timeout_ms) <= 0) return false;
+    ssize_t n = ::read(fd, buffer, size);
+    if (n <= 0) return false;
+    got = static_cast<std::size_t>(n);
+    return true;
+}
+
+void serve(int listener) {
+    for (;;) {
+        int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        Fd guard(client);
+        if (!peer_is_this_user(client)) continue;
+        char buffer[16];
+        std::size_t got = 0;
+        if (!read_with_timeout(client, buffer, sizeof buffer, got)) continue;
+        if (std::string_view(buffer, got) != show_request) continue;
+        SDL_Event e{};
+        e.type = sdl::show_event_type();
+        SDL_PushEvent(&e);
+        ssize_t ignored = ::send(client, show_answer, sizeof show_answer - 1, MSG_NOSIGNAL);
+        (void)ignored;
+    }
+}
+
+enum class Knock { Answered, NobodyThere, Refused };
+
+// Asks a running instance to show itself.
+Knock knock(const sockaddr_un& address) {
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0) return Knock::Refused;
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return errno == ENOENT || errno == ECONNREFUSED ? Knock::NobodyThere : Knock::Refused;
+    if (!peer_is_this_user(fd.get())) return Knock::Refused;
+    if (::send(fd.get(), show_request, sizeof show_request - 1, MSG_NOSIGNAL) < 0) return Knock::Refused;
+    char buffer[8];
+    std::size_t got = 0;
+    if (!read_with_timeout(fd.get(), buffer, sizeof buffer, got)) return Knock::Refused;
+    return std::string_view(buffer, got) == show_answer ? Knock::Answered : Knock::Refused;
+}
+
+bool someone_listens(const sockaddr_un& address) {
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return fd.get() >= 0 && ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+// Binds the instance socket; a file left behind by an instance that ended is
+// replaced. False when another process holds it.
+std::optional<int> claim(const std::string& path, const sockaddr_un& address) {
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0) return std::nullopt;
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EADDRINUSE) return std::nullopt;
+        if (someone_listens(address)) return std::nullopt;
+        ::unlink(path.c_str());
+        if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return std::nullopt;
+    }
+    if (::listen(fd.get(), 8) != 0) return std::nullopt;
+    return fd.release();
+}
+
+}  // namespace
+
+std::string instance_name() { return instance_name_for(program_path()); }
+
+bool ensure_single_instance() {
+    sdl::ensure_events();
+    std::optional<std::string> folder = private_folder();
+    if (!folder) return false;
+    const std::string path = *folder + "/" + instance_name() + ".sock";
+    sockaddr_un address{};
+    if (!fill_address(path, address)) return false;
+
+    for (int attempt = 0; attempt < handover_attempts; ++attempt) {
+        switch (knock(address)) {
+            case Knock::Answered: return true;
+            case Knock::NobodyThere:
+                if (std::optional<int> listener = claim(path, address)) {
+                    std::thread(serve, *listener).detach();
+                    return false;
+                }
+                break;  // another start claimed it first: knock again
+            case Knock::Refused: break;  // the first one is still starting
+        }
+        std::this_thread::sleep_for(attempt_pause);
+    }
+    return false;
+}
+
+}  // namespace plat

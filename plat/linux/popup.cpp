@@ -1,0 +1,85 @@
+#include "plat/popup.h"
+
+#include "plat/linux/sdl.h"
+
+namespace plat {
+
+namespace {
+
+constexpr Uint32 popup_flags =
+    SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
+
+}  // namespace
+
+std::optional<WindowHandle> create_float_window(std::int32_t x, std::int32_t y, std::int32_t width,
+                                                std::int32_t height) {
+    if (!sdl::ensure_video()) return std::nullopt;
+    SDL_Window* w = SDL_CreateWindow("Tessaloo", x, y, width, height, popup_flags | SDL_WINDOW_RESIZABLE);
+    if (!w) return std::nullopt;
+    SDL_SetWindowMinimumSize(w, 360, 180);
+    sdl::adopt(w, sdl::Role::Float);
+    return sdl::handle_of(w);
+}
+
+void set_float_caption(WindowHandle window, std::vector<PixelRect> interactive, std::int32_t border_width,
+                       std::int32_t caption_height) {
+    sdl::Record* r = sdl::find(window);
+    if (!r || r->role != sdl::Role::Float) return;
+    r->drag = DragAreas{std::move(interactive), border_width, caption_height};
+}
+
+void set_float_cursor(int kind) {
+    sdl::State& s = sdl::state();
+    int k = kind >= 0 && kind <= 2 ? kind : 0;
+    if (k == s.float_cursor) return;
+    s.float_cursor = k;
+    for (auto& [id, record] : s.windows)
+        if (record->role == sdl::Role::Float && record->hovered) SDL_SetCursor(sdl::cached_cursor(k));
+}
+
+void destroy_window(WindowHandle window) {
+    sdl::State& s = sdl::state();
+    if (s.alert_window == window.value) s.alert_window = 0;
+    sdl::forget(static_cast<std::uint32_t>(window.value));
+}
+
+std::optional<AlertWindow> create_alert_window() {
+    if (!sdl::ensure_video()) return std::nullopt;
+    SDL_Window* w = SDL_CreateWindow("tessaloo-alert", 0, 0, 1, 1, popup_flags);
+    if (!w) return std::nullopt;
+    sdl::adopt(w, sdl::Role::Alert);
+    sdl::state().alert_window = SDL_GetWindowID(w);
+    return AlertWindow{sdl::handle_of(w), false};
+}
+
+// The alert draws its own light or dark frame; the window has no theme of its own here.
+void set_alert_theme(AlertWindow& alert, bool light) { alert.light = light; }
+
+void set_alert_frame(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height) {
+    sdl::State& s = sdl::state();
+    s.alert_frame = std::move(pixels);
+    s.alert_width = width;
+    s.alert_height = height;
+}
+
+void hide_popup(WindowHandle window) {
+    if (sdl::Record* r = sdl::find(window)) {
+        SDL_HideWindow(r->window);
+        r->hovered = false;
+    }
+}
+
+// The X desktop gives no portable answer to "what is in front"; the
+// program's own full-screen main window is the one case it knows.
+bool foreground_covers(PixelRect rect) {
+    sdl::State& s = sdl::state();
+    sdl::Record* main = sdl::find(s.main_window);
+    if (!main || !s.full_screen) return false;
+    if (!(SDL_GetWindowFlags(main->window) & SDL_WINDOW_INPUT_FOCUS)) return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(main->window, &x, &y);
+    SDL_GetWindowSize(main->window, &w, &h);
+    return x < rect.right && rect.left < x + w && y < rect.bottom && rect.top < y + h;
+}
+
+}  // namespace plat

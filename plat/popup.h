@@ -1,0 +1,60 @@
+#pragma once
+// The small top-level windows beside the main window: floating panels (moved
+// and resized by their own caption band and edges) and the agent alert. None
+// of them takes the focus away from the user's work by a click.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "plat/window.h"
+
+namespace plat {
+
+// A floating panel, hidden until its first present_layered.
+std::optional<WindowHandle> create_float_window(std::int32_t x, std::int32_t y, std::int32_t width,
+                                                std::int32_t height);
+// Replaces the panel's caption layout; rectangles are client pixels.
+void set_float_caption(WindowHandle window, std::vector<PixelRect> interactive, std::int32_t border_width,
+                       std::int32_t caption_height);
+// 0 arrow, 1 hand, 2 I-beam.
+void set_float_cursor(int kind);
+void destroy_window(WindowHandle window);
+
+struct AlertWindow {
+    WindowHandle window;
+    bool light = false;
+};
+std::optional<AlertWindow> create_alert_window();
+void set_alert_theme(AlertWindow& alert, bool light);
+// Keeps the alert's frame (blue, green, red words) until the next call; a
+// frame whose pixel count differs from width x height is never painted.
+void set_alert_frame(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height);
+
+void hide_popup(WindowHandle window);
+
+// Whether the window in front covers part of the screen rectangle.
+bool foreground_covers(PixelRect rect);
+
+// What a point of a window with caption band and edges means.
+enum class HitArea {
+    Client,
+    Caption,
+    Left,
+    Right,
+    Top,
+    Bottom,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+};
+
+// Hit test of a window of client size (right, bottom) with the given areas:
+// the edges first (at least one pixel wide), then the caption band, in which
+// the interactive rectangles stay client area.
+HitArea hit_test(std::int32_t x, std::int32_t y, std::int32_t right, std::int32_t bottom,
+                 const DragAreas& areas);
+
+}  // namespace plat

@@ -1,0 +1,21 @@
+#pragma once
+// The search path that child processes get: on Windows the machine and user
+// Path values of the registry, then this program's own PATH (so programs
+// installed since the start are found); elsewhere this program's PATH.
+// Empty and repeated entries are left out.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+std::string refreshed_path();
+
+// Joins the entries of the sources in order: each source split at the
+// separator, entries trimmed of white space, empty ones dropped, and an entry
+// kept only when no earlier one equals it (ASCII letters compared without case
+// when fold_case is set).
+std::string merge_search_paths(const std::vector<std::string>& sources, char separator, bool fold_case);
+
+}  // namespace plat
