@@ -1,10 +1,9 @@
 #include "render/fonts.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
+#include "core/fatal.h"
 #include "core/file.h"
 #include "core/utf8.h"
 #include "core/width.h"
@@ -17,12 +16,6 @@ namespace render {
 namespace {
 
 constexpr float kSyntheticSkew = 0.2f;
-
-// Only damaged built-in fonts get here: the program cannot draw text at all.
-[[noreturn]] void font_fatal(const std::string& message) {
-    std::fprintf(stderr, "fatal error: %s\n", message.c_str());
-    std::abort();
-}
 
 std::optional<Face> parse_file(const std::string& path) {
     auto bytes = core::read_file(path);
@@ -129,7 +122,7 @@ SizedFont build_sized_font(Face face, float size) {
 SizedFont load_mono_font(float size) {
     std::optional<Face> regular = parse_face_static(builtin::jetbrainsmono_regular_ttf());
     if (!regular) regular = system_face(plat::FontRole::Monospace);
-    if (!regular) font_fatal("no monospace font found");
+    if (!regular) core::fatal("no monospace font found");
     SizedFont font = build_sized_font(std::move(*regular), size);
     font.bold = parse_face_static(builtin::jetbrainsmono_bold_ttf());
     font.italic = parse_face_static(builtin::jetbrainsmono_italic_ttf());
@@ -146,7 +139,7 @@ SizedFont load_ui_font(float size, bool bold, bool italic) {
     const bool styled_found = face.has_value();
     if (!face) face = system_face(plat::FontRole::Ui);
     if (!face) face = parse_face_static(builtin::jetbrainsmono_regular_ttf());
-    if (!face) font_fatal("no font found");
+    if (!face) core::fatal("no font found");
     SizedFont font = build_sized_font(std::move(*face), size);
     font.synthetic_bold = bold && !styled_found;
     return font;
@@ -155,7 +148,7 @@ SizedFont load_ui_font(float size, bool bold, bool italic) {
 SizedFont load_ui_font_at_ascent(float size, std::int32_t ascent) {
     std::optional<Face> face = system_face(plat::FontRole::Ui);
     if (!face) face = parse_face_static(builtin::jetbrainsmono_regular_ttf());
-    if (!face) font_fatal("no font found");
+    if (!face) core::fatal("no font found");
     SizedFont font = build_sized_font(std::move(*face), size);
     font.ascent = ascent;
     return font;
@@ -164,7 +157,7 @@ SizedFont load_ui_font_at_ascent(float size, std::int32_t ascent) {
 FontSet load_font_set(SizedFont font, float scale) {
     auto built_in = [](std::span<const std::uint8_t> bytes, const char* name, float size) {
         auto face = parse_face_static(bytes);
-        if (!face) font_fatal(std::string("the built-in font ") + name + " is damaged");
+        if (!face) core::fatal(std::string("the built-in font ") + name + " is damaged");
         return build_sized_font(std::move(*face), size);
     };
     FontSet set;

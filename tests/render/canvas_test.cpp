@@ -177,3 +177,21 @@ TEST(Recorder, rounded_rect_keeps_the_unclipped_rectangle_and_clamped_values) {
     const auto& f = std::get<render::FillCommand>(rec.commands[1]);
     EXPECT_EQ((Rect{f.x, f.y, f.width, f.height}), (Rect{10, 10, 5, 5}));
 }
+
+TEST(Canvas, draw_text_advances_over_spaces_but_blends_only_glyphs) {
+    render::SizedFont mono = render::load_mono_font(10);
+    render::Recorder rec;
+    Canvas c = render::canvas_recording(rec, 200, 40);
+    const std::int32_t advance = render::draw_text(c, mono, "a b", 5, 3, 0xFFFFFF, 0);
+    EXPECT_EQ(advance, 18);  // three 6-pixel cells, the space included
+    ASSERT_EQ(rec.commands.size(), 2u);
+    const auto& a = std::get<render::GlyphCommand>(rec.commands[0]);
+    const auto& b = std::get<render::GlyphCommand>(rec.commands[1]);
+    const auto& ga = render::cached_glyph(mono, 'a', false, false);
+    const auto& gb = render::cached_glyph(mono, 'b', false, false);
+    EXPECT_EQ(a.x, 5 + ga.left);
+    EXPECT_EQ(b.x, 5 + 12 + gb.left);
+    EXPECT_EQ(a.y, 3 + mono.ascent - ga.bottom - std::int32_t(ga.height));
+    EXPECT_EQ(render::draw_text(c, mono, "", 0, 0, 0, 0), 0);
+    EXPECT_EQ(render::draw_text(c, mono, "ab", 0, 0, 0, 1.5f), 15);  // letter spacing after every character
+}
