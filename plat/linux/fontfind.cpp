@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace plat {
@@ -40,7 +41,16 @@ std::optional<std::string> system_font_file(FontRole role) {
     const Query q = query_for(role);
     if (!q.family) return std::nullopt;
     std::lock_guard lock(config_mutex);
-    if (!FcInit()) return std::nullopt;
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        // Hand fontconfig's caches back at exit, so leak checkers see only our own.
+        std::atexit([] {
+            std::lock_guard exit_lock(config_mutex);
+            FcFini();
+        });
+        return true;
+    }();
+    if (!ready) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return std::nullopt;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family));
