@@ -5,7 +5,6 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/toml.h"
-#include "core/utf8.h"
 
 namespace core {
 
@@ -150,15 +149,6 @@ Settings read_settings(const TomlDocument& doc) {
     return s;
 }
 
-bool is_utf8_text(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        DecodedChar c = decode_utf8(text, i);
-        if (c.code == replacement_char && c.length == 1) return false;
-        i += c.length;
-    }
-    return true;
-}
-
 void report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 // Length of a Unicode White_Space character at the start of `text`; 0 if none.
@@ -275,7 +265,7 @@ std::expected<void, std::string> set_config_keys(std::string_view settings_dir, 
         return std::unexpected(line);
     }
 
-    if (!is_utf8_text(text)) {
+    if (!is_utf8(text)) {
         std::string line = "tessaloo: cannot save " + path + ": the file is not UTF-8 text, so it was left as it is";
         report(line);
         return std::unexpected(line);
@@ -327,7 +317,7 @@ ConfigLoad load_config(std::string_view settings_dir) {
         return {*parse_settings(kDefaultConfigText), std::nullopt};
     }
     std::string text = std::move(*read);
-    if (!is_utf8_text(text)) {
+    if (!is_utf8(text)) {
         std::string line = file_problem(path, "it is not UTF-8 text");
         report(line);
         return {*parse_settings(kDefaultConfigText), line};

@@ -45,7 +45,8 @@ void append_utf8(std::uint32_t cp, std::string& out) {
     }
 }
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+}  // namespace
+
 bool is_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -79,6 +80,8 @@ bool is_utf8(std::string_view text) {
     }
     return true;
 }
+
+namespace {
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

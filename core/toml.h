@@ -78,6 +78,10 @@ std::expected<TomlDocument, std::string> parse_toml(std::string_view text);
 // through parse_toml as the same text.
 std::string toml_quote(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// values above U+10FFFF), as every string of a settings file must be.
+bool is_utf8(std::string_view text);
+
 // Each text as a TOML basic string, in order.
 std::vector<std::string> toml_strings(const std::vector<std::string>& texts);
 
