@@ -1,2 +1,2 @@
 # System libraries of the Windows implementation.
-target_link_libraries(plat PUBLIC shell32 ole32 user32 kernel32 advapi32 crypt32)
+target_link_libraries(plat PUBLIC shell32 ole32 user32 kernel32 advapi32 crypt32 ws2_32)

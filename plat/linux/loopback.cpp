@@ -1,0 +1,147 @@
+#include "plat/loopback.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "plat/sockets.h"
+
+namespace plat {
+
+namespace {
+
+sockaddr_in loopback_address(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+std::string error_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+}  // namespace
+
+TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, kNone);
+    }
+    return *this;
+}
+
+bool TcpStream::write_all(std::string_view bytes) {
+    if (raw_ == kNone) return false;
+    while (!bytes.empty()) {
+        ssize_t put = ::send(static_cast<int>(raw_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+bool TcpStream::shutdown_send() { return raw_ != kNone && ::shutdown(static_cast<int>(raw_), SHUT_WR) == 0; }
+
+bool TcpStream::set_receive_timeout(std::chrono::milliseconds timeout) {
+    if (raw_ == kNone) return false;
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    return ::setsockopt(static_cast<int>(raw_), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
+}
+
+std::optional<std::string> TcpStream::read_to_end(std::size_t limit) {
+    if (raw_ == kNone) return std::nullopt;
+    std::string out;
+    char buffer[16384];
+    for (;;) {
+        ssize_t got = ::recv(static_cast<int>(raw_), buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return out;
+        if (out.size() + static_cast<std::size_t>(got) > limit) return std::nullopt;
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void TcpStream::close() {
+    if (raw_ != kNone) ::close(static_cast<int>(raw_));
+    raw_ = kNone;
+}
+
+std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout) {
+    start_sockets();
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return std::unexpected(error_text("socket"));
+    TcpStream stream(fd);
+    sockaddr_in address = loopback_address(port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS) return std::unexpected(error_text("connect"));
+        pollfd waiting{fd, POLLOUT, 0};
+        int ready = ::poll(&waiting, 1, static_cast<int>(timeout.count()));
+        if (ready <= 0) return std::unexpected(std::string("connect: timed out"));
+        int error = 0;
+        socklen_t size = sizeof error;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+        if (error != 0) {
+            errno = error;
+            return std::unexpected(error_text("connect"));
+        }
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return stream;
+}
+
+TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = other.raw_.exchange(TcpStream::kNone);
+        port_ = other.port_;
+    }
+    return *this;
+}
+
+std::expected<TcpListener, std::string> TcpListener::open() {
+    start_sockets();
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::unexpected(error_text("socket"));
+    TcpListener listener;
+    listener.raw_ = fd;
+    sockaddr_in address = loopback_address(0);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return std::unexpected(error_text("bind"));
+    if (::listen(fd, 16) != 0) return std::unexpected(error_text("listen"));
+    socklen_t size = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return std::unexpected(error_text("getsockname"));
+    listener.port_ = ntohs(address.sin_port);
+    return listener;
+}
+
+std::optional<TcpStream> TcpListener::accept() {
+    for (;;) {
+        std::intptr_t raw = raw_;
+        if (raw == TcpStream::kNone) return std::nullopt;
+        int fd = ::accept4(static_cast<int>(raw), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) return TcpStream(fd);
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return std::nullopt;
+    }
+}
+
+void TcpListener::close() {
+    std::intptr_t raw = raw_.exchange(TcpStream::kNone);
+    if (raw == TcpStream::kNone) return;
+    // shutdown wakes a thread blocked in accept; close alone may not.
+    ::shutdown(static_cast<int>(raw), SHUT_RDWR);
+    ::close(static_cast<int>(raw));
+}
+
+}  // namespace plat

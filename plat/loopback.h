@@ -1,0 +1,69 @@
+#pragma once
+// TCP on 127.0.0.1 only: the GUI's relay for hook and note calls of the
+// programs in its panes, and those programs' side of it.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace plat {
+
+// One connection. Dropping it closes it.
+class TcpStream {
+public:
+    TcpStream() = default;
+    explicit TcpStream(std::intptr_t raw) : raw_(raw) {}
+    TcpStream(TcpStream&& other) noexcept : raw_(std::exchange(other.raw_, kNone)) {}
+    TcpStream& operator=(TcpStream&& other) noexcept;
+    TcpStream(const TcpStream&) = delete;
+    TcpStream& operator=(const TcpStream&) = delete;
+    ~TcpStream() { close(); }
+
+    bool valid() const { return raw_ != kNone; }
+    bool write_all(std::string_view bytes);
+    // Ends our sending side; the peer then reads the end of the stream.
+    bool shutdown_send();
+    // A read that waits longer than this fails.
+    bool set_receive_timeout(std::chrono::milliseconds timeout);
+    // Reads to the end of the stream, at most `limit` bytes (more is an
+    // error). Nothing on an error or a time-out.
+    std::optional<std::string> read_to_end(std::size_t limit);
+    void close();
+
+    static constexpr std::intptr_t kNone = -1;
+
+private:
+    std::intptr_t raw_ = kNone;
+};
+
+// Connects to 127.0.0.1:`port`, giving up after `timeout`.
+std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout);
+
+// Listens on 127.0.0.1 at a port the system picks.
+class TcpListener {
+public:
+    TcpListener() = default;
+    TcpListener(TcpListener&& other) noexcept : raw_(other.raw_.exchange(TcpStream::kNone)), port_(other.port_) {}
+    TcpListener& operator=(TcpListener&& other) noexcept;
+    TcpListener(const TcpListener&) = delete;
+    TcpListener& operator=(const TcpListener&) = delete;
+    ~TcpListener() { close(); }
+
+    static std::expected<TcpListener, std::string> open();
+    std::uint16_t port() const { return port_; }
+    // Waits for the next connection; nothing once the listener is closed.
+    std::optional<TcpStream> accept();
+    // Safe from another thread: a waiting accept() then returns nothing.
+    void close();
+
+private:
+    std::atomic<std::intptr_t> raw_{TcpStream::kNone};  // close() may run on another thread
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,143 @@
+#include "plat/loopback.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include "plat/sockets.h"
+
+namespace plat {
+
+namespace {
+
+sockaddr_in loopback_address(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+std::string error_text(const char* what) {
+    std::string text(what);
+    text.append(": error ");
+    text.append(std::to_string(WSAGetLastError()));
+    return text;
+}
+
+SOCKET native(std::intptr_t raw) { return static_cast<SOCKET>(raw); }
+
+}  // namespace
+
+TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, kNone);
+    }
+    return *this;
+}
+
+bool TcpStream::write_all(std::string_view bytes) {
+    if (raw_ == kNone) return false;
+    while (!bytes.empty()) {
+        int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20));
+        int put = ::send(native(raw_), bytes.data(), chunk, 0);
+        if (put <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+bool TcpStream::shutdown_send() { return raw_ != kNone && ::shutdown(native(raw_), SD_SEND) == 0; }
+
+bool TcpStream::set_receive_timeout(std::chrono::milliseconds timeout) {
+    if (raw_ == kNone) return false;
+    DWORD ms = static_cast<DWORD>(timeout.count());
+    return ::setsockopt(native(raw_), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms) == 0;
+}
+
+std::optional<std::string> TcpStream::read_to_end(std::size_t limit) {
+    if (raw_ == kNone) return std::nullopt;
+    std::string out;
+    char buffer[16384];
+    for (;;) {
+        int got = ::recv(native(raw_), buffer, sizeof buffer, 0);
+        if (got < 0) return std::nullopt;
+        if (got == 0) return out;
+        if (out.size() + static_cast<std::size_t>(got) > limit) return std::nullopt;
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void TcpStream::close() {
+    if (raw_ != kNone) ::closesocket(native(raw_));
+    raw_ = kNone;
+}
+
+std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout) {
+    start_sockets();
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return std::unexpected(error_text("socket"));
+    TcpStream stream(static_cast<std::intptr_t>(s));
+    u_long nonblocking = 1;
+    ::ioctlsocket(s, FIONBIO, &nonblocking);
+    sockaddr_in address = loopback_address(port);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (WSAGetLastError() != WSAEWOULDBLOCK) return std::unexpected(error_text("connect"));
+        fd_set writable, failed;
+        FD_ZERO(&writable);
+        FD_ZERO(&failed);
+        FD_SET(s, &writable);
+        FD_SET(s, &failed);
+        timeval tv{};
+        tv.tv_sec = static_cast<long>(timeout.count() / 1000);
+        tv.tv_usec = static_cast<long>((timeout.count() % 1000) * 1000);
+        int ready = ::select(0, nullptr, &writable, &failed, &tv);
+        if (ready <= 0 || FD_ISSET(s, &failed)) return std::unexpected(std::string("connect: not reachable"));
+    }
+    nonblocking = 0;
+    ::ioctlsocket(s, FIONBIO, &nonblocking);
+    return stream;
+}
+
+TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = other.raw_.exchange(TcpStream::kNone);
+        port_ = other.port_;
+    }
+    return *this;
+}
+
+std::expected<TcpListener, std::string> TcpListener::open() {
+    start_sockets();
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return std::unexpected(error_text("socket"));
+    TcpListener listener;
+    listener.raw_ = static_cast<std::intptr_t>(s);
+    // Nobody else may bind the same port while we listen.
+    BOOL exclusive = TRUE;
+    ::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
+    sockaddr_in address = loopback_address(0);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return std::unexpected(error_text("bind"));
+    if (::listen(s, 16) != 0) return std::unexpected(error_text("listen"));
+    int size = sizeof address;
+    if (::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return std::unexpected(error_text("getsockname"));
+    listener.port_ = ntohs(address.sin_port);
+    return listener;
+}
+
+std::optional<TcpStream> TcpListener::accept() {
+    std::intptr_t raw = raw_;
+    if (raw == TcpStream::kNone) return std::nullopt;
+    SOCKET s = ::accept(native(raw), nullptr, nullptr);
+    if (s == INVALID_SOCKET) return std::nullopt;
+    return TcpStream(static_cast<std::intptr_t>(s));
+}
+
+void TcpListener::close() {
+    std::intptr_t raw = raw_.exchange(TcpStream::kNone);
+    if (raw != TcpStream::kNone) ::closesocket(native(raw));
+}
+
+}  // namespace plat
