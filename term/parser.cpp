@@ -1,0 +1,340 @@
+#include "term/parser.h"
+
+#include <algorithm>
+
+#include "core/utf8.h"
+
+namespace term {
+
+namespace {
+
+constexpr std::uint8_t bel = 0x07;
+constexpr std::uint8_t can = 0x18;
+constexpr std::uint8_t sub = 0x1A;
+constexpr std::uint8_t esc = 0x1B;
+constexpr std::uint8_t del = 0x7F;
+constexpr std::uint32_t replacement = 0xFFFD;
+
+bool is_c0(std::uint8_t b) { return b < 0x20; }
+
+// Length of the UTF-8 character a lead byte starts, 0 for a byte that
+// cannot start one.
+std::uint8_t utf8_length(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Whether `b` may follow the bytes so far: the second byte of some lead
+// bytes has a narrower range (no overlong forms, surrogates or values above
+// U+10FFFF).
+bool continues(const std::array<std::uint8_t, 4>& pending, std::uint8_t len, std::uint8_t b) {
+    std::uint8_t lo = 0x80;
+    std::uint8_t hi = 0xBF;
+    if (len == 1) {
+        switch (pending[0]) {
+        case 0xE0: lo = 0xA0; break;
+        case 0xED: hi = 0x9F; break;
+        case 0xF0: lo = 0x90; break;
+        case 0xF4: hi = 0x8F; break;
+        default: break;
+        }
+    }
+    return b >= lo && b <= hi;
+}
+
+std::uint32_t decode(const std::array<std::uint8_t, 4>& bytes, std::uint8_t len) {
+    static constexpr std::uint8_t lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    std::uint32_t code = bytes[0] & lead_mask[len];
+    for (std::uint8_t i = 1; i < len; ++i) code = (code << 6) | (bytes[i] & 0x3F);
+    return code;
+}
+
+// Incremental UTF-8 decoding: each ill-formed sequence (the longest prefix
+// that could start a valid character) gives one U+FFFD.
+template <class Emit>
+void decode_byte(std::array<std::uint8_t, 4>& pending, std::uint8_t& len, std::uint8_t& need, std::uint8_t b,
+                 Emit&& emit) {
+    for (;;) {
+        if (len == 0) {
+            if (b < 0x80) {
+                emit(b);
+                return;
+            }
+            need = utf8_length(b);
+            if (need == 0) {
+                emit(replacement);
+                return;
+            }
+            pending[0] = b;
+            len = 1;
+            return;
+        }
+        if (continues(pending, len, b)) {
+            pending[len++] = b;
+            if (len == need) {
+                emit(decode(pending, len));
+                len = 0;
+            }
+            return;
+        }
+        emit(replacement);
+        len = 0;  // and `b` starts afresh
+    }
+}
+
+class Machine {
+public:
+    Machine(ParserState& s, Executor& ex) : s_(s), ex_(ex) {}
+
+    void run(const std::uint8_t* p, const std::uint8_t* end) {
+        while (p < end) {
+            switch (s_.mode) {
+            case ParserMode::ground: p = ground(p, end); break;
+            case ParserMode::escape:
+                escape(*p++);
+                break;
+            case ParserMode::escape_intermediate: escape_intermediate(*p++); break;
+            case ParserMode::csi: p = csi(p, end); break;
+            case ParserMode::string: p = string(p, end); break;
+            case ParserMode::string_escape: string_escape(*p++); break;
+            }
+        }
+    }
+
+private:
+    const std::uint8_t* ground(const std::uint8_t* p, const std::uint8_t* end) {
+        if (s_.pending_len == 0) {
+            const std::uint8_t* run = p;
+            while (p < end && *p >= 0x20 && *p < del) ++p;
+            if (p > run) {
+                ex_.print_ascii({reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run)});
+                return p;
+            }
+        }
+        std::uint8_t b = *p++;
+        if (b == esc) {
+            drop_pending();
+            s_.mode = ParserMode::escape;
+        } else if (is_c0(b)) {
+            drop_pending();
+            ex_.execute(b);
+        } else if (b == del) {
+            drop_pending();
+        } else {
+            decode_byte(s_.pending, s_.pending_len, s_.pending_need, b, [this](std::uint32_t code) { ex_.print(code); });
+        }
+        return p;
+    }
+
+    void drop_pending() {
+        if (s_.pending_len == 0) return;
+        s_.pending_len = 0;
+        ex_.print(replacement);
+    }
+
+    // The byte after ESC.
+    void escape(std::uint8_t b) {
+        s_.mode = ParserMode::ground;
+        if (b == can || b == sub) return;
+        if (b == esc) {
+            s_.mode = ParserMode::escape;
+        } else if (is_c0(b)) {
+            ex_.execute(b);
+            s_.mode = ParserMode::escape;
+        } else if (b >= 0x20 && b <= 0x2F) {
+            s_.mode = ParserMode::escape_intermediate;
+        } else if (b == 'P' || b == 'X' || b == ']' || b == '^' || b == '_') {
+            s_.string.clear();
+            s_.string_is_osc = b == ']';
+            s_.mode = ParserMode::string;
+        } else if (b == '[') {
+            s_.param_len = 0;
+            s_.mode = ParserMode::csi;
+        } else {
+            ex_.escape(b);
+        }
+    }
+
+    void escape_intermediate(std::uint8_t b) {
+        if (b == can || b == sub || (b >= 0x30 && b <= 0x7E)) {
+            s_.mode = ParserMode::ground;  // a character-set designation and the like: ignored
+        } else if (b == esc) {
+            s_.mode = ParserMode::escape;
+        } else if (is_c0(b)) {
+            ex_.execute(b);
+        }
+    }
+
+    const std::uint8_t* csi(const std::uint8_t* p, const std::uint8_t* end) {
+        while (p < end) {
+            std::uint8_t b = *p++;
+            if (b >= 0x40 && b <= 0x7E) {
+                s_.mode = ParserMode::ground;
+                CsiSequence seq;
+                std::string_view bytes(s_.params.data(), s_.param_len);
+                if (parse_csi(bytes, static_cast<char>(b), seq)) ex_.csi(seq);
+                return p;
+            }
+            if (b == can || b == sub) {
+                s_.mode = ParserMode::ground;
+                return p;
+            }
+            if (b == esc) {
+                s_.mode = ParserMode::escape;
+                return p;
+            }
+            if (is_c0(b)) {
+                ex_.execute(b);
+                // A control may have reset the terminal; the state says where we are.
+                if (s_.mode != ParserMode::csi) return p;
+                continue;
+            }
+            if (s_.param_len < ParserState::max_param_bytes) s_.params[s_.param_len++] = static_cast<char>(b);
+        }
+        return p;
+    }
+
+    std::size_t string_limit() const {
+        if (s_.string_is_osc && s_.string.size() >= 3 && s_.string.compare(0, 3, "52;") == 0)
+            return ParserState::max_clipboard_string_bytes;
+        return ParserState::max_string_bytes;
+    }
+
+    const std::uint8_t* string(const std::uint8_t* p, const std::uint8_t* end) {
+        while (p < end) {
+            const std::uint8_t* run = p;
+            while (p < end && *p >= 0x20) ++p;
+            if (p > run) append_string(run, p);
+            if (p == end) return p;
+            std::uint8_t b = *p++;
+            if (b == bel) {
+                s_.mode = ParserMode::ground;
+                dispatch_string();
+                return p;
+            }
+            if (b == can || b == sub) {
+                s_.string.clear();
+                s_.mode = ParserMode::ground;
+                return p;
+            }
+            if (b == esc) {
+                s_.mode = ParserMode::string_escape;
+                return p;
+            }
+            // other C0 bytes are ignored inside strings
+        }
+        return p;
+    }
+
+    void append_string(const std::uint8_t* from, const std::uint8_t* to) {
+        std::size_t size = s_.string.size();
+        // The limit can only grow once the first three bytes are in, so
+        // append those first.
+        while (from < to && size < 3 && size < ParserState::max_string_bytes) {
+            s_.string.push_back(static_cast<char>(*from++));
+            ++size;
+        }
+        std::size_t limit = string_limit();
+        if (size >= limit || from == to) return;
+        std::size_t take = std::min<std::size_t>(limit - size, static_cast<std::size_t>(to - from));
+        s_.string.append(reinterpret_cast<const char*>(from), take);
+    }
+
+    void string_escape(std::uint8_t b) {
+        s_.mode = ParserMode::ground;
+        dispatch_string();
+        if (b != '\\') escape(b);
+    }
+
+    void dispatch_string() {
+        std::string text = std::move(s_.string);
+        s_.string.clear();
+        if (s_.string_is_osc) ex_.osc(sanitize_utf8(text));
+    }
+
+    ParserState& s_;
+    Executor& ex_;
+};
+
+}  // namespace
+
+int CsiSequence::value(std::size_t param) const {
+    if (param >= param_count) return 0;
+    std::int32_t v = values[param_start[param]];
+    return v == empty ? 0 : v;
+}
+
+std::size_t CsiSequence::sub_count(std::size_t param) const {
+    if (param >= param_count) return 0;
+    return static_cast<std::size_t>(param_start[param + 1] - param_start[param]);
+}
+
+std::int32_t CsiSequence::sub(std::size_t param, std::size_t index) const {
+    if (index >= sub_count(param)) return empty;
+    return values[param_start[param] + index];
+}
+
+bool parse_csi(std::string_view bytes, char final, CsiSequence& seq) {
+    std::size_t inter = bytes.size();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<std::uint8_t>(bytes[i]);
+        if (b >= 0x20 && b <= 0x2F) {
+            inter = i;
+            break;
+        }
+    }
+    for (std::size_t i = inter; i < bytes.size(); ++i) {
+        auto b = static_cast<std::uint8_t>(bytes[i]);
+        if (b < 0x20 || b > 0x2F) return false;
+    }
+    seq.intermediates = bytes.substr(inter);
+    seq.final = final;
+    std::string_view params = bytes.substr(0, inter);
+    seq.marker = 0;
+    if (!params.empty() && (params[0] == '<' || params[0] == '=' || params[0] == '>' || params[0] == '?')) {
+        seq.marker = params[0];
+        params.remove_prefix(1);
+    }
+    seq.param_count = 1;
+    seq.value_count = 1;
+    seq.values[0] = CsiSequence::empty;
+    seq.param_start[0] = 0;
+    for (char c : params) {
+        if (c >= '0' && c <= '9') {
+            std::int32_t& v = seq.values[seq.value_count - 1];
+            std::int32_t next = (v == CsiSequence::empty ? 0 : v) * 10 + (c - '0');
+            v = std::min(next, CsiSequence::max_value);
+        } else if (c == ':' || c == ';') {
+            // 64 parameter bytes make at most 65 values, so this never overflows.
+            if (seq.value_count >= CsiSequence::max_values) return false;
+            if (c == ';') seq.param_start[seq.param_count++] = static_cast<std::uint8_t>(seq.value_count);
+            seq.values[seq.value_count++] = CsiSequence::empty;
+        } else {
+            return false;
+        }
+    }
+    seq.param_start[seq.param_count] = static_cast<std::uint8_t>(seq.value_count);
+    return true;
+}
+
+std::string sanitize_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::array<std::uint8_t, 4> pending{};
+    std::uint8_t len = 0;
+    std::uint8_t need = 0;
+    auto emit = [&out](std::uint32_t code) { core::append_utf8(out, code); };
+    for (char c : bytes) decode_byte(pending, len, need, static_cast<std::uint8_t>(c), emit);
+    if (len > 0) emit(replacement);
+    return out;
+}
+
+void parse_bytes(ParserState& state, std::string_view bytes, Executor& ex) {
+    Machine m(state, ex);
+    auto p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    m.run(p, p + bytes.size());
+}
+
+}  // namespace term

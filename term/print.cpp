@@ -1,0 +1,133 @@
+#include "term/print.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/cluster.h"
+#include "core/utf8.h"
+#include "core/width.h"
+
+namespace term {
+
+namespace {
+
+constexpr std::uint32_t zwj = 0x200D;
+
+bool is_regional_indicator(std::uint32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+bool is_emoji_modifier(std::uint32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
+bool is_cluster_code(std::uint32_t c) { return c >= core::cluster_code_first && c <= core::cluster_code_last; }
+
+std::uint32_t first_char(std::uint32_t code) {
+    auto text = core::cluster_text(code);
+    if (!text || text->empty()) return code;
+    return core::decode_utf8(*text, 0).code;
+}
+
+bool ends_with_zwj(std::uint32_t code) {
+    auto text = core::cluster_text(code);
+    return text && text->ends_with("\u200D");
+}
+
+// The cell the last print wrote, when nothing has moved or overwritten it since.
+const LastPrint* combining_context(const Terminal& t) {
+    if (!t.last_print) return nullptr;
+    const LastPrint& lp = *t.last_print;
+    if (lp.y != t.y || lp.x != t.x || lp.wrap_pending != t.wrap_pending) return nullptr;
+    const auto cols = static_cast<std::size_t>(t.cols);
+    if (lp.index >= cols * static_cast<std::size_t>(t.rows)) return nullptr;
+    const Cell& cell = t.screen.at(static_cast<int>(lp.index / cols), static_cast<int>(lp.index % cols));
+    if (cell.ch != lp.code) return nullptr;
+    return &lp;
+}
+
+bool joins(std::uint32_t d, std::uint32_t code, int w) {
+    if (w == 0 || d == zwj) return true;
+    if (is_cluster_code(d) && ends_with_zwj(d)) return true;
+    if (is_emoji_modifier(code) && core::char_width(first_char(d)) == 2) return true;
+    return is_regional_indicator(code) && is_regional_indicator(d);
+}
+
+void line_feed_for_wrap(Terminal& t) {
+    if (t.y == t.bottom) {
+        scroll_up(t, t.top, t.bottom, 1, true);
+    } else if (t.y + 1 < t.rows) {
+        ++t.y;
+    }
+}
+
+}  // namespace
+
+void put_char(Terminal& t, std::uint32_t code, int width) {
+    if (t.wrap_pending || t.x + width > t.cols) {
+        if (t.modes.auto_wrap) {
+            t.screen.set_wrapped(t.y, true);
+            t.x = 0;
+            line_feed_for_wrap(t);
+        } else {
+            t.x = t.cols - width;
+        }
+        t.wrap_pending = false;
+    }
+    Cell cell;
+    cell.ch = code;
+    cell.fg = t.pen.reverse ? t.pen.bg : t.pen.fg;
+    cell.bg = t.pen.reverse ? t.pen.fg : t.pen.bg;
+    cell.link = t.pen.link;
+    cell.dim = t.pen.dim ? 1 : 0;
+    cell.flags = t.pen.flags;
+    Cell* row = t.screen.row(t.y);
+    if (t.modes.insert) {
+        std::copy_backward(row + t.x, row + (t.cols - width), row + t.cols);
+        repair_wide(t, t.y, t.cols);
+    }
+    row[t.x] = cell;
+    if (width == 2) {
+        cell.ch = continuation;
+        row[t.x + 1] = cell;
+    }
+    repair_wide(t, t.y, t.x);
+    repair_wide(t, t.y, t.x + width);
+    t.repeat_char = code;
+    std::size_t index = static_cast<std::size_t>(t.y) * static_cast<std::size_t>(t.cols) + static_cast<std::size_t>(t.x);
+    t.x += width;
+    if (t.x >= t.cols) {
+        t.x = t.cols - 1;
+        t.wrap_pending = t.modes.auto_wrap;
+    }
+    t.last_print = LastPrint{index, code, t.y, t.x, t.wrap_pending};
+}
+
+void print_char(Terminal& t, std::uint32_t code) {
+    if (is_cluster_code(code)) {
+        // Never read a literal private-use character as another cluster's code.
+        std::string own;
+        core::append_utf8(own, code);
+        code = core::intern_cluster(own);
+    }
+    int w = core::char_width(code);
+    if (const LastPrint* lp = combining_context(t); lp && joins(lp->code, code, w)) {
+        std::size_t index = lp->index;
+        std::uint32_t joined = core::extend_cluster(lp->code, code);
+        const auto cols = static_cast<std::size_t>(t.cols);
+        if (!is_regional_indicator(code)) {
+            t.screen.at(static_cast<int>(index / cols), static_cast<int>(index % cols)).ch = joined;
+            int advance = std::min(w, t.cols);
+            for (int i = 0; i < advance; ++i) put_char(t, U' ', 1);
+            t.last_print = LastPrint{index, joined, t.y, t.x, t.wrap_pending};
+        } else {
+            t.y = static_cast<int>(index / cols);
+            t.x = static_cast<int>(index % cols);
+            t.wrap_pending = false;
+            put_char(t, joined, std::min(2, t.cols));
+        }
+        return;
+    }
+    if (w == 0) return;
+    put_char(t, code, std::min(w, t.cols));
+}
+
+void print_ascii(Terminal& t, std::string_view run) {
+    for (char c : run) print_char(t, static_cast<unsigned char>(c));
+}
+
+}  // namespace term

@@ -1,0 +1,63 @@
+#pragma once
+// The visible grid of a terminal: rows × cols cells plus one soft-wrap flag
+// per row. Rows are kept in a ring so that scrolling the whole screen, the
+// common case of streaming output, turns the ring instead of moving cells.
+// Row y is always addressed logically (0 = top of the screen).
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "term/cell.h"
+
+namespace term {
+
+class Screen {
+public:
+    Screen() : Screen(1, 1) {}
+    Screen(int cols, int rows)
+        : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols) * rows, blank_cell),
+          wrapped_(static_cast<std::size_t>(rows), 0) {}
+
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+
+    Cell* row(int y) { return cells_.data() + physical(y) * static_cast<std::size_t>(cols_); }
+    const Cell* row(int y) const { return cells_.data() + physical(y) * static_cast<std::size_t>(cols_); }
+    std::span<Cell> row_span(int y) { return {row(y), static_cast<std::size_t>(cols_)}; }
+    std::span<const Cell> row_span(int y) const { return {row(y), static_cast<std::size_t>(cols_)}; }
+    Cell& at(int y, int x) { return row(y)[x]; }
+    const Cell& at(int y, int x) const { return row(y)[x]; }
+
+    // 1 when the row's last column was passed by automatic wrapping.
+    bool wrapped(int y) const { return wrapped_[physical(y)] != 0; }
+    void set_wrapped(int y, bool on) { wrapped_[physical(y)] = on ? 1 : 0; }
+
+    // Turns the ring so that row n becomes row 0; the old rows 0..n-1 come
+    // back as rows rows-n..rows-1 with their old content.
+    void rotate_up(int n) { base_ = (base_ + n % rows_) % rows_; }
+    void rotate_down(int n) { base_ = (base_ + rows_ - n % rows_) % rows_; }
+
+    void copy_row(int from, int to) {
+        std::copy_n(row(from), cols_, row(to));
+        wrapped_[physical(to)] = wrapped_[physical(from)];
+    }
+
+    void fill_row(int y, const Cell& cell) { std::fill_n(row(y), cols_, cell); }
+
+private:
+    std::size_t physical(int y) const {
+        int p = base_ + y;
+        if (p >= rows_) p -= rows_;
+        return static_cast<std::size_t>(p);
+    }
+
+    int cols_;
+    int rows_;
+    int base_ = 0;
+    std::vector<Cell> cells_;
+    std::vector<std::uint8_t> wrapped_;
+};
+
+}  // namespace term

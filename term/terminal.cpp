@@ -1,0 +1,189 @@
+#include "term/terminal.h"
+
+#include <algorithm>
+
+#include "core/cluster.h"
+
+namespace term {
+
+namespace {
+
+constexpr std::uint32_t first_wide_code = 0x1100;  // nothing below it is treated as wide
+
+void clear_mark(PromptMark& mark) {
+    mark.valid = false;
+    mark.kind = PromptMark::plain;
+}
+
+}  // namespace
+
+Terminal new_terminal(int cols, int rows) {
+    Terminal t;
+    t.cols = std::clamp(cols, 1, Terminal::max_cols);
+    t.rows = std::clamp(rows, 1, Terminal::max_rows);
+    t.screen = Screen(t.cols, t.rows);
+    t.bottom = t.rows - 1;
+    return t;
+}
+
+bool is_wide(const Cell& cell) { return cell.ch >= first_wide_code && core::cell_width(cell.ch) == 2; }
+
+void erase_cells(Terminal& t, std::size_t start, std::size_t end) {
+    if (start >= end) return;
+    const auto cols = static_cast<std::size_t>(t.cols);
+    Cell blank = blank_cell;
+    blank.bg = t.pen.bg;
+    for (std::size_t i = start; i < end;) {
+        auto y = static_cast<int>(i / cols);
+        std::size_t x = i % cols;
+        std::size_t stop = std::min(end, (i / cols + 1) * cols);
+        std::fill(t.screen.row(y) + x, t.screen.row(y) + (stop - i) + x, blank);
+        if (end >= (i / cols + 1) * cols) t.screen.set_wrapped(y, false);
+        i = stop;
+    }
+    repair_wide(t, static_cast<int>(start / cols), static_cast<int>(start % cols));
+    repair_wide(t, static_cast<int>((end - 1) / cols), static_cast<int>((end - 1) % cols + 1));
+}
+
+void repair_wide(Terminal& t, int row, int col) {
+    if (t.cols < 2) return;
+    Cell* cells = t.screen.row(row);
+    if (col < t.cols && cells[col].ch == continuation) {
+        if (col == 0 || !is_wide(cells[col - 1])) cells[col].ch = U' ';
+    }
+    if (col == 0) return;
+    if (is_wide(cells[col - 1]) && (col == t.cols || cells[col].ch != continuation)) cells[col - 1].ch = U' ';
+}
+
+void trim_scrollback(Terminal& t) {
+    while (t.scrollback.size() > Terminal::max_scrollback) {
+        t.scrollback.pop_front();
+        if (!t.mark.valid) continue;
+        if (t.mark.row == 0) {
+            clear_mark(t.mark);
+        } else {
+            --t.mark.row;
+        }
+    }
+}
+
+namespace {
+
+// Appends screen row y to the scrollback; at the limit the oldest row makes
+// room, and its storage is reused.
+void push_scrollback_row(Terminal& t, int y) {
+    Row row;
+    if (t.scrollback.size() >= Terminal::max_scrollback) {
+        row = std::move(t.scrollback.front());
+        t.scrollback.pop_front();
+        if (t.mark.valid) {
+            if (t.mark.row == 0) {
+                clear_mark(t.mark);
+            } else {
+                --t.mark.row;
+            }
+        }
+    }
+    const Cell* cells = t.screen.row(y);
+    std::size_t len = static_cast<std::size_t>(t.cols);
+    row.wrapped = t.screen.wrapped(y);
+    if (!row.wrapped) {
+        while (len > 0 && is_default_blank(cells[len - 1])) --len;
+    }
+    row.cells.assign(cells, cells + len);
+    t.scrollback.push_back(std::move(row));
+}
+
+std::size_t row_start(const Terminal& t, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(t.cols); }
+
+}  // namespace
+
+void scroll_up(Terminal& t, int top, int bottom, int count, bool to_scrollback) {
+    int n = std::min(count, bottom - top + 1);
+    if (n <= 0) return;
+    if (to_scrollback && top == 0 && !t.alt_screen()) {
+        for (int y = 0; y < n; ++y) push_scrollback_row(t, y);
+        if (t.view_offset > 0) t.view_offset += static_cast<std::size_t>(n);
+        t.view_offset = std::min(t.view_offset, t.scrollback.size());
+    }
+    if (top == 0 && bottom == t.rows - 1) {
+        t.screen.rotate_up(n);
+    } else {
+        for (int y = top; y <= bottom - n; ++y) t.screen.copy_row(y + n, y);
+    }
+    erase_cells(t, row_start(t, bottom - n + 1), row_start(t, bottom + 1));
+}
+
+void scroll_down(Terminal& t, int top, int bottom, int count) {
+    int n = std::min(count, bottom - top + 1);
+    if (n <= 0) return;
+    if (top == 0 && bottom == t.rows - 1) {
+        t.screen.rotate_down(n);
+    } else {
+        for (int y = bottom; y >= top + n; --y) t.screen.copy_row(y - n, y);
+    }
+    erase_cells(t, row_start(t, top), row_start(t, top + n));
+}
+
+void set_alt_screen(Terminal& t, bool on) {
+    if (on == t.alt_screen()) return;
+    if (on) {
+        t.saved_main = SavedMain{std::move(t.screen), t.x, t.y};
+        t.screen = Screen(t.cols, t.rows);
+    } else {
+        t.screen = std::move(t.saved_main->screen);
+        t.x = std::min(t.saved_main->x, t.cols - 1);
+        t.y = std::min(t.saved_main->y, t.rows - 1);
+        t.saved_main.reset();
+    }
+    t.wrap_pending = false;
+    t.top = 0;
+    t.bottom = t.rows - 1;
+}
+
+void save_cursor(Terminal& t) {
+    SavedCursor& s = t.saved[t.alt_screen() ? 1 : 0];
+    s.x = t.x;
+    s.y = t.y;
+    s.fg = t.pen.fg;
+    s.bg = t.pen.bg;
+    s.flags = t.pen.flags;
+    s.reverse = t.pen.reverse;
+    s.dim = t.pen.dim;
+    s.origin = t.modes.origin;
+}
+
+void restore_cursor(Terminal& t) {
+    const SavedCursor& s = t.saved[t.alt_screen() ? 1 : 0];
+    t.x = std::min(s.x, t.cols - 1);
+    t.y = std::min(s.y, t.rows - 1);
+    t.pen.fg = s.fg;
+    t.pen.bg = s.bg;
+    t.pen.flags = s.flags;
+    t.pen.reverse = s.reverse;
+    t.pen.dim = s.dim;
+    t.modes.origin = s.origin;
+    t.wrap_pending = false;
+}
+
+std::span<const Cell> row_cells(const Terminal& t, std::size_t row) {
+    if (row < t.scrollback.size()) return t.scrollback[row].cells;
+    return t.screen.row_span(static_cast<int>(row - t.scrollback.size()));
+}
+
+bool row_is_wrapped(const Terminal& t, std::size_t row) {
+    if (row < t.scrollback.size()) return t.scrollback[row].wrapped;
+    return t.screen.wrapped(static_cast<int>(row - t.scrollback.size()));
+}
+
+std::size_t logical_line_start(const Terminal& t, std::size_t row) {
+    while (row > 0 && row_is_wrapped(t, row - 1)) --row;
+    return row;
+}
+
+std::size_t logical_line_end(const Terminal& t, std::size_t row) {
+    while (row + 1 < t.total_rows() && row_is_wrapped(t, row)) ++row;
+    return row;
+}
+
+}  // namespace term

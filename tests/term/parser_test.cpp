@@ -1,0 +1,236 @@
+#include "term/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "helpers.h"
+#include "term/reflow.h"
+#include "term/terminal.h"
+#include "term/vt.h"
+
+namespace term {
+namespace {
+
+using test::fed;
+using test::screen_text;
+
+// Records what the parser hands out, one line per item.
+class Recorder final : public Executor {
+public:
+    std::vector<std::string> items;
+
+    void print(std::uint32_t code) override { items.push_back("print " + std::to_string(code)); }
+    void print_ascii(std::string_view run) override {
+        for (char c : run) items.push_back("print " + std::to_string(static_cast<unsigned char>(c)));
+    }
+    void execute(std::uint8_t control) override { items.push_back("exec " + std::to_string(control)); }
+    void escape(std::uint8_t byte) override { items.push_back(std::string("esc ") + static_cast<char>(byte)); }
+    void csi(const CsiSequence& seq) override {
+        std::string s = "csi ";
+        if (seq.marker) s += seq.marker;
+        for (std::size_t i = 0; i < seq.param_count; ++i) {
+            if (i) s += ';';
+            for (std::size_t j = 0; j < seq.sub_count(i); ++j) {
+                if (j) s += ':';
+                if (seq.sub(i, j) != CsiSequence::empty) s += std::to_string(seq.sub(i, j));
+            }
+        }
+        s += std::string(seq.intermediates);
+        s += seq.final;
+        items.push_back(s);
+    }
+    void osc(std::string_view text) override { items.push_back("osc " + std::string(text)); }
+};
+
+std::vector<std::string> parse_all(std::string_view bytes) {
+    ParserState s;
+    Recorder r;
+    parse_bytes(s, bytes, r);
+    return r.items;
+}
+
+std::vector<std::string> parse_bytewise(std::string_view bytes) {
+    ParserState s;
+    Recorder r;
+    for (char c : bytes) parse_bytes(s, std::string_view(&c, 1), r);
+    return r.items;
+}
+
+using Items = std::vector<std::string>;
+
+TEST(Parser, gives_items_in_order) {
+    struct Case {
+        std::string bytes;
+        Items items;
+    };
+    const std::vector<Case> cases = {
+        {"a\x1b[31;1mb", {"print 97", "csi 31;1m", "print 98"}},
+        {"\x1b[38:2::10:20:30m", {"csi 38:2::10:20:30m"}},
+        {"\x1b[?1049h", {"csi ?1049h"}},
+        {"\x1b[ q", {"csi  q"}},
+        {"\x1b[!p", {"csi !p"}},
+        // a parameter byte after an intermediate makes the sequence malformed
+        {"\x1b[1$2p", {}},
+        // a second marker is not a parameter
+        {"\x1b[??5h", {}},
+        {"\x1b[99999999m", {"csi 65535m"}},
+        // a character-set designation is consumed whole
+        {"\x1b(0x", {"print 120"}},
+        // BEL inside a control sequence rings and the sequence goes on
+        {"\x1b[3\x07" "1m", {"exec 7", "csi 31m"}},
+        // CAN and SUB abandon a control sequence, ESC starts a new one
+        {"\x1b[3\x18m", {"print 109"}},
+        {"\x1b[3\x1b[4m", {"csi 4m"}},
+        {"\x1b]0;title\x07", {"osc 0;title"}},
+        {"\x1b]7;x\x1b\\y", {"osc 7;x", "print 121"}},
+        // a string ended by ESC and another byte: dispatched, then the escape
+        {"\x1b]7;x\x1b" "7", {"osc 7;x", "esc 7"}},
+        {"\x1bP1$r\x1b\\", {}},
+        {"\x1b]2;a\x18z", {"print 122"}},
+        // controls in escape state run and keep the escape going
+        {"\x1b\n7", {"exec 10", "esc 7"}},
+        {"\x7f", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_all(c.bytes), c.items) << c.bytes;
+        EXPECT_EQ(parse_bytewise(c.bytes), c.items) << c.bytes;
+    }
+}
+
+TEST(Parser, decodes_utf8_and_replaces_ill_formed_sequences) {
+    struct Case {
+        std::string bytes;
+        Items items;
+    };
+    const std::vector<Case> cases = {
+        {"\xc3\xa9", {"print 233"}},
+        {"\xf0\x9f\x91\x8d", {"print 128077"}},
+        // an incomplete character followed by ASCII: U+FFFD, then the letter
+        {"\xe2\x82" "A", {"print 65533", "print 65"}},
+        // followed by ESC or a control: U+FFFD first
+        {"\xe2\x82\x1b" "7", {"print 65533", "esc 7"}},
+        {"\xe2\n", {"print 65533", "exec 10"}},
+        {"\xe2\x7f", {"print 65533"}},
+        // a stray continuation byte, overlong forms and surrogates
+        {"\x80", {"print 65533"}},
+        {"\xc0\xaf", {"print 65533", "print 65533"}},
+        {"\xed\xa0\x80", {"print 65533", "print 65533", "print 65533"}},
+        // a lead byte breaks an open sequence and starts its own
+        {"\xe2\xc3\xa9", {"print 65533", "print 233"}},
+        {"\xf4\x90\x80\x80", {"print 65533", "print 65533", "print 65533", "print 65533"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_all(c.bytes), c.items) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(parse_bytewise(c.bytes), c.items) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(Parser, keeps_the_first_64_parameter_bytes) {
+    std::string params(100, '1');
+    params[0] = '3';
+    params[1] = ';';
+    // "3;" then 62 more digits kept: 65535 after saturation
+    EXPECT_EQ(parse_all("\x1b[" + params + "m"), (Items{"csi 3;65535m"}));
+    // 64 semicolons make 65 parameters
+    auto items = parse_all("\x1b[" + std::string(80, ';') + "m");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(std::count(items[0].begin(), items[0].end(), ';'), 64);
+}
+
+TEST(Parser, limits_string_commands) {
+    ParserState s;
+    Recorder r;
+    parse_bytes(s, "\x1b]0;" + std::string(3000, 'x') + "\x07", r);
+    ASSERT_EQ(r.items.size(), 1u);
+    EXPECT_EQ(r.items[0].size(), std::string("osc ").size() + ParserState::max_string_bytes);
+
+    r.items.clear();
+    std::string big = "52;c;" + std::string(3'000'000, 'A');
+    parse_bytes(s, "\x1b]" + big.substr(0, 1), r);
+    parse_bytes(s, big.substr(1) + "\x07", r);  // the "52;" prefix arrives cut
+    ASSERT_EQ(r.items.size(), 1u);
+    EXPECT_EQ(r.items[0], "osc " + big);
+
+    r.items.clear();
+    parse_bytes(s, "\x1b]52;c;" + std::string(5'000'000, 'A') + "\x07", r);
+    ASSERT_EQ(r.items.size(), 1u);
+    EXPECT_EQ(r.items[0].size(), std::string("osc ").size() + ParserState::max_clipboard_string_bytes);
+}
+
+TEST(Parser, sanitizes_string_text) {
+    EXPECT_EQ(parse_all("\x1b]7;a\xffz\x07"), (Items{"osc 7;a\xef\xbf\xbdz"}));
+    EXPECT_EQ(sanitize_utf8("\xe2\x82"), "\xef\xbf\xbd");
+    EXPECT_EQ(sanitize_utf8("ok \xc3\xa9"), "ok \xc3\xa9");
+}
+
+TEST(Parser, sequence_cut_across_calls_colours_following_text) {
+    Terminal t = new_terminal(10, 2);
+    vt_parse(t, "\x1b[");
+    vt_parse(t, "31mX");
+    EXPECT_EQ(t.screen.at(0, 0).ch, U'X');
+    EXPECT_EQ(t.screen.at(0, 0).fg, Colour::palette(1));
+}
+
+TEST(Parser, character_cut_across_calls_prints_once) {
+    Terminal t = new_terminal(10, 2);
+    vt_parse(t, "\xe2\x82");
+    vt_parse(t, "\xac!");
+    EXPECT_EQ(screen_text(t, 0), "\xe2\x82\xac!");
+    EXPECT_EQ(t.x, 2);
+}
+
+// Streams that touch most of the emulator: feeding them whole or one byte at
+// a time must leave the same terminal.
+TEST(Parser, whole_and_bytewise_feeding_agree) {
+    const std::vector<std::string> streams = {
+        "hello\r\nworld\x1b[2;3Hx\x1b[1;31mred\x1b[0m \xe4\xb8\xad\xe6\x96\x87 e\xcc\x81\r\n",
+        "\x1b[?1049h\x1b[10;5Halt\x1b[2J\x1b[?1049lback\x1b[3S\x1b[2T\x1b[5@\x1b[3P",
+        "\x1b]8;;http://x\x07link\x1b]8;;\x07 \x1b]133;A\x07$ ls\r\n\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"
+        "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa\x1b[4:3mcurly\x1b[38;5;196mcube\x1b[6n\x1b[c",
+        std::string(200, 'w') + "\x1b[3;8r\x1b[6;1H\n\n\n\n\x1bM\x1bM\x1b" "D\x1b" "7\x1b[?6h\x1b[H\x1b" "8zz",
+    };
+    for (const std::string& s : streams) {
+        Terminal whole = new_terminal(13, 9);
+        vt_parse(whole, s);
+        Terminal bytewise = new_terminal(13, 9);
+        for (char c : s) vt_parse(bytewise, std::string_view(&c, 1));
+        EXPECT_EQ(test::screen_lines(whole), test::screen_lines(bytewise)) << s;
+        for (int y = 0; y < whole.rows; ++y) {
+            for (int x = 0; x < whole.cols; ++x) EXPECT_EQ(whole.screen.at(y, x), bytewise.screen.at(y, x));
+            EXPECT_EQ(whole.screen.wrapped(y), bytewise.screen.wrapped(y));
+        }
+        EXPECT_EQ(whole.scrollback, bytewise.scrollback);
+        EXPECT_EQ(whole.x, bytewise.x);
+        EXPECT_EQ(whole.y, bytewise.y);
+        EXPECT_EQ(whole.wrap_pending, bytewise.wrap_pending);
+        EXPECT_EQ(whole.reply, bytewise.reply);
+        EXPECT_EQ(whole.mark.valid, bytewise.mark.valid);
+        EXPECT_EQ(whole.mark.row, bytewise.mark.row);
+    }
+}
+
+TEST(Parser, survives_random_bytes_and_resizes) {
+    std::mt19937 rng(7);
+    const std::string alphabet = "\x1b[]?;:0123456789mHJKrhlPX@LM\x07\x18\n\r\t\x08 abc\xe2\x82\xac\xcc\x81";
+    Terminal t = new_terminal(20, 6);
+    for (int round = 0; round < 200; ++round) {
+        std::string chunk;
+        for (int i = 0; i < 200; ++i) chunk += alphabet[rng() % alphabet.size()];
+        vt_parse(t, chunk);
+        if (round % 10 == 0) grid_resize(t, 1 + static_cast<int>(rng() % 30), 1 + static_cast<int>(rng() % 10));
+        ASSERT_GE(t.x, 0);
+        ASSERT_LT(t.x, t.cols);
+        ASSERT_GE(t.y, 0);
+        ASSERT_LT(t.y, t.rows);
+        ASSERT_LE(t.top, t.bottom);
+        ASSERT_LT(t.bottom, t.rows);
+        ASSERT_LE(t.scrollback.size(), Terminal::max_scrollback);
+    }
+}
+
+}  // namespace
+}  // namespace term

@@ -1,0 +1,144 @@
+#include "term/print.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/cluster.h"
+#include "core/width.h"
+#include "helpers.h"
+#include "term/vt.h"
+
+namespace term {
+namespace {
+
+using test::fed;
+using test::screen_lines;
+using test::screen_text;
+
+std::string cell_text(const Terminal& t, int y, int x) {
+    std::string out;
+    core::append_cell_text(t.screen.at(y, x).ch, out);
+    return out;
+}
+
+TEST(Print, combining_mark_joins_previous_cell) {
+    Terminal t = fed(10, 1, "e\xcc\x81x");
+    EXPECT_EQ(cell_text(t, 0, 0), "e\xcc\x81");
+    EXPECT_EQ(cell_text(t, 0, 1), "x");
+    EXPECT_EQ(t.x, 2);
+}
+
+TEST(Print, combining_mark_after_cursor_move_is_dropped) {
+    Terminal t = fed(10, 1, "ab\r\xcc\x81");
+    EXPECT_EQ(screen_text(t, 0), "ab");
+    EXPECT_EQ(t.x, 0);
+}
+
+TEST(Print, zero_width_in_last_column_joins_without_wrapping) {
+    Terminal t = fed(3, 2, "abc\xcc\x81");
+    EXPECT_EQ(cell_text(t, 0, 2), "c\xcc\x81");
+    EXPECT_EQ(t.y, 0);
+    EXPECT_TRUE(t.wrap_pending);
+    EXPECT_FALSE(t.screen.wrapped(0));
+}
+
+TEST(Print, emoji_sequences_form_one_wide_cell_and_keep_cursor_advance) {
+    struct Case {
+        std::string bytes;
+        std::string cluster;
+        int cursor;
+    };
+    const Case cases[] = {
+        // thumbs up with a skin-tone modifier
+        {"\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", 4},
+        // man, ZWJ, woman, ZWJ, girl
+        {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7",
+         "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", 6},
+    };
+    for (const Case& c : cases) {
+        Terminal t = fed(10, 1, c.bytes);
+        EXPECT_EQ(cell_text(t, 0, 0), c.cluster);
+        EXPECT_EQ(core::cell_width(t.screen.at(0, 0).ch), 2);
+        EXPECT_EQ(t.screen.at(0, 1).ch, continuation);
+        for (int x = 2; x < c.cursor; ++x) EXPECT_EQ(t.screen.at(0, x).ch, U' ');
+        EXPECT_EQ(t.x, c.cursor);
+    }
+}
+
+TEST(Print, regional_indicator_pairs_make_flags) {
+    const std::string de = "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa";
+    const std::string fr_first = "\xf0\x9f\x87\xab";
+    Terminal t = fed(10, 1, de + fr_first);
+    EXPECT_EQ(cell_text(t, 0, 0), de);
+    EXPECT_EQ(t.screen.at(0, 1).ch, continuation);
+    // the third indicator starts a cell of its own
+    EXPECT_EQ(cell_text(t, 0, 2), fr_first);
+}
+
+TEST(Print, growing_cluster_stays_bounded) {
+    std::string s = "e";
+    for (int i = 0; i < 1000; ++i) s += "\xcc\x81";
+    Terminal t = fed(5, 1, s + "x");
+    EXPECT_LE(cell_text(t, 0, 0).size(), 1 + 2 * core::ClusterTable::max_chars);
+    EXPECT_EQ(cell_text(t, 0, 1), "x");
+}
+
+TEST(Print, wide_character_at_the_edge) {
+    Terminal wrapping = fed(3, 2, "ab\xe4\xb8\xad");
+    EXPECT_EQ(screen_lines(wrapping), "ab|\xe4\xb8\xad");
+    EXPECT_TRUE(wrapping.screen.wrapped(0));
+
+    Terminal clipped = fed(3, 2, "\x1b[?7lab\xe4\xb8\xad");
+    EXPECT_EQ(screen_lines(clipped), "a\xe4\xb8\xad|");
+    EXPECT_EQ(clipped.x, 2);
+    EXPECT_FALSE(clipped.wrap_pending);
+
+    // one column: a wide character takes one cell
+    Terminal narrow = fed(1, 2, "\xe4\xb8\xad");
+    EXPECT_EQ(screen_text(narrow, 0), "\xe4\xb8\xad");
+}
+
+TEST(Print, last_column_wraps_on_next_character_and_scrolls_region_bottom) {
+    Terminal t = fed(2, 1, "ab");
+    EXPECT_TRUE(t.wrap_pending);
+    EXPECT_EQ(t.x, 1);
+    vt_parse(t, "c");
+    ASSERT_EQ(t.scrollback.size(), 1u);
+    EXPECT_TRUE(t.scrollback[0].wrapped);
+    EXPECT_EQ(screen_text(t, 0), "c");
+
+    // below the region at the last row the row is overwritten in place
+    Terminal below = fed(2, 3, "\x1b[1;2r\x1b[3;1Habc");
+    EXPECT_EQ(screen_lines(below), "||cb");
+}
+
+TEST(Print, insert_mode_shifts_rest_of_row) {
+    Terminal t = fed(5, 1, "abcde\r\x1b[4hX");
+    EXPECT_EQ(screen_text(t, 0), "Xabcd");
+    EXPECT_EQ(t.x, 1);
+}
+
+TEST(Print, reverse_video_swaps_colours_in_cell) {
+    Terminal t = fed(5, 1, "\x1b[31;42;7mX");
+    EXPECT_EQ(t.screen.at(0, 0).fg, Colour::palette(2));
+    EXPECT_EQ(t.screen.at(0, 0).bg, Colour::palette(1));
+}
+
+TEST(Print, literal_private_use_character_is_not_read_as_cluster) {
+    core::intern_cluster("a\xcc\x81");  // make sure some cluster codes are taken
+    Terminal t = fed(5, 1, "\xf4\x80\x80\x85");
+    EXPECT_EQ(cell_text(t, 0, 0), "\xf4\x80\x80\x85");
+}
+
+TEST(Print, repeat_prints_last_character_bounded_by_screen) {
+    Terminal t = fed(6, 2, "a\x1b[3b");
+    EXPECT_EQ(screen_text(t, 0), "aaaa");
+    // at most a screenful of repeats: 1 + 8 characters on a 4 x 2 screen
+    Terminal big = fed(4, 2, "z\x1b[65535b");
+    EXPECT_EQ(screen_lines(big), "zzzz|z");
+    EXPECT_EQ(big.scrollback.size(), 1u);
+}
+
+}  // namespace
+}  // namespace term
