@@ -1,0 +1,150 @@
+#include "render/blur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace render {
+namespace {
+
+std::int64_t floor_i(float v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<std::int64_t>(std::clamp(std::floor(v), -9.0e18f, 9.0e18f));
+}
+std::int64_t ceil_i(float v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<std::int64_t>(std::clamp(std::ceil(v), -9.0e18f, 9.0e18f));
+}
+
+std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+
+}  // namespace
+
+std::int32_t blur_downsample(float radius) {
+    const float s = std::floor(radius / 6.0f);
+    if (!(s >= 1)) return 1;
+    return static_cast<std::int32_t>(std::min(s, static_cast<float>(kMaxBlurDownsample)));
+}
+
+std::size_t blur_box_radius(float radius, std::int32_t factor) {
+    const float sigma = radius / static_cast<float>(factor);
+    const float k = std::round((std::sqrt(12.0f * sigma * sigma / 3.0f + 1.0f) - 1.0f) * 0.5f);
+    if (!(k >= 1)) return 1;
+    return static_cast<std::size_t>(std::min(k, static_cast<float>(kMaxBoxRadius)));
+}
+
+void box_blur_pass(const std::vector<BlurCell>& source, std::vector<BlurCell>& destination, std::size_t gw,
+                   std::size_t gh, std::size_t k, bool horizontal) {
+    const std::size_t lines = horizontal ? gh : gw;
+    const std::size_t n = horizontal ? gw : gh;
+    const float inv = 1.0f / static_cast<float>(2 * k + 1);
+    for (std::size_t line = 0; line < lines; ++line) {
+        auto index = [&](std::int64_t i) {
+            const auto p = static_cast<std::size_t>(std::clamp<std::int64_t>(i, 0, static_cast<std::int64_t>(n) - 1));
+            return horizontal ? line * gw + p : p * gw + line;
+        };
+        float sum[4] = {0, 0, 0, 0};
+        const auto kk = static_cast<std::int64_t>(k);
+        for (std::int64_t i = -kk; i <= kk; ++i)
+            for (int c = 0; c < 4; ++c) sum[c] += source[index(i)].c[c];
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto ii = static_cast<std::int64_t>(i);
+            BlurCell& out = destination[index(ii)];
+            const BlurCell& add = source[index(ii + kk + 1)];
+            const BlurCell& drop = source[index(ii - kk)];
+            for (int c = 0; c < 4; ++c) {
+                out.c[c] = sum[c] * inv;
+                sum[c] += add.c[c] - drop.c[c];
+            }
+        }
+    }
+}
+
+std::vector<UpsampleColumn> upsample_columns(std::size_t columns, std::int32_t factor, std::size_t gw) {
+    std::vector<UpsampleColumn> table(columns);
+    const float s = static_cast<float>(factor);
+    const float last = static_cast<float>(gw - 1);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const float j = std::clamp((static_cast<float>(c) + 0.5f) / s - 0.5f, 0.0f, last);
+        const auto j0 = static_cast<std::uint64_t>(std::floor(j));
+        table[c] = {j0, std::min<std::uint64_t>(j0 + 1, gw - 1), j - static_cast<float>(j0)};
+    }
+    return table;
+}
+
+void blur_backdrop(std::span<std::uint8_t> target, std::int32_t width, std::int32_t height, std::int64_t stride,
+                   const PixelClip& clip, const BlurRegion& region) {
+    const std::int64_t x0 = std::max<std::int64_t>(std::max(floor_i(region.x), std::int64_t(clip.x)), 0);
+    const std::int64_t x1 = std::min({ceil_i(region.x + region.width), std::int64_t(clip.x) + clip.width,
+                                      std::int64_t(width)});
+    const std::int64_t y0 = std::max<std::int64_t>(std::max(floor_i(region.y), std::int64_t(clip.y)), 0);
+    const std::int64_t y1 = std::min({ceil_i(region.y + region.height), std::int64_t(clip.y) + clip.height,
+                                      std::int64_t(height)});
+    if (x0 >= x1 || y0 >= y1) return;
+    if (std::uint64_t(y1 - 1) * std::uint64_t(stride) + std::uint64_t(x1) * 4 > target.size()) return;
+    const auto cols = static_cast<std::size_t>(x1 - x0), rows = static_cast<std::size_t>(y1 - y0);
+
+    const std::int32_t s = blur_downsample(region.radius);
+    const std::size_t gw = (cols + s - 1) / s, gh = (rows + s - 1) / s;
+    std::vector<BlurCell> grid(gw * gh), pass(gw * gh);
+    auto pixel = [&](std::int64_t x, std::int64_t y) { return target.data() + y * stride + x * 4; };
+
+    for (std::size_t cy = 0; cy < gh; ++cy) {
+        const std::int64_t py0 = y0 + std::int64_t(cy) * s, py1 = std::min<std::int64_t>(py0 + s, y1);
+        for (std::size_t cx = 0; cx < gw; ++cx) {
+            const std::int64_t px0 = x0 + std::int64_t(cx) * s, px1 = std::min<std::int64_t>(px0 + s, x1);
+            float sum[4] = {0, 0, 0, 0};
+            for (std::int64_t y = py0; y < py1; ++y)
+                for (std::int64_t x = px0; x < px1; ++x) {
+                    const std::uint8_t* p = pixel(x, y);
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                }
+            const float count = static_cast<float>((py1 - py0) * (px1 - px0));
+            for (int c = 0; c < 4; ++c) grid[cy * gw + cx].c[c] = sum[c] / count;
+        }
+    }
+
+    const std::size_t k = blur_box_radius(region.radius, s);
+    for (int i = 0; i < 3; ++i) {
+        box_blur_pass(grid, pass, gw, gh, k, true);
+        box_blur_pass(pass, grid, gw, gh, k, false);
+    }
+
+    const std::vector<UpsampleColumn> columns = upsample_columns(cols, s, gw);
+    std::vector<BlurCell> row_buffer(gw);
+    const float R = std::max(0.0f, std::min({region.corner_radius, region.width / 2, region.height / 2}));
+    const float fs = static_cast<float>(s);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const float t = std::clamp((static_cast<float>(r) + 0.5f) / fs - 0.5f, 0.0f, static_cast<float>(gh - 1));
+        const auto i0 = static_cast<std::size_t>(std::floor(t));
+        const std::size_t i1 = std::min(i0 + 1, gh - 1);
+        const float fy = t - static_cast<float>(i0);
+        for (std::size_t c = 0; c < gw; ++c)
+            for (int ch = 0; ch < 4; ++ch) {
+                const float a = grid[i0 * gw + c].c[ch], b = grid[i1 * gw + c].c[ch];
+                row_buffer[c].c[ch] = a + (b - a) * fy;
+            }
+        const float centre_y = static_cast<float>(y0 + std::int64_t(r)) + 0.5f;
+        const bool corner_row = R > 0 && (centre_y < region.y + R || centre_y > region.y + region.height - R);
+        std::uint8_t* out = pixel(x0, y0 + std::int64_t(r));
+        for (std::size_t c = 0; c < cols; ++c, out += 4) {
+            float a = 1;
+            if (corner_row) {
+                const float cx = static_cast<float>(x0 + std::int64_t(c)) + 0.5f;
+                const float qx = std::clamp(cx, region.x + R, region.x + region.width - R);
+                const float qy = std::clamp(centre_y, region.y + R, region.y + region.height - R);
+                a = R - std::hypot(cx - qx, centre_y - qy) + 0.5f;
+                if (a <= 0) continue;
+                a = std::min(a, 1.0f);
+            }
+            const UpsampleColumn& col = columns[c];
+            for (int ch = 0; ch < 4; ++ch) {
+                const float l = row_buffer[col.first].c[ch], h = row_buffer[col.second].c[ch];
+                const float value = l + (h - l) * col.fraction;
+                out[ch] = a >= 1 ? to_byte(value) : to_byte(out[ch] + a * (value - out[ch]));
+            }
+        }
+    }
+}
+
+}  // namespace render
