@@ -1,0 +1,42 @@
+#include "plat/listing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace plat {
+
+std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
+    std::string path(folder);
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    while (dirent* e = readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        FolderEntry entry;
+        entry.name = e->d_name;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            std::string full = path + "/" + entry.name;
+            if (lstat(full.c_str(), &info) == 0) {
+                if (S_ISLNK(info.st_mode)) type = DT_LNK;
+                else if (S_ISDIR(info.st_mode)) type = DT_DIR;
+            }
+        }
+        entry.is_link = type == DT_LNK;
+        if (entry.is_link) {
+            struct stat target {};
+            std::string full = path + "/" + entry.name;
+            entry.is_folder = stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+        } else {
+            entry.is_folder = type == DT_DIR;
+        }
+        entries.push_back(std::move(entry));
+    }
+    closedir(dir);
+    return entries;
+}
+
+}  // namespace plat
