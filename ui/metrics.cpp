@@ -122,6 +122,7 @@ std::int32_t kern_table_advance(const FontInfo& font, std::uint32_t g1, std::uin
 
 constexpr std::uint16_t kXAdvanceOnly = 4;
 constexpr std::uint16_t kPairAdjustment = 2;
+constexpr std::uint16_t kExtension = 9;
 
 std::int32_t gpos_advance(const FontInfo& font, std::uint32_t g1, std::uint32_t g2) {
     const std::uint64_t t = font.gpos;
@@ -131,11 +132,18 @@ std::int32_t gpos_advance(const FontInfo& font, std::uint32_t g1, std::uint32_t 
     int subtables_seen = 0;
     for (std::uint32_t i = 0; i < lookup_count; ++i) {
         const std::uint64_t lookup = lookup_list + font_u16(font, lookup_list + 2 + 2 * static_cast<std::uint64_t>(i));
-        if (font_u16(font, lookup) != kPairAdjustment) continue;
+        const std::uint16_t type = font_u16(font, lookup);
+        if (type != kPairAdjustment && type != kExtension) continue;
         const std::uint32_t subtable_count = font_u16(font, lookup + 4);
         for (std::uint32_t j = 0; j < subtable_count; ++j) {
             if (++subtables_seen > kMaxPairSubtables) return 0;
-            const std::uint64_t st = lookup + font_u16(font, lookup + 6 + 2 * static_cast<std::uint64_t>(j));
+            std::uint64_t st = lookup + font_u16(font, lookup + 6 + 2 * static_cast<std::uint64_t>(j));
+            if (type == kExtension) {
+                // Large fonts keep their pair tables behind extension
+                // subtables (32-bit offsets); only pair adjustments count.
+                if (font_u16(font, st) != 1 || font_u16(font, st + 2) != kPairAdjustment) continue;
+                st += font_u32(font, st + 4);
+            }
             const std::uint16_t format = font_u16(font, st);
             const std::int32_t ci = coverage_index(font, st + font_u16(font, st + 2), g1);
             if (ci == -1) continue;
