@@ -5,6 +5,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/toml.h"
+#include "core/utf8.h"
 
 namespace core {
 
@@ -151,35 +152,31 @@ Settings read_settings(const TomlDocument& doc) {
 
 void report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-// Length of a Unicode White_Space character at the start of `text`; 0 if none.
-std::size_t white_space_length(std::string_view text) {
-    if (text.empty()) return 0;
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char c = b(0);
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-    if (text.size() >= 2 && c == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;
-    if (text.size() < 3) return 0;
-    if (c == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;                     // U+1680
-    if (c == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
-        return b(2) >= 0x80 ? 3 : 0;                                              // U+2000-200A, 2028, 2029, 202F
-    if (c == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;                     // U+205F
-    if (c == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;                     // U+3000
-    return 0;
+// The Unicode White_Space characters.
+bool is_white_space(std::uint32_t c) {
+    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::string_view trim_start(std::string_view text) {
-    while (std::size_t n = white_space_length(text)) text.remove_prefix(n);
-    return text;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        DecodedChar c = decode_utf8(text, i);
+        if (!is_white_space(c.code)) break;
+        i += c.length;
+    }
+    return text.substr(i);
 }
 
-std::string_view trim_end(std::string_view text) {
-    for (;;) {
-        std::size_t cut = 0;
-        for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n)
-            if (white_space_length(text.substr(text.size() - n)) == n) cut = n;
-        if (cut == 0) return text;
-        text.remove_suffix(cut);
+std::string_view trim(std::string_view text) {
+    text = trim_start(text);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        DecodedChar c = decode_utf8(text, i);
+        i += c.length;
+        if (!is_white_space(c.code)) end = i;
     }
+    return text.substr(0, end);
 }
 
 bool is_header_line(std::string_view line) { return trim_start(line).starts_with('['); }
@@ -232,7 +229,7 @@ std::string apply_config_updates(std::string_view text, const std::vector<Config
             std::string_view line = lines[i];
             std::size_t equals = line.find('=');
             if (equals == std::string_view::npos) continue;
-            if (trim_end(trim_start(line.substr(0, equals))) != key) continue;
+            if (trim(line.substr(0, equals)) != key) continue;
             std::string rewritten = key + " = " + value;
             if (std::size_t hash = line.find('#'); hash != std::string_view::npos) {
                 rewritten += "  ";

@@ -137,6 +137,8 @@ TEST(ApplyConfigUpdates, edits_lines_in_place_and_inserts_before_the_first_heade
         {"earlier duplicate is rewritten", "agent = \"claude\"\nagent = \"codex\"\n", {{"agent", "\"x\""}},
          "agent = \"x\"\nagent = \"codex\"\n"},
         {"spaces around the key", " \tzen\t= false\n", {{"zen", "true"}}, "zen = true\n"},
+        {"Unicode spaces around the key", "\xE3\x80\x80zen\xC2\xA0= false\n", {{"zen", "true"}}, "zen = true\n"},
+        {"Unicode space before a header", "a = 1\n\xE2\x80\x83[dark]\n", {{"b", "2"}}, "a = 1\nb = 2\n\xE2\x80\x83[dark]\n"},
         {"no final line feed", "a = 1", {{"a", "2"}, {"c", "3"}}, "a = 2\nc = 3\n"},
         {"empty text", "", {{"a", "1"}}, "a = 1\n"},
         {"updates in order", "a = 1\n", {{"a", "2"}, {"a", "3"}}, "a = 3\n"},
