@@ -1,0 +1,371 @@
+// The frame context's record: everything quorl keeps for one window, between
+// frames and during one. Views do not touch these fields directly but go
+// through the operations of ui/quorl.h; the window that owns the context
+// writes the window fields and reads the published draw data.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/colour.h"
+#include "ui/drawlist.h"
+#include "ui/node.h"
+#include "ui/theme.h"
+#include "ui/truetype.h"
+
+namespace quorl {
+
+struct Ctx;
+
+// ---- bounds of the context's stacks ---------------------------------------
+constexpr int kMaxIds = 64;
+constexpr int kMaxOpenContainers = 256;
+constexpr int kMaxLayerIds = 32;
+constexpr int kMaxClips = 64;
+constexpr int kMaxLayers = 32;
+constexpr int kMaxDisabledScopes = 32;
+constexpr int kMaxShownPopups = 16;
+constexpr int kMaxPopups = 32;
+constexpr std::size_t kMaxTextInput = 255;
+constexpr std::size_t kTextArenaCapacity = 65536;
+
+// ---- input -----------------------------------------------------------------
+
+enum Key : std::uint8_t {
+    kKeyNone = 0,
+    kKeyTab = 1, kKeyEnter, kKeyEscape, kKeyBackspace, kKeyDelete, kKeySpace,
+    kKeyLeft, kKeyRight, kKeyUp, kKeyDown, kKeyHome, kKeyEnd, kKeyPageUp, kKeyPageDown,
+    kKeyA = 15, kKeyZ = 40,
+    kKey0 = 41, kKey9 = 50,
+};
+constexpr int kKeyCount = 51;
+
+enum Modifier : std::uint32_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+
+// ---- hooks the window installs --------------------------------------------
+
+// Texture store of the window's renderer; the frame end keeps the glyph
+// atlas in it.
+struct PlatformHook {
+    virtual ~PlatformHook() = default;
+    // Handles are never 0.
+    virtual std::uint64_t create_texture(std::uint32_t width, std::uint32_t height,
+                                         std::uint8_t bytes_per_pixel,
+                                         const std::uint8_t* pixels) = 0;
+    virtual void update_texture(std::uint64_t handle, std::uint32_t x, std::uint32_t y,
+                                std::uint32_t w, std::uint32_t h, const std::uint8_t* pixels,
+                                std::uint32_t stride) = 0;
+    virtual void destroy_texture(std::uint64_t handle) = 0;
+};
+
+// The window's way to the system: clipboard, cursor, caret, window commands.
+struct ClipboardHook {
+    virtual ~ClipboardHook() = default;
+    virtual void set_clipboard_text(const std::string& text) = 0;
+    virtual std::optional<std::string> get_clipboard_text() = 0;
+    virtual void set_cursor(std::uint8_t cursor_code) = 0;
+    virtual void set_text_caret(float x, float y, float width, float height) = 0;
+    virtual void window_command(std::uint8_t code) = 0;
+    virtual bool is_maximized() = 0;
+};
+
+// ---- per-id memory ----------------------------------------------------------
+
+// One unique address per state type serves as its tag.
+template <class T>
+const void* state_type_tag() {
+    static const char tag = 0;
+    return &tag;
+}
+
+struct StateObject {
+    const void* tag = nullptr;
+    std::shared_ptr<void> object;
+};
+
+struct StateEntry {
+    std::vector<StateObject> objects; // at most one per type, in creation order
+    std::uint64_t last_seen = 0;
+    float x = 0, y = 0, width = 0, height = 0;
+    bool rect_valid = false;
+};
+
+// The state of a scroll container, kept under its id.
+struct ScrollState {
+    float offset_x = 0, offset_y = 0; // shown offsets
+    float target_x = 0, target_y = 0;
+    float content_width = 0, content_height = 0;
+    float viewport_width = 0, viewport_height = 0;
+    float bar_visibility = 0; // 0..1
+    std::uint32_t fade_rgb = 0;
+    std::uint8_t fade_alpha = 0;
+    bool bar_hovered = false;
+    bool bar_dragging = false;
+    float drag_grab = 0; // pointer y minus thumb top when a drag began
+};
+
+// A spring-animated value, kept under id XOR kSpringKey.
+struct SpringState {
+    float value = 0;
+    float velocity = 0;
+    bool initialised = false;
+};
+
+// Small per-widget values (toggles, hover fades, counters).
+struct ValuePair {
+    std::uint32_t a = 0, b = 0;
+};
+struct SingleValue {
+    std::uint32_t v = 0;
+};
+
+// ---- interaction -------------------------------------------------------------
+
+struct HitRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    std::uint32_t id = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t layer = 0;
+};
+
+struct Response {
+    bool hovered = false;
+    bool held = false;
+    bool clicked = false;
+    bool secondary_clicked = false;
+    bool double_clicked = false;
+    bool focused = false;
+    bool active = false;
+    bool released = false;
+    bool key_activated = false;
+    bool focus_visible = false;
+};
+
+// Sense flags of interact.
+enum Sense : std::uint32_t {
+    kFocusable = 1,
+    kDrag = 2,
+    kKeepFocus = 4,
+    kNoKeyActivate = 8,
+};
+
+// The open/closed switch of a label-keyed popup; its drawing is the popup
+// widget's concern.
+struct PopupRecord {
+    std::uint32_t id = 0;
+    bool open = false;
+    float animation = 0;
+    std::uint64_t last_seen = 0;
+    std::uint64_t opened_frame = 0;
+    std::uint32_t anchor = 0;
+};
+
+struct ShownPopup {
+    std::uint32_t id = 0;
+    std::uint32_t item_counter = 0;
+    bool closing = false;
+};
+
+struct TooltipState {
+    std::uint32_t target = 0;
+    double hover_start = 0;
+    double last_visible = -1e9;
+    std::uint32_t shown_id = 0;
+    std::string text;
+    std::uint64_t shown_frame = 0;
+};
+
+// ---- text --------------------------------------------------------------------
+
+constexpr int kAsciiKerningPairs = 95 * 95;
+constexpr int kMaxFallbacks = 4;
+
+struct FontRecord {
+    FontInfo font;
+    std::vector<std::int32_t> fallbacks;
+    std::unique_ptr<std::array<float, kAsciiKerningPairs>> ascii_kerning; // built on first use
+    std::array<std::uint32_t, 128> ascii_glyph{};
+    std::array<float, 128> ascii_advance{}; // per em
+    float units_per_em = 1000;
+    float ascent = 0.8f;
+    float descent = -0.2f;
+    float cap_height = 0.7f;
+    float digit_advance = 0;
+    bool is_icon = false;
+};
+
+// Role slots of the five built-in fonts; font handles 0..4 name them.
+enum FontRole : std::uint8_t { kFontRegular, kFontMedium, kFontDisplay, kFontMono, kFontIcons };
+constexpr int kFontRoles = 5;
+constexpr std::int32_t kFirstDirectFont = 16; // handle 16 + i names font i
+
+// ---- glyph atlas -------------------------------------------------------------
+
+constexpr int kAtlasStartSide = 1024;
+constexpr int kAtlasMaxSide = 4096;
+constexpr int kGlyphBuckets = 4096;
+
+struct GlyphEntry {
+    std::uint32_t glyph = 0;
+    std::int32_t next = -1;
+    std::uint16_t font = 0;
+    std::uint16_t size_q = 0; // pixel size in quarter pixels
+    std::int16_t x0 = 0, y0 = 0;
+    std::uint16_t w = 0, h = 0;
+    std::uint16_t ax = 0, ay = 0;
+    std::uint8_t subpixel = 0; // thirds of a pixel
+};
+
+struct GlyphAtlas {
+    std::vector<std::uint8_t> image; // 8-bit coverage, stride = width
+    int width = kAtlasStartSide;
+    int height = kAtlasStartSide;
+    int cursor_x = 1, cursor_y = 1, shelf_height = 0;
+    bool changed = false;
+    int changed_x0 = 0, changed_y0 = 0, changed_x1 = 0, changed_y1 = 0;
+    bool full = false;
+    std::vector<GlyphEntry> entries;
+    std::array<std::int32_t, kGlyphBuckets> buckets{};
+};
+
+// ---- painter -------------------------------------------------------------------
+
+struct ClipRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+struct LayerEntry {
+    float scale = 1, offset_x = 0, offset_y = 0, opacity = 1;
+};
+
+// A smooth-scroll animator of one axis: spreads a wheel step over a few frames.
+struct SmoothScroll {
+    float value = 0;    // still to scroll
+    float velocity = 0; // units per second of the last step
+    bool active = false;
+    double last_time = -1e9;
+};
+
+// ---- the record ----------------------------------------------------------------
+
+struct CtxConfig {
+    bool dark = false;
+    bool skip_fonts = false; // load no built-in font
+    std::uint8_t accent_preset = 0;
+};
+
+struct Ctx {
+    explicit Ctx(CtxConfig config = {});
+    Ctx(const Ctx&) = delete;
+    Ctx& operator=(const Ctx&) = delete;
+
+    // -- window (written by the window before begin_frame) --
+    float window_width = 800;
+    float window_height = 600;
+    float ui_scale = 1.0f; // physical pixels per logical unit
+
+    // -- repaint control (read by the window after end_frame) --
+    std::int32_t repaint_frames = 2;
+    float repaint_delay = -1;
+    bool repaint_requested = false;
+
+    // -- published draw data --
+    DrawLists draw;
+    std::uint64_t atlas_texture = 0;
+    std::uint32_t pixel_width = 0, pixel_height = 0;
+    Colour clear_colour = 0;
+
+    // -- per-frame arenas --
+    std::string text_arena;
+    std::vector<Node> nodes;
+    std::vector<WrappedLine> wrapped_lines; // lines of wrapped text nodes
+    std::vector<PaintFn> paint_callbacks;
+    std::vector<TextPaintFn> text_paint_callbacks;
+    std::vector<std::int32_t> parent_stack;
+    std::vector<std::int32_t> layer_roots;
+    std::vector<HitRect> hits, previous_hits;
+    std::vector<std::uint32_t> focusables, previous_focusables;
+    std::vector<std::uint32_t> focusable_layers, previous_focusable_layers;
+    std::vector<std::uint32_t> layer_id_stack;
+    std::uint32_t current_layer = 0;
+    std::vector<ShownPopup> shown_popups;
+    std::vector<bool> disabled_scopes;
+    std::int32_t disabled_depth = 0;
+    std::vector<PopupRecord> popups;
+    std::vector<ClipRect> clip_stack;
+    std::vector<LayerEntry> layer_stack;
+    std::uint64_t current_texture = 0;
+    std::string text_input;
+    bool caret_shown = false;
+    bool caret_shown_previous = false;
+    double caret_reset_time = 0;
+    std::uint8_t cursor_code = 0;
+
+    // -- text drawing state --
+    const TextPaintFn* text_paint = nullptr;
+    std::uint32_t text_paint_base = 0;
+    float text_paint_line_y = 0;
+
+    // -- fonts and glyphs --
+    std::vector<FontRecord> fonts;
+    std::array<std::int32_t, kFontRoles> font_roles{-1, -1, -1, -1, -1};
+    GlyphAtlas atlas;
+    std::uint32_t atlas_texture_width = 0, atlas_texture_height = 0;
+
+    // -- per-id memory --
+    std::unordered_map<std::uint32_t, StateEntry> memory;
+
+    // -- hooks --
+    std::unique_ptr<PlatformHook> platform_hook;
+    std::unique_ptr<ClipboardHook> clipboard_hook;
+
+    // -- ids --
+    std::array<std::uint32_t, kMaxIds> id_stack{};
+    int id_count = 0;
+    std::array<std::uint32_t, kMaxIds> auto_id_counters{};
+
+    // -- theme --
+    Theme theme, theme_target, theme_start;
+    float theme_fade = 1.0f; // 1 = no fade
+    bool dark = false;
+    std::uint8_t accent_preset = 0;
+
+    // -- time --
+    double time = 0;
+    std::uint64_t frame = 0;
+    float dt = 0;
+
+    // -- interaction --
+    std::uint32_t hovered_id = 0, hovered_layer = 0, scroll_target = 0;
+    std::uint32_t active_id = 0, focused_id = 0, focus_request = 0;
+    std::uint32_t focus_scope = 0, previous_focus_scope = 0, hot_id = 0;
+    std::int32_t last_node = -1;
+    std::uint32_t last_interactive_id = 0;
+    bool focus_visible = false;
+    bool frame_open = false;
+    TooltipState tooltip;
+
+    // -- input (written between frames) --
+    float mouse_x = 0, mouse_y = 0;
+    float previous_mouse_x = 0, previous_mouse_y = 0;
+    bool mouse_inside = false;
+    std::array<bool, 3> buttons_down{}, buttons_pressed{}, buttons_released{};
+    std::int32_t click_count = 0;
+    double last_press_time = -1e9;
+    float last_press_x = 0, last_press_y = 0;
+    float wheel_x = 0, wheel_y = 0;   // raw, since the last frame
+    float scroll_dx = 0, scroll_dy = 0; // smoothed, for the scroll target
+    SmoothScroll scroll_anim_x, scroll_anim_y;
+    std::array<std::uint8_t, kKeyCount> key_presses{};
+    std::array<bool, kKeyCount> keys_down{};
+    std::uint32_t modifiers = 0;
+    bool input_received = false;
+};
+
+} // namespace quorl

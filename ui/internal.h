@@ -1,0 +1,55 @@
+// The library's own steps that views never call: the frame start's hover
+// resolution, the solver's passes, the node painter, the painter's primitives
+// and the glyph cache.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/ctx.h"
+
+namespace quorl {
+
+// interact.cpp
+void resolve_hover(Ctx& ctx);
+void move_focus_by_tab(Ctx& ctx);
+
+// ctx.cpp
+void theme_fade_step(Ctx& ctx);
+float smooth_scroll_step(SmoothScroll& animator, double time, float delta, float dt);
+bool smooth_scroll_moving(const SmoothScroll& animator);
+std::uint32_t finalise_hash(std::uint32_t h);
+void lower_repaint_delay(Ctx& ctx, float delay);
+
+// solver.cpp
+void measure_widths(Ctx& ctx, std::int32_t node);
+void assign_widths(Ctx& ctx, std::int32_t node);
+void measure_heights(Ctx& ctx, std::int32_t node);
+void assign_heights(Ctx& ctx, std::int32_t node);
+void place(Ctx& ctx, std::int32_t node);
+void layout_tree(Ctx& ctx, std::int32_t root, float x, float y, float width, float height);
+
+// paint.cpp
+struct Rect;
+void paint_node(Ctx& ctx, std::int32_t node, float clip_x, float clip_y, float clip_w, float clip_h);
+
+// painter.cpp
+std::uint32_t reserve(Ctx& ctx, std::uint32_t vertex_count, std::uint32_t index_count);
+std::uint32_t sdf_quad(Ctx& ctx, float cx, float cy, float hw, float hh, float aa,
+                       const float radii[4], float border_width, int kind,
+                       const Colour colours[4], Colour border_colour, std::uint64_t texture,
+                       float u_min, float v_min, float u_max, float v_max);
+Colour apply_opacity(const Ctx& ctx, Colour colour);
+void reset_draw_state(Ctx& ctx);
+
+// glyphs.cpp
+void reset_glyph_atlas(Ctx& ctx);
+void upload_glyph_atlas(Ctx& ctx);
+
+// text.cpp
+float line_metric(const Ctx& ctx, std::int32_t font_handle, float size);
+void load_builtin_fonts(Ctx& ctx);
+
+// Derived constants shared by several steps.
+constexpr std::uint32_t kRootId = 0x0D78DB3B;
+
+} // namespace quorl

@@ -1,0 +1,328 @@
+// Declaring the frame's layout tree: containers, text runs, spacers,
+// separators, canvases, absolute boxes, layer roots and scroll containers.
+#include <algorithm>
+#include <cmath>
+
+#include "ui/internal.h"
+#include "ui/quorl.h"
+
+namespace quorl {
+namespace {
+
+constexpr float kScrollEaseSeconds = 0.14f;
+constexpr float kScrollSnapPixels = 0.25f;
+constexpr float kScrollBarFadeSeconds = 0.2f;
+
+// Markers resolve against the palette now; an index past 34 is transparent.
+Colour resolve_style_colour(const Ctx& ctx, Colour c) {
+    if (!is_theme_marker(c)) return c;
+    std::uint8_t index = red_of(c);
+    return index <= kLastMarkerIndex ? ctx.theme.palette[index] : 0;
+}
+
+std::int32_t append_node(Ctx& ctx, std::uint32_t id) {
+    ctx.nodes.emplace_back();
+    auto index = std::int32_t(ctx.nodes.size() - 1);
+    ctx.nodes[index].id = id;
+    ctx.last_node = index;
+    return index;
+}
+
+float side_padding(const Style& s, int side, float own, float axis) {
+    if (s.padding_override[side]) return *s.padding_override[side];
+    if (own > 0) return own;
+    if (axis > 0) return axis;
+    if (s.padding > 0) return s.padding;
+    return 0;
+}
+
+void apply_style(Ctx& ctx, Node& n, const Style& s) {
+    n.direction = s.direction;
+    n.width = s.width;
+    n.height = s.height;
+    if (s.min_width > 0) n.min_w = s.min_width;
+    if (s.max_width > 0) n.max_w = s.max_width;
+    if (s.min_height > 0) n.min_h = s.min_height;
+    if (s.max_height > 0) n.max_h = s.max_height;
+    n.padding[kTop] = side_padding(s, kTop, s.padding_top, s.padding_y);
+    n.padding[kRight] = side_padding(s, kRight, s.padding_right, s.padding_x);
+    n.padding[kBottom] = side_padding(s, kBottom, s.padding_bottom, s.padding_y);
+    n.padding[kLeft] = side_padding(s, kLeft, s.padding_left, s.padding_x);
+    n.gap = s.gap;
+    n.grid_columns = s.grid_columns;
+    if (s.grid_cell_width > 0) n.grid_cell_width = s.grid_cell_width;
+    for (int i = 0; i < 4; ++i) n.radii[i] = s.corner_radii[i] > 0 ? s.corner_radii[i] : s.corner_radius;
+    n.background = resolve_style_colour(ctx, s.background);
+    Colour border = s.border_colour;
+    if (!is_theme_marker(border) && alpha_of(border) == 0) border = ctx.theme.palette[kBorder];
+    n.border_colour = resolve_style_colour(ctx, border);
+    n.border_width = s.border_width;
+    n.shadow_strength = 1.0f;
+    if (s.opacity > 0) n.opacity = s.opacity;
+    if (s.direction == Direction::Row && s.wrap) n.flags |= kWrap;
+    if (s.clip) n.flags |= kClip;
+    n.elevation = s.elevation;
+    n.align = s.align;
+    n.justify = s.justify;
+}
+
+void push_container(Ctx& ctx, std::int32_t node) {
+    if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(node);
+}
+
+Direction parent_direction(const Ctx& ctx) {
+    if (ctx.parent_stack.empty()) return Direction::Column;
+    return ctx.nodes[ctx.parent_stack.back()].direction;
+}
+
+bool rect_contains(Rect r, float x, float y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+float clamp_offset(float v, float content, float viewport) {
+    return std::clamp(v, 0.0f, std::max(0.0f, content - viewport));
+}
+
+// Wheel input, bar dragging and easing of a scroll container's offsets,
+// from last frame's sizes. Returns the node.
+std::int32_t open_scroll_node(Ctx& ctx, std::uint32_t id, const Style& style, bool scroll_x) {
+    ScrollState& st = state<ScrollState>(ctx, id);
+    bool moved = false;
+
+    if (ctx.scroll_target == id && (ctx.scroll_dx != 0 || ctx.scroll_dy != 0)) {
+        float dx = ctx.scroll_dx, dy = ctx.scroll_dy;
+        if ((ctx.modifiers & kShift) && dx == 0) {
+            dx = dy;
+            dy = 0;
+        }
+        if (scroll_x) st.target_x -= dx;
+        st.target_y -= dy;
+        ctx.scroll_dx = ctx.scroll_dy = 0;
+        moved = true;
+    }
+
+    // The vertical bar: dragging its thumb sets the offset directly.
+    std::uint32_t bar_id = id ^ kScrollBarKey;
+    Response bar = interact(ctx, bar_id, kDrag | kKeepFocus);
+    st.bar_hovered = bar.hovered;
+    st.bar_dragging = bar.held;
+    float overflow_y = st.content_height - st.viewport_height;
+    if (bar.held && overflow_y > 0.5f) {
+        Rect v = rect_of(ctx, id);
+        float thumb = std::max(28.0f, v.height * v.height / std::max(st.content_height, 1.0f));
+        float track = std::max(1.0f, v.height - thumb - 6.0f);
+        if (ctx.buttons_pressed[0]) {
+            float thumb_top = v.y + 3 + track * std::clamp(st.offset_y / overflow_y, 0.0f, 1.0f);
+            float grab = ctx.mouse_y - thumb_top;
+            st.drag_grab = grab >= 0 && grab <= thumb ? grab : thumb / 2;
+        }
+        float fraction = (ctx.mouse_y - st.drag_grab - v.y - 3) / track;
+        st.target_y = st.offset_y = std::clamp(fraction, 0.0f, 1.0f) * overflow_y;
+        moved = true;
+    }
+
+    st.target_x = clamp_offset(st.target_x, st.content_width, st.viewport_width);
+    st.target_y = clamp_offset(st.target_y, st.content_height, st.viewport_height);
+    float snap = kScrollSnapPixels / std::max(ctx.ui_scale, 0.01f);
+    for (auto [offset, target] : {std::pair{&st.offset_x, st.target_x}, std::pair{&st.offset_y, st.target_y}}) {
+        if (*offset == target) continue;
+        float before = *offset;
+        fade_toward(ctx, *offset, target, kScrollEaseSeconds);
+        if (std::fabs(*offset - target) < snap) *offset = target;
+        if (*offset != target) ctx.repaint_requested = true;
+        if (*offset != before) moved = true;
+    }
+
+    // The bar shows while the pointer is over the container or it moves.
+    Rect last = rect_of(ctx, id);
+    bool show = moved || st.bar_dragging || (ctx.mouse_inside && rect_contains(last, ctx.mouse_x, ctx.mouse_y));
+    fade_toward(ctx, st.bar_visibility, show ? 1.0f : 0.0f, kScrollBarFadeSeconds);
+
+    std::int32_t node = new_node(ctx, id);
+    Node& n = ctx.nodes[node];
+    apply_style(ctx, n, style);
+    n.flags |= kScrollY | (scroll_x ? kScrollX : 0u);
+    float scale = std::max(ctx.ui_scale, 0.01f);
+    n.scroll_x = scroll_x ? std::round(st.offset_x * scale) / scale : 0.0f;
+    n.scroll_y = std::round(st.offset_y * scale) / scale;
+    push_container(ctx, node);
+    return node;
+}
+
+} // namespace
+
+Node& node_at(Ctx& ctx, std::int32_t index) { return ctx.nodes.at(std::size_t(index)); }
+
+std::int32_t new_node(Ctx& ctx, std::uint32_t id) {
+    std::int32_t index = append_node(ctx, id);
+    if (ctx.parent_stack.empty()) return index;
+    std::int32_t parent = ctx.parent_stack.back();
+    Node& p = ctx.nodes[parent];
+    ctx.nodes[index].parent = parent;
+    if (p.last_child < 0)
+        p.first_child = index;
+    else
+        ctx.nodes[p.last_child].next_sibling = index;
+    p.last_child = index;
+    ++p.child_count;
+    return index;
+}
+
+std::uint32_t open_node(Ctx& ctx, const Style& style) {
+    std::uint32_t id = style.label ? id_from_label(ctx, *style.label) : 0;
+    if (!style.scroll_x && !style.scroll_y) {
+        std::int32_t node = new_node(ctx, id);
+        apply_style(ctx, ctx.nodes[node], style);
+        push_container(ctx, node);
+        return id;
+    }
+    if (id == 0) id = auto_id(ctx);
+    open_scroll_node(ctx, id, style, style.scroll_x);
+    return id;
+}
+
+std::uint32_t column(Ctx& ctx, Style style) {
+    style.direction = Direction::Column;
+    return open_node(ctx, style);
+}
+
+std::uint32_t row(Ctx& ctx, Style style) {
+    style.direction = Direction::Row;
+    return open_node(ctx, style);
+}
+
+void begin_disabled(Ctx& ctx, bool disabled) {
+    if (ctx.disabled_scopes.size() >= std::size_t(kMaxDisabledScopes)) return;
+    ctx.disabled_scopes.push_back(disabled);
+    if (disabled) ++ctx.disabled_depth;
+}
+
+void end_container(Ctx& ctx, bool had_disabled_scope) {
+    if (had_disabled_scope && !ctx.disabled_scopes.empty()) {
+        if (ctx.disabled_scopes.back()) --ctx.disabled_depth;
+        ctx.disabled_scopes.pop_back();
+    }
+    if (!ctx.parent_stack.empty()) ctx.parent_stack.pop_back();
+}
+
+std::int32_t spacer(Ctx& ctx, float size) {
+    bool in_row = parent_direction(ctx) == Direction::Row;
+    std::int32_t node = new_node(ctx, 0);
+    Node& n = ctx.nodes[node];
+    (in_row ? n.width : n.height) = fixed(size);
+    (in_row ? n.height : n.width) = fixed(0);
+    n.align_self = Align::Start;
+    return node;
+}
+
+std::int32_t fill_spacer(Ctx& ctx) {
+    bool in_row = parent_direction(ctx) == Direction::Row;
+    std::int32_t node = new_node(ctx, 0);
+    Node& n = ctx.nodes[node];
+    (in_row ? n.width : n.height) = fill(1);
+    return node;
+}
+
+std::int32_t separator(Ctx& ctx) {
+    bool in_row = parent_direction(ctx) == Direction::Row;
+    std::int32_t node = new_node(ctx, 0);
+    Node& n = ctx.nodes[node];
+    n.width = in_row ? fixed(1) : fill();
+    n.height = in_row ? fill() : fixed(1);
+    n.background = ctx.theme.palette[kBorder];
+    n.align_self = Align::Stretch;
+    return node;
+}
+
+std::int32_t text(Ctx& ctx, std::string_view bytes, std::int32_t font, float size, Colour colour,
+                  bool wrap) {
+    std::int32_t node = new_node(ctx, 0);
+    Node& n = ctx.nodes[node];
+    n.text_start = std::uint32_t(ctx.text_arena.size());
+    n.text_length = std::uint32_t(bytes.size());
+    ctx.text_arena.append(bytes);
+    n.flags |= kTextNode | (wrap ? kWrapText : 0u);
+    n.font = font;
+    n.font_size = size;
+    n.text_colour = resolve_style_colour(ctx, colour);
+    return node;
+}
+
+std::int32_t absolute_box(Ctx& ctx, std::uint32_t id, float x, float y, float width, float height) {
+    std::int32_t node = append_node(ctx, id);
+    Node& n = ctx.nodes[node];
+    n.flags |= kAbsolute;
+    n.abs_x = x;
+    n.abs_y = y;
+    n.width = fixed(width);
+    n.height = fixed(height);
+    if (!ctx.parent_stack.empty()) {
+        std::int32_t parent = ctx.parent_stack.back();
+        n.parent = parent;
+        Node& p = ctx.nodes[parent];
+        if (p.last_absolute < 0)
+            p.first_absolute = node;
+        else
+            ctx.nodes[p.last_absolute].next_sibling = node;
+        p.last_absolute = node;
+    }
+    return node;
+}
+
+std::int32_t open_layer(Ctx& ctx, std::uint32_t layer_id, std::uint32_t order_key,
+                        std::uint32_t anchor_id, std::uint8_t placement, float gap) {
+    std::int32_t node = append_node(ctx, 0);
+    Node& n = ctx.nodes[node];
+    n.flags |= kLayerRoot;
+    n.layer_id = layer_id;
+    n.layer_order = order_key;
+    n.layer_anchor = anchor_id;
+    n.placement = placement;
+    n.layer_gap = gap;
+    n.layer_sequence = std::uint32_t(ctx.layer_roots.size());
+    ctx.layer_roots.push_back(node);
+    push_container(ctx, node);
+    if (ctx.layer_id_stack.size() < std::size_t(kMaxLayerIds)) ctx.layer_id_stack.push_back(ctx.current_layer);
+    ctx.current_layer = layer_id;
+    return node;
+}
+
+std::uint32_t canvas(Ctx& ctx, std::uint32_t id, Size width, Size height, PaintFn paint, bool on_top) {
+    std::int32_t node = new_node(ctx, id);
+    Node& n = ctx.nodes[node];
+    n.width = width;
+    n.height = height;
+    n.flags |= kPaintAfter | kClick | (on_top ? kOnTop : 0u);
+    if (paint) set_paint(ctx, node, std::move(paint));
+    ctx.last_interactive_id = id;
+    return id;
+}
+
+void set_paint(Ctx& ctx, std::int32_t node, PaintFn paint) {
+    ctx.paint_callbacks.push_back(std::move(paint));
+    node_at(ctx, node).paint_callback = std::int32_t(ctx.paint_callbacks.size() - 1);
+}
+
+void set_text_paint(Ctx& ctx, std::int32_t node, TextPaintFn paint) {
+    ctx.text_paint_callbacks.push_back(std::move(paint));
+    node_at(ctx, node).text_paint_callback = std::int32_t(ctx.text_paint_callbacks.size() - 1);
+}
+
+std::uint32_t scroll_area(Ctx& ctx, std::uint32_t id, const ScrollOptions& options) {
+    Style style;
+    style.width = options.width;
+    style.height = options.height;
+    style.padding = options.padding;
+    style.gap = options.gap;
+    style.max_height = options.max_height;
+    style.scroll_y = true;
+    style.scroll_x = options.scroll_x;
+    open_scroll_node(ctx, id, style, options.scroll_x);
+    return id;
+}
+
+void scroll_to(Ctx& ctx, std::string_view label, float y) {
+    state<ScrollState>(ctx, id_from_label(ctx, label)).target_y = std::max(0.0f, y);
+}
+
+} // namespace quorl

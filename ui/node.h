@@ -1,0 +1,149 @@
+// Layout nodes and the Style record views open containers with. A frame's
+// nodes form one tree per root (the frame root, each layer root); the solver
+// fills in sizes and positions, the node painter draws them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "ui/colour.h"
+
+namespace quorl {
+
+struct Ctx;
+
+enum class SizeKind : std::uint8_t { Fit = 0, Fill = 1, Fixed = 2, Percent = 3 };
+enum class Direction : std::uint8_t { Column = 0, Row = 1, Stack = 2, Grid = 3 };
+// Cross-axis alignment; Natural keeps its own cross size where the container
+// would stretch it.
+enum class Align : std::uint8_t { Auto = 0, Start = 1, Center = 2, End = 3, Stretch = 4, Natural = 7 };
+enum class Justify : std::uint8_t { Start = 0, Center = 1, End = 2, SpaceBetween = 3, SpaceAround = 4 };
+enum class TextAlign : std::uint8_t { Left = 0, Centre = 1, Right = 2 };
+
+struct Size {
+    float value = 0;
+    SizeKind kind = SizeKind::Fit;
+};
+constexpr Size fit() { return {0, SizeKind::Fit}; }
+constexpr Size fill(float weight = 1) { return {weight, SizeKind::Fill}; }
+constexpr Size fixed(float units) { return {units, SizeKind::Fixed}; }
+constexpr Size percent(float value) { return {value, SizeKind::Percent}; }
+
+// Node flags.
+enum NodeFlag : std::uint32_t {
+    kTextNode = 0x1,
+    kClick = 0x2,
+    kScrollX = 0x4,
+    kScrollY = 0x8,
+    kClip = 0x10,
+    kLayerRoot = 0x20,
+    kOpaque = 0x40,
+    kWrapText = 0x80,
+    kTabular = 0x100,
+    kHoverArea = 0x800,
+    kPaintAfter = 0x1000,
+    kAbsolute = 0x2000,
+    kOnTop = 0x4000,
+    kWrap = 0x8000,
+    kLineStart = 0x10000,
+    kNoShrinkW = 0x20000,
+    kNoMinContent = 0x40000,
+};
+
+// One line of a wrapped text: bytes [start, end) and its width.
+struct WrappedLine {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    float width = 0;
+};
+
+// Custom painting of a node: called with the node's index.
+using PaintFn = std::function<void(Ctx&, std::int32_t node)>;
+// Per-glyph recolouring of a text node: (byte offset in the text arena, pen x,
+// line y, dy out in logical units, colour) -> colour; alpha 0 hides the glyph.
+using TextPaintFn =
+    std::function<Colour(Ctx&, std::uint32_t byte, float x, float line_y, float& dy, Colour colour)>;
+
+constexpr float kNoMaximum = 1e9f;
+
+enum Padding : int { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
+
+struct Node {
+    // Wrapped lines of a text node: a range of the frame's wrapped_lines.
+    std::uint32_t lines_first = 0;
+    std::uint32_t lines_count = 0;
+    Size width, height;
+    float padding[4] = {0, 0, 0, 0}; // top, right, bottom, left
+    std::uint32_t text_start = 0, text_length = 0;
+    float radii[4] = {0, 0, 0, 0}; // top-left, top-right, bottom-right, bottom-left
+    std::int32_t paint_callback = -1;      // index into the frame's paint callbacks
+    std::int32_t text_paint_callback = -1; // index into the frame's text paint callbacks
+    float x = 0, y = 0, w = 0, h = 0;      // rectangle, written by the solver
+    float clip_outset_x = 0, clip_outset_y = 0;
+    std::uint32_t id = 0;
+    std::int32_t parent = -1, first_child = -1, last_child = -1, next_sibling = -1;
+    std::int32_t first_absolute = -1, last_absolute = -1;
+    std::int32_t anchor = -1; // node an absolute child is placed against; -1: its parent
+    std::uint32_t child_count = 0;
+    std::uint32_t flags = 0;
+    float min_w = 0, max_w = kNoMaximum, min_h = 0, max_h = kNoMaximum;
+    float gap = 0;
+    std::uint32_t grid_columns = 0;
+    float grid_cell_width = 0;
+    float width_hint = 0; // replaces the content width of a Fit node when above 0
+    std::int32_t font = 0;
+    float font_size = 13;
+    float line_height = 1.45f;
+    Colour text_colour = 0;
+    Colour background = 0, border_colour = 0;
+    float border_width = 0, shadow_strength = 1;
+    float blur_radius = 0;
+    float spare = 0;
+    float opacity = 1, scale = 1, translate_x = 0, translate_y = 0;
+    // Layers: set by open_layer, absolute_box and the code that opens a layer.
+    std::uint32_t layer_id = 0;
+    std::uint32_t layer_order = 0, layer_anchor = 0;
+    float layer_gap = 0, abs_x = 0, abs_y = 0, layer_top_offset = 0;
+    std::uint32_t layer_sequence = 0;
+    float scroll_x = 0, scroll_y = 0;
+    // Measured by the solver.
+    float pref_w = 0, pref_h = 0, measured_min_w = 0, measured_min_h = 0;
+    float content_w = 0, content_h = 0;
+    std::uint32_t line_count = 0, computed_columns = 0;
+    std::uint8_t elevation = 0;
+    Direction direction = Direction::Column;
+    Align align = Align::Auto;
+    Justify justify = Justify::Start;
+    Align align_self = Align::Auto;
+    TextAlign text_align = TextAlign::Left;
+    std::uint8_t placement = 0;
+};
+
+// What a container is opened with. Zero means "not set" for the optional
+// sizes, paddings and radii; padding per side: override, the side's own
+// value, the axis value, the all-sides value, else 0.
+struct Style {
+    std::optional<float> padding_override[4]; // top, right, bottom, left; wins, also 0
+    Size width, height;
+    std::optional<std::string_view> label;
+    float min_width = 0, max_width = 0, min_height = 0, max_height = 0;
+    float padding = 0, padding_x = 0, padding_y = 0;
+    float padding_top = 0, padding_right = 0, padding_bottom = 0, padding_left = 0;
+    float gap = 0;
+    std::uint32_t grid_columns = 0;
+    float grid_cell_width = 0;
+    Colour background = 0, border_colour = 0;
+    float border_width = 0;
+    float corner_radius = 0;
+    float corner_radii[4] = {0, 0, 0, 0};
+    float opacity = 0;
+    bool wrap = false, scroll_x = false, scroll_y = false, clip = false;
+    Direction direction = Direction::Column;
+    std::uint8_t elevation = 0;
+    Align align = Align::Auto;
+    Justify justify = Justify::Start;
+};
+
+} // namespace quorl
