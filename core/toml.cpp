@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "core/utf8.h"
+
 namespace core {
 
 namespace {
@@ -26,62 +28,6 @@ int hex_digit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-void append_utf8(std::uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
-
-bool is_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;
-            if (b == 0xED) high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            auto c = static_cast<unsigned char>(text[i + k]);
-            unsigned char lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
-            if (c < lo || c > hi) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-namespace {
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -336,7 +282,7 @@ private:
                 pos_ += digits;
                 if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                     return std::unexpected(Failure{pos_, "bad \\u escape"});
-                append_utf8(static_cast<std::uint32_t>(cp), out);
+                append_utf8(out, static_cast<std::uint32_t>(cp));
                 return {};
             }
             default: return std::unexpected(Failure{pos_, kUnknownEscape});
@@ -402,6 +348,15 @@ std::string toml_quote(std::string_view text) {
     }
     out += '"';
     return out;
+}
+
+bool is_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        DecodedChar c = decode_utf8(text, i);
+        if (c.code == replacement_char && c.length == 1) return false;  // a broken sequence
+        i += c.length;
+    }
+    return true;
 }
 
 std::vector<std::string> toml_strings(const std::vector<std::string>& texts) {
