@@ -1,6 +1,11 @@
 # Compiler flags shared by every build kind.
 
 set(TESSALOO_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports false overlaps in std::string concatenation at -O2 and
+  # above (its bug 105329); the warning has no true finding in our code.
+  list(APPEND TESSALOO_WARNINGS -Wno-restrict)
+endif()
 if(TESSALOO_WERROR)
   list(APPEND TESSALOO_WARNINGS -Werror)
 endif()

@@ -1,7 +1,8 @@
 #pragma once
 // Where the program and its user's files are: the environment, the settings
-// folder, the program's own path and the home folder. Paths are UTF-8.
+// folder, the program's own path and id, and the home folder. Paths are UTF-8.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ std::string user_config_base();
 
 // The full path of the running program.
 std::string program_path();
+// The running program's process id.
+std::uint32_t own_process_id();
 // The current user's home folder; empty when it cannot be found.
 std::string home_dir();
 

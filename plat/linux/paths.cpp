@@ -22,6 +22,8 @@ void set_env(std::string_view name, std::optional<std::string_view> value) {
         ::unsetenv(key.c_str());
 }
 
+std::uint32_t own_process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
 std::string home_dir() {
     if (auto home = env("HOME"); home && !home->empty()) return *home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;

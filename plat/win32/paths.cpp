@@ -34,6 +34,8 @@ void set_env(std::string_view name, std::optional<std::string_view> value) {
     }
 }
 
+std::uint32_t own_process_id() { return GetCurrentProcessId(); }
+
 std::string home_dir() {
     if (auto profile = env("USERPROFILE"); profile && !profile->empty()) return *profile;
     auto drive = env("HOMEDRIVE");
