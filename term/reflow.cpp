@@ -78,6 +78,7 @@ Reflowed reflow_screen(std::deque<Row>& scrollback, const Screen& screen, int x,
             continue;
         }
         std::size_t s = 0;
+        bool cursor_placed = false;
         for (;;) {
             std::size_t e = s + width;
             bool last = e >= cells.size();
@@ -86,7 +87,8 @@ Reflowed reflow_screen(std::deque<Row>& scrollback, const Screen& screen, int x,
             } else if (cells[e].ch == continuation && e > s + 1) {
                 --e;  // a double-width character moves whole to the next row
             }
-            if (has_cursor && ((s <= cursor_offset && cursor_offset < e) || last)) {
+            if (has_cursor && !cursor_placed && ((s <= cursor_offset && cursor_offset < e) || last)) {
+                cursor_placed = true;
                 cursor_out = out.size();
                 cursor_col = static_cast<int>(std::min(cursor_offset - std::min(cursor_offset, s), width - 1));
             }
