@@ -18,6 +18,10 @@ constexpr int kMaxFlattenDepth = 16;
 constexpr std::size_t kMaxGlyphPoints = 1 << 20;
 // Below this many edges the quicksort hands over to insertion sort.
 constexpr std::size_t kSortCutoff = 12;
+// Pixel visits of one glyph (each active edge on each row touches the pixels
+// it crosses, or the whole row when it leaves the bitmap). A real glyph stays
+// far below; a hostile outline whose box lies about its size is drawn empty.
+constexpr std::int64_t kMaxRasterWork = std::int64_t{1} << 26;
 
 struct Point {
     float x = 0;
@@ -183,8 +187,9 @@ void clip(float* row, int x, const ActiveEdge& e, float xa, float ya, float xb, 
     }
 }
 
-// F has len + 1 cells: fill[x + 1] reaches every pixel right of x.
-void accumulate(float* area, float* fill, int len, const ActiveEdge& e, float top) {
+// F has len + 1 cells: fill[x + 1] reaches every pixel right of x. Returns
+// the number of pixels visited.
+std::int64_t accumulate(float* area, float* fill, int len, const ActiveEdge& e, float top) {
     const float bottom = top + 1;
     if (e.fdx == 0) {
         const float x0 = e.fx;
@@ -197,7 +202,7 @@ void accumulate(float* area, float* fill, int len, const ActiveEdge& e, float to
                 clip(fill, 0, e, x0, top, x0, bottom);
             }
         }
-        return;
+        return 1;
     }
 
     float x0 = e.fx, dx = e.fdx, dy = e.fdy;
@@ -225,7 +230,7 @@ void accumulate(float* area, float* fill, int len, const ActiveEdge& e, float to
             const auto fx = static_cast<float>(x);
             area[x] += height * ((fx + 1 - x_top) + (fx + 1 - x_bottom)) / 2;
             fill[x + 1] += height;
-            return;
+            return 1;
         }
         if (x_top > x_bottom) {
             // Mirror the row vertically so that the edge runs left to right.
@@ -257,7 +262,7 @@ void accumulate(float* area, float* fill, int len, const ActiveEdge& e, float to
         const auto fx2 = static_cast<float>(x2);
         area[x2] += area_sum + e.direction * (sy1 - y_final) * ((fx2 + 1 - fx2) + (fx2 + 1 - x_bottom)) / 2;
         fill[x2 + 1] += e.direction * (sy1 - sy0);
-        return;
+        return x2 - x1 + 1;
     }
 
     // The edge leaves the bitmap on this row: cut it at every pixel border.
@@ -285,6 +290,7 @@ void accumulate(float* area, float* fill, int len, const ActiveEdge& e, float to
             clip(area, x, e, x0, top, X3, bottom);
         }
     }
+    return len;
 }
 
 // Bitmap origins are kept well inside int so that origin + height cannot wrap.
@@ -309,7 +315,7 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
                      float scale_y, float shift_x, float shift_y, std::uint32_t glyph) {
     if (w <= 0 || h <= 0 || w > kMaxGlyphBitmapSide || h > kMaxGlyphBitmapSide) return;
     // The rectangle must lie in the buffer: anything else is the caller's bug.
-    if (stride < w || offset > buffer.size() ||
+    if (stride < 0 || offset > buffer.size() ||
         (buffer.size() - offset) < static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(stride) +
                                        static_cast<std::size_t>(w)) {
         std::abort();
@@ -362,6 +368,7 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
     std::vector<float> fill(static_cast<std::size_t>(w) + 1);
     std::vector<ActiveEdge> active;  // newest first
     std::size_t next = 0;
+    std::int64_t work = 0;
     for (int j = 0; j < h; ++j) {
         const auto top = static_cast<float>(iy0 + j);
         const float bottom = top + 1;
@@ -385,7 +392,14 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
             }
             ++next;
         }
-        for (const ActiveEdge& e : active) accumulate(area.data(), fill.data(), w, e, top);
+        for (const ActiveEdge& e : active) work += accumulate(area.data(), fill.data(), w, e, top);
+        if (work > kMaxRasterWork) {
+            for (int r = 0; r < h; ++r) {
+                std::uint8_t* row = buffer.data() + offset + static_cast<std::size_t>(r) * static_cast<std::size_t>(stride);
+                std::fill(row, row + w, std::uint8_t{0});
+            }
+            return;
+        }
 
         std::uint8_t* row = buffer.data() + offset + static_cast<std::size_t>(j) * static_cast<std::size_t>(stride);
         float sum = 0;

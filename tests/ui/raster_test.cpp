@@ -116,6 +116,11 @@ TEST(Rasterize, writes_nothing_for_empty_glyphs_or_sizes) {
     quorl::rasterize_glyph(font, pixels, 0, 0, 10, 10, 1, 1, 0, 0, 1);   // w = 0
     quorl::rasterize_glyph(font, pixels, 0, 10, 0, 10, 1, 1, 0, 0, 1);   // h = 0
     for (const std::uint8_t p : pixels) EXPECT_EQ(p, 0xAA);
+
+    // Bitmaps beyond the size cap are refused whole.
+    std::vector<std::uint8_t> wide(quorl::kMaxGlyphBitmapSide + 1, 0xAA);
+    quorl::rasterize_glyph(font, wide, 0, quorl::kMaxGlyphBitmapSide + 1, 1, 0, 1, 1, 0, 0, 1);
+    for (const std::uint8_t p : wide) EXPECT_EQ(p, 0xAA);
 }
 
 TEST(Rasterize, a_move_only_outline_gives_a_blank_box) {
