@@ -21,6 +21,7 @@ struct Prefix {
     std::string_view text;
     std::size_t chars = 0;
     std::uint32_t first = space;
+    bool broken = false;  // holds bytes that read as U+FFFD
 };
 
 Prefix prefix_of(std::string_view text, std::size_t limit) {
@@ -29,6 +30,7 @@ Prefix prefix_of(std::string_view text, std::size_t limit) {
     while (pos < text.size() && p.chars < limit) {
         DecodedChar c = decode_utf8(text, pos);
         if (p.chars == 0) p.first = c.code;
+        if (c.code == replacement_char && c.length == 1) p.broken = true;
         pos += c.length;
         ++p.chars;
     }
@@ -43,6 +45,12 @@ std::uint32_t ClusterTable::intern(std::string_view text) {
     if (text.empty()) return space;
     Prefix p = prefix_of(text, max_chars);
     if (p.chars == 1 && !is_cluster_code(p.first)) return p.first;
+    // Cells hand their text to renderers and the clipboard: store valid UTF-8.
+    std::string repaired;
+    if (p.broken) {
+        repaired = valid_utf8(p.text);
+        p.text = repaired;
+    }
     {
         std::shared_lock lock(mutex_);
         auto found = index_.find(p.text);

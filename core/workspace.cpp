@@ -67,7 +67,7 @@ std::expected<MovedAside, std::string> move_aside(const fs::path& file) {
 Workspace new_workspace(const std::string& folder) {
     Workspace w;
     w.folder = folder;
-    fs::path path = path_from_utf8(folder);
+    fs::path path = path_from_utf8(valid_utf8(folder));
     while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
     std::string last = path.has_filename() ? path_to_utf8(path.filename()) : std::string();
     if (last.empty() || last == "..") {

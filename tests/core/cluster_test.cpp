@@ -25,15 +25,17 @@ std::string cell_text(const core::ClusterTable& table, std::uint32_t code) {
 
 }  // namespace
 
-TEST(ClusterTable, single_code_points_make_no_entry) {
+TEST(ClusterTable, single_code_points_make_no_entry_and_broken_bytes_are_repaired) {
     core::ClusterTable table;
     EXPECT_EQ(table.intern("a"), 0x61u);
     EXPECT_EQ(table.intern(""), 0x20u);
     EXPECT_EQ(table.intern(utf8({0x1F600})), 0x1F600u);
     EXPECT_EQ(table.intern("\xFF"), 0xFFFDu);
     EXPECT_EQ(table.size(), 0u);
+    std::uint32_t broken = table.intern("e\xCC");  // cut-off mark
+    EXPECT_EQ(cell_text(table, broken), "e\xEF\xBF\xBD");
     EXPECT_FALSE(table.text(0x41));
-    EXPECT_FALSE(table.text(core::cluster_code_first));
+    EXPECT_FALSE(table.text(core::cluster_code_first + 1));
 }
 
 TEST(ClusterTable, clusters_get_stable_codes_in_order) {
