@@ -1,0 +1,403 @@
+#include "render/band.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/fatal.h"
+
+namespace render {
+namespace {
+
+using quorl::DrawVertex;
+
+constexpr float kSqrt2 = 1.41421356f;
+constexpr float kShadowCutoff = 2.8f;  // in deviations: past it a shadow is invisible
+constexpr float kMinSigma = 0.01f;
+constexpr float kOpaque = 0.999f;
+constexpr float kDegenerateArea = 1e-8f;
+
+std::int32_t floor_i32(float v) {
+    if (std::isnan(v)) return 0;
+    const float f = std::floor(v);
+    if (f >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+    if (f <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(f);
+}
+std::int32_t ceil_i32(float v) { return -floor_i32(-v); }
+
+std::uint8_t byte_of(float c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+struct Straight {
+    float r, g, b, a;  // 0..1, straight alpha
+};
+
+Straight unpack(std::uint32_t c) {
+    return {static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+            static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
+}
+
+int mode_of(const DrawVertex& v) {
+    const float m = v.params[1] + 0.5f;
+    if (!(m >= 0) || m > 1000.0f) return 3;  // not a known kind: a rounded fill
+    return static_cast<int>(m);
+}
+
+void write_opaque(std::uint8_t* px, float r, float g, float b, bool bgra) {
+    px[bgra ? 2 : 0] = byte_of(r);
+    px[1] = byte_of(g);
+    px[bgra ? 0 : 2] = byte_of(b);
+    px[3] = 255;
+}
+
+// Signed distance to the rounded box of half extents h, radii by quadrant.
+struct BoxShape {
+    float hx, hy;
+    float radii[4];  // top-left, top-right, bottom-right, bottom-left
+    float rmax;
+};
+
+BoxShape box_of(const DrawVertex& v) {
+    BoxShape s{v.half[0], v.half[1], {v.radii[0], v.radii[1], v.radii[2], v.radii[3]}, 0};
+    s.rmax = std::min(std::max({v.radii[0], v.radii[1], v.radii[2], v.radii[3]}), std::min(s.hx, s.hy));
+    return s;
+}
+
+float distance(const BoxShape& s, float px, float py) {
+    float r = px < 0 ? (py < 0 ? s.radii[0] : s.radii[3]) : (py < 0 ? s.radii[1] : s.radii[2]);
+    r = std::min(r, std::min(s.hx, s.hy));
+    const float qx = std::fabs(px) - s.hx + r, qy = std::fabs(py) - s.hy + r;
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// The cross-shaped core of a box, inset by `inset`, where coverage is full.
+bool in_core(const BoxShape& s, float px, float py, float inset) {
+    const float ax = std::fabs(px), ay = std::fabs(py);
+    return (ay <= s.hy - inset && ax <= s.hx - inset - s.rmax) || (ax <= s.hx - inset && ay <= s.hy - inset - s.rmax);
+}
+
+const TextureSlot* texture_for(const BandJob& job, const quorl::Batch& batch) {
+    const std::uint64_t id = batch.texture != 0 ? batch.texture : job.atlas_texture;
+    if (id == 0 || id > job.slots.size()) return nullptr;
+    const TextureSlot& slot = job.slots[id - 1];
+    if (!slot.present || slot.width < 1 || slot.height < 1) return nullptr;
+    if (slot.pixels.size() < std::size_t(slot.width) * std::size_t(slot.height) * slot.bytes_per_pixel) return nullptr;
+    return &slot;
+}
+
+// Shading shared by quads and triangles for the distance-based modes
+// (box, shadow, rounded fill). `c` is the straight fill colour at the pixel.
+// `shadow_core` enables the quad path's shadow shortcut and cut-off.
+void shade_shape(std::uint8_t* px, int mode, const Straight& c, const DrawVertex& v, const BoxShape& shape, float lx,
+                 float ly, float u, float vv, const TextureSlot* tex, bool quad_rules, bool bgra) {
+    const float A = c.a;
+    if (mode == 1) {
+        const float bw = v.params[0];
+        if (in_core(shape, lx, ly, bw + 0.5f)) {
+            if (A >= kOpaque) write_opaque(px, c.r, c.g, c.b, bgra);
+            else blend_pixel(px, {c.r * A, c.g * A, c.b * A, A}, bgra);
+            return;
+        }
+        const float d = distance(shape, lx, ly);
+        float outer = 0.5f - d;
+        if (outer <= 0) return;
+        outer = std::min(outer, 1.0f);
+        const float inner = bw > 0 ? std::clamp(0.5f - (d + bw), 0.0f, 1.0f) : outer;
+        const Straight b = unpack(v.border_colour);
+        const float w = (outer - inner) * b.a;
+        blend_pixel(px, {b.r * w + c.r * A * inner, b.g * w + c.g * A * inner, b.b * w + c.b * A * inner, w + A * inner},
+                    bgra);
+        return;
+    }
+    if (mode == 2) {
+        const float s = std::max(v.params[0], kMinSigma);
+        if (quad_rules && in_core(shape, lx, ly, s * kShadowCutoff * kSqrt2)) {
+            blend_pixel(px, {c.r * A, c.g * A, c.b * A, A}, bgra);
+            return;
+        }
+        const float m = distance(shape, lx, ly) / (s * kSqrt2);
+        if (quad_rules && m > kShadowCutoff) return;
+        const float alpha = A * 0.5f * (1.0f - erf_approx(m));
+        blend_pixel(px, {c.r * alpha, c.g * alpha, c.b * alpha, alpha}, bgra);
+        return;
+    }
+    // Rounded fill, optionally of an RGBA texture (images with rounded corners).
+    float cov = 0.5f - distance(shape, lx, ly);
+    if (cov <= 0) return;
+    cov = std::min(cov, 1.0f);
+    if (tex && tex->bytes_per_pixel == 4) {
+        const Colour S = sample_rgba(*tex, u, vv);
+        const float k = cov * A;
+        blend_pixel(px, {k * S.r * c.r, k * S.g * c.g, k * S.b * c.b, k * S.a}, bgra);
+    } else {
+        const float k = cov * A;
+        blend_pixel(px, {k * c.r, k * c.g, k * c.b, k}, bgra);
+    }
+}
+
+bool is_quad(const std::vector<DrawVertex>& verts, const std::uint32_t* i) {
+    const std::uint32_t i0 = i[0];
+    if (i[1] != i0 + 1 || i[2] != i0 + 2 || i[3] != i0 || i[4] != i0 + 2 || i[5] != i0 + 3) return false;
+    if (std::size_t(i0) + 3 >= verts.size()) return false;
+    const DrawVertex &v0 = verts[i0], &v1 = verts[i0 + 1], &v2 = verts[i0 + 2], &v3 = verts[i0 + 3];
+    return v0.pos[1] == v1.pos[1] && v1.pos[0] == v2.pos[0] && v2.pos[1] == v3.pos[1] && v3.pos[0] == v0.pos[0] &&
+           v3.pos[1] > v0.pos[1] && v1.pos[0] > v0.pos[0] && v0.colour == v1.colour && v2.colour == v3.colour;
+}
+
+struct PixelRect {
+    std::int32_t x0, x1, y0, y1;
+};
+
+void draw_quad(const BandJob& job, std::span<std::uint8_t> slice, const PixelRect& area, const DrawVertex& v0,
+               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex) {
+    const std::int32_t cx0 = std::max(ceil_i32(v0.pos[0] - 0.5f), area.x0);
+    const std::int32_t cx1 = std::min(ceil_i32(v1.pos[0] - 0.5f), area.x1);
+    const std::int32_t ry0 = std::max(ceil_i32(v0.pos[1] - 0.5f), area.y0);
+    const std::int32_t ry1 = std::min(ceil_i32(v3.pos[1] - 0.5f), area.y1);
+    if (cx0 >= cx1 || ry0 >= ry1) return;
+    const int mode = mode_of(v0);
+    const Straight top = unpack(v0.colour), bottom = unpack(v3.colour);
+    const bool flat = v0.colour == v3.colour;
+    const float qh = v3.pos[1] - v0.pos[1];
+    const float dudx = (v1.uv[0] - v0.uv[0]) / (v1.pos[0] - v0.pos[0]);
+    const float dvdy = (v3.uv[1] - v0.uv[1]) / qh;
+    const TextureSlot* coverage_tex = tex && tex->bytes_per_pixel == 1 ? tex : nullptr;
+    const bool one_to_one = coverage_tex && std::fabs(static_cast<float>(coverage_tex->width) * dudx - 1.0f) < 0.001f &&
+                            std::fabs(dvdy * static_cast<float>(coverage_tex->height) - 1.0f) < 0.001f;
+    const BoxShape shape = box_of(v0);
+
+    for (std::int32_t row = ry0; row < ry1; ++row) {
+        Straight c = top;
+        if (!flat) {
+            const float t = (static_cast<float>(row) + 0.5f - v0.pos[1]) / qh;
+            c = {top.r + t * (bottom.r - top.r), top.g + t * (bottom.g - top.g), top.b + t * (bottom.b - top.b),
+                 top.a + t * (bottom.a - top.a)};
+        }
+        const float vv = v0.uv[1] + (static_cast<float>(row) + 0.5f - v0.pos[1]) * dvdy;
+        std::uint8_t* line = slice.data() + std::int64_t(row - job.first_row) * job.stride;
+        const float ly = v0.local[1] + static_cast<float>(row) + 0.5f - v0.pos[1];
+        for (std::int32_t col = cx0; col < cx1; ++col) {
+            std::uint8_t* px = line + std::int64_t(col) * 4;
+            const float u = v0.uv[0] + (static_cast<float>(col) + 0.5f - v0.pos[0]) * dudx;
+            if (mode == 0) {
+                float cov = 1;
+                if (coverage_tex) {
+                    if (one_to_one) {
+                        const float tx = u * static_cast<float>(coverage_tex->width);
+                        const float ty = vv * static_cast<float>(coverage_tex->height);
+                        if (!(tx >= 0 && ty >= 0 && tx < static_cast<float>(coverage_tex->width) &&
+                              ty < static_cast<float>(coverage_tex->height)))
+                            continue;
+                        const std::uint8_t texel =
+                            coverage_tex->pixels[std::size_t(ty) * std::size_t(coverage_tex->width) + std::size_t(tx)];
+                        if (texel == 0) continue;
+                        cov = static_cast<float>(texel) / 255.0f;
+                    } else {
+                        cov = sample_coverage(*coverage_tex, u, vv);
+                    }
+                }
+                const float k = c.a * cov;
+                blend_pixel(px, {c.r * k, c.g * k, c.b * k, k}, job.bgra);
+            } else if (mode == 4) {
+                if (c.a >= kOpaque) write_opaque(px, c.r, c.g, c.b, job.bgra);
+                else blend_pixel(px, {c.r * c.a, c.g * c.a, c.b * c.a, c.a}, job.bgra);
+            } else {
+                const float lx = v0.local[0] + static_cast<float>(col) + 0.5f - v0.pos[0];
+                shade_shape(px, mode, c, v0, shape, lx, ly, u, vv, tex, true, job.bgra);
+            }
+        }
+    }
+}
+
+float edge(float ax, float ay, float bx, float by, float px, float py) {
+    return (py - ay) * (bx - ax) - (px - ax) * (by - ay);
+}
+
+void draw_triangle(const BandJob& job, std::span<std::uint8_t> slice, const PixelRect& area, const DrawVertex& A,
+                   const DrawVertex& B, const DrawVertex& C, const TextureSlot* tex) {
+    const float D = edge(A.pos[0], A.pos[1], B.pos[0], B.pos[1], C.pos[0], C.pos[1]);
+    if (!(std::fabs(D) >= kDegenerateArea)) return;
+    const float o = D > 0 ? 1.0f : -1.0f;
+    auto owns = [o](const DrawVertex& p, const DrawVertex& q) {
+        const float dx = q.pos[0] - p.pos[0], dy = q.pos[1] - p.pos[1];
+        return dy * o < 0 || (dy * o == 0 && dx * o > 0);
+    };
+    const bool own_ab = owns(A, B), own_bc = owns(B, C), own_ca = owns(C, A);
+
+    const float minx = std::min({A.pos[0], B.pos[0], C.pos[0]}), maxx = std::max({A.pos[0], B.pos[0], C.pos[0]});
+    const float miny = std::min({A.pos[1], B.pos[1], C.pos[1]}), maxy = std::max({A.pos[1], B.pos[1], C.pos[1]});
+    const std::int32_t ry0 = std::max(floor_i32(miny), area.y0), ry1 = std::min(ceil_i32(maxy), area.y1);
+    const std::int32_t bx0 = std::max(floor_i32(minx), area.x0), bx1 = std::min(ceil_i32(maxx), area.x1);
+    if (ry0 >= ry1 || bx0 >= bx1) return;
+
+    const int mode = mode_of(A);
+    const bool flat = A.colour == B.colour && B.colour == C.colour;
+    const Straight ca = unpack(A.colour), cb = unpack(B.colour), cc = unpack(C.colour);
+    const BoxShape shape = box_of(A);
+    const TextureSlot* coverage_tex = tex && tex->bytes_per_pixel == 1 ? tex : nullptr;
+    const DrawVertex* edges[3][2] = {{&A, &B}, {&B, &C}, {&C, &A}};
+    const float inv = 1.0f / D;
+
+    for (std::int32_t row = ry0; row < ry1; ++row) {
+        const float y = static_cast<float>(row) + 0.5f;
+        float xmin = 1e30f, xmax = -1e30f;
+        for (const auto& e : edges) {
+            const float x0 = e[0]->pos[0], y0 = e[0]->pos[1], x1 = e[1]->pos[0], y1 = e[1]->pos[1];
+            if (y0 == y1) {
+                if (y == y0) {
+                    xmin = std::min({xmin, x0, x1});
+                    xmax = std::max({xmax, x0, x1});
+                }
+                continue;
+            }
+            if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
+            const float x = x0 + (y - y0) * (x1 - x0) / (y1 - y0);
+            xmin = std::min(xmin, x);
+            xmax = std::max(xmax, x);
+        }
+        if (xmin > xmax) continue;
+        const std::int32_t cx0 = std::max(floor_i32(xmin) - 1, bx0);
+        const std::int32_t cx1 = std::min(ceil_i32(xmax) + 2, bx1);  // ceil(xmax) + 1 inclusive
+        std::uint8_t* line = slice.data() + std::int64_t(row - job.first_row) * job.stride;
+        for (std::int32_t col = cx0; col < cx1; ++col) {
+            const float x = static_cast<float>(col) + 0.5f;
+            const float wa = edge(B.pos[0], B.pos[1], C.pos[0], C.pos[1], x, y) * inv;
+            const float wb = edge(C.pos[0], C.pos[1], A.pos[0], A.pos[1], x, y) * inv;
+            const float wc = edge(A.pos[0], A.pos[1], B.pos[0], B.pos[1], x, y) * inv;
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            if ((wa == 0 && !own_bc) || (wb == 0 && !own_ca) || (wc == 0 && !own_ab)) continue;
+            Straight c = ca;
+            if (!flat) {
+                c = {wa * ca.r + wb * cb.r + wc * cc.r, wa * ca.g + wb * cb.g + wc * cc.g,
+                     wa * ca.b + wb * cb.b + wc * cc.b, wa * ca.a + wb * cb.a + wc * cc.a};
+            }
+            const float u = wa * A.uv[0] + wb * B.uv[0] + wc * C.uv[0];
+            const float v = wa * A.uv[1] + wb * B.uv[1] + wc * C.uv[1];
+            std::uint8_t* px = line + std::int64_t(col) * 4;
+            if (mode == 0 || mode == 4) {
+                const float cov = mode == 0 && coverage_tex ? sample_coverage(*coverage_tex, u, v) : 1.0f;
+                const float k = c.a * cov;
+                blend_pixel(px, {c.r * k, c.g * k, c.b * k, k}, job.bgra);
+            } else {
+                const float lx = wa * A.local[0] + wb * B.local[0] + wc * C.local[0];
+                const float ly = wa * A.local[1] + wb * B.local[1] + wc * C.local[1];
+                shade_shape(px, mode, c, A, shape, lx, ly, u, v, tex, false, job.bgra);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+float erf_approx(float x) {
+    const float sign = x < 0 ? -1.0f : 1.0f;
+    x = std::fabs(x);
+    const float t = 1.0f / (1.0f + 0.3275911f * x);
+    const float poly = t * (0.2548296f + t * (-0.28449672f + t * (1.4214138f + t * (-1.4531521f + t * 1.0614054f))));
+    return sign * (1.0f - poly * std::exp(-x * x));
+}
+
+void blend_pixel(std::uint8_t* px, const Colour& c, bool bgra) {
+    if (!(c.a > 0.0005f)) return;
+    if (c.a >= 0.9995f) {
+        write_opaque(px, c.r, c.g, c.b, bgra);
+        return;
+    }
+    const float keep = 1.0f - c.a;
+    auto mixed = [keep](float src, std::uint8_t old) {
+        return byte_of(std::clamp(src + keep * static_cast<float>(old) / 255.0f, 0.0f, 1.0f));
+    };
+    const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
+    px[ri] = mixed(c.r, px[ri]);
+    px[1] = mixed(c.g, px[1]);
+    px[bi] = mixed(c.b, px[bi]);
+    px[3] = mixed(c.a, px[3]);
+}
+
+namespace {
+
+struct Bilinear {
+    std::size_t x0, x1, y0, y1;
+    float fx, fy;
+};
+
+Bilinear bilinear(const TextureSlot& s, float u, float v) {
+    const float x = static_cast<float>(s.width) * u - 0.5f, y = static_cast<float>(s.height) * v - 0.5f;
+    const float fx0 = std::floor(x), fy0 = std::floor(y);
+    auto clampi = [](float p, std::int32_t n) {
+        if (!(p >= 0)) return std::size_t{0};
+        return static_cast<std::size_t>(std::min(p, static_cast<float>(n - 1)));
+    };
+    Bilinear b;
+    b.x0 = clampi(fx0, s.width);
+    b.x1 = clampi(fx0 + 1, s.width);
+    b.y0 = clampi(fy0, s.height);
+    b.y1 = clampi(fy0 + 1, s.height);
+    b.fx = std::isfinite(x) ? x - fx0 : 0;
+    b.fy = std::isfinite(y) ? y - fy0 : 0;
+    return b;
+}
+
+}  // namespace
+
+Colour sample_rgba(const TextureSlot& s, float u, float v) {
+    const Bilinear b = bilinear(s, u, v);
+    Colour out;
+    auto add = [&](std::size_t x, std::size_t y, float w) {
+        const std::uint8_t* t = s.pixels.data() + (y * std::size_t(s.width) + x) * 4;
+        const float a = w * static_cast<float>(t[3]) / 255.0f;
+        out.r += a * static_cast<float>(t[0]) / 255.0f;
+        out.g += a * static_cast<float>(t[1]) / 255.0f;
+        out.b += a * static_cast<float>(t[2]) / 255.0f;
+        out.a += a;
+    };
+    add(b.x0, b.y0, (1 - b.fx) * (1 - b.fy));
+    add(b.x1, b.y0, b.fx * (1 - b.fy));
+    add(b.x0, b.y1, (1 - b.fx) * b.fy);
+    add(b.x1, b.y1, b.fx * b.fy);
+    return out;
+}
+
+float sample_coverage(const TextureSlot& s, float u, float v) {
+    const Bilinear b = bilinear(s, u, v);
+    auto at = [&](std::size_t x, std::size_t y) { return static_cast<float>(s.pixels[y * std::size_t(s.width) + x]); };
+    const float top = at(b.x0, b.y0) + (at(b.x1, b.y0) - at(b.x0, b.y0)) * b.fx;
+    const float bottom = at(b.x0, b.y1) + (at(b.x1, b.y1) - at(b.x0, b.y1)) * b.fx;
+    return (top + (bottom - top) * b.fy) / 255.0f;
+}
+
+void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice) {
+    if (!job.lists || job.first_row >= job.end_row) return;
+    const quorl::DrawLists& lists = *job.lists;
+    const std::size_t end_batch = std::min(job.end_batch, lists.batches.size());
+    for (std::size_t bi = job.first_batch; bi < end_batch; ++bi) {
+        const quorl::Batch& batch = lists.batches[bi];
+        PixelRect area;
+        area.x0 = std::max(floor_i32(batch.clip[0]), job.first_column);
+        area.x1 = std::min(ceil_i32(batch.clip[0] + batch.clip[2]), job.end_column);
+        area.y0 = std::max(floor_i32(batch.clip[1]), job.first_row);
+        area.y1 = std::min(ceil_i32(batch.clip[1] + batch.clip[3]), job.end_row);
+        if (area.x0 >= area.x1 || area.y0 >= area.y1) continue;
+        if (batch.index_count < 3) continue;
+        if (std::uint64_t(batch.first_index) + batch.index_count > lists.indices.size())
+            core::fatal("draw list batch runs past the index list");
+        const TextureSlot* tex = texture_for(job, batch);
+        const std::uint32_t* idx = lists.indices.data() + batch.first_index;
+        const std::uint32_t count = batch.index_count;
+        for (std::uint32_t at = 0; at + 3 <= count;) {
+            if (count - at >= 6 && is_quad(lists.vertices, idx + at)) {
+                const std::uint32_t i0 = idx[at];
+                draw_quad(job, slice, area, lists.vertices[i0], lists.vertices[i0 + 1], lists.vertices[i0 + 3], tex);
+                at += 6;
+                continue;
+            }
+            const std::uint32_t a = idx[at], b = idx[at + 1], c = idx[at + 2];
+            if (std::max({a, b, c}) >= lists.vertices.size()) core::fatal("draw list index past the vertex list");
+            draw_triangle(job, slice, area, lists.vertices[a], lists.vertices[b], lists.vertices[c], tex);
+            at += 3;
+        }
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,57 @@
+#pragma once
+// The band rasteriser: draws every batch of a range of quorl's draw lists
+// into one horizontal band of the target. Axis-aligned quads take a fast path
+// that walks pixel rows; everything else goes through a general triangle
+// path. Shapes are evaluated per pixel (rounded boxes with borders by signed
+// distance, Gaussian shadows through an error-function edge, images in
+// rounded boxes, atlas glyphs, plain colour), in 32-bit floats on
+// premultiplied colour, composited source-over.
+//
+// Bands of one frame run on several threads at once; each reads the lists and
+// textures only and writes only its own rows.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "ui/drawlist.h"
+
+namespace render {
+
+// One texture of the software renderer's store.
+struct TextureSlot {
+    std::vector<std::uint8_t> pixels;  // width * height * bytes_per_pixel, rows back to back
+    bool present = false;              // false once freed
+    std::uint64_t generation = 0;
+    std::int32_t width = 0, height = 0;
+    std::uint8_t bytes_per_pixel = 0;  // 1: coverage; 4: RGBA, straight alpha
+};
+
+// Premultiplied colour, each channel 0..1.
+struct Colour {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+struct BandJob {
+    std::span<const TextureSlot> slots;  // texture id - 1 indexes these
+    std::int64_t stride = 0;             // bytes a row of the target
+    const quorl::DrawLists* lists = nullptr;
+    std::uint64_t atlas_texture = 0;     // what texture 0 of a batch means
+    std::size_t first_batch = 0, end_batch = 0;
+    std::int32_t width = 0;              // target width in pixels
+    std::int32_t first_row = 0, end_row = 0;        // the band, end exclusive
+    std::int32_t first_column = 0, end_column = 0;  // the clip's columns, end exclusive
+    bool bgra = true;                    // byte order of the target: B, G, R, A; else R, G, B, A
+};
+
+// `slice` starts at the band's first row.
+void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice);
+
+Colour sample_rgba(const TextureSlot& slot, float u, float v);
+float sample_coverage(const TextureSlot& slot, float u, float v);
+void blend_pixel(std::uint8_t* pixel, const Colour& colour, bool bgra);
+
+// The Abramowitz-Stegun 7.1.26 error function in 32-bit floats.
+float erf_approx(float x);
+
+}  // namespace render

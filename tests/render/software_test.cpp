@@ -1,0 +1,310 @@
+#include "render/software.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using quorl::DrawVertex;
+using render::RenderTarget;
+using render::SoftwareRenderer;
+
+namespace {
+
+constexpr std::uint32_t rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+DrawVertex vertex(float x, float y, std::uint32_t colour, float mode) {
+    DrawVertex v{};
+    v.pos[0] = x;
+    v.pos[1] = y;
+    v.colour = colour;
+    v.params[1] = mode;
+    return v;
+}
+
+// Builds draw lists one shape at a time, each in a batch of its own.
+struct Lists {
+    quorl::DrawLists lists;
+    float clip[4] = {0, 0, 10000, 10000};
+
+    void batch(std::uint32_t first, std::uint64_t texture = 0) {
+        lists.batches.push_back({{clip[0], clip[1], clip[2], clip[3]},
+                                 texture, first, std::uint32_t(lists.indices.size()) - first, {0, 0}});
+    }
+    // An axis-aligned quad; `shape` fills local, half, radii and params of every vertex.
+    void quad(float x0, float y0, float x1, float y1, std::uint32_t top, std::uint32_t bottom, float mode,
+              const DrawVertex& shape = {}, std::uint64_t texture = 0, std::uint32_t right_top = 0) {
+        const auto base = std::uint32_t(lists.vertices.size());
+        const std::uint32_t first = std::uint32_t(lists.indices.size());
+        const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            DrawVertex v = shape;
+            v.pos[0] = corners[i][0];
+            v.pos[1] = corners[i][1];
+            v.uv[0] = uv[i][0];
+            v.uv[1] = uv[i][1];
+            v.local[0] = corners[i][0] - cx + shape.local[0];
+            v.local[1] = corners[i][1] - cy + shape.local[1];
+            v.colour = i < 2 ? top : bottom;
+            if (i == 1 && right_top) v.colour = right_top;
+            v.params[1] = mode;
+            lists.vertices.push_back(v);
+        }
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) lists.indices.push_back(base + i);
+        batch(first, texture);
+    }
+    void triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+        const std::uint32_t first = std::uint32_t(lists.indices.size());
+        // A leading index of its own keeps three-index runs from looking like quads.
+        for (const DrawVertex* v : {&a, &b, &c}) {
+            lists.indices.push_back(std::uint32_t(lists.vertices.size()));
+            lists.vertices.push_back(*v);
+        }
+        batch(first);
+    }
+    void blur(float x, float y, float w, float h, float radius, float corner) {
+        lists.batches.push_back({{x, y, w, h}, 0, std::uint32_t(lists.indices.size()), 0, {radius, corner}});
+    }
+};
+
+struct Image {
+    std::int32_t width, height;
+    std::vector<std::uint8_t> bytes;
+    Image(std::int32_t w, std::int32_t h, std::uint8_t fill = 0) : width(w), height(h), bytes(std::size_t(w) * h * 4, fill) {}
+    RenderTarget target(bool bgra = true) { return {bytes, width, height, width * 4, bgra, {0, 0, width, height}}; }
+    const std::uint8_t* at(int x, int y) const { return &bytes[(std::size_t(y) * width + x) * 4]; }
+};
+
+DrawVertex box_shape(float hw, float hh, float radius, float border, std::uint32_t border_colour) {
+    DrawVertex v{};
+    v.half[0] = hw;
+    v.half[1] = hh;
+    for (float& r : v.radii) r = radius;
+    v.params[0] = border;
+    v.border_colour = border_colour;
+    return v;
+}
+
+}  // namespace
+
+TEST(BlendPixel, source_over_on_premultiplied_bytes) {
+    std::uint8_t px[4] = {10, 20, 30, 40};
+    render::blend_pixel(px, {0.0002f, 0.0002f, 0.0002f, 0.0004f}, true);
+    EXPECT_EQ(std::vector<std::uint8_t>(px, px + 4), (std::vector<std::uint8_t>{10, 20, 30, 40}));
+    render::blend_pixel(px, {1.0f, 0.5f, 0.0f, 1.0f}, true);  // red into byte 2 in B, G, R, A order
+    EXPECT_EQ(std::vector<std::uint8_t>(px, px + 4), (std::vector<std::uint8_t>{0, 128, 255, 255}));
+    std::uint8_t half[4] = {200, 100, 0, 255};
+    render::blend_pixel(half, {0.5f, 0.0f, 0.0f, 0.5f}, false);  // R, G, B, A order
+    // 0.5 + 0.5 * 200 / 255 = 0.892 -> 228; 0.5 * 100 / 255 -> 50; alpha stays 1
+    EXPECT_EQ(std::vector<std::uint8_t>(half, half + 4), (std::vector<std::uint8_t>{228, 50, 0, 255}));
+    EXPECT_FLOAT_EQ(render::erf_approx(0), 0.0f);
+    EXPECT_NEAR(render::erf_approx(1), 0.8427f, 1e-4);
+    EXPECT_NEAR(render::erf_approx(-1), -0.8427f, 1e-4);
+}
+
+TEST(BandRaster, solid_quad_writes_exact_bytes_and_thin_quads_draw_nothing) {
+    Lists l;
+    l.quad(1, 1, 3, 2, rgba(10, 20, 30, 255), rgba(10, 20, 30, 255), 4);
+    l.quad(5.55f, 0, 5.95f, 4, rgba(255, 255, 255, 255), rgba(255, 255, 255, 255), 4);  // 0.4 px between centres
+    Image img(8, 4, 7);
+    SoftwareRenderer r(1);
+    r.render(l.lists, 0, img.target(true));
+    EXPECT_EQ(std::vector<std::uint8_t>(img.at(1, 1), img.at(1, 1) + 4), (std::vector<std::uint8_t>{30, 20, 10, 255}));
+    EXPECT_EQ(img.at(2, 1)[2], 10);
+    EXPECT_EQ(img.at(3, 1)[0], 7);
+    EXPECT_EQ(img.at(1, 2)[0], 7);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 5; x < 7; ++x) EXPECT_EQ(img.at(x, y)[0], 7) << x;
+    Image rgba_img(8, 4, 7);
+    r.render(l.lists, 0, rgba_img.target(false));
+    EXPECT_EQ(rgba_img.at(1, 1)[0], 10);
+}
+
+TEST(BandRaster, triangles_sharing_an_edge_cover_each_centre_once) {
+    // The diagonal runs through pixel centres; half-transparent grey shows any double cover.
+    const std::uint32_t grey = rgba(255, 255, 255, 128);
+    Lists l;
+    l.triangle(vertex(0, 0, grey, 4), vertex(8, 0, grey, 4), vertex(8, 8, grey, 4));
+    l.triangle(vertex(0, 0, grey, 4), vertex(8, 8, grey, 4), vertex(0, 8, grey, 4));
+    Image img(8, 8);
+    SoftwareRenderer(1).render(l.lists, 0, img.target());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(img.at(x, y)[3], 128) << x << "," << y;
+}
+
+TEST(BandRaster, quad_with_unequal_top_colours_is_drawn_as_interpolated_triangles) {
+    Lists l;
+    l.quad(0, 0, 8, 2, rgba(255, 0, 0, 255), rgba(255, 0, 0, 255), 4, {}, 0, rgba(0, 0, 255, 255));
+    Image img(8, 2);
+    SoftwareRenderer(1).render(l.lists, 0, img.target(false));
+    EXPECT_GT(img.at(0, 0)[0], img.at(6, 0)[0]);  // red fades to the right along the top
+    EXPECT_LT(img.at(0, 0)[2], img.at(6, 0)[2]);
+}
+
+TEST(BandRaster, glyph_quad_at_texel_scale_copies_the_atlas) {
+    SoftwareRenderer r(1);
+    const std::uint8_t atlas[16] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 255};
+    const std::uint64_t id = r.create_texture(4, 4, 1, atlas, 16);
+    const std::uint8_t rgba_pixels[4 * 4 * 4] = {};
+    const std::uint64_t colour_tex = r.create_texture(4, 4, 4, rgba_pixels, sizeof rgba_pixels);
+    Lists l;
+    l.quad(2, 1, 6, 5, rgba(255, 255, 255, 255), rgba(255, 255, 255, 255), 0);
+    l.quad(0, 6, 4, 8, rgba(0, 255, 0, 255), rgba(0, 255, 0, 255), 0, {}, colour_tex);  // 4-byte texture: ignored
+    Image img(8, 8);
+    r.render(l.lists, id, img.target(false));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(img.at(2 + x, 1 + y)[3], atlas[y * 4 + x]) << x << "," << y;
+    EXPECT_EQ(img.at(1, 6)[1], 255);
+}
+
+TEST(BandRaster, border_inner_edge_lies_border_width_inside) {
+    const std::uint32_t fill = rgba(0, 0, 255, 255), border = rgba(255, 0, 0, 255);
+    struct Case {
+        float radius, width;
+        int probe;  // offset from the box's top-left corner along the diagonal
+        bool border_there;
+    };
+    const Case cases[] = {
+        {16, 4, 5, true},    // inner corners of radius 12: still border at (5.5, 5.5)
+        {4, 10, 10, false},  // radius 4, border 10: the inner corner is square
+        {0, 0, 1, false},    // no border: fill only
+    };
+    for (const Case& c : cases) {
+        Lists l;
+        l.quad(0, 0, 40, 40, fill, fill, 1, box_shape(20, 20, c.radius, c.width, border));
+        Image img(40, 40);
+        SoftwareRenderer(1).render(l.lists, 0, img.target(false));
+        const std::uint8_t* p = img.at(c.probe, c.probe);
+        EXPECT_EQ(p[0], c.border_there ? 255 : 0) << c.radius;
+        EXPECT_EQ(p[2], c.border_there ? 0 : 255) << c.radius;
+    }
+}
+
+TEST(BandRaster, zero_sigma_shadow_has_half_alpha_on_its_edge) {
+    Lists l;
+    const DrawVertex shape = box_shape(5, 5, 0, 0, 0);
+    // Centred at 5.5, the box spans 0.5 .. 10.5: pixel 10's centre is on its edge.
+    l.quad(-4.5f, -4.5f, 15.5f, 15.5f, rgba(0, 0, 0, 255), rgba(0, 0, 0, 255), 2, shape);
+    Image img(16, 16);
+    SoftwareRenderer(1).render(l.lists, 0, img.target());
+    EXPECT_EQ(img.at(10, 5)[3], 128);
+    EXPECT_EQ(img.at(5, 5)[3], 255);
+    EXPECT_EQ(img.at(12, 5)[3], 0);
+}
+
+TEST(SoftwareRenderer, texture_slots_are_reused_and_updates_stay_inside) {
+    SoftwareRenderer r(1);
+    const std::uint8_t four[4] = {1, 2, 3, 4};
+    EXPECT_EQ(r.create_texture(2, 2, 1, four, 4), 1u);
+    EXPECT_EQ(r.create_texture(2, 2, 1, nullptr, 0), 2u);
+    EXPECT_EQ(r.create_texture(2, 2, 1, four, 4), 3u);
+    r.free_texture(2);
+    const std::uint64_t gen = r.generation();
+    r.update_texture(2, 0, 0, 1, 1, four, 1);
+    EXPECT_EQ(r.generation(), gen);
+    EXPECT_EQ(r.create_texture(1, 1, 4, nullptr, 0), 2u);
+    EXPECT_EQ(r.slots()[1].pixels, std::vector<std::uint8_t>(4, 0));
+
+    const std::uint8_t rows[6] = {9, 9, 8, 8, 7, 7};  // three rows of two
+    r.update_texture(1, 0, 1, 2, 3, rows, 2);  // only the first row fits
+    EXPECT_EQ(r.slots()[0].pixels, (std::vector<std::uint8_t>{1, 2, 9, 9}));
+    EXPECT_EQ(r.slots()[0].generation, r.generation());
+    r.free_texture(99);
+    r.update_texture(0, 0, 0, 1, 1, four, 1);
+}
+
+TEST(SoftwareRenderer, bands_and_threads_follow_the_frame_size) {
+    struct Case {
+        std::size_t indices;
+        std::int32_t rows;
+        std::uint32_t threads;
+        std::int32_t bands, height;
+    };
+    const Case cases[] = {
+        {599, 1000, 8, 1, 1000}, {600, 63, 8, 1, 63}, {600, 100, 8, 6, 17}, {600, 1000, 8, 8, 125},
+        {5000, 64, 8, 4, 16},    {5000, 1, 8, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const render::BandSplit s = render::split_bands(c.indices, c.rows, c.threads);
+        EXPECT_EQ(s.bands, c.bands) << c.indices << " " << c.rows;
+        EXPECT_EQ(s.band_height, c.height) << c.indices << " " << c.rows;
+    }
+    EXPECT_EQ(render::band_thread_count(0), 1u);
+    EXPECT_EQ(render::band_thread_count(1), 1u);
+    EXPECT_EQ(render::band_thread_count(2), 2u);
+    EXPECT_EQ(render::band_thread_count(32), 8u);
+
+    const auto& curve = render::glyph_coverage_curve();
+    EXPECT_EQ(curve[0], 0);
+    EXPECT_EQ(curve[255], 255);
+    EXPECT_EQ(curve[128], 145);  // 255 * (128 / 255)^0.82 = 144.9
+}
+
+TEST(SoftwareRenderer, one_and_eight_threads_give_the_same_pixels) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-20, 300), size(1, 80), unit(0, 1);
+    Lists l;
+    for (int i = 0; i < 400; ++i) {
+        const float x = pos(rng), y = pos(rng), w = size(rng), h = size(rng);
+        const auto colour = rgba(rng() % 256, rng() % 256, rng() % 256, rng() % 256);
+        const int kind = int(rng() % 5);
+        l.quad(x, y, x + w, y + h, colour, kind == 4 ? colour : rgba(0, 0, 0, 200), float(kind),
+               box_shape(w / 2, h / 2, unit(rng) * 20, unit(rng) * 6, rgba(255, 255, 255, 255)));
+        l.triangle(vertex(x, y, colour, 4), vertex(x + w, y + h / 3, colour, 4), vertex(x + w / 2, y + h, colour, 4));
+    }
+    l.blur(40, 40, 150, 120, 18, 12);
+    l.quad(60, 60, 120, 90, rgba(255, 255, 255, 180), rgba(255, 255, 255, 180), 1, box_shape(30, 15, 8, 2, rgba(0, 0, 0, 255)));
+    Image one(256, 256, 30), eight(256, 256, 30);
+    SoftwareRenderer(1).render(l.lists, 0, one.target());
+    SoftwareRenderer(8).render(l.lists, 0, eight.target());
+    EXPECT_EQ(one.bytes, eight.bytes);
+    EXPECT_NE(one.bytes, Image(256, 256, 30).bytes);
+}
+
+TEST(SoftwareRenderer, blur_batches_blur_what_was_drawn_before_them) {
+    auto base = [] {
+        Image img(64, 64);
+        for (int y = 24; y < 40; ++y)
+            for (int x = 24; x < 40; ++x) std::fill_n(const_cast<std::uint8_t*>(img.at(x, y)), 4, 255);
+        return img;
+    };
+    Lists l;
+    l.blur(0, 0, 64, 64, 12, 0);
+    l.quad(0, 0, 4, 4, rgba(0, 255, 0, 255), rgba(0, 255, 0, 255), 4);
+    l.blur(0, 0, 32, 64, 6, 0);
+    l.quad(60, 60, 64, 64, rgba(0, 0, 255, 255), rgba(0, 0, 255, 255), 4);
+    Image drawn = base();
+    SoftwareRenderer(1).render(l.lists, 0, drawn.target(false));
+
+    Image expected = base();
+    const render::PixelClip all{0, 0, 64, 64};
+    render::blur_backdrop(expected.bytes, 64, 64, 256, all, {0, 0, 64, 64, 12, 0});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            auto* p = const_cast<std::uint8_t*>(expected.at(x, y));
+            p[0] = 0, p[1] = 255, p[2] = 0, p[3] = 255;
+        }
+    render::blur_backdrop(expected.bytes, 64, 64, 256, all, {0, 0, 32, 64, 6, 0});
+    for (int y = 60; y < 64; ++y)
+        for (int x = 60; x < 64; ++x) {
+            auto* p = const_cast<std::uint8_t*>(expected.at(x, y));
+            p[0] = 0, p[1] = 0, p[2] = 255, p[3] = 255;
+        }
+    EXPECT_EQ(drawn.bytes, expected.bytes);
+    EXPECT_NE(drawn.at(1, 1)[1], 255);  // the second blur softened the green square
+}
+
+TEST(SoftwareRenderer, clip_outside_the_target_draws_nothing) {
+    Lists l;
+    l.quad(0, 0, 64, 64, rgba(255, 255, 255, 255), rgba(255, 255, 255, 255), 4);
+    Image img(16, 16);
+    RenderTarget t = img.target();
+    t.clip = {20, 0, 10, 16};
+    SoftwareRenderer(8).render(l.lists, 0, t);
+    EXPECT_EQ(img.bytes, Image(16, 16).bytes);
+}
