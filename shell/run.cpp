@@ -139,11 +139,20 @@ std::string quote_for_cmd_unescaped(std::string_view word) {
 
 std::string quote_for_cmd(std::string_view word) {
     constexpr std::string_view needs_quotes = " \t&<|>^(),=;";
-    constexpr std::string_view special = "\"&|<>^()%!";
+    constexpr std::string_view special = "\"&|<>^()!";
     bool quote = word.empty() || word.find_first_of(needs_quotes) != std::string_view::npos;
     std::string out;
     if (quote) out += "^\"";
     for (char c : word) {
+        if (c == '%') {
+            // The command processor expands %NAME% before it looks at any
+            // ^, and some versions even after removing them; a % that comes
+            // out of a variable's value is never expanded again.
+            out += "%";
+            out += cmd_percent_variable;
+            out += "%";
+            continue;
+        }
         if (special.find(c) != std::string_view::npos) out += '^';
         out += c;
     }
@@ -157,7 +166,8 @@ std::string cmd_command_tail(const std::vector<std::string>& words) {
         if (!joined.empty()) joined += ' ';
         joined += quote_for_cmd(word);
     }
-    return "/d /s /c \"" + joined + "\"";
+    // /v:off: with delayed expansion a ! would act after the ^ is gone.
+    return "/d /v:off /s /c \"" + joined + "\"";
 }
 
 std::optional<std::string> batch_command_tail(std::string_view script, const std::vector<std::string>& args) {
@@ -238,6 +248,7 @@ std::expected<StageCommand, Failure> prepare_stage(const std::vector<std::string
             spec.program = comspec && !comspec->empty() ? *comspec : "cmd.exe";
             spec.search_path = !comspec || comspec->empty();
             spec.raw_command_tail = cmd_command_tail(args);
+            spec.env.emplace_back(std::string(cmd_percent_variable), "%");
         } else {
             // /bin/sh stands in for the command processor; each word reaches
             // it as one positional argument, so nothing in a word is parsed.

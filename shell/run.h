@@ -38,11 +38,16 @@ struct StageCommand {
 std::expected<StageCommand, Failure> prepare_stage(const std::vector<std::string>& args, const Variables& variables,
                                                    const std::optional<std::string>& search_path);
 
+// The variable, set to "%" for the command processor, through which a % in a
+// word reaches the command literally.
+inline constexpr std::string_view cmd_percent_variable = "TESSALOO_PERCENT";
+
 // One word for the command processor's command line, quoted so that it can
-// never end the command or start another: it is enclosed in double quotes
-// when it holds a space or a separator, and every character the command
-// processor acts on (" & | < > ^ ( ) % !) is escaped with ^, which it removes
-// again before the command sees the word.
+// never end the command or start another: it is enclosed in (escaped) double
+// quotes when it holds a space or a separator, every character the command
+// processor acts on (" & | < > ^ ( ) !) is escaped with ^, which it removes
+// again before the command sees the word, and each % becomes
+// %TESSALOO_PERCENT%.
 std::string quote_for_cmd(std::string_view word);
 // The command line tail that runs `words` through the command processor:
 // /d /s /c "WORD WORD ...".

@@ -6,17 +6,30 @@ namespace shell {
 namespace {
 
 // What the command processor does to a command line before running it, for
-// the parts that matter here: outside quotes a ^ makes the next character
-// literal and is removed; ", &, |, <, > and % (in %NAME%) act. Returns the
-// text the command receives, or nothing when a character would act.
+// the parts that matter here: %NAME% pairs expand first (only the percent
+// variable is known, every other % would act); then outside quotes a ^ makes
+// the next character literal and is removed, and ", &, |, <, >, (, ) act.
+// Returns the text the command receives, or nothing when a character would act.
 std::optional<std::string> cmd_reading(std::string_view line) {
+    std::string expanded;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '%') {
+            expanded += line[i];
+            continue;
+        }
+        std::size_t close = line.find('%', i + 1);
+        if (close == std::string_view::npos || line.substr(i + 1, close - i - 1) != cmd_percent_variable)
+            return std::nullopt;
+        expanded += '\x01';  // a % from a value: never looked at again
+        i = close;
+    }
     std::string out;
     bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
+    for (std::size_t i = 0; i < expanded.size(); ++i) {
+        char c = expanded[i];
         if (!quoted && c == '^') {
-            if (++i >= line.size()) return std::nullopt;
-            out += line[i];
+            if (++i >= expanded.size()) return std::nullopt;
+            out += expanded[i];
             continue;
         }
         if (c == '"') {
@@ -24,9 +37,9 @@ std::optional<std::string> cmd_reading(std::string_view line) {
             out += c;
             continue;
         }
-        if (c == '%') return std::nullopt;  // expands even inside quotes
+        if (c == '!') return std::nullopt;  // delayed expansion is off; still never left bare
         if (!quoted && (c == '&' || c == '|' || c == '<' || c == '>' || c == '(' || c == ')')) return std::nullopt;
-        out += c;
+        out += c == '\x01' ? '%' : c;
     }
     if (quoted) return std::nullopt;
     return out;
@@ -50,8 +63,8 @@ TEST(QuoteForCmd, hostile_words_cannot_start_a_second_command) {
 }
 
 TEST(QuoteForCmd, command_tail_wraps_the_joined_words_for_slash_s) {
-    EXPECT_EQ(cmd_command_tail({"copy", "a b.txt", "c"}), "/d /s /c \"copy ^\"a b.txt^\" c\"");
-    EXPECT_EQ(cmd_command_tail({"del", "x=1"}), "/d /s /c \"del ^\"x=1^\"\"");
+    EXPECT_EQ(cmd_command_tail({"copy", "a b.txt", "c"}), "/d /v:off /s /c \"copy ^\"a b.txt^\" c\"");
+    EXPECT_EQ(cmd_command_tail({"del", "x=1"}), "/d /v:off /s /c \"del ^\"x=1^\"\"");
 }
 
 TEST(BatchTail, quotes_arguments_and_refuses_those_that_cannot_pass) {
