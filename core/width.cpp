@@ -1,6 +1,5 @@
 #include "core/width.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "core/utf8.h"
@@ -9,13 +8,20 @@
 namespace core {
 
 std::uint8_t char_width(std::uint32_t ch) {
-    using width_data::Range;
-    // The last range whose first code point is at or below ch.
-    const Range* after = std::upper_bound(std::begin(width_data::table), std::end(width_data::table), ch,
-                                          [](std::uint32_t c, const Range& r) { return c < r.first; });
-    if (after == std::begin(width_data::table)) return 1;
-    const Range& range = *std::prev(after);
-    return ch <= range.last ? range.width : 1;
+    // Printable ASCII, by far the most common case, needs no search.
+    if (ch >= 0x20 && ch < 0x7F) return 1;
+    // Binary search for the last range whose first code point is at or below
+    // ch, written without data-dependent branches: terminal text mixes
+    // scripts, and mispredicted branches would cost more than the steps.
+    const width_data::Range* base = std::begin(width_data::table);
+    std::size_t count = std::size(width_data::table);
+    while (count > 1) {
+        std::size_t half = count / 2;
+        base = base[half].first <= ch ? base + half : base;
+        count -= half;
+    }
+    if (ch < base->first || ch > base->last) return 1;
+    return base->width;
 }
 
 std::size_t text_width(std::string_view text) {
