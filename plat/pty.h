@@ -141,10 +141,6 @@ std::vector<std::pair<std::string, std::string>> pane_environment(
     const std::vector<std::pair<std::string, std::string>>& inherited,
     const std::vector<std::pair<std::string, std::string>>& overrides);
 
-// One word of a Windows command line, quoted by the usual convention so that
-// the program's argument parser gives the word back unchanged.
-std::string quote_command_word(std::string_view word);
-
 // This process's environment as name=value pairs.
 std::vector<std::pair<std::string, std::string>> own_environment();
 

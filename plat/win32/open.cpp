@@ -10,31 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "plat/cmdline.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
 
 namespace {
-
-// One word of a command line, quoted by the usual convention (only when it
-// needs it) so that the program's argument parser gives it back unchanged.
-std::string quote_word(std::string_view word) {
-    if (!word.empty() && word.find_first_of(" \t\"") == std::string_view::npos) return std::string(word);
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : word) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        out.push_back(c);
-        backslashes = 0;
-    }
-    out.append(backslashes * 2, '\\');
-    out.push_back('"');
-    return out;
-}
 
 // cmd.exe reads its command line again by its own rules, in which a quote
 // ends or starts quoting and a line break ends the command: such words are
@@ -80,7 +61,7 @@ std::expected<void, std::string> start_detached(const std::string& command_line)
 std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::optional<std::string_view> editor) {
     std::string command;
     if (const auto* url = std::get_if<core::LinkUrl>(&link)) {
-        command = "rundll32 url.dll,FileProtocolHandler " + quote_word(url->url);
+        command = "rundll32 url.dll,FileProtocolHandler " + quote_command_word(url->url);
     } else {
         const auto& file = std::get<core::LinkFile>(link);
         core::EditorCommand editor_run = core::editor_command(file, editor);
@@ -90,7 +71,7 @@ std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::o
             for (const auto& word : editor_run.words) {
                 if (unsafe_for_cmd(word)) return OpenOutcome::Refused;
                 command += ' ';
-                command += quote_word(word);
+                command += quote_command_word(word);
             }
         } else {
             // Explorer takes only backslashes; the quotes belong to its /select, syntax.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/fatal.h"
+#include "plat/cmdline.h"
 #include "plat/paths.h"
 #include "plat/win32/wide.h"
 

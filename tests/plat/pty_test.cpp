@@ -1,3 +1,4 @@
+#include "plat/cmdline.h"
 #include "plat/pty.h"
 
 #include <gtest/gtest.h>
