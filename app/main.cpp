@@ -1,12 +1,11 @@
-// tessaloo: the GUI program. Until the window layer lands it only reports
-// where its settings live.
+// tessaloo: the GUI program.
 
-#include <cstdio>
+#include <vector>
 
-#include "plat/paths.h"
+#include "app/startup.h"
+#include "plat/args.h"
 
-int main() {
-    std::printf("tessaloo: the window is not built yet; settings folder: %s\n",
-                plat::settings_dir().c_str());
-    return 0;
+int main(int argc, char** argv) {
+    std::vector<std::string> args = plat::program_arguments(argc, argv);
+    return app::run(args);
 }

@@ -312,6 +312,15 @@ void run_event_loop(AppHandler handler) {
     }
     remove_tray_icon();
     drop_app_handler();
+    // The program ends after the loop: the windows go now. SDL itself stays
+    // up until the process ends (a background thread may still post to it).
+    sdl::State& s = sdl::state();
+    while (!s.windows.empty()) sdl::forget(s.windows.begin()->first);
+    for (SDL_Cursor*& cursor : s.cursors) {
+        if (cursor) SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+    s.main_window = 0;
 }
 
 }  // namespace plat

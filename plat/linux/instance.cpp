@@ -146,7 +146,6 @@ std::optional<int> claim(const std::string& path, const sockaddr_un& address) {
 std::string instance_name() { return instance_name_for(program_path()); }
 
 bool ensure_single_instance() {
-    sdl::ensure_events();
     std::optional<std::string> folder = private_folder();
     if (!folder) return false;
     const std::string path = *folder + "/" + instance_name() + ".sock";
@@ -158,6 +157,9 @@ bool ensure_single_instance() {
             case Knock::Answered: return true;
             case Knock::NobodyThere:
                 if (std::optional<int> listener = claim(path, address)) {
+                    // The first instance's requests arrive as events; a later
+                    // start never needs the event queue.
+                    sdl::ensure_events();
                     std::thread(serve, *listener).detach();
                     return false;
                 }

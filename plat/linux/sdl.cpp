@@ -113,8 +113,9 @@ void forget(std::uint32_t sdl_id) {
 bool upload_and_show(Record& record, const std::uint32_t* pixels, int pitch_pixels, SDL_Rect rect,
                      int frame_width, int frame_height) {
     if (!record.renderer) {
-        record.renderer = SDL_CreateRenderer(record.window, -1, SDL_RENDERER_ACCELERATED);
-        if (!record.renderer) record.renderer = SDL_CreateRenderer(record.window, -1, SDL_RENDERER_SOFTWARE);
+        // The frame is drawn in software already: SDL's software renderer
+        // copies it to the window (shared memory on X) without a GL context.
+        record.renderer = SDL_CreateRenderer(record.window, -1, SDL_RENDERER_SOFTWARE);
         if (!record.renderer) return false;
     }
     if (!record.texture || record.texture_width != frame_width || record.texture_height != frame_height) {

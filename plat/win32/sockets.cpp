@@ -2,14 +2,17 @@
 
 #include <winsock2.h>
 
+#include <mutex>
+
 namespace plat {
 
 int start_sockets() {
-    // WSAStartup once per process; every caller gets its result.
-    static const int result = [] {
-        WSADATA data;
-        return WSAStartup(MAKEWORD(2, 2), &data);
-    }();
+    static std::once_flag once;
+    static int result = 0;
+    std::call_once(once, [] {
+        WSADATA data{};
+        result = WSAStartup(MAKEWORD(2, 2), &data);
+    });
     return result;
 }
 

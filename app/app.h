@@ -1,0 +1,38 @@
+#pragma once
+// The App state: built by the start-up, then owned by the event loop's handler
+// and changed only on the UI thread.
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "app/wake.h"
+#include "plat/window_handle.h"
+
+namespace app {
+
+struct App {
+    plat::WindowHandle main_window;
+    WakeHandle wake;  // cloned into every background thread the App starts
+    float ui_scale = 1.0f;
+
+    // The software frame of the main window, client-sized, blue-green-red words.
+    std::vector<std::uint32_t> frame;
+    std::int32_t frame_width = 0;
+    std::int32_t frame_height = 0;
+    bool needs_frame = true;
+
+    // Counters of the statistics line, reset once a second.
+    std::uint64_t draws = 0;
+    std::uint64_t output_chunks = 0;
+};
+
+// The App with what only the event loop needs beside it.
+struct AppHost {
+    App app;
+    EventReceiver events;
+    std::chrono::steady_clock::time_point stats_stamp;
+    bool stats = false;  // TESSALOO_STATS is set
+};
+
+}  // namespace app

@@ -1,0 +1,16 @@
+#pragma once
+// The frame driver: handles each window event on the UI thread, applies the
+// background results, paints and presents the main window's frame, and says
+// how the loop may sleep.
+
+#include "app/app.h"
+#include "plat/events.h"
+
+namespace app {
+
+plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event);
+
+// Takes every App event waiting in the channel and applies it.
+void drain_app_events(AppHost& host);
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "app/startup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "app/app.h"
+#include "app/crash.h"
+#include "app/frame.h"
+#include "plat/events.h"
+#include "plat/instance.h"
+#include "plat/paths.h"
+#include "plat/tray.h"
+#include "plat/window.h"
+
+namespace app {
+
+namespace {
+
+constexpr float main_width = 1280;  // 96-DPI units
+constexpr float main_height = 800;
+constexpr float main_min_width = 480;
+constexpr float main_min_height = 300;
+
+int unavailable_mode(const char* name) {
+    std::fprintf(stderr, "tessaloo: the %s command is not available in this build.\n", name);
+    return 1;
+}
+
+int run_gui() {
+    install_crash_log(plat::settings_dir());
+    if (plat::ensure_single_instance()) return 0;
+
+    plat::MainWindow main =
+        plat::create_main_window("Tessaloo", main_width, main_height, main_min_width, main_min_height, false);
+    plat::create_tray_icon(main.window);
+
+    const plat::WindowHandle window = main.window;
+    AppChannel channel = make_app_channel(main.wake_flag, [window] { plat::post_wake(window); });
+
+    App app;
+    app.main_window = main.window;
+    app.wake = channel.wake;
+    app.ui_scale = static_cast<float>(plat::window_dpi(main.window)) / 96.0f;
+    // The title bar band drags the window; its edges resize it.
+    plat::set_drag_areas(main.window, plat::DragAreas{{}, static_cast<std::int32_t>(5 * app.ui_scale),
+                                                      static_cast<std::int32_t>(36 * app.ui_scale)});
+
+    // Without a notch window the main window is shown at start.
+    plat::show_window(main.window);
+
+    AppHost host{std::move(app), std::move(channel.events), std::chrono::steady_clock::now(),
+                 plat::env("TESSALOO_STATS").has_value()};
+    plat::run_event_loop([host = std::make_shared<AppHost>(std::move(host))](const plat::WindowEvent& event) {
+        return frame_driver(*host, event);
+    });
+    return 0;
+}
+
+}  // namespace
+
+Mode mode_of(std::span<const std::string> args) {
+    if (args.size() < 2) return Mode::Gui;
+    if (args[1] == "hook") return Mode::Hook;
+    if (args[1] == "zen-cleanup") return Mode::ZenCleanup;
+    if (args[1] == "note") return Mode::Note;
+    return Mode::Gui;
+}
+
+int run(std::span<const std::string> args) {
+    switch (mode_of(args)) {
+        case Mode::Hook: return unavailable_mode("hook");
+        case Mode::ZenCleanup: return unavailable_mode("zen-cleanup");
+        case Mode::Note: return unavailable_mode("note");
+        case Mode::Gui: break;
+    }
+    return run_gui();
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// The program's own entry routine: a one-shot command-line mode, or the start
+// of the GUI up to the hand-over to the event loop.
+
+#include <span>
+#include <string>
+
+namespace app {
+
+enum class Mode { Gui, Hook, ZenCleanup, Note };
+
+// Only the first argument after the program path counts, compared exactly.
+Mode mode_of(std::span<const std::string> args);
+
+// Runs the mode and returns the process exit code.
+int run(std::span<const std::string> args);
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#pragma once
+// How background threads hand results to the UI thread: an App event on one
+// unbounded channel plus at most one pending wake-up of the main window.
+// Senders never wait for the UI thread.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace app {
+
+// One chunk of a terminal pane's raw output (1 to 8192 bytes, as read).
+struct PaneOutput {
+    std::uint64_t pane = 0;
+    std::string bytes;
+};
+struct PaneExited {
+    std::uint64_t pane = 0;
+};
+// What a file or folder dialog was opened for.
+enum class DialogPurpose { Folder, OpenLayout, SaveLayout, SshKey, Attachment };
+// The path chosen in a dialog; nothing when it was cancelled.
+struct DialogChosen {
+    DialogPurpose purpose = DialogPurpose::Folder;
+    std::optional<std::string> path;
+};
+// One line of the Zen pipe: a pane reports idle (busy false) or busy.
+struct ZenPipeLine {
+    std::uint64_t pane = 0;
+    bool busy = false;
+};
+
+// Every kind owns its data: a sent event shares nothing with its sender.
+using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine>;
+
+struct ChannelCore;
+
+// Held by each background thread; copy it freely. Copies share the channel
+// and the wake flag.
+struct WakeHandle {
+    std::shared_ptr<ChannelCore> channel;
+    // True while a wake-up is pending; the window clears it before the drain.
+    std::shared_ptr<std::atomic<bool>> wake_flag;
+    // Posts the wake-up to the main window; callable from any thread.
+    std::function<void()> post;
+};
+
+// The UI thread's end of the channel. Dropping it ends the App: every later
+// wake_app returns true and destroys its event.
+class EventReceiver {
+public:
+    explicit EventReceiver(std::shared_ptr<ChannelCore> channel);
+    EventReceiver(EventReceiver&&) noexcept = default;
+    EventReceiver& operator=(EventReceiver&&) noexcept = default;
+    ~EventReceiver();
+
+    // The oldest event, or nothing when the channel is empty.
+    std::optional<AppEvent> try_receive();
+
+private:
+    std::shared_ptr<ChannelCore> channel_;
+};
+
+struct AppChannel {
+    WakeHandle wake;
+    EventReceiver events;
+};
+AppChannel make_app_channel(std::shared_ptr<std::atomic<bool>> wake_flag, std::function<void()> post);
+
+// Hands the event to the UI thread and posts a wake-up unless one is pending.
+// True when the App is gone (the event is then destroyed and nothing posted):
+// the sender should stop.
+bool wake_app(const WakeHandle& wake, AppEvent event);
+
+}  // namespace app

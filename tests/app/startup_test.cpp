@@ -1,0 +1,27 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Startup, OnlyTheFirstArgumentChoosesAModeAndCaseCounts) {
+    struct Case {
+        std::vector<std::string> args;
+        app::Mode mode;
+    } cases[] = {
+        {{"tessaloo"}, app::Mode::Gui},
+        {{"tessaloo", "hook"}, app::Mode::Hook},
+        {{"tessaloo", "hook", "extra"}, app::Mode::Hook},
+        {{"tessaloo", "Hook"}, app::Mode::Gui},
+        {{"tessaloo", "zen-cleanup"}, app::Mode::ZenCleanup},
+        {{"tessaloo", "note"}, app::Mode::Note},
+        {{"tessaloo", "--verbose", "note"}, app::Mode::Gui},
+        {{"tessaloo", "note "}, app::Mode::Gui},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::mode_of(c.args), c.mode) << c.args.back();
+}
+
+}  // namespace

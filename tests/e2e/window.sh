@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The GUI under a virtual X server: the main window opens, shows a frame drawn
+# by the software path, a second start brings the first forward and ends, and
+# a close request ends the program. $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: window.sh <linux build folder>}
+program="$build/tessaloo"
+[[ -x "$program" ]] || { echo "window.sh: $program is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window.sh: $*" >&2
+  exit 1
+}
+
+# A display number nobody uses.
+display=""
+for n in $(seq 90 160); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || fail "no free display number"
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
+
+# The program's own folders, apart from the user's.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+unset TESSALOO_STATS
+# Under the sanitizers: only leaks of the system's own libraries are let pass.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+
+"$program" >"$work/first.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$window" ]] || fail "the main window did not appear"
+
+# The frame: the mark in the middle of the window (an accent square holding
+# a light "T"), the background near its left edge below the title bar.
+pixel() {
+  import -window root "$work/shot.png" 2>/dev/null || return 1
+  convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
+}
+eval "$(xdotool getwindowgeometry --shell "$window")"
+cx=$((X + WIDTH / 2))
+cy=$((Y + HEIGHT / 2))
+accent=""
+for _ in $(seq 50); do
+  accent=$(pixel $((cx - 30)) $((cy + 30)))
+  [[ "$accent" == "D97757" ]] && break
+  sleep 0.1
+done
+[[ "$accent" == "D97757" ]] || fail "the mark's square shows #$accent"
+stem=$(pixel "$cx" $((cy + 10)))
+[[ "$stem" == "F4EFE9" ]] || fail "the mark's letter shows #$stem"
+edge=$(pixel $((X + 20)) $((Y + HEIGHT / 2)))
+[[ "$edge" == "161618" ]] || fail "the window background shows #$edge"
+colours=$(convert "$work/shot.png" -format %k info:)
+(( colours >= 3 )) || fail "the screen holds only $colours colours"
+
+# A second start while the window is hidden: it shows the first and ends.
+xdotool windowunmap --sync "$window"
+timeout 15 "$program" >"$work/second.log" 2>&1
+status=$?
+(( status == 0 )) || fail "the second start ended with status $status: $(cat "$work/second.log")"
+shown=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ "$shown" == "$window" ]] || fail "the second start did not bring the first window forward"
+kill -0 "$app_pid" 2>/dev/null || fail "the first instance ended"
+
+# A close request (Alt+F4 in the window) ends the program normally.
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" alt+F4
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not answer the close request"; fi
+wait "$app_pid"
+status=$?
+app_pid=""
+(( status == 0 )) || fail "the program ended with status $status: $(cat "$work/first.log")"
+[[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
+echo "window.sh: window, frame, second start and close request all work"
