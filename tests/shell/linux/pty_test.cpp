@@ -1,0 +1,182 @@
+// The interactive shell in a real terminal: tmux runs tessaloo_shell in a
+// pane of 80x24, keys are sent to it and the screen is read back.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "tests/shell/shell_runner.h"
+
+namespace shell_test {
+namespace {
+
+constexpr auto screen_wait = std::chrono::seconds(15);
+
+std::string run_capture(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::string sh_quote(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+class Terminal : public ShellFolder {
+protected:
+    void SetUp() override {
+        ShellFolder::SetUp();
+        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+        socket_ = "tessaloo-shell-test-" + std::to_string(::getpid());
+        std::string start = "cd " + sh_quote(core::path_to_utf8(fs::current_path())) + " && HOME=" +
+                            sh_quote(core::path_to_utf8(root_)) + " PATH=/usr/bin:/bin tmux -L " + socket_ +
+                            " -f /dev/null new-session -d -x 80 -y 24 -s t " + sh_quote(shell_binary());
+        ASSERT_EQ(std::system(start.c_str()), 0);
+        tmux("set-option -t t remain-on-exit on");
+        ASSERT_TRUE(wait_for("tessaloo>")) << screen();
+    }
+    void TearDown() override {
+        if (!socket_.empty()) tmux("kill-server");
+        ShellFolder::TearDown();
+    }
+
+    std::string tmux(const std::string& args) {
+        return run_capture("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+    }
+    void keys(const std::string& keys) { tmux("send-keys -t t " + keys); }
+    void type(std::string_view text) { tmux("send-keys -t t -l " + sh_quote(text)); }
+    std::string screen() { return tmux("capture-pane -p -t t"); }
+
+    // Waits until the screen holds `text` (the shell answers asynchronously).
+    bool wait_for(std::string_view text) {
+        auto until = std::chrono::steady_clock::now() + screen_wait;
+        while (std::chrono::steady_clock::now() < until) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // The screen's rows with trailing spaces removed, empty rows at the end dropped.
+    std::vector<std::string> rows() {
+        std::vector<std::string> out;
+        std::string text = screen();
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string row = text.substr(start, end - start);
+            while (!row.empty() && row.back() == ' ') row.pop_back();
+            out.push_back(row);
+            start = end + 1;
+        }
+        while (!out.empty() && out.back().empty()) out.pop_back();
+        return out;
+    }
+
+    std::string socket_;
+};
+
+TEST_F(Terminal, runs_a_line_and_shows_the_next_prompt) {
+    type("echo hello");
+    keys("Enter");
+    ASSERT_TRUE(wait_for("hello\ntessaloo>")) << screen();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"tessaloo> echo hello", "hello", "tessaloo>"}));
+}
+
+TEST_F(Terminal, editing_keys_change_the_line) {
+    type("echo wrong");
+    keys("C-w");
+    type("abd");
+    keys("Left");
+    type("c");
+    keys("End");
+    type(" zz");
+    keys("BSpace C-a Right Right Right Right Right C-k");
+    type(" ok");
+    keys("C-e");
+    type(" end");
+    keys("Enter");
+    ASSERT_TRUE(wait_for("\nok end\n")) << screen();
+}
+
+TEST_F(Terminal, history_search_by_what_was_typed) {
+    for (const char* line : {"echo one", "echo two", "pwd"}) {
+        type(line);
+        keys("Enter");
+    }
+    ASSERT_TRUE(wait_for("two\n")) << screen();
+    type("ec");
+    keys("Up");
+    ASSERT_TRUE(wait_for("tessaloo> echo two\n")) << screen();
+    keys("Up");
+    ASSERT_TRUE(wait_for("tessaloo> echo one\n")) << screen();
+    keys("Enter");
+    ASSERT_TRUE(wait_for("echo one\none\n")) << screen();
+    keys("Escape");
+    type("x");
+    keys("Escape Up Enter");
+    ASSERT_TRUE(wait_for("tessaloo> echo one\none\ntessaloo>")) << screen();
+}
+
+TEST_F(Terminal, tab_completes_files_and_lists_choices) {
+    write_all("alpha-file.txt", "alpha contents\n");
+    write_all("beta-one.txt", "");
+    write_all("beta-two.txt", "");
+    type("cat alp");
+    keys("Tab");
+    ASSERT_TRUE(wait_for("tessaloo> cat alpha-file.txt")) << screen();
+    keys("Enter");
+    ASSERT_TRUE(wait_for("alpha contents")) << screen();
+    type("ls bet");
+    keys("Tab");
+    ASSERT_TRUE(wait_for("tessaloo> ls beta-")) << screen();
+    keys("Tab");
+    ASSERT_TRUE(wait_for("beta-one.txt  beta-two.txt\ntessaloo> ls beta-")) << screen();
+}
+
+TEST_F(Terminal, ctrl_c_drops_the_line_or_stops_the_program_but_not_the_shell) {
+    type("git sta");
+    keys("C-c");
+    ASSERT_TRUE(wait_for("tessaloo> git sta^C\ntessaloo>")) << screen();
+    type("echo $?");
+    keys("Enter");
+    ASSERT_TRUE(wait_for("\n130\n")) << screen();
+    type("sleep 30; echo after");
+    keys("Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys("C-c");
+    ASSERT_TRUE(wait_for("after\ntessaloo>")) << screen();
+    type("echo alive");
+    keys("Enter");
+    ASSERT_TRUE(wait_for("\nalive\n")) << screen();
+}
+
+TEST_F(Terminal, exit_ends_the_shell_with_its_status) {
+    type("exit 3");
+    keys("Enter");
+    auto until = std::chrono::steady_clock::now() + screen_wait;
+    std::string status;
+    while (std::chrono::steady_clock::now() < until) {
+        status = tmux("display-message -p -t t '#{pane_dead} #{pane_dead_status}'");
+        if (status.starts_with("1")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, "1 3\n");
+}
+
+}  // namespace
+}  // namespace shell_test
