@@ -65,9 +65,10 @@ private:
 // Operand stack depth and subroutine nesting of one run.
 constexpr int kCharstringStack = 48;
 constexpr int kCharstringCallDepth = 10;
-// Bytes one run may execute, subroutines included: a run that calls the same
-// subroutines over and over is stopped here rather than taking unbounded time.
-constexpr std::int64_t kCharstringWorkLimit = 1 << 20;
+// Operators and numbers one run may execute, subroutines included: a run that
+// calls the same subroutines over and over is stopped here rather than taking
+// unbounded time. Real glyphs use a few thousand at most.
+constexpr std::int64_t kCharstringWorkLimit = 1 << 16;
 
 // Runs the glyph's Type 2 charstring into the builder; true when it reached
 // endchar, false on any error (the builder keeps what was produced).

@@ -33,6 +33,8 @@ constexpr std::uint8_t kHaveTwoByTwo = 0x80;
 
 struct Budget {
     int components = 0;
+    std::size_t vertices = 0;  // reserved by simple glyphs so far
+    bool spent() const { return components > kMaxComponents || vertices > kMaxOutlineVertices; }
 };
 
 struct Point {
@@ -57,7 +59,7 @@ Vertex make(std::uint8_t kind, std::int32_t x, std::int32_t y, std::int32_t cx =
 
 std::vector<Vertex> outline_of(const FontInfo& font, std::uint32_t glyph, int depth, Budget& budget);
 
-std::vector<Vertex> simple_outline(const FontInfo& font, std::uint64_t g, int contours) {
+std::vector<Vertex> simple_outline(const FontInfo& font, std::uint64_t g, int contours, Budget& budget) {
     std::vector<std::uint16_t> ends(static_cast<std::size_t>(contours));
     for (int j = 0; j < contours; ++j) {
         ends[j] = font_u16(font, g + 10 + 2 * static_cast<std::uint64_t>(j));
@@ -65,6 +67,8 @@ std::vector<Vertex> simple_outline(const FontInfo& font, std::uint64_t g, int co
         if (j > 0 && ends[j] <= ends[j - 1]) return {};
     }
     const std::size_t n = 1 + static_cast<std::size_t>(ends[contours - 1]);
+    budget.vertices += n + 2 * static_cast<std::size_t>(contours);
+    if (budget.spent()) return {};
     const std::uint64_t instruction_length = font_u16(font, g + 10 + 2 * static_cast<std::uint64_t>(contours));
     std::uint64_t p = g + 12 + 2 * static_cast<std::uint64_t>(contours) + instruction_length;
 
@@ -200,8 +204,7 @@ std::vector<Vertex> composite_outline(const FontInfo& font, std::uint64_t g, int
         }
 
         std::vector<Vertex> part = outline_of(font, component, depth + 1, budget);
-        if (budget.components > kMaxComponents) return {};
-        if (out.size() + part.size() > kMaxOutlineVertices) return {};
+        if (budget.spent()) return {};
         for (Vertex v : part) {
             const float x = v.x, y = v.y, cx = v.cx, cy = v.cy;
             v.x = saturate16(a * x + c * y + dx);
@@ -231,7 +234,7 @@ std::vector<Vertex> outline_of(const FontInfo& font, std::uint32_t glyph, int de
     const std::int32_t g = glyph_offset(font, glyph);
     if (g < 0) return {};
     const std::int16_t contours = font_i16(font, static_cast<std::uint64_t>(g));
-    if (contours > 0) return simple_outline(font, static_cast<std::uint64_t>(g), contours);
+    if (contours > 0) return simple_outline(font, static_cast<std::uint64_t>(g), contours, budget);
     if (contours < 0) return composite_outline(font, static_cast<std::uint64_t>(g), depth, budget);
     return {};
 }
