@@ -143,13 +143,15 @@ void draw_scroll_indicators(Ctx& ctx, const Node& n, Box clip) {
 }
 
 void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
-    const Node n = ctx.nodes[index]; // a copy: callbacks may add nodes
-    Box r{n.x, n.y, n.w, n.h};
-
-    if (!(n.flags & kLayerRoot)) {
-        Box seen = intersect(through_layer(ctx, r), clip);
-        if ((seen.w <= 0 || seen.h <= 0) && r.w != 0 && r.h != 0) return;
+    {
+        const Node& m = ctx.nodes[index];
+        if (!(m.flags & kLayerRoot)) {
+            Box seen = intersect(through_layer(ctx, {m.x, m.y, m.w, m.h}), clip);
+            if ((seen.w <= 0 || seen.h <= 0) && m.w != 0 && m.h != 0) return;
+        }
     }
+    const Node n = ctx.nodes[index]; // a copy: paint callbacks may add nodes
+    Box r{n.x, n.y, n.w, n.h};
 
     bool pushed_layer = false;
     if (n.opacity < 0.999f || n.scale != 1 || n.translate_x != 0 || n.translate_y != 0) {

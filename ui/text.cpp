@@ -209,7 +209,45 @@ bool GlyphSteps::next() {
     return true;
 }
 
+namespace {
+
+// The stepper's arithmetic for a text whose every character is printable
+// ASCII with a glyph in the requested (non-icon) font, without its lookups.
+// False when the text needs the general path.
+bool ascii_text_width(Ctx& ctx, std::int32_t f, float size, std::string_view text, bool tabular, float& width) {
+    FontRecord& font = ctx.fonts[f];
+    if (font.is_icon) return false;
+    for (char c : text) {
+        auto ch = std::uint8_t(c);
+        if (ch < 32 || ch > 126 || (font.ascii_glyph[ch] == 0 && ch != ' ')) return false;
+    }
+    if (!font.ascii_kerning) build_ascii_kerning(font);
+    const float* kerning = font.ascii_kerning->data();
+    const float spacing = tracking(size);
+    float pen = 0;
+    std::uint32_t previous = 0, previous_glyph = 0;
+    for (char c : text) {
+        auto ch = std::uint8_t(c);
+        std::uint32_t g = font.ascii_glyph[ch];
+        if (g != 0 && previous_glyph != 0 && !(tabular && (is_digit(ch) || is_digit(previous))))
+            pen += kerning[(previous - 32) * 95 + (ch - 32)] * size;
+        float a = font.ascii_advance[ch] * size;
+        if (tabular && is_digit(ch) && font.digit_advance > 0) a = font.digit_advance * size;
+        pen += a + spacing;
+        previous = ch;
+        previous_glyph = g;
+    }
+    width = pen;
+    return true;
+}
+
+} // namespace
+
 float text_width(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular) {
+    std::int32_t f = resolve_font(ctx, font);
+    if (f < 0) return 0;
+    float fast = 0;
+    if (ascii_text_width(ctx, f, size, text, tabular, fast)) return fast;
     GlyphSteps s = glyph_steps(ctx, font, size, text, tabular);
     float widest = 0;
     while (s.next()) {
