@@ -216,6 +216,8 @@ bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& c
     bool local_subrs_chosen = false;
     std::int64_t work = 0;
 
+    // A glyph past the INDEX would run whatever bytes its offsets point at.
+    if (glyph >= cff_index_count(data, font.charstrings)) return false;
     ByteCursor b = cff_index_item(data, font.charstrings, glyph);
     if (b.empty()) return false;
 
@@ -313,7 +315,8 @@ bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& c
             if (b0 == 10 && !local_subrs_chosen) {
                 if (!font.fdselect.empty()) {
                     const int fd = fdselect_entry(data, font.fdselect, glyph);
-                    local_subrs = fd < 0 ? ByteCursor{}
+                    const bool known = fd >= 0 && static_cast<std::uint32_t>(fd) < cff_index_count(data, font.fontdicts);
+                    local_subrs = !known ? ByteCursor{}
                                          : cff_private_subrs(data, font.cff,
                                                              cff_index_item(data, font.fontdicts, fd));
                 }

@@ -124,6 +124,15 @@ TEST(Charstring, errors_give_an_empty_outline_and_a_zero_box) {
     }
 }
 
+TEST(Charstring, glyphs_past_the_charstrings_index_are_empty) {
+    const quorl::FontInfo font = cff_font({Cs{}.n(0).n(0).op(kRmoveto).n(10).n(0).op(kRlineto).op(kEndchar).bytes});
+    EXPECT_EQ(quorl::glyph_outline(font, 0).size(), 3u);
+    for (const std::uint32_t glyph : {1u, 2u, 1000u, 70000u}) {
+        EXPECT_TRUE(quorl::glyph_outline(font, glyph).empty()) << glyph;
+        EXPECT_EQ(quorl::glyph_box(font, glyph), (quorl::GlyphBox{0, 0, 0, 0})) << glyph;
+    }
+}
+
 TEST(Charstring, box_includes_both_cubic_control_points) {
     const quorl::FontInfo font =
         cff_font({Cs{}.n(0).n(0).op(kRmoveto).n(0).n(100).n(50).n(0).n(0).n(-100).op(kRrcurveto).op(kEndchar).bytes});
