@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/choices.h"
 #include "app/wake.h"
+#include "core/palette.h"
 #include "plat/window_handle.h"
 
 namespace app {
@@ -15,6 +17,11 @@ struct App {
     plat::WindowHandle main_window;
     WakeHandle wake;  // cloned into every background thread the App starts
     float ui_scale = 1.0f;
+
+    SettingChoices choices{};
+    DerivedSettings derived;
+    core::PaletteSet palettes{};
+    int theme = core::kThemeDark;
 
     // The software frame of the main window, client-sized, blue-green-red words.
     std::vector<std::uint32_t> frame;

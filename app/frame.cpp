@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/record.h"
 #include "app/splash.h"
 #include "plat/present.h"
 #include "plat/window.h"
@@ -14,7 +15,10 @@ namespace {
 constexpr auto stats_interval = std::chrono::seconds(1);
 
 void apply(App& app, AppEvent& event) {
-    if (std::holds_alternative<PaneOutput>(event)) ++app.output_chunks;
+    if (auto* output = std::get_if<PaneOutput>(&event)) {
+        ++app.output_chunks;
+        record_pane_output(output->pane, output->bytes);
+    }
     // Panes, dialogs and the Zen pipe apply their events here once they exist.
 }
 
@@ -24,7 +28,9 @@ void paint_and_present(App& app) {
     plat::ClientSize size = plat::client_size(app.main_window);
     app.frame_width = size.width;
     app.frame_height = size.height;
-    paint_splash(app.frame, size.width, size.height, app.ui_scale);
+    const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
+    paint_splash(app.frame, size.width, size.height, app.ui_scale,
+                 {palette.ui_background, palette.header_background, palette.accent, palette.on_accent});
     if (!app.frame.empty())
         plat::present(app.main_window, app.frame, size.width, {0, 0, size.width, size.height});
     ++app.draws;

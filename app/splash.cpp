@@ -26,24 +26,25 @@ std::int32_t px(float n, float scale) { return static_cast<std::int32_t>(std::lr
 
 }  // namespace
 
-void paint_splash(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height, float scale) {
+void paint_splash(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height, float scale,
+                  const SplashColours& colours) {
     if (width <= 0 || height <= 0) {
         pixels.clear();
         return;
     }
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), splash_background);
-    fill(pixels, width, height, 0, 0, width, px(title_bar_height, scale), splash_title_bar);
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colours.background);
+    fill(pixels, width, height, 0, 0, width, px(title_bar_height, scale), colours.title_bar);
     // The mark: an accent square holding a "T".
     const std::int32_t size = px(mark_size, scale);
     const std::int32_t stroke = px(mark_stroke, scale);
     const std::int32_t left = (width - size) / 2;
     const std::int32_t top = (height - size) / 2;
-    fill(pixels, width, height, left, top, left + size, top + size, splash_accent);
+    fill(pixels, width, height, left, top, left + size, top + size, colours.accent);
     const std::int32_t inset = size / 5;
     fill(pixels, width, height, left + inset, top + inset, left + size - inset, top + inset + stroke,
-         splash_mark_inner);
+         colours.on_accent);
     fill(pixels, width, height, left + (size - stroke) / 2, top + inset, left + (size + stroke) / 2,
-         top + size - inset, splash_mark_inner);
+         top + size - inset, colours.on_accent);
 }
 
 }  // namespace app

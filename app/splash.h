@@ -7,12 +7,16 @@
 
 namespace app {
 
-inline constexpr std::uint32_t splash_background = 0x161618;
-inline constexpr std::uint32_t splash_title_bar = 0x222226;
-inline constexpr std::uint32_t splash_accent = 0xd97757;
-inline constexpr std::uint32_t splash_mark_inner = 0xf4efe9;
+// Colours as 0x00RRGGBB, which is also the blue-green-red word of a pixel.
+struct SplashColours {
+    std::uint32_t background = 0;
+    std::uint32_t title_bar = 0;
+    std::uint32_t accent = 0;
+    std::uint32_t on_accent = 0;
+};
 
 // Fills width x height pixels (blue-green-red words, top row first) at the scale.
-void paint_splash(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height, float scale);
+void paint_splash(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height, float scale,
+                  const SplashColours& colours);
 
 }  // namespace app

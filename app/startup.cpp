@@ -7,6 +7,8 @@
 #include "app/app.h"
 #include "app/crash.h"
 #include "app/frame.h"
+#include "core/config.h"
+#include "core/palette.h"
 #include "plat/events.h"
 #include "plat/instance.h"
 #include "plat/paths.h"
@@ -28,8 +30,12 @@ int unavailable_mode(const char* name) {
 }
 
 int run_gui() {
-    install_crash_log(plat::settings_dir());
+    const std::string settings_dir = plat::settings_dir();
+    install_crash_log(settings_dir);
     if (plat::ensure_single_instance()) return 0;
+
+    // A damaged file falls back to defaults (and says so on standard error).
+    core::ConfigLoad config = core::load_config(settings_dir);
 
     plat::MainWindow main =
         plat::create_main_window("Tessaloo", main_width, main_height, main_min_width, main_min_height, false);
@@ -42,6 +48,10 @@ int run_gui() {
     app.main_window = main.window;
     app.wake = channel.wake;
     app.ui_scale = static_cast<float>(plat::window_dpi(main.window)) / 96.0f;
+    app.choices = setting_choices(config.settings);
+    app.derived = derive_settings(config.settings);
+    app.palettes = core::build_palettes(config.settings);
+    app.theme = core::theme_index(config.settings.theme);
     // The title bar band drags the window; its edges resize it.
     plat::set_drag_areas(main.window, plat::DragAreas{{}, static_cast<std::int32_t>(5 * app.ui_scale),
                                                       static_cast<std::int32_t>(36 * app.ui_scale)});

@@ -50,8 +50,9 @@ app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
 
-# The frame: the mark in the middle of the window (an accent square holding
-# a light "T"), the background near its left edge below the title bar.
+# The frame: the theme's background, and in the middle of the window the
+# mark (an accent square holding a "T" in the colour drawn on the accent).
+# The root of an X server with nothing drawn is black.
 pixel() {
   import -window root "$work/shot.png" 2>/dev/null || return 1
   convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
@@ -59,17 +60,17 @@ pixel() {
 eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$((X + WIDTH / 2))
 cy=$((Y + HEIGHT / 2))
-accent=""
+edge=""
 for _ in $(seq 50); do
-  accent=$(pixel $((cx - 30)) $((cy + 30)))
-  [[ "$accent" == "D97757" ]] && break
+  edge=$(pixel $((X + 20)) "$cy")
+  [[ -n "$edge" && "$edge" != "000000" ]] && break
   sleep 0.1
 done
-[[ "$accent" == "D97757" ]] || fail "the mark's square shows #$accent"
+[[ -n "$edge" && "$edge" != "000000" ]] || fail "the window shows nothing (#$edge)"
+accent=$(pixel $((cx - 30)) $((cy + 30)))
 stem=$(pixel "$cx" $((cy + 10)))
-[[ "$stem" == "F4EFE9" ]] || fail "the mark's letter shows #$stem"
-edge=$(pixel $((X + 20)) $((Y + HEIGHT / 2)))
-[[ "$edge" == "161618" ]] || fail "the window background shows #$edge"
+[[ "$accent" != "$edge" ]] || fail "no mark in the middle of the window (#$accent everywhere)"
+[[ "$stem" != "$accent" ]] || fail "the mark has no letter (#$stem)"
 colours=$(convert "$work/shot.png" -format %k info:)
 (( colours >= 3 )) || fail "the screen holds only $colours colours"
 
