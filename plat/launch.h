@@ -63,6 +63,9 @@ std::expected<void, SysError> write_std(StdStream which, std::string_view bytes)
 std::expected<std::size_t, SysError> read_std_input(char* buffer, std::size_t size);
 // Whether the standard stream is a console (a terminal on Linux).
 bool is_console(StdStream which);
+// Makes a write to a pipe whose reader has gone fail with an error (as it
+// does on Windows) instead of ending the process with a signal.
+void report_broken_pipes_as_errors();
 // True when the writer of a pipe has seen its reader go away.
 bool is_broken_pipe(const SysError& error);
 

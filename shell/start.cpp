@@ -78,6 +78,7 @@ int shell_main(const std::vector<std::string>& args) {
         return 0;
     }
     plat::default_interrupt_handling();
+    plat::report_broken_pipes_as_errors();
     ShellState state;
     if (args.size() >= 2) {
         if (args[0] == "--builtin")

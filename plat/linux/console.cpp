@@ -51,6 +51,7 @@ public:
         action.sa_handler = on_interrupt;
         sigemptyset(&action.sa_mask);
         if (::sigaction(SIGINT, &action, &old_interrupt_) != 0) return std::unexpected(errno_error());
+        if (::sigaction(SIGQUIT, &action, &old_quit_) != 0) return std::unexpected(errno_error());
         action.sa_handler = on_resize;
         action.sa_flags = SA_RESTART;
         if (::sigaction(SIGWINCH, &action, &old_resize_) != 0) return std::unexpected(errno_error());
@@ -71,6 +72,9 @@ public:
         termios cooked = original_;
         cooked.c_lflag |= ICANON | ECHO | ISIG;
         cooked.c_iflag |= ICRNL;
+        // The shell does no job control: Ctrl+Z would stop the program and
+        // leave the shell waiting for it, so it is no signal key here.
+        cooked.c_cc[VSUSP] = _POSIX_VDISABLE;
         if (::tcsetattr(0, TCSADRAIN, &cooked) != 0) return std::unexpected(errno_error());
         return {};
     }
@@ -78,6 +82,7 @@ public:
     void restore() override {
         ::tcsetattr(0, TCSADRAIN, &original_);
         ::sigaction(SIGINT, &old_interrupt_, nullptr);
+        ::sigaction(SIGQUIT, &old_quit_, nullptr);
         ::sigaction(SIGWINCH, &old_resize_, nullptr);
         for (int& fd : g_resize_pipe) {
             if (fd != -1) ::close(fd);
@@ -274,6 +279,7 @@ private:
 
     termios original_;
     struct sigaction old_interrupt_{};
+    struct sigaction old_quit_{};
     struct sigaction old_resize_{};
     std::string bytes_;
     std::deque<InputEvent> events_;

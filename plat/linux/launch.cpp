@@ -103,6 +103,8 @@ std::expected<std::size_t, SysError> read_std_input(char* buffer, std::size_t si
 
 bool is_console(StdStream which) { return ::isatty(std_fd(which)) == 1; }
 
+void report_broken_pipes_as_errors() { ::signal(SIGPIPE, SIG_IGN); }
+
 bool is_broken_pipe(const SysError& error) { return error.message.ends_with("(os error " + std::to_string(EPIPE) + ")"); }
 
 Child& Child::operator=(Child&& other) noexcept {

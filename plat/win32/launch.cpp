@@ -155,6 +155,8 @@ bool is_console(StdStream which) {
     return GetConsoleMode(GetStdHandle(std_id(which)), &mode) != 0;
 }
 
+void report_broken_pipes_as_errors() {}
+
 bool is_broken_pipe(const SysError& error) {
     return error.message.ends_with("(os error " + std::to_string(ERROR_BROKEN_PIPE) + ")") ||
            error.message.ends_with("(os error " + std::to_string(ERROR_NO_DATA) + ")");

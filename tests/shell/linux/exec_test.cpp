@@ -73,12 +73,27 @@ TEST_F(Exec, joiners_variables_and_expansion) {
         {"unset SHELL_TEST_VAR; sh -c 'echo [$SHELL_TEST_VAR]'", "[]\n"},
         {"echo $env:SHELL_TEST_VAR", "inherited\n"},
         {"history", "   1  history\n"},
+        {"echo a; echo a; history", "a\na\n   1  echo a; echo a; history\n"},
+        {"set ProgramFiles(x86)=x; echo ${PROGRAMFILES(X86)}", "x\n"},
     };
     plat::EnvChanges env = {{"HOME", "/home/shell-test"}, {"SHELL_TEST_VAR", "inherited"}};
     for (const Case& c : cases) {
         ShellRun r = line(c.line, env);
         EXPECT_EQ(r.out, c.out) << c.line << "\n" << r.err;
     }
+}
+
+TEST_F(Exec, set_lists_the_environment_with_the_shells_changes) {
+    plat::EnvChanges env = {{"Shell_Test_Var", "inherited"}, {"SHELL_TEST_GONE", "x"}};
+    std::string listing = line("set zz_t=1; unset SHELL_TEST_GONE; export", env).out;
+    EXPECT_NE(listing.find("\nShell_Test_Var=inherited\n"), std::string::npos);
+    EXPECT_NE(listing.find("\nZZ_T=1\n"), std::string::npos);
+    EXPECT_EQ(listing.find("SHELL_TEST_GONE"), std::string::npos);
+    // Sorted without regard to ASCII case: S... before Z...
+    EXPECT_LT(listing.find("Shell_Test_Var="), listing.find("ZZ_T="));
+
+    listing = line("set SHELL_TEST_VAR=mine; set", env).out;
+    EXPECT_NE(listing.find("\nSHELL_TEST_VAR=mine\n"), std::string::npos);
 }
 
 TEST_F(Exec, pipelines_and_redirections_of_real_programs) {
@@ -162,6 +177,14 @@ TEST_F(Exec, folders_change_by_cd_and_typed_alone) {
     EXPECT_TRUE(r.err.starts_with("cd: nosuch: No such file or directory")) << r.err;
     // A path that is not a folder runs as a command.
     EXPECT_EQ(line("a/nosuch").status, 127);
+}
+
+TEST_F(Exec, a_stage_that_cannot_start_stops_the_pipeline) {
+    write_all("broken", "#!/nonexistent/interpreter\n");
+    ::chmod("broken", 0755);
+    ShellRun r = line("sleep 20 | ./broken");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "./broken: No such file or directory (os error 2)\n");
 }
 
 TEST_F(Exec, scripts_run_by_their_first_line_or_extension) {
