@@ -309,6 +309,18 @@ void begin_frame(Ctx& ctx, float dt) {
     ctx.shown_popups.clear();
 }
 
+std::uint32_t end_popup(Ctx& ctx) {
+    if (ctx.shown_popups.empty()) return 0;
+    ShownPopup entry = ctx.shown_popups.back();
+    ctx.shown_popups.pop_back();
+    pop_id(ctx);
+    end_container(ctx, entry.closing); // a closing popup pushed a disabling scope
+    if (ctx.layer_id_stack.empty()) return 0;
+    ctx.current_layer = ctx.layer_id_stack.back();
+    ctx.layer_id_stack.pop_back();
+    return ctx.current_layer;
+}
+
 FrameDrawData frame_draw_data(const Ctx& ctx) {
     return {&ctx.draw, ctx.atlas_texture, ctx.pixel_width, ctx.pixel_height, ctx.clear_colour};
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "ui/internal.h"
 #include "ui/quorl.h"
@@ -113,6 +114,8 @@ const GlyphEntry* find_or_rasterise(Ctx& ctx, std::uint32_t glyph, std::int32_t 
         int y0 = int(std::floor(-float(box->y1) * k));
         int x1 = int(std::ceil(float(box->x1) * k + shift));
         int y1 = int(std::ceil(-float(box->y0) * k));
+        // Offsets past 16 bits come only from damaged fonts: no bitmap then.
+        if (x0 < INT16_MIN || y0 < INT16_MIN || x0 > INT16_MAX || y0 > INT16_MAX) return nullptr;
         w = x1 - x0;
         h = y1 - y0;
         e.x0 = std::int16_t(x0);
@@ -229,7 +232,7 @@ void draw_text(Ctx& ctx, std::int32_t font, float size, float x, float y, Colour
         else
             row = std::round((st.size / 2 + icon_reference) * scale);
         float pixel_size = st.size * scale;
-        if (pixel_size < 1) continue;
+        if (!(pixel_size >= 1) || !(px == px)) continue; // under a pixel, or not a number
 
         Colour c = colour;
         if (ctx.text_paint && *ctx.text_paint) {

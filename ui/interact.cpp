@@ -182,6 +182,10 @@ Response interact(Ctx& ctx, std::uint32_t id, std::uint32_t sense) {
     return r;
 }
 
+void request_focus(Ctx& ctx, std::uint32_t id) { ctx.focus_request = id; }
+
+void set_focus_scope(Ctx& ctx, std::uint32_t layer_id) { ctx.focus_scope = layer_id; }
+
 void tooltip_for(Ctx& ctx, std::uint32_t id, std::string_view text) {
     TooltipState& t = ctx.tooltip;
     if (ctx.active_id != 0 || ctx.hovered_layer != ctx.current_layer) return;

@@ -38,6 +38,10 @@ Colour end_frame(Ctx& ctx);
 // The draw data of the last ended frame, valid until the next begin_frame.
 FrameDrawData frame_draw_data(const Ctx& ctx);
 
+// Closes the popup shown last: its id, its container and its layer; returns
+// the layer id it goes back to (0 when no popup was shown).
+std::uint32_t end_popup(Ctx& ctx);
+
 void set_platform_hook(Ctx& ctx, std::unique_ptr<PlatformHook> hook);
 void set_clipboard_hook(Ctx& ctx, std::unique_ptr<ClipboardHook> hook);
 
@@ -274,6 +278,10 @@ void push_text_input(Ctx& ctx, std::string_view bytes);
 // ---- interaction ----------------------------------------------------------------
 
 Response interact(Ctx& ctx, std::uint32_t id, std::uint32_t sense);
+// Focuses the widget when it next calls interact as focusable.
+void request_focus(Ctx& ctx, std::uint32_t id);
+// Limits the next frame's Tab moves to the focusables of one layer (a modal).
+void set_focus_scope(Ctx& ctx, std::uint32_t layer_id);
 void tooltip_for(Ctx& ctx, std::uint32_t id, std::string_view text);
 
 void open_popup(Ctx& ctx, std::string_view label);

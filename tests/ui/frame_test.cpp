@@ -153,6 +153,38 @@ TEST(Frame, draw_list_counts_follow_what_is_visible) {
     EXPECT_EQ(h.ctx.draw.vertices.size(), vertices);
 }
 
+TEST(Frame, draw_lists_of_a_small_screen) {
+    Ctx ctx;
+    begin_frame(ctx, 0.016f);
+    Style panel;
+    panel.padding = 4;
+    panel.background = theme_marker(kSurface);
+    panel.border_width = 1;
+    panel.elevation = 2; // two shadow layers in the light theme
+    column(ctx, panel);
+    text(ctx, "ab c", kFontRegular, 13, theme_marker(kText), false);
+    Style clipped;
+    clipped.clip = true;
+    clipped.width = fixed(50);
+    clipped.height = fixed(20);
+    clipped.background = hex(0x00ff00);
+    column(ctx, clipped);
+    text(ctx, "x", kFontRegular, 13, theme_marker(kText), false);
+    end_container(ctx);
+    end_container(ctx);
+    end_frame(ctx);
+    // Shadows 2, panel 1, glyphs a b c 3; clipped box 1 and its glyph 1.
+    EXPECT_EQ(ctx.draw.vertices.size(), 8u * 4);
+    EXPECT_EQ(ctx.draw.indices.size(), 8u * 6);
+    // The clipped box's glyph opens a second batch.
+    ASSERT_EQ(ctx.draw.batches.size(), 2u);
+    EXPECT_EQ(ctx.draw.batches[0].index_count, 7u * 6);
+    EXPECT_EQ(ctx.draw.batches[1].first_index, 7u * 6);
+    EXPECT_EQ(ctx.draw.vertices[0].params[1], 2.0f);
+    EXPECT_EQ(ctx.draw.vertices[8].colour, ctx.theme.palette[kSurface]);
+    EXPECT_EQ(ctx.draw.vertices[12].params[1], 0.0f);
+}
+
 TEST(Frame, click_and_tab_move_focus) {
     Harness h;
     h.frame();
