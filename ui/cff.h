@@ -74,4 +74,8 @@ constexpr std::int64_t kCharstringWorkLimit = 1 << 16;
 // endchar, false on any error (the builder keeps what was produced).
 bool run_charstring(const FontInfo& font, std::uint32_t glyph, OutlineBuilder& builder);
 
+// A CFF glyph's outline (counted, then built at its exact size) and, when box
+// is given, the box of the counting run: the same box glyph_box gives.
+std::vector<Vertex> cff_outline(const FontInfo& font, std::uint32_t glyph, GlyphBox* box);
+
 }  // namespace quorl

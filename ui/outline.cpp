@@ -218,16 +218,6 @@ std::vector<Vertex> composite_outline(const FontInfo& font, std::uint64_t g, int
     return out;
 }
 
-std::vector<Vertex> cff_outline(const FontInfo& font, std::uint32_t glyph) {
-    OutlineBuilder counter;
-    counter.bounds_mode = true;
-    if (!run_charstring(font, glyph, counter)) return {};
-    OutlineBuilder builder;
-    builder.vertices.reserve(static_cast<std::size_t>(counter.vertex_count));
-    if (!run_charstring(font, glyph, builder)) return {};
-    return std::move(builder.vertices);
-}
-
 std::vector<Vertex> outline_of(const FontInfo& font, std::uint32_t glyph, int depth, Budget& budget) {
     // A component deeper than this is almost surely a cycle; it draws nothing.
     if (depth > kMaxCompositeDepth) return {};
@@ -269,8 +259,20 @@ std::optional<GlyphBox> glyph_box(const FontInfo& font, std::uint32_t glyph) {
                     font_i16(font, at + 8)};
 }
 
+std::vector<Vertex> cff_outline(const FontInfo& font, std::uint32_t glyph, GlyphBox* box) {
+    OutlineBuilder counter;
+    counter.bounds_mode = true;
+    const bool counted = run_charstring(font, glyph, counter);
+    if (box) *box = counted ? GlyphBox{counter.min_x, counter.min_y, counter.max_x, counter.max_y} : GlyphBox{};
+    if (!counted) return {};
+    OutlineBuilder builder;
+    builder.vertices.reserve(static_cast<std::size_t>(counter.vertex_count));
+    if (!run_charstring(font, glyph, builder)) return {};
+    return std::move(builder.vertices);
+}
+
 std::vector<Vertex> glyph_outline(const FontInfo& font, std::uint32_t glyph) {
-    if (font.is_cff()) return cff_outline(font, glyph);
+    if (font.is_cff()) return cff_outline(font, glyph, nullptr);
     Budget budget;
     return outline_of(font, glyph, 0, budget);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "ui/cff.h"
 #include "ui/truetype.h"
 
 namespace quorl {
@@ -321,13 +322,15 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
         std::abort();
     }
 
-    const std::vector<Vertex> outline = glyph_outline(font, glyph);
+    // For CFF glyphs the outline's counting run already measures the box.
+    GlyphBox cff_box;
+    const std::vector<Vertex> outline = font.is_cff() ? cff_outline(font, glyph, &cff_box) : glyph_outline(font, glyph);
     bool has_move = false;
     for (const Vertex& v : outline) has_move = has_move || v.kind == kVertexMove;
     if (!has_move) return;
 
     int ix0 = 0, iy0 = 0;
-    if (const auto box = glyph_box(font, glyph)) {
+    if (const auto box = font.is_cff() ? std::optional<GlyphBox>(cff_box) : glyph_box(font, glyph)) {
         ix0 = floor_to_int(static_cast<float>(box->x0) * scale_x + shift_x);
         iy0 = floor_to_int(-static_cast<float>(box->y1) * scale_y + shift_y);
     }
