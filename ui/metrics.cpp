@@ -1,5 +1,6 @@
 // Character map, advance widths and kerning, read in place from the font.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "ui/truetype.h"
@@ -9,8 +10,10 @@ namespace quorl {
 namespace {
 
 // A hostile GPOS can list the same huge lookup many times over; real fonts
-// have a few dozen pair subtables at most.
+// have a few dozen pair subtables and a few hundred lookups at most. The
+// text layout asks for thousands of pairs per face, so each must stay cheap.
 constexpr int kMaxPairSubtables = 4096;
+constexpr std::uint32_t kMaxLookups = 2048;
 
 std::uint32_t glyph_from_format4(const FontInfo& font, std::uint64_t s, std::uint32_t c) {
     if (c > 0xFFFF) return 0;
@@ -128,7 +131,7 @@ std::int32_t gpos_advance(const FontInfo& font, std::uint32_t g1, std::uint32_t 
     const std::uint64_t t = font.gpos;
     if (font_u16(font, t) != 1 || font_u16(font, t + 2) != 0) return 0;
     const std::uint64_t lookup_list = t + font_u16(font, t + 8);
-    const std::uint32_t lookup_count = font_u16(font, lookup_list);
+    const std::uint32_t lookup_count = std::min<std::uint32_t>(font_u16(font, lookup_list), kMaxLookups);
     int subtables_seen = 0;
     for (std::uint32_t i = 0; i < lookup_count; ++i) {
         const std::uint64_t lookup = lookup_list + font_u16(font, lookup_list + 2 + 2 * static_cast<std::uint64_t>(i));
