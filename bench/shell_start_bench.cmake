@@ -3,5 +3,6 @@
 add_executable(shell_start_bench_shell ${PROJECT_SOURCE_DIR}/shell/main.cpp)
 target_link_libraries(shell_start_bench_shell PRIVATE shell)
 set_target_properties(shell_start_bench_shell PROPERTIES OUTPUT_NAME tessaloo_shell)
+target_link_options(shell_start_bench_shell PRIVATE -static-libstdc++ -static-libgcc)
 add_dependencies(shell_start_bench shell_start_bench_shell)
 target_compile_definitions(shell_start_bench PRIVATE TESSALOO_SHELL_PROGRAM="$<TARGET_FILE:shell_start_bench_shell>")

@@ -81,6 +81,14 @@ StepResult run_item(ShellState& state, const Pipeline& pipeline, bool inherit_st
         return run_state_builtin(state, name, args);
     }
 
+    // A lone true or false has no output and no input, so starting a process
+    // for it would show nothing but its cost.
+    if (commands.size() == 1 && commands[0].redirects.empty()) {
+        std::string name = ascii_lower(commands[0].args[0]);
+        if (name == "true") return 0;
+        if (name == "false") return 1;
+    }
+
     return run_program(commands, state.variables, lookup_variable(state, "PATH"), inherit_stdin);
 }
 
