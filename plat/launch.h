@@ -55,6 +55,9 @@ std::expected<Stream, SysError> open_null_device();
 std::expected<Stream, SysError> duplicate(const Stream& stream);
 std::expected<Stream, SysError> duplicate_std(StdStream which);
 
+// Reads up to `size` bytes from an owned stream; 0 at its end.
+std::expected<std::size_t, SysError> read_stream(const Stream& stream, char* buffer, std::size_t size);
+
 // Writes all bytes to one of this process's standard streams. A console gets
 // the text as UTF-8 text.
 std::expected<void, SysError> write_std(StdStream which, std::string_view bytes);

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -201,31 +200,19 @@ int builtin_cat(std::string_view name, const std::vector<std::string>& files) {
         }
     }
     for (const std::string& file : files) {
-        std::error_code ec;
-        std::filesystem::path path = core::path_from_utf8(file);
-        if (std::filesystem::is_directory(path, ec)) {
-            print_error(std::string(name) + ": " + file + ": " +
-                        system_reason(std::make_error_code(std::errc::is_a_directory)));
+        auto stream = plat::open_for_reading(file);
+        if (!stream) {
+            print_error(std::string(name) + ": " + file + ": " + stream.error().message);
             return 1;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::error_code reason = std::filesystem::exists(path, ec)
-                                         ? std::make_error_code(std::errc::permission_denied)
-                                         : std::make_error_code(std::errc::no_such_file_or_directory);
-            print_error(std::string(name) + ": " + file + ": " + system_reason(reason));
-            return 1;
-        }
-        while (in) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            std::streamsize n = in.gcount();
-            if (n > 0)
-                if (auto w = out.write(std::string_view(buffer.data(), static_cast<std::size_t>(n))); !w)
-                    return w.error().status;
-        }
-        if (in.bad()) {
-            print_error(std::string(name) + ": " + file + ": the file could not be read");
-            return 1;
+        for (;;) {
+            auto n = plat::read_stream(*stream, buffer.data(), buffer.size());
+            if (!n) {
+                print_error(std::string(name) + ": " + file + ": " + n.error().message);
+                return 1;
+            }
+            if (*n == 0) break;
+            if (auto w = out.write(std::string_view(buffer.data(), *n)); !w) return w.error().status;
         }
     }
     return 0;

@@ -93,6 +93,14 @@ std::expected<void, SysError> write_std(StdStream which, std::string_view bytes)
     return {};
 }
 
+std::expected<std::size_t, SysError> read_stream(const Stream& stream, char* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t n = ::read(static_cast<int>(stream.raw()), buffer, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return std::unexpected(error_from(errno));
+    }
+}
+
 std::expected<std::size_t, SysError> read_std_input(char* buffer, std::size_t size) {
     for (;;) {
         ssize_t n = ::read(0, buffer, size);

@@ -140,6 +140,16 @@ std::expected<void, SysError> write_std(StdStream which, std::string_view bytes)
     return {};
 }
 
+std::expected<std::size_t, SysError> read_stream(const Stream& stream, char* buffer, std::size_t size) {
+    DWORD got = 0;
+    if (!ReadFile(as_handle(stream.raw()), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+        DWORD code = GetLastError();
+        if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
+        return std::unexpected(error_from(code));
+    }
+    return got;
+}
+
 std::expected<std::size_t, SysError> read_std_input(char* buffer, std::size_t size) {
     DWORD got = 0;
     if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, static_cast<DWORD>(size), &got, nullptr)) {
