@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "core/fatal.h"
 
@@ -28,6 +31,15 @@ std::int32_t ceil_i32(float v) { return -floor_i32(-v); }
 
 std::uint8_t byte_of(float c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// byte / 255 for every byte value, so blending reads a table instead of dividing.
+struct UnitTable {
+    float v[256];
+    UnitTable() {
+        for (int i = 0; i < 256; ++i) v[i] = static_cast<float>(i) / 255.0f;
+    }
+};
+const UnitTable kUnit;
+
 struct Straight {
     float r, g, b, a;  // 0..1, straight alpha
 };
@@ -37,18 +49,82 @@ Straight unpack(std::uint32_t c) {
             static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
 }
 
+[[gnu::always_inline]] inline void write_opaque_bytes(std::uint8_t* px, float r, float g, float b, bool bgra) {
+    px[bgra ? 2 : 0] = byte_of(r);
+    px[1] = byte_of(g);
+    px[bgra ? 0 : 2] = byte_of(b);
+    px[3] = 255;
+}
+
+[[gnu::always_inline]] inline void blend(std::uint8_t* px, const Colour& c, bool bgra) {
+    if (!(c.a > 0.0005f)) return;
+    if (c.a >= 0.9995f) {
+        write_opaque_bytes(px, c.r, c.g, c.b, bgra);
+        return;
+    }
+    const float keep = 1.0f - c.a;
+    const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
+    const std::uint8_t r = byte_of(c.r + keep * kUnit.v[px[ri]]);
+    const std::uint8_t g = byte_of(c.g + keep * kUnit.v[px[1]]);
+    const std::uint8_t b = byte_of(c.b + keep * kUnit.v[px[bi]]);
+    const std::uint8_t a = byte_of(c.a + keep * kUnit.v[px[3]]);
+    px[ri] = r;
+    px[1] = g;
+    px[bi] = b;
+    px[3] = a;
+}
+
+// Runs at least this long blend through a table of the colour's answers.
+constexpr std::int32_t kTableRun = 32;
+
+// What blending one colour gives for every old byte value, per byte of the
+// pixel; the same arithmetic as `blend`, done once for a colour.
+struct BlendTable {
+    bool ready = false;
+    Colour colour;
+    std::uint8_t out[4][256];
+
+    void prepare(const Colour& c, bool bgra) {
+        if (ready && c.r == colour.r && c.g == colour.g && c.b == colour.b && c.a == colour.a) return;
+        ready = true;
+        colour = c;
+        const float keep = 1.0f - c.a;
+        const float source[4] = {bgra ? c.b : c.r, c.g, bgra ? c.r : c.b, c.a};
+        for (int i = 0; i < 4; ++i)
+            for (int old = 0; old < 256; ++old) out[i][old] = byte_of(source[i] + keep * kUnit.v[old]);
+    }
+};
+
+// The same colour over a run of pixels; opaque runs are one store a pixel.
+void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra, BlendTable& table) {
+    if (count <= 0 || !(c.a > 0.0005f)) return;
+    if (c.a >= 0.9995f) {
+        std::uint8_t bytes[4];
+        write_opaque_bytes(bytes, c.r, c.g, c.b, bgra);
+        std::uint32_t word;
+        std::memcpy(&word, bytes, 4);
+        for (std::int32_t i = 0; i < count; ++i) std::memcpy(px + 4 * i, &word, 4);
+        return;
+    }
+    if (count < kTableRun) {
+        for (std::int32_t i = 0; i < count; ++i) blend(px + 4 * i, c, bgra);
+        return;
+    }
+    table.prepare(c, bgra);
+    for (std::int32_t i = 0; i < count; ++i, px += 4) {
+        px[0] = table.out[0][px[0]];
+        px[1] = table.out[1][px[1]];
+        px[2] = table.out[2][px[2]];
+        px[3] = table.out[3][px[3]];
+    }
+}
+
 int mode_of(const DrawVertex& v) {
     const float m = v.params[1] + 0.5f;
     if (!(m >= 0) || m > 1000.0f) return 3;  // not a known kind: a rounded fill
     return static_cast<int>(m);
 }
 
-void write_opaque(std::uint8_t* px, float r, float g, float b, bool bgra) {
-    px[bgra ? 2 : 0] = byte_of(r);
-    px[1] = byte_of(g);
-    px[bgra ? 0 : 2] = byte_of(b);
-    px[3] = 255;
-}
 
 // Signed distance to the rounded box of half extents h, radii by quadrant.
 struct BoxShape {
@@ -87,53 +163,84 @@ const TextureSlot* texture_for(const BandJob& job, const quorl::Batch& batch) {
 }
 
 // Shading shared by quads and triangles for the distance-based modes
-// (box, shadow, rounded fill). `c` is the straight fill colour at the pixel.
-// `shadow_core` enables the quad path's shadow shortcut and cut-off.
-void shade_shape(std::uint8_t* px, int mode, const Straight& c, const DrawVertex& v, const BoxShape& shape, float lx,
-                 float ly, float u, float vv, const TextureSlot* tex, bool quad_rules, bool bgra) {
+// (box, shadow, rounded fill): the premultiplied colour to blend, alpha 0
+// for nothing. `c` is the straight fill colour at the pixel; `quad_rules`
+// enables the quad path's shadow core and cut-off.
+[[gnu::always_inline]] inline Colour shade_colour(int mode, const Straight& c, const DrawVertex& v,
+                                                  const BoxShape& shape, float lx, float ly, float u, float vv,
+                                                  const TextureSlot* tex, bool quad_rules) {
     const float A = c.a;
     if (mode == 1) {
         const float bw = v.params[0];
         if (in_core(shape, lx, ly, bw + 0.5f)) {
-            if (A >= kOpaque) write_opaque(px, c.r, c.g, c.b, bgra);
-            else blend_pixel(px, {c.r * A, c.g * A, c.b * A, A}, bgra);
-            return;
+            // Opaque fills are written as they are: blending at alpha 1 does exactly that.
+            if (A >= kOpaque) return {c.r, c.g, c.b, 1.0f};
+            return {c.r * A, c.g * A, c.b * A, A};
         }
         const float d = distance(shape, lx, ly);
         float outer = 0.5f - d;
-        if (outer <= 0) return;
+        if (outer <= 0) return {};
         outer = std::min(outer, 1.0f);
         const float inner = bw > 0 ? std::clamp(0.5f - (d + bw), 0.0f, 1.0f) : outer;
         const Straight b = unpack(v.border_colour);
         const float w = (outer - inner) * b.a;
-        blend_pixel(px, {b.r * w + c.r * A * inner, b.g * w + c.g * A * inner, b.b * w + c.b * A * inner, w + A * inner},
-                    bgra);
-        return;
+        return {b.r * w + c.r * A * inner, b.g * w + c.g * A * inner, b.b * w + c.b * A * inner, w + A * inner};
     }
     if (mode == 2) {
         const float s = std::max(v.params[0], kMinSigma);
-        if (quad_rules && in_core(shape, lx, ly, s * kShadowCutoff * kSqrt2)) {
-            blend_pixel(px, {c.r * A, c.g * A, c.b * A, A}, bgra);
-            return;
-        }
+        if (quad_rules && in_core(shape, lx, ly, s * kShadowCutoff * kSqrt2)) return {c.r * A, c.g * A, c.b * A, A};
         const float m = distance(shape, lx, ly) / (s * kSqrt2);
-        if (quad_rules && m > kShadowCutoff) return;
+        if (quad_rules && m > kShadowCutoff) return {};
         const float alpha = A * 0.5f * (1.0f - erf_approx(m));
-        blend_pixel(px, {c.r * alpha, c.g * alpha, c.b * alpha, alpha}, bgra);
-        return;
+        return {c.r * alpha, c.g * alpha, c.b * alpha, alpha};
     }
     // Rounded fill, optionally of an RGBA texture (images with rounded corners).
     float cov = 0.5f - distance(shape, lx, ly);
-    if (cov <= 0) return;
+    if (cov <= 0) return {};
     cov = std::min(cov, 1.0f);
+    const float k = cov * A;
     if (tex && tex->bytes_per_pixel == 4) {
         const Colour S = sample_rgba(*tex, u, vv);
-        const float k = cov * A;
-        blend_pixel(px, {k * S.r * c.r, k * S.g * c.g, k * S.b * c.b, k * S.a}, bgra);
-    } else {
-        const float k = cov * A;
-        blend_pixel(px, {k * c.r, k * c.g, k * c.b, k}, bgra);
+        return {k * S.r * c.r, k * S.g * c.g, k * S.b * c.b, k * S.a};
     }
+    return {k * c.r, k * c.g, k * c.b, k};
+}
+
+[[gnu::always_inline]] inline void shade_shape(std::uint8_t* px, int mode, const Straight& c, const DrawVertex& v,
+                                               const BoxShape& shape, float lx, float ly, float u, float vv,
+                                               const TextureSlot* tex, bool quad_rules, bool bgra) {
+    blend(px, shade_colour(mode, c, v, shape, lx, ly, u, vv, tex, quad_rules), bgra);
+}
+
+// On a row, the columns where the shape's distance does not depend on the
+// column: away from the corners, |x| stays inside the straight part of the
+// edge, so every pixel there shades alike.
+bool straight_at(const BoxShape& s, float lx, float ly) {
+    const float r0 = lx < 0 ? (ly < 0 ? s.radii[0] : s.radii[3]) : (ly < 0 ? s.radii[1] : s.radii[2]);
+    const float r = std::min(r0, std::min(s.hx, s.hy));
+    const float qx = std::fabs(lx) - s.hx + r, qy = std::fabs(ly) - s.hy + r;
+    return qx <= std::min(qy, 0.0f);
+}
+
+// The run [first, end) of columns around `seed` where `inside` holds, found
+// by halving; `inside` must hold on one contiguous run. Empty when it fails
+// at the seed.
+template <class Inside>
+std::pair<std::int32_t, std::int32_t> run_around(std::int32_t seed, std::int32_t lo, std::int32_t hi, Inside inside) {
+    if (seed < lo || seed >= hi || !inside(seed)) return {hi, hi};
+    std::int32_t a = lo, b = seed;  // first inside column lies in (a - 1, b]
+    if (inside(a)) b = a;
+    while (b - a > 1) {
+        const std::int32_t m = a + (b - a) / 2;
+        (inside(m) ? b : a) = m;
+    }
+    const std::int32_t first = inside(a) ? a : b;
+    std::int32_t c = seed, d = hi;  // last inside column lies in [c, d)
+    while (d - c > 1) {
+        const std::int32_t m = c + (d - c) / 2;
+        (inside(m) ? c : d) = m;
+    }
+    return {first, c + 1};
 }
 
 bool is_quad(const std::vector<DrawVertex>& verts, const std::uint32_t* i) {
@@ -149,14 +256,15 @@ struct PixelRect {
     std::int32_t x0, x1, y0, y1;
 };
 
-void draw_quad(const BandJob& job, std::span<std::uint8_t> slice, const PixelRect& area, const DrawVertex& v0,
+// One instance per shape mode, so the per-pixel work has no mode tests left.
+template <int mode>
+void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const PixelRect& area, const DrawVertex& v0,
                const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex) {
     const std::int32_t cx0 = std::max(ceil_i32(v0.pos[0] - 0.5f), area.x0);
     const std::int32_t cx1 = std::min(ceil_i32(v1.pos[0] - 0.5f), area.x1);
     const std::int32_t ry0 = std::max(ceil_i32(v0.pos[1] - 0.5f), area.y0);
     const std::int32_t ry1 = std::min(ceil_i32(v3.pos[1] - 0.5f), area.y1);
     if (cx0 >= cx1 || ry0 >= ry1) return;
-    const int mode = mode_of(v0);
     const Straight top = unpack(v0.colour), bottom = unpack(v3.colour);
     const bool flat = v0.colour == v3.colour;
     const float qh = v3.pos[1] - v0.pos[1];
@@ -166,6 +274,15 @@ void draw_quad(const BandJob& job, std::span<std::uint8_t> slice, const PixelRec
     const bool one_to_one = coverage_tex && std::fabs(static_cast<float>(coverage_tex->width) * dudx - 1.0f) < 0.001f &&
                             std::fabs(dvdy * static_cast<float>(coverage_tex->height) - 1.0f) < 0.001f;
     const BoxShape shape = box_of(v0);
+
+    // Inside this inset from the edge, coverage is full and the shape's
+    // colour is the same for every pixel of a row, so those runs skip the
+    // distance. Rounded fills get a hair more inset so rounding in the
+    // distance can never make such a pixel partial.
+    const float core_inset = mode == 1 ? v0.params[0] + 0.5f : mode == 2 ? std::max(v0.params[0], kMinSigma) * kShadowCutoff * kSqrt2
+                                                                          : 0.5f + 1e-3f;
+    BlendTable table, edge_table;
+    const bool core_runs = mode == 1 || mode == 2 || (mode >= 3 && mode != 4 && !(tex && tex->bytes_per_pixel == 4));
 
     for (std::int32_t row = ry0; row < ry1; ++row) {
         Straight c = top;
@@ -177,7 +294,47 @@ void draw_quad(const BandJob& job, std::span<std::uint8_t> slice, const PixelRec
         const float vv = v0.uv[1] + (static_cast<float>(row) + 0.5f - v0.pos[1]) * dvdy;
         std::uint8_t* line = slice.data() + std::int64_t(row - job.first_row) * job.stride;
         const float ly = v0.local[1] + static_cast<float>(row) + 0.5f - v0.pos[1];
+        const Colour solid{c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+        if (mode == 4) {
+            if (c.a >= kOpaque) {
+                const Colour opaque{c.r, c.g, c.b, 1.0f};
+                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, opaque, job.bgra, table);
+            } else {
+                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, solid, job.bgra, table);
+            }
+            continue;
+        }
+        auto lx_of = [&](std::int32_t col) { return v0.local[0] + static_cast<float>(col) + 0.5f - v0.pos[0]; };
+        // Columns [run0, run1) lie in the shape's core on this row, and
+        // [straight0, straight1) where its edge is straight.
+        std::int32_t run0 = cx1, run1 = cx1, straight0 = cx1, straight1 = cx1;
+        if (core_runs) {
+            const std::int32_t seed = std::clamp(ceil_i32(-lx_of(0) - 0.5f), cx0, cx1 - 1);  // nearest lx = 0
+            std::tie(run0, run1) = run_around(seed, cx0, cx1, [&](std::int32_t col) {
+                return in_core(shape, lx_of(col), ly, core_inset);
+            });
+            std::tie(straight0, straight1) = run_around(seed, cx0, cx1, [&](std::int32_t col) {
+                return straight_at(shape, lx_of(col), ly);
+            });
+        }
+        if (run0 < run1) {
+            if (mode == 1 && c.a >= kOpaque) blend_run(line + std::int64_t(run0) * 4, run1 - run0, {c.r, c.g, c.b, 1.0f}, job.bgra, table);
+            else blend_run(line + std::int64_t(run0) * 4, run1 - run0, solid, job.bgra, table);
+        }
+        if (straight0 < straight1) {
+            // Every straight column outside the core shades like this one.
+            const std::int32_t probe = run0 < run1 && straight0 >= run0 && straight0 < run1 ? run1 : straight0;
+            if (probe < straight1) {
+                const Colour edge_colour = shade_colour(mode, c, v0, shape, lx_of(probe), ly, 0, vv, tex, true);
+                BlendTable& t = edge_table;
+                const std::int32_t left_end = run0 < run1 ? std::min(run0, straight1) : straight1;
+                if (straight0 < left_end) blend_run(line + std::int64_t(straight0) * 4, left_end - straight0, edge_colour, job.bgra, t);
+                const std::int32_t right_start = run0 < run1 ? std::max(run1, straight0) : straight1;
+                if (right_start < straight1) blend_run(line + std::int64_t(right_start) * 4, straight1 - right_start, edge_colour, job.bgra, t);
+            }
+        }
         for (std::int32_t col = cx0; col < cx1; ++col) {
+            if ((col >= run0 && col < run1) || (col >= straight0 && col < straight1)) continue;
             std::uint8_t* px = line + std::int64_t(col) * 4;
             const float u = v0.uv[0] + (static_cast<float>(col) + 0.5f - v0.pos[0]) * dudx;
             if (mode == 0) {
@@ -192,21 +349,28 @@ void draw_quad(const BandJob& job, std::span<std::uint8_t> slice, const PixelRec
                         const std::uint8_t texel =
                             coverage_tex->pixels[std::size_t(ty) * std::size_t(coverage_tex->width) + std::size_t(tx)];
                         if (texel == 0) continue;
-                        cov = static_cast<float>(texel) / 255.0f;
+                        cov = kUnit.v[texel];
                     } else {
                         cov = sample_coverage(*coverage_tex, u, vv);
                     }
                 }
                 const float k = c.a * cov;
-                blend_pixel(px, {c.r * k, c.g * k, c.b * k, k}, job.bgra);
-            } else if (mode == 4) {
-                if (c.a >= kOpaque) write_opaque(px, c.r, c.g, c.b, job.bgra);
-                else blend_pixel(px, {c.r * c.a, c.g * c.a, c.b * c.a, c.a}, job.bgra);
+                blend(px, {c.r * k, c.g * k, c.b * k, k}, job.bgra);
             } else {
-                const float lx = v0.local[0] + static_cast<float>(col) + 0.5f - v0.pos[0];
-                shade_shape(px, mode, c, v0, shape, lx, ly, u, vv, tex, true, job.bgra);
+                shade_shape(px, mode, c, v0, shape, lx_of(col), ly, u, vv, tex, true, job.bgra);
             }
         }
+    }
+}
+
+void draw_quad(const BandJob& job, std::span<std::uint8_t> slice, const PixelRect& area, const DrawVertex& v0,
+               const DrawVertex& v1, const DrawVertex& v3, const TextureSlot* tex) {
+    switch (mode_of(v0)) {
+    case 0: draw_quad_as<0>(job, slice, area, v0, v1, v3, tex); break;
+    case 1: draw_quad_as<1>(job, slice, area, v0, v1, v3, tex); break;
+    case 2: draw_quad_as<2>(job, slice, area, v0, v1, v3, tex); break;
+    case 4: draw_quad_as<4>(job, slice, area, v0, v1, v3, tex); break;
+    default: draw_quad_as<3>(job, slice, area, v0, v1, v3, tex); break;
     }
 }
 
@@ -278,7 +442,7 @@ void draw_triangle(const BandJob& job, std::span<std::uint8_t> slice, const Pixe
             if (mode == 0 || mode == 4) {
                 const float cov = mode == 0 && coverage_tex ? sample_coverage(*coverage_tex, u, v) : 1.0f;
                 const float k = c.a * cov;
-                blend_pixel(px, {c.r * k, c.g * k, c.b * k, k}, job.bgra);
+                blend(px, {c.r * k, c.g * k, c.b * k, k}, job.bgra);
             } else {
                 const float lx = wa * A.local[0] + wb * B.local[0] + wc * C.local[0];
                 const float ly = wa * A.local[1] + wb * B.local[1] + wc * C.local[1];
@@ -298,22 +462,7 @@ float erf_approx(float x) {
     return sign * (1.0f - poly * std::exp(-x * x));
 }
 
-void blend_pixel(std::uint8_t* px, const Colour& c, bool bgra) {
-    if (!(c.a > 0.0005f)) return;
-    if (c.a >= 0.9995f) {
-        write_opaque(px, c.r, c.g, c.b, bgra);
-        return;
-    }
-    const float keep = 1.0f - c.a;
-    auto mixed = [keep](float src, std::uint8_t old) {
-        return byte_of(std::clamp(src + keep * static_cast<float>(old) / 255.0f, 0.0f, 1.0f));
-    };
-    const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
-    px[ri] = mixed(c.r, px[ri]);
-    px[1] = mixed(c.g, px[1]);
-    px[bi] = mixed(c.b, px[bi]);
-    px[3] = mixed(c.a, px[3]);
-}
+void blend_pixel(std::uint8_t* px, const Colour& c, bool bgra) { blend(px, c, bgra); }
 
 namespace {
 

@@ -308,3 +308,36 @@ TEST(SoftwareRenderer, clip_outside_the_target_draws_nothing) {
     SoftwareRenderer(8).render(l.lists, 0, t);
     EXPECT_EQ(img.bytes, Image(16, 16).bytes);
 }
+
+TEST(BandRaster, quad_fast_path_matches_the_triangle_path) {
+    // The same boxes drawn once as quads and once as two three-index batches
+    // (which never take the quad path) agree to within rounding.
+    struct Case {
+        float x0, y0, x1, y1, radius, border, mode;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {3.3f, 2.7f, 60.2f, 31.6f, 9, 2, 1, rgba(200, 120, 40, 230)},
+        {1, 1, 50, 40, 0, 0, 1, rgba(20, 220, 140, 255)},
+        {5.5f, 4, 58, 36.5f, 14, 0, 3, rgba(90, 30, 250, 128)},
+        {0, 0, 64, 40, 20, 5, 1, rgba(250, 250, 250, 255)},
+    };
+    for (const Case& c : cases) {
+        const DrawVertex shape = box_shape((c.x1 - c.x0) / 2, (c.y1 - c.y0) / 2, c.radius, c.border, rgba(10, 10, 10, 200));
+        Lists as_quad;
+        as_quad.quad(c.x0, c.y0, c.x1, c.y1, c.colour, c.colour, c.mode, shape);
+        Lists as_triangles = as_quad;
+        as_triangles.lists.batches = {
+            {{0, 0, 1000, 1000}, 0, 0, 3, {0, 0}},
+            {{0, 0, 1000, 1000}, 0, 3, 3, {0, 0}},
+        };
+        Image quad_img(64, 40, 60), tri_img(64, 40, 60);
+        SoftwareRenderer(1).render(as_quad.lists, 0, quad_img.target());
+        SoftwareRenderer(1).render(as_triangles.lists, 0, tri_img.target());
+        int worst = 0;
+        for (std::size_t i = 0; i < quad_img.bytes.size(); ++i)
+            worst = std::max(worst, std::abs(int(quad_img.bytes[i]) - int(tri_img.bytes[i])));
+        EXPECT_LE(worst, 1) << c.radius << " " << c.border << " " << c.mode;
+        EXPECT_NE(quad_img.bytes, Image(64, 40, 60).bytes);
+    }
+}
