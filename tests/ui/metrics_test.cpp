@@ -220,10 +220,11 @@ TEST(BuiltinFonts, glyphs_advances_and_kerning) {
     };
     const Case cases[] = {
         {"Inter Regular", bf::inter_regular_ttf(),
-         {{'A', 2, 1413}, {'H', 38, 1522}, {'o', 195, 1228}, {' ', 461, 576}, {0xE9, 154, 1194}, {0x4E00, 0, 0}},
+         {{'A', 2, 1413}, {'H', 38, 1522}, {'o', 195, 1228}, {' ', 461, 576}, {0xE9, 154, 1194},
+          {0x414, 1461, 1678}, {0x3A9, 1840, 1577}, {0x1EA0, 2191, 1413}, {0x4E00, 0, 0}},
          {{"AV", -140}, {"To", -160}, {"LT", -197}, {"Yo", -157}, {"rn", 32}, {"P.", -69}, {"HH", 0}}},
         {"Inter Medium", bf::inter_medium_ttf(),
-         {{'A', 2, 1452}, {'H', 38, 1525}, {' ', 461, 546}},
+         {{'A', 2, 1452}, {'H', 38, 1525}, {' ', 461, 546}, {0x414, 1461, 1711}},
          {{"AV", -147}, {"Yo", -179}, {"ky", 5}, {"av", -32}}},
         {"Geist Medium", bf::geist_medium_otf(),
          {{'A', 1, 689}, {'H', 63, 716}, {'o', 324, 588}, {' ', 737, 243}},
@@ -250,6 +251,9 @@ TEST(BuiltinFonts, glyphs_advances_and_kerning) {
             EXPECT_EQ(quorl::kern_advance(*font, g1, g2), p.value) << c.name << " " << p.text;
         }
     }
+    // Kerning of the Greek pair Alpha, Upsilon in Inter Regular.
+    const auto inter = quorl::parse_font({bf::inter_regular_ttf().begin(), bf::inter_regular_ttf().end()});
+    EXPECT_EQ(quorl::kern_advance(*inter, quorl::glyph_index(*inter, 0x391), quorl::glyph_index(*inter, 0x3A5)), -151);
     // Geist Mono has fewer long metrics (1139) than glyphs (1159).
     const auto mono = quorl::parse_font({bf::geistmono_regular_ttf().begin(), bf::geistmono_regular_ttf().end()});
     EXPECT_EQ(quorl::advance_width(*mono, 1158), quorl::advance_width(*mono, 1138));

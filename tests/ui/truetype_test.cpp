@@ -273,8 +273,8 @@ TEST(BuiltinFonts, all_parse_with_their_header_metrics) {
     };
     namespace bf = quorl::builtin_fonts;
     const Case cases[] = {
-        {"Inter Regular", bf::inter_regular_ttf(), false, 518, 2048, 1984, -494, 0},
-        {"Inter Medium", bf::inter_medium_ttf(), false, 518, 2048, 1984, -494, 0},
+        {"Inter Regular", bf::inter_regular_ttf(), false, 2333, 2048, 1984, -494, 0},
+        {"Inter Medium", bf::inter_medium_ttf(), false, 2333, 2048, 1984, -494, 0},
         {"Geist Medium", bf::geist_medium_otf(), true, 975, 1000, 1005, -295, 0},
         {"Geist Mono Regular", bf::geistmono_regular_ttf(), false, 1159, 1000, 1005, -295, 0},
         {"lucide", bf::lucide_ttf(), false, 2235, 1000, 1000, 0, 90},
