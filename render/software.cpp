@@ -47,18 +47,6 @@ BandSplit split_bands(std::size_t index_count, std::int32_t rows, std::uint32_t 
     return split;
 }
 
-const std::array<std::uint8_t, 256>& glyph_coverage_curve() {
-    static const std::array<std::uint8_t, 256> curve = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int i = 0; i < 256; ++i) {
-            const double v = 255.0 * std::pow(i / 255.0, 0.82) + 0.5;
-            t[i] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
-        }
-        return t;
-    }();
-    return curve;
-}
-
 SoftwareRenderer::SoftwareRenderer(std::uint32_t threads)
     : threads_(threads != 0 ? std::min(threads, kMaxBandThreads) : band_thread_count(std::thread::hardware_concurrency())) {}
 

@@ -8,7 +8,6 @@
 // Texture operations and render calls all come from the UI thread; a texture
 // operation during a render (or the reverse) is a programming error.
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -36,9 +35,6 @@ BandSplit split_bands(std::size_t index_count, std::int32_t rows, std::uint32_t 
 
 // The thread count for a machine with `logical` processors (0 when unknown).
 std::uint32_t band_thread_count(unsigned logical);
-
-// 255 * (i / 255)^0.82, rounded: the glyph cache maps fresh coverage through it.
-const std::array<std::uint8_t, 256>& glyph_coverage_curve();
 
 struct RenderTarget {
     std::span<std::uint8_t> buffer;

@@ -1,4 +1,5 @@
 #include "render/software.h"
+#include "render/texture_store.h"
 
 #include <gtest/gtest.h>
 
@@ -238,11 +239,6 @@ TEST(SoftwareRenderer, bands_and_threads_follow_the_frame_size) {
     EXPECT_EQ(render::band_thread_count(1), 1u);
     EXPECT_EQ(render::band_thread_count(2), 2u);
     EXPECT_EQ(render::band_thread_count(32), 8u);
-
-    const auto& curve = render::glyph_coverage_curve();
-    EXPECT_EQ(curve[0], 0);
-    EXPECT_EQ(curve[255], 255);
-    EXPECT_EQ(curve[128], 145);  // 255 * (128 / 255)^0.82 = 144.9
 }
 
 TEST(SoftwareRenderer, one_and_eight_threads_give_the_same_pixels) {
@@ -340,4 +336,19 @@ TEST(BandRaster, quad_fast_path_matches_the_triangle_path) {
         EXPECT_LE(worst, 1) << c.radius << " " << c.border << " " << c.mode;
         EXPECT_NE(quad_img.bytes, Image(64, 40, 60).bytes);
     }
+}
+
+TEST(SoftwareRenderer, serves_as_the_frame_context_texture_store) {
+    auto renderer = render::create_software_renderer();
+    auto store = render::software_texture_store(renderer);
+    const std::uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::uint64_t id = store->create_texture(2, 1, 4, pixels);
+    EXPECT_NE(id, 0u);
+    ASSERT_EQ(renderer->slots().size(), 1u);
+    EXPECT_EQ(renderer->slots()[0].pixels, std::vector<std::uint8_t>(pixels, pixels + 8));
+    const std::uint8_t patch[4] = {9, 9, 9, 9};
+    store->update_texture(id, 1, 0, 1, 1, patch, 4);
+    EXPECT_EQ(renderer->slots()[0].pixels[4], 9);
+    store->destroy_texture(id);
+    EXPECT_FALSE(renderer->slots()[0].present);
 }
