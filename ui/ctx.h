@@ -41,10 +41,12 @@ enum Key : std::uint8_t {
     kKeyNone = 0,
     kKeyTab = 1, kKeyEnter, kKeyEscape, kKeyBackspace, kKeyDelete, kKeySpace,
     kKeyLeft, kKeyRight, kKeyUp, kKeyDown, kKeyHome, kKeyEnd, kKeyPageUp, kKeyPageDown,
-    kKeyA = 15, kKeyZ = 40,
-    kKey0 = 41, kKey9 = 50,
+    kKeyA = 15, kKeyB, kKeyC, kKeyD, kKeyE, kKeyF, kKeyG, kKeyH, kKeyI, kKeyJ, kKeyK, kKeyL, kKeyM,
+    kKeyN, kKeyO, kKeyP, kKeyQ, kKeyR, kKeyS, kKeyT, kKeyU, kKeyV, kKeyW, kKeyX, kKeyY, kKeyZ,
+    kKey0 = 41, kKey1, kKey2, kKey3, kKey4, kKey5, kKey6, kKey7, kKey8, kKey9,
 };
 constexpr int kKeyCount = 51;
+static_assert(kKeyZ == 40 && kKey9 == 50);
 
 enum Modifier : std::uint32_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 
