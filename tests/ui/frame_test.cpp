@@ -233,5 +233,46 @@ TEST(Frame, wheel_scrolls_the_list_under_the_pointer) {
     EXPECT_FALSE(h.ctx.repaint_requested);
 }
 
+TEST(Frame, dragging_the_scroll_thumb_moves_the_list) {
+    Harness h;
+    h.ctx.theme.motion_scale = 0;
+    h.frame();
+    Rect list = rect_of(h.ctx, id_from_label(h.ctx, "list"));
+    // The thumb starts at the top of the track, 3 units in.
+    std::int32_t x = std::int32_t(list.x + list.width - 5), y = std::int32_t(list.y + 10);
+    mouse_move(h.ctx, x, y, 1);
+    h.frame();
+    h.frame();
+    mouse_button(h.ctx, 0, true, x, y, 1);
+    h.frame();
+    mouse_move(h.ctx, x, y + 2000, 1); // far below: the end of the list
+    h.frame();
+    const ScrollState& st = state<ScrollState>(h.ctx, id_from_label(h.ctx, "list"));
+    EXPECT_TRUE(st.bar_dragging);
+    EXPECT_FLOAT_EQ(st.offset_y, st.content_height - st.viewport_height);
+    mouse_button(h.ctx, 0, false, x, y + 2000, 1);
+    h.frame();
+    h.frame();
+    EXPECT_FALSE(st.bar_dragging);
+    const Node* last = find_text(h.ctx, "Row 39");
+    ASSERT_NE(last, nullptr);
+    EXPECT_NEAR(last->y + last->h, list.y + list.height - (20 - 13 * 1.45f) / 2, 1.0f);
+}
+
+TEST(Frame, ui_scale_maps_logical_units_to_pixels) {
+    Harness h;
+    h.ctx.ui_scale = 2;
+    h.frame();
+    EXPECT_EQ(h.ctx.pixel_width, 600u);
+    EXPECT_EQ(h.ctx.pixel_height, 800u);
+    // Hit rectangles stay logical; the first button's quad is in pixels.
+    EXPECT_EQ(h.ctx.hits[0].x, 10);
+    EXPECT_EQ(h.ctx.hits[0].width, 100);
+    const DrawVertex& corner = h.ctx.draw.vertices[0];
+    EXPECT_FLOAT_EQ(corner.pos[0], 20 - 1);
+    EXPECT_FLOAT_EQ(corner.half[0], 100);
+    EXPECT_FLOAT_EQ(h.ctx.draw.batches[0].clip[2], 600);
+}
+
 } // namespace
 } // namespace quorl
