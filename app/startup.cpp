@@ -9,11 +9,13 @@
 #include "app/frame.h"
 #include "core/config.h"
 #include "core/palette.h"
+#include "plat/autostart.h"
 #include "plat/events.h"
 #include "plat/instance.h"
 #include "plat/paths.h"
 #include "plat/tray.h"
 #include "plat/window.h"
+#include "term/oneshot.h"
 
 namespace app {
 
@@ -23,11 +25,6 @@ constexpr float main_width = 1280;  // 96-DPI units
 constexpr float main_height = 800;
 constexpr float main_min_width = 480;
 constexpr float main_min_height = 300;
-
-int unavailable_mode(const char* name) {
-    std::fprintf(stderr, "tessaloo: the %s command is not available in this build.\n", name);
-    return 1;
-}
 
 int run_gui() {
     const std::string settings_dir = plat::settings_dir();
@@ -69,6 +66,11 @@ int run_gui() {
 
 }  // namespace
 
+std::vector<std::string> note_arguments(std::span<const std::string> args) {
+    if (args.size() <= 2) return {};
+    return {args.begin() + 2, args.end()};
+}
+
 Mode mode_of(std::span<const std::string> args) {
     if (args.size() < 2) return Mode::Gui;
     if (args[1] == "hook") return Mode::Hook;
@@ -79,9 +81,13 @@ Mode mode_of(std::span<const std::string> args) {
 
 int run(std::span<const std::string> args) {
     switch (mode_of(args)) {
-        case Mode::Hook: return unavailable_mode("hook");
-        case Mode::ZenCleanup: return unavailable_mode("zen-cleanup");
-        case Mode::Note: return unavailable_mode("note");
+        case Mode::Hook: term::relay_hook(term::process_io()); return 0;
+        case Mode::Note: return term::note_command(note_arguments(args), term::process_io());
+        case Mode::ZenCleanup:
+            // The program's hooks in the coding agents' settings are taken
+            // out by the agents' own code once it exists.
+            plat::set_autostart(false);
+            return 0;
         case Mode::Gui: break;
     }
     return run_gui();

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -11,6 +12,9 @@ enum class Mode { Gui, Hook, ZenCleanup, Note };
 
 // Only the first argument after the program path counts, compared exactly.
 Mode mode_of(std::span<const std::string> args);
+
+// What the note mode gets: every argument after "note".
+std::vector<std::string> note_arguments(std::span<const std::string> args);
 
 // Runs the mode and returns the process exit code.
 int run(std::span<const std::string> args);

@@ -24,4 +24,11 @@ TEST(Startup, OnlyTheFirstArgumentChoosesAModeAndCaseCounts) {
     for (const Case& c : cases) EXPECT_EQ(app::mode_of(c.args), c.mode) << c.args.back();
 }
 
+TEST(Startup, TheNoteModeGetsEveryArgumentAfterItsName) {
+    std::vector<std::string> none = {"tessaloo", "note"};
+    EXPECT_TRUE(app::note_arguments(none).empty());
+    std::vector<std::string> some = {"tessaloo", "note", "append", "two words"};
+    EXPECT_EQ(app::note_arguments(some), (std::vector<std::string>{"append", "two words"}));
+}
+
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// Starting the program with the user's session, in Zen mode ("tessaloo zen"):
+// the Run value "tessaloo zen" of the user's registry on Windows, an XDG
+// autostart entry on Linux.
+
+namespace plat {
+
+bool autostart_enabled();
+// Writes (true) or removes (false) the entry; failures are not reported.
+void set_autostart(bool on);
+
+}  // namespace plat
