@@ -52,6 +52,34 @@ TEST_F(WindowsRules, batch_files_get_their_arguments) {
     EXPECT_EQ(r.err, "show: batch file arguments are invalid\n");
 }
 
+TEST_F(WindowsRules, scripts_need_their_interpreter) {
+    write_all("deploy.sh", "echo hi\n");
+    write_all("build.py", "print(1)\n");
+    write_all("notes.txt", "plain\n");
+    std::string here = text(".");
+    struct Case {
+        const char* line;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"deploy.sh", 1, here + "\\deploy.sh: needs bash; install Git for Windows (gitforwindows.org)\n"},
+        {"build.py", 127, "command not found: py\n"},
+        {"notes.txt", 1,
+         here + "\\notes.txt: not a program, and no #! line or known script extension says what runs it\n"},
+    };
+    for (const Case& c : cases) {
+        ShellRun r = line(c.line, {{"PATH", "C:\\windows\\system32"}});
+        EXPECT_EQ(r.status, c.status) << c.line;
+        EXPECT_EQ(r.err, c.err) << c.line;
+    }
+}
+
+TEST_F(WindowsRules, a_drive_letter_alone_goes_to_its_root) {
+    EXPECT_EQ(line("c:; pwd").out, "C:\\\n");
+    EXPECT_EQ(line("cd C:; pwd").out, "C:\\\n");
+}
+
 TEST_F(WindowsRules, builtins_pipes_and_statuses) {
     write_all("a.txt", "one\n");
     EXPECT_EQ(line("type a.txt | cat").out, "one\n");
