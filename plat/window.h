@@ -78,4 +78,9 @@ bool ask_yes_no(std::string_view caption, std::string_view text);
 
 bool system_uses_light_theme();
 
+// From now on raises ForegroundChanged whenever another window comes to the
+// front, ends a move or is minimised or restored. Once per UI thread; later
+// calls do nothing.
+void watch_foreground_changes();
+
 }  // namespace plat

@@ -150,4 +150,8 @@ bool system_uses_light_theme() {
     return false;
 }
 
+// X offers no portable notice of other programs' windows coming to the front;
+// the program's own focus changes arrive as Focus events.
+void watch_foreground_changes() {}
+
 }  // namespace plat

@@ -359,4 +359,23 @@ bool system_uses_light_theme() {
     return status == ERROR_SUCCESS && value != 0;
 }
 
+namespace {
+
+void CALLBACK foreground_callback(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG, DWORD, DWORD) {
+    if (object != OBJID_WINDOW) return;
+    if (event == EVENT_SYSTEM_FOREGROUND || event == EVENT_SYSTEM_MOVESIZEEND || event == EVENT_SYSTEM_MINIMIZESTART ||
+        event == EVENT_SYSTEM_MINIMIZEEND)
+        handle_window_event(ev::ForegroundChanged{});
+}
+
+}  // namespace
+
+void watch_foreground_changes() {
+    thread_local bool watching = false;
+    if (watching) return;
+    watching = true;
+    SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_MINIMIZEEND, nullptr, foreground_callback, 0, 0,
+                    WINEVENT_OUTOFCONTEXT);
+}
+
 }  // namespace plat
