@@ -166,12 +166,7 @@ private:
             if (errno == EINTR || errno == EAGAIN) return {};
             return std::unexpected(errno_error());
         }
-        if (n == 0) {
-            // The terminal went away: the input has ended (Ctrl+D on an
-            // empty line is how the editor ends it).
-            push_key(key(0, 4, true));
-            return {};
-        }
+        if (n == 0) return std::unexpected(SysError{"the terminal has closed its input", false});
         bytes_.append(buffer, static_cast<std::size_t>(n));
         return {};
     }

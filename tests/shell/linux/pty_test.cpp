@@ -165,6 +165,16 @@ TEST_F(Terminal, ctrl_c_drops_the_line_or_stops_the_program_but_not_the_shell) {
     ASSERT_TRUE(wait_for("\nalive\n")) << screen();
 }
 
+TEST_F(Terminal, a_resized_window_redraws_the_line_around_the_cursor) {
+    std::string long_line = "echo ";
+    for (int i = 0; i < 12; ++i) long_line += "word" + std::to_string(i) + " ";
+    type(long_line + "end");
+    ASSERT_TRUE(wait_for("end")) << screen();
+    tmux("resize-window -t t -x 40 -y 24");
+    // 40 columns: the prompt, then the last 29 characters up to the cursor.
+    ASSERT_TRUE(wait_for("tessaloo> " + (long_line + "end").substr(long_line.size() + 3 - 29) + "\n")) << screen();
+}
+
 TEST_F(Terminal, exit_ends_the_shell_with_its_status) {
     type("exit 3");
     keys("Enter");
