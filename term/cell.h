@@ -8,28 +8,31 @@ namespace term {
 
 // kind: 0 the theme's default foreground, 1 its default background, 2 one of
 // the theme's sixteen ANSI colours (`index` 0..15), 3 a direct colour (`rgb`,
-// 0x00RRGGBB). The payload of kinds 0 and 1 is meaningless and not compared.
-struct Colour {
+// 0x00RRGGBB). Packed into 32 bits (the kind in the top byte, the index or
+// the colour below it) so that a cell stays 16 bytes; kinds 0 and 1 carry no
+// payload, so equal colours have equal bits.
+class Colour {
+public:
     static constexpr std::uint8_t default_fg_kind = 0;
     static constexpr std::uint8_t default_bg_kind = 1;
     static constexpr std::uint8_t palette_kind = 2;
     static constexpr std::uint8_t rgb_kind = 3;
 
-    std::uint8_t kind = default_fg_kind;
-    std::uint8_t index = 0;
-    std::uint32_t rgb = 0;
+    constexpr Colour() = default;
+    static constexpr Colour default_fg() { return Colour(default_fg_kind, 0); }
+    static constexpr Colour default_bg() { return Colour(default_bg_kind, 0); }
+    static constexpr Colour palette(std::uint8_t i) { return Colour(palette_kind, i); }
+    static constexpr Colour direct(std::uint32_t rgb) { return Colour(rgb_kind, rgb & 0xFFFFFF); }
 
-    static constexpr Colour default_fg() { return Colour{default_fg_kind, 0, 0}; }
-    static constexpr Colour default_bg() { return Colour{default_bg_kind, 0, 0}; }
-    static constexpr Colour palette(std::uint8_t i) { return Colour{palette_kind, i, 0}; }
-    static constexpr Colour direct(std::uint32_t rgb) { return Colour{rgb_kind, 0, rgb & 0xFFFFFF}; }
+    constexpr std::uint8_t kind() const { return static_cast<std::uint8_t>(bits_ >> 24); }
+    constexpr std::uint8_t index() const { return kind() == palette_kind ? static_cast<std::uint8_t>(bits_) : 0; }
+    constexpr std::uint32_t rgb() const { return kind() == rgb_kind ? bits_ & 0xFFFFFF : 0; }
 
-    friend constexpr bool operator==(Colour a, Colour b) {
-        if (a.kind != b.kind) return false;
-        if (a.kind == palette_kind) return a.index == b.index;
-        if (a.kind == rgb_kind) return a.rgb == b.rgb;
-        return true;
-    }
+    friend constexpr bool operator==(Colour, Colour) = default;
+
+private:
+    constexpr Colour(std::uint8_t kind, std::uint32_t payload) : bits_(std::uint32_t{kind} << 24 | payload) {}
+    std::uint32_t bits_ = 0;
 };
 
 // Bits of Cell::flags.
@@ -72,13 +75,15 @@ struct Cell {
     friend constexpr bool operator==(const Cell&, const Cell&) = default;
 };
 
+static_assert(sizeof(Cell) == 16);
+
 inline constexpr Cell blank_cell{};
 
 // A plain blank as a fresh screen holds it; trailing ones are trimmed from
 // rows in the scrollback, in reflow and in selections.
 inline constexpr bool is_default_blank(const Cell& c) {
-    return c.ch == U' ' && c.fg.kind == Colour::default_fg_kind && c.bg.kind == Colour::default_bg_kind &&
-           c.link == 0 && c.dim == 0 && c.flags == 0;
+    return c.ch == U' ' && c.fg == Colour::default_fg() && c.bg == Colour::default_bg() && c.link == 0 &&
+           c.dim == 0 && c.flags == 0;
 }
 
 }  // namespace term

@@ -84,6 +84,58 @@ void decode_byte(std::array<std::uint8_t, 4>& pending, std::uint8_t& len, std::u
     }
 }
 
+void csi_start(ParserState& s) {
+    s.param_len = 0;
+    s.intermediate_len = 0;
+    s.csi_malformed = false;
+    CsiSequence& q = s.csi;
+    q.marker = 0;
+    q.param_count = 1;
+    q.value_count = 1;
+    q.values[0] = CsiSequence::empty;
+    q.param_start[0] = 0;
+}
+
+// One byte between CSI and the final byte (0x20..0x3F, 0x7F, 0x80..0xFF).
+// Bytes after the first 64 are dropped; the sequence still completes.
+void csi_byte(ParserState& s, std::uint8_t b) {
+    if (s.param_len >= ParserState::max_param_bytes) return;
+    const bool first = s.param_len == 0;
+    ++s.param_len;
+    if (s.csi_malformed) return;
+    CsiSequence& q = s.csi;
+    if (b >= 0x20 && b <= 0x2F) {
+        s.intermediates[s.intermediate_len++] = static_cast<char>(b);
+        return;
+    }
+    if (s.intermediate_len > 0) {
+        s.csi_malformed = true;  // a parameter byte after an intermediate
+        return;
+    }
+    if (b >= '0' && b <= '9') {
+        std::int32_t& v = q.values[q.value_count - 1];
+        v = std::min((v == CsiSequence::empty ? 0 : v) * 10 + (b - '0'), CsiSequence::max_value);
+    } else if (b == ':' || b == ';') {
+        // 64 parameter bytes make at most 65 values, so this never overflows.
+        if (b == ';') q.param_start[q.param_count++] = static_cast<std::uint8_t>(q.value_count);
+        q.values[q.value_count++] = CsiSequence::empty;
+    } else if (first && (b == '<' || b == '=' || b == '>' || b == '?')) {
+        q.marker = static_cast<char>(b);
+    } else {
+        s.csi_malformed = true;
+    }
+}
+
+// The sequence as it stands at its final byte, or null when it is malformed.
+const CsiSequence* csi_finish(ParserState& s, std::uint8_t final) {
+    if (s.csi_malformed) return nullptr;
+    CsiSequence& q = s.csi;
+    q.param_start[q.param_count] = static_cast<std::uint8_t>(q.value_count);
+    q.final = static_cast<char>(final);
+    q.intermediates = std::string_view(s.intermediates.data(), s.intermediate_len);
+    return &q;
+}
+
 class Machine {
 public:
     Machine(ParserState& s, Executor& ex) : s_(s), ex_(ex) {}
@@ -111,6 +163,23 @@ private:
             if (p > run) {
                 ex_.print_ascii({reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run)});
                 return p;
+            }
+        }
+        if (s_.pending_len == 0 && *p >= 0x80) {
+            // A whole well-formed character in the buffer is decoded at once;
+            // anything else goes byte by byte through the pending bytes.
+            const std::uint8_t need = utf8_length(*p);
+            if (need != 0 && end - p >= need) {
+                std::uint8_t len = 1;
+                std::array<std::uint8_t, 4> bytes{*p, 0, 0, 0};
+                while (len < need && continues(bytes, len, p[len])) {
+                    bytes[len] = p[len];
+                    ++len;
+                }
+                if (len == need) {
+                    ex_.print(decode(bytes, len));
+                    return p + len;
+                }
             }
         }
         std::uint8_t b = *p++;
@@ -150,7 +219,7 @@ private:
             s_.string_is_osc = b == ']';
             s_.mode = ParserMode::string;
         } else if (b == '[') {
-            s_.param_len = 0;
+            csi_start(s_);
             s_.mode = ParserMode::csi;
         } else {
             ex_.escape(b);
@@ -172,9 +241,7 @@ private:
             std::uint8_t b = *p++;
             if (b >= 0x40 && b <= 0x7E) {
                 s_.mode = ParserMode::ground;
-                CsiSequence seq;
-                std::string_view bytes(s_.params.data(), s_.param_len);
-                if (parse_csi(bytes, static_cast<char>(b), seq)) ex_.csi(seq);
+                if (const CsiSequence* seq = csi_finish(s_, b)) ex_.csi(*seq);
                 return p;
             }
             if (b == can || b == sub) {
@@ -191,7 +258,7 @@ private:
                 if (s_.mode != ParserMode::csi) return p;
                 continue;
             }
-            if (s_.param_len < ParserState::max_param_bytes) s_.params[s_.param_len++] = static_cast<char>(b);
+            csi_byte(s_, b);
         }
         return p;
     }
@@ -259,65 +326,6 @@ private:
 };
 
 }  // namespace
-
-int CsiSequence::value(std::size_t param) const {
-    if (param >= param_count) return 0;
-    std::int32_t v = values[param_start[param]];
-    return v == empty ? 0 : v;
-}
-
-std::size_t CsiSequence::sub_count(std::size_t param) const {
-    if (param >= param_count) return 0;
-    return static_cast<std::size_t>(param_start[param + 1] - param_start[param]);
-}
-
-std::int32_t CsiSequence::sub(std::size_t param, std::size_t index) const {
-    if (index >= sub_count(param)) return empty;
-    return values[param_start[param] + index];
-}
-
-bool parse_csi(std::string_view bytes, char final, CsiSequence& seq) {
-    std::size_t inter = bytes.size();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        auto b = static_cast<std::uint8_t>(bytes[i]);
-        if (b >= 0x20 && b <= 0x2F) {
-            inter = i;
-            break;
-        }
-    }
-    for (std::size_t i = inter; i < bytes.size(); ++i) {
-        auto b = static_cast<std::uint8_t>(bytes[i]);
-        if (b < 0x20 || b > 0x2F) return false;
-    }
-    seq.intermediates = bytes.substr(inter);
-    seq.final = final;
-    std::string_view params = bytes.substr(0, inter);
-    seq.marker = 0;
-    if (!params.empty() && (params[0] == '<' || params[0] == '=' || params[0] == '>' || params[0] == '?')) {
-        seq.marker = params[0];
-        params.remove_prefix(1);
-    }
-    seq.param_count = 1;
-    seq.value_count = 1;
-    seq.values[0] = CsiSequence::empty;
-    seq.param_start[0] = 0;
-    for (char c : params) {
-        if (c >= '0' && c <= '9') {
-            std::int32_t& v = seq.values[seq.value_count - 1];
-            std::int32_t next = (v == CsiSequence::empty ? 0 : v) * 10 + (c - '0');
-            v = std::min(next, CsiSequence::max_value);
-        } else if (c == ':' || c == ';') {
-            // 64 parameter bytes make at most 65 values, so this never overflows.
-            if (seq.value_count >= CsiSequence::max_values) return false;
-            if (c == ';') seq.param_start[seq.param_count++] = static_cast<std::uint8_t>(seq.value_count);
-            seq.values[seq.value_count++] = CsiSequence::empty;
-        } else {
-            return false;
-        }
-    }
-    seq.param_start[seq.param_count] = static_cast<std::uint8_t>(seq.value_count);
-    return true;
-}
 
 std::string sanitize_utf8(std::string_view bytes) {
     std::string out;

@@ -26,15 +26,26 @@ struct CsiSequence {
     std::size_t param_count = 1;  // always at least one parameter
     std::size_t value_count = 1;
     // values[param_start[i] .. param_start[i+1]) are parameter i's sub-parameters.
+    // Only the entries below value_count and param_count + 1 are meaningful.
     std::array<std::int32_t, max_values> values{};
     std::array<std::uint8_t, max_values + 1> param_start{};
     std::string_view intermediates;
 
     // The parameter's first sub-parameter, 0 when it is empty or missing.
-    int value(std::size_t param) const;
-    std::size_t sub_count(std::size_t param) const;
-    // Sub-parameter `sub` of the parameter, `empty` when it has no digits.
-    std::int32_t sub(std::size_t param, std::size_t sub) const;
+    int value(std::size_t param) const {
+        if (param >= param_count) return 0;
+        std::int32_t v = values[param_start[param]];
+        return v == empty ? 0 : v;
+    }
+    std::size_t sub_count(std::size_t param) const {
+        if (param >= param_count) return 0;
+        return static_cast<std::size_t>(param_start[param + 1] - param_start[param]);
+    }
+    // Sub-parameter `index` of the parameter, `empty` when it has no digits.
+    std::int32_t sub(std::size_t param, std::size_t index) const {
+        if (index >= sub_count(param)) return empty;
+        return values[param_start[param] + index];
+    }
 };
 
 class Executor {
@@ -62,8 +73,12 @@ struct ParserState {
     static constexpr std::size_t max_clipboard_string_bytes = 4194304;
 
     ParserMode mode = ParserMode::ground;
-    std::array<char, max_param_bytes> params{};
-    std::size_t param_len = 0;
+    // The control sequence being collected, parsed as its bytes arrive.
+    CsiSequence csi;
+    std::size_t param_len = 0;  // bytes taken so far, at most max_param_bytes
+    bool csi_malformed = false;
+    std::array<char, max_param_bytes> intermediates{};
+    std::size_t intermediate_len = 0;
     std::string string;
     bool string_is_osc = false;
     // An incomplete UTF-8 character: its bytes so far and its full length.
@@ -74,10 +89,6 @@ struct ParserState {
 
 // Consumes every byte, calling `ex` for each complete item in order.
 void parse_bytes(ParserState& state, std::string_view bytes, Executor& ex);
-
-// Parses the bytes between CSI and the final byte. False when the sequence
-// is malformed and must be ignored. `seq.intermediates` views `bytes`.
-bool parse_csi(std::string_view bytes, char final, CsiSequence& seq);
 
 // `bytes` as UTF-8 with each ill-formed sequence replaced by U+FFFD.
 std::string sanitize_utf8(std::string_view bytes);

@@ -1,11 +1,12 @@
 #include "term/print.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/cluster.h"
 #include "core/utf8.h"
-#include "core/width.h"
+#include "term/width_cache.h"
 
 namespace term {
 
@@ -43,7 +44,7 @@ const LastPrint* combining_context(const Terminal& t) {
 bool joins(std::uint32_t d, std::uint32_t code, int w) {
     if (w == 0 || d == zwj) return true;
     if (is_cluster_code(d) && ends_with_zwj(d)) return true;
-    if (is_emoji_modifier(code) && core::char_width(first_char(d)) == 2) return true;
+    if (is_emoji_modifier(code) && char_width_fast(first_char(d)) == 2) return true;
     return is_regional_indicator(code) && is_regional_indicator(d);
 }
 
@@ -104,10 +105,10 @@ void print_char(Terminal& t, std::uint32_t code) {
         core::append_utf8(own, code);
         code = core::intern_cluster(own);
     }
-    int w = core::char_width(code);
+    int w = char_width_fast(code);
     if (const LastPrint* lp = combining_context(t); lp && joins(lp->code, code, w)) {
         std::size_t index = lp->index;
-        std::uint32_t joined = core::extend_cluster(lp->code, code);
+        std::uint32_t joined = extend_cluster_fast(lp->code, code);
         const auto cols = static_cast<std::size_t>(t.cols);
         if (!is_regional_indicator(code)) {
             t.screen.at(static_cast<int>(index / cols), static_cast<int>(index % cols)).ch = joined;
@@ -127,7 +128,69 @@ void print_char(Terminal& t, std::uint32_t code) {
 }
 
 void print_ascii(Terminal& t, std::string_view run) {
-    for (char c : run) print_char(t, static_cast<unsigned char>(c));
+    if (run.empty()) return;
+    std::size_t i = 0;
+    // A letter may still join a cluster that ends in a joiner.
+    if (t.last_print && (t.last_print->code == zwj || is_cluster_code(t.last_print->code))) {
+        print_char(t, static_cast<unsigned char>(run[0]));
+        i = 1;
+        if (run.size() == 1) return;
+    }
+    if (t.modes.insert) {
+        for (; i < run.size(); ++i) put_char(t, static_cast<unsigned char>(run[i]), 1);
+        return;
+    }
+    // The same as put_char of each byte, a row segment at a time: every
+    // character is one column wide, so only the segment's two ends can
+    // break a double-width pair.
+    Cell cell;
+    cell.fg = t.pen.reverse ? t.pen.bg : t.pen.fg;
+    cell.bg = t.pen.reverse ? t.pen.fg : t.pen.bg;
+    cell.link = t.pen.link;
+    cell.dim = t.pen.dim ? 1 : 0;
+    cell.flags = t.pen.flags;
+    std::uint32_t last = 0;
+    int last_x = 0;
+    while (i < run.size()) {
+        if (t.wrap_pending) {
+            if (t.modes.auto_wrap) {
+                t.screen.set_wrapped(t.y, true);
+                t.x = 0;
+                line_feed_for_wrap(t);
+            }
+            t.wrap_pending = false;
+        }
+        const int start = t.x;
+        const std::size_t count = std::min(run.size() - i, static_cast<std::size_t>(t.cols - start));
+        Cell* row = t.screen.row(t.y) + start;
+        for (std::size_t k = 0; k < count; ++k) {
+            cell.ch = static_cast<unsigned char>(run[i + k]);
+            std::memcpy(row + k, &cell, sizeof(Cell));  // one wide store, as in fill_cells
+        }
+        const int end = start + static_cast<int>(count);
+        repair_wide(t, t.y, start);
+        repair_wide(t, t.y, end);
+        i += count;
+        last = cell.ch;
+        last_x = end - 1;
+        t.x = end;
+        if (t.x >= t.cols) {
+            t.x = t.cols - 1;
+            t.wrap_pending = t.modes.auto_wrap;
+            if (!t.modes.auto_wrap && i < run.size()) {
+                // Without auto-wrap the characters that do not fit all land on
+                // the last column; only the final one stays.
+                cell.ch = static_cast<unsigned char>(run.back());
+                t.screen.at(t.y, t.x) = cell;
+                last = cell.ch;
+                last_x = t.x;
+                i = run.size();
+            }
+        }
+    }
+    t.repeat_char = last;
+    std::size_t index = static_cast<std::size_t>(t.y) * static_cast<std::size_t>(t.cols) + static_cast<std::size_t>(last_x);
+    t.last_print = LastPrint{index, last, t.y, t.x, t.wrap_pending};
 }
 
 }  // namespace term

@@ -6,12 +6,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 #include "term/cell.h"
 
 namespace term {
+
+// Fills `count` cells with `cell`. Copying the cell as one 16-byte block
+// lets the compiler use wide stores; a field-by-field fill is several times
+// slower, and erasing rows is the commonest grid operation.
+inline void fill_cells(Cell* dst, std::size_t count, const Cell& cell) {
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(dst + i, &cell, sizeof(Cell));
+}
 
 class Screen {
 public:
@@ -44,7 +52,7 @@ public:
         wrapped_[physical(to)] = wrapped_[physical(from)];
     }
 
-    void fill_row(int y, const Cell& cell) { std::fill_n(row(y), cols_, cell); }
+    void fill_row(int y, const Cell& cell) { fill_cells(row(y), static_cast<std::size_t>(cols_), cell); }
 
 private:
     std::size_t physical(int y) const {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/cluster.h"
+#include "term/width_cache.h"
 
 namespace term {
 
@@ -26,7 +26,7 @@ Terminal new_terminal(int cols, int rows) {
     return t;
 }
 
-bool is_wide(const Cell& cell) { return cell.ch >= first_wide_code && core::cell_width(cell.ch) == 2; }
+bool is_wide(const Cell& cell) { return cell.ch >= first_wide_code && cell_width_fast(cell.ch) == 2; }
 
 void erase_cells(Terminal& t, std::size_t start, std::size_t end) {
     if (start >= end) return;
@@ -37,7 +37,7 @@ void erase_cells(Terminal& t, std::size_t start, std::size_t end) {
         auto y = static_cast<int>(i / cols);
         std::size_t x = i % cols;
         std::size_t stop = std::min(end, (i / cols + 1) * cols);
-        std::fill(t.screen.row(y) + x, t.screen.row(y) + (stop - i) + x, blank);
+        fill_cells(t.screen.row(y) + x, stop - i, blank);
         if (end >= (i / cols + 1) * cols) t.screen.set_wrapped(y, false);
         i = stop;
     }

@@ -142,3 +142,44 @@ TEST(Print, repeat_prints_last_character_bounded_by_screen) {
 
 }  // namespace
 }  // namespace term
+
+namespace term {
+namespace {
+
+// Printable ASCII takes a faster path than other characters; both must
+// leave the same screen, including at the edges and without auto-wrap.
+TEST(Print, ascii_runs_match_character_by_character_printing) {
+    const std::string setups[] = {
+        "",
+        "\x1b[?7l",
+        "\x1b[4h",
+        "\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\r\x1b[C",
+        "\x1b[2;3r\x1b[3;1H",
+        "\xf0\x9f\x91\xa8\xe2\x80\x8d",
+        "\x1b[7;31;44m\x1b]8;;x\x07",
+    };
+    const std::string texts[] = {"a", "abcdefghijklmnopqrstuvwxyz0123456789", "xy"};
+    for (const std::string& setup : setups) {
+        for (const std::string& text : texts) {
+            Terminal run = fed(7, 3, setup);
+            Terminal single = fed(7, 3, setup);
+            print_ascii(run, text);
+            for (char c : text) print_char(single, static_cast<unsigned char>(c));
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 7; ++x) EXPECT_EQ(run.screen.at(y, x), single.screen.at(y, x)) << setup << text;
+                EXPECT_EQ(run.screen.wrapped(y), single.screen.wrapped(y));
+            }
+            EXPECT_EQ(run.scrollback, single.scrollback);
+            EXPECT_EQ(run.x, single.x);
+            EXPECT_EQ(run.y, single.y);
+            EXPECT_EQ(run.wrap_pending, single.wrap_pending);
+            EXPECT_EQ(run.repeat_char, single.repeat_char);
+            ASSERT_TRUE(run.last_print && single.last_print);
+            EXPECT_EQ(run.last_print->index, single.last_print->index);
+            EXPECT_EQ(run.last_print->code, single.last_print->code);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace term
