@@ -163,8 +163,9 @@ TEST(Interact, disabled_widget_loses_focus_and_tab_edges) {
     Response r;
     Screen s([&](Ctx& ctx) {
         begin_disabled(ctx, disabled);
+        row(ctx, {}); // the container that carries the scope
         r = interact(ctx, box(ctx, "b", 10, 10, 50, 20), kFocusable);
-        end_container(ctx, true); // pairs with begin_disabled; pops the root only at the end
+        end_container(ctx, true);
     });
     // Tab with nothing focused focuses the first; Shift+Tab the last.
     key_press(s.ctx, kKeyTab, kShift);
