@@ -74,11 +74,14 @@ quorl::DrawLists typical_frame() {
                kind == 0 ? 1.0f : kind == 1 ? 3.0f : 4.0f, 6, 1, 0);
     }
     f.batch(first);
-    // Text: glyph quads at one texel per pixel.
+    // Text: glyph quads at one texel per pixel, in lines of 80 characters
+    // spread over the window as paragraphs and labels are.
     first = std::uint32_t(f.lists.indices.size());
     const float texel = 1.0f / kAtlasSide;
     for (int i = 0; i < 6000; ++i) {
-        const float x = float(rng() % (kWidth - kGlyphSide)), y = float(rng() % (kHeight - kGlyphSide));
+        const int line = i / 80, column = i % 80;
+        const float x = 40 + float((line % 2) * 960 + column * kGlyphSide);
+        const float y = 40 + float((line / 2) * 3 * kGlyphSide);
         const float gx = float(rng() % (kAtlasSide / kGlyphSide)) * kGlyphSide * texel;
         const float gy = float(rng() % (kAtlasSide / kGlyphSide)) * kGlyphSide * texel;
         const float uv[4] = {gx, gy, gx + kGlyphSide * texel, gy + kGlyphSide * texel};

@@ -212,14 +212,24 @@ const TextureSlot* texture_for(const BandJob& job, const quorl::Batch& batch) {
     blend(px, shade_colour(mode, c, v, shape, lx, ly, u, vv, tex, quad_rules), bgra);
 }
 
-// On a row, the columns where the shape's distance does not depend on the
-// column: away from the corners, |x| stays inside the straight part of the
-// edge, so every pixel there shades alike.
-bool straight_at(const BoxShape& s, float lx, float ly) {
+// The corner-relative offsets of a pixel from the box's straight edges.
+std::pair<float, float> edge_offsets(const BoxShape& s, float lx, float ly) {
     const float r0 = lx < 0 ? (ly < 0 ? s.radii[0] : s.radii[3]) : (ly < 0 ? s.radii[1] : s.radii[2]);
     const float r = std::min(r0, std::min(s.hx, s.hy));
-    const float qx = std::fabs(lx) - s.hx + r, qy = std::fabs(ly) - s.hy + r;
+    return {std::fabs(lx) - s.hx + r, std::fabs(ly) - s.hy + r};
+}
+
+// Away from the corners, beside a straight top or bottom edge, the distance
+// depends on the row alone: every such pixel of a row shades alike.
+bool along_horizontal_edge(const BoxShape& s, float lx, float ly) {
+    const auto [qx, qy] = edge_offsets(s, lx, ly);
     return qx <= std::min(qy, 0.0f);
+}
+
+// Beside a straight left or right edge it depends on the column alone.
+bool along_vertical_edge(const BoxShape& s, float lx, float ly) {
+    const auto [qx, qy] = edge_offsets(s, lx, ly);
+    return qy <= std::min(qx, 0.0f);
 }
 
 // The run [first, end) of columns around `seed` where `inside` holds, found
@@ -282,6 +292,13 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
     const float core_inset = mode == 1 ? v0.params[0] + 0.5f : mode == 2 ? std::max(v0.params[0], kMinSigma) * kShadowCutoff * kSqrt2
                                                                           : 0.5f + 1e-3f;
     BlendTable table, edge_table;
+    // Shadows are wide: their side columns shade alike on every row of one colour.
+    std::vector<Colour> shadow_columns;
+    std::vector<char> shadow_ready;
+    if (mode == 2 && flat) {
+        shadow_columns.resize(std::size_t(cx1 - cx0));
+        shadow_ready.assign(std::size_t(cx1 - cx0), 0);
+    }
     const bool core_runs = mode == 1 || mode == 2 || (mode >= 3 && mode != 4 && !(tex && tex->bytes_per_pixel == 4));
 
     for (std::int32_t row = ry0; row < ry1; ++row) {
@@ -314,7 +331,7 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
                 return in_core(shape, lx_of(col), ly, core_inset);
             });
             std::tie(straight0, straight1) = run_around(seed, cx0, cx1, [&](std::int32_t col) {
-                return straight_at(shape, lx_of(col), ly);
+                return along_horizontal_edge(shape, lx_of(col), ly);
             });
         }
         if (run0 < run1) {
@@ -357,7 +374,18 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
                 const float k = c.a * cov;
                 blend(px, {c.r * k, c.g * k, c.b * k, k}, job.bgra);
             } else {
-                shade_shape(px, mode, c, v0, shape, lx_of(col), ly, u, vv, tex, true, job.bgra);
+                const float lx = lx_of(col);
+                if (!shadow_columns.empty() && along_vertical_edge(shape, lx, ly)) {
+                    // Beside a straight vertical edge the shadow depends on the column alone.
+                    const std::size_t k = std::size_t(col - cx0);
+                    if (!shadow_ready[k]) {
+                        shadow_columns[k] = shade_colour(mode, c, v0, shape, lx, ly, u, vv, tex, true);
+                        shadow_ready[k] = 1;
+                    }
+                    blend(px, shadow_columns[k], job.bgra);
+                } else {
+                    shade_shape(px, mode, c, v0, shape, lx, ly, u, vv, tex, true, job.bgra);
+                }
             }
         }
     }

@@ -352,3 +352,32 @@ TEST(SoftwareRenderer, serves_as_the_frame_context_texture_store) {
     store->destroy_texture(id);
     EXPECT_FALSE(renderer->slots()[0].present);
 }
+
+TEST(BandRaster, shadow_runs_match_the_per_pixel_rule) {
+    // Reference: every pixel by the shadow rule, with its core and cut-off.
+    const float hx = 30, hy = 20, radius = 8, sigma = 4;
+    const float cx = 40.5f, cy = 32, alpha = 160.0f / 255.0f;
+    Lists l;
+    l.quad(cx - hx - 12, cy - hy - 12, cx + hx + 12, cy + hy + 12, rgba(0, 0, 0, 160), rgba(0, 0, 0, 160), 2,
+           box_shape(hx, hy, radius, sigma, 0));
+    Image img(84, 64, 200);
+    SoftwareRenderer(1).render(l.lists, 0, img.target());
+    int worst = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 84; ++x) {
+            const float px = x + 0.5f - cx, py = y + 0.5f - cy;
+            const float r = std::min(radius, std::min(hx, hy));
+            const float qx = std::fabs(px) - hx + r, qy = std::fabs(py) - hy + r;
+            const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+            const float e = sigma * 2.8f * std::sqrt(2.0f);
+            const bool core = (std::fabs(py) <= hy - e && std::fabs(px) <= hx - e - r) ||
+                              (std::fabs(px) <= hx - e && std::fabs(py) <= hy - e - r);
+            const float m = d / (sigma * std::sqrt(2.0f));
+            float a = core ? alpha : m > 2.8f ? 0 : alpha * 0.5f * (1 - std::erf(m));
+            const bool inside_quad = x >= int(cx - hx - 12) && x < int(cx + hx + 12) && y >= 0;
+            if (!inside_quad) a = 0;
+            const int expected = a <= 0.0005f ? 200 : int(std::clamp((1 - a) * 200 / 255.0f, 0.0f, 1.0f) * 255 + 0.5f);
+            worst = std::max(worst, std::abs(int(img.at(x, y)[0]) - expected));
+        }
+    EXPECT_LE(worst, 1);
+}
