@@ -248,8 +248,18 @@ TEST(Glyphs, atlas_grows_then_fills) {
     // Large glyphs fill the 1024 atlas quickly.
     std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     int size = 100;
+    draw_text(ctx, kFontRegular, float(size++), 0, 0, hex(0), letters, false);
+    const GlyphEntry first = ctx.atlas.entries[0];
+    std::vector<std::uint8_t> first_pixels;
+    for (int row = 0; row < first.h; ++row)
+        for (int col = 0; col < first.w; ++col)
+            first_pixels.push_back(ctx.atlas.image[std::size_t(first.ay + row) * 1024 + first.ax + col]);
     while (ctx.atlas.width == 1024 && size < 400) draw_text(ctx, kFontRegular, float(size++), 0, 0, hex(0), letters, false);
     ASSERT_EQ(ctx.atlas.width, 2048);
+    std::size_t k = 0;
+    for (int row = 0; row < first.h; ++row)
+        for (int col = 0; col < first.w; ++col)
+            ASSERT_EQ(ctx.atlas.image[std::size_t(first.ay + row) * 2048 + first.ax + col], first_pixels[k++]);
     EXPECT_EQ(ctx.atlas.changed_x0, 0);
     EXPECT_EQ(ctx.atlas.changed_x1, 2048);
     EXPECT_EQ(ctx.atlas.changed_y1, 2048);
