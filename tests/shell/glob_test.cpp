@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "core/path.h"
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         previous_ = fs::current_path();
         root_ = fs::temp_directory_path() /
-                ("shell-glob-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ("shell-glob-" + std::to_string(std::random_device()()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,9 +50,11 @@ class ShellFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = fs::current_path();
+        // A random part keeps test runs that overlap on one machine apart.
         root_ = fs::temp_directory_path() /
                 ("tessaloo-shell-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                 std::to_string(std::random_device()()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "work");
         fs::current_path(root_ / "work");

@@ -77,34 +77,29 @@ TEST_F(NotifyRelay, runs_the_then_program_with_the_payload_even_without_a_listen
 TEST_F(NotifyRelay, refuses_a_shared_fallback_folder) {
     // Without XDG_RUNTIME_DIR the socket lives in /tmp/tessaloo-UID, which
     // must be this user's and private; a world-writable one is not used.
+    // The folder may belong to a running program: then it is left alone.
+    fs::path fallback = "/tmp/tessaloo-" + std::to_string(::getuid());
+    if (fs::exists(fallback)) GTEST_SKIP() << fallback << " is in use";
     std::optional<std::string> runtime = plat::env("XDG_RUNTIME_DIR");
     plat::set_env("XDG_RUNTIME_DIR", std::nullopt);
-    fs::path fallback = "/tmp/tessaloo-" + std::to_string(::getuid());
     EXPECT_EQ(plat::zen_pipe_name("beef"), (fallback / "tessaloo-zen-beef").string());
-    bool existed = fs::exists(fallback);
-    if (!existed) fs::create_directories(fallback);
-    mode_t old_mode = 0;
-    struct stat info;
-    ::stat(fallback.c_str(), &info);
-    old_mode = info.st_mode & 0777;
+    fs::create_directories(fallback);
     ::chmod(fallback.c_str(), 0777);
     std::string name = (fallback / "tessaloo-zen-beef").string();
-    ::unlink(name.c_str());
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    EXPECT_EQ(plat::zen_pipe_send("beef", "beef-1 idle\n"), plat::ZenSend::NoPipe);
+    bool listening = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 4) == 0;
+    plat::ZenSend shared = plat::zen_pipe_send("beef", "beef-1 idle\n");
     ::chmod(fallback.c_str(), 0700);
-    plat::ZenSend sent = plat::zen_pipe_send("beef", "beef-1 idle\n");
+    plat::ZenSend private_folder = plat::zen_pipe_send("beef", "beef-1 idle\n");
     ::close(fd);
-    ::unlink(name.c_str());
-    ::chmod(fallback.c_str(), old_mode ? old_mode : 0700);
-    if (!existed) fs::remove_all(fallback);
+    fs::remove_all(fallback);
     if (runtime) plat::set_env("XDG_RUNTIME_DIR", *runtime);
-    EXPECT_EQ(sent, plat::ZenSend::Sent);
+    ASSERT_TRUE(listening);
+    EXPECT_EQ(shared, plat::ZenSend::NoPipe);
+    EXPECT_EQ(private_folder, plat::ZenSend::Sent);
 }
 
 }  // namespace
