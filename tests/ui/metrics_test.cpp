@@ -200,6 +200,41 @@ TEST(ClassOfGlyph, formats) {
     EXPECT_EQ(quorl::class_of_glyph(font, base + third, 1), -1);
 }
 
+// Every code point each built-in font maps, counted over the first two planes
+// (none of them maps anything beyond), as fonttools counts the entries of the
+// same cmap subtable.
+TEST(BuiltinFonts, map_exactly_their_characters) {
+    namespace bf = quorl::builtin_fonts;
+    struct Case {
+        const char* name;
+        std::span<const std::uint8_t> bytes;
+        int mapped, printable_ascii, private_use;
+    };
+    const Case cases[] = {
+        {"Inter Regular", bf::inter_regular_ttf(), 1622, 95, 0},
+        {"Inter Medium", bf::inter_medium_ttf(), 1622, 95, 0},
+        {"Geist Medium", bf::geist_medium_otf(), 728, 95, 1},
+        {"Geist Mono Regular", bf::geistmono_regular_ttf(), 889, 95, 1},
+        {"lucide", bf::lucide_ttf(), 2243, 37, 2206},
+    };
+    for (const Case& c : cases) {
+        const auto font = quorl::parse_font({c.bytes.begin(), c.bytes.end()});
+        ASSERT_TRUE(font.has_value()) << c.name;
+        int mapped = 0, printable_ascii = 0, private_use = 0;
+        for (std::uint32_t cp = 0; cp <= 0x1FFFF; ++cp) {
+            const std::uint32_t glyph = quorl::glyph_index(*font, cp);
+            if (glyph == 0) continue;
+            EXPECT_LT(glyph, static_cast<std::uint32_t>(font->num_glyphs)) << c.name << " " << cp;
+            ++mapped;
+            if (cp >= 0x20 && cp <= 0x7E) ++printable_ascii;
+            if (cp >= 0xE000 && cp <= 0xF8FF) ++private_use;
+        }
+        EXPECT_EQ(mapped, c.mapped) << c.name;
+        EXPECT_EQ(printable_ascii, c.printable_ascii) << c.name;
+        EXPECT_EQ(private_use, c.private_use) << c.name;
+    }
+}
+
 // Expected glyphs, advances and pair values from fonttools' reading of the
 // committed files (cmap, hmtx and GPOS pair records, first covering subtable).
 TEST(BuiltinFonts, glyphs_advances_and_kerning) {
