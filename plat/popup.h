@@ -32,7 +32,18 @@ void set_alert_theme(AlertWindow& alert, bool light);
 // frame whose pixel count differs from width x height is never painted.
 void set_alert_frame(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height);
 
+// The other popups, owned by Zen mode and the alerts: the notch (reports
+// NotchPointer), its halo (input-free), the Zen window (ZenClick), the tray
+// menu (TrayMenu) and the alert's close button (AlertCloseHover, AlertClick).
+// Created hidden and top-most; a click never takes the focus from the
+// user's work (but the tray menu's, which must notice losing it).
+enum class PopupKind { Notch, Halo, Zen, TrayMenu, AlertClose };
+std::optional<WindowHandle> create_popup_window(PopupKind kind);
+// Shows a popup without activating it.
+void show_popup(WindowHandle window);
 void hide_popup(WindowHandle window);
+// The notch shows the hand cursor while the pointer is over something clickable.
+void set_notch_hover_clickable(bool clickable);
 
 // Whether the window in front covers part of the screen rectangle.
 bool foreground_covers(PixelRect rect);

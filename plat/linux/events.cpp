@@ -1,5 +1,6 @@
 #include "plat/events.h"
 
+#include <bit>
 #include <optional>
 
 #include "plat/dispatch.h"
@@ -85,6 +86,17 @@ void close_requested(std::uint32_t id) {
         handle_window_event(ev::FloatWindow{WindowHandle{id}, 6});
 }
 
+void tray_menu_event(std::uint8_t action, std::int32_t x = 0, std::int32_t y = 0, std::uint8_t first = 0,
+                     std::uint8_t second = 0) {
+    ev::TrayMenu e;
+    e.action = action;
+    e.data[0] = first;
+    e.data[1] = second;
+    e.x = x;
+    e.y = y;
+    handle_window_event(e);
+}
+
 void on_key_down(const SDL_KeyboardEvent& key) {
     sdl::State& s = sdl::state();
     s.suppress_text = false;
@@ -161,14 +173,20 @@ void on_window_event(const SDL_WindowEvent& w) {
                 ev::FloatWindow e{handle, 4};
                 e.flag = focused;
                 handle_window_event(e);
+            } else if (role == sdl::Role::TrayMenu && !focused) {
+                tray_menu_event(8);
             }
             break;
         }
         case SDL_WINDOWEVENT_CLOSE: close_requested(w.windowID); break;
         case SDL_WINDOWEVENT_LEAVE:
-            if (role == sdl::Role::Float) {
-                if (sdl::Record* r = sdl::find(w.windowID)) r->hovered = false;
-                handle_window_event(ev::FloatWindow{handle, 1});
+            if (sdl::Record* r = sdl::find(w.windowID)) r->hovered = false;
+            if (role == sdl::Role::Float) handle_window_event(ev::FloatWindow{handle, 1});
+            if (role == sdl::Role::Notch) handle_window_event(ev::NotchPointer{1, 0, 0});
+            if (role == sdl::Role::TrayMenu) tray_menu_event(2);
+            if (role == sdl::Role::AlertClose && sdl::state().alert_close_hovered) {
+                sdl::state().alert_close_hovered = false;
+                handle_window_event(ev::AlertCloseHover{false});
             }
             break;
         default: break;
@@ -208,6 +226,18 @@ void on_button(const SDL_MouseButtonEvent& b) {
         handle_window_event(e);
     } else if (role == sdl::Role::Alert && released && button != 2) {
         handle_window_event(ev::AlertClick{button == 0});
+    } else if (role == sdl::Role::AlertClose && released && button == 0) {
+        handle_window_event(ev::AlertClick{false});
+    } else if (role == sdl::Role::Zen && released && button == 0) {
+        handle_window_event(ev::ZenClick{});
+    } else if (role == sdl::Role::Notch && released && button == 0) {
+        handle_window_event(ev::NotchPointer{2, b.x, b.y});
+    } else if (role == sdl::Role::Notch && released && button == 1) {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        handle_window_event(ev::NotchPointer{3, x, y});
+    } else if (role == sdl::Role::TrayMenu && button != 2) {
+        tray_menu_event(3, 0, 0, button == 0, !released);
     }
 }
 
@@ -224,6 +254,14 @@ void on_motion(const SDL_MouseMotionEvent& m) {
         e.x = m.x;
         e.y = m.y;
         handle_window_event(e);
+    } else if (role == sdl::Role::Notch) {
+        SDL_SetCursor(sdl::cached_cursor(sdl::state().notch_hover_clickable ? 1 : 0));
+        handle_window_event(ev::NotchPointer{0, m.x, m.y});
+    } else if (role == sdl::Role::TrayMenu) {
+        tray_menu_event(1, m.x, m.y);
+    } else if (role == sdl::Role::AlertClose && !sdl::state().alert_close_hovered) {
+        sdl::state().alert_close_hovered = true;
+        handle_window_event(ev::AlertCloseHover{true});
     }
 }
 
@@ -235,6 +273,10 @@ void on_wheel(const SDL_MouseWheelEvent& w) {
     if (role == sdl::Role::Main) {
         send_modifiers();
         handle_window_event(ev::Wheel{horizontal, vertical});
+    } else if (role == sdl::Role::Notch) {
+        // One event an axis; the horizontal wheel with the opposite sign.
+        if (vertical != 0) handle_window_event(ev::NotchPointer{4, std::bit_cast<std::int32_t>(vertical), 0});
+        if (horizontal != 0) handle_window_event(ev::NotchPointer{4, std::bit_cast<std::int32_t>(-horizontal), 0});
     } else if (role == sdl::Role::Float && vertical != 0) {
         send_modifiers();
         int x = 0, y = 0;

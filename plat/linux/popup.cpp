@@ -62,11 +62,37 @@ void set_alert_frame(std::vector<std::uint32_t> pixels, std::int32_t width, std:
     s.alert_height = height;
 }
 
+std::optional<WindowHandle> create_popup_window(PopupKind kind) {
+    if (!sdl::ensure_video()) return std::nullopt;
+    static const struct {
+        const char* title;
+        sdl::Role role;
+    } shapes[] = {{"tessaloo-notch", sdl::Role::Notch},
+                  {"tessaloo-halo", sdl::Role::Halo},
+                  {"tessaloo-zen", sdl::Role::Zen},
+                  {"tessaloo-traymenu", sdl::Role::TrayMenu},
+                  {"tessaloo-alert-close", sdl::Role::AlertClose}};
+    const auto& shape = shapes[static_cast<int>(kind)];
+    Uint32 flags = popup_flags | (kind == PopupKind::TrayMenu ? static_cast<Uint32>(SDL_WINDOW_POPUP_MENU) : 0u);
+    SDL_Window* w = SDL_CreateWindow(shape.title, 0, 0, 1, 1, flags);
+    if (!w) return std::nullopt;
+    sdl::adopt(w, shape.role);
+    return sdl::handle_of(w);
+}
+
+void show_popup(WindowHandle window) {
+    if (sdl::Record* r = sdl::find(window)) SDL_ShowWindow(r->window);
+}
+
+void set_notch_hover_clickable(bool clickable) { sdl::state().notch_hover_clickable = clickable; }
+
 void hide_popup(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) {
         SDL_HideWindow(r->window);
         r->hovered = false;
     }
+    // The next pointer entry is reported again.
+    sdl::state().alert_close_hovered = false;
 }
 
 // The X desktop gives no portable answer to "what is in front"; the

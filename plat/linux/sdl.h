@@ -14,7 +14,7 @@
 
 namespace plat::sdl {
 
-enum class Role { Main, Float, Alert, Popup };
+enum class Role { Main, Float, Alert, Notch, Halo, Zen, TrayMenu, AlertClose, Popup };
 
 struct Record {
     SDL_Window* window = nullptr;
@@ -34,6 +34,8 @@ struct State {
     SDL_Cursor* cursors[cursor_kind_count] = {};
     int float_cursor = 0;
     bool full_screen = false;
+    bool notch_hover_clickable = false;
+    bool alert_close_hovered = false;
     bool suppress_text = false;  // the text SDL reports for a key already handled
     std::uint32_t alert_window = 0;
     std::vector<std::uint32_t> alert_frame;

@@ -4,6 +4,7 @@
 #include <dwmapi.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "plat/events.h"
 #include "plat/win32/wide.h"
@@ -214,7 +215,156 @@ LRESULT CALLBACK alert_procedure(HWND window, UINT message, WPARAM wparam, LPARA
     }
 }
 
+LRESULT CALLBACK alert_close_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    WindowThreadState& s = thread_state();
+    switch (message) {
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_MOUSEMOVE:
+            if (!s.alert_close_tracking) {
+                s.alert_close_tracking = true;
+                track_leave(window);
+                handle_window_event(ev::AlertCloseHover{true});
+            }
+            return 0;
+        case WM_MOUSELEAVE:
+            s.alert_close_tracking = false;
+            handle_window_event(ev::AlertCloseHover{false});
+            return 0;
+        case WM_LBUTTONUP: handle_window_event(ev::AlertClick{false}); return 0;
+        default: return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+void notch_pointer(std::uint32_t action, std::int32_t x = 0, std::int32_t y = 0) {
+    handle_window_event(ev::NotchPointer{action, x, y});
+}
+
+LRESULT CALLBACK notch_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    WindowThreadState& s = thread_state();
+    switch (message) {
+        case WM_SETCURSOR:
+            SetCursor(LoadCursorW(nullptr, s.notch_hover_clickable ? IDC_HAND : IDC_ARROW));
+            return 1;
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_MOUSEMOVE:
+            if (!s.notch_tracking) {
+                s.notch_tracking = true;
+                track_leave(window);
+            }
+            notch_pointer(0, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+            return 0;
+        case WM_LBUTTONUP:
+            notch_pointer(2, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+            return 0;
+        case WM_RBUTTONUP: {
+            POINT p{};
+            GetCursorPos(&p);
+            notch_pointer(3, p.x, p.y);
+            return 0;
+        }
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL: {
+            float notches = static_cast<short>(HIWORD(wparam)) / 120.0f;
+            if (message == WM_MOUSEHWHEEL) notches = -notches;
+            notch_pointer(4, std::bit_cast<std::int32_t>(notches), 0);
+            return 0;
+        }
+        case WM_MOUSELEAVE:
+            s.notch_tracking = false;
+            notch_pointer(1);
+            return 0;
+        default: return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+LRESULT CALLBACK halo_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK zen_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    if (message == WM_LBUTTONUP) {
+        handle_window_event(ev::ZenClick{});
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void tray_menu_event(std::uint8_t action, std::int32_t x = 0, std::int32_t y = 0, std::uint8_t first = 0,
+                     std::uint8_t second = 0) {
+    ev::TrayMenu e;
+    e.action = action;
+    e.data[0] = first;
+    e.data[1] = second;
+    e.x = x;
+    e.y = y;
+    handle_window_event(e);
+}
+
+LRESULT CALLBACK tray_menu_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+            track_leave(window);
+            tray_menu_event(1, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+            return 0;
+        case WM_MOUSELEAVE: tray_menu_event(2); return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP: tray_menu_event(3, 0, 0, 1, message == WM_LBUTTONDOWN); return 0;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP: tray_menu_event(3, 0, 0, 0, message == WM_RBUTTONDOWN); return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wparam) == WA_INACTIVE) tray_menu_event(8);
+            return 0;
+        case WM_KEYDOWN:
+            switch (wparam) {
+                case VK_UP: tray_menu_event(4); return 0;
+                case VK_DOWN: tray_menu_event(5); return 0;
+                case VK_RETURN:
+                case VK_SPACE: tray_menu_event(6); return 0;
+                case VK_ESCAPE: tray_menu_event(7); return 0;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
 }  // namespace
+
+std::optional<WindowHandle> create_popup_window(PopupKind kind) {
+    struct Shape {
+        const wchar_t* name;
+        WNDPROC procedure;
+        DWORD extended;
+    };
+    constexpr DWORD quiet = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+    static const Shape shapes[] = {
+        {L"tessaloo-notch", notch_procedure, quiet},
+        {L"tessaloo-halo", halo_procedure, quiet | WS_EX_TRANSPARENT},
+        {L"tessaloo-zen", zen_procedure, quiet},
+        {L"tessaloo-traymenu", tray_menu_procedure, WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW},
+        {L"tessaloo-alert-close", alert_close_procedure, quiet},
+    };
+    const Shape& shape = shapes[static_cast<int>(kind)];
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = shape.procedure;
+    wc.hInstance = module;
+    wc.hCursor = kind == PopupKind::AlertClose ? LoadCursorW(nullptr, IDC_HAND) : nullptr;
+    wc.lpszClassName = shape.name;
+    RegisterClassExW(&wc);  // registered once; later calls fail harmlessly
+    HWND window = CreateWindowExW(shape.extended, shape.name, shape.name, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  module, nullptr);
+    if (!window) return std::nullopt;
+    return handle_of(window);
+}
+
+void show_popup(WindowHandle window) { ShowWindow(hwnd_of(window), SW_SHOWNOACTIVATE); }
+
+void set_notch_hover_clickable(bool clickable) { thread_state().notch_hover_clickable = clickable; }
 
 std::optional<WindowHandle> create_float_window(std::int32_t x, std::int32_t y, std::int32_t width,
                                                 std::int32_t height) {

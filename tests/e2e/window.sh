@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The GUI under a virtual X server: the main window opens, shows a frame drawn
-# by the software path, a second start brings the first forward and ends, and
-# a close request ends the program. $1 is the Linux build folder.
+# by the software path, a second start brings the first forward and ends, the
+# popup windows raise their events, and a close request ends the program.
+# $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: window.sh <linux build folder>}
 program="$build/tessaloo"
@@ -83,6 +84,13 @@ shown=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | hea
 [[ "$shown" == "$window" ]] || fail "the second start did not bring the first window forward"
 kill -0 "$app_pid" 2>/dev/null || fail "the first instance ended"
 
+# The popups' own events, from the platform tests that need a display.
+if [[ -x "$build/plat_linux_tests" ]]; then
+  TESSALOO_TEST_DISPLAY=1 timeout 60 "$build/plat_linux_tests" --gtest_filter='LinuxPopups.*' >"$work/popups.log" 2>&1 ||
+    fail "the popup tests failed: $(tail -n 30 "$work/popups.log")"
+  grep -q '^\[  PASSED  \] 2 tests' "$work/popups.log" || fail "the popup tests did not run: $(tail -n 5 "$work/popups.log")"
+fi
+
 # A close request (Alt+F4 in the window) ends the program normally.
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" alt+F4
@@ -96,4 +104,4 @@ status=$?
 app_pid=""
 (( status == 0 )) || fail "the program ended with status $status: $(cat "$work/first.log")"
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "window.sh: window, frame, second start and close request all work"
+echo "window.sh: window, frame, second start, popups and close request all work"

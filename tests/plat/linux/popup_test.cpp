@@ -1,0 +1,106 @@
+#include "plat/popup.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+#include "plat/events.h"
+#include "plat/linux/sdl.h"
+#include "plat/paths.h"
+#include "plat/present.h"
+
+namespace {
+
+void push_button(plat::WindowHandle window, Uint8 button, bool released, int x, int y) {
+    SDL_Event e{};
+    e.type = released ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = static_cast<Uint32>(window.value);
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void push_wheel(plat::WindowHandle window, float x, float y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = static_cast<Uint32>(window.value);
+    e.wheel.preciseX = x;
+    e.wheel.preciseY = y;
+    SDL_PushEvent(&e);
+}
+
+std::vector<plat::WindowEvent> loop_events() {
+    std::vector<plat::WindowEvent> seen;
+    plat::run_event_loop([&](const plat::WindowEvent& e) {
+        if (std::holds_alternative<plat::ev::Idle>(e)) return plat::LoopControl::exit();
+        if (!std::holds_alternative<plat::ev::Modifiers>(e)) seen.push_back(e);
+        return plat::LoopControl::wait();
+    });
+    return seen;
+}
+
+// Needs an X display of its own: tests/e2e/window.sh runs these under its
+// virtual server with TESSALOO_TEST_DISPLAY set; elsewhere they are skipped.
+class LinuxPopups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!plat::env("TESSALOO_TEST_DISPLAY") || !plat::sdl::ensure_video())
+            GTEST_SKIP() << "run by tests/e2e/window.sh under its own X server";
+    }
+};
+
+TEST_F(LinuxPopups, EachPopupRaisesItsOwnEvents) {
+    auto notch = plat::create_popup_window(plat::PopupKind::Notch);
+    auto zen = plat::create_popup_window(plat::PopupKind::Zen);
+    auto menu = plat::create_popup_window(plat::PopupKind::TrayMenu);
+    auto alert = plat::create_alert_window();
+    ASSERT_TRUE(notch && zen && menu && alert);
+    std::vector<std::uint32_t> frame(40 * 20, 0xff336699u);
+    EXPECT_TRUE(plat::present_layered(*notch, frame, 40, 20, plat::ScreenPoint{100, 0}));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    push_button(*notch, SDL_BUTTON_LEFT, true, 7, 9);
+    push_wheel(*notch, 0.5f, 0);
+    push_button(*zen, SDL_BUTTON_LEFT, true, 1, 1);
+    push_button(*menu, SDL_BUTTON_LEFT, false, 3, 3);
+    push_button(alert->window, SDL_BUTTON_RIGHT, true, 3, 3);
+    std::vector<plat::WindowEvent> got = loop_events();
+    ASSERT_EQ(got.size(), 5u);
+    auto released = std::get<plat::ev::NotchPointer>(got[0]);
+    EXPECT_EQ(released.action, 2u);
+    EXPECT_EQ(released.x, 7);
+    EXPECT_EQ(released.y, 9);
+    auto wheel = std::get<plat::ev::NotchPointer>(got[1]);
+    EXPECT_EQ(wheel.action, 4u);
+    EXPECT_EQ(std::bit_cast<float>(wheel.x), -0.5f);  // the horizontal wheel reports the opposite sign
+    EXPECT_TRUE(std::holds_alternative<plat::ev::ZenClick>(got[2]));
+    auto press = std::get<plat::ev::TrayMenu>(got[3]);
+    EXPECT_EQ(press.action, 3);
+    EXPECT_EQ(press.data[0], 1);  // left
+    EXPECT_EQ(press.data[1], 1);  // pressed
+    EXPECT_FALSE(std::get<plat::ev::AlertClick>(got[4]).open);
+
+    for (plat::WindowHandle w : {*notch, *zen, *menu, alert->window}) plat::destroy_window(w);
+}
+
+TEST_F(LinuxPopups, AFloatingPanelReportsItsButtonsWithThePosition) {
+    auto panel = plat::create_float_window(10, 10, 400, 300);
+    ASSERT_TRUE(panel);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    push_button(*panel, SDL_BUTTON_MIDDLE, false, 50, 60);
+    std::vector<plat::WindowEvent> got = loop_events();
+    ASSERT_EQ(got.size(), 1u);
+    auto e = std::get<plat::ev::FloatWindow>(got[0]);
+    EXPECT_EQ(e.window, *panel);
+    EXPECT_EQ(e.action, 2);
+    EXPECT_EQ(e.button, 2);
+    EXPECT_FALSE(e.flag);
+    EXPECT_EQ(e.x, 50);
+    EXPECT_EQ(e.y, 60);
+    plat::destroy_window(*panel);
+}
+
+}  // namespace
