@@ -29,7 +29,10 @@ std::int32_t floor_i32(float v) {
 }
 std::int32_t ceil_i32(float v) { return -floor_i32(-v); }
 
-std::uint8_t byte_of(float c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
+// clamp(c, 0, 1) * 255 + 0.5, truncated; max(0, NaN) is 0, so NaN gives 0.
+std::uint8_t byte_of(float c) {
+    return static_cast<std::uint8_t>(std::min(std::max(0.0f, c), 1.0f) * 255.0f + 0.5f);
+}
 
 // byte / 255 for every byte value, so blending reads a table instead of dividing.
 struct UnitTable {
