@@ -4,6 +4,7 @@
 // search by what was typed and Tab completion.
 
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -28,7 +29,7 @@ struct LineEditor {
     std::string line;
     CommandCache commands;
     plat::Console& console;
-    const std::vector<std::string>& history;
+    const std::deque<std::string>& history;
     std::size_t history_index = 0;
     std::size_t cursor = 0;  // byte offset on a character boundary
     std::optional<char16_t> pending_high;

@@ -130,7 +130,7 @@ void print_error(std::string_view message) {
 void record_history(ShellState& state, std::string_view line) {
     if (trim_white_space(line).empty()) return;
     if (!state.history.empty() && state.history.back() == line) return;
-    if (state.history.size() >= ShellState::max_history) state.history.erase(state.history.begin());
+    if (state.history.size() >= ShellState::max_history) state.history.pop_front();
     state.history.emplace_back(line);
 }
 

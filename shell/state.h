@@ -3,6 +3,7 @@
 // the executor, the built-ins, the launcher and the line editor.
 
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <map>
 #include <optional>
@@ -15,7 +16,7 @@ namespace shell {
 struct ShellState {
     static constexpr std::size_t max_history = 500;
 
-    std::vector<std::string> history;  // oldest first, lines as received
+    std::deque<std::string> history;  // oldest first, lines as received
     std::optional<std::string> previous_dir;
     // Keys in ASCII upper case; nothing marks a name removed in this shell.
     std::map<std::string, std::optional<std::string>> variables;

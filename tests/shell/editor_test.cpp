@@ -46,10 +46,10 @@ public:
 
 struct Harness {
     explicit Harness(int width, std::vector<std::string> past = {}, bool pane = false)
-        : console(width), history(std::move(past)),
+        : console(width), history(past.begin(), past.end()),
           editor{{}, {}, {}, console, history, history.size(), 0, std::nullopt, pane} {}
     ScriptedConsole console;
-    std::vector<std::string> history;
+    std::deque<std::string> history;
     LineEditor editor;
     EditorOutput out{{}, [this](std::string_view bytes) -> std::expected<void, plat::SysError> {
                          written += bytes;
