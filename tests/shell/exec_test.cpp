@@ -44,7 +44,7 @@ TEST(ExpandWord, values_never_carry_wildcards) {
     ASSERT_TRUE(parsed);
     GlobText chars = expand_word(state, (*parsed)[0].pipeline[0].words[0]);
     EXPECT_EQ(chars_to_text(chars), "x***-3");
-    ASSERT_EQ(chars.size(), 7u);
+    ASSERT_EQ(chars.size(), 6u);
     EXPECT_TRUE(chars[1].wildcard);
     EXPECT_FALSE(chars[2].wildcard);
     EXPECT_FALSE(chars[3].wildcard);
