@@ -25,14 +25,16 @@ class Screen {
 public:
     Screen() : Screen(1, 1) {}
     Screen(int cols, int rows)
-        : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols) * rows, blank_cell),
-          wrapped_(static_cast<std::size_t>(rows), 0) {}
+        : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(rows)),
+          wrapped_(static_cast<std::size_t>(rows), 0) {
+        for (auto& r : cells_) r.assign(static_cast<std::size_t>(cols), blank_cell);
+    }
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
 
-    Cell* row(int y) { return cells_.data() + physical(y) * static_cast<std::size_t>(cols_); }
-    const Cell* row(int y) const { return cells_.data() + physical(y) * static_cast<std::size_t>(cols_); }
+    Cell* row(int y) { return cells_[physical(y)].data(); }
+    const Cell* row(int y) const { return cells_[physical(y)].data(); }
     std::span<Cell> row_span(int y) { return {row(y), static_cast<std::size_t>(cols_)}; }
     std::span<const Cell> row_span(int y) const { return {row(y), static_cast<std::size_t>(cols_)}; }
     Cell& at(int y, int x) { return row(y)[x]; }
@@ -54,6 +56,11 @@ public:
 
     void fill_row(int y, const Cell& cell) { fill_cells(row(y), static_cast<std::size_t>(cols_), cell); }
 
+    // Hands out row y's storage and gives the row `cells` instead, which must
+    // hold exactly cols cells. Moving a row into the scrollback this way
+    // costs no copy.
+    void exchange_row(int y, std::vector<Cell>& cells) { cells_[physical(y)].swap(cells); }
+
 private:
     std::size_t physical(int y) const {
         int p = base_ + y;
@@ -64,7 +71,7 @@ private:
     int cols_;
     int rows_;
     int base_ = 0;
-    std::vector<Cell> cells_;
+    std::vector<std::vector<Cell>> cells_;  // one block per row, so rows can be handed out
     std::vector<std::uint8_t> wrapped_;
 };
 

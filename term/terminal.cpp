@@ -69,28 +69,66 @@ void trim_scrollback(Terminal& t) {
 
 namespace {
 
-// Appends screen row y to the scrollback; at the limit the oldest row makes
-// room, and its storage is reused.
-void push_scrollback_row(Terminal& t, int y) {
+// Takes the oldest scrollback row's storage when the scrollback is full.
+Row take_recycled_row(Terminal& t) {
     Row row;
-    if (t.scrollback.size() >= Terminal::max_scrollback) {
-        row = std::move(t.scrollback.front());
-        t.scrollback.pop_front();
-        if (t.mark.valid) {
-            if (t.mark.row == 0) {
-                clear_mark(t.mark);
-            } else {
-                --t.mark.row;
-            }
+    if (t.scrollback.size() < Terminal::max_scrollback) return row;
+    row = std::move(t.scrollback.front());
+    t.scrollback.pop_front();
+    if (t.mark.valid) {
+        if (t.mark.row == 0) {
+            clear_mark(t.mark);
+        } else {
+            --t.mark.row;
         }
     }
+    return row;
+}
+
+std::size_t trimmed_length(const Cell* cells, std::size_t len) {
+    while (len > 0 && is_default_blank(cells[len - 1])) --len;
+    return len;
+}
+
+// Appends screen row y to the scrollback, a copy trimmed of trailing default
+// blanks unless it is soft-wrapped.
+void push_scrollback_row(Terminal& t, int y) {
+    Row row = take_recycled_row(t);
     const Cell* cells = t.screen.row(y);
-    std::size_t len = static_cast<std::size_t>(t.cols);
     row.wrapped = t.screen.wrapped(y);
-    if (!row.wrapped) {
-        while (len > 0 && is_default_blank(cells[len - 1])) --len;
-    }
+    std::size_t len = row.wrapped ? static_cast<std::size_t>(t.cols) : trimmed_length(cells, static_cast<std::size_t>(t.cols));
     row.cells.assign(cells, cells + len);
+    t.scrollback.push_back(std::move(row));
+}
+
+// The same for the top row of a full-screen scroll: the row's storage moves
+// to the scrollback and the row gets fresh storage holding the blanks the
+// scroll would erase it to.
+void move_top_row_to_scrollback(Terminal& t, int y, const Cell& blank) {
+    Row row = take_recycled_row(t);
+    // Copying a ready row of blanks is a block move; assign(n, value) would
+    // store cell by cell, field by field.
+    thread_local std::vector<Cell> blanks;
+    const auto cols = static_cast<std::size_t>(t.cols);
+    if (blanks.size() < cols || blanks.front() != blank) {
+        blanks.resize(std::max(cols, blanks.size()));
+        fill_cells(blanks.data(), blanks.size(), blank);
+    }
+    row.cells.assign(blanks.begin(), blanks.begin() + static_cast<std::ptrdiff_t>(cols));
+    t.screen.exchange_row(y, row.cells);
+    row.wrapped = t.screen.wrapped(y);
+    t.screen.set_wrapped(y, false);
+    if (!row.wrapped) {
+        std::size_t len = trimmed_length(row.cells.data(), row.cells.size());
+        // A shortened row keeps its storage for reuse when it is recycled
+        // (reallocating partly filled rows costs a quarter of the throughput
+        // of streaming output); a blank row gives its storage back.
+        if (len == 0) {
+            std::vector<Cell>().swap(row.cells);
+        } else {
+            row.cells.resize(len);
+        }
+    }
     t.scrollback.push_back(std::move(row));
 }
 
@@ -101,12 +139,24 @@ std::size_t row_start(const Terminal& t, int y) { return static_cast<std::size_t
 void scroll_up(Terminal& t, int top, int bottom, int count, bool to_scrollback) {
     int n = std::min(count, bottom - top + 1);
     if (n <= 0) return;
+    const bool whole_screen = top == 0 && bottom == t.rows - 1;
     if (to_scrollback && top == 0 && !t.alt_screen()) {
-        for (int y = 0; y < n; ++y) push_scrollback_row(t, y);
+        if (whole_screen) {
+            Cell blank = blank_cell;
+            blank.bg = t.pen.bg;
+            for (int y = 0; y < n; ++y) move_top_row_to_scrollback(t, y, blank);
+        } else {
+            for (int y = 0; y < n; ++y) push_scrollback_row(t, y);
+        }
         if (t.view_offset > 0) t.view_offset += static_cast<std::size_t>(n);
         t.view_offset = std::min(t.view_offset, t.scrollback.size());
+        if (whole_screen) {
+            // The rows that come round to the bottom are blank already.
+            t.screen.rotate_up(n);
+            return;
+        }
     }
-    if (top == 0 && bottom == t.rows - 1) {
+    if (whole_screen) {
         t.screen.rotate_up(n);
     } else {
         for (int y = top; y <= bottom - n; ++y) t.screen.copy_row(y + n, y);

@@ -50,6 +50,21 @@ TEST(Terminal, region_scroll_clips_count_and_keeps_scrollback_for_full_screen_on
     EXPECT_EQ(screen_lines(t), "|||c");
 }
 
+TEST(Terminal, scrolled_in_rows_take_pen_background_and_pushed_rows_are_trimmed) {
+    Terminal t = fed(4, 2, "ab\r\n\r\n\x1b[44m\r\nc");
+    ASSERT_EQ(t.scrollback.size(), 2u);
+    EXPECT_EQ(t.scrollback[0].cells.size(), 2u);
+    EXPECT_TRUE(t.scrollback[1].cells.empty());
+    EXPECT_EQ(t.screen.at(1, 3).bg, Colour::palette(4));
+    EXPECT_EQ(t.screen.at(0, 3).bg, Colour::default_bg());
+    EXPECT_FALSE(t.screen.wrapped(1));
+    // the bottom row of a screen whose rows were soft-wrapped starts unwrapped
+    Terminal w = fed(2, 2, "abcdefg");
+    EXPECT_TRUE(w.screen.wrapped(0));
+    EXPECT_FALSE(w.screen.wrapped(1));
+    EXPECT_EQ(test::screen_lines(w), "ef|g");
+}
+
 TEST(Terminal, alternate_screen_pushes_nothing_to_scrollback) {
     Terminal t = fed(3, 2, "\x1b[?1049hx\r\ny\r\nz");
     EXPECT_TRUE(t.scrollback.empty());
