@@ -9,6 +9,7 @@
 #include "app/choices.h"
 #include "app/wake.h"
 #include "core/palette.h"
+#include "core/spaces.h"
 #include "plat/window_handle.h"
 
 namespace app {
@@ -22,6 +23,7 @@ struct App {
     DerivedSettings derived;
     core::PaletteSet palettes{};
     int theme = core::kThemeDark;
+    std::vector<core::Space> spaces;  // from spaces.toml
 
     // The software frame of the main window, client-sized, blue-green-red words.
     std::vector<std::uint32_t> frame;

@@ -9,6 +9,7 @@
 #include "app/frame.h"
 #include "core/config.h"
 #include "core/palette.h"
+#include "core/spaces.h"
 #include "plat/autostart.h"
 #include "plat/events.h"
 #include "plat/instance.h"
@@ -49,6 +50,9 @@ int run_gui() {
     app.derived = derive_settings(config.settings);
     app.palettes = core::build_palettes(config.settings);
     app.theme = core::theme_index(config.settings.theme);
+    core::SpacesLoad spaces = core::read_spaces(settings_dir);
+    if (spaces.problem) std::fprintf(stderr, "tessaloo: %s\n", spaces.problem->c_str());
+    app.spaces = std::move(spaces.spaces);
     // The title bar band drags the window; its edges resize it.
     plat::set_drag_areas(main.window, plat::DragAreas{{}, static_cast<std::int32_t>(5 * app.ui_scale),
                                                       static_cast<std::int32_t>(36 * app.ui_scale)});
