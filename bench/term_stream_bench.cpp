@@ -1,7 +1,8 @@
 // Feeds program-output streams through our parser and grid and, on the same
 // bytes, through libvterm's parser and screen, at 80x24 and 240x60, in chunks
 // of 8192 bytes as a pane's output reader delivers them. Ends with a table
-// of MB/s and the ratio ours / libvterm per stream.
+// of MB/s (the best of three repetitions) and the ratio ours / libvterm per
+// stream.
 //
 // Streams (50 MB each; TESSALOO_BENCH_MB sets another size):
 //   dense_ascii      random printable ASCII lines of 1 to 2x the width, scrolling
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -192,16 +194,18 @@ void feed_libvterm(benchmark::State& state, Stream s, Size size) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-// Remembers each run's throughput so that the ratios can be printed last.
+// Remembers each benchmark's best throughput over its repetitions (the
+// machine may be busy with other work) so that the ratios can be printed last.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             auto found = run.counters.find("bytes_per_second");
-            if (found == run.counters.end()) continue;
+            if (found == run.counters.end() || run.run_type != Run::RT_Iteration) continue;
             std::string name = run.benchmark_name();
-            rates[name.substr(0, name.find("/iterations:"))] = found->second.value;
+            double& best = rates[name.substr(0, name.find("/iterations:"))];
+            best = std::max(best, found->second.value);
         }
     }
     std::map<std::string, double> rates;
@@ -222,10 +226,12 @@ int main(int argc, char** argv) {
         for (Stream s : streams) {
             benchmark::RegisterBenchmark(run_name("ours", s, size).c_str(), feed_ours, s, size)
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(2);
+                ->Iterations(2)
+                ->Repetitions(3);
             benchmark::RegisterBenchmark(run_name("libvterm", s, size).c_str(), feed_libvterm, s, size)
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+                ->Iterations(1)
+                ->Repetitions(3);
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -238,6 +238,10 @@ private:
 
     const std::uint8_t* csi(const std::uint8_t* p, const std::uint8_t* end) {
         while (p < end) {
+            if (*p >= '0' && *p <= '9' && !s_.csi_malformed && s_.intermediate_len == 0) {
+                p = digits(p, end);
+                continue;
+            }
             std::uint8_t b = *p++;
             if (b >= 0x40 && b <= 0x7E) {
                 s_.mode = ParserMode::ground;
@@ -260,6 +264,25 @@ private:
             }
             csi_byte(s_, b);
         }
+        return p;
+    }
+
+    // A run of digits of a parameter, kept in a register until it ends: the
+    // same as csi_byte of each digit.
+    const std::uint8_t* digits(const std::uint8_t* p, const std::uint8_t* end) {
+        CsiSequence& q = s_.csi;
+        std::int32_t& slot = q.values[q.value_count - 1];
+        std::int32_t v = slot == CsiSequence::empty ? 0 : slot;
+        std::size_t len = s_.param_len;
+        while (p < end && *p >= '0' && *p <= '9') {
+            if (len < ParserState::max_param_bytes) {
+                v = std::min(v * 10 + (*p - '0'), CsiSequence::max_value);
+                ++len;
+            }
+            ++p;
+        }
+        if (len > s_.param_len) slot = v;
+        s_.param_len = len;
         return p;
     }
 
