@@ -11,7 +11,7 @@ namespace {
 // The per-UI-thread dispatch slot. The busy flag guards against re-entry on
 // this one thread; it is not a lock.
 struct Dispatch {
-    std::optional<AppHandler> handler;
+    AppHandler handler;  // empty when none is installed
     bool busy = false;
     bool quit = false;
     std::deque<WindowEvent> pending;
@@ -31,7 +31,7 @@ std::optional<LoopControl> offer(WindowEvent& event) {
     }
     if (!d.handler) return LoopControl::wait();
     d.busy = true;
-    LoopControl answer = (*d.handler)(event);
+    LoopControl answer = d.handler(event);
     d.busy = false;
     if (answer.kind == LoopControl::Kind::Exit) d.quit = true;
     return answer;
@@ -66,15 +66,15 @@ std::uint32_t wait_timeout_ms(std::chrono::steady_clock::time_point deadline,
 // Used by each system's run_event_loop.
 void install_app_handler(AppHandler handler) {
     Dispatch& d = dispatch();
-    d.handler.reset();
+    d.handler = nullptr;  // the old one (and what it owns) goes first
     d.handler = std::move(handler);
     d.quit = false;
 }
 
 void drop_app_handler() {
     Dispatch& d = dispatch();
-    std::optional<AppHandler> old = std::move(d.handler);
-    d.handler.reset();
+    AppHandler old = std::move(d.handler);
+    d.handler = nullptr;
     d.pending.clear();
 }
 
