@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <cstdio>
 #include <thread>
 
@@ -41,13 +42,22 @@ protected:
     void SetUp() override {
         ShellFolder::SetUp();
         if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-        socket_ = "tessaloo-shell-test-" + std::to_string(::getpid());
+        socket_ = "tessaloo-shell-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device()());
         std::string start = "cd " + sh_quote(core::path_to_utf8(fs::current_path())) + " && HOME=" +
                             sh_quote(core::path_to_utf8(root_)) + " PATH=/usr/bin:/bin tmux -L " + socket_ +
-                            " -f /dev/null new-session -d -x 80 -y 24 -s t " + sh_quote(shell_binary());
+                            " -f /dev/null new-session -d -x 80 -y 24 -s t " +
+                            sh_quote(sh_quote(shell_binary()) + (pane_mode() ? " --tessaloo" : "") + "; echo $? > " +
+                                     sh_quote(core::path_to_utf8(root_ / "status.txt")));
         ASSERT_EQ(std::system(start.c_str()), 0);
         tmux("set-option -t t remain-on-exit on");
-        ASSERT_TRUE(wait_for("tessaloo>")) << screen();
+        if (pane_mode()) {
+            // The prompt is only spaces: ready once the cursor stands after it.
+            auto until = std::chrono::steady_clock::now() + screen_wait;
+            while (tmux("display-message -p -t t '#{cursor_x}'") != "3\n" && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } else {
+            ASSERT_TRUE(wait_for("tessaloo>")) << screen();
+        }
     }
     void TearDown() override {
         if (!socket_.empty()) tmux("kill-server");
@@ -87,8 +97,25 @@ protected:
         return out;
     }
 
+    virtual bool pane_mode() const { return false; }
+
     std::string socket_;
 };
+
+// In a GUI pane the prompt is three spaces; the marks around it are read by
+// the GUI's terminal and never shown.
+class PaneTerminal : public Terminal {
+protected:
+    bool pane_mode() const override { return true; }
+};
+
+TEST_F(PaneTerminal, shows_the_short_prompt) {
+    type("echo hi");
+    ASSERT_TRUE(wait_for("   echo hi")) << screen();
+    keys("Enter");
+    ASSERT_TRUE(wait_for("   echo hi\nhi\n")) << screen();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"   echo hi", "hi"}));
+}
 
 TEST_F(Terminal, runs_a_line_and_shows_the_next_prompt) {
     type("echo hello");
@@ -179,13 +206,10 @@ TEST_F(Terminal, exit_ends_the_shell_with_its_status) {
     type("exit 3");
     keys("Enter");
     auto until = std::chrono::steady_clock::now() + screen_wait;
-    std::string status;
-    while (std::chrono::steady_clock::now() < until) {
-        status = tmux("display-message -p -t t '#{pane_dead} #{pane_dead_status}'");
-        if (status.starts_with("1")) break;
+    while (!fs::exists(root_ / "status.txt") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_EQ(status, "1 3\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read_all(root_ / "status.txt"), "3\n");
 }
 
 }  // namespace
