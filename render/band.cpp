@@ -27,7 +27,13 @@ std::int32_t floor_i32(float v) {
     if (f <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(f);
 }
-std::int32_t ceil_i32(float v) { return -floor_i32(-v); }
+std::int32_t ceil_i32(float v) {
+    if (std::isnan(v)) return 0;
+    const float c = std::ceil(v);
+    if (c >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+    if (c <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(c);
+}
 
 // clamp(c, 0, 1) * 255 + 0.5, truncated; max(0, NaN) is 0, so NaN gives 0.
 std::uint8_t byte_of(float c) {
@@ -452,8 +458,9 @@ void draw_triangle(const BandJob& job, std::span<std::uint8_t> slice, const Pixe
             xmax = std::max(xmax, x);
         }
         if (xmin > xmax) continue;
-        const std::int32_t cx0 = std::max(floor_i32(xmin) - 1, bx0);
-        const std::int32_t cx1 = std::min(ceil_i32(xmax) + 2, bx1);  // ceil(xmax) + 1 inclusive
+        // One column of slack each side; 64-bit so saturated ends cannot overflow.
+        const auto cx0 = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t(floor_i32(xmin)) - 1, bx0));
+        const auto cx1 = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(ceil_i32(xmax)) + 2, bx1));
         std::uint8_t* line = slice.data() + std::int64_t(row - job.first_row) * job.stride;
         for (std::int32_t col = cx0; col < cx1; ++col) {
             const float x = static_cast<float>(col) + 0.5f;
