@@ -84,6 +84,18 @@ shown=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | hea
 [[ "$shown" == "$window" ]] || fail "the second start did not bring the first window forward"
 kill -0 "$app_pid" 2>/dev/null || fail "the first instance ended"
 
+# A smaller window is drawn again at its new size: the mark moves to the new middle.
+xdotool windowsize --sync "$window" 800 500
+eval "$(xdotool getwindowgeometry --shell "$window")"
+(( WIDTH == 800 && HEIGHT == 500 )) || fail "the window is ${WIDTH}x${HEIGHT} after the resize"
+moved=""
+for _ in $(seq 50); do
+  moved=$(pixel $((X + WIDTH / 2 - 30)) $((Y + HEIGHT / 2 + 30)))
+  [[ "$moved" == "$accent" ]] && break
+  sleep 0.1
+done
+[[ "$moved" == "$accent" ]] || fail "after the resize the middle shows #$moved, not the mark"
+
 # The popups' own events, from the platform tests that need a display.
 if [[ -x "$build/plat_linux_tests" ]]; then
   TESSALOO_TEST_DISPLAY=1 timeout 60 "$build/plat_linux_tests" --gtest_filter='LinuxPopups.*' >"$work/popups.log" 2>&1 ||
@@ -93,7 +105,7 @@ fi
 
 # A close request (Alt+F4 in the window) ends the program normally.
 xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key --window "$window" alt+F4
+xdotool key --window "$window" alt+F4 2>/dev/null  # the key-up may find the window gone
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
