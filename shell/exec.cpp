@@ -142,7 +142,9 @@ std::optional<std::string> lookup_variable(const ShellState& state, std::string_
         if (it->second) return it->second;
         removed = true;
     }
-    if (!removed) {
+    // An inherited PWD names the folder the shell started in, which stops
+    // being true at the first cd: the current folder answers instead.
+    if (!removed && key != "PWD") {
         if (auto value = plat::env(name)) return valid_utf8(*value);
     }
     if (key == "PWD") return current_folder();

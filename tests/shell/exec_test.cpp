@@ -30,11 +30,11 @@ TEST(LookupVariable, shell_values_first_then_environment_then_fallbacks) {
     plat::set_env("SHELL_LOOKUP_TEST", std::nullopt);
 
     EXPECT_EQ(lookup_variable(state, ""), std::nullopt);
-    // PWD answers the current folder when the environment has none.
+    // PWD follows the current folder, whatever the environment says.
     std::optional<std::string> pwd = plat::env("PWD");
-    plat::set_env("PWD", std::nullopt);
+    plat::set_env("PWD", "/somewhere/stale");
     EXPECT_EQ(lookup_variable(state, "PWD"), current_folder());
-    if (pwd) plat::set_env("PWD", *pwd);
+    plat::set_env("PWD", pwd);
     // A removed HOME still answers with the home folder.
     state.variables["HOME"] = std::nullopt;
     EXPECT_EQ(lookup_variable(state, "HOME"), plat::home_dir());
