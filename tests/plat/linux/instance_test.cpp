@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "../env_fixture.h"
 #include "plat/events.h"
 #include "plat/paths.h"
 
@@ -29,17 +30,17 @@ TEST(SingleInstance, ASecondStartOfTheSameProgramShowsTheFirstAndEnds) {
     fs::path runtime = fs::temp_directory_path() / ("tessaloo-instance-" + std::to_string(::getpid()));
     fs::create_directories(runtime);
     ::chmod(runtime.c_str(), 0700);
-    plat::set_env("XDG_RUNTIME_DIR", runtime.string());
+    ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", runtime.string());
 
     ASSERT_FALSE(plat::ensure_single_instance());  // this process is the first
 
-    plat::set_env(second_start_variable, "1");
+    env.set(second_start_variable, "1");
     std::string self = plat::program_path();
     std::string filter = "--gtest_filter=SingleInstanceSecondStart.*";
     char* argv[] = {self.data(), filter.data(), nullptr};
     pid_t child = 0;
     ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ), 0);
-    plat::set_env(second_start_variable, std::nullopt);
 
     bool shown = false;
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
