@@ -174,6 +174,15 @@ TEST(Charstring, cid_fonts_take_local_subroutines_from_the_glyphs_font_dict) {
 
     EXPECT_EQ(quorl::glyph_outline(font, 0), (std::vector<Vertex>{v(M, 0, 0), v(L, 10, 0), v(L, 0, 0)}));
     EXPECT_TRUE(quorl::glyph_outline(font, 1).empty());
+
+    // FDSelect format 0: one byte a glyph. Glyph 1 names font DICT 5, which
+    // the one-entry FDArray does not hold.
+    Bytes format0 = {0, 0, 5};
+    font.data.insert(font.data.end(), format0.begin(), format0.end());
+    font.fdselect = quorl::ByteCursor{font.data.size() - 3, 3, 0};
+    font.cff.size = static_cast<std::int32_t>(font.data.size());
+    EXPECT_EQ(quorl::glyph_outline(font, 0).size(), 3u);
+    EXPECT_TRUE(quorl::glyph_outline(font, 1).empty());
 }
 
 TEST(CffContainers, index_items_and_dict_operands) {
