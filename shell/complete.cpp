@@ -39,7 +39,6 @@ WordAtCursor scan_word(std::string_view line, std::size_t cursor) {
     for (std::size_t i = 0; i < cursor;) {
         char c = line[i];
         std::size_t length = decode_at(line, i).length;
-        bool was_closed = just_closed;
         just_closed = false;
         if (quote) {
             if (c == *quote) {
@@ -56,8 +55,8 @@ WordAtCursor scan_word(std::string_view line, std::size_t cursor) {
             word.start = i + 1;
             word.command_position = next_command;
         } else if (c == '"' || c == '\'') {
-            // A quote right after the closing one opens a new stretch.
-            (void)was_closed;
+            // Also right after a closing quote: a doubled quote opens a new
+            // stretch and adds nothing.
             quote = c;
             next_command = false;
         } else {

@@ -22,7 +22,7 @@ int usage_error() {
 bool is_valid_utf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         Decoded d = decode_at(text, i);
-        if (d.ch == 0xFFFD && text.substr(i, 3) != "\xEF\xBF\xBD") return false;
+        if (d.ch == 0xFFFD && d.length == 1) return false;  // a broken sequence, not U+FFFD itself
         i += d.length;
     }
     return true;
@@ -31,12 +31,15 @@ bool is_valid_utf8(std::string_view text) {
 // Runs standard input line by line. Children get an empty input, so they
 // cannot swallow the lines still to come.
 int run_input_lines(ShellState& state) {
-    std::string pending;
+    std::string pending;  // bytes read but not yet run, from `start` on
+    std::size_t start = 0;
     std::vector<char> buffer(read_chunk);
     bool at_end = false;
     while (!state.exit_requested) {
-        std::size_t newline = pending.find('\n');
+        std::size_t newline = pending.find('\n', start);
         if (newline == std::string::npos && !at_end) {
+            pending.erase(0, start);
+            start = 0;
             auto n = plat::read_std_input(buffer.data(), buffer.size());
             if (!n) {
                 print_error(n.error().message);
@@ -48,9 +51,10 @@ int run_input_lines(ShellState& state) {
                 pending.append(buffer.data(), *n);
             continue;
         }
-        if (newline == std::string::npos && pending.empty()) break;
-        std::string line = newline == std::string::npos ? pending : pending.substr(0, newline);
-        pending.erase(0, newline == std::string::npos ? pending.size() : newline + 1);
+        if (newline == std::string::npos && start >= pending.size()) break;
+        std::size_t end = newline == std::string::npos ? pending.size() : newline;
+        std::string line = pending.substr(start, end - start);
+        start = newline == std::string::npos ? pending.size() : newline + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         if (!is_valid_utf8(line)) {
             print_error("standard input is not UTF-8 text");
