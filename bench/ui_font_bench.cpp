@@ -90,10 +90,28 @@ void freetype_glyph_index(benchmark::State& state) {
     FT_Done_FreeType(library);
 }
 
+// The text layout's per-face kerning table: every printable ASCII pair
+// through GPOS. FreeType reads only the older kern table, so there is no
+// counterpart here.
+void quorl_kern_ascii_pairs(benchmark::State& state) {
+    const auto bytes = font_bytes(static_cast<int>(state.range(0)));
+    const auto font = quorl::parse_font({bytes.begin(), bytes.end()});
+    if (!font) std::abort();
+    std::vector<std::uint32_t> glyphs;
+    for (std::uint32_t c = 0x20; c < 0x7F; ++c) glyphs.push_back(quorl::glyph_index(*font, c));
+    for (auto _ : state) {
+        for (const std::uint32_t a : glyphs) {
+            for (const std::uint32_t b : glyphs) benchmark::DoNotOptimize(quorl::kern_advance(*font, a, b));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * glyphs.size() * glyphs.size()));
+}
+
 // Argument 0: Inter Regular (TrueType outlines); 1: Geist Medium (CFF).
 BENCHMARK(quorl_rasterize)->Arg(0)->Arg(1);
 BENCHMARK(freetype_rasterize)->Arg(0)->Arg(1);
 BENCHMARK(quorl_glyph_index);
+BENCHMARK(quorl_kern_ascii_pairs)->Arg(0)->Arg(1);
 BENCHMARK(freetype_glyph_index);
 
 }  // namespace
