@@ -145,10 +145,12 @@ std::size_t pointer_position(const TextEditState& s, std::string_view text, cons
         // The boundary whose bullet prefix is nearest; the earlier wins a tie.
         std::size_t best = 0, count = 0;
         float best_distance = std::fabs(x);
+        float capped_width = -1; // the width of kMaxMaskBullets bullets, once reached
         for (std::size_t p = 0; p < text.size();) {
             p = char_right(text, p);
             ++count;
-            float w = m.line_width(bullets(count)); // capped like the display
+            if (count >= kMaxMaskBullets && capped_width < 0) capped_width = m.line_width(bullets(count));
+            float w = capped_width >= 0 ? capped_width : m.line_width(bullets(count));
             if (std::fabs(x - w) < best_distance) {
                 best_distance = std::fabs(x - w);
                 best = p;
@@ -596,6 +598,18 @@ std::vector<EditRow> FontEditMetrics::wrap_lines(std::string_view text, float wi
     for (const WrappedLine& l : wrap_text_pretty(ctx, font, size, text, width))
         rows.push_back({std::int32_t(l.start), std::int32_t(l.end), l.width});
     return rows;
+}
+
+float measure_prefix(Ctx& ctx, std::int32_t font, float size, bool masked, std::string_view text,
+                     std::size_t end) {
+    FontEditMetrics metrics(ctx, font, size);
+    return measure_prefix(metrics, masked, text, end);
+}
+
+std::vector<EditRow> wrap_rows(Ctx& ctx, std::int32_t font, float size, std::string_view text,
+                               float wrap_width) {
+    FontEditMetrics metrics(ctx, font, size);
+    return wrap_rows(metrics, text, wrap_width);
 }
 
 EditInput edit_input(const Ctx& ctx, const Response& response) {

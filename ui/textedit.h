@@ -204,6 +204,11 @@ struct FontEditMetrics final : EditMetrics {
     float size;
 };
 
+float measure_prefix(Ctx& ctx, std::int32_t font, float size, bool masked, std::string_view text,
+                     std::size_t end);
+std::vector<EditRow> wrap_rows(Ctx& ctx, std::int32_t font, float size, std::string_view text,
+                               float wrap_width);
+
 // The frame's input as the editing step reads it.
 EditInput edit_input(const Ctx& ctx, const Response& response);
 

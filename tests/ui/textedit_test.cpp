@@ -609,5 +609,26 @@ TEST(TextEdit, a_frame_context_drives_a_field) {
     EXPECT_EQ(ctx.focused_id, 0u);
 }
 
+TEST(TextEdit, rows_with_the_real_fonts_cover_the_text) {
+    Ctx ctx;
+    const std::string text = "The quick brown fox jumps over the lazy dog\nand runs on\n";
+    std::vector<EditRow> rows = wrap_rows(ctx, kFontRegular, 13, text, 80);
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows.front().start, 0);
+    EXPECT_EQ(rows.back().start, std::int32_t(text.size())); // the empty last line
+    EXPECT_EQ(rows.back().end, std::int32_t(text.size()));
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        EXPECT_LE(rows[i].start, rows[i].end);
+        // Soft wraps meet the next row; hard ones stop at the line feed.
+        if (rows[i].end != rows[i + 1].start) {
+            EXPECT_EQ(text[std::size_t(rows[i].end)], '\n') << i;
+        }
+    }
+    // Measuring a prefix agrees with hit-testing it.
+    FontEditMetrics metrics(ctx, kFontRegular, 13);
+    float w = measure_prefix(ctx, kFontRegular, 13, false, "quick", 3);
+    EXPECT_EQ(metrics.offset_at("quick", w + 0.01f), 3u);
+}
+
 } // namespace
 } // namespace quorl
