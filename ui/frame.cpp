@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ui/internal.h"
+#include "ui/overlay.h"
 #include "ui/quorl.h"
 
 namespace quorl {
@@ -143,6 +144,8 @@ void clear_frame_input(Ctx& ctx) {
 Colour end_frame(Ctx& ctx) {
     if (!ctx.frame_open) return ctx.clear_colour;
     close_left_open_popups(ctx);
+    finish_tooltip(ctx);
+    finish_drag_label(ctx);
 
     ctx.previous_mouse_x = ctx.mouse_x;
     ctx.previous_mouse_y = ctx.mouse_y;

@@ -15,6 +15,8 @@
 //   input                mouse_button, mouse_move, mouse_wheel, key_press, push_text_input
 //   interaction          interact, popups, tooltip_for, scroll_to
 //   motion               animate, fade_toward, spinner
+//   overlays             ui/overlay.h: popups, menus, tooltips, drags
+//                        ui/button.h: push buttons
 #pragma once
 
 #include <cstdint>
@@ -325,3 +327,7 @@ std::int32_t spinner(Ctx& ctx, const SpinnerOptions& options);
 void draw_spinner(Ctx& ctx, std::int32_t node, std::uint8_t style, float time, Colour colour);
 
 } // namespace quorl
+
+// Overlay widgets, built on the operations above.
+#include "ui/button.h"
+#include "ui/overlay.h"
