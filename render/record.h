@@ -5,7 +5,7 @@
 // stored once per bitmap id; glyphs keep their ids across frames, so their
 // coverage crosses to the GPU only once.
 //
-// UI thread only; the bitmap id counter is the one shared piece.
+// UI thread only; the bitmap id counter is the only state shared across threads.
 
 #include <cstdint>
 #include <span>

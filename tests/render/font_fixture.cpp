@@ -47,9 +47,9 @@ std::string simple_glyph(const Glyph& g) {
     return s;
 }
 
-std::string format4(const FontSpec& spec) {
+std::string format4(const FontRecipe& recipe) {
     std::vector<std::pair<std::uint32_t, std::uint16_t>> bmp;
-    for (auto& m : spec.map)
+    for (auto& m : recipe.map)
         if (m.first <= 0xFFFF) bmp.push_back(m);
     const std::uint32_t segs = std::uint32_t(bmp.size()) + 1;  // one segment per character, then 0xFFFF
     std::string s;
@@ -69,14 +69,14 @@ std::string format4(const FontSpec& spec) {
     return s;
 }
 
-std::string format12(const FontSpec& spec) {
+std::string format12(const FontRecipe& recipe) {
     std::string s;
     u16(s, 12);
     u16(s, 0);
-    u32(s, 16 + 12 * std::uint32_t(spec.map.size()));
+    u32(s, 16 + 12 * std::uint32_t(recipe.map.size()));
     u32(s, 0);
-    u32(s, std::uint32_t(spec.map.size()));
-    for (auto& m : spec.map) {
+    u32(s, std::uint32_t(recipe.map.size()));
+    for (auto& m : recipe.map) {
         u32(s, m.first);
         u32(s, m.first);
         u32(s, m.second);
@@ -84,16 +84,16 @@ std::string format12(const FontSpec& spec) {
     return s;
 }
 
-std::string cmap_table(const FontSpec& spec) {
+std::string cmap_table(const FontRecipe& recipe) {
     std::vector<std::pair<std::pair<int, int>, std::string>> subs;
-    switch (spec.cmap) {
-    case CmapKind::Format4: subs.push_back({{3, 1}, format4(spec)}); break;
-    case CmapKind::Format12: subs.push_back({{3, 10}, format12(spec)}); break;
+    switch (recipe.cmap) {
+    case CmapKind::Format4: subs.push_back({{3, 1}, format4(recipe)}); break;
+    case CmapKind::Format12: subs.push_back({{3, 10}, format12(recipe)}); break;
     case CmapKind::Both:
-        subs.push_back({{3, 1}, format4(spec)});
-        subs.push_back({{3, 10}, format12(spec)});
+        subs.push_back({{3, 1}, format4(recipe)});
+        subs.push_back({{3, 10}, format12(recipe)});
         break;
-    case CmapKind::MacOnly: subs.push_back({{1, 0}, format4(spec)}); break;
+    case CmapKind::MacOnly: subs.push_back({{1, 0}, format4(recipe)}); break;
     }
     std::string s;
     u16(s, 0);
@@ -115,30 +115,30 @@ std::vector<Point> square(int x, int y, int size) {
     return {{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}};
 }
 
-std::string build_font(const FontSpec& spec) {
+std::string build_font(const FontRecipe& recipe) {
     std::map<std::string, std::string> tables;
     std::string head(54, '\0');
-    head[18] = char(spec.units_per_em >> 8);
-    head[19] = char(spec.units_per_em);
+    head[18] = char(recipe.units_per_em >> 8);
+    head[19] = char(recipe.units_per_em);
     head[51] = 1;  // long loca
     tables["head"] = head;
 
     std::string hhea(36, '\0');
-    hhea[4] = char(std::uint16_t(spec.hhea_ascender) >> 8);
-    hhea[5] = char(spec.hhea_ascender);
-    hhea[6] = char(std::uint16_t(spec.hhea_descender) >> 8);
-    hhea[7] = char(spec.hhea_descender);
-    hhea[34] = char(spec.glyphs.size() >> 8);
-    hhea[35] = char(spec.glyphs.size());
+    hhea[4] = char(std::uint16_t(recipe.hhea_ascender) >> 8);
+    hhea[5] = char(recipe.hhea_ascender);
+    hhea[6] = char(std::uint16_t(recipe.hhea_descender) >> 8);
+    hhea[7] = char(recipe.hhea_descender);
+    hhea[34] = char(recipe.glyphs.size() >> 8);
+    hhea[35] = char(recipe.glyphs.size());
     tables["hhea"] = hhea;
 
     std::string maxp(6, '\0');
-    maxp[4] = char(spec.glyphs.size() >> 8);
-    maxp[5] = char(spec.glyphs.size());
+    maxp[4] = char(recipe.glyphs.size() >> 8);
+    maxp[5] = char(recipe.glyphs.size());
     tables["maxp"] = maxp;
 
     std::string os2(78, '\0');
-    if (spec.typo_metrics) os2[63] = char(0x80);
+    if (recipe.typo_metrics) os2[63] = char(0x80);
     os2[68] = char(900 >> 8);
     os2[69] = char(900 & 0xFF);
     os2[70] = char(std::uint16_t(-300) >> 8);
@@ -146,7 +146,7 @@ std::string build_font(const FontSpec& spec) {
     tables["OS/2"] = os2;
 
     std::string glyf, loca, hmtx;
-    for (const Glyph& g : spec.glyphs) {
+    for (const Glyph& g : recipe.glyphs) {
         u32(loca, std::uint32_t(glyf.size()));
         glyf += simple_glyph(g);
         u16(hmtx, g.advance);
@@ -156,9 +156,9 @@ std::string build_font(const FontSpec& spec) {
     tables["glyf"] = glyf;
     tables["loca"] = loca;
     tables["hmtx"] = hmtx;
-    tables["cmap"] = cmap_table(spec);
+    tables["cmap"] = cmap_table(recipe);
 
-    const std::uint32_t base = spec.collection ? 16 : 0;
+    const std::uint32_t base = recipe.collection ? 16 : 0;
     std::string font;
     u32(font, 0x00010000);
     u16(font, std::uint32_t(tables.size()));
@@ -174,7 +174,7 @@ std::string build_font(const FontSpec& spec) {
         while (body.size() % 4) body += '\0';
     }
     font += body;
-    if (!spec.collection) return font;
+    if (!recipe.collection) return font;
     std::string ttc = "ttcf";
     u32(ttc, 0x00010000);
     u32(ttc, 1);

@@ -22,7 +22,7 @@ struct Glyph {
 
 enum class CmapKind { Format4, Format12, Both, MacOnly };
 
-struct FontSpec {
+struct FontRecipe {
     std::vector<Glyph> glyphs;  // glyph 0 first
     std::vector<std::pair<std::uint32_t, std::uint16_t>> map;  // code point -> glyph, sorted
     CmapKind cmap = CmapKind::Format4;
@@ -32,7 +32,7 @@ struct FontSpec {
     bool collection = false;    // wrap in a one-font ttcf
 };
 
-std::string build_font(const FontSpec& spec);
+std::string build_font(const FontRecipe& recipe);
 
 // A square of side `size` font units with its lower-left corner at (x, y).
 std::vector<Point> square(int x, int y, int size);

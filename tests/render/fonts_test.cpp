@@ -8,7 +8,7 @@
 #include "font_fixture.h"
 #include "render/builtin.h"
 
-using fixture::FontSpec;
+using fixture::FontRecipe;
 using fixture::Glyph;
 
 namespace {
@@ -17,12 +17,12 @@ namespace {
 // the size of a rendered glyph tells which font drew it.
 std::span<const std::uint8_t> square_font(std::vector<std::uint32_t> code_points, int side) {
     static std::vector<std::string> keep;  // faces borrow these bytes
-    FontSpec spec;
-    spec.glyphs = {Glyph{{fixture::square(0, 0, 500)}, {}, 500}, Glyph{{fixture::square(0, 0, side)}, {}, 1000}};
+    FontRecipe recipe;
+    recipe.glyphs = {Glyph{{fixture::square(0, 0, 500)}, {}, 500}, Glyph{{fixture::square(0, 0, side)}, {}, 1000}};
     std::sort(code_points.begin(), code_points.end());  // groups are searched in order
-    for (std::uint32_t cp : code_points) spec.map.push_back({cp, 1});
-    spec.cmap = fixture::CmapKind::Format12;
-    keep.push_back(fixture::build_font(spec));
+    for (std::uint32_t cp : code_points) recipe.map.push_back({cp, 1});
+    recipe.cmap = fixture::CmapKind::Format12;
+    keep.push_back(fixture::build_font(recipe));
     const std::string& bytes = keep.back();
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }

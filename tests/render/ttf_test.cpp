@@ -4,19 +4,19 @@
 
 #include "font_fixture.h"
 
-using fixture::FontSpec;
+using fixture::FontRecipe;
 using fixture::Glyph;
 
 namespace {
 
-std::optional<render::Face> face_of(const FontSpec& spec) { return render::parse_face_owned(fixture::build_font(spec)); }
+std::optional<render::Face> face_of(const FontRecipe& recipe) { return render::parse_face_owned(fixture::build_font(recipe)); }
 
 // Glyph 0 empty, glyph 1 a 1000-unit square at the origin mapped to 'A'.
-FontSpec square_font() {
-    FontSpec spec;
-    spec.glyphs = {Glyph{}, Glyph{{fixture::square(0, 0, 1000)}, {}, 600}};
-    spec.map = {{'A', 1}};
-    return spec;
+FontRecipe square_font() {
+    FontRecipe recipe;
+    recipe.glyphs = {Glyph{}, Glyph{{fixture::square(0, 0, 1000)}, {}, 600}};
+    recipe.map = {{'A', 1}};
+    return recipe;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ TEST(TtfParse, reads_metrics_and_chooses_the_character_map) {
     EXPECT_EQ(render::glyph_id(*plain, 'B'), 0);
     EXPECT_EQ(render::advance_units(*plain, 1), 600);
 
-    FontSpec typo = square_font();
+    FontRecipe typo = square_font();
     typo.typo_metrics = true;
     auto t = face_of(typo);
     ASSERT_TRUE(t);
@@ -39,7 +39,7 @@ TEST(TtfParse, reads_metrics_and_chooses_the_character_map) {
     EXPECT_EQ(t->descender, -300);
 
     // With format 4 and 12 present, 12 is used, so characters past U+FFFF map.
-    FontSpec both = square_font();
+    FontRecipe both = square_font();
     both.map.push_back({0x1F600, 1});
     both.cmap = fixture::CmapKind::Both;
     auto b = face_of(both);
@@ -48,11 +48,11 @@ TEST(TtfParse, reads_metrics_and_chooses_the_character_map) {
     both.cmap = fixture::CmapKind::Format4;
     EXPECT_EQ(render::glyph_id(*face_of(both), 0x1F600), 0);
 
-    FontSpec mac = square_font();
+    FontRecipe mac = square_font();
     mac.cmap = fixture::CmapKind::MacOnly;
     EXPECT_FALSE(face_of(mac));
 
-    FontSpec ttc = square_font();
+    FontRecipe ttc = square_font();
     ttc.collection = true;
     auto c = face_of(ttc);
     ASSERT_TRUE(c);
@@ -60,10 +60,10 @@ TEST(TtfParse, reads_metrics_and_chooses_the_character_map) {
 }
 
 TEST(TtfParse, any_truncation_is_refused_or_read_safely) {
-    FontSpec spec = square_font();
-    spec.glyphs.push_back(Glyph{{{{0, 0, false}, {500, 0, false}, {500, 500, false}}}, {}, 400});
-    spec.map.push_back({'B', 2});
-    const std::string whole = fixture::build_font(spec);
+    FontRecipe recipe = square_font();
+    recipe.glyphs.push_back(Glyph{{{{0, 0, false}, {500, 0, false}, {500, 500, false}}}, {}, 400});
+    recipe.map.push_back({'B', 2});
+    const std::string whole = fixture::build_font(recipe);
     for (std::size_t n = 0; n < whole.size(); ++n) {
         auto face = render::parse_face_owned(whole.substr(0, n));
         if (!face) continue;
@@ -87,7 +87,7 @@ TEST(TtfRender, pixel_aligned_square_is_solid_and_a_half_column_reads_127) {
     EXPECT_FLOAT_EQ(g.advance, 6.0f);
     for (std::uint8_t c : g.coverage) EXPECT_EQ(c, 255);
 
-    FontSpec wide;
+    FontRecipe wide;
     wide.glyphs = {Glyph{}, Glyph{{{{0, 0}, {0, 1000}, {1050, 1000}, {1050, 0}}}, {}, 600}};
     wide.map = {{'A', 1}};
     const auto h = render::render_glyph(*face_of(wide), 'A', 10, 0);
@@ -99,10 +99,10 @@ TEST(TtfRender, pixel_aligned_square_is_solid_and_a_half_column_reads_127) {
 }
 
 TEST(TtfRender, space_and_missing_glyph_render_empty_with_their_advance) {
-    FontSpec spec = square_font();
-    spec.glyphs.push_back(Glyph{{}, {}, 250});
-    spec.map.insert(spec.map.begin(), {' ', 2});
-    auto face = face_of(spec);
+    FontRecipe recipe = square_font();
+    recipe.glyphs.push_back(Glyph{{}, {}, 250});
+    recipe.map.insert(recipe.map.begin(), {' ', 2});
+    auto face = face_of(recipe);
     ASSERT_TRUE(face);
     const auto space = render::render_glyph(*face, ' ', 20, 0);
     EXPECT_EQ(space.width, 0u);
@@ -113,13 +113,13 @@ TEST(TtfRender, space_and_missing_glyph_render_empty_with_their_advance) {
 
 TEST(TtfRender, off_curve_only_contour_closes_into_a_round_shape) {
     // Eight off-curve points on a square: the implied midpoints give a circle-like shape.
-    FontSpec spec;
+    FontRecipe recipe;
     const std::vector<fixture::Point> ring = {{0, 500, false},    {0, 1000, false}, {500, 1000, false},
                                                {1000, 1000, false}, {1000, 500, false}, {1000, 0, false},
                                                {500, 0, false},     {0, 0, false}};
-    spec.glyphs = {Glyph{}, Glyph{{ring}, {}, 1000}};
-    spec.map = {{'o', 1}};
-    const auto g = render::render_glyph(*face_of(spec), 'o', 20, 0);
+    recipe.glyphs = {Glyph{}, Glyph{{ring}, {}, 1000}};
+    recipe.map = {{'o', 1}};
+    const auto g = render::render_glyph(*face_of(recipe), 'o', 20, 0);
     ASSERT_EQ(g.width, 20u);
     ASSERT_EQ(g.height, 20u);
     EXPECT_EQ(g.coverage[10 * 20 + 10], 255);  // centre
@@ -129,10 +129,10 @@ TEST(TtfRender, off_curve_only_contour_closes_into_a_round_shape) {
 }
 
 TEST(TtfRender, skew_leans_around_a_quarter_em_and_offsets_follow_the_outline) {
-    FontSpec spec;
-    spec.glyphs = {Glyph{}, Glyph{{fixture::square(-200, -300, 1000)}, {}, 600}};
-    spec.map = {{'g', 1}};
-    auto face = face_of(spec);
+    FontRecipe recipe;
+    recipe.glyphs = {Glyph{}, Glyph{{fixture::square(-200, -300, 1000)}, {}, 600}};
+    recipe.map = {{'g', 1}};
+    auto face = face_of(recipe);
     const auto upright = render::render_glyph(*face, 'g', 10, 0);
     EXPECT_EQ(upright.left, -2);
     EXPECT_EQ(upright.bottom, -3);
@@ -146,7 +146,7 @@ TEST(TtfRender, skew_leans_around_a_quarter_em_and_offsets_follow_the_outline) {
 }
 
 TEST(TtfRender, composite_places_components_and_bounds_runaway_nesting) {
-    FontSpec spec = square_font();
+    FontRecipe recipe = square_font();
     // Glyph 2: glyph 1 shifted by (1000, 0) units, word arguments, xy values.
     std::string comp;
     auto u16 = [](std::string& s, int v) {
@@ -157,7 +157,7 @@ TEST(TtfRender, composite_places_components_and_bounds_runaway_nesting) {
     u16(comp, 1);
     u16(comp, 1000);
     u16(comp, 0);
-    spec.glyphs.push_back(Glyph{{}, comp, 600});
+    recipe.glyphs.push_back(Glyph{{}, comp, 600});
     // Glyph 3 refers to itself twice: 2^9 leaves without a budget.
     std::string loop;
     for (int i = 0; i < 2; ++i) {
@@ -166,9 +166,9 @@ TEST(TtfRender, composite_places_components_and_bounds_runaway_nesting) {
         u16(loop, 0);
         u16(loop, 0);
     }
-    spec.glyphs.push_back(Glyph{{}, loop, 600});
-    spec.map = {{'A', 1}, {'B', 2}, {'C', 3}};
-    auto face = face_of(spec);
+    recipe.glyphs.push_back(Glyph{{}, loop, 600});
+    recipe.map = {{'A', 1}, {'B', 2}, {'C', 3}};
+    auto face = face_of(recipe);
     ASSERT_TRUE(face);
     const auto shifted = render::render_glyph(*face, 'B', 10, 0);
     EXPECT_EQ(shifted.left, 10);
