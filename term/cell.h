@@ -3,6 +3,7 @@
 // colours a cell is drawn with.
 
 #include <cstdint>
+#include <cstring>
 
 namespace term {
 
@@ -80,10 +81,15 @@ static_assert(sizeof(Cell) == 16);
 inline constexpr Cell blank_cell{};
 
 // A plain blank as a fresh screen holds it; trailing ones are trimmed from
-// rows in the scrollback, in reflow and in selections.
-inline constexpr bool is_default_blank(const Cell& c) {
-    return c.ch == U' ' && c.fg == Colour::default_fg() && c.bg == Colour::default_bg() && c.link == 0 &&
-           c.dim == 0 && c.flags == 0;
+// rows in the scrollback, in reflow and in selections. Colours of kinds 0
+// and 1 carry no payload, so this is the same as being equal to blank_cell.
+// A cell has no padding, so comparing its bytes compares its fields.
+inline bool is_default_blank(const Cell& c) {
+    std::uint64_t have[2];
+    std::uint64_t blank[2];
+    std::memcpy(have, &c, sizeof(Cell));
+    std::memcpy(blank, &blank_cell, sizeof(Cell));
+    return have[0] == blank[0] && have[1] == blank[1];
 }
 
 }  // namespace term

@@ -185,6 +185,7 @@ private:
         std::uint8_t b = *p++;
         if (b == esc) {
             drop_pending();
+            if (const std::uint8_t* after = whole_csi(p, end)) return after;
             s_.mode = ParserMode::escape;
         } else if (is_c0(b)) {
             drop_pending();
@@ -195,6 +196,47 @@ private:
             decode_byte(s_.pending, s_.pending_len, s_.pending_need, b, [this](std::uint32_t code) { ex_.print(code); });
         }
         return p;
+    }
+
+    // A control sequence that lies whole in the buffer and holds only a
+    // marker, digits, ':' and ';' (nearly all of them) is parsed and
+    // dispatched here in one pass; it gives exactly what the byte-by-byte
+    // states give. Null when the sequence is anything else, or longer, or cut
+    // by the end of the buffer: the states then take it from the '['.
+    const std::uint8_t* whole_csi(const std::uint8_t* p, const std::uint8_t* end) {
+        if (p >= end || *p != '[') return nullptr;
+        const std::uint8_t* start = p + 1;
+        const std::uint8_t* q = start;
+        CsiSequence& seq = s_.csi;
+        seq.marker = 0;
+        if (q < end && (*q == '<' || *q == '=' || *q == '>' || *q == '?')) seq.marker = static_cast<char>(*q++);
+        seq.param_count = 1;
+        seq.value_count = 1;
+        seq.param_start[0] = 0;
+        std::int32_t v = CsiSequence::empty;
+        for (; q < end; ++q) {
+            const std::uint8_t b = *q;
+            if (b >= 0x40 && b <= 0x7E) {
+                seq.values[seq.value_count - 1] = v;
+                seq.param_start[seq.param_count] = static_cast<std::uint8_t>(seq.value_count);
+                seq.final = static_cast<char>(b);
+                seq.intermediates = {};
+                ex_.csi(seq);
+                return q + 1;
+            }
+            if (q - start >= static_cast<std::ptrdiff_t>(ParserState::max_param_bytes)) return nullptr;
+            if (b >= '0' && b <= '9') {
+                v = std::min((v == CsiSequence::empty ? 0 : v) * 10 + (b - '0'), CsiSequence::max_value);
+            } else if (b == ';' || b == ':') {
+                seq.values[seq.value_count - 1] = v;
+                if (b == ';') seq.param_start[seq.param_count++] = static_cast<std::uint8_t>(seq.value_count);
+                ++seq.value_count;
+                v = CsiSequence::empty;
+            } else {
+                return nullptr;
+            }
+        }
+        return nullptr;
     }
 
     void drop_pending() {

@@ -23,7 +23,7 @@ struct Line {
 
 }  // namespace
 
-Reflowed reflow_screen(std::deque<Row>& scrollback, const Screen& screen, int x, int y, int cols, int rows) {
+Reflowed reflow_screen(Scrollback& scrollback, const Screen& screen, int x, int y, int cols, int rows) {
     // Rows below the cursor holding only default blanks take no part.
     int last_used = y;
     for (int r = screen.rows() - 1; r > y; --r) {
@@ -49,7 +49,8 @@ Reflowed reflow_screen(std::deque<Row>& scrollback, const Screen& screen, int x,
         line.insert(line.end(), cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(len));
         if (!wrapped) open = false;
     };
-    for (Row& row : scrollback) {
+    for (std::size_t i = 0; i < scrollback.size(); ++i) {
+        Row& row = scrollback[i];
         add_row(row.cells, row.wrapped);
         std::vector<Cell>().swap(row.cells);
     }

@@ -5,8 +5,6 @@
 // character and the prompt mark on the prompt. The alternate screen is only
 // cropped.
 
-#include <deque>
-
 #include "term/screen.h"
 #include "term/terminal.h"
 
@@ -23,6 +21,6 @@ struct Reflowed {
 // Re-wraps the scrollback and `screen` (with the cursor at x, y) to a
 // cols × rows screen. The scrollback is emptied and refilled with the rows
 // that end up above the new screen.
-Reflowed reflow_screen(std::deque<Row>& scrollback, const Screen& screen, int x, int y, int cols, int rows);
+Reflowed reflow_screen(Scrollback& scrollback, const Screen& screen, int x, int y, int cols, int rows);
 
 }  // namespace term

@@ -69,12 +69,13 @@ void trim_scrollback(Terminal& t) {
 
 namespace {
 
-// Takes the oldest scrollback row's storage when the scrollback is full.
-Row take_recycled_row(Terminal& t) {
-    Row row;
-    if (t.scrollback.size() < Terminal::max_scrollback) return row;
-    row = std::move(t.scrollback.front());
-    t.scrollback.pop_front();
+// The row the next scrolled-off row goes into: at the limit the oldest
+// row, whose storage is reused, else a new one.
+Row& next_scrollback_row(Terminal& t) {
+    if (t.scrollback.size() < Terminal::max_scrollback) {
+        t.scrollback.push_back(Row{});
+        return t.scrollback.back();
+    }
     if (t.mark.valid) {
         if (t.mark.row == 0) {
             clear_mark(t.mark);
@@ -82,7 +83,7 @@ Row take_recycled_row(Terminal& t) {
             --t.mark.row;
         }
     }
-    return row;
+    return t.scrollback.recycle_oldest();
 }
 
 std::size_t trimmed_length(const Cell* cells, std::size_t len) {
@@ -93,19 +94,18 @@ std::size_t trimmed_length(const Cell* cells, std::size_t len) {
 // Appends screen row y to the scrollback, a copy trimmed of trailing default
 // blanks unless it is soft-wrapped.
 void push_scrollback_row(Terminal& t, int y) {
-    Row row = take_recycled_row(t);
+    Row& row = next_scrollback_row(t);
     const Cell* cells = t.screen.row(y);
     row.wrapped = t.screen.wrapped(y);
     std::size_t len = row.wrapped ? static_cast<std::size_t>(t.cols) : trimmed_length(cells, static_cast<std::size_t>(t.cols));
     row.cells.assign(cells, cells + len);
-    t.scrollback.push_back(std::move(row));
 }
 
 // The same for the top row of a full-screen scroll: the row's storage moves
 // to the scrollback and the row gets fresh storage holding the blanks the
 // scroll would erase it to.
 void move_top_row_to_scrollback(Terminal& t, int y, const Cell& blank) {
-    Row row = take_recycled_row(t);
+    Row& row = next_scrollback_row(t);
     // Copying a ready row of blanks is a block move; assign(n, value) would
     // store cell by cell, field by field.
     thread_local std::vector<Cell> blanks;
@@ -129,7 +129,6 @@ void move_top_row_to_scrollback(Terminal& t, int y, const Cell& blank) {
             row.cells.resize(len);
         }
     }
-    t.scrollback.push_back(std::move(row));
 }
 
 std::size_t row_start(const Terminal& t, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(t.cols); }

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +21,7 @@
 #include "term/cell.h"
 #include "term/parser.h"
 #include "term/screen.h"
+#include "term/scrollback.h"
 
 namespace term {
 
@@ -34,15 +34,6 @@ struct Pen {
     bool reverse = false;
     bool dim = false;
     std::uint16_t link = 0;
-};
-
-// One scrollback row: at most as many cells as the screen had columns when
-// it was pushed.
-struct Row {
-    std::vector<Cell> cells;
-    bool wrapped = false;  // the row continues on the next row
-
-    friend bool operator==(const Row&, const Row&) = default;
 };
 
 struct SavedCursor {
@@ -125,7 +116,7 @@ struct Terminal {
     int cols = 1;
     int rows = 1;
     Screen screen;
-    std::deque<Row> scrollback;  // oldest first
+    Scrollback scrollback;  // oldest first
     std::size_t view_offset = 0;  // rows scrolled back from the live screen
 
     int x = 0;
