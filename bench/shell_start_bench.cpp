@@ -34,10 +34,10 @@ void run_once(benchmark::State& state, const std::string& program, const std::ve
     }
     for (auto _ : state) {
         auto in = input.empty() ? plat::open_null_device() : plat::open_for_reading(input);
-        plat::LaunchSpec spec;
-        spec.program = program;
-        spec.args = args;
-        auto child = plat::start_process(spec, {&*in, &*null_out, &*null_out});
+        plat::LaunchPlan plan;
+        plan.program = program;
+        plan.args = args;
+        auto child = plat::start_process(plan, {&*in, &*null_out, &*null_out});
         if (!child) {
             state.SkipWithError(child.error().message.c_str());
             return;

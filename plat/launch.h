@@ -76,7 +76,7 @@ bool is_broken_pipe(const SysError& error);
 // nothing removes it.
 using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-struct LaunchSpec {
+struct LaunchPlan {
     std::string program;            // path of the file to start
     std::vector<std::string> args;  // arguments after the program, each handed over unchanged
     // Windows: text appended as it stands after the quoted program instead of
@@ -111,7 +111,7 @@ private:
     std::intptr_t raw_ = -1;
 };
 
-std::expected<Child, SysError> start_process(const LaunchSpec& spec, const ChildStreams& streams);
+std::expected<Child, SysError> start_process(const LaunchPlan& plan, const ChildStreams& streams);
 
 // The whole environment of this process, in its own order.
 std::vector<std::pair<std::string, std::string>> environment();

@@ -75,12 +75,12 @@ std::optional<NotifyMessage> notify_message(const NotifyRequest& request, const 
 void notify(const std::vector<std::string>& args) {
     NotifyRequest request = read_notify_arguments(args);
     if (!request.then.empty()) {
-        plat::LaunchSpec spec;
-        spec.program = request.then[0];
-        spec.args.assign(request.then.begin() + 1, request.then.end());
-        if (request.payload) spec.args.push_back(*request.payload);
-        spec.search_path = true;
-        (void)plat::start_process(spec, {});
+        plat::LaunchPlan plan;
+        plan.program = request.then[0];
+        plan.args.assign(request.then.begin() + 1, request.then.end());
+        if (request.payload) plan.args.push_back(*request.payload);
+        plan.search_path = true;
+        (void)plat::start_process(plan, {});
     }
     auto message = notify_message(request, plat::env("TESSALOO_TERM_ID"));
     if (!message) return;

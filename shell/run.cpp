@@ -68,13 +68,13 @@ std::optional<std::string> find_git_bash(const std::optional<std::string>& searc
 }
 
 // A script at `path`: the interpreter its #! line or extension names.
-std::expected<plat::LaunchSpec, Failure> script_command(const std::string& path, const std::vector<std::string>& args,
+std::expected<plat::LaunchPlan, Failure> script_command(const std::string& path, const std::vector<std::string>& args,
                                                         const std::optional<std::string>& search_path) {
     const bool windows = plat::command_rules().windows_lookup;
     std::string first = read_first_bytes(path);
     if (!windows && (first.starts_with("#!") || first.starts_with("\x7f" "ELF"))) {
         // Linux's own loader runs the #! line with its full interpreter path.
-        return plat::LaunchSpec{path, args, std::nullopt, false, {}};
+        return plat::LaunchPlan{path, args, std::nullopt, false, {}};
     }
     std::optional<std::string> interpreter = interpreter_from_hashbang(first);
     if (!interpreter) {
@@ -90,7 +90,7 @@ std::expected<plat::LaunchSpec, Failure> script_command(const std::string& path,
                 Failure{path + ": not a program, and no #! line or known script extension says what runs it"});
     }
     const std::string& name = *interpreter;
-    plat::LaunchSpec spec;
+    plat::LaunchPlan plan;
     if (name == "sh" || name == "bash") {
         std::optional<std::string> bash = windows ? find_git_bash(search_path) : std::nullopt;
         if (!windows)
@@ -98,17 +98,17 @@ std::expected<plat::LaunchSpec, Failure> script_command(const std::string& path,
         if (!bash)
             return std::unexpected(
                 Failure{path + ": needs bash; install Git for Windows (" + std::string(git_download_site) + ")"});
-        spec.program = *bash;
+        plan.program = *bash;
         std::string script = path;
         if (windows)
             for (char& c : script)
                 if (c == '\\') c = '/';
-        spec.args.push_back(script);
+        plan.args.push_back(script);
     } else if (name == "pwsh" || name == "powershell") {
         auto found = find_program(name, search_path);
         if (!found) return std::unexpected(found.error());
-        spec.program = *found;
-        spec.args = {"-NoProfile", "-File", path};
+        plan.program = *found;
+        plan.args = {"-NoProfile", "-File", path};
     } else {
         auto found = find_program(name, search_path);
         if (!found && name.starts_with("python")) {
@@ -118,11 +118,11 @@ std::expected<plat::LaunchSpec, Failure> script_command(const std::string& path,
         } else if (!found) {
             return std::unexpected(Failure{path + ": " + found.error().message});
         }
-        spec.program = *found;
-        spec.args.push_back(path);
+        plan.program = *found;
+        plan.args.push_back(path);
     }
-    spec.args.insert(spec.args.end(), args.begin(), args.end());
-    return spec;
+    plan.args.insert(plan.args.end(), args.begin(), args.end());
+    return plan;
 }
 
 std::string quote_for_cmd_unescaped(std::string_view word) {
@@ -221,46 +221,46 @@ std::expected<StageCommand, Failure> prepare_stage(const std::vector<std::string
     const std::string lowered = ascii_lower(args[0]);
     std::vector<std::string> rest(args.begin() + 1, args.end());
     StageCommand stage;
-    plat::LaunchSpec& spec = stage.spec;
+    plat::LaunchPlan& plan = stage.plan;
 
     if (is_standalone_builtin(lowered)) {
-        spec.program = shell_program();
-        if (spec.program.empty()) return std::unexpected(from_sys(plat::last_system_error()));
-        spec.args = {"--builtin", lowered};
-        spec.args.insert(spec.args.end(), rest.begin(), rest.end());
+        plan.program = shell_program();
+        if (plan.program.empty()) return std::unexpected(from_sys(plat::last_system_error()));
+        plan.args = {"--builtin", lowered};
+        plan.args.insert(plan.args.end(), rest.begin(), rest.end());
     } else if (auto found = find_program(args[0], search_path)) {
         std::string ext = extension_lower(*found);
         if (windows && (ext == "exe" || ext == "com")) {
-            spec.program = *found;
-            spec.args = rest;
+            plan.program = *found;
+            plan.args = rest;
         } else if (windows && (ext == "cmd" || ext == "bat")) {
-            spec.program = plat::command_processor();
-            spec.raw_command_tail = batch_command_tail(*found, rest);
-            if (!spec.raw_command_tail) return std::unexpected(Failure{args[0] + ": batch file arguments are invalid"});
+            plan.program = plat::command_processor();
+            plan.raw_command_tail = batch_command_tail(*found, rest);
+            if (!plan.raw_command_tail) return std::unexpected(Failure{args[0] + ": batch file arguments are invalid"});
         } else {
             auto script = script_command(*found, rest, search_path);
             if (!script) return std::unexpected(script.error());
-            spec = std::move(*script);
+            plan = std::move(*script);
         }
     } else if (is_cmd_command(lowered)) {
         if (windows) {
             auto comspec = plat::env("COMSPEC");
-            spec.program = comspec && !comspec->empty() ? *comspec : "cmd.exe";
-            spec.search_path = !comspec || comspec->empty();
-            spec.raw_command_tail = cmd_command_tail(args);
-            spec.env.emplace_back(std::string(cmd_percent_variable), "%");
+            plan.program = comspec && !comspec->empty() ? *comspec : "cmd.exe";
+            plan.search_path = !comspec || comspec->empty();
+            plan.raw_command_tail = cmd_command_tail(args);
+            plan.env.emplace_back(std::string(cmd_percent_variable), "%");
         } else {
             // /bin/sh stands in for the command processor; each word reaches
             // it as one positional argument, so nothing in a word is parsed.
-            spec.program = plat::command_processor();
-            spec.args = {"-c", "\"$@\"", args[0]};
-            spec.args.insert(spec.args.end(), args.begin(), args.end());
+            plan.program = plat::command_processor();
+            plan.args = {"-c", "\"$@\"", args[0]};
+            plan.args.insert(plan.args.end(), args.begin(), args.end());
         }
     } else {
         return std::unexpected(found.error());
     }
 
-    for (const auto& [name, value] : variables) spec.env.emplace_back(name, value);
+    for (const auto& [name, value] : variables) plan.env.emplace_back(name, value);
     return stage;
 }
 
@@ -290,7 +290,7 @@ std::expected<void, Failure> copy_slot(StreamSlot& to, const StreamSlot& from) {
 }
 
 struct PreparedStage {
-    plat::LaunchSpec spec;
+    plat::LaunchPlan plan;
     std::string name;
     StreamSlot input, output, error;
 };
@@ -319,7 +319,7 @@ StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Varia
         stage.name = command.args[0];
         auto prepared = prepare_stage(command.args, variables, search_path);
         if (!prepared) return std::unexpected(prepared.error());
-        stage.spec = std::move(prepared->spec);
+        stage.plan = std::move(prepared->plan);
 
         if (i == 0) {
             if (inherit_stdin) {
@@ -390,7 +390,7 @@ StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Varia
         if (stage.input.target == Target::Owned) streams.input = &stage.input.owned;
         if (stage.output.target == Target::Owned) streams.output = &stage.output.owned;
         if (stage.error.target == Target::Owned) streams.error = &stage.error.owned;
-        auto child = plat::start_process(stage.spec, streams);
+        auto child = plat::start_process(stage.plan, streams);
         // The shell's copies go at once, so each reader sees the end of its
         // input when its writer ends.
         stage.input.owned.close();

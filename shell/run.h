@@ -33,7 +33,7 @@ StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Varia
 
 // What starts for one stage: the program, its arguments and environment.
 struct StageCommand {
-    plat::LaunchSpec spec;
+    plat::LaunchPlan plan;
 };
 std::expected<StageCommand, Failure> prepare_stage(const std::vector<std::string>& args, const Variables& variables,
                                                    const std::optional<std::string>& search_path);

@@ -152,10 +152,10 @@ std::vector<std::pair<std::string, std::string>> environment() {
     return out;
 }
 
-std::expected<Child, SysError> start_process(const LaunchSpec& spec, const ChildStreams& streams) {
+std::expected<Child, SysError> start_process(const LaunchPlan& plan, const ChildStreams& streams) {
     // The environment: ours with the changes applied in order.
     std::vector<std::pair<std::string, std::string>> env = environment();
-    for (const auto& [name, value] : spec.env) {
+    for (const auto& [name, value] : plan.env) {
         std::erase_if(env, [&](const auto& entry) { return entry.first == name; });
         if (value) env.emplace_back(name, *value);
     }
@@ -167,8 +167,8 @@ std::expected<Child, SysError> start_process(const LaunchSpec& spec, const Child
     envp.push_back(nullptr);
 
     std::vector<std::string> arg_text;
-    arg_text.push_back(spec.program);
-    for (const std::string& a : spec.args) arg_text.push_back(a);
+    arg_text.push_back(plan.program);
+    for (const std::string& a : plan.args) arg_text.push_back(a);
     std::vector<char*> argv;
     for (std::string& a : arg_text) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -198,9 +198,9 @@ std::expected<Child, SysError> start_process(const LaunchSpec& spec, const Child
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t pid = 0;
-    int result = spec.search_path
-                     ? ::posix_spawnp(&pid, spec.program.c_str(), &actions, &attributes, argv.data(), envp.data())
-                     : ::posix_spawn(&pid, spec.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    int result = plan.search_path
+                     ? ::posix_spawnp(&pid, plan.program.c_str(), &actions, &attributes, argv.data(), envp.data())
+                     : ::posix_spawn(&pid, plan.program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) return std::unexpected(error_from(result));

@@ -214,7 +214,7 @@ std::vector<std::pair<std::string, std::string>> environment() {
     return out;
 }
 
-std::expected<Child, SysError> start_process(const LaunchSpec& spec, const ChildStreams& streams) {
+std::expected<Child, SysError> start_process(const LaunchPlan& plan, const ChildStreams& streams) {
     // The environment block: ours with the changes applied, names compared
     // without regard to case, sorted as Windows expects.
     std::map<std::wstring, std::pair<std::wstring, std::wstring>> env;
@@ -228,7 +228,7 @@ std::expected<Child, SysError> start_process(const LaunchSpec& spec, const Child
         std::wstring wide = widen(name);
         env[key_of(wide)] = {wide, widen(value)};
     }
-    for (const auto& [name, value] : spec.env) {
+    for (const auto& [name, value] : plan.env) {
         std::wstring wide = widen(name);
         if (value)
             env[key_of(wide)] = {wide, widen(*value)};
@@ -242,14 +242,14 @@ std::expected<Child, SysError> start_process(const LaunchSpec& spec, const Child
     }
     block += L'\0';
 
-    std::wstring program = widen(spec.program);
+    std::wstring program = widen(plan.program);
     std::wstring line;
     append_argument(line, program);
-    if (spec.raw_command_tail) {
+    if (plan.raw_command_tail) {
         line += L' ';
-        line += widen(*spec.raw_command_tail);
+        line += widen(*plan.raw_command_tail);
     } else {
-        for (const std::string& arg : spec.args) {
+        for (const std::string& arg : plan.args) {
             line += L' ';
             append_argument(line, widen(arg));
         }
@@ -298,7 +298,7 @@ std::expected<Child, SysError> start_process(const LaunchSpec& spec, const Child
     std::vector<wchar_t> command(line.begin(), line.end());
     command.push_back(L'\0');
     DWORD flags = CREATE_UNICODE_ENVIRONMENT | (have_list ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    BOOL ok = CreateProcessW(spec.search_path ? nullptr : program.c_str(), command.data(), nullptr, nullptr,
+    BOOL ok = CreateProcessW(plan.search_path ? nullptr : program.c_str(), command.data(), nullptr, nullptr,
                              have_list ? TRUE : FALSE, flags, block.data(), nullptr, &startup.StartupInfo, &info);
     DWORD error = ok ? 0 : GetLastError();
     if (have_list) DeleteProcThreadAttributeList(attributes);

@@ -74,11 +74,11 @@ protected:
         EXPECT_TRUE(in && out && err);
         ShellRun result;
         if (!in || !out || !err) return result;
-        plat::LaunchSpec spec;
-        spec.program = shell_binary();
-        spec.args = args;
-        spec.env = env;
-        auto child = plat::start_process(spec, {&*in, &*out, &*err});
+        plat::LaunchPlan plan;
+        plan.program = shell_binary();
+        plan.args = args;
+        plan.env = env;
+        auto child = plat::start_process(plan, {&*in, &*out, &*err});
         EXPECT_TRUE(child.has_value()) << (child ? "" : child.error().message);
         if (!child) return result;
         in->close();
