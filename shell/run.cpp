@@ -271,8 +271,7 @@ namespace {
 enum class Target { ShellInput, ShellOutput, ShellError, Owned };
 struct StreamSlot {
     Target target = Target::ShellOutput;
-    plat::Stream owned;
-    bool pipe = false;  // the owned handle is a pipe end (for 2>&1 and >&2 copies)
+    plat::Stream owned;  // a pipe end or a file, when the target is Owned
 };
 
 std::expected<void, Failure> copy_slot(StreamSlot& to, const StreamSlot& from) {
@@ -285,7 +284,6 @@ std::expected<void, Failure> copy_slot(StreamSlot& to, const StreamSlot& from) {
     if (!copy) return std::unexpected(from_sys(copy.error()));
     to.owned = std::move(*copy);
     to.target = Target::Owned;
-    to.pipe = from.pipe;
     return {};
 }
 
@@ -333,14 +331,12 @@ StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Varia
         } else {
             stage.input.target = Target::Owned;
             stage.input.owned = std::move(next_input);
-            stage.input.pipe = true;
         }
         if (i + 1 < pipeline.size()) {
             auto pipe = plat::make_pipe();
             if (!pipe) return std::unexpected(from_sys(pipe.error()));
             stage.output.target = Target::Owned;
             stage.output.owned = std::move(pipe->write);
-            stage.output.pipe = true;
             next_input = std::move(pipe->read);
         } else {
             stage.output.target = Target::ShellOutput;
@@ -364,7 +360,6 @@ StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Varia
                     StreamSlot& slot = redirect.kind == RedirectKind::ErrorOutput ? stage.error : stage.output;
                     slot.owned = std::move(*file);
                     slot.target = Target::Owned;
-                    slot.pipe = false;
                     if (redirect.kind == RedirectKind::BothOutputs)
                         if (auto copied = copy_slot(stage.error, stage.output); !copied)
                             return std::unexpected(copied.error());
