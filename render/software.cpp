@@ -153,15 +153,15 @@ void SoftwareRenderer::render_range(const quorl::DrawLists& lists, std::uint64_t
         rasterize_band(job, slice_for(job));
         return;
     }
-    std::vector<std::thread> workers;
-    workers.reserve(std::size_t(split.bands) - 1);
+    if (!workers_) workers_ = std::make_unique<BandWorkers>(threads_ - 1);
+    std::vector<std::function<void()>> jobs;
+    jobs.reserve(std::size_t(split.bands) - 1);
     for (std::int32_t band = 0; band + 1 < split.bands; ++band) {
         const BandJob job = job_for(band);
-        workers.emplace_back([job, slice = slice_for(job)] { rasterize_band(job, slice); });
+        jobs.emplace_back([job, slice = slice_for(job)] { rasterize_band(job, slice); });
     }
     const BandJob last = job_for(split.bands - 1);
-    rasterize_band(last, slice_for(last));
-    for (std::thread& w : workers) w.join();
+    workers_->run(std::move(jobs), [&] { rasterize_band(last, slice_for(last)); });
 }
 
 }  // namespace render

@@ -16,6 +16,7 @@
 
 #include "render/band.h"
 #include "render/blur.h"
+#include "render/workers.h"
 #include "ui/drawlist.h"
 
 namespace render {
@@ -72,6 +73,7 @@ private:
     std::uint64_t generation_ = 0;
     std::uint32_t threads_ = 1;
     std::atomic<int> borrowed_{0};  // > 0: rendering; < 0: a texture operation
+    std::unique_ptr<BandWorkers> workers_;  // started by the first frame that splits into bands
 };
 
 std::shared_ptr<SoftwareRenderer> create_software_renderer();

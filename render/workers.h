@@ -1,0 +1,40 @@
+#pragma once
+// A small fixed team of band threads that a software renderer keeps for its
+// whole life, so a frame does not pay for starting threads. `run` hands out
+// one job a thread and returns once every job has finished; the caller runs
+// its own band meanwhile.
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace render {
+
+class BandWorkers {
+public:
+    explicit BandWorkers(std::size_t threads);
+    ~BandWorkers();
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+
+    std::size_t size() const { return threads_.size(); }
+
+    // At most size() jobs; `own` runs on the calling thread before it waits.
+    void run(std::vector<std::function<void()>> jobs, const std::function<void()>& own);
+
+private:
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::vector<std::function<void()>> jobs_;
+    std::size_t next_ = 0;     // next job to hand out
+    std::size_t running_ = 0;  // jobs handed out or waiting, not yet finished
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace render
