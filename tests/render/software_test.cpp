@@ -255,11 +255,16 @@ TEST(SoftwareRenderer, one_and_eight_threads_give_the_same_pixels) {
     }
     l.blur(40, 40, 150, 120, 18, 12);
     l.quad(60, 60, 120, 90, rgba(255, 255, 255, 180), rgba(255, 255, 255, 180), 1, box_shape(30, 15, 8, 2, rgba(0, 0, 0, 255)));
-    Image one(256, 256, 30), eight(256, 256, 30);
+    Image one(256, 256, 30);
     SoftwareRenderer(1).render(l.lists, 0, one.target());
-    SoftwareRenderer(8).render(l.lists, 0, eight.target());
-    EXPECT_EQ(one.bytes, eight.bytes);
     EXPECT_NE(one.bytes, Image(256, 256, 30).bytes);
+    // The same renderer's threads serve frame after frame.
+    SoftwareRenderer eight_threads(8);
+    for (int frame = 0; frame < 3; ++frame) {
+        Image eight(256, 256, 30);
+        eight_threads.render(l.lists, 0, eight.target());
+        EXPECT_EQ(one.bytes, eight.bytes) << frame;
+    }
 }
 
 TEST(SoftwareRenderer, blur_batches_blur_what_was_drawn_before_them) {
