@@ -1,6 +1,7 @@
 #include "term/parser.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/utf8.h"
 
@@ -136,6 +137,29 @@ const CsiSequence* csi_finish(ParserState& s, std::uint8_t final) {
     return &q;
 }
 
+// The end of the run of printable ASCII (0x20..0x7E) starting at p, eight
+// bytes at a time while all eight are printable.
+const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        // A high bit set in any of: the byte is 0x80 or above; the byte is
+        // below 0x20; the byte is 0x7F (x ^ 0x7F..7F has a zero byte). The
+        // two subtraction tests are exact for bytes below 0x80, and a byte
+        // of 0x80 or above is caught by the first test already.
+        const std::uint64_t high = x & highs;
+        const std::uint64_t below_space = (x - ones * 0x20) & ~x & highs;
+        const std::uint64_t y = x ^ (ones * 0x7F);
+        const std::uint64_t is_del = (y - ones) & ~y & highs;
+        if ((high | below_space | is_del) != 0) break;
+        p += 8;
+    }
+    while (p < end && *p >= 0x20 && *p < del) ++p;
+    return p;
+}
+
 class Machine {
 public:
     Machine(ParserState& s, Executor& ex) : s_(s), ex_(ex) {}
@@ -159,7 +183,7 @@ private:
     const std::uint8_t* ground(const std::uint8_t* p, const std::uint8_t* end) {
         if (s_.pending_len == 0) {
             const std::uint8_t* run = p;
-            while (p < end && *p >= 0x20 && *p < del) ++p;
+            p = printable_run_end(p, end);
             if (p > run) {
                 ex_.print_ascii({reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run)});
                 return p;

@@ -26,14 +26,39 @@ public:
     Screen() : Screen(1, 1) {}
     Screen(int cols, int rows)
         : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(rows)),
-          wrapped_(static_cast<std::size_t>(rows), 0) {
+          wrapped_(static_cast<std::size_t>(rows), 0), used_(static_cast<std::size_t>(rows), 0) {
         for (auto& r : cells_) r.assign(static_cast<std::size_t>(cols), blank_cell);
     }
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
 
-    Cell* row(int y) { return cells_[physical(y)].data(); }
+    // Every row knows a column from which on all its cells are default
+    // blanks (`used`), so that trimming a row for the scrollback need not
+    // look at them. Writing through row() or at() gives up that knowledge
+    // for the row; the printing paths say what they write instead.
+    Cell* row(int y) {
+        used_[physical(y)] = cols_;
+        return cells_[physical(y)].data();
+    }
+    // Row y for writing cells from..to-1 only.
+    Cell* write(int y, int from, int to) {
+        (void)from;
+        int& used = used_[physical(y)];
+        used = std::max(used, to);
+        return cells_[physical(y)].data();
+    }
+    // Row y for changes that cannot make a default blank at or after used(y)
+    // into anything else: changing characters of cells that are not blank,
+    // or writing default blanks.
+    Cell* row_in_place(int y) { return cells_[physical(y)].data(); }
+    // Cells from..cols-1 of row y were just made default blanks.
+    void blank_from(int y, int from) {
+        int& used = used_[physical(y)];
+        used = std::min(used, from);
+    }
+    int used(int y) const { return used_[physical(y)]; }
+
     const Cell* row(int y) const { return cells_[physical(y)].data(); }
     std::span<Cell> row_span(int y) { return {row(y), static_cast<std::size_t>(cols_)}; }
     std::span<const Cell> row_span(int y) const { return {row(y), static_cast<std::size_t>(cols_)}; }
@@ -50,16 +75,23 @@ public:
     void rotate_down(int n) { base_ = (base_ + rows_ - n % rows_) % rows_; }
 
     void copy_row(int from, int to) {
-        std::copy_n(row(from), cols_, row(to));
+        std::copy_n(cells_[physical(from)].data(), cols_, cells_[physical(to)].data());
         wrapped_[physical(to)] = wrapped_[physical(from)];
+        used_[physical(to)] = used_[physical(from)];
     }
 
-    void fill_row(int y, const Cell& cell) { fill_cells(row(y), static_cast<std::size_t>(cols_), cell); }
+    void fill_row(int y, const Cell& cell) {
+        fill_cells(cells_[physical(y)].data(), static_cast<std::size_t>(cols_), cell);
+        used_[physical(y)] = is_default_blank(cell) ? 0 : cols_;
+    }
 
     // Hands out row y's storage and gives the row `cells` instead, which must
-    // hold exactly cols cells. Moving a row into the scrollback this way
-    // costs no copy.
-    void exchange_row(int y, std::vector<Cell>& cells) { cells_[physical(y)].swap(cells); }
+    // hold exactly cols cells, all equal to `fill`. Moving a row into the
+    // scrollback this way costs no copy.
+    void exchange_row(int y, std::vector<Cell>& cells, const Cell& fill) {
+        cells_[physical(y)].swap(cells);
+        used_[physical(y)] = is_default_blank(fill) ? 0 : cols_;
+    }
 
 private:
     std::size_t physical(int y) const {
@@ -73,6 +105,7 @@ private:
     int base_ = 0;
     std::vector<std::vector<Cell>> cells_;  // one block per row, so rows can be handed out
     std::vector<std::uint8_t> wrapped_;
+    std::vector<int> used_;
 };
 
 }  // namespace term

@@ -37,7 +37,13 @@ void erase_cells(Terminal& t, std::size_t start, std::size_t end) {
         auto y = static_cast<int>(i / cols);
         std::size_t x = i % cols;
         std::size_t stop = std::min(end, (i / cols + 1) * cols);
-        fill_cells(t.screen.row(y) + x, stop - i, blank);
+        const bool to_row_end = stop == (i / cols + 1) * cols;
+        if (is_default_blank(blank)) {
+            fill_cells(t.screen.row_in_place(y) + x, stop - i, blank);
+            if (to_row_end) t.screen.blank_from(y, static_cast<int>(x));
+        } else {
+            fill_cells(t.screen.write(y, static_cast<int>(x), static_cast<int>(x + (stop - i))) + x, stop - i, blank);
+        }
         if (end >= (i / cols + 1) * cols) t.screen.set_wrapped(y, false);
         i = stop;
     }
@@ -47,7 +53,9 @@ void erase_cells(Terminal& t, std::size_t start, std::size_t end) {
 
 void repair_wide(Terminal& t, int row, int col) {
     if (t.cols < 2) return;
-    Cell* cells = t.screen.row(row);
+    // Only halves of double-width pairs become spaces here, never a blank
+    // anything else.
+    Cell* cells = t.screen.row_in_place(row);
     if (col < t.cols && cells[col].ch == continuation) {
         if (col == 0 || !is_wide(cells[col - 1])) cells[col].ch = U' ';
     }
@@ -83,7 +91,14 @@ Row& next_scrollback_row(Terminal& t) {
             --t.mark.row;
         }
     }
-    return t.scrollback.recycle_oldest();
+    Row& row = t.scrollback.recycle_oldest();
+    // The next row to be reused was last touched thousands of rows ago; ask
+    // for its storage now so that the next scroll does not wait for memory.
+    const std::vector<Cell>& next = t.scrollback.front().cells;
+    const char* bytes = reinterpret_cast<const char*>(next.data());
+    const std::size_t size = next.capacity() * sizeof(Cell);
+    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at, 1);
+    return row;
 }
 
 std::size_t trimmed_length(const Cell* cells, std::size_t len) {
@@ -97,7 +112,8 @@ void push_scrollback_row(Terminal& t, int y) {
     Row& row = next_scrollback_row(t);
     const Cell* cells = t.screen.row(y);
     row.wrapped = t.screen.wrapped(y);
-    std::size_t len = row.wrapped ? static_cast<std::size_t>(t.cols) : trimmed_length(cells, static_cast<std::size_t>(t.cols));
+    std::size_t len = row.wrapped ? static_cast<std::size_t>(t.cols)
+                                  : trimmed_length(cells, static_cast<std::size_t>(t.screen.used(y)));
     row.cells.assign(cells, cells + len);
 }
 
@@ -115,11 +131,12 @@ void move_top_row_to_scrollback(Terminal& t, int y, const Cell& blank) {
         fill_cells(blanks.data(), blanks.size(), blank);
     }
     row.cells.assign(blanks.begin(), blanks.begin() + static_cast<std::ptrdiff_t>(cols));
-    t.screen.exchange_row(y, row.cells);
+    const auto used = static_cast<std::size_t>(t.screen.used(y));
+    t.screen.exchange_row(y, row.cells, blank);
     row.wrapped = t.screen.wrapped(y);
     t.screen.set_wrapped(y, false);
     if (!row.wrapped) {
-        std::size_t len = trimmed_length(row.cells.data(), row.cells.size());
+        std::size_t len = trimmed_length(row.cells.data(), used);
         // A shortened row keeps its storage for reuse when it is recycled
         // (reallocating partly filled rows costs a quarter of the throughput
         // of streaming output); a blank row gives its storage back.

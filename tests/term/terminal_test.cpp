@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "helpers.h"
 #include "term/vt.h"
 
@@ -63,6 +65,26 @@ TEST(Terminal, scrolled_in_rows_take_pen_background_and_pushed_rows_are_trimmed)
     EXPECT_TRUE(w.screen.wrapped(0));
     EXPECT_FALSE(w.screen.wrapped(1));
     EXPECT_EQ(test::screen_lines(w), "ef|g");
+}
+
+TEST(Terminal, scrollback_keeps_coloured_tails_and_drops_plain_ones) {
+    struct Case {
+        std::string bytes;
+        std::size_t cells;
+    };
+    const Case cases[] = {
+        {"a\x1b[44m\x1b[K\x1b[0m", 6},          // erased in colour: not default blanks
+        {"abcdef\r\x1b[2K", 0},                  // erased plainly: all trimmed
+        {"abcdef\r\x1b[3C\x1b[K", 3},
+        {"\x1b[4hxyz\r\x1b[2@", 5},             // insert mode and inserted blanks shift text right
+        {"\x1b[44m\x1b[6X\x1b[0mq", 6},
+        {"\xe4\xb8\xad\xe4\xb8\xad\r\x1b[Cz", 4},  // a broken wide pair becomes a space
+    };
+    for (const Case& c : cases) {
+        Terminal t = fed(6, 2, c.bytes + "\r\n\r\n");
+        ASSERT_EQ(t.scrollback.size(), 1u) << c.bytes;
+        EXPECT_EQ(t.scrollback[0].cells.size(), c.cells) << c.bytes;
+    }
 }
 
 TEST(Terminal, alternate_screen_pushes_nothing_to_scrollback) {
