@@ -94,6 +94,15 @@ TEST(Parser, gives_items_in_order) {
         // controls in escape state run and keep the escape going
         {"\x1b\n7", {"exec 10", "esc 7"}},
         {"\x7f", {}},
+        // controls, DEL and non-ASCII bytes anywhere inside long runs of text
+        {"abcdefg\x7fhij", {"print 97", "print 98", "print 99", "print 100", "print 101", "print 102", "print 103",
+                             "print 104", "print 105", "print 106"}},
+        {"abcdefghi\rj", {"print 97", "print 98", "print 99", "print 100", "print 101", "print 102", "print 103",
+                           "print 104", "print 105", "exec 13", "print 106"}},
+        {"abcdefgh\xc3\xa9", {"print 97", "print 98", "print 99", "print 100", "print 101", "print 102",
+                                "print 103", "print 104", "print 233"}},
+        {"~~~~~~~~ ", {"print 126", "print 126", "print 126", "print 126", "print 126", "print 126", "print 126",
+                       "print 126", "print 32"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse_all(c.bytes), c.items) << c.bytes;
