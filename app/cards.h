@@ -1,0 +1,73 @@
+#pragma once
+// Where the terminal panes of the current view sit in the main window: the
+// content area below the top bar, the pane cards tiling it (two or four on
+// screen, the rest behind page tabs or a sideways slider), each card's text
+// area, and the grid size a terminal gets from its text area. Nothing here
+// is cached: callers recompute from the App state whenever they need cards.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+struct Rect {
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    bool contains(std::int32_t px, std::int32_t py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// n x scale, rounded to nearest (halves away from zero), saturated to 32 bits, NaN as 0.
+std::int32_t px(float n, float scale);
+
+struct PaneCard {
+    Rect card;
+    std::size_t pane = 0;  // index into the App's pane list
+    Rect text;             // the area the character grid is fitted into
+};
+
+struct SliderGeometry {
+    Rect panes;  // the content area less the strip
+    Rect strip;  // the slider strip along the bottom
+    std::size_t first = 0;  // first column shown (two are on screen)
+    std::size_t columns = 0;
+    std::size_t per_column = 1;
+};
+
+// What the card layout depends on.
+struct CardInputs {
+    std::vector<std::size_t> view_panes;  // pane indices of the current view, in list order
+    std::optional<std::size_t> focused;   // the focused pane's index in the pane list
+    bool four_per_screen = false;
+    bool slider_paging = false;
+    bool canvas_layout = false;  // cards are placed freely: no tiled cards
+    std::size_t slider_position = 0;
+    float scale = 1;
+};
+
+// The terminal view's content area of a client area of `width` x `height`.
+Rect content_rect(std::int32_t width, std::int32_t height, float scale);
+
+// The text area of a card.
+Rect card_text_area(const Rect& card, float scale);
+
+std::optional<SliderGeometry> slider_geometry(const CardInputs& in, const Rect& content);
+
+// Later cards are on top for hit-testing.
+std::vector<PaneCard> pane_cards(const CardInputs& in, const Rect& content);
+
+struct GridSize {
+    int cols = 0;
+    int rows = 0;
+    friend bool operator==(const GridSize&, const GridSize&) = default;
+};
+
+// The grid a text area holds, or nothing when it holds less than two columns
+// or one row (the terminal then keeps its size). A cell size of 0 holds nothing.
+std::optional<GridSize> fitted_grid(const Rect& text, std::int32_t cell_width, std::int32_t cell_height);
+
+// Pseudo-consoles take at most this many columns or rows.
+inline constexpr int max_console_cells = 32767;
+
+}  // namespace app

@@ -1,0 +1,137 @@
+#include "app/cards.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <numeric>
+
+using app::CardInputs;
+using app::Rect;
+
+namespace {
+
+CardInputs panes(std::size_t n, std::optional<std::size_t> focused = 0) {
+    CardInputs in;
+    in.view_panes.resize(n);
+    std::iota(in.view_panes.begin(), in.view_panes.end(), std::size_t{0});
+    in.focused = focused;
+    return in;
+}
+
+const Rect content{8, 48, 1001, 600};  // odd width less the 8-pixel gap: 993
+
+}  // namespace
+
+TEST(PaneCards, content_area_and_text_area_follow_the_scale) {
+    EXPECT_EQ(app::content_rect(1280, 800, 1), (Rect{8, 48, 1264, 744}));
+    EXPECT_EQ(app::content_rect(1280, 800, 1.5f), (Rect{12, 72, 1256, 716}));
+    EXPECT_EQ(app::content_rect(-5, -5, 1), (Rect{8, 48, -16, -56}));
+    EXPECT_EQ(app::card_text_area({0, 0, 500, 300}, 1), (Rect{25, 66, 450, 209}));
+    EXPECT_EQ(app::px(std::numeric_limits<float>::quiet_NaN(), 1), 0);
+    EXPECT_EQ(app::px(1e20f, 1), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(app::px(2.5f, 1), 3);
+}
+
+TEST(PaneCards, tiles_by_the_number_of_panes_on_screen) {
+    auto one = app::pane_cards(panes(1), content);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].card, content);
+
+    // The halving remainder goes to the right-hand card.
+    auto two = app::pane_cards(panes(2), content);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].card, (Rect{8, 48, 496, 600}));
+    EXPECT_EQ(two[1].card, (Rect{512, 48, 497, 600}));
+
+    CardInputs three = panes(3);
+    three.four_per_screen = true;
+    auto cards = app::pane_cards(three, content);
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[0].card, (Rect{8, 48, 496, 296}));
+    EXPECT_EQ(cards[1].card, (Rect{512, 48, 497, 296}));
+    EXPECT_EQ(cards[2].card, (Rect{8, 352, 1001, 296}));
+
+    three.view_panes.push_back(3);
+    cards = app::pane_cards(three, content);
+    ASSERT_EQ(cards.size(), 4u);
+    EXPECT_EQ(cards[3].card, (Rect{512, 352, 497, 296}));
+    EXPECT_EQ(cards[3].pane, 3u);
+}
+
+TEST(PaneCards, the_page_follows_the_focused_pane) {
+    auto cards = app::pane_cards(panes(5, 4), content);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].pane, 4u);
+    EXPECT_EQ(cards[0].card, content);
+
+    // A focused pane outside the view shows the first page.
+    cards = app::pane_cards(panes(5, 9), content);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].pane, 0u);
+
+    CardInputs canvas = panes(3);
+    canvas.canvas_layout = true;
+    EXPECT_TRUE(app::pane_cards(canvas, content).empty());
+}
+
+TEST(PaneCards, slider_columns_keep_the_focused_pane_on_screen) {
+    CardInputs in = panes(2);
+    in.slider_paging = true;
+    EXPECT_FALSE(app::slider_geometry(in, content));
+
+    in = panes(3, 2);
+    in.slider_paging = true;
+    auto g = app::slider_geometry(in, content);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->columns, 3u);
+    EXPECT_EQ(g->first, 1u);
+    EXPECT_EQ(g->strip, (Rect{8, 622, 1001, 26}));
+    auto cards = app::pane_cards(in, content);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].pane, 1u);
+    EXPECT_EQ(cards[1].pane, 2u);
+    EXPECT_EQ(cards[1].card, (Rect{512, 48, 497, 574}));
+
+    // Position 7 of 4 columns is clamped to 2, then the focus in column 0 wins.
+    in = panes(4, 0);
+    in.slider_paging = true;
+    in.slider_position = 7;
+    EXPECT_EQ(app::slider_geometry(in, content)->first, 0u);
+    in.focused = std::nullopt;
+    EXPECT_EQ(app::slider_geometry(in, content)->first, 2u);
+
+    // Four per screen stacks two panes per column; the last column may hold one.
+    in = panes(5, 4);
+    in.slider_paging = true;
+    in.four_per_screen = true;
+    g = app::slider_geometry(in, content);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->columns, 3u);
+    EXPECT_EQ(g->first, 1u);
+    cards = app::pane_cards(in, content);
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[0].pane, 2u);
+    EXPECT_EQ(cards[1].pane, 3u);
+    EXPECT_EQ(cards[2].pane, 4u);
+    EXPECT_EQ(cards[2].card.h, 574);
+}
+
+TEST(PaneCards, fitted_grid_needs_two_columns_and_one_row) {
+    struct Case {
+        Rect text;
+        std::int32_t cw, ch;
+        std::optional<app::GridSize> grid;
+    };
+    const Case cases[] = {
+        {{0, 0, 800, 480}, 8, 16, app::GridSize{100, 30}},
+        {{0, 0, 807, 495}, 8, 16, app::GridSize{100, 30}},
+        {{0, 0, 16, 16}, 8, 16, app::GridSize{2, 1}},
+        {{0, 0, 15, 400}, 8, 16, std::nullopt},
+        {{0, 0, 400, 15}, 8, 16, std::nullopt},
+        {{0, 0, 400, 400}, 0, 16, std::nullopt},
+        {{0, 0, 400, 400}, 8, 0, std::nullopt},
+        {{0, 0, -40, 400}, 8, 16, std::nullopt},
+        {{0, 0, 400, 400}, std::numeric_limits<std::int32_t>::max(), 16, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::fitted_grid(c.text, c.cw, c.ch), c.grid) << c.text.w << "x" << c.text.h;
+}
