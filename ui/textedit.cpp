@@ -331,6 +331,15 @@ std::vector<EditRow> wrap_rows(EditMetrics& m, std::string_view text, float wrap
         if (rows[i].end < rows[i + 1].start && text[std::size_t(rows[i].end)] != '\n')
             rows[i].end = rows[i + 1].start;
     }
+    // A stray continuation byte after a line feed would start a row inside a
+    // character; rows start on the next character instead (in order still).
+    const auto onto_character = [&](std::int32_t& pos) {
+        while (pos > 0 && pos < length && is_continuation(text[std::size_t(pos)])) ++pos;
+    };
+    for (EditRow& row : rows) {
+        onto_character(row.start);
+        onto_character(row.end);
+    }
     if (rows.empty()) rows.push_back({0, 0, 0});
     if (!text.empty() && text.back() == '\n' && rows.back().start != length)
         rows.push_back({length, length, 0});
@@ -554,6 +563,8 @@ EditResult edit_step(TextEditState& s, std::string& buffer, const EditOptions& o
         }
     }
 
+    // Word walks and edits next to stray continuation bytes can land on one.
+    repair_state(s, buffer);
     if (changed) s.cursor_after_edit = s.cursor;
     if (changed || (moved && !keep_preferred)) s.preferred_x = -1;
     result.changed = changed;

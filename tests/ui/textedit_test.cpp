@@ -501,6 +501,19 @@ TEST(TextEdit, rows_of_a_multi_line_text) {
             EXPECT_EQ(rows[i].end, c.rows[i].end) << c.text << " row " << i;
         }
     }
+    // A stray continuation byte after a line feed does not start a row, so
+    // Home on that line stays on a character.
+    std::vector<EditRow> stray = wrap_rows(m, "a\n\xA9x", 100);
+    ASSERT_EQ(stray.size(), 2u);
+    EXPECT_EQ(stray[1].start, 3);
+    Field f("a\n\xA9x", true);
+    f.place(4, 4);
+    f.key(kKeyHome);
+    EXPECT_EQ(f.state.cursor, 3u);
+    f.place(4, 4);
+    f.key(kKeyLeft, kCtrl); // a word walk stops on the stray byte; it is repaired
+    EXPECT_EQ(f.state.cursor, 1u);
+
     std::vector<EditRow> soft = {{0, 4, 0}, {4, 7, 0}};
     EXPECT_EQ(row_of(soft, 4), 1u); // a soft-wrap position belongs to the next row
     std::vector<EditRow> hard = {{0, 2, 0}, {3, 3, 0}};
