@@ -17,6 +17,7 @@
 //   motion               animate, fade_toward, spinner
 //   overlays             ui/overlay.h: popups, menus, tooltips, drags
 //                        ui/button.h: push buttons
+//                        ui/field.h: text fields (include it where used)
 #pragma once
 
 #include <cstdint>
