@@ -65,6 +65,11 @@ Straight unpack(std::uint32_t c) {
     px[3] = 255;
 }
 
+// Four lanes of one pixel, in its byte order; each lane does exactly the
+// scalar arithmetic, so results do not depend on the lane width.
+using Lanes = float __attribute__((vector_size(16)));
+using IntLanes = std::int32_t __attribute__((vector_size(16)));
+
 [[gnu::always_inline]] inline void blend(std::uint8_t* px, const Colour& c, bool bgra) {
     if (!(c.a > 0.0005f)) return;
     if (c.a >= 0.9995f) {
@@ -72,15 +77,17 @@ Straight unpack(std::uint32_t c) {
         return;
     }
     const float keep = 1.0f - c.a;
-    const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
-    const std::uint8_t r = byte_of(c.r + keep * kUnit.v[px[ri]]);
-    const std::uint8_t g = byte_of(c.g + keep * kUnit.v[px[1]]);
-    const std::uint8_t b = byte_of(c.b + keep * kUnit.v[px[bi]]);
-    const std::uint8_t a = byte_of(c.a + keep * kUnit.v[px[3]]);
-    px[ri] = r;
-    px[1] = g;
-    px[bi] = b;
-    px[3] = a;
+    const Lanes source = bgra ? Lanes{c.b, c.g, c.r, c.a} : Lanes{c.r, c.g, c.b, c.a};
+    const Lanes old = {kUnit.v[px[0]], kUnit.v[px[1]], kUnit.v[px[2]], kUnit.v[px[3]]};
+    Lanes v = source + keep * old;
+    const Lanes zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
+    v = zero < v ? v : zero;  // NaN lanes become 0, as in byte_of
+    v = one < v ? one : v;
+    const IntLanes bytes = __builtin_convertvector(v * 255.0f + 0.5f, IntLanes);
+    px[0] = static_cast<std::uint8_t>(bytes[0]);
+    px[1] = static_cast<std::uint8_t>(bytes[1]);
+    px[2] = static_cast<std::uint8_t>(bytes[2]);
+    px[3] = static_cast<std::uint8_t>(bytes[3]);
 }
 
 // Runs at least this long blend through a table of the colour's answers.
