@@ -49,6 +49,14 @@ Json layout_number(float value) {
     return Json::number_text(std::string(buffer, result.ptr));
 }
 
+Json layout_size_number(float value) {
+    // A positive size must stay positive in the file, or the card (or the
+    // zoom) would be dropped or reset when the file is read again.
+    constexpr float kSmallestWritten = 0.01f;
+    if (std::isfinite(value) && value > 0.0f && value < kSmallestWritten) value = kSmallestWritten;
+    return layout_number(value);
+}
+
 std::optional<float> layout_float(const Json* value) {
     const std::string* text = value ? value->as_number_text() : nullptr;
     if (!text) return std::nullopt;
@@ -91,8 +99,8 @@ Json node_to_json(const CanvasNode& node) {
     out.set("n", Json::number(static_cast<std::int64_t>(node.n)));
     out.set("x", layout_number(node.x));
     out.set("y", layout_number(node.y));
-    out.set("w", layout_number(node.w));
-    out.set("h", layout_number(node.h));
+    out.set("w", layout_size_number(node.w));
+    out.set("h", layout_size_number(node.h));
     out.set("role", Json::string(node.role));
     if (node.name) out.set("name", Json::string(*node.name));
     if (node.dir) out.set("dir", Json::string(*node.dir));
@@ -131,7 +139,7 @@ std::optional<CanvasNode> node_from_json(const Json& value) {
 Json session_to_json(const WorkspaceSession& session) {
     Json canvas = Json::object();
     canvas.set("pan", Json::array({layout_number(session.pan_x), layout_number(session.pan_y)}));
-    canvas.set("zoom", layout_number(session.zoom));
+    canvas.set("zoom", layout_size_number(session.zoom));
     append_extra(canvas, session.canvas_extra);
 
     Json nodes = Json::array();

@@ -75,6 +75,9 @@ std::optional<CanvasNode> node_from_json(const Json& value);
 // from zero), the shortest plain decimal that reads back as the same float,
 // no exponent; non-finite values are written as 0.
 Json layout_number(float value);
+// The same for a value that must stay above 0: a positive value that would
+// round to 0 is written as 0.01.
+Json layout_size_number(float value);
 // A JSON number whose text parses as a finite 32-bit float.
 std::optional<float> layout_float(const Json* value);
 // A JSON number whose text is an unsigned decimal integer ("+" allowed) that

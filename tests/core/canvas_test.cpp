@@ -148,3 +148,14 @@ TEST(SessionJson, defaults_write_only_unconditional_keys) {
     node.w = std::numeric_limits<float>::infinity();
     EXPECT_EQ(*core::node_to_json(node).get("w")->as_number_text(), "0");
 }
+
+TEST(SessionJson, tiny_positive_sizes_survive_a_save_and_reload) {
+    core::WorkspaceSession s = session(R"({"canvas": {"zoom": 0.003},
+      "nodes": [{"x": 1, "y": 2, "w": 0.0032, "h": 0.004}]})");
+    ASSERT_EQ(s.nodes.size(), 1u);
+    core::WorkspaceSession again = session(core::json_to_compact_text(core::session_to_json(s)));
+    ASSERT_EQ(again.nodes.size(), 1u);
+    EXPECT_FLOAT_EQ(again.nodes[0].w, 0.01f);
+    EXPECT_FLOAT_EQ(again.nodes[0].h, 0.01f);
+    EXPECT_FLOAT_EQ(again.zoom, 0.01f);
+}
