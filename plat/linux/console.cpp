@@ -230,10 +230,16 @@ private:
     bool decode_escape() {
         if (bytes_.size() < 2) return false;
         char kind = bytes_[1];
-        if (kind != '[' && kind != 'O') {
-            // Alt with a key: the Esc key, then the key itself.
+        if (kind == '\x1b') {
+            // Esc pressed twice, or Esc before a key sequence.
             bytes_.erase(0, 1);
             push_key(key(vk::escape, 27));
+            return true;
+        }
+        if (kind != '[' && kind != 'O') {
+            // Alt with a key arrives as ESC and the key: the key alone, as
+            // the console reports it (an Esc here would empty the line).
+            bytes_.erase(0, 1);
             return true;
         }
         std::size_t end = 2;

@@ -80,6 +80,17 @@ protected:
         }
         return false;
     }
+    // Waits until the screen, trailing spaces and rows left out, ends with `text`.
+    bool wait_for_end(std::string_view text) {
+        auto until = std::chrono::steady_clock::now() + screen_wait;
+        while (std::chrono::steady_clock::now() < until) {
+            std::string joined;
+            for (const std::string& row : rows()) joined += row + "\n";
+            if (joined.ends_with(text)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     // The screen's rows with trailing spaces removed, empty rows at the end dropped.
     std::vector<std::string> rows() {
         std::vector<std::string> out;
@@ -140,23 +151,42 @@ TEST_F(Terminal, editing_keys_change_the_line) {
     ASSERT_TRUE(wait_for("\nok end\n")) << screen();
 }
 
+TEST_F(Terminal, alt_keys_and_escape) {
+    type("echo keep");
+    keys("M-x");  // Alt with a key never empties the line
+    keys("Enter");
+    ASSERT_TRUE(wait_for_end("\nkeepx\ntessaloo>\n")) << screen();
+    type("echo gone");
+    keys("Escape");
+    // A key that follows Esc at once reads as Alt with that key, as in
+    // every terminal; a person's next key comes later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    type("echo fresh");
+    keys("Enter");
+    ASSERT_TRUE(wait_for("\nfresh\n")) << screen();
+}
+
 TEST_F(Terminal, history_search_by_what_was_typed) {
-    for (const char* line : {"echo one", "echo two", "pwd"}) {
-        type(line);
+    // Each line is typed once the previous one has run, as a person would:
+    // keys typed while a program runs are the program's to read.
+    const std::pair<const char*, std::string> lines[] = {
+        {"echo one", "one"}, {"echo two", "two"}, {"pwd", core::path_to_utf8(fs::current_path())}};
+    for (const auto& [text, output] : lines) {
+        type(text);
         keys("Enter");
+        ASSERT_TRUE(wait_for_end(output + "\ntessaloo>\n")) << screen();
     }
-    ASSERT_TRUE(wait_for("two\n")) << screen();
     type("ec");
     keys("Up");
     ASSERT_TRUE(wait_for("tessaloo> echo two\n")) << screen();
     keys("Up");
     ASSERT_TRUE(wait_for("tessaloo> echo one\n")) << screen();
     keys("Enter");
-    ASSERT_TRUE(wait_for("echo one\none\n")) << screen();
-    keys("Escape");
+    ASSERT_TRUE(wait_for_end("tessaloo> echo one\none\ntessaloo>\n")) << screen();
     type("x");
-    keys("Escape Up Enter");
-    ASSERT_TRUE(wait_for("tessaloo> echo one\none\ntessaloo>")) << screen();
+    keys("Escape Up");  // Esc empties the line; Up then takes the newest entry
+    keys("Enter");
+    ASSERT_TRUE(wait_for_end("tessaloo> echo one\none\ntessaloo> echo one\none\ntessaloo>\n")) << screen();
 }
 
 TEST_F(Terminal, tab_completes_files_and_lists_choices) {
@@ -167,7 +197,7 @@ TEST_F(Terminal, tab_completes_files_and_lists_choices) {
     keys("Tab");
     ASSERT_TRUE(wait_for("tessaloo> cat alpha-file.txt")) << screen();
     keys("Enter");
-    ASSERT_TRUE(wait_for("alpha contents")) << screen();
+    ASSERT_TRUE(wait_for_end("alpha contents\ntessaloo>\n")) << screen();
     type("ls bet");
     keys("Tab");
     ASSERT_TRUE(wait_for("tessaloo> ls beta-")) << screen();
@@ -178,15 +208,15 @@ TEST_F(Terminal, tab_completes_files_and_lists_choices) {
 TEST_F(Terminal, ctrl_c_drops_the_line_or_stops_the_program_but_not_the_shell) {
     type("git sta");
     keys("C-c");
-    ASSERT_TRUE(wait_for("tessaloo> git sta^C\ntessaloo>")) << screen();
+    ASSERT_TRUE(wait_for_end("tessaloo> git sta^C\ntessaloo>\n")) << screen();
     type("echo $?");
     keys("Enter");
-    ASSERT_TRUE(wait_for("\n130\n")) << screen();
+    ASSERT_TRUE(wait_for_end("\n130\ntessaloo>\n")) << screen();
     type("sleep 30; echo after");
     keys("Enter");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     keys("C-c");
-    ASSERT_TRUE(wait_for("after\ntessaloo>")) << screen();
+    ASSERT_TRUE(wait_for_end("after\ntessaloo>\n")) << screen();
     type("echo alive");
     keys("Enter");
     ASSERT_TRUE(wait_for("\nalive\n")) << screen();
