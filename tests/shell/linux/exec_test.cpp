@@ -163,6 +163,11 @@ TEST_F(Exec, builtins_list_copy_and_answer_which) {
             EXPECT_EQ(r.err, "") << c.line;  // a reader that went away is no error
         }
     }
+    // A reader that goes away ends a built-in quietly with status 0.
+    ShellRun broken = line("bash -c '\"$0\" --builtin cat big.txt | head -c 1 > /dev/null; echo ${PIPESTATUS[0]}' " +
+                           shell_binary());
+    EXPECT_EQ(broken.out, "0\n");
+    EXPECT_EQ(broken.err, "");
     EXPECT_EQ(line("ls nothere").err, "ls: nothere: not found\n");
     EXPECT_EQ(line("which nosuch").err, "command not found: nosuch\n");
     EXPECT_TRUE(line("cat missing.txt").err.starts_with("cat: missing.txt: No such file or directory"));
