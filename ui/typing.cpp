@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/utf8.h"
+#include "ui/quorl.h"
 
 namespace quorl {
 namespace {
@@ -44,6 +45,27 @@ void queue_typed_text(TypedQueue& queue, std::string& frame_input, std::size_t l
 bool take_queued_text(TypedQueue& queue, std::string& frame_input, std::size_t limit) {
     move_fitting(queue.pending, frame_input, limit);
     return !queue.pending.empty();
+}
+
+void type_text(Ctx& ctx, std::string_view text, std::uint32_t modifiers) {
+    ctx.modifiers = modifiers;
+    // Input keeps the window drawing for two frames, as the context's own input calls do.
+    ctx.repaint_frames = std::max(ctx.repaint_frames, 2);
+    ctx.input_received = true;
+    TypedRoute route = route_typed_text(text, modifiers);
+    if (route.kind == TypedRoute::kShortcut) {
+        if (ctx.key_presses[route.key] < 255) ++ctx.key_presses[route.key];
+        return;
+    }
+    if (route.kind == TypedRoute::kDrop) return;
+    queue_typed_text(state<TypedQueue>(ctx, kTypedQueueKey), ctx.text_input, kMaxTextInput, text);
+}
+
+void carry_typed_text(Ctx& ctx) {
+    if (take_queued_text(state<TypedQueue>(ctx, kTypedQueueKey), ctx.text_input, kMaxTextInput)) {
+        ctx.repaint_frames = std::max(ctx.repaint_frames, 2);
+        ctx.repaint_requested = true;
+    }
 }
 
 } // namespace quorl

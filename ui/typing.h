@@ -39,4 +39,17 @@ void queue_typed_text(TypedQueue& queue, std::string& frame_input, std::size_t l
 // another frame).
 bool take_queued_text(TypedQueue& queue, std::string& frame_input, std::size_t limit);
 
+// ---- on a frame context ----------------------------------------------------------
+
+// Key of the context's typed-text queue in the per-id store.
+constexpr std::uint32_t kTypedQueueKey = 0x7E7171;
+
+// What the window calls with typed text: shortcuts become key presses,
+// text goes into the frame's input (kMaxTextInput bytes) and what does not
+// fit waits for the next frames.
+void type_text(Ctx& ctx, std::string_view text, std::uint32_t modifiers);
+// At the start of a frame, after the input buffer was emptied: moves waiting
+// text in and asks for another frame while some is left.
+void carry_typed_text(Ctx& ctx);
+
 } // namespace quorl

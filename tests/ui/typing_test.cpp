@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/quorl.h"
 #include "ui/typing.h"
 
 namespace quorl {
@@ -54,6 +55,24 @@ TEST(Typing, text_beyond_the_buffer_waits_for_later_frames) {
     std::string f2;
     queue_typed_text(q2, f2, 10, "a\x01\x7F" "b");
     EXPECT_EQ(f2, "ab");
+}
+
+TEST(Typing, a_frame_context_keeps_what_one_frame_cannot_take) {
+    Ctx ctx(CtxConfig{.skip_fonts = true});
+    const std::string burst(kMaxTextInput + 10, 'k');
+    type_text(ctx, burst, 0);
+    EXPECT_EQ(ctx.text_input.size(), kMaxTextInput);
+    type_text(ctx, "\xE2\x82\xAC", kCtrl | kAlt); // AltGr+E waits behind the burst
+    type_text(ctx, "v", kCtrl);
+    EXPECT_EQ(ctx.key_presses[kKeyV], 1);
+    ctx.text_input.clear(); // the next frame's fresh buffer
+    carry_typed_text(ctx);
+    EXPECT_EQ(ctx.text_input, std::string(10, 'k') + "\xE2\x82\xAC");
+    ctx.repaint_requested = false;
+    ctx.text_input.clear();
+    carry_typed_text(ctx); // nothing waits: no extra frame
+    EXPECT_TRUE(ctx.text_input.empty());
+    EXPECT_FALSE(ctx.repaint_requested);
 }
 
 } // namespace
