@@ -122,6 +122,9 @@ TEST_F(Exec, pipelines_and_redirections_of_real_programs) {
         EXPECT_EQ(r.out, c.out) << c.line << "\n" << r.err;
         EXPECT_EQ(r.status, c.status) << c.line;
     }
+    ShellRun to_error = line("sh -c 'echo moved' >&2");
+    EXPECT_EQ(to_error.out, "");
+    EXPECT_EQ(to_error.err, "moved\n");
     ShellRun missing = line("echo x | sort < missing.txt");
     EXPECT_TRUE(missing.err.starts_with("missing.txt: No such file or directory (os error 2)")) << missing.err;
     EXPECT_EQ(missing.out, "");
