@@ -4,13 +4,20 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/choices.h"
+#include "app/keys.h"
+#include "app/pane.h"
 #include "app/wake.h"
 #include "core/palette.h"
 #include "core/spaces.h"
 #include "plat/window_handle.h"
+#include "render/fonts.h"
+#include "term/relay.h"
 
 namespace app {
 
@@ -30,6 +37,21 @@ struct App {
     std::int32_t frame_width = 0;
     std::int32_t frame_height = 0;
     bool needs_frame = true;
+
+    // Terminal panes, in card order; `focused` at or past the end is none.
+    std::vector<Pane> panes;
+    std::size_t focused = 0;
+    std::uint64_t next_id = 0;  // ids of panes and other objects
+    std::size_t slider_position = 0;
+    bool layout_changed = false;
+    KeyModifiers modifiers;  // as the last modifier event left them
+    std::unique_ptr<render::SizedFont> term_font;
+    std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
+    bool window_focused = true;
+    // The hook and note relay for programs in the panes; none when it could not start.
+    std::unique_ptr<term::Relay> relay;
+    std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them
+    std::optional<std::string> notice;     // a message for the user, shown in the top bar
 
     // Counters of the statistics line, reset once a second.
     std::uint64_t draws = 0;

@@ -1,40 +1,177 @@
 #include "app/frame.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <future>
 #include <string>
 
+#include "app/cards.h"
+#include "app/keys.h"
+#include "app/pane.h"
 #include "app/record.h"
-#include "app/splash.h"
+#include "app/termpaint.h"
+#include "core/file.h"
+#include "plat/paths.h"
 #include "plat/present.h"
+#include "plat/pty.h"
 #include "plat/window.h"
+#include "render/canvas.h"
+#include "term/selection.h"
 
 namespace app {
 
 namespace {
 
 constexpr auto stats_interval = std::chrono::seconds(1);
+// How long the quit waits for the panes' programs before ending them.
+constexpr auto pane_quit_wait = std::chrono::seconds(2);
+// A relay note call waits this long for the window to answer.
+constexpr auto note_answer_wait = std::chrono::seconds(5);
+// Hook messages kept for the subsystems that read them; the oldest go first.
+constexpr std::size_t max_kept_hooks = 256;
+// A replacement is started for a last pane that ran at least this long, so
+// a shell that ends at once does not restart without end.
+constexpr auto replacement_min_life = std::chrono::seconds(2);
+constexpr float wheel_rows_per_notch = 3;
+constexpr float card_radius = 10;
+constexpr float card_header = 42;
+constexpr float header_inset = 12;
+constexpr float ui_font_px = 13;
+
+void pane_exited(App& app, std::uint64_t id) {
+    auto index = pane_index(app, id);
+    if (!index) return;
+    const bool lived = std::chrono::steady_clock::now() - app.panes[*index].created >= replacement_min_life;
+    app.panes.erase(app.panes.begin() + static_cast<std::ptrdiff_t>(*index));
+    if (app.focused > *index || app.focused >= app.panes.size())
+        app.focused = app.focused > 0 ? app.focused - 1 : 0;
+    if (app.panes.empty() && lived) {
+        if (auto problem = spawn_terminal_pane(app, {}, {}, false)) app.notice = *problem;
+    }
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
 
 void apply(App& app, AppEvent& event) {
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         ++app.output_chunks;
         record_pane_output(output->pane, output->bytes);
+        if (auto index = pane_index(app, output->pane)) {
+            apply_pane_output(app.panes[*index], output->bytes);
+            app.needs_frame = true;
+        }
+    } else if (auto* exited = std::get_if<PaneExited>(&event)) {
+        pane_exited(app, exited->pane);
+    } else if (auto* hook = std::get_if<HookArrived>(&event)) {
+        if (app.hooks.size() >= max_kept_hooks) app.hooks.erase(app.hooks.begin());
+        app.hooks.push_back(std::move(hook->message));
+    } else if (auto* note = std::get_if<NoteAsked>(&event)) {
+        note->answer->set_value(answer_note(app, note->request));
     }
-    // Panes, dialogs and the Zen pipe apply their events here once they exist.
+    // Dialogs and the Zen pipe apply their events here once they exist.
 }
 
-// Builds the main window's frame and puts it on the screen. This is where the
-// UI library's frame and its software renderer take over from the splash.
+std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& palette) {
+    return pane.custom_background.value_or(palette.background);
+}
+
+void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, const core::TerminalPalette& base) {
+    Pane& pane = app.panes[card.pane];
+    core::TerminalPalette palette = base;
+    palette.background = pane_background(pane, base);
+    if (pane.custom_foreground) palette.foreground = *pane.custom_foreground;
+    const bool focused = card.pane == app.focused;
+    const std::int32_t radius = px(card_radius, app.ui_scale);
+    const std::uint32_t ring = focused ? pane.custom_accent.value_or(base.accent) : base.border;
+    const render::Rect outer{card.card.x, card.card.y, card.card.w, card.card.h};
+    render::fill_rounded_rect(canvas, outer, radius, ring, 255);
+    render::fill_rounded_rect(canvas, {outer.x + 1, outer.y + 1, outer.width - 2, outer.height - 2}, radius,
+                              palette.background, 255);
+    const std::int32_t header = px(card_header, app.ui_scale);
+    if (app.ui_font && header > 2) {
+        const std::int32_t inset = px(header_inset, app.ui_scale);
+        render::Rect saved = canvas.clip;
+        canvas.clip = render::clip_rect(canvas, {outer.x + inset, outer.y, outer.width - 2 * inset, header});
+        if (canvas.clip.width > 0 && canvas.clip.height > 0) {
+            std::string title = pane.title + (pane.exited ? " (ended)" : "");
+            render::draw_text(canvas, *app.ui_font, title, outer.x + inset,
+                              outer.y + (header - app.ui_font->line_height) / 2,
+                              focused ? base.ui_foreground : base.muted, 0);
+        }
+        canvas.clip = saved;
+    }
+    if (!app.term_font) return;
+    render::Rect saved = canvas.clip;
+    canvas.clip = render::clip_rect(canvas, {card.text.x, card.text.y, card.text.w, card.text.h});
+    if (canvas.clip.width > 0 && canvas.clip.height > 0) {
+        PaneLook look;
+        look.palette = &palette;
+        look.scroll = pane.scroll;
+        look.selection = pane.selection;
+        look.cursor_shown = focused && app.window_focused;
+        paint_pane(canvas, *app.term_font, pane.grid, look, card.text.x, card.text.y);
+    }
+    canvas.clip = saved;
+}
+
+}  // namespace
+
+void paint_frame(App& app) {
+    const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
+    const std::size_t count = static_cast<std::size_t>(app.frame_width) * static_cast<std::size_t>(app.frame_height);
+    if (app.frame.size() != count) app.frame.assign(count, 0);
+    if (count == 0) return;
+    render::Canvas canvas = render::canvas_over(app.frame.data(), app.frame_width, app.frame_height);
+    render::fill_rect(canvas, canvas.area, palette.ui_background);
+    const std::int32_t top = px(40, app.ui_scale);
+    render::fill_rect(canvas, {0, 0, app.frame_width, top}, palette.header_background);
+    if (app.ui_font) {
+        const std::int32_t inset = px(header_inset, app.ui_scale);
+        std::string line = app.notice ? *app.notice : std::string("Tessaloo");
+        render::draw_text(canvas, *app.ui_font, line, inset, (top - app.ui_font->line_height) / 2,
+                          app.notice ? palette.accent : palette.ui_foreground, 0);
+    }
+    for (const PaneCard& card : app_pane_cards(app)) paint_card(app, canvas, card, palette);
+}
+
+namespace {
+
+// While TESSALOO_GRID_DUMP names a file, each presented frame rewrites it
+// with where the focused pane's grid was drawn and what its screen holds,
+// so that a test (or a person) can compare the picture with the grid.
+void dump_focused_grid(const App& app) {
+    static const std::optional<std::string> target = plat::env("TESSALOO_GRID_DUMP");
+    if (!target || target->empty() || !app.term_font) return;
+    std::string text = "window " + std::to_string(app.frame_width) + " " + std::to_string(app.frame_height) + "\n";
+    for (const PaneCard& card : app_pane_cards(app)) {
+        if (card.pane != app.focused) continue;
+        const Pane& pane = app.panes[card.pane];
+        text += "origin " + std::to_string(card.text.x) + " " + std::to_string(card.text.y) + "\n";
+        text += "cell " + std::to_string(app.term_font->cell_width) + " " +
+                std::to_string(app.term_font->line_height) + "\n";
+        text += "grid " + std::to_string(pane.grid.cols) + " " + std::to_string(pane.grid.rows) + "\n";
+        text += "background " + std::to_string(pane_background(pane, app.palettes[static_cast<std::size_t>(app.theme)])) + "\n";
+        for (int y = 0; y < pane.grid.rows; ++y) text += "row " + term::row_text(pane.grid.screen.row_span(y)) + "\n";
+    }
+    if (auto written = core::write_file_atomic(*target, text); !written)
+        std::fprintf(stderr, "tessaloo: %s\n", written.error().c_str());
+}
+
+// Builds the main window's frame and puts it on the screen.
 void paint_and_present(App& app) {
     plat::ClientSize size = plat::client_size(app.main_window);
-    app.frame_width = size.width;
-    app.frame_height = size.height;
-    const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
-    paint_splash(app.frame, size.width, size.height, app.ui_scale,
-                 {palette.ui_background, palette.header_background, palette.accent, palette.on_accent});
+    if (size.width != app.frame_width || size.height != app.frame_height || app.layout_changed) {
+        app.frame_width = std::max(size.width, 0);
+        app.frame_height = std::max(size.height, 0);
+        app.layout_changed = false;
+        fit_terminals(app);
+    }
+    paint_frame(app);
     if (!app.frame.empty())
-        plat::present(app.main_window, app.frame, size.width, {0, 0, size.width, size.height});
+        plat::present(app.main_window, app.frame, app.frame_width, {0, 0, app.frame_width, app.frame_height});
     ++app.draws;
     app.needs_frame = false;
+    dump_focused_grid(app);
 }
 
 void write_stats_line(AppHost& host) {
@@ -46,7 +183,43 @@ void write_stats_line(AppHost& host) {
     host.app.output_chunks = 0;
 }
 
+void scroll_focused(App& app, float notches) {
+    if (app.focused >= app.panes.size()) return;
+    Pane& pane = app.panes[app.focused];
+    const float most = static_cast<float>(pane.grid.scrollback.size());
+    pane.scroll = std::clamp(pane.scroll + notches * wheel_rows_per_notch, 0.0f, most);
+    app.needs_frame = true;
+}
+
 }  // namespace
+
+void start_terminals(App& app) {
+    const WakeHandle wake = app.wake;
+    auto relay = term::Relay::start(
+        [wake](term::HookMessage message) { wake_app(wake, HookArrived{std::move(message)}); },
+        [wake](term::NoteRequest request) -> term::NoteReply {
+            auto answer = std::make_shared<std::promise<term::NoteReply>>();
+            std::future<term::NoteReply> reply = answer->get_future();
+            if (wake_app(wake, NoteAsked{std::move(request), answer})) return {false, "the window has closed"};
+            answer.reset();
+            if (reply.wait_for(note_answer_wait) != std::future_status::ready)
+                return {false, "the window did not answer in time"};
+            try {
+                return reply.get();
+            } catch (const std::future_error&) {
+                return {false, "the window has closed"};  // the event was dropped unanswered
+            }
+        });
+    if (relay) app.relay = std::move(*relay);
+    else std::fprintf(stderr, "tessaloo: hooks and notes are off: %s\n", relay.error().c_str());
+
+    app.term_font = std::make_unique<render::SizedFont>(terminal_font(app.choices, app.ui_scale));
+    app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));
+    if (auto problem = spawn_terminal_pane(app, {}, {}, false)) {
+        std::fprintf(stderr, "tessaloo: %s\n", problem->c_str());
+        app.notice = *problem;
+    }
+}
 
 void drain_app_events(AppHost& host) {
     while (std::optional<AppEvent> event = host.events.try_receive()) apply(host.app, *event);
@@ -56,15 +229,31 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     App& app = host.app;
     drain_app_events(host);
     if (std::holds_alternative<plat::ev::CloseRequested>(event) ||
-        std::holds_alternative<plat::ev::SessionEnding>(event))
+        std::holds_alternative<plat::ev::SessionEnding>(event)) {
+        close_all_panes(app);
+        plat::wait_pane_job(pane_quit_wait);
         return plat::LoopControl::exit();
+    }
     if (std::holds_alternative<plat::ev::ShowApp>(event)) {
         plat::show_window(app.main_window);
         app.needs_frame = true;
     }
-    if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event) ||
-        std::holds_alternative<plat::ev::Focus>(event))
+    if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) {
+        app.window_focused = focus->focused;
         app.needs_frame = true;
+    }
+    if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
+        app.needs_frame = true;
+    if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
+        app.modifiers = {mods->shift, mods->control, mods->alt};
+    if (const auto* input = std::get_if<plat::ev::Input>(&event)) {
+        if (app.focused < app.panes.size()) {
+            const bool app_cursor = app.panes[app.focused].grid.modes.app_cursor_keys;
+            send_to_focused_pane(app, encode_key(input->value, app.modifiers, app_cursor));
+            app.needs_frame = true;
+        }
+    }
+    if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) scroll_focused(app, wheel->vertical);
 
     if (std::holds_alternative<plat::ev::Idle>(event) && app.needs_frame) paint_and_present(app);
 

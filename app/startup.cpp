@@ -59,6 +59,7 @@ int run_gui() {
 
     // Without a notch window the main window is shown at start.
     plat::show_window(main.window);
+    start_terminals(app);
 
     AppHost host{std::move(app), std::move(channel.events), std::chrono::steady_clock::now(),
                  plat::env("TESSALOO_STATS").has_value()};

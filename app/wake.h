@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "term/relay.h"
 
 namespace app {
 
@@ -34,8 +37,19 @@ struct ZenPipeLine {
     bool busy = false;
 };
 
-// Every kind owns its data: a sent event shares nothing with its sender.
-using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine>;
+// A hook call relayed from a program in a pane.
+struct HookArrived {
+    term::HookMessage message;
+};
+// A notepad call from a pane; the relay's thread waits on `answer`.
+struct NoteAsked {
+    term::NoteRequest request;
+    std::shared_ptr<std::promise<term::NoteReply>> answer;
+};
+
+// Every kind owns its data: a sent event shares nothing with its sender
+// (a note's answer is the one thing both ends hold, to hand the reply back).
+using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked>;
 
 struct ChannelCore;
 

@@ -1,0 +1,145 @@
+#include "app/pane.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/app.h"
+#include "app/cards.h"
+#include "app/record.h"
+#include "core/palette.h"
+#include "core/path.h"
+#include "plat/paths.h"
+#include "plat/search_path.h"
+#include "term/reflow.h"
+#include "term/vt.h"
+
+namespace app {
+
+namespace {
+
+constexpr int start_cols = 80;
+constexpr int start_rows = 24;
+
+bool is_folder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(core::path_from_utf8(path), ec);
+}
+
+}  // namespace
+
+std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGroup group, bool background) {
+    const std::uint64_t id = app.next_id++;
+    PaneLaunchInputs inputs;
+    inputs.shell_setting = app.derived.shell;
+    inputs.gui_program_path = plat::program_path();
+    inputs.gui_process_id = plat::own_process_id();
+    inputs.terminal_id = id;
+    inputs.path_value = plat::refreshed_path();
+    if (app.relay) inputs.relay = PaneRelayInfo{app.relay->hook_port(), app.relay->note_port(), app.relay->token()};
+    if (spec.folder && is_folder(*spec.folder)) inputs.folder = spec.folder;
+
+    auto started = start_pane_program(inputs, app.wake);
+    if (!started) return started.error();
+
+    if (spec.startup_command) started->input.write(*spec.startup_command + "\r");  // a failed write is ignored
+
+    Pane pane;
+    pane.group = group;
+    pane.grid = term::new_terminal(start_cols, start_rows);
+    pane.custom_title = !spec.title.empty();
+    pane.title = pane.custom_title ? spec.title : "Terminal " + std::to_string(id + 1);
+    pane.path_value = inputs.path_value;
+    pane.start_folder = inputs.folder;
+    auto colour = [](const std::optional<std::string>& text) -> std::optional<std::uint32_t> {
+        if (!text) return std::nullopt;
+        return core::parse_hex_colour(*text);
+    };
+    pane.custom_background = colour(spec.background);
+    pane.custom_foreground = colour(spec.foreground);
+    pane.custom_accent = colour(spec.accent);
+    pane.created = std::chrono::steady_clock::now();
+    pane.id = id;
+    pane.program = std::move(*started);
+    app.panes.push_back(std::move(pane));
+    if (!background) app.focused = app.panes.size() - 1;
+    app.layout_changed = true;
+    app.needs_frame = true;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> pane_index(const App& app, std::uint64_t id) {
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (app.panes[i].id == id) return i;
+    return std::nullopt;
+}
+
+void apply_pane_output(Pane& pane, std::string_view bytes) {
+    term::vt_parse(pane.grid, bytes);
+    if (!pane.grid.reply.empty()) {
+        pane.program.input.write(pane.grid.reply);
+        pane.grid.reply.clear();
+    }
+}
+
+void send_to_focused_pane(App& app, std::string_view bytes) {
+    if (bytes.empty() || app.focused >= app.panes.size()) return;
+    Pane& pane = app.panes[app.focused];
+    pane.scroll = 0;  // typing shows the live screen
+    pane.program.input.write(bytes);
+}
+
+std::vector<PaneCard> app_pane_cards(const App& app) {
+    CardInputs in;
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (!app.panes[i].group.space) in.view_panes.push_back(i);
+    if (app.focused < app.panes.size()) in.focused = app.focused;
+    in.four_per_screen = app.derived.four_per_screen;
+    in.slider_paging = app.derived.slider_paging;
+    in.slider_position = app.slider_position;
+    in.scale = app.ui_scale;
+    return pane_cards(in, content_rect(app.frame_width, app.frame_height, app.ui_scale));
+}
+
+bool fit_terminals(App& app) {
+    if (!app.term_font) return false;
+    bool changed = false;
+    for (const PaneCard& card : app_pane_cards(app)) {
+        auto size = fitted_grid(card.text, app.term_font->cell_width, app.term_font->line_height);
+        if (!size) continue;
+        Pane& pane = app.panes[card.pane];
+        if (pane.grid.cols == size->cols && pane.grid.rows == size->rows) continue;
+        record_pane_output(pane.id, resize_marker(static_cast<std::uint32_t>(size->cols),
+                                                  static_cast<std::uint32_t>(size->rows)));
+        term::grid_resize(pane.grid, size->cols, size->rows);
+        pane.selection.reset();
+        pane.program.console.resize(static_cast<std::uint32_t>(std::min(size->cols, max_console_cells)),
+                                    static_cast<std::uint32_t>(std::min(size->rows, max_console_cells)));
+        changed = true;
+    }
+    app.needs_frame = true;
+    return changed;
+}
+
+void close_all_panes(App& app) {
+    for (Pane& pane : app.panes) {
+        pane.program.input.close();
+        pane.program.console.close();
+    }
+    app.panes.clear();
+    app.focused = 0;
+}
+
+term::NoteReply answer_note(App& app, const term::NoteRequest& request) {
+    auto index = pane_index(app, request.pane);
+    if (!index) return {false, "no pane " + std::to_string(request.pane) + " in this window"};
+    std::string& note = app.panes[*index].note;
+    if (request.operation == "read") return {true, note};
+    if (request.operation == "write") note = request.text;
+    else if (request.operation == "append") note += request.text;
+    else if (request.operation == "clear") note.clear();
+    else return {false, "unknown note operation \"" + request.operation + "\""};
+    return {true, {}};
+}
+
+}  // namespace app

@@ -1,0 +1,85 @@
+#pragma once
+// A terminal pane: its emulator grid, the handles of its program, its note
+// and what its card shows. Panes live in the App's pane list; their index is
+// what focus and commands use, their terminal id what threads and events use.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cards.h"
+#include "app/paneproc.h"
+#include "app/termpaint.h"
+#include "term/terminal.h"
+
+namespace app {
+
+struct App;
+
+// The caller's description of a new terminal pane.
+struct PaneSpec {
+    std::string title;                          // empty: the default title
+    std::optional<std::string> folder;          // used only when it is an existing folder
+    std::optional<std::string> startup_command;  // typed into the shell once it runs
+    std::optional<std::string> background;      // #rrggbb overrides of the theme's colours
+    std::optional<std::string> foreground;
+    std::optional<std::string> accent;
+};
+
+// Which view a pane belongs to: the project's (no space) or a space's.
+struct PaneGroup {
+    std::optional<std::uint64_t> space;
+    friend bool operator==(const PaneGroup&, const PaneGroup&) = default;
+};
+
+struct Pane {
+    PaneGroup group;
+    term::Terminal grid;
+    std::optional<CellSelection> selection;
+    std::string title;
+    bool custom_title = false;
+    std::string note;  // the pane's notepad text
+    std::string path_value;  // PATH given to its shell, for later children
+    std::string kind_label = "shell";
+    std::optional<std::string> start_folder;
+    std::optional<std::uint32_t> custom_background, custom_foreground, custom_accent;
+    std::chrono::steady_clock::time_point created;
+    std::uint64_t id = 0;  // terminal id
+    PaneProgramHandles program;
+    float scroll = 0;  // rows back from the live screen
+    bool closing = false;
+    bool exited = false;  // its program ended; the card stays until closed
+};
+
+// Starts the spec's shell in a new pane appended to the App's pane list and,
+// unless `background`, focuses it. On failure nothing is added and the
+// message reads "could not start PROGRAM: REASON".
+std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGroup group, bool background);
+
+// The index of the pane with this terminal id.
+std::optional<std::size_t> pane_index(const App& app, std::uint64_t id);
+
+// Applies a chunk of the pane's output to its grid and writes the
+// terminal's replies to the program.
+void apply_pane_output(Pane& pane, std::string_view bytes);
+
+// Writes the bytes to the focused pane's program; nothing without one.
+void send_to_focused_pane(App& app, std::string_view bytes);
+
+// The cards of the terminal view's panes in the App's main window now.
+std::vector<PaneCard> app_pane_cards(const App& app);
+
+// Resizes each pane on screen to its card's text area; a card too small for
+// two columns and a row leaves its pane's size. True when any grid changed.
+bool fit_terminals(App& app);
+
+// Ends every pane's program (closing its console ends its whole session)
+// and empties the pane list.
+void close_all_panes(App& app);
+
+// What the relay's note calls do to a pane's note.
+term::NoteReply answer_note(App& app, const term::NoteRequest& request);
+
+}  // namespace app

@@ -1,0 +1,224 @@
+#include "app/termpaint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+#include "core/cluster.h"
+
+namespace app {
+
+namespace {
+
+constexpr float base_font_px = 14;
+constexpr float line_height_factors[] = {0, 1.2f, 1.4f, 1.6f, 1.8f};
+constexpr float letter_spacings[] = {0, 0.5f, 1, 1.5f, 2};
+constexpr float dim_strength = 0.6f;
+
+std::uint32_t mix(std::uint32_t c, std::uint32_t other, std::uint32_t keep, std::uint32_t take) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        std::uint32_t a = (c >> shift) & 0xFF, b = (other >> shift) & 0xFF;
+        out |= ((a * keep + b * take) / 255) << shift;
+    }
+    return out;
+}
+
+struct Ordered {
+    std::size_t r0 = 0, r1 = 0;
+    int c0 = 0, c1 = 0;
+    bool holds(std::size_t row, int col) const {
+        if (row < r0 || row > r1) return false;
+        if (row == r0 && col < c0) return false;
+        if (row == r1 && col > c1) return false;
+        return true;
+    }
+};
+
+std::optional<Ordered> ordered(const std::optional<CellSelection>& s) {
+    if (!s) return std::nullopt;
+    Ordered o{s->start_row, s->end_row, s->start_col, s->end_col};
+    if (o.r1 < o.r0 || (o.r1 == o.r0 && o.c1 < o.c0)) {
+        std::swap(o.r0, o.r1);
+        std::swap(o.c0, o.c1);
+    }
+    return o;
+}
+
+void underline_cell(render::Canvas& canvas, std::uint8_t style, std::int32_t x, std::int32_t ul, std::int32_t w,
+                    std::int32_t v, std::uint32_t colour) {
+    switch (style) {
+        case term::underline::double_line:
+            render::fill_rect(canvas, {x, ul, w, v}, colour);
+            render::fill_rect(canvas, {x, ul + 2 * v, w, v}, colour);
+            return;
+        case term::underline::curly: {
+            const double period = std::max(6, 8 * v);
+            for (std::int32_t p = x; p < x + w; ++p) {
+                auto dy = static_cast<std::int32_t>(std::lround(std::sin(2 * std::numbers::pi * p / period) * v));
+                render::fill_rect(canvas, {p, ul + v + dy, 1, v}, colour);
+            }
+            return;
+        }
+        case term::underline::dotted:
+            for (std::int32_t p = x; p < x + w; ++p)
+                if (((p >= 0 ? p : p - v + 1) / v) % 2 == 0) render::fill_rect(canvas, {p, ul, 1, v}, colour);
+            return;
+        case term::underline::dashed:
+            for (std::int32_t p = x; p < x + w; ++p) {
+                std::int32_t m = ((p % (5 * v)) + 5 * v) % (5 * v);
+                if (m < 3 * v) render::fill_rect(canvas, {p, ul, 1, v}, colour);
+            }
+            return;
+        default: render::fill_rect(canvas, {x, ul, w, v}, colour); return;
+    }
+}
+
+std::uint32_t drawn_code(std::uint32_t code) {
+    if (code < core::cluster_code_first || code > core::cluster_code_last) return code;
+    auto text = core::cluster_text(code);
+    if (!text || text->empty()) return 0xFFFD;
+    // The first code point of the cluster's UTF-8 text.
+    auto b = reinterpret_cast<const unsigned char*>(text->data());
+    std::size_t n = text->size();
+    if (b[0] < 0x80) return b[0];
+    int len = b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : 2;
+    if (n < static_cast<std::size_t>(len)) return 0xFFFD;
+    std::uint32_t cp = b[0] & (0x3F >> (len - 1));
+    for (int i = 1; i < len; ++i) cp = cp << 6 | (b[i] & 0x3F);
+    return cp;
+}
+
+}  // namespace
+
+render::SizedFont terminal_font(const SettingChoices& choices, float scale) {
+    std::size_t size_choice = std::min<std::size_t>(choices[1], ui_size_percent.size() - 1);
+    std::size_t line_choice = std::min<std::size_t>(choices[2], std::size(line_height_factors) - 1);
+    std::size_t spacing_choice = std::min<std::size_t>(choices[3], std::size(letter_spacings) - 1);
+    float size = ui_size_percent[size_choice] * base_font_px / 100 * scale;
+    render::SizedFont font = render::load_mono_font(size);
+    if (line_choice > 0) {
+        std::int32_t taller = render::round_to_i32(line_height_factors[line_choice] * size);
+        font.ascent += (taller - font.line_height) / 2;
+        font.line_height = taller;
+    }
+    float spacing = letter_spacings[spacing_choice] * scale;
+    if (spacing > 0) {
+        font.cell_width = render::round_to_i32(static_cast<float>(font.cell_width) + spacing);
+        font.letter_spacing = spacing;
+    }
+    return font;
+}
+
+std::uint32_t resolve_colour(term::Colour colour, const core::TerminalPalette& palette) {
+    switch (colour.kind()) {
+        case term::Colour::default_fg_kind: return palette.foreground;
+        case term::Colour::default_bg_kind: return palette.background;
+        case term::Colour::palette_kind: return palette.ansi[colour.index() & 15];
+        default: return colour.rgb();
+    }
+}
+
+std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const term::Terminal& grid,
+                       const PaneLook& look, std::int32_t origin_x, std::int32_t origin_y) {
+    const std::int32_t cw = font.cell_width, lh = font.line_height;
+    if (cw <= 0 || lh <= 0 || look.palette == nullptr) return 0;
+    const core::TerminalPalette& pal = *look.palette;
+
+    const std::size_t sb = grid.scrollback.size();
+    const double back = std::min<double>(static_cast<double>(sb), std::max(0.0f, look.scroll));
+    const double top = static_cast<double>(sb) - back;
+    const auto first_row = static_cast<std::size_t>(std::floor(top));
+    const std::int32_t y0 = origin_y - static_cast<std::int32_t>(std::lround((top - first_row) * lh));
+    const std::int32_t v = std::max(1, static_cast<std::int32_t>(std::lround(lh / 18.0)));
+    const auto u = static_cast<std::uint32_t>(std::clamp(look.dim * dim_strength, 0.0f, 1.0f) * 255);
+
+    const bool cursor_on = look.cursor_shown && grid.modes.cursor_visible;
+    const std::size_t cursor_row = sb + static_cast<std::size_t>(grid.y);
+    const int cursor_col = grid.x;
+    const std::uint8_t cursor_style = grid.modes.cursor_shape;
+    const auto selection = ordered(look.selection);
+
+    const std::int32_t g = (lh - font.ascent) / 4 >= 2 ? (lh - font.ascent) / 4 : 1;
+    const std::int32_t d = canvas.clip.x - origin_x;
+    const int col_begin = std::max(0, d / cw - 1);
+    const int col_end = std::min(grid.cols, (d + canvas.clip.width) / cw + 2);
+    const std::size_t total = sb + static_cast<std::size_t>(grid.rows);
+
+    std::size_t r = 0;
+    for (; r <= static_cast<std::size_t>(grid.rows) && first_row + r < total; ++r) {
+        const std::size_t row = first_row + r;
+        const std::int32_t y = y0 + static_cast<std::int32_t>(r) * lh;
+        if (y + lh <= canvas.clip.y || y >= canvas.clip.y + canvas.clip.height) continue;
+        std::span<const term::Cell> cells =
+            row < sb ? std::span<const term::Cell>(grid.scrollback[row].cells)
+                     : grid.screen.row_span(static_cast<int>(row - sb));
+        auto cell_at = [&](int col) -> const term::Cell& {
+            return col >= 0 && static_cast<std::size_t>(col) < cells.size() ? cells[static_cast<std::size_t>(col)]
+                                                                             : term::blank_cell;
+        };
+        const bool cursor_here = cursor_on && row == cursor_row;
+        auto under_block = [&](int col) {
+            if (!cursor_here || cursor_style != term::cursor_shape::block) return false;
+            return col == cursor_col || (col == cursor_col + 1 && cell_at(col).ch == term::continuation &&
+                                         static_cast<std::size_t>(col) < cells.size());
+        };
+
+        for (int col = col_begin; col < col_end; ++col) {
+            const term::Cell& c = cell_at(col);
+            std::uint32_t bg = resolve_colour(c.bg, pal);
+            if (selection && selection->holds(row, col)) bg = pal.selection;
+            if (under_block(col)) bg = pal.cursor;
+            if (bg != pal.background) render::fill_rect(canvas, {origin_x + col * cw, y, cw, lh}, bg);
+        }
+
+        for (int col = col_begin; col < col_end; ++col) {
+            const term::Cell& c = cell_at(col);
+            const std::int32_t x = origin_x + col * cw;
+            const bool wide = static_cast<std::size_t>(col + 1) < cells.size() && cell_at(col + 1).ch == term::continuation;
+            const std::int32_t w = wide ? 2 * cw : cw;
+            std::uint32_t fg = resolve_colour(c.fg, pal);
+            if (u > 0) fg = mix(fg, pal.background, 255 - u, u);
+            if (c.dim) fg = mix(fg, resolve_colour(c.bg, pal), 128, 127);
+            if (under_block(col)) fg = pal.background;
+
+            if (c.ch != term::continuation && !(c.flags & term::cell_flag::hidden)) {
+                if (c.ch != U' ') {
+                    const bool bold = c.flags & term::cell_flag::bold, italic = c.flags & term::cell_flag::italic;
+                    const render::CachedGlyph& glyph = render::cached_glyph(font, drawn_code(c.ch), bold, italic);
+                    const std::int32_t gx = x + glyph.left;
+                    const std::int32_t gy =
+                        y + font.ascent - glyph.bottom - static_cast<std::int32_t>(glyph.height);
+                    render::blend_glyph(canvas, glyph, gx, gy, fg);
+                    if (glyph.synthetic_bold) {
+                        std::int32_t q = font.cell_width / 10;
+                        render::blend_glyph(canvas, glyph, gx + (q < 2 ? 1 : q), gy, fg);
+                    }
+                }
+                std::uint8_t style = term::underline_style(c.flags);
+                if (style == term::underline::none && c.link != 0 && c.link == look.hovered_link)
+                    style = term::underline::single;
+                if (style != term::underline::none) {
+                    const std::int32_t ul = std::min(y + font.ascent + g, y + lh - 3 * v);
+                    underline_cell(canvas, style, x, ul, w, v, fg);
+                }
+                if (c.flags & term::cell_flag::strike)
+                    render::fill_rect(canvas,
+                                      {x, y + font.ascent - static_cast<std::int32_t>(std::lround(font.ascent * 0.3)),
+                                       w, v},
+                                      fg);
+            }
+            if (cursor_here && col == cursor_col && cursor_style != term::cursor_shape::block) {
+                const std::int32_t t = std::max(2, v);
+                if (cursor_style == term::cursor_shape::underline)
+                    render::fill_rect(canvas, {x, y + lh - t, w, t}, pal.cursor);
+                else
+                    render::fill_rect(canvas, {x, y, t, lh}, pal.cursor);
+            }
+        }
+    }
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# A terminal pane under a virtual X server: the program opens one pane with
+# its own shell, typed keys reach the shell, the picture shows the grid's
+# text where the grid says it is, a resize refits the terminal, and closing
+# the window ends the shell. The screenshot is kept under the build folder.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: terminal.sh <linux build folder>}
+build=$(cd "$build" && pwd)
+program="$build/tessaloo"
+[[ -x "$program" ]] || { echo "terminal.sh: $program is missing" >&2; exit 1; }
+[[ -x "$build/tessaloo_shell" ]] || { echo "terminal.sh: $build/tessaloo_shell is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "terminal.sh: $*" >&2
+  [[ -f "$work/app.log" ]] && tail -n 20 "$work/app.log" >&2
+  exit 1
+}
+
+display=""
+for n in $(seq 161 230); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || fail "no free display number"
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
+
+mkdir -m 700 "$work/runtime" "$work/cwd"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+export TESSALOO_GRID_DUMP="$work/grid.txt"
+unset TESSALOO_STATS
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+
+(cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$window" ]] || fail "the main window did not appear"
+
+# The dump's values: origin X Y, cell W H, grid COLS ROWS, background N, then rows.
+field() { sed -n "s/^$1 //p" "$work/grid.txt" 2>/dev/null | head -n 1; }
+wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
+  local tries=$(($1 * 10)); shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+shell_pid=""
+find_shell() { shell_pid=$(pgrep -P "$app_pid" -f tessaloo_shell | head -n 1); [[ -n "$shell_pid" ]]; }
+wait_for 20 find_shell || fail "no shell runs under the program"
+# The own shell's prompt is blank; it reports its folder first, so the grid's
+# first frame after that output is the sign that it reads keys.
+has_grid() { [[ -n "$(field grid)" ]]; }
+wait_for 20 has_grid || fail "no frame of the pane was drawn"
+sleep 1
+
+# Keys typed into the window reach the shell.
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool type --window "$window" --delay 20 'echo hello > FILE'
+xdotool key --window "$window" Return
+has_file() { [[ "$(cat "$work/cwd/FILE" 2>/dev/null)" == "hello" ]]; }
+wait_for 15 has_file || fail "FILE does not hold hello: '$(cat "$work/cwd/FILE" 2>/dev/null)'"
+
+# The picture: the cells of the typed command hold glyph pixels, and the
+# cells right of the grid's last text hold only the pane's background.
+shows_command() { grep -q '^row .*echo hello > FILE' "$work/grid.txt"; }
+wait_for 10 shows_command || fail "the grid does not show the command"
+sleep 0.5
+shot="$build/terminal-e2e.png"
+import -window "$window" "$shot" 2>/dev/null || fail "no screenshot"
+read -r ox oy <<<"$(field origin)"
+read -r cw ch <<<"$(field cell)"
+read -r cols rows <<<"$(field grid)"
+(( cw > 0 && ch > 0 )) || fail "the dump has no cell size"
+row_index=$(grep '^row ' "$work/grid.txt" | grep -n 'echo hello > FILE' | head -n 1 | cut -d: -f1)
+row_index=$((row_index - 1))
+line=$(grep '^row ' "$work/grid.txt" | sed -n "$((row_index + 1))p" | sed 's/^row //')
+prefix=${line%%echo hello > FILE*}
+col=${#prefix}
+colours_in() {  # colours_in COL ROW COUNT: distinct colours in that run of cells
+  convert "$shot" -crop "$(($3 * cw))x${ch}+$((ox + $1 * cw))+$((oy + $2 * ch))" +repage -format %k info:
+}
+for offset in 0 1 2 3 5 6 7 8 9 13 14 15 16; do  # the letters of "echo hello > FILE"
+  n=$(colours_in $((col + offset)) "$row_index" 1)
+  (( n >= 2 )) || fail "cell $((col + offset)),$row_index shows no glyph ($n colours); see $shot"
+done
+n=$(colours_in $((col + 17 + 4)) "$row_index" $((cols - col - 17 - 6)))
+(( n == 1 )) || fail "the cells past the text show $n colours; see $shot"
+blank_row=$((rows - 1))
+n=$(colours_in 0 "$blank_row" "$cols")
+(( n == 1 )) || fail "the empty last row shows $n colours; see $shot"
+
+# A smaller window refits the terminal: stty in the pane answers the new size.
+xdotool windowsize --sync "$window" 900 600
+refitted() { read -r c r <<<"$(field grid)"; [[ "$c $r" != "$cols $rows" ]]; }
+wait_for 10 refitted || fail "the grid kept $cols x $rows after the resize"
+read -r cols rows <<<"$(field grid)"
+read -r ww wh <<<"$(field window)"
+(( ww == 900 && wh == 600 )) || fail "the frame is ${ww}x$wh after the resize"
+# The text area of the one card: 8 px margins, a 40 px top bar, 24 px padding, a 42 px header.
+(( cols == (900 - 16 - 50) / cw && rows == (600 - 56 - 42 - 49) / ch )) ||
+  fail "the grid is $cols x $rows, not what the card holds"
+xdotool type --window "$window" --delay 20 'stty size > SIZE'
+xdotool key --window "$window" Return
+has_size() { [[ "$(cat "$work/cwd/SIZE" 2>/dev/null)" == "$rows $cols" ]]; }
+wait_for 15 has_size || fail "stty size says '$(cat "$work/cwd/SIZE" 2>/dev/null)', not '$rows $cols'"
+
+# Closing the window ends the program and its shell.
+xdotool key --window "$window" alt+F4 2>/dev/null
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not answer the close request"
+wait "$app_pid"
+status=$?
+app_pid=""
+(( status == 0 )) || fail "the program ended with status $status"
+gone() { ! kill -0 "$shell_pid" 2>/dev/null; }
+wait_for 5 gone || fail "the shell $shell_pid still runs after the window closed"
+[[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
+echo "terminal.sh: typing, painting, refitting and closing all work; screenshot $shot"
