@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/cluster.h"
 #include "term/print.h"
 
 namespace term {
@@ -170,7 +171,14 @@ void final_table(Terminal& t, const CsiSequence& seq) {
             // Bounded by the screen: more repeats could only overwrite the same cells again.
             long times = std::min<long>(n, static_cast<long>(t.rows) * t.cols);
             std::uint32_t code = *t.repeat_char;
-            for (long i = 0; i < times; ++i) print_char(t, code);
+            if (code >= core::cluster_code_first && code <= core::cluster_code_last) {
+                // A cluster the terminal made itself (a flag): printing it as if
+                // the program had sent it would show a private-use character.
+                int width = std::min<int>(core::cell_width(code), t.cols);
+                for (long i = 0; i < times && width > 0; ++i) put_char(t, code, width);
+            } else {
+                for (long i = 0; i < times; ++i) print_char(t, code);
+            }
         }
         break;
     case 'c':

@@ -237,30 +237,35 @@ private:
         seq.param_count = 1;
         seq.value_count = 1;
         seq.param_start[0] = 0;
-        std::int32_t v = CsiSequence::empty;
-        for (; q < end; ++q) {
+        constexpr auto max_bytes = static_cast<std::ptrdiff_t>(ParserState::max_param_bytes);
+        for (;;) {
+            const std::uint8_t* number = q;
+            std::int32_t v = 0;
+            while (q < end && static_cast<unsigned>(*q - '0') < 10) {
+                v = std::min(v * 10 + (*q - '0'), CsiSequence::max_value);
+                ++q;
+            }
+            if (q == end) return nullptr;
+            seq.values[seq.value_count - 1] = q > number ? v : CsiSequence::empty;
             const std::uint8_t b = *q;
             if (b >= 0x40 && b <= 0x7E) {
-                seq.values[seq.value_count - 1] = v;
+                if (q - start > max_bytes) return nullptr;
                 seq.param_start[seq.param_count] = static_cast<std::uint8_t>(seq.value_count);
                 seq.final = static_cast<char>(b);
                 seq.intermediates = {};
                 ex_.csi(seq);
                 return q + 1;
             }
-            if (q - start >= static_cast<std::ptrdiff_t>(ParserState::max_param_bytes)) return nullptr;
-            if (b >= '0' && b <= '9') {
-                v = std::min((v == CsiSequence::empty ? 0 : v) * 10 + (b - '0'), CsiSequence::max_value);
-            } else if (b == ';' || b == ':') {
-                seq.values[seq.value_count - 1] = v;
-                if (b == ';') seq.param_start[seq.param_count++] = static_cast<std::uint8_t>(seq.value_count);
-                ++seq.value_count;
-                v = CsiSequence::empty;
-            } else {
+            // Past 64 bytes the states keep only the first 64; leave it to them.
+            if (q - start >= max_bytes) return nullptr;
+            if (b == ';') {
+                seq.param_start[seq.param_count++] = static_cast<std::uint8_t>(seq.value_count);
+            } else if (b != ':') {
                 return nullptr;
             }
+            ++seq.value_count;
+            ++q;
         }
-        return nullptr;
     }
 
     void drop_pending() {

@@ -76,7 +76,7 @@ void put_char(Terminal& t, std::uint32_t code, int width) {
     cell.link = t.pen.link;
     cell.dim = t.pen.dim ? 1 : 0;
     cell.flags = t.pen.flags;
-    Cell* row = t.modes.insert ? t.screen.row(t.y) : t.screen.write(t.y, t.x, t.x + width);
+    Cell* row = t.modes.insert ? t.screen.row(t.y) : t.screen.write(t.y, t.x + width);
     if (t.modes.insert) {
         std::copy_backward(row + t.x, row + (t.cols - width), row + t.cols);
         repair_wide(t, t.y, t.cols);
@@ -162,14 +162,16 @@ void print_ascii(Terminal& t, std::string_view run) {
         }
         const int start = t.x;
         const std::size_t count = std::min(run.size() - i, static_cast<std::size_t>(t.cols - start));
-        Cell* row = t.screen.write(t.y, start, start + static_cast<int>(count)) + start;
+        Cell* row = t.screen.write(t.y, start + static_cast<int>(count)) + start;
         for (std::size_t k = 0; k < count; ++k) {
             cell.ch = static_cast<unsigned char>(run[i + k]);
             std::memcpy(row + k, &cell, sizeof(Cell));  // one wide store, as in fill_cells
         }
         const int end = start + static_cast<int>(count);
-        repair_wide(t, t.y, start);
-        repair_wide(t, t.y, end);
+        // A pair can only be broken where a wide character's half lies just
+        // outside the segment; nothing below U+1100 is wide.
+        if (start > 0 && row[-1].ch >= 0x1100) repair_wide(t, t.y, start);
+        if (end < t.cols && row[count].ch == continuation) repair_wide(t, t.y, end);
         i += count;
         last = cell.ch;
         last_x = end - 1;

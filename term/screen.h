@@ -41,9 +41,8 @@ public:
         used_[physical(y)] = cols_;
         return cells_[physical(y)].data();
     }
-    // Row y for writing cells from..to-1 only.
-    Cell* write(int y, int from, int to) {
-        (void)from;
+    // Row y for writing cells before column `to` only.
+    Cell* write(int y, int to) {
         int& used = used_[physical(y)];
         used = std::max(used, to);
         return cells_[physical(y)].data();

@@ -42,7 +42,7 @@ void erase_cells(Terminal& t, std::size_t start, std::size_t end) {
             fill_cells(t.screen.row_in_place(y) + x, stop - i, blank);
             if (to_row_end) t.screen.blank_from(y, static_cast<int>(x));
         } else {
-            fill_cells(t.screen.write(y, static_cast<int>(x), static_cast<int>(x + (stop - i))) + x, stop - i, blank);
+            fill_cells(t.screen.write(y, static_cast<int>(x + (stop - i))) + x, stop - i, blank);
         }
         if (end >= (i / cols + 1) * cols) t.screen.set_wrapped(y, false);
         i = stop;

@@ -134,6 +134,10 @@ TEST(Print, literal_private_use_character_is_not_read_as_cluster) {
 TEST(Print, repeat_prints_last_character_bounded_by_screen) {
     Terminal t = fed(6, 2, "a\x1b[3b");
     EXPECT_EQ(screen_text(t, 0), "aaaa");
+    // a flag is repeated as the flag
+    Terminal flag = fed(8, 1, "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa\x1b[2b");
+    EXPECT_EQ(screen_text(flag, 0), "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa"
+                                    "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa");
     // at most a screenful of repeats: 1 + 8 characters on a 4 x 2 screen
     Terminal big = fed(4, 2, "z\x1b[65535b");
     EXPECT_EQ(screen_lines(big), "zzzz|z");
