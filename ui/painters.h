@@ -1,0 +1,64 @@
+// Small painters that controls attach to their layout nodes: focus rings and
+// halos, scroll bars, calendar day cells, step circles and the sliding
+// highlight of navigation lists; and the text of a date range.
+//
+// Rectangles are the node's final rectangle in logical units; colours are
+// resolved against the context's theme when drawn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/quorl.h"
+
+namespace quorl {
+
+// The keyboard focus ring: a 2-unit stroke 3 units outside the rectangle.
+void paint_focus_ring(Ctx& ctx, Rect rect, Radii radii);
+// The soft halo of a focused field: a faint 3-unit accent stroke.
+void paint_focus_halo(Ctx& ctx, Rect rect, Radii radii);
+// Either of them for a node, with the node's own corner radii.
+void paint_focus_ring_node(Ctx& ctx, std::int32_t node);
+
+struct ScrollbarPaint {
+    float position = 0;          // 0..1, how far the content is scrolled
+    float visible_fraction = 1;  // viewport / content, 0..1
+    float min_thumb = 24;        // shortest thumb, units
+    float hover = 0, drag = 0;   // 0..1
+    bool horizontal = false;
+    bool scrollable = false;     // false when the content fits
+};
+void paint_scrollbar(Ctx& ctx, Rect rect, const ScrollbarPaint& bar);
+// The thumb's rectangle inside the bar; zero size when nothing scrolls.
+Rect scrollbar_thumb(Rect rect, const ScrollbarPaint& bar);
+
+struct DayCellPaint {
+    float hover = 0;
+    Colour range = 0, selected_colour = 0, hover_colour = 0, today_colour = 0;
+    bool in_range = false, range_starts = false, range_ends = false;
+    bool selected = false, today = false;
+};
+void paint_day_cell(Ctx& ctx, Rect rect, const DayCellPaint& cell);
+
+struct DateRange {
+    int start_year = 0, start_month = 1, start_day = 1; // start_year 0: no date
+    int end_year = 0, end_month = 1, end_day = 1;       // end_year 0: a single date
+};
+// "Jan 5 – Feb 3, 2025", "Dec 30, 2024 – Jan 2, 2025", "May 7, 2025" or "".
+std::string date_range_label(const DateRange& range);
+
+// Step states of a step indicator's circle.
+enum StepState : std::int32_t { kStepUpcoming = 0, kStepCurrent = 1, kStepDone = 2 };
+void paint_step_circle(Ctx& ctx, Rect rect, std::int32_t step_state);
+
+// A rounded wash (radius 10) at the node's position and height, as wide as
+// the anchor node; nothing without an anchor.
+void paint_nav_indicator(Ctx& ctx, std::int32_t node, Colour colour);
+
+// A faint light across the upper part of a filled shape (0..1 strength).
+void top_sheen(Ctx& ctx, Rect rect, Radii radii, float strength);
+
+// A node's final rectangle.
+Rect node_rect(const Ctx& ctx, std::int32_t node);
+
+} // namespace quorl
