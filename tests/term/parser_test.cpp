@@ -144,10 +144,20 @@ TEST(Parser, keeps_the_first_64_parameter_bytes) {
     params[1] = ';';
     // "3;" then 62 more digits kept: 65535 after saturation
     EXPECT_EQ(parse_all("\x1b[" + params + "m"), (Items{"csi 3;65535m"}));
+    EXPECT_EQ(parse_bytewise("\x1b[" + params + "m"), (Items{"csi 3;65535m"}));
+    // exactly 64 bytes are all kept
+    const std::string sixty_four = "?" + std::string(60, '0') + "1;2";
+    EXPECT_EQ(parse_all("\x1b[" + sixty_four + "h"), (Items{"csi ?1;2h"}));
+    EXPECT_EQ(parse_all("\x1b[" + sixty_four + ";3h"), (Items{"csi ?1;2h"}));
+    // the 65th byte is the first one dropped
+    EXPECT_EQ(parse_all("\x1b[?0" + sixty_four.substr(1) + "h"), (Items{"csi ?1;h"}));
+    EXPECT_EQ(parse_bytewise("\x1b[?0" + sixty_four.substr(1) + "h"), (Items{"csi ?1;h"}));
     // 64 semicolons make 65 parameters
-    auto items = parse_all("\x1b[" + std::string(80, ';') + "m");
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(std::count(items[0].begin(), items[0].end(), ';'), 64);
+    for (const Items& items : {parse_all("\x1b[" + std::string(80, ';') + "m"),
+                               parse_bytewise("\x1b[" + std::string(80, ';') + "m")}) {
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(std::count(items[0].begin(), items[0].end(), ';'), 64);
+    }
 }
 
 TEST(Parser, limits_string_commands) {
