@@ -144,6 +144,7 @@ void clear_frame_input(Ctx& ctx) {
 Colour end_frame(Ctx& ctx) {
     if (!ctx.frame_open) return ctx.clear_colour;
     close_left_open_popups(ctx);
+    finish_toasts(ctx);
     finish_tooltip(ctx);
     finish_drag_label(ctx);
 

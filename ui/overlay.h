@@ -152,6 +152,7 @@ void tooltip(Ctx& ctx, std::string_view text);
 DragState& drag_state(Ctx& ctx);
 
 // The frame end's own layers, after the views' popups were closed.
+void finish_toasts(Ctx& ctx); // ui/toaststack.cpp
 void finish_tooltip(Ctx& ctx);
 void finish_drag_label(Ctx& ctx);
 
