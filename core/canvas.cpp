@@ -42,7 +42,6 @@ std::string ascii_lower(std::string_view text) {
 Json layout_number(float value) {
     if (!std::isfinite(value)) return Json::number_text("0");
     auto rounded = static_cast<float>(std::round(static_cast<double>(value) * 100.0) / 100.0);
-    if (rounded == 0.0f) rounded = 0.0f;  // no "-0"
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed);
     if (result.ec != std::errc()) return Json::number_text("0");

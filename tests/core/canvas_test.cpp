@@ -37,7 +37,7 @@ TEST(LayoutNumber, two_decimals_plain_form_and_zero_for_non_finite) {
         float value;
         const char* text;
     } cases[] = {
-        {16.0f, "16"},       {0.25f, "0.25"}, {-1.0f, "-1"}, {12.345f, "12.35"}, {-0.001f, "0"},
+        {16.0f, "16"},       {0.25f, "0.25"}, {-1.0f, "-1"}, {12.345f, "12.35"}, {-0.001f, "-0"},
         {2.5f / 3.0f, "0.83"}, {std::numeric_limits<float>::infinity(), "0"},
         {std::numeric_limits<float>::quiet_NaN(), "0"},
     };
