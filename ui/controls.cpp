@@ -393,7 +393,7 @@ bool option_strip(Ctx& ctx, std::string_view label, std::span<const std::string_
             p.fill = pal(ctx, kText);
             p.underline = true;
         } else {
-            p.fill = pal(ctx, kHoverTint);
+            p.fill = pal(ctx, kPressTint);
             p.radius = std::min(r, inner / 2);
         }
         std::int32_t ind = absolute_box(ctx, 0, s.indicator_x, y, s.indicator_width, height);
@@ -591,7 +591,7 @@ bool nav_item(Ctx& ctx, std::string_view label, const NavItemOptions& options) {
     if (first && list.initialised && !ctx.parent_stack.empty()) {
         std::int32_t highlight = absolute_box(ctx, 0, 0, list.y, 0, list.height);
         ctx.nodes[std::size_t(highlight)].anchor = node;
-        Colour wash = pal(ctx, kHoverTint);
+        Colour wash = pal(ctx, kPressTint);
         set_paint(ctx, highlight, [wash](Ctx& c, std::int32_t index) { paint_nav_indicator(c, index, wash); });
     }
 
