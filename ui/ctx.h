@@ -110,6 +110,7 @@ struct ScrollState {
     bool bar_hovered = false;
     bool bar_dragging = false;
     float drag_grab = 0; // pointer y minus thumb top when a drag began
+    double last_scroll = 0; // frame clock of the last wheel or drag scroll; 0 never
 };
 
 // A spring-animated value, kept under id XOR kSpringKey.

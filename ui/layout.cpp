@@ -5,13 +5,10 @@
 
 #include "ui/internal.h"
 #include "ui/quorl.h"
+#include "ui/scroll.h"
 
 namespace quorl {
 namespace {
-
-constexpr float kScrollEaseSeconds = 0.14f;
-constexpr float kScrollSnapPixels = 0.25f;
-constexpr float kScrollBarFadeSeconds = 0.2f;
 
 // Markers resolve against the palette now; an index past 34 is transparent.
 Colour resolve_style_colour(const Ctx& ctx, Colour c) {
@@ -75,80 +72,6 @@ Direction parent_direction(const Ctx& ctx) {
     return ctx.nodes[ctx.parent_stack.back()].direction;
 }
 
-bool rect_contains(Rect r, float x, float y) {
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
-float clamp_offset(float v, float content, float viewport) {
-    return std::clamp(v, 0.0f, std::max(0.0f, content - viewport));
-}
-
-// Wheel input, bar dragging and easing of a scroll container's offsets,
-// from last frame's sizes. Returns the node.
-std::int32_t open_scroll_node(Ctx& ctx, std::uint32_t id, const Style& style, bool scroll_x) {
-    ScrollState& st = state<ScrollState>(ctx, id);
-    bool moved = false;
-
-    if (ctx.scroll_target == id && (ctx.scroll_dx != 0 || ctx.scroll_dy != 0)) {
-        float dx = ctx.scroll_dx, dy = ctx.scroll_dy;
-        if ((ctx.modifiers & kShift) && dx == 0) {
-            dx = dy;
-            dy = 0;
-        }
-        if (scroll_x) st.target_x -= dx;
-        st.target_y -= dy;
-        ctx.scroll_dx = ctx.scroll_dy = 0;
-        moved = true;
-    }
-
-    // The vertical bar: dragging its thumb sets the offset directly.
-    std::uint32_t bar_id = id ^ kScrollBarKey;
-    Response bar = interact(ctx, bar_id, kDrag | kKeepFocus);
-    st.bar_hovered = bar.hovered;
-    st.bar_dragging = bar.held;
-    float overflow_y = st.content_height - st.viewport_height;
-    if (bar.held && overflow_y > 0.5f) {
-        Rect v = rect_of(ctx, id);
-        float thumb = std::max(28.0f, v.height * v.height / std::max(st.content_height, 1.0f));
-        float track = std::max(1.0f, v.height - thumb - 6.0f);
-        if (ctx.buttons_pressed[0]) {
-            float thumb_top = v.y + 3 + track * std::clamp(st.offset_y / overflow_y, 0.0f, 1.0f);
-            float grab = ctx.mouse_y - thumb_top;
-            st.drag_grab = grab >= 0 && grab <= thumb ? grab : thumb / 2;
-        }
-        float fraction = (ctx.mouse_y - st.drag_grab - v.y - 3) / track;
-        st.target_y = st.offset_y = std::clamp(fraction, 0.0f, 1.0f) * overflow_y;
-        moved = true;
-    }
-
-    st.target_x = clamp_offset(st.target_x, st.content_width, st.viewport_width);
-    st.target_y = clamp_offset(st.target_y, st.content_height, st.viewport_height);
-    float snap = kScrollSnapPixels / std::max(ctx.ui_scale, 0.01f);
-    for (auto [offset, target] : {std::pair{&st.offset_x, st.target_x}, std::pair{&st.offset_y, st.target_y}}) {
-        if (*offset == target) continue;
-        float before = *offset;
-        fade_toward(ctx, *offset, target, kScrollEaseSeconds);
-        if (std::fabs(*offset - target) < snap) *offset = target;
-        if (*offset != target) ctx.repaint_requested = true;
-        if (*offset != before) moved = true;
-    }
-
-    // The bar shows while the pointer is over the container or it moves.
-    Rect last = rect_of(ctx, id);
-    bool show = moved || st.bar_dragging || (ctx.mouse_inside && rect_contains(last, ctx.mouse_x, ctx.mouse_y));
-    fade_toward(ctx, st.bar_visibility, show ? 1.0f : 0.0f, kScrollBarFadeSeconds);
-
-    std::int32_t node = new_node(ctx, id);
-    Node& n = ctx.nodes[node];
-    apply_style(ctx, n, style);
-    n.flags |= kScrollY | (scroll_x ? kScrollX : 0u);
-    float scale = std::max(ctx.ui_scale, 0.01f);
-    n.scroll_x = scroll_x ? std::round(st.offset_x * scale) / scale : 0.0f;
-    n.scroll_y = std::round(st.offset_y * scale) / scale;
-    push_container(ctx, node);
-    return node;
-}
-
 } // namespace
 
 Node& node_at(Ctx& ctx, std::int32_t index) { return ctx.nodes.at(std::size_t(index)); }
@@ -177,7 +100,7 @@ std::uint32_t open_node(Ctx& ctx, const Style& style) {
         return id;
     }
     if (id == 0) id = auto_id(ctx);
-    open_scroll_node(ctx, id, style, style.scroll_x);
+    scroll_container(ctx, id, style, style.scroll_x);
     return id;
 }
 
@@ -306,19 +229,6 @@ void set_paint(Ctx& ctx, std::int32_t node, PaintFn paint) {
 void set_text_paint(Ctx& ctx, std::int32_t node, TextPaintFn paint) {
     ctx.text_paint_callbacks.push_back(std::move(paint));
     node_at(ctx, node).text_paint_callback = std::int32_t(ctx.text_paint_callbacks.size() - 1);
-}
-
-std::uint32_t scroll_area(Ctx& ctx, std::uint32_t id, const ScrollOptions& options) {
-    Style style;
-    style.width = options.width;
-    style.height = options.height;
-    style.padding = options.padding;
-    style.gap = options.gap;
-    style.max_height = options.max_height;
-    style.scroll_y = true;
-    style.scroll_x = options.scroll_x;
-    open_scroll_node(ctx, id, style, options.scroll_x);
-    return id;
 }
 
 void scroll_to(Ctx& ctx, std::string_view label, float y) {

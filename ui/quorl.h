@@ -18,6 +18,13 @@
 //   overlays             ui/overlay.h: popups, menus, tooltips, drags
 //                        ui/button.h: push buttons
 //                        ui/field.h: text fields (include it where used)
+//   widgets              (include each where used)
+//                        ui/labels.h: label, heading, caption, field_label, link, key_caps
+//                        ui/badge.h: badges and avatars
+//                        ui/card.h: cards and empty states
+//                        ui/alert.h: inline alerts
+//                        ui/progress.h: progress bars, skeletons, arc spinners
+//                        ui/scroll.h: scroll areas, scroll_container, auto_child_id
 #pragma once
 
 #include <cstdint>
