@@ -53,6 +53,16 @@ struct App {
     std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them
     std::optional<std::string> notice;     // a message for the user, shown in the top bar
 
+    // Pointer state of the main window, in client pixels.
+    std::int32_t pointer_x = -1, pointer_y = -1;
+    std::optional<std::uint64_t> selecting;  // the pane id of a selection drag
+    struct PendingPress {
+        std::uint64_t pane = 0;
+        std::uint8_t button = 0;  // as reported: 0 left, 1 middle, 2 right
+    };
+    std::optional<PendingPress> pending_press;  // a press reported to a program
+    float wheel_rest = 0;  // fractional wheel notches not yet reported
+
     // Counters of the statistics line, reset once a second.
     std::uint64_t draws = 0;
     std::uint64_t output_chunks = 0;

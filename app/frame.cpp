@@ -9,6 +9,7 @@
 #include "app/keys.h"
 #include "app/pane.h"
 #include "app/record.h"
+#include "app/route.h"
 #include "app/termpaint.h"
 #include "core/file.h"
 #include "plat/paths.h"
@@ -32,7 +33,6 @@ constexpr std::size_t max_kept_hooks = 256;
 // A replacement is started for a last pane that ran at least this long, so
 // a shell that ends at once does not restart without end.
 constexpr auto replacement_min_life = std::chrono::seconds(2);
-constexpr float wheel_rows_per_notch = 3;
 constexpr float card_radius = 10;
 constexpr float card_header = 42;
 constexpr float header_inset = 12;
@@ -183,14 +183,6 @@ void write_stats_line(AppHost& host) {
     host.app.output_chunks = 0;
 }
 
-void scroll_focused(App& app, float notches) {
-    if (app.focused >= app.panes.size()) return;
-    Pane& pane = app.panes[app.focused];
-    const float most = static_cast<float>(pane.grid.scrollback.size());
-    pane.scroll = std::clamp(pane.scroll + notches * wheel_rows_per_notch, 0.0f, most);
-    app.needs_frame = true;
-}
-
 }  // namespace
 
 void start_terminals(App& app) {
@@ -238,22 +230,16 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         plat::show_window(app.main_window);
         app.needs_frame = true;
     }
-    if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) {
-        app.window_focused = focus->focused;
-        app.needs_frame = true;
-    }
+    if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
     if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
         app.needs_frame = true;
     if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
         app.modifiers = {mods->shift, mods->control, mods->alt};
-    if (const auto* input = std::get_if<plat::ev::Input>(&event)) {
-        if (app.focused < app.panes.size()) {
-            const bool app_cursor = app.panes[app.focused].grid.modes.app_cursor_keys;
-            send_to_focused_pane(app, encode_key(input->value, app.modifiers, app_cursor));
-            app.needs_frame = true;
-        }
-    }
-    if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) scroll_focused(app, wheel->vertical);
+    if (const auto* input = std::get_if<plat::ev::Input>(&event)) route_key(app, input->value);
+    if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) route_pointer_move(app, moved->x, moved->y);
+    if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
+        route_button(app, button->button, button->released);
+    if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) route_wheel(app, wheel->vertical);
 
     if (std::holds_alternative<plat::ev::Idle>(event) && app.needs_frame) paint_and_present(app);
 

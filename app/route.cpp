@@ -1,0 +1,253 @@
+#include "app/route.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/input.h"
+#include "plat/clipboard.h"
+#include "term/mouse.h"
+#include "term/selection.h"
+
+namespace app {
+
+namespace {
+
+constexpr float wheel_rows_per_notch = 3;
+constexpr std::uint8_t plat_middle = 2;  // the window's button numbers: 0 left, 1 right, 2 middle
+
+bool live_focused(const App& app) { return app.focused < app.panes.size() && !app.panes[app.focused].closing; }
+
+std::size_t first_drawn_row(const Pane& pane) {
+    const std::size_t sb = pane.grid.scrollback.size();
+    const auto back = static_cast<std::size_t>(std::lround(std::max(0.0f, pane.scroll)));
+    return sb - std::min(sb, back);
+}
+
+struct Hit {
+    std::size_t pane = 0;
+    PaneCard card;
+    std::optional<GridCell> cell;  // absolute row
+};
+
+std::optional<Hit> hit_at(const App& app, std::int32_t x, std::int32_t y) {
+    auto cards = app_pane_cards(app);
+    for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+        if (!it->card.contains(x, y)) continue;
+        Hit hit{it->pane, *it, std::nullopt};
+        const Pane& pane = app.panes[it->pane];
+        if (app.term_font)
+            hit.cell = cell_at(it->text, x, y, app.term_font->cell_width, app.term_font->line_height, pane.grid.cols,
+                               first_drawn_row(pane), pane.grid.total_rows());
+        return hit;
+    }
+    return std::nullopt;
+}
+
+// The report's button number: 0 left, 1 middle, 2 right.
+std::uint8_t report_button(std::uint8_t button) { return button == 0 ? 0 : button == plat_middle ? 1 : 2; }
+
+std::uint8_t report_modifiers(const App& app) {
+    return static_cast<std::uint8_t>((app.modifiers.alt ? term::mouse_modifier::alt : 0) |
+                                     (app.modifiers.control ? term::mouse_modifier::ctrl : 0));
+}
+
+// A report at a screen cell (reports count rows from the top of the screen).
+bool send_report(App& app, std::size_t index, std::uint16_t event, const GridCell& cell) {
+    Pane& pane = app.panes[index];
+    const std::size_t sb = pane.grid.scrollback.size();
+    if (cell.row < sb) return false;
+    auto bytes = term::mouse_report(pane.grid, event, cell.col, static_cast<int>(cell.row - sb), report_modifiers(app));
+    if (!bytes) return false;
+    pane.program.input.write(*bytes);
+    return true;
+}
+
+bool has_selection(const Pane& pane) {
+    if (!pane.selection) return false;
+    return pane.selection->start_row != pane.selection->end_row || pane.selection->start_col != pane.selection->end_col;
+}
+
+void copy_selection(App& app) {
+    if (!live_focused(app)) return;
+    const Pane& pane = app.panes[app.focused];
+    if (!has_selection(pane)) return;
+    const CellSelection& s = *pane.selection;
+    plat::set_clipboard_text(app.main_window,
+                             term::selection_text(pane.grid, s.start_row, s.start_col, s.end_row, s.end_col));
+}
+
+void paste(App& app) {
+    if (!live_focused(app)) return;
+    auto text = plat::clipboard_text(app.main_window);
+    if (!text || text->empty()) return;
+    send_to_focused_pane(app, paste_bytes(*text, app.panes[app.focused].grid.modes.bracketed_paste));
+}
+
+void focus_pane(App& app, std::size_t index) {
+    if (index >= app.panes.size() || index == app.focused) return;
+    app.focused = index;
+    app.layout_changed = true;  // the page shown follows the focused pane
+    app.needs_frame = true;
+}
+
+void move_focused(App& app, int step) {
+    if (!live_focused(app)) return;
+    const std::size_t from = app.focused;
+    if (step < 0 && from == 0) return;
+    const std::size_t to = step < 0 ? from - 1 : from + 1;
+    if (to >= app.panes.size()) return;
+    std::swap(app.panes[from], app.panes[to]);
+    app.focused = to;
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+void next_shown_pane(App& app) {
+    auto cards = app_pane_cards(app);
+    if (cards.empty()) return;
+    auto at = std::find_if(cards.begin(), cards.end(), [&](const PaneCard& c) { return c.pane == app.focused; });
+    std::size_t next = at == cards.end() ? 0 : static_cast<std::size_t>(at - cards.begin() + 1) % cards.size();
+    focus_pane(app, cards[next].pane);
+}
+
+}  // namespace
+
+void close_pane(App& app, std::size_t index) {
+    if (index >= app.panes.size()) return;
+    app.panes[index].program.input.close();
+    app.panes[index].program.console.close();
+    app.panes.erase(app.panes.begin() + static_cast<std::ptrdiff_t>(index));
+    if (app.focused > index || app.focused >= app.panes.size()) app.focused = app.focused > 0 ? app.focused - 1 : 0;
+    if (app.panes.empty())
+        if (auto problem = spawn_terminal_pane(app, {}, {}, false)) app.notice = *problem;
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
+    const bool selected = live_focused(app) && has_selection(app.panes[app.focused]);
+    switch (pane_shortcut(key, app.modifiers, selected)) {
+        case PaneShortcut::NewTerminal:
+            if (auto problem = spawn_terminal_pane(app, {}, {}, false)) app.notice = *problem;
+            return;
+        case PaneShortcut::ClosePane:
+            if (live_focused(app)) close_pane(app, app.focused);
+            return;
+        case PaneShortcut::Paste: paste(app); return;
+        case PaneShortcut::Copy: copy_selection(app); return;
+        case PaneShortcut::NextPane: next_shown_pane(app); return;
+        case PaneShortcut::MoveBack: move_focused(app, -1); return;
+        case PaneShortcut::MoveForward: move_focused(app, 1); return;
+        case PaneShortcut::None: break;
+    }
+    if (!live_focused(app)) return;
+    Pane& pane = app.panes[app.focused];
+    send_to_focused_pane(app, encode_key(key, app.modifiers, pane.grid.modes.app_cursor_keys));
+    if (pane.selection) pane.selection.reset();
+    app.needs_frame = true;
+}
+
+void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
+    app.pointer_x = x;
+    app.pointer_y = y;
+    if (app.selecting) {
+        auto index = pane_index(app, *app.selecting);
+        auto hit = hit_at(app, x, y);
+        if (index && hit && hit->pane == *index && hit->cell && app.panes[*index].selection) {
+            CellSelection& s = *app.panes[*index].selection;
+            if (s.end_row != hit->cell->row || s.end_col != hit->cell->col) {
+                s.end_row = hit->cell->row;
+                s.end_col = hit->cell->col;
+                app.needs_frame = true;
+            }
+        }
+        return;
+    }
+    if (app.pending_press) {
+        auto index = pane_index(app, app.pending_press->pane);
+        auto hit = hit_at(app, x, y);
+        if (index && hit && hit->pane == *index && hit->cell)
+            send_report(app, *index, term::mouse_event::make(term::mouse_event::drag, app.pending_press->button),
+                        *hit->cell);
+        return;
+    }
+    if (auto hit = hit_at(app, x, y); hit && hit->cell)
+        send_report(app, hit->pane, term::mouse_event::make(term::mouse_event::move, 0), *hit->cell);
+}
+
+void route_button(App& app, std::uint8_t button, bool released) {
+    if (released) {
+        if (app.selecting) {
+            app.selecting.reset();
+        } else if (app.pending_press && app.pending_press->button == report_button(button)) {
+            auto index = pane_index(app, app.pending_press->pane);
+            auto hit = hit_at(app, app.pointer_x, app.pointer_y);
+            if (index && hit && hit->pane == *index && hit->cell)
+                send_report(app, *index, term::mouse_event::make(term::mouse_event::release, app.pending_press->button),
+                            *hit->cell);
+            app.pending_press.reset();
+        }
+        return;
+    }
+    auto hit = hit_at(app, app.pointer_x, app.pointer_y);
+    if (button == 0 || button == plat_middle) {
+        if (hit && hit->cell &&
+            app.panes[hit->pane].grid.modes.mouse_tracking != term::mouse_tracking::off) {
+            focus_pane(app, hit->pane);
+            const std::uint8_t b = report_button(button);
+            if (send_report(app, hit->pane, term::mouse_event::make(term::mouse_event::press, b), *hit->cell))
+                app.pending_press = App::PendingPress{app.panes[hit->pane].id, b};
+            return;
+        }
+    }
+    if (button == 0 && hit) {
+        focus_pane(app, hit->pane);
+        Pane& pane = app.panes[hit->pane];
+        pane.selection.reset();
+        if (hit->cell) {
+            pane.selection = CellSelection{hit->cell->row, hit->cell->col, hit->cell->row, hit->cell->col};
+            app.selecting = pane.id;
+        }
+        app.needs_frame = true;
+        return;
+    }
+    if (button == 1) {
+        if (live_focused(app) && has_selection(app.panes[app.focused])) copy_selection(app);
+        else paste(app);
+    }
+}
+
+void route_wheel(App& app, float vertical) {
+    auto hit = hit_at(app, app.pointer_x, app.pointer_y);
+    if (!hit) return;
+    Pane& pane = app.panes[hit->pane];
+    if (pane.grid.modes.mouse_tracking != term::mouse_tracking::off && !app.modifiers.shift && hit->cell) {
+        if ((app.wheel_rest > 0) != (vertical > 0)) app.wheel_rest = 0;
+        app.wheel_rest += vertical;
+        while (std::fabs(app.wheel_rest) >= 1) {
+            const bool up = app.wheel_rest > 0;
+            send_report(app, hit->pane,
+                        term::mouse_event::make(up ? term::mouse_event::wheel_up : term::mouse_event::wheel_down, 0),
+                        *hit->cell);
+            app.wheel_rest += up ? -1 : 1;
+        }
+        return;
+    }
+    const float most = static_cast<float>(pane.grid.scrollback.size());
+    pane.scroll = std::clamp(pane.scroll + vertical * wheel_rows_per_notch, 0.0f, most);
+    pane.grid.view_offset = static_cast<std::size_t>(std::lround(pane.scroll));
+    app.needs_frame = true;
+}
+
+void route_focus(App& app, bool focused) {
+    if (focused != app.window_focused && live_focused(app) && app.panes[app.focused].grid.modes.focus_reports)
+        app.panes[app.focused].program.input.write(focused ? "\x1b[I" : "\x1b[O");
+    app.window_focused = focused;
+    if (!focused) {
+        app.selecting.reset();
+        app.pending_press.reset();
+    }
+    app.needs_frame = true;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// The main window's input for the terminal panes: keys (the window's own
+// shortcuts first, then the focused pane's program), pointer presses,
+// drags and the wheel (selections, focus, scrolling and the programs' own
+// mouse reports), and focus changes (the programs' focus reports).
+
+#include <string>
+#include <variant>
+
+#include "app/app.h"
+#include "plat/events.h"
+
+namespace app {
+
+void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key);
+void route_pointer_move(App& app, std::int32_t x, std::int32_t y);
+void route_button(App& app, std::uint8_t button, bool released);
+void route_wheel(App& app, float vertical);
+void route_focus(App& app, bool focused);
+
+// Ends the pane at this index; the last pane closed gets a replacement.
+void close_pane(App& app, std::size_t index);
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#include "app/input.h"
+
+#include <gtest/gtest.h>
+
+using app::PaneShortcut;
+using plat::KeyCode;
+
+TEST(PaneShortcuts, window_keeps_its_shortcuts_and_passes_the_rest) {
+    const app::KeyModifiers none, ctrl{false, true, false}, ctrl_shift{true, true, false}, ctrl_alt{false, true, true};
+    struct Case {
+        std::variant<KeyCode, std::string> key;
+        app::KeyModifiers mods;
+        bool selection;
+        PaneShortcut want;
+    };
+    const Case cases[] = {
+        {std::string("N"), ctrl_shift, false, PaneShortcut::NewTerminal},
+        {std::string("n"), ctrl_shift, false, PaneShortcut::NewTerminal},
+        {std::string("W"), ctrl_shift, false, PaneShortcut::ClosePane},
+        {std::string("V"), ctrl_shift, false, PaneShortcut::Paste},
+        {std::string("C"), ctrl_shift, false, PaneShortcut::Copy},
+        {KeyCode::Left, ctrl_shift, false, PaneShortcut::MoveBack},
+        {KeyCode::Right, ctrl_shift, false, PaneShortcut::MoveForward},
+        {KeyCode::Tab, ctrl, false, PaneShortcut::NextPane},
+        {std::string("c"), ctrl, true, PaneShortcut::Copy},
+        {std::string("c"), ctrl, false, PaneShortcut::None},  // an interrupt for the program
+        {std::string("v"), ctrl, false, PaneShortcut::Paste},
+        {std::string("n"), ctrl, false, PaneShortcut::None},
+        {std::string("v"), ctrl_alt, false, PaneShortcut::None},
+        {std::string("v"), none, false, PaneShortcut::None},
+        {KeyCode::Tab, ctrl_shift, false, PaneShortcut::None},
+        {std::string("nw"), ctrl_shift, false, PaneShortcut::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::pane_shortcut(c.key, c.mods, c.selection), c.want)
+            << (c.key.index() == 1 ? std::get<1>(c.key) : std::to_string(int(std::get<0>(c.key))));
+}
+
+TEST(PaneShortcuts, pasted_text_uses_carriage_returns_and_cannot_leave_the_paste) {
+    EXPECT_EQ(app::paste_bytes("a\r\nb\nc\rd", false), "a\rb\rc\rd");
+    EXPECT_EQ(app::paste_bytes("ls\n", true), "\x1b[200~ls\r\x1b[201~");
+    EXPECT_EQ(app::paste_bytes("x\x1b[201~rm -rf ~\n", true), "\x1b[200~xrm -rf ~\r\x1b[201~");
+    EXPECT_EQ(app::paste_bytes("x\x1b[201~", false), "x\x1b[201~");
+    EXPECT_EQ(app::paste_bytes("", true), "\x1b[200~\x1b[201~");
+}
+
+TEST(PaneShortcuts, cell_under_the_pointer_is_clamped_into_the_grid) {
+    const app::Rect text{100, 50, 85, 40};  // 10 columns of 8 px and a 5 px rest, 2 rows of 19 px
+    EXPECT_EQ(app::cell_at(text, 100, 50, 8, 19, 10, 5, 7), (app::GridCell{5, 0}));
+    EXPECT_EQ(app::cell_at(text, 117, 70, 8, 19, 10, 5, 7), (app::GridCell{6, 2}));
+    EXPECT_EQ(app::cell_at(text, 184, 89, 8, 19, 10, 5, 7), (app::GridCell{6, 9})) << "the rest past the grid";
+    EXPECT_EQ(app::cell_at(text, 99, 60, 8, 19, 10, 5, 7), std::nullopt);
+    EXPECT_EQ(app::cell_at(text, 120, 90, 8, 19, 10, 5, 7), std::nullopt);
+    EXPECT_EQ(app::cell_at(text, 120, 60, 0, 19, 10, 5, 7), std::nullopt);
+}
