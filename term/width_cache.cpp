@@ -10,17 +10,19 @@ namespace term {
 
 namespace {
 
-constexpr std::uint32_t plane_size = 0x10000;
+// The Basic and Supplementary Multilingual Planes: every script in use and
+// the emoji.
+constexpr std::uint32_t planes_size = 0x20000;
 
-struct PlaneWidths {
-    std::unique_ptr<std::uint8_t[]> widths{new std::uint8_t[plane_size]};
-    PlaneWidths() {
-        for (std::uint32_t c = 0; c < plane_size; ++c) widths[c] = core::char_width(c);
+struct PlanesWidths {
+    std::unique_ptr<std::uint8_t[]> widths{new std::uint8_t[planes_size]};
+    PlanesWidths() {
+        for (std::uint32_t c = 0; c < planes_size; ++c) widths[c] = core::char_width(c);
     }
 };
 
 const std::uint8_t* plane_widths() {
-    static const PlaneWidths table;  // filled once, then only read
+    static const PlanesWidths table;  // filled once, then only read
     return table.widths.get();
 }
 
@@ -37,7 +39,7 @@ struct Join {
 }  // namespace
 
 std::uint8_t char_width_fast(std::uint32_t code) {
-    if (code < plane_size) return plane_widths()[code];
+    if (code < planes_size) return plane_widths()[code];
     return core::char_width(code);
 }
 
