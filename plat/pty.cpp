@@ -50,4 +50,30 @@ std::vector<std::pair<std::string, std::string>> pane_environment(
     return out;
 }
 
+// Moving a handle closes the one it replaces; closing is each system's own.
+PaneConsole& PaneConsole::operator=(PaneConsole&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, kNone);
+        session_ = std::exchange(other.session_, 0);
+    }
+    return *this;
+}
+
+PaneOutput& PaneOutput::operator=(PaneOutput&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
+    }
+    return *this;
+}
+
+PaneInput& PaneInput::operator=(PaneInput&& other) noexcept {
+    if (this != &other) {
+        close();
+        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
+    }
+    return *this;
+}
+
 }  // namespace plat

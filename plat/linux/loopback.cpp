@@ -28,14 +28,6 @@ std::string error_text(const char* what) { return std::string(what) + ": " + std
 
 }  // namespace
 
-TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = std::exchange(other.raw_, kNone);
-    }
-    return *this;
-}
-
 bool TcpStream::write_all(std::string_view bytes) {
     if (raw_ == kNone) return false;
     while (!bytes.empty()) {
@@ -98,15 +90,6 @@ std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::
     int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return stream;
-}
-
-TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = other.raw_.exchange(TcpStream::kNone);
-        port_ = other.port_;
-    }
-    return *this;
 }
 
 std::expected<TcpListener, std::string> TcpListener::open() {

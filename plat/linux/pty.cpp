@@ -127,15 +127,6 @@ std::string system_error(const char* what, int error) { return std::string(what)
 
 }  // namespace
 
-PaneConsole& PaneConsole::operator=(PaneConsole&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = std::exchange(other.raw_, kNone);
-        session_ = std::exchange(other.session_, 0);
-    }
-    return *this;
-}
-
 void PaneConsole::resize(std::uint32_t cols, std::uint32_t rows) {
     if (raw_ == kNone) return;
     winsize size = window_size(cols, rows);
@@ -149,14 +140,6 @@ void PaneConsole::close() {
     session_ = 0;
 }
 
-PaneOutput& PaneOutput::operator=(PaneOutput&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
-    }
-    return *this;
-}
-
 std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
     if (raw_ == PaneConsole::kNone) return 0;
     for (;;) {
@@ -168,14 +151,6 @@ std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
 }
 
 void PaneOutput::close() { close_fd(raw_); }
-
-PaneInput& PaneInput::operator=(PaneInput&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
-    }
-    return *this;
-}
 
 bool PaneInput::write(std::string_view bytes) {
     if (raw_ == PaneConsole::kNone) return false;

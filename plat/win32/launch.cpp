@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "plat/cmdline.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -51,31 +52,6 @@ std::expected<Stream, SysError> duplicate_handle(HANDLE source) {
     if (!DuplicateHandle(GetCurrentProcess(), source, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
         return std::unexpected(error_from(GetLastError()));
     return Stream(as_raw(copy));
-}
-
-// The quoting that CommandLineToArgvW and the C run-time reverse.
-void append_argument(std::wstring& line, const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
-        line += arg;
-        return;
-    }
-    line += L'"';
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"') {
-            line.append(backslashes * 2 + 1, L'\\');
-        } else {
-            line.append(backslashes, L'\\');
-        }
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
 }
 
 }  // namespace
@@ -243,15 +219,15 @@ std::expected<Child, SysError> start_process(const LaunchPlan& plan, const Child
     block += L'\0';
 
     std::wstring program = widen(plan.program);
-    std::wstring line;
-    append_argument(line, program);
+    // The quoting that CommandLineToArgvW and the C run-time reverse.
+    std::wstring line = widen(quote_command_word(plan.program));
     if (plan.raw_command_tail) {
         line += L' ';
         line += widen(*plan.raw_command_tail);
     } else {
         for (const std::string& arg : plan.args) {
             line += L' ';
-            append_argument(line, widen(arg));
+            line += widen(quote_command_word(arg));
         }
     }
 

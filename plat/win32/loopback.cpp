@@ -28,14 +28,6 @@ SOCKET native(std::intptr_t raw) { return static_cast<SOCKET>(raw); }
 
 }  // namespace
 
-TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = std::exchange(other.raw_, kNone);
-    }
-    return *this;
-}
-
 bool TcpStream::write_all(std::string_view bytes) {
     if (raw_ == kNone) return false;
     while (!bytes.empty()) {
@@ -97,15 +89,6 @@ std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::
     nonblocking = 0;
     ::ioctlsocket(s, FIONBIO, &nonblocking);
     return stream;
-}
-
-TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = other.raw_.exchange(TcpStream::kNone);
-        port_ = other.port_;
-    }
-    return *this;
 }
 
 std::expected<TcpListener, std::string> TcpListener::open() {

@@ -118,15 +118,6 @@ std::wstring resolve_program(const std::string& program) {
 
 }  // namespace
 
-PaneConsole& PaneConsole::operator=(PaneConsole&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = std::exchange(other.raw_, kNone);
-        session_ = std::exchange(other.session_, 0);
-    }
-    return *this;
-}
-
 void PaneConsole::resize(std::uint32_t cols, std::uint32_t rows) {
     if (raw_ == kNone) return;
     console_api().resize(reinterpret_cast<HPCON>(raw_), console_size(cols, rows));
@@ -138,14 +129,6 @@ void PaneConsole::close() {
     raw_ = kNone;
 }
 
-PaneOutput& PaneOutput::operator=(PaneOutput&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
-    }
-    return *this;
-}
-
 std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
     if (raw_ == PaneConsole::kNone) return 0;
     DWORD got = 0;
@@ -155,14 +138,6 @@ std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
 }
 
 void PaneOutput::close() { close_handle(raw_); }
-
-PaneInput& PaneInput::operator=(PaneInput&& other) noexcept {
-    if (this != &other) {
-        close();
-        raw_ = std::exchange(other.raw_, PaneConsole::kNone);
-    }
-    return *this;
-}
 
 bool PaneInput::write(std::string_view bytes) {
     if (raw_ == PaneConsole::kNone) return false;
