@@ -1,6 +1,7 @@
 #include "term/terminal.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "term/width_cache.h"
 
@@ -63,15 +64,25 @@ void repair_wide(Terminal& t, int row, int col) {
     if (is_wide(cells[col - 1]) && (col == t.cols || cells[col].ch != continuation)) cells[col - 1].ch = U' ';
 }
 
+namespace {
+
+// The oldest scrollback row is going: a mark keeps pointing at its text, or
+// goes with the row it was on.
+void drop_oldest_row_from_mark(PromptMark& mark) {
+    if (!mark.valid) return;
+    if (mark.row == 0) {
+        clear_mark(mark);
+    } else {
+        --mark.row;
+    }
+}
+
+}  // namespace
+
 void trim_scrollback(Terminal& t) {
     while (t.scrollback.size() > Terminal::max_scrollback) {
         t.scrollback.pop_front();
-        if (!t.mark.valid) continue;
-        if (t.mark.row == 0) {
-            clear_mark(t.mark);
-        } else {
-            --t.mark.row;
-        }
+        drop_oldest_row_from_mark(t.mark);
     }
 }
 
@@ -84,13 +95,7 @@ Row& next_scrollback_row(Terminal& t) {
         t.scrollback.push_back(Row{});
         return t.scrollback.back();
     }
-    if (t.mark.valid) {
-        if (t.mark.row == 0) {
-            clear_mark(t.mark);
-        } else {
-            --t.mark.row;
-        }
-    }
+    drop_oldest_row_from_mark(t.mark);
     Row& row = t.scrollback.recycle_oldest();
     // The next row to be reused was last touched thousands of rows ago; ask
     // for its storage now so that the next scroll does not wait for memory.
@@ -110,7 +115,7 @@ std::size_t trimmed_length(const Cell* cells, std::size_t len) {
 // blanks unless it is soft-wrapped.
 void push_scrollback_row(Terminal& t, int y) {
     Row& row = next_scrollback_row(t);
-    const Cell* cells = t.screen.row(y);
+    const Cell* cells = std::as_const(t.screen).row(y);
     row.wrapped = t.screen.wrapped(y);
     std::size_t len = row.wrapped ? static_cast<std::size_t>(t.cols)
                                   : trimmed_length(cells, static_cast<std::size_t>(t.screen.used(y)));
