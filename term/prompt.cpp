@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::size_t max_link_bytes = 2048;
 constexpr std::size_t max_links = 65535;
+// The link table only grows; this keeps a program that prints endless
+// distinct long links from making a pane hold hundreds of megabytes. Past
+// it, new links are refused as when the table is full.
+constexpr std::size_t max_link_table_bytes = 8u << 20;
 // A clipboard command this long was cut by the parser's limit.
 constexpr std::size_t max_clipboard_command = 4194303;
 
@@ -47,7 +51,8 @@ void hyperlink(Terminal& t, std::string_view rest) {
         std::string key(uri);
         if (auto found = t.link_ids.find(key); found != t.link_ids.end()) {
             id = found->second;
-        } else if (t.links.size() < max_links) {
+        } else if (t.links.size() < max_links && t.link_bytes + key.size() <= max_link_table_bytes) {
+            t.link_bytes += key.size();
             t.links.push_back(key);
             id = static_cast<std::uint16_t>(t.links.size());
             t.link_ids.emplace(std::move(key), id);

@@ -136,6 +136,7 @@ struct Terminal {
 
     std::vector<std::string> links;  // id i names links[i - 1]
     std::unordered_map<std::string, std::uint16_t> link_ids;
+    std::size_t link_bytes = 0;  // total length of the URIs in `links`
 
     // Outputs the owner takes after each chunk of output.
     std::string reply;  // bytes for the pane's input

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "helpers.h"
+#include "term/selection.h"
 #include "term/vt.h"
 
 namespace term {
@@ -80,6 +81,17 @@ TEST(Prompt, hyperlinks_mark_cells_and_reuse_ids) {
     vt_parse(t, "h");
     EXPECT_EQ(t.screen.at(0, 7).link, 0);
     EXPECT_EQ(t.links.size(), 1u);
+}
+
+TEST(Prompt, link_table_stays_bounded_and_old_links_keep_working) {
+    Terminal t = fed(10, 2, "\x1b]8;;https://first\x07" "a");
+    for (int i = 0; i < 5000; ++i) osc_dispatch(t, "8;;https://x/" + std::to_string(i) + std::string(2000, 'p'));
+    EXPECT_LT(t.links.size(), 5000u);
+    EXPECT_LE(t.link_bytes, std::size_t{8} << 20);
+    EXPECT_EQ(t.pen.link, 0);  // refused once the table is full
+    vt_parse(t, "\x1b]8;;https://first\x07" "b");
+    EXPECT_EQ(t.screen.at(0, 1).link, 1);
+    EXPECT_EQ(link_at(t, 0, 1), "https://first");
 }
 
 TEST(Prompt, plain_mark_follows_line_feeds) {
