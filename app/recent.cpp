@@ -1,0 +1,140 @@
+#include "app/recent.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/records.h"
+#include "core/file.h"
+#include "core/json.h"
+#include "core/names.h"
+#include "core/path.h"
+#include "plat/host.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::uint64_t recent_file_version = 1;
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+}
+
+std::string comparable_path(std::string_view path, bool fold_case) {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '/', '\\');
+    while (out.size() > 1 && out.back() == '\\') out.pop_back();
+    return fold_case ? lower_ascii(out) : out;
+}
+
+}  // namespace
+
+bool same_path(std::string_view a, std::string_view b, bool fold_case) {
+    return comparable_path(a, fold_case) == comparable_path(b, fold_case);
+}
+
+bool same_path(std::string_view a, std::string_view b) {
+    return same_path(a, b, plat::command_rules().windows_lookup);
+}
+
+void add_recent(RecentList& list, std::string_view path, std::string_view name, std::uint64_t opened) {
+    remove_recent(list, path);
+    list.insert(list.begin(), RecentEntry{std::string(path), core::clean_name(name), opened});
+    if (list.size() > max_recent) list.resize(max_recent);
+}
+
+void remove_recent(RecentList& list, std::string_view path) {
+    std::erase_if(list, [&](const RecentEntry& entry) { return same_path(entry.path, path); });
+}
+
+bool rename_recent(RecentList& list, std::string_view path, std::string_view name) {
+    auto found = std::find_if(list.begin(), list.end(), [&](const RecentEntry& e) { return same_path(e.path, path); });
+    if (found == list.end()) return false;
+    found->name = core::clean_name(name);
+    return true;
+}
+
+std::string recent_file_text(const RecentList& list) {
+    core::Json entries = core::Json::array();
+    for (const RecentEntry& entry : list) {
+        core::Json item = core::Json::object();
+        item.set("path", core::Json::string(entry.path));
+        item.set("name", core::Json::string(entry.name));
+        item.set("opened", core::Json::number_text(std::to_string(entry.opened)));
+        entries.push(std::move(item));
+    }
+    core::Json root = core::Json::object();
+    root.set("version", core::Json::number_text(std::to_string(recent_file_version)));
+    root.set("recent", std::move(entries));
+    std::string text;
+    core::json_write_value(root, 0, text);
+    text += '\n';
+    return text;
+}
+
+std::expected<void, std::string> write_recent_file(const RecentList& list, std::string_view file_path) {
+    return core::write_file_atomic(file_path, recent_file_text(list));
+}
+
+RecentRead read_recent_file(std::string_view file_path) {
+    RecentRead result;
+    auto bytes = core::read_file(file_path);
+    if (!bytes) {
+        if (!bytes.error().missing) result.message = "cannot read " + std::string(file_path) + ": " + bytes.error().message;
+        return result;
+    }
+    std::optional<core::Json> root = core::json_parse(*bytes);
+    const core::JsonArray* entries = root ? json_member(*root, "recent").as_array() : nullptr;
+    if (!entries) {
+        result.message = std::string(file_path) + " is not a list of recent projects";
+        return result;
+    }
+    // The file is newest first: adding from the oldest keeps that order and
+    // the add rules (one entry per folder, newest kept).
+    for (auto item = entries->rbegin(); item != entries->rend(); ++item) {
+        const std::string* path = json_member(*item, "path").as_string();
+        if (!path || path->empty()) continue;
+        const std::string* name = json_member(*item, "name").as_string();
+        add_recent(result.list, *path, name ? *name : std::string_view{}, unsigned_value(json_member(*item, "opened")));
+    }
+    return result;
+}
+
+std::string recent_file_path(std::string_view settings_dir) {
+    return core::path_to_utf8(core::path_from_utf8(settings_dir) / recent_file_name);
+}
+
+void save_recent(const RecentList& list, std::string_view settings_dir) {
+    std::string path = recent_file_path(settings_dir);
+    if (auto written = write_recent_file(list, path); !written) {
+        std::fprintf(stderr, "tessaloo: cannot save %s: %s\n", path.c_str(), written.error().c_str());
+    }
+}
+
+RecentList load_recent(std::string_view settings_dir) {
+    RecentRead read = read_recent_file(recent_file_path(settings_dir));
+    if (!read.message.empty()) std::fprintf(stderr, "tessaloo: %s\n", read.message.c_str());
+    return std::move(read.list);
+}
+
+bool recent_matches(std::string_view query, const RecentEntry& entry) {
+    if (query.empty()) return true;
+    return lower_ascii(entry.path).find(query) != std::string::npos ||
+           lower_ascii(entry.name).find(query) != std::string::npos;
+}
+
+std::vector<const RecentEntry*> shown_recent(const RecentList& list, std::string_view query) {
+    std::vector<const RecentEntry*> shown;
+    for (const RecentEntry& entry : list) {
+        if (shown.size() == recent_shown) break;
+        if (recent_matches(query, entry)) shown.push_back(&entry);
+    }
+    return shown;
+}
+
+}  // namespace app

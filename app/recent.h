@@ -1,0 +1,66 @@
+#pragma once
+// The projects the user opened recently, newest first, and recent.json in
+// the settings folder that mirrors the list and restores it at start.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct RecentEntry {
+    std::string path;  // the project folder
+    std::string name;  // cleaned display name
+    std::uint64_t opened = 0;  // seconds since 1970-01-01 UTC
+    friend bool operator==(const RecentEntry&, const RecentEntry&) = default;
+};
+
+// Newest first, one entry per folder, at most max_recent entries.
+using RecentList = std::vector<RecentEntry>;
+inline constexpr std::size_t max_recent = 20;
+// The start page shows this many of the entries that match its filter.
+inline constexpr std::size_t recent_shown = 6;
+inline constexpr std::string_view recent_file_name = "recent.json";
+
+// Whether two folder texts name the same folder: "/" and "\" are one
+// separator and trailing separators do not count; with `fold_case` (the
+// Windows rule) letter case does not count either.
+bool same_path(std::string_view a, std::string_view b, bool fold_case);
+// same_path with the running system's rule.
+bool same_path(std::string_view a, std::string_view b);
+
+// Puts the project first, dropping an earlier entry of the same folder and
+// the oldest entries past max_recent.
+void add_recent(RecentList& list, std::string_view path, std::string_view name, std::uint64_t opened);
+void remove_recent(RecentList& list, std::string_view path);
+// Renames the first entry of this folder; false when there is none.
+bool rename_recent(RecentList& list, std::string_view path, std::string_view name);
+
+std::string recent_file_text(const RecentList& list);
+std::expected<void, std::string> write_recent_file(const RecentList& list, std::string_view file_path);
+
+struct RecentRead {
+    RecentList list;
+    std::string message;  // empty when the file was read whole or is missing
+};
+// The list a file holds, under the same rules as add_recent; entries that
+// are not understood are skipped. A missing file is an empty list.
+RecentRead read_recent_file(std::string_view file_path);
+
+// <settings folder>/recent.json
+std::string recent_file_path(std::string_view settings_dir);
+// Writes the list beside the settings; on failure prints
+// "tessaloo: cannot save PATH: ERROR" on the error output and goes on.
+void save_recent(const RecentList& list, std::string_view settings_dir);
+// The list saved in the settings folder; a damaged file is reported on the
+// error output and read as far as it goes.
+RecentList load_recent(std::string_view settings_dir);
+
+// The start page's filter: `query` already trimmed and lower-cased.
+bool recent_matches(std::string_view query, const RecentEntry& entry);
+// The first recent_shown entries that match.
+std::vector<const RecentEntry*> shown_recent(const RecentList& list, std::string_view query);
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// Small rules shared by the App and the views: names made into file names,
+// text kept on one line, the words of a command, labels and steps of numeric
+// settings, the order of environment names and the nearest palette colour.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+// `<>:"/\|?*` and control characters (below 32, 127..159) become "-".
+std::string clean_file_name(std::string_view name);
+
+// Every line feed and carriage return becomes one space.
+std::string single_line(std::string_view text);
+
+// The text split at Unicode white space, each piece stripped of `'`, `"` and
+// `&` at both ends; empty pieces are dropped.
+std::vector<std::string> command_words(std::string_view text);
+
+// 0 is "Default"; other values in their shortest decimal form.
+std::vector<std::string> option_labels(const std::vector<float>& values);
+
+inline constexpr std::array<float, 16> zoom_steps = {0.1f, 0.15f, 0.2f, 0.25f, 0.33f, 0.5f, 0.67f, 0.75f,
+                                                     0.8f, 0.9f,  1.0f, 1.1f,  1.25f, 1.5f, 1.75f, 2.0f};
+inline constexpr std::size_t unit_zoom_step = 10;  // 1.0
+
+// Index of the nearest zoom step (lower index on a tie); unit_zoom_step for
+// a value that is not finite.
+std::size_t nearest_zoom_step(float zoom);
+
+// The named tabs of the project services view: "workstation", "processes",
+// "git" (white space around ignored); nothing for any other text.
+std::optional<std::uint8_t> tab_index(std::string_view text);
+
+// Environment names ordered ignoring ASCII case, byte by byte; a prefix first.
+bool env_name_less(std::string_view a, std::string_view b);
+
+struct NearestColour {
+    std::uint32_t colour = 0;  // 0xRRGGBB
+    std::uint64_t distance = 0;
+};
+
+// 2·dR² + 4·dG² + 3·dB²: green weighs most, as the eye sees it.
+std::uint64_t colour_distance(std::uint32_t a, std::uint32_t b);
+
+// The candidate nearest to `target`, the earliest of equally near ones;
+// `fallback` (at distance 0) when there are no candidates. The candidates are
+// the two lists in order.
+NearestColour nearest_colour(std::uint32_t target, const std::vector<std::uint32_t>& first,
+                             const std::vector<std::uint32_t>& second, std::uint32_t fallback);
+
+}  // namespace app

@@ -1,0 +1,129 @@
+#include "app/recent.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/file.h"
+#include "core/path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path temp_folder(const char* name) {
+    fs::path folder = fs::temp_directory_path() / (std::string("tessaloo-recent-") + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+}  // namespace
+
+TEST(Recent, same_path_rules) {
+    struct Case {
+        std::string_view a, b;
+        bool fold_case, same;
+    };
+    const Case cases[] = {
+        {"C:\\Work\\app", "C:/Work/app", false, true},
+        {"C:\\Work\\app", "c:\\work\\APP\\", true, true},
+        {"C:\\Work\\app", "c:\\work\\app", false, false},
+        {"/home/u/app/", "/home/u/app", false, true},
+        {"/home/u/app", "/home/u/apps", true, false},
+        {"/", "/", false, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::same_path(c.a, c.b, c.fold_case), c.same) << c.a << " | " << c.b;
+}
+
+TEST(Recent, reopening_moves_the_entry_to_the_front) {
+    app::RecentList list;
+    app::add_recent(list, "/p/one", "One", 1);
+    app::add_recent(list, "/p/two", "Two", 2);
+    app::add_recent(list, "/p/one/", "One again", 3);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], (app::RecentEntry{"/p/one/", "One again", 3}));
+    EXPECT_EQ(list[1].path, "/p/two");
+}
+
+TEST(Recent, the_list_holds_twenty_and_drops_the_oldest) {
+    app::RecentList list;
+    for (int i = 0; i < 21; ++i) app::add_recent(list, "/p/" + std::to_string(i), "n", static_cast<std::uint64_t>(i));
+    ASSERT_EQ(list.size(), app::max_recent);
+    EXPECT_EQ(list.front().path, "/p/20");
+    EXPECT_EQ(list.back().path, "/p/1");
+}
+
+TEST(Recent, names_are_trimmed_and_cut_to_sixty_characters) {
+    app::RecentList list;
+    app::add_recent(list, "/p", "  " + std::string(80, 'x') + "  ", 0);
+    EXPECT_EQ(list[0].name, std::string(60, 'x'));
+    EXPECT_TRUE(app::rename_recent(list, "/p/", "  New "));
+    EXPECT_EQ(list[0].name, "New");
+    EXPECT_FALSE(app::rename_recent(list, "/q", "x"));
+    app::remove_recent(list, "/p//");
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(Recent, file_text_of_an_empty_and_a_full_list) {
+    EXPECT_EQ(app::recent_file_text({}), "{\n  \"version\": 1,\n  \"recent\": []\n}\n");
+    app::RecentList list = {{"/p", "P \"q\"", 17}};
+    EXPECT_EQ(app::recent_file_text(list),
+              "{\n  \"version\": 1,\n  \"recent\": [\n    {\n      \"path\": \"/p\",\n      \"name\": \"P \\\"q\\\"\",\n"
+              "      \"opened\": 17\n    }\n  ]\n}\n");
+}
+
+TEST(Recent, the_saved_list_comes_back_at_start) {
+    fs::path dir = temp_folder("roundtrip") / "settings";  // created by the save
+    std::string settings = core::path_to_utf8(dir);
+    app::RecentList list;
+    app::add_recent(list, "/p/a", "A", 5);
+    app::add_recent(list, "/p/b", "B", 9);
+    app::save_recent(list, settings);
+    EXPECT_EQ(app::load_recent(settings), list);
+    EXPECT_FALSE(fs::exists(dir / "recent.json.tmp"));
+}
+
+TEST(Recent, a_damaged_file_reads_what_it_can) {
+    fs::path dir = temp_folder("damaged");
+    std::string file = core::path_to_utf8(dir / "recent.json");
+    EXPECT_TRUE(app::read_recent_file(file).message.empty());  // missing: empty, no complaint
+
+    ASSERT_TRUE(core::write_file_atomic(file, "{\"recent\": [1, {\"name\": \"no path\"}, "
+                                              "{\"path\": \"/x\", \"opened\": -4}, {\"path\": \"/y\", \"name\": 3}, "
+                                              "{\"path\": \"/x/\", \"name\": \"older\", \"opened\": 2}]}"));
+    app::RecentRead read = app::read_recent_file(file);
+    EXPECT_TRUE(read.message.empty());
+    EXPECT_EQ(read.list, (app::RecentList{{"/x", "", 0}, {"/y", "", 0}}));
+
+    ASSERT_TRUE(core::write_file_atomic(file, "{not json"));
+    read = app::read_recent_file(file);
+    EXPECT_TRUE(read.list.empty());
+    EXPECT_NE(read.message.find("recent.json"), std::string::npos);
+}
+
+TEST(Recent, a_settings_folder_that_cannot_be_made_is_reported) {
+    fs::path dir = temp_folder("blocked");
+    std::ofstream(dir / "file") << "x";
+    std::string settings = core::path_to_utf8(dir / "file" / "sub");
+    ::testing::internal::CaptureStderr();
+    app::save_recent({{"/p", "P", 1}}, settings);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("tessaloo: cannot save " + app::recent_file_path(settings) + ": ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST(Recent, filter_matches_path_or_name_and_shows_six) {
+    app::RecentEntry entry{"/Work/Shop", "Storefront", 0};
+    EXPECT_TRUE(app::recent_matches("", entry));
+    EXPECT_TRUE(app::recent_matches("work/s", entry));
+    EXPECT_TRUE(app::recent_matches("front", entry));
+    EXPECT_FALSE(app::recent_matches("zzz", entry));
+    app::RecentList list;
+    for (int i = 0; i < 9; ++i) app::add_recent(list, "/p/" + std::to_string(i), i % 2 ? "odd" : "even", 0);
+    EXPECT_EQ(app::shown_recent(list, "").size(), app::recent_shown);
+    auto odd = app::shown_recent(list, "odd");
+    ASSERT_EQ(odd.size(), 4u);
+    EXPECT_EQ(odd[0]->path, "/p/7");
+}
