@@ -1,0 +1,168 @@
+#include "plat/gpu.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "plat/linux/sdl.h"
+
+namespace plat {
+namespace {
+
+SDL_Rect to_sdl(GpuRect r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
+
+// SDL_Renderer over the window (OpenGL through the system's driver where it
+// starts, else SDL's own software rasteriser when that is allowed). The frame
+// is drawn into a target texture and copied to the window on present. The
+// window's record holds the renderer, so a software present after a failed
+// GPU frame still reaches the same window.
+class SdlGpu final : public GpuDevice {
+public:
+    SdlGpu(std::uint32_t window_id, SDL_Renderer* renderer) : window_id_(window_id), renderer_(renderer) {}
+
+    ~SdlGpu() override {
+        for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+        if (target_) SDL_DestroyTexture(target_);
+        if (sdl::Record* r = sdl::find(window_id_); r && r->renderer == renderer_) {
+            if (r->texture) SDL_DestroyTexture(r->texture);
+            r->texture = nullptr;
+            r->texture_width = r->texture_height = 0;
+            r->renderer = nullptr;
+        }
+        SDL_DestroyRenderer(renderer_);
+    }
+
+    std::string description() const override {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "SDL renderer";
+        return std::string("SDL renderer ") + info.name;
+    }
+
+    bool begin_frame(std::int32_t width, std::int32_t height, std::uint32_t clear_argb) override {
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        if (!target_ || width != target_width_ || height != target_height_) {
+            if (target_) SDL_DestroyTexture(target_);
+            target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+            target_width_ = target_ ? width : 0;
+            target_height_ = target_ ? height : 0;
+            if (!target_) return false;
+        }
+        if (SDL_SetRenderTarget(renderer_, target_) != 0) return false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Uint8(clear_argb >> 16), Uint8(clear_argb >> 8), Uint8(clear_argb),
+                               Uint8(clear_argb >> 24));
+        return SDL_RenderClear(renderer_) == 0;
+    }
+
+    GpuTexture create_texture(std::int32_t width, std::int32_t height, GpuFilter filter) override {
+        if (width < 1 || height < 1) return 0;
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!t) return 0;
+        SDL_SetTextureScaleMode(t, filter == GpuFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        const GpuTexture id = next_id_++;
+        textures_[id] = t;
+        return id;
+    }
+
+    bool update_texture(GpuTexture texture, GpuRect area, const std::uint32_t* texels,
+                        std::int32_t pitch_texels) override {
+        auto it = textures_.find(texture);
+        if (it == textures_.end() || area.width <= 0 || area.height <= 0) return false;
+        const SDL_Rect r = to_sdl(area);
+        return SDL_UpdateTexture(it->second, &r, texels, pitch_texels * 4) == 0;
+    }
+
+    void destroy_texture(GpuTexture texture) override {
+        auto it = textures_.find(texture);
+        if (it == textures_.end()) return;
+        SDL_DestroyTexture(it->second);
+        textures_.erase(it);
+    }
+
+    void draw(std::span<const GpuVertex> vertices, std::span<const std::uint32_t> indices, GpuTexture texture,
+              GpuRect scissor, GpuBlend blend) override {
+        if (vertices.empty() || indices.size() < 3 || scissor.width <= 0 || scissor.height <= 0) return;
+        SDL_Texture* t = nullptr;
+        if (texture != 0) {
+            auto it = textures_.find(texture);
+            if (it == textures_.end()) return;
+            t = it->second;
+        }
+        const SDL_BlendMode mode = blend == GpuBlend::Over ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        if (t) SDL_SetTextureBlendMode(t, mode);
+        else SDL_SetRenderDrawBlendMode(renderer_, mode);
+        const SDL_Rect clip = to_sdl(scissor);
+        SDL_RenderSetClipRect(renderer_, &clip);
+
+        colours_.resize(vertices.size());
+        for (std::size_t k = 0; k < vertices.size(); ++k) {
+            const std::uint32_t c = vertices[k].colour;
+            colours_[k] = SDL_Color{Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(c >> 24)};
+        }
+        const int stride = static_cast<int>(sizeof(GpuVertex));
+        // Without a texture SDL blends by the renderer's draw blend mode.
+        SDL_RenderGeometryRaw(renderer_, t, &vertices[0].x, stride, colours_.data(), sizeof(SDL_Color),
+                              &vertices[0].u, stride, static_cast<int>(vertices.size()), indices.data(),
+                              static_cast<int>(indices.size()), 4);
+    }
+
+    std::vector<std::uint32_t> read_pixels(GpuRect area) override {
+        if (!target_ || area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
+            area.x + area.width > target_width_ || area.y + area.height > target_height_)
+            return {};
+        std::vector<std::uint32_t> pixels(std::size_t(area.width) * std::size_t(area.height));
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        const SDL_Rect r = to_sdl(area);
+        if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, pixels.data(), area.width * 4) != 0)
+            return {};
+        return pixels;
+    }
+
+    bool present() override {
+        if (!target_) return false;
+        if (SDL_SetRenderTarget(renderer_, nullptr) != 0) return false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        const bool ok = SDL_RenderCopy(renderer_, target_, nullptr, nullptr) == 0;
+        SDL_RenderPresent(renderer_);
+        return ok;
+    }
+
+private:
+    std::uint32_t window_id_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* target_ = nullptr;
+    std::int32_t target_width_ = 0, target_height_ = 0;
+    std::unordered_map<GpuTexture, SDL_Texture*> textures_;
+    GpuTexture next_id_ = 1;
+    std::vector<SDL_Color> colours_;
+};
+
+}  // namespace
+
+std::expected<std::unique_ptr<GpuDevice>, std::string> open_gpu(WindowHandle window, GpuOptions options) {
+    sdl::Record* r = sdl::find(window);
+    if (!r) return std::unexpected("the GPU is unavailable: the window is gone");
+    // A window has one SDL renderer: the software present's goes, with its texture.
+    if (r->texture) SDL_DestroyTexture(r->texture);
+    if (r->renderer) SDL_DestroyRenderer(r->renderer);
+    r->texture = nullptr;
+    r->texture_width = r->texture_height = 0;
+    r->renderer = nullptr;
+
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    std::string why = renderer ? "" : SDL_GetError();
+    if (!renderer && options.allow_software_adapter)
+        renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        if (why.empty()) why = SDL_GetError();
+        return std::unexpected("the GPU is unavailable: " + (why.empty() ? std::string("no renderer") : why));
+    }
+    r->renderer = renderer;
+    return std::make_unique<SdlGpu>(SDL_GetWindowID(r->window), renderer);
+}
+
+}  // namespace plat

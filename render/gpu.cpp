@@ -1,0 +1,343 @@
+#include "render/gpu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "plat/present.h"
+#include "render/blur.h"
+
+namespace render {
+namespace {
+
+std::int32_t floor_to_int(float v) {
+    if (!(v == v)) return 0;
+    const double f = std::floor(static_cast<double>(v));
+    return static_cast<std::int32_t>(std::clamp<double>(f, std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max()));
+}
+std::int32_t ceil_to_int(float v) {
+    if (!(v == v)) return 0;
+    const double c = std::ceil(static_cast<double>(v));
+    return static_cast<std::int32_t>(std::clamp<double>(c, std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max()));
+}
+
+plat::GpuRect intersect(plat::GpuRect a, plat::GpuRect b) {
+    const std::int32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const std::int32_t x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x0 >= x1 || y0 >= y1) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+const TextureSlot* slot_of(std::span<const TextureSlot> slots, std::uint64_t id) {
+    if (id == 0 || id > slots.size()) return nullptr;
+    const TextureSlot& slot = slots[id - 1];
+    if (!slot.present || slot.width < 1 || slot.height < 1) return nullptr;
+    if (slot.pixels.size() < std::size_t(slot.width) * std::size_t(slot.height) * slot.bytes_per_pixel) return nullptr;
+    return &slot;
+}
+
+// The frame's clear colour as the premultiplied 0xAARRGGBB the targets hold.
+std::uint32_t premultiplied_clear(std::uint32_t quorl_colour) {
+    const std::uint32_t a = quorl_colour >> 24;
+    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | mul(quorl_colour & 0xFF) << 16 | mul((quorl_colour >> 8) & 0xFF) << 8 |
+           mul((quorl_colour >> 16) & 0xFF);
+}
+
+}  // namespace
+
+TriangleRoute route_of(const quorl::DrawVertex& v, const TextureSlot* texture) {
+    const float m = v.params[1] + 0.5f;
+    // Unknown kinds are rounded fills to the band rasteriser: send them there.
+    if (!(m >= 0) || m > 1000.0f) return TriangleRoute::Patch;
+    switch (static_cast<int>(m)) {
+    case 0:
+        // A four-byte texture under text gives the colour alone, as on the CPU.
+        return texture && texture->bytes_per_pixel == 1 ? TriangleRoute::Coverage : TriangleRoute::Plain;
+    case 4:
+        return TriangleRoute::Plain;
+    default:
+        return TriangleRoute::Patch;
+    }
+}
+
+std::uint32_t device_colour(std::uint32_t c) {
+    return (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
+}
+
+std::uint32_t unpremultiply(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 0) return 0;
+    if (a == 255) return p;
+    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 | un(p & 0xFF);
+}
+
+plat::GpuRect batch_scissor(const float clip[4], std::int32_t frame_width, std::int32_t frame_height) {
+    const std::int32_t x0 = std::max(floor_to_int(clip[0]), 0);
+    const std::int32_t y0 = std::max(floor_to_int(clip[1]), 0);
+    const std::int32_t x1 = std::min(ceil_to_int(clip[0] + clip[2]), frame_width);
+    const std::int32_t y1 = std::min(ceil_to_int(clip[1] + clip[3]), frame_height);
+    if (x0 >= x1 || y0 >= y1) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+GpuFrameDrawer::~GpuFrameDrawer() {
+    for (auto& [id, t] : textures_) device_.destroy_texture(t.texture);
+    if (patch_) device_.destroy_texture(patch_);
+}
+
+plat::GpuTexture GpuFrameDrawer::coverage_texture(std::uint64_t id, const TextureSlot& slot) {
+    DeviceTexture& t = textures_[id];
+    if (t.texture && t.generation == slot.generation && t.width == slot.width && t.height == slot.height)
+        return t.texture;
+    if (!t.texture || t.width != slot.width || t.height != slot.height) {
+        if (t.texture) device_.destroy_texture(t.texture);
+        t = {};
+        t.texture = device_.create_texture(slot.width, slot.height, plat::GpuFilter::Linear);
+        if (!t.texture) return 0;
+        t.width = slot.width;
+        t.height = slot.height;
+    }
+    // Coverage becomes the alpha of white: the device's modulation by the
+    // vertex colour then scales the colour's alpha by it.
+    texels_.resize(std::size_t(slot.width) * std::size_t(slot.height));
+    for (std::size_t k = 0; k < texels_.size(); ++k) texels_[k] = std::uint32_t(slot.pixels[k]) << 24 | 0xFFFFFFu;
+    device_.update_texture(t.texture, {0, 0, slot.width, slot.height}, texels_.data(), slot.width);
+    t.generation = slot.generation;
+    ++uploads_;
+    return t.texture;
+}
+
+bool GpuFrameDrawer::ensure_patch_texture() {
+    if (patch_ && patch_width_ == frame_width_ && patch_height_ == frame_height_) return true;
+    if (patch_) device_.destroy_texture(patch_);
+    patch_ = device_.create_texture(frame_width_, frame_height_, plat::GpuFilter::Nearest);
+    patch_width_ = patch_ ? frame_width_ : 0;
+    patch_height_ = patch_ ? frame_height_ : 0;
+    return patch_ != 0;
+}
+
+void GpuFrameDrawer::draw_patch_quad(plat::GpuRect a, plat::GpuBlend blend) {
+    const float x0 = float(a.x), y0 = float(a.y), x1 = float(a.x + a.width), y1 = float(a.y + a.height);
+    const float w = float(patch_width_), h = float(patch_height_);
+    const plat::GpuVertex quad[4] = {{x0, y0, 0xFFFFFFFFu, x0 / w, y0 / h},
+                                     {x1, y0, 0xFFFFFFFFu, x1 / w, y0 / h},
+                                     {x1, y1, 0xFFFFFFFFu, x1 / w, y1 / h},
+                                     {x0, y1, 0xFFFFFFFFu, x0 / w, y1 / h}};
+    const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    device_.draw(quad, idx, patch_, a, blend);
+}
+
+void GpuFrameDrawer::draw_patch(const quorl::DrawLists& lists, std::span<const std::uint32_t> tri,
+                                const quorl::Batch& batch, plat::GpuRect scissor) {
+    // The run's bounding box, cut to the scissor, is the patch.
+    float lo_x = std::numeric_limits<float>::max(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
+    for (std::uint32_t i : tri) {
+        const quorl::DrawVertex& v = lists.vertices[i];
+        lo_x = std::min(lo_x, v.pos[0]);
+        lo_y = std::min(lo_y, v.pos[1]);
+        hi_x = std::max(hi_x, v.pos[0]);
+        hi_y = std::max(hi_y, v.pos[1]);
+    }
+    const float box[4] = {lo_x, lo_y, hi_x - lo_x, hi_y - lo_y};
+    const plat::GpuRect area = intersect(batch_scissor(box, frame_width_, frame_height_), scissor);
+    if (area.width <= 0 || area.height <= 0 || !ensure_patch_texture()) return;
+
+    // The run alone, moved so that the patch's corner is the origin. Local
+    // coordinates are relative to each shape, so they stay.
+    quorl::DrawLists sub;
+    std::unordered_map<std::uint32_t, std::uint32_t> renumber;
+    sub.indices.reserve(tri.size());
+    for (std::uint32_t i : tri) {
+        auto [it, fresh] = renumber.try_emplace(i, static_cast<std::uint32_t>(sub.vertices.size()));
+        if (fresh) {
+            quorl::DrawVertex v = lists.vertices[i];
+            v.pos[0] -= float(area.x);
+            v.pos[1] -= float(area.y);
+            sub.vertices.push_back(v);
+        }
+        sub.indices.push_back(it->second);
+    }
+    quorl::Batch b = batch;
+    b.clip[0] = float(scissor.x - area.x);
+    b.clip[1] = float(scissor.y - area.y);
+    b.clip[2] = float(scissor.width);
+    b.clip[3] = float(scissor.height);
+    b.first_index = 0;
+    b.index_count = static_cast<std::uint32_t>(sub.indices.size());
+    b.param[0] = b.param[1] = 0;
+    sub.batches.push_back(b);
+
+    const std::size_t count = std::size_t(area.width) * std::size_t(area.height);
+    texels_.assign(count, 0);
+    BandJob job;
+    job.slots = slots_;
+    job.stride = std::int64_t(area.width) * 4;
+    job.lists = &sub;
+    job.atlas_texture = atlas_;
+    job.first_batch = 0;
+    job.end_batch = 1;
+    job.width = area.width;
+    job.first_row = 0;
+    job.end_row = area.height;
+    job.first_column = 0;
+    job.end_column = area.width;
+    job.bgra = true;  // B, G, R, A bytes: 0xAARRGGBB words on this little-endian layout
+    rasterize_band(job, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(texels_.data()), count * 4));
+    for (std::uint32_t& p : texels_) p = unpremultiply(p);
+    if (!device_.update_texture(patch_, area, texels_.data(), area.width)) return;
+    draw_patch_quad(area, plat::GpuBlend::Over);
+}
+
+void GpuFrameDrawer::blur(const quorl::Batch& batch) {
+    const plat::GpuRect whole{0, 0, frame_width_, frame_height_};
+    const plat::GpuRect region = batch_scissor(batch.clip, frame_width_, frame_height_);
+    if (region.width <= 0 || region.height <= 0 || !ensure_patch_texture()) return;
+    // The software renderer blurs in place over the whole frame; reading the
+    // whole frame back keeps every sample it reads the same.
+    std::vector<std::uint32_t> frame = device_.read_pixels(whole);
+    if (frame.size() != std::size_t(frame_width_) * std::size_t(frame_height_)) return;
+    blur_backdrop(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(frame.data()), frame.size() * 4),
+                  frame_width_, frame_height_, std::int64_t(frame_width_) * 4,
+                  PixelClip{0, 0, frame_width_, frame_height_},
+                  BlurRegion{batch.clip[0], batch.clip[1], batch.clip[2], batch.clip[3], batch.param[0],
+                             batch.param[1]});
+    // Rows of the region only: the blur writes nothing outside it.
+    const std::uint32_t* first = frame.data() + std::size_t(region.y) * std::size_t(frame_width_) + region.x;
+    if (!device_.update_texture(patch_, region, first, frame_width_)) return;
+    draw_patch_quad(region, plat::GpuBlend::Replace);
+}
+
+void GpuFrameDrawer::draw_batch(const quorl::DrawLists& lists, const quorl::Batch& batch,
+                                const TextureSlot* texture, std::uint64_t texture_id, plat::GpuRect scissor) {
+    const std::size_t first = batch.first_index;
+    const std::size_t end = std::min<std::size_t>(first + batch.index_count, lists.indices.size());
+    const std::size_t n = lists.vertices.size();
+    std::size_t k = first;
+    while (k + 3 <= end) {
+        const std::uint32_t i0 = lists.indices[k];
+        if (i0 >= n || lists.indices[k + 1] >= n || lists.indices[k + 2] >= n) {
+            k += 3;  // a triangle naming a vertex that is not there draws nothing
+            continue;
+        }
+        const TriangleRoute route = route_of(lists.vertices[i0], texture);
+        // The run of triangles that share this route.
+        std::size_t run_end = k + 3;
+        while (run_end + 3 <= end) {
+            const std::uint32_t j = lists.indices[run_end];
+            if (j >= n || lists.indices[run_end + 1] >= n || lists.indices[run_end + 2] >= n) break;
+            if (route_of(lists.vertices[j], texture) != route) break;
+            run_end += 3;
+        }
+        const std::span<const std::uint32_t> run(lists.indices.data() + k, run_end - k);
+        if (route == TriangleRoute::Patch) {
+            draw_patch(lists, run, batch, scissor);
+        } else {
+            plat::GpuTexture t = 0;
+            if (route == TriangleRoute::Coverage) t = coverage_texture(texture_id, *texture);
+            if (route == TriangleRoute::Plain || t != 0) {
+                vertices_.clear();
+                indices_.clear();
+                std::unordered_map<std::uint32_t, std::uint32_t> renumber;
+                for (std::uint32_t i : run) {
+                    auto [it, fresh] = renumber.try_emplace(i, static_cast<std::uint32_t>(vertices_.size()));
+                    if (fresh) {
+                        const quorl::DrawVertex& v = lists.vertices[i];
+                        vertices_.push_back({v.pos[0], v.pos[1], device_colour(v.colour), v.uv[0], v.uv[1]});
+                    }
+                    indices_.push_back(it->second);
+                }
+                device_.draw(vertices_, indices_, t, scissor, plat::GpuBlend::Over);
+            }
+        }
+        k = run_end;
+    }
+}
+
+bool GpuFrameDrawer::draw(const quorl::FrameDrawData& frame, std::span<const TextureSlot> slots) {
+    frame_width_ = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_width, 1u << 15));
+    frame_height_ = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_height, 1u << 15));
+    if (!device_.begin_frame(frame_width_, frame_height_, premultiplied_clear(frame.clear_colour))) return false;
+    if (!frame.lists || frame_width_ < 1 || frame_height_ < 1) return true;
+    slots_ = slots;
+    atlas_ = frame.atlas_texture;
+    const quorl::DrawLists& lists = *frame.lists;
+    for (const quorl::Batch& batch : lists.batches) {
+        if (batch.param[0] > 0) {
+            blur(batch);
+            continue;
+        }
+        const plat::GpuRect scissor = batch_scissor(batch.clip, frame_width_, frame_height_);
+        if (scissor.width <= 0 || scissor.height <= 0 || batch.index_count < 3) continue;
+        const std::uint64_t id = batch.texture != 0 ? batch.texture : frame.atlas_texture;
+        draw_batch(lists, batch, slot_of(slots, id), id, scissor);
+    }
+    return true;
+}
+
+WindowRenderer::WindowRenderer(plat::WindowHandle window, std::shared_ptr<SoftwareRenderer> store, GpuChoice choice)
+    : window_(window), store_(std::move(store)), choice_(choice) {
+    if (choice_ != GpuChoice::Off) open_device();
+}
+
+WindowRenderer::~WindowRenderer() {
+    drawer_.reset();
+    gpu_.reset();
+}
+
+void WindowRenderer::open_device() {
+    auto device = plat::open_gpu(window_, {choice_ == GpuChoice::AnyAdapter});
+    if (!device) {
+        notice_ = device.error() + "; frames are drawn in software";
+        return;
+    }
+    gpu_ = std::move(*device);
+    drawer_ = std::make_unique<GpuFrameDrawer>(*gpu_);
+}
+
+std::string WindowRenderer::description() const { return gpu_ ? gpu_->description() : "software"; }
+
+std::string WindowRenderer::take_notice() { return std::exchange(notice_, {}); }
+
+void WindowRenderer::draw_software(const quorl::FrameDrawData& frame) {
+    const std::int32_t w = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_width, 1u << 15));
+    const std::int32_t h = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_height, 1u << 15));
+    pixels_.assign(std::size_t(w) * std::size_t(h), premultiplied_clear(frame.clear_colour));
+    if (w < 1 || h < 1) return;
+    if (frame.lists) {
+        RenderTarget target;
+        target.buffer = std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(pixels_.data()), pixels_.size() * 4);
+        target.width = w;
+        target.height = h;
+        target.stride = std::int64_t(w) * 4;
+        target.bgra = true;
+        target.clip = PixelClip{0, 0, w, h};
+        store_->render(*frame.lists, frame.atlas_texture, target);
+    }
+    plat::present(window_, pixels_, w, {0, 0, w, h});
+}
+
+void WindowRenderer::draw(const quorl::FrameDrawData& frame) {
+    if (gpu_) {
+        if (drawer_->draw(frame, store_->slots()) && gpu_->present()) return;
+        drawer_.reset();
+        gpu_.reset();
+        notice_ = "the GPU stopped drawing; frames are drawn in software";
+        if (!reopened_) {
+            // Devices get lost (a driver update, a sleep): one fresh try.
+            reopened_ = true;
+            open_device();
+            if (gpu_ && drawer_->draw(frame, store_->slots()) && gpu_->present()) return;
+            drawer_.reset();
+            gpu_.reset();
+        }
+    }
+    draw_software(frame);
+}
+
+}  // namespace render

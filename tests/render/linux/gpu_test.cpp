@@ -1,0 +1,230 @@
+// The GPU path against the software renderer: the same frame drawn both ways
+// must give the same pixels within a small per-channel tolerance. Under a
+// display (the e2e script's virtual X server) SDL's OpenGL renderer draws;
+// without one, SDL's off-screen video and its software rasteriser do.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "plat/gpu.h"
+#include "plat/window.h"
+#include "render/gpu.h"
+#include "render/software.h"
+
+namespace {
+
+using quorl::DrawVertex;
+
+constexpr std::int32_t kWidth = 160, kHeight = 120;
+// Per channel, bytes: rounding of straight colours, and SDL's software blender
+// divides by 256 where the CPU path divides by 255.
+constexpr int kTolerance = 4;
+
+std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    return std::uint32_t(a) << 24 | std::uint32_t(b) << 16 | std::uint32_t(g) << 8 | r;
+}
+
+struct FrameBuilder {
+    quorl::DrawLists lists;
+
+    // A quad of one kind with its box fields; uv spans the texture 0..1 by default.
+    void quad(float x, float y, float w, float h, int kind, std::uint32_t colour, float radius = 0,
+              float param = 0, std::uint32_t border = 0, float margin = 0, float u0 = 0, float v0 = 0,
+              float u1 = 1, float v1 = 1) {
+        const std::uint32_t base = static_cast<std::uint32_t>(lists.vertices.size());
+        const float hx = w / 2, hy = h / 2;
+        const float xs[4] = {x - margin, x + w + margin, x + w + margin, x - margin};
+        const float ys[4] = {y - margin, y - margin, y + h + margin, y + h + margin};
+        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        for (int k = 0; k < 4; ++k) {
+            DrawVertex v{};
+            v.pos[0] = xs[k];
+            v.pos[1] = ys[k];
+            v.uv[0] = us[k];
+            v.uv[1] = vs[k];
+            v.local[0] = xs[k] - (x + hx);
+            v.local[1] = ys[k] - (y + hy);
+            v.half[0] = hx;
+            v.half[1] = hy;
+            for (float& r : v.radii) r = radius;
+            v.params[0] = param;
+            v.params[1] = static_cast<float>(kind);
+            v.colour = colour;
+            v.border_colour = border;
+            lists.vertices.push_back(v);
+        }
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) lists.indices.push_back(base + i);
+    }
+
+    void batch(float x, float y, float w, float h, std::uint64_t texture, std::size_t first) {
+        quorl::Batch b{};
+        b.clip[0] = x;
+        b.clip[1] = y;
+        b.clip[2] = w;
+        b.clip[3] = h;
+        b.texture = texture;
+        b.first_index = static_cast<std::uint32_t>(first);
+        b.index_count = static_cast<std::uint32_t>(lists.indices.size() - first);
+        lists.batches.push_back(b);
+    }
+
+    void blur(float x, float y, float w, float h, float radius, float corner) {
+        quorl::Batch b{};
+        b.clip[0] = x;
+        b.clip[1] = y;
+        b.clip[2] = w;
+        b.clip[3] = h;
+        b.first_index = static_cast<std::uint32_t>(lists.indices.size());
+        b.param[0] = radius;
+        b.param[1] = corner;
+        lists.batches.push_back(b);
+    }
+};
+
+struct Gpu : testing::Test {
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        window = plat::create_main_window("gpu test", kWidth, kHeight, 1, 1, false).window;
+    }
+
+    static plat::WindowHandle window;
+};
+plat::WindowHandle Gpu::window;
+
+// A frame with every kind and a backdrop blur, over a coverage atlas and an image.
+struct TestFrame {
+    render::SoftwareRenderer store{1};
+    FrameBuilder f;
+    std::uint64_t atlas = 0, image = 0;
+    quorl::FrameDrawData data;
+
+    TestFrame() {
+        std::vector<std::uint8_t> coverage(16 * 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) coverage[y * 16 + x] = static_cast<std::uint8_t>((x * 16 + y * 7) & 0xFF);
+        atlas = store.create_texture(16, 16, 1, coverage.data(), coverage.size());
+        std::vector<std::uint8_t> pixels(8 * 8 * 4);
+        for (int k = 0; k < 64; ++k) {
+            pixels[k * 4 + 0] = static_cast<std::uint8_t>(k * 4);
+            pixels[k * 4 + 1] = static_cast<std::uint8_t>(255 - k * 3);
+            pixels[k * 4 + 2] = 90;
+            pixels[k * 4 + 3] = static_cast<std::uint8_t>(k % 2 ? 255 : 160);
+        }
+        image = store.create_texture(8, 8, 4, pixels.data(), pixels.size());
+
+        f.quad(10, 10, 60, 40, 4, rgba(200, 40, 40, 255));                       // opaque fill
+        f.quad(40, 30, 60, 40, 4, rgba(40, 200, 90, 128));                       // half-transparent over it
+        f.quad(20, 60, 48, 32, 1, rgba(30, 60, 220, 230), 8, 2, rgba(250, 250, 250, 255), 1);  // bordered box
+        f.quad(90, 70, 40, 30, 2, rgba(0, 0, 0, 200), 6, 5, 0, 15);              // shadow
+        f.quad(100, 8, 16, 16, 0, rgba(255, 230, 120, 255));                     // one-to-one glyph
+        f.batch(0, 0, kWidth, kHeight, 0, 0);
+        std::size_t first = f.lists.indices.size();
+        f.quad(120, 40, 32, 32, 3, rgba(255, 255, 255, 255), 10);                // rounded image
+        f.batch(0, 0, kWidth, kHeight, image, first);
+        first = f.lists.indices.size();
+        f.quad(5, 95, 60, 20, 4, rgba(250, 250, 0, 255));                        // cut by its clip
+        f.batch(10.5f, 100, 30, 40, 0, first);
+        f.blur(60, 20, 50, 40, 8, 6);
+        first = f.lists.indices.size();
+        f.quad(70, 30, 20, 12, 4, rgba(255, 255, 255, 90));                       // drawn over the glass
+        f.batch(0, 0, kWidth, kHeight, 0, first);
+
+        data.lists = &f.lists;
+        data.atlas_texture = atlas;
+        data.pixel_width = kWidth;
+        data.pixel_height = kHeight;
+        data.clear_colour = rgba(18, 20, 28, 255);
+    }
+
+    std::vector<std::uint32_t> software() {
+        std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight, 0xFF12141Cu);  // the clear colour
+        render::RenderTarget target;
+        target.buffer = std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(pixels.data()), pixels.size() * 4);
+        target.width = kWidth;
+        target.height = kHeight;
+        target.stride = kWidth * 4;
+        target.clip = {0, 0, kWidth, kHeight};
+        store.render(f.lists, atlas, target);
+        return pixels;
+    }
+};
+
+int worst_channel_difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                             std::size_t* where) {
+    int worst = 0;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = std::abs(int(a[k] >> shift & 0xFF) - int(b[k] >> shift & 0xFF));
+            if (d > worst) {
+                worst = d;
+                *where = k;
+            }
+        }
+    return worst;
+}
+
+TEST_F(Gpu, frame_matches_the_software_renderer) {
+    auto device = plat::open_gpu(window, {true});
+    ASSERT_TRUE(device) << device.error();
+    std::printf("drawing with %s\n", (*device)->description().c_str());
+    TestFrame frame;
+    const std::vector<std::uint32_t> expected = frame.software();
+
+    render::GpuFrameDrawer drawer(**device);
+    ASSERT_TRUE(drawer.draw(frame.data, frame.store.slots()));
+    const std::vector<std::uint32_t> drawn = (*device)->read_pixels({0, 0, kWidth, kHeight});
+    ASSERT_EQ(drawn.size(), expected.size());
+    std::size_t where = 0;
+    const int worst = worst_channel_difference(drawn, expected, &where);
+    EXPECT_LE(worst, kTolerance) << "at x " << where % kWidth << ", y " << where / kWidth << ": gpu " << std::hex
+                                 << drawn[where] << ", software " << expected[where];
+    // The frame is not trivially uniform: the shapes are there.
+    EXPECT_NE(drawn[std::size_t(20) * kWidth + 20], drawn[0]);
+    EXPECT_TRUE((*device)->present());
+}
+
+TEST_F(Gpu, textures_cross_to_the_device_only_when_they_change) {
+    auto device = plat::open_gpu(window, {true});
+    ASSERT_TRUE(device) << device.error();
+    TestFrame frame;
+    render::GpuFrameDrawer drawer(**device);
+    ASSERT_TRUE(drawer.draw(frame.data, frame.store.slots()));
+    ASSERT_TRUE(drawer.draw(frame.data, frame.store.slots()));
+    EXPECT_EQ(drawer.texture_uploads(), 1u);  // the atlas; the image is drawn through patches
+
+    const std::uint8_t dark[4] = {255, 255, 255, 255};
+    frame.store.update_texture(frame.atlas, 0, 0, 2, 2, dark, 2);
+    ASSERT_TRUE(drawer.draw(frame.data, frame.store.slots()));
+    EXPECT_EQ(drawer.texture_uploads(), 2u);
+    std::size_t where = 0;
+    EXPECT_LE(worst_channel_difference((*device)->read_pixels({0, 0, kWidth, kHeight}), frame.software(), &where),
+              kTolerance);
+}
+
+TEST_F(Gpu, window_renderer_draws_in_software_when_the_gpu_is_off) {
+    TestFrame frame;
+    auto store = std::shared_ptr<render::SoftwareRenderer>(&frame.store, [](render::SoftwareRenderer*) {});
+    render::WindowRenderer renderer(window, store, render::GpuChoice::Off);
+    EXPECT_FALSE(renderer.on_gpu());
+    EXPECT_EQ(renderer.description(), "software");
+    renderer.draw(frame.data);
+    const std::vector<std::uint32_t> expected = frame.software();
+    ASSERT_EQ(renderer.software_pixels().size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), renderer.software_pixels().begin()));
+}
+
+TEST_F(Gpu, window_renderer_uses_the_gpu_when_one_starts) {
+    TestFrame frame;
+    auto store = std::shared_ptr<render::SoftwareRenderer>(&frame.store, [](render::SoftwareRenderer*) {});
+    render::WindowRenderer renderer(window, store, render::GpuChoice::AnyAdapter);
+    ASSERT_TRUE(renderer.on_gpu()) << renderer.take_notice();
+    renderer.draw(frame.data);
+    EXPECT_TRUE(renderer.on_gpu());
+    EXPECT_EQ(renderer.take_notice(), "");
+    EXPECT_TRUE(renderer.software_pixels().empty());
+}
+
+}  // namespace
