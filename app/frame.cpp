@@ -42,14 +42,7 @@ void pane_exited(App& app, std::uint64_t id) {
     auto index = pane_index(app, id);
     if (!index) return;
     const bool lived = std::chrono::steady_clock::now() - app.panes[*index].created >= replacement_min_life;
-    app.panes.erase(app.panes.begin() + static_cast<std::ptrdiff_t>(*index));
-    if (app.focused > *index || app.focused >= app.panes.size())
-        app.focused = app.focused > 0 ? app.focused - 1 : 0;
-    if (app.panes.empty() && lived) {
-        if (auto problem = spawn_terminal_pane(app, {}, {}, false)) app.notice = *problem;
-    }
-    app.layout_changed = true;
-    app.needs_frame = true;
+    remove_pane(app, *index, lived);
 }
 
 void apply(App& app, AppEvent& event) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/input.h"
+#include "app/panelist.h"
 #include "plat/clipboard.h"
 #include "term/mouse.h"
 #include "term/selection.h"
@@ -112,17 +113,29 @@ void next_shown_pane(App& app) {
 
 }  // namespace
 
-void close_pane(App& app, std::size_t index) {
+void remove_pane(App& app, std::size_t index, bool replace_last) {
     if (index >= app.panes.size()) return;
+    const bool was_focused = index == app.focused;
+    const std::optional<std::uint64_t> group = app.panes[index].group.space;
     app.panes[index].program.input.close();
     app.panes[index].program.console.close();
     app.panes.erase(app.panes.begin() + static_cast<std::ptrdiff_t>(index));
-    if (app.focused > index || app.focused >= app.panes.size()) app.focused = app.focused > 0 ? app.focused - 1 : 0;
-    if (app.panes.empty())
+    if (was_focused) {
+        // The nearest pane of the same view takes the focus.
+        std::vector<PaneStanding> standing;
+        for (const Pane& pane : app.panes) standing.push_back({pane.closing, pane.group.space});
+        const std::size_t near = nearest_pane(standing, index, 0, standing.size(), group).index;
+        app.focused = near < app.panes.size() ? near : 0;
+    } else if (app.focused > index) {
+        --app.focused;
+    }
+    if (app.panes.empty() && replace_last)
         if (auto problem = spawn_terminal_pane(app, {}, {}, false)) app.notice = *problem;
     app.layout_changed = true;
     app.needs_frame = true;
 }
+
+void close_pane(App& app, std::size_t index) { remove_pane(app, index, true); }
 
 void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     const bool selected = live_focused(app) && has_selection(app.panes[app.focused]);

@@ -18,7 +18,10 @@ void route_button(App& app, std::uint8_t button, bool released);
 void route_wheel(App& app, float vertical);
 void route_focus(App& app, bool focused);
 
-// Ends the pane at this index; the last pane closed gets a replacement.
+// Ends the pane at this index and moves the focus to the nearest pane of
+// its view; with `replace_last` the last pane gone gets a replacement.
+void remove_pane(App& app, std::size_t index, bool replace_last);
+// Closed by the user: always replaced when it was the last.
 void close_pane(App& app, std::size_t index);
 
 }  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// Operations on the pane list: unique terminal numbers for restored panes,
+// the pane to focus after another goes, and the live panes of a list.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace app {
+
+// Saved terminal numbers lie in 1..24.
+inline constexpr std::uint64_t max_terminal_number = 24;
+
+// One number per pane, all distinct: a pane keeps a saved number in range
+// that no earlier pane has; the others take the smallest positive number
+// that no earlier pane took and no later pane keeps.
+std::vector<std::uint64_t> assign_terminal_numbers(std::span<const std::uint64_t> saved);
+
+// What nearest_pane needs of each pane.
+struct PaneStanding {
+    bool closing = false;
+    std::optional<std::uint64_t> group;  // the space it belongs to
+};
+
+// A candidate's rating: panes of the reference group first, then the nearest.
+struct PaneRating {
+    bool group_differs = true;
+    std::size_t distance = SIZE_MAX;
+    std::size_t index = SIZE_MAX;
+    friend bool operator==(const PaneRating&, const PaneRating&) = default;
+};
+
+// The best pane among indices [first, end) that beats `best`, skipping
+// closing panes; ties keep the lower index. `best` when none beats it.
+PaneRating nearest_pane(std::span<const PaneStanding> panes, std::size_t current, std::size_t first,
+                        std::size_t end, std::optional<std::uint64_t> reference_group, PaneRating best = {});
+
+// The indices whose pane is not closing, in order.
+void keep_live_panes(std::vector<std::size_t>& indices, std::span<const PaneStanding> panes);
+
+}  // namespace app

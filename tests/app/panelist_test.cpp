@@ -1,0 +1,38 @@
+#include "app/panelist.h"
+
+#include <gtest/gtest.h>
+
+using Numbers = std::vector<std::uint64_t>;
+
+TEST(PaneList, restored_panes_get_distinct_terminal_numbers) {
+    struct Case {
+        Numbers saved, want;
+    };
+    const Case cases[] = {
+        {{3, 3, 0, 30}, {3, 1, 2, 4}},
+        {{2, 1}, {2, 1}},
+        {{0, 1}, {2, 1}},
+        {{}, {}},
+        {{24, 25, 24}, {24, 1, 2}},
+        {{0, 0, 0}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::assign_terminal_numbers(c.saved), c.want);
+}
+
+TEST(PaneList, nearest_pane_prefers_the_group_then_distance_then_the_lower_index) {
+    const std::vector<app::PaneStanding> panes = {
+        {false, std::nullopt}, {false, std::nullopt}, {true, std::nullopt}, {false, std::nullopt}, {false, 7}};
+    // Neighbours 1 and 3 of pane 2 are equally near: the lower index wins.
+    EXPECT_EQ(app::nearest_pane(panes, 2, 0, panes.size(), std::nullopt).index, 1u);
+    // A pane of the same group further away beats a closer one of another.
+    EXPECT_EQ(app::nearest_pane(panes, 3, 0, panes.size(), 7).index, 4u);
+    EXPECT_EQ(app::nearest_pane(panes, 4, 0, 4, 7).index, 3u);
+    // A closing pane is never chosen; nothing beats a given best.
+    const app::PaneRating best{false, 0, 9};
+    EXPECT_EQ(app::nearest_pane(panes, 2, 0, panes.size(), std::nullopt, best), best);
+    EXPECT_EQ(app::nearest_pane(panes, 2, 2, 3, std::nullopt).index, SIZE_MAX);
+
+    std::vector<std::size_t> shown = {0, 2, 4, 9};
+    app::keep_live_panes(shown, panes);
+    EXPECT_EQ(shown, (std::vector<std::size_t>{0, 4}));
+}
