@@ -291,6 +291,7 @@ void begin_frame(Ctx& ctx, float dt) {
     ctx.id_count = 0;
     ctx.disabled_depth = 0;
     ctx.disabled_scopes.clear();
+    ctx.tables.clear();
     ctx.layer_id_stack.clear();
     ctx.auto_id_counters[0] = 0;
     ctx.last_node = -1;

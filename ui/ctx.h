@@ -128,6 +128,30 @@ struct SingleValue {
     std::uint32_t v = 0;
 };
 
+// ---- tables ---------------------------------------------------------------------
+
+// One column's layout as the table's cells take it.
+struct TableColumnLayout {
+    float width = 0;
+    std::uint8_t width_kind = 0; // 0 fill with weight 1, else the width kind byte
+    std::uint8_t align = 0;      // Justify of the cell's content
+};
+
+// An open table, innermost last on the context's table stack: pushed by
+// table_begin, read by the row and cell steps, popped when the table ends.
+struct TableRecord {
+    std::vector<TableColumnLayout> columns;
+    std::uint32_t id = 0;
+    std::uint32_t cell_index = 0; // next cell of the open row
+    std::uint32_t row_count = 0;
+    std::int32_t last_row_node = -1;
+    bool row_open = false;
+    bool compact = false;
+    bool striped = false;
+    std::uint8_t row_sense = 0;
+    bool fixed_height = false; // the body has its own scroll container to close
+};
+
 // ---- interaction -------------------------------------------------------------
 
 struct HitRect {
@@ -300,6 +324,7 @@ struct Ctx {
     std::vector<ShownPopup> shown_popups;
     std::vector<bool> disabled_scopes;
     std::int32_t disabled_depth = 0;
+    std::vector<TableRecord> tables;
     std::vector<PopupRecord> popups;
     std::vector<ClipRect> clip_stack;
     std::vector<LayerEntry> layer_stack;

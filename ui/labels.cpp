@@ -28,10 +28,9 @@ void keep_cross_alignment(Node& n) { n.align_self = Align::Natural; }
 
 std::optional<Size> size_from_kind(float value, std::uint8_t kind) {
     switch (kind) {
-    case 1: return fit();
-    case 2: return fill(value > 0 ? value : 1);
-    case 3: return fixed(value);
-    case 4: return percent(value);
+    case 1: return fill(value > 0 ? value : 1);
+    case 2: return fixed(value);
+    case 3: return percent(value);
     default: return std::nullopt;
     }
 }
@@ -88,7 +87,7 @@ std::optional<std::int32_t> field_label(Ctx& ctx, std::optional<std::string_view
     if (!text) return std::nullopt;
     Style s;
     s.gap = 6;
-    s.width = width_kind == 0 ? fill() : width_kind < 2 ? fill() : size_from_kind(width, width_kind).value_or(fill());
+    s.width = width_kind < 2 ? fill() : size_from_kind(width, width_kind).value_or(fill());
     column(ctx, s);
     std::int32_t wrapper = ctx.parent_stack.empty() ? -1 : ctx.parent_stack.back();
     if (!text->empty())

@@ -14,7 +14,7 @@ namespace quorl {
 // Text styles: the font roles of ctx.h (0 regular .. 4 icons).
 struct LabelOptions {
     float width = 0;
-    std::uint8_t width_kind = 0; // 0 none, else SizeKind + 1
+    std::uint8_t width_kind = 0; // SizeKind value; 0 none
     std::uint32_t style = kFontRegular;
     float size = 0;       // 0 or less: the normal text size; always times the text scale
     Colour colour = 0;    // visible colours as they are, markers resolved, else text
@@ -24,8 +24,8 @@ struct LabelOptions {
     bool tabular = false;   // digits of equal width
 };
 
-// Widths given by a kind byte: 0 none, 1 fit, 2 fill (value as weight),
-// 3 fixed, 4 percent.
+// Widths given by a kind byte, the SizeKind values with 0 meaning none:
+// 1 fill (the value as weight, 1 when not above 0), 2 fixed, 3 percent.
 std::optional<Size> size_from_kind(float value, std::uint8_t kind);
 
 std::int32_t label(Ctx& ctx, std::string_view text, const LabelOptions& options = {});

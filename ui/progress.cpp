@@ -118,7 +118,7 @@ std::int32_t skeleton(Ctx& ctx, float width, std::uint8_t width_kind, float heig
         n.width = fill();
     } else {
         n.width = size_from_kind(width, width_kind).value_or(fill());
-        if (width_kind != 2) n.align_self = Align::Natural;
+        if (width_kind != 1) n.align_self = Align::Natural;
     }
     float h = height > 0 ? height : kDefaultSkeletonHeight;
     n.height = fixed(h);

@@ -42,8 +42,8 @@ struct SkeletonPaint {
     bool animated = false;
 };
 void paint_skeleton(Ctx& ctx, std::int32_t node, const SkeletonPaint& look);
-// Kind as LabelOptions' width_kind, except that kind 2 takes the width as a
-// fill weight; kind 0 fills. Height 14 when 0 or less.
+// Kind as LabelOptions' width_kind (1 fills with the width as weight); kind
+// 0 fills. Height 14 when 0 or less.
 std::int32_t skeleton(Ctx& ctx, float width, std::uint8_t width_kind, float height);
 
 // A size × size ring with a turning bright arc.

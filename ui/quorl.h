@@ -25,6 +25,7 @@
 //                        ui/alert.h: inline alerts
 //                        ui/progress.h: progress bars, skeletons, arc spinners
 //                        ui/scroll.h: scroll areas, scroll_container, auto_child_id
+//                        ui/table.h: table frame, sortable header, cell steps
 #pragma once
 
 #include <cstdint>

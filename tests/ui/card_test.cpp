@@ -81,7 +81,7 @@ TEST(Card, interactive_card_lifts_while_hovered_and_settles_without_overshoot) {
     o.interactive = true;
     o.id_label = "project card";
     o.width = 200;
-    o.width_kind = 3;
+    o.width_kind = 2;
     WidgetScreen s([&](Ctx& ctx) {
         clicked |= card(ctx, o);
         node = ctx.last_node;

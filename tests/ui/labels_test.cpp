@@ -53,7 +53,7 @@ TEST(Labels, label_options_resolve_size_colour_and_width) {
     o.size = 20;
     o.colour = theme_marker(kDanger);
     o.width = 120;
-    o.width_kind = 3;
+    o.width_kind = 2;
     o.truncate = true;
     WidgetScreen s([&](Ctx& ctx) {
         ctx.theme.size_scale = 1.5f;
@@ -78,7 +78,7 @@ TEST(Labels, truncated_label_shows_its_text_as_tooltip_only_when_cut) {
         LabelOptions o;
         o.truncate = true;
         o.width = 40;
-        o.width_kind = 3;
+        o.width_kind = 2;
         std::int32_t node = -1;
         WidgetScreen s([&](Ctx& ctx) { node = label(ctx, text, o); });
         s.frame();

@@ -36,7 +36,7 @@ TEST(Progress, fill_width_by_value) {
         std::int32_t bar = -1;
         ProgressOptions o;
         o.width = 200;
-        o.width_kind = 3;
+        o.width_kind = 2;
         WidgetScreen s([&](Ctx& ctx) { bar = progress_bar(ctx, c.value, o); });
         s.frame();
         const Node& n = s.ctx.nodes[bar];
@@ -86,7 +86,7 @@ TEST(Progress, indeterminate_segment_slides_and_keeps_frames_coming) {
     ProgressOptions o;
     o.indeterminate = true;
     o.width = 200;
-    o.width_kind = 3;
+    o.width_kind = 2;
     WidgetScreen s([&](Ctx& ctx) { progress_bar(ctx, 0, o); });
     s.frame();
     EXPECT_TRUE(s.ctx.repaint_requested);
@@ -140,7 +140,7 @@ TEST(Skeleton, shimmers_with_motion_and_is_static_without) {
         EXPECT_EQ(flat > 0, motion > 0);
     }
     std::int32_t fixed_node = -1;
-    WidgetScreen s([&](Ctx& ctx) { fixed_node = skeleton(ctx, 120, 3, 40); });
+    WidgetScreen s([&](Ctx& ctx) { fixed_node = skeleton(ctx, 120, 2, 40); });
     s.frame();
     EXPECT_FLOAT_EQ(s.ctx.nodes[fixed_node].w, 120);
     EXPECT_FLOAT_EQ(s.ctx.nodes[fixed_node].radii[0], 8);

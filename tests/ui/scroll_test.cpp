@@ -21,8 +21,8 @@ struct List {
         ScrollAreaOptions o;
         o.id_label = "list";
         o.height = height;
-        o.height_kind = 3;
-        o.width_kind = 2;
+        o.height_kind = 2;
+        o.width_kind = 1;
         scroll_area(ctx, o);
         for (int i = 0; i < rows; ++i) {
             Style r;
