@@ -36,7 +36,8 @@ struct App {
     std::vector<std::uint32_t> frame;
     std::int32_t frame_width = 0;
     std::int32_t frame_height = 0;
-    bool needs_frame = true;
+    bool needs_frame = true;  // the whole window is to be painted
+    std::optional<Rect> dirty;  // else only this part (pane output)
 
     // Terminal panes, in card order; `focused` at or past the end is none.
     std::vector<Pane> panes;

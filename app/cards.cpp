@@ -35,6 +35,28 @@ std::pair<Rect, Rect> halves_stacked(const Rect& r, std::int32_t g) {
 
 }  // namespace
 
+Rect union_rect(const Rect& a, const Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const std::int64_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const std::int64_t right = std::max(std::int64_t{a.x} + a.w, std::int64_t{b.x} + b.w);
+    const std::int64_t bottom = std::max(std::int64_t{a.y} + a.h, std::int64_t{b.y} + b.h);
+    auto fit = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
+    };
+    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), fit(right - left), fit(bottom - top)};
+}
+
+Rect clamp_rect(const Rect& r, std::int32_t width, std::int32_t height) {
+    const std::int64_t left = std::max(std::int64_t{r.x}, std::int64_t{0});
+    const std::int64_t top = std::max(std::int64_t{r.y}, std::int64_t{0});
+    const std::int64_t right = std::min(std::int64_t{r.x} + r.w, std::int64_t{width});
+    const std::int64_t bottom = std::min(std::int64_t{r.y} + r.h, std::int64_t{height});
+    if (left >= right || top >= bottom) return {};
+    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
+            static_cast<std::int32_t>(bottom - top)};
+}
+
 std::int32_t px(float n, float scale) {
     float v = n * scale;
     if (std::isnan(v)) return 0;

@@ -18,6 +18,12 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The smallest rectangle holding both; an empty one adds nothing.
+Rect union_rect(const Rect& a, const Rect& b);
+// The part of the rectangle inside a frame of width x height; empty
+// (width or height 0) when none is.
+Rect clamp_rect(const Rect& r, std::int32_t width, std::int32_t height);
+
 // n x scale, rounded to nearest (halves away from zero), saturated to 32 bits, NaN as 0.
 std::int32_t px(float n, float scale);
 

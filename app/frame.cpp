@@ -38,6 +38,12 @@ constexpr float card_header = 42;
 constexpr float header_inset = 12;
 constexpr float ui_font_px = 13;
 
+// Marks the pane's card for the next frame; a pane off screen needs none.
+void repaint_pane(App& app, std::size_t index) {
+    for (const PaneCard& card : app_pane_cards(app))
+        if (card.pane == index) app.dirty = union_rect(app.dirty.value_or(Rect{}), card.card);
+}
+
 void pane_exited(App& app, std::uint64_t id) {
     auto index = pane_index(app, id);
     if (!index) return;
@@ -51,7 +57,7 @@ void apply(App& app, AppEvent& event) {
         record_pane_output(output->pane, output->bytes);
         if (auto index = pane_index(app, output->pane)) {
             apply_pane_output(app.panes[*index], output->bytes);
-            app.needs_frame = true;
+            repaint_pane(app, *index);
         }
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
         pane_exited(app, exited->pane);
@@ -109,12 +115,20 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, const co
 
 }  // namespace
 
-void paint_frame(App& app) {
+void paint_frame(App& app, std::optional<Rect> region) {
     const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
     const std::size_t count = static_cast<std::size_t>(app.frame_width) * static_cast<std::size_t>(app.frame_height);
-    if (app.frame.size() != count) app.frame.assign(count, 0);
+    if (app.frame.size() != count) {
+        app.frame.assign(count, 0);
+        region.reset();  // a new buffer holds nothing yet
+    }
     if (count == 0) return;
     render::Canvas canvas = render::canvas_over(app.frame.data(), app.frame_width, app.frame_height);
+    if (region) {
+        const Rect r = clamp_rect(*region, app.frame_width, app.frame_height);
+        if (r.w <= 0 || r.h <= 0) return;
+        canvas.clip = {r.x, r.y, r.w, r.h};
+    }
     render::fill_rect(canvas, canvas.area, palette.ui_background);
     const std::int32_t top = px(40, app.ui_scale);
     render::fill_rect(canvas, {0, 0, app.frame_width, top}, palette.header_background);
@@ -159,19 +173,23 @@ void paint_and_present(App& app) {
         app.layout_changed = false;
         fit_terminals(app);
     }
-    paint_frame(app);
-    if (!app.frame.empty())
-        plat::present(app.main_window, app.frame, app.frame_width, {0, 0, app.frame_width, app.frame_height});
+    // Only the changed cards are painted and copied, unless more changed.
+    std::optional<Rect> region;
+    if (!app.needs_frame && app.dirty) region = clamp_rect(*app.dirty, app.frame_width, app.frame_height);
+    paint_frame(app, region);
+    const Rect shown = region.value_or(Rect{0, 0, app.frame_width, app.frame_height});
+    if (!app.frame.empty() && shown.w > 0 && shown.h > 0)
+        plat::present(app.main_window, app.frame, app.frame_width, {shown.x, shown.y, shown.w, shown.h});
     ++app.draws;
     app.needs_frame = false;
+    app.dirty.reset();
     dump_focused_grid(app);
 }
 
 void write_stats_line(AppHost& host) {
     std::string line = "stats: " + std::to_string(host.app.draws) + " draws, " +
                        std::to_string(host.app.output_chunks) + " output chunks, animating=false\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), stderr);
     host.app.draws = 0;
     host.app.output_chunks = 0;
 }
@@ -234,7 +252,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         route_button(app, button->button, button->released);
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) route_wheel(app, wheel->vertical);
 
-    if (std::holds_alternative<plat::ev::Idle>(event) && app.needs_frame) paint_and_present(app);
+    if (std::holds_alternative<plat::ev::Idle>(event) && (app.needs_frame || app.dirty)) paint_and_present(app);
 
     if (!host.stats) return plat::LoopControl::wait();
     auto now = std::chrono::steady_clock::now();

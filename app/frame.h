@@ -13,8 +13,9 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event);
 // Starts the hook and note relay, builds the fonts and opens the first pane.
 void start_terminals(App& app);
 
-// Paints the whole main window into app.frame at app.frame_width x frame_height.
-void paint_frame(App& app);
+// Paints the main window into app.frame at app.frame_width x frame_height:
+// the whole of it, or only what lies inside `region`.
+void paint_frame(App& app, std::optional<Rect> region = std::nullopt);
 
 // Takes every App event waiting in the channel and applies it.
 void drain_app_events(AppHost& host);

@@ -63,13 +63,17 @@ void BM_OutputLineToFrame(benchmark::State& state) {
     term::vt_parse(pane.grid, coloured_screen(151, 34));
     app.panes.push_back(std::move(pane));
     const std::string line = "\r\n\x1b[32mok\x1b[0m  build step finished in 12 ms";
+    // Range 0: the whole window is painted; 1: only the pane's card, as pane output does.
+    const std::optional<app::Rect> region =
+        state.range(0) == 1 ? std::optional(app::app_pane_cards(app).at(0).card) : std::nullopt;
+    app::paint_frame(app);
     for (auto _ : state) {
         app::apply_pane_output(app.panes[0], line);
-        app::paint_frame(app);
+        app::paint_frame(app, region);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_OutputLineToFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputLineToFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

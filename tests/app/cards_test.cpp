@@ -135,3 +135,15 @@ TEST(PaneCards, fitted_grid_needs_two_columns_and_one_row) {
     };
     for (const Case& c : cases) EXPECT_EQ(app::fitted_grid(c.text, c.cw, c.ch), c.grid) << c.text.w << "x" << c.text.h;
 }
+
+TEST(PaneCards, repaint_regions_join_and_stay_inside_the_frame) {
+    EXPECT_EQ(app::union_rect({10, 10, 5, 5}, {0, 20, 2, 2}), (Rect{0, 10, 15, 12}));
+    EXPECT_EQ(app::union_rect({}, {3, 4, 5, 6}), (Rect{3, 4, 5, 6}));
+    EXPECT_EQ(app::union_rect({3, 4, 5, 6}, {100, 100, 0, 9}), (Rect{3, 4, 5, 6}));
+    EXPECT_EQ(app::clamp_rect({-5, -5, 20, 20}, 10, 8), (Rect{0, 0, 10, 8}));
+    EXPECT_EQ(app::clamp_rect({4, 2, 3, 3}, 10, 8), (Rect{4, 2, 3, 3}));
+    EXPECT_EQ(app::clamp_rect({20, 0, 5, 5}, 10, 8), Rect{});
+    EXPECT_EQ(app::clamp_rect({0, 0, 5, 5}, 0, 0), Rect{});
+    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(app::clamp_rect({big - 1, 0, big, 5}, big, 8), (Rect{big - 1, 0, 1, 5}));
+}
