@@ -5,6 +5,7 @@
 
 #include "ui/field.h"
 #include "ui/internal.h"
+#include "ui/overlay.h"
 #include "ui/spacing.h"
 
 namespace quorl {
@@ -173,7 +174,7 @@ std::int32_t command_palette(Ctx& ctx, bool& open, std::span<const CommandItem> 
 
     std::int32_t chosen = -1;
     if (open) {
-        set_focus_scope(ctx, backdrop_id);
+        record_modal(ctx, backdrop_id, kPaletteOrder);
         if (ctx.key_presses[kKeyEscape]) {
             open = false;
             ctx.key_presses[kKeyEscape] = 0;

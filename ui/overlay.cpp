@@ -62,13 +62,6 @@ PopupRecord* find_or_make_record(Ctx& ctx, std::uint32_t id) {
     return &ctx.popups.back();
 }
 
-std::uint32_t next_layer_order(Ctx& ctx) {
-    SingleValue& counter = state<SingleValue>(ctx, kLayerCounterKey);
-    std::uint32_t order = counter.v + 1001;
-    ++counter.v;
-    return order;
-}
-
 // A popup opened by any switch since the last look gets its layer order and
 // a fresh navigation state.
 void note_opening(Ctx& ctx, const PopupRecord& record) {
@@ -158,6 +151,23 @@ bool tooltip_spring(Ctx& ctx, float& value, float& velocity, float target, float
 } // namespace
 
 // ---- popups ---------------------------------------------------------------------
+
+std::uint32_t next_layer_order(Ctx& ctx) {
+    SingleValue& counter = state<SingleValue>(ctx, kLayerCounterKey);
+    std::uint32_t order = counter.v + 1001;
+    ++counter.v;
+    return order;
+}
+
+std::uint32_t modal_order(Ctx& ctx) {
+    const ModalRecord& r = state<ModalRecord>(ctx, kModalKey);
+    return r.frame == ctx.frame ? r.order : 0;
+}
+
+void record_modal(Ctx& ctx, std::uint32_t scope, std::uint32_t order) {
+    set_focus_scope(ctx, scope);
+    state<ModalRecord>(ctx, kModalKey) = {ctx.frame, order};
+}
 
 void set_popup_open(Ctx& ctx, std::uint32_t popup_id, bool open) {
     PopupRecord* record = find_or_make_record(ctx, popup_id);

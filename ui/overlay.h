@@ -122,7 +122,22 @@ struct DragState {
     bool cancelled = false;
 };
 
+// The modal surface that took this frame's focus scope and its stacking
+// order (sheets compare orders; the command palette always wins). Kept
+// under kModalKey; a record of another frame counts as none.
+constexpr std::uint32_t kModalKey = 0x0D0DA1;
+struct ModalRecord {
+    std::uint64_t frame = 0;
+    std::uint32_t order = 0;
+};
+// The order recorded in this frame, 0 when none.
+std::uint32_t modal_order(Ctx& ctx);
+void record_modal(Ctx& ctx, std::uint32_t scope, std::uint32_t order);
+
 // ---- popups ---------------------------------------------------------------------
+
+// The next stacking order of popups and sheets: 1001, 1002, ...
+std::uint32_t next_layer_order(Ctx& ctx);
 
 // Wants the popup open or closed; does nothing when all 32 records are busy.
 void set_popup_open(Ctx& ctx, std::uint32_t popup_id, bool open);
