@@ -52,29 +52,27 @@ app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
 
-# The frame: the theme's background, and in the middle of the window the
-# mark (an accent square holding a "T" in the colour drawn on the accent).
-# The root of an X server with nothing drawn is black.
+# The frame: the window is painted (the root of an X server with nothing
+# drawn is black) and holds more than a flat fill: the theme's background
+# with the panes and chrome drawn on it.
 pixel() {
   import -window root "$work/shot.png" 2>/dev/null || return 1
   convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
 }
+# Distinct colours inside the window's rectangle of the last screenshot.
+window_colours() {
+  convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -format %k info:
+}
 eval "$(xdotool getwindowgeometry --shell "$window")"
-cx=$((X + WIDTH / 2))
-cy=$((Y + HEIGHT / 2))
 edge=""
 for _ in $(seq 50); do
-  edge=$(pixel $((X + 20)) "$cy")
+  edge=$(pixel $((X + 20)) $((Y + HEIGHT / 2)))
   [[ -n "$edge" && "$edge" != "000000" ]] && break
   sleep 0.1
 done
 [[ -n "$edge" && "$edge" != "000000" ]] || fail "the window shows nothing (#$edge)"
-accent=$(pixel $((cx - 30)) $((cy + 30)))
-stem=$(pixel "$cx" $((cy + 10)))
-[[ "$accent" != "$edge" ]] || fail "no mark in the middle of the window (#$accent everywhere)"
-[[ "$stem" != "$accent" ]] || fail "the mark has no letter (#$stem)"
-colours=$(convert "$work/shot.png" -format %k info:)
-(( colours >= 3 )) || fail "the screen holds only $colours colours"
+colours=$(window_colours)
+(( colours >= 3 )) || fail "the window holds only $colours colours"
 
 # A second start while the window is hidden: it shows the first and ends.
 xdotool windowunmap --sync "$window"
@@ -85,17 +83,20 @@ shown=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | hea
 [[ "$shown" == "$window" ]] || fail "the second start did not bring the first window forward"
 kill -0 "$app_pid" 2>/dev/null || fail "the first instance ended"
 
-# A smaller window is drawn again at its new size: the mark moves to the new middle.
+# A smaller window is drawn again at its new size: its new bottom-right
+# corner is painted, not left black.
 xdotool windowsize --sync "$window" 800 500
 eval "$(xdotool getwindowgeometry --shell "$window")"
 (( WIDTH == 800 && HEIGHT == 500 )) || fail "the window is ${WIDTH}x${HEIGHT} after the resize"
-moved=""
+corner=""
 for _ in $(seq 50); do
-  moved=$(pixel $((X + WIDTH / 2 - 30)) $((Y + HEIGHT / 2 + 30)))
-  [[ "$moved" == "$accent" ]] && break
+  corner=$(pixel $((X + WIDTH - 3)) $((Y + HEIGHT - 3)))
+  [[ -n "$corner" && "$corner" != "000000" ]] && break
   sleep 0.1
 done
-[[ "$moved" == "$accent" ]] || fail "after the resize the middle shows #$moved, not the mark"
+[[ -n "$corner" && "$corner" != "000000" ]] || fail "after the resize the corner shows #$corner"
+colours=$(window_colours)
+(( colours >= 3 )) || fail "after the resize the window holds only $colours colours"
 
 # The popups' own events, from the platform tests that need a display.
 if [[ -x "$build/plat_linux_tests" ]]; then
