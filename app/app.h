@@ -63,6 +63,7 @@ struct App {
     };
     std::optional<PendingPress> pending_press;  // a press reported to a program
     float wheel_rest = 0;  // fractional wheel notches not yet reported
+    int cursor_shape = -1;  // the shape last set; none yet
 
     // Counters of the statistics line, reset once a second.
     std::uint64_t draws = 0;

@@ -68,4 +68,23 @@ std::optional<GridCell> cell_at(const Rect& text, std::int32_t x, std::int32_t y
     return GridCell{row, col};
 }
 
+std::uint8_t resize_zone_at(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximized) {
+    constexpr std::int32_t side = 5, top = 3;  // the edges' widths in pixels
+    if (maximized) return no_resize_zone;
+    const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
+    const bool left = x < side, right = x >= w - side;
+    const bool upper = y < top, lower = y >= h - side;
+    if (upper) return left ? 5 : right ? 4 : 0;
+    if (lower) return left ? 7 : right ? 6 : 1;
+    if (right) return 2;
+    if (left) return 3;
+    return no_resize_zone;
+}
+
+int resize_zone_cursor(std::uint8_t zone) {
+    constexpr int shapes[8] = {cursor::north_south, cursor::north_south, cursor::west_east, cursor::west_east,
+                               cursor::nesw,        cursor::nwse,        cursor::nwse,      cursor::nesw};
+    return zone < 8 ? shapes[zone] : cursor::arrow;
+}
+
 }  // namespace app

@@ -49,4 +49,20 @@ struct GridCell {
 std::optional<GridCell> cell_at(const Rect& text, std::int32_t x, std::int32_t y, std::int32_t cell_width,
                                 std::int32_t cell_height, int cols, std::size_t first_row, std::size_t total_rows);
 
+// Mouse cursor shapes, numbered as the window layer's set_cursor takes them.
+namespace cursor {
+inline constexpr int arrow = 0, hand = 1, ibeam = 2, north_south = 3, west_east = 4, nwse = 5, nesw = 6, move = 7;
+}
+// The UI library's cursor codes 0-7 as shapes: its 3 and 4 are west-east and
+// north-south, the other way round from the shape numbers.
+inline constexpr int ui_cursor_shape[8] = {0, 1, 2, 4, 3, 5, 6, 7};
+
+// The borderless window's resize zones.
+inline constexpr std::uint8_t no_resize_zone = 255;
+// 0 top, 1 bottom, 2 right, 3 left, 4 top right, 5 top left, 6 bottom right,
+// 7 bottom left, or no_resize_zone (also for a maximised window).
+std::uint8_t resize_zone_at(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximized);
+// The cursor shape of a zone; the arrow for none.
+int resize_zone_cursor(std::uint8_t zone);
+
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/input.h"
 #include "app/panelist.h"
 #include "plat/clipboard.h"
+#include "plat/window.h"
 #include "term/mouse.h"
 #include "term/selection.h"
 
@@ -160,9 +161,30 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     app.needs_frame = true;
 }
 
+namespace {
+
+// The pointer's shape: the resize edges, the I-beam over a pane's text
+// (the arrow when the program takes the mouse), else the arrow.
+void update_cursor(App& app, std::int32_t x, std::int32_t y) {
+    int shape = cursor::arrow;
+    const std::uint8_t zone = resize_zone_at(x, y, app.frame_width, app.frame_height, false);
+    if (zone != no_resize_zone) {
+        shape = resize_zone_cursor(zone);
+    } else if (auto hit = hit_at(app, x, y); hit && hit->card.text.contains(x, y)) {
+        const bool reporting = app.panes[hit->pane].grid.modes.mouse_tracking != term::mouse_tracking::off;
+        shape = reporting && !app.modifiers.shift ? cursor::arrow : cursor::ibeam;
+    }
+    if (shape == app.cursor_shape) return;
+    app.cursor_shape = shape;
+    plat::set_cursor(app.main_window, shape);
+}
+
+}  // namespace
+
 void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     app.pointer_x = x;
     app.pointer_y = y;
+    update_cursor(app, x, y);
     if (app.selecting) {
         auto index = pane_index(app, *app.selecting);
         auto hit = hit_at(app, x, y);

@@ -53,3 +53,27 @@ TEST(PaneShortcuts, cell_under_the_pointer_is_clamped_into_the_grid) {
     EXPECT_EQ(app::cell_at(text, 120, 90, 8, 19, 10, 5, 7), std::nullopt);
     EXPECT_EQ(app::cell_at(text, 120, 60, 0, 19, 10, 5, 7), std::nullopt);
 }
+
+TEST(PaneShortcuts, resize_zones_along_the_borderless_edges) {
+    struct Case {
+        std::int32_t x, y;
+        std::uint8_t zone;
+        int shape;
+    };
+    const Case cases[] = {
+        {100, 0, 0, app::cursor::north_south}, {100, 2, 0, app::cursor::north_south},
+        {100, 3, app::no_resize_zone, app::cursor::arrow}, {100, 195, 1, app::cursor::north_south},
+        {299, 100, 2, app::cursor::west_east}, {0, 100, 3, app::cursor::west_east},
+        {296, 1, 4, app::cursor::nesw}, {4, 0, 5, app::cursor::nwse},
+        {295, 199, 6, app::cursor::nwse}, {0, 196, 7, app::cursor::nesw},
+        {5, 100, app::no_resize_zone, app::cursor::arrow},
+    };
+    for (const Case& c : cases) {
+        const std::uint8_t zone = app::resize_zone_at(c.x, c.y, 300, 200, false);
+        EXPECT_EQ(zone, c.zone) << c.x << "," << c.y;
+        EXPECT_EQ(app::resize_zone_cursor(zone), c.shape) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(app::resize_zone_at(0, 0, 300, 200, true), app::no_resize_zone);
+    EXPECT_EQ(app::ui_cursor_shape[3], app::cursor::west_east);
+    EXPECT_EQ(app::ui_cursor_shape[4], app::cursor::north_south);
+}
