@@ -78,7 +78,9 @@ struct GpuOptions {
 };
 
 // The message says in plain words why there is no GPU ("the GPU is
-// unavailable: ..."); the caller then draws in software.
+// unavailable: ..."); the caller then draws in software. Without a window
+// (an empty handle) the device draws off-screen only: present shows nothing
+// and succeeds.
 std::expected<std::unique_ptr<GpuDevice>, std::string> open_gpu(WindowHandle window, GpuOptions options);
 
 }  // namespace plat

@@ -319,7 +319,7 @@ void WindowRenderer::draw_software(const quorl::FrameDrawData& frame) {
         target.clip = PixelClip{0, 0, w, h};
         store_->render(*frame.lists, frame.atlas_texture, target);
     }
-    plat::present(window_, pixels_, w, {0, 0, w, h});
+    if (window_) plat::present(window_, pixels_, w, {0, 0, w, h});
 }
 
 void WindowRenderer::draw(const quorl::FrameDrawData& frame) {

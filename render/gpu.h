@@ -95,7 +95,8 @@ enum class GpuChoice : std::uint8_t {
     AnyAdapter,   // a hardware GPU, else a software adapter, else software
 };
 
-// The renderer of one window: one call draws a frame and shows it.
+// The renderer of one window: one call draws a frame and shows it. With an
+// empty window handle it draws off-screen only.
 class WindowRenderer {
 public:
     WindowRenderer(plat::WindowHandle window, std::shared_ptr<SoftwareRenderer> store, GpuChoice choice);

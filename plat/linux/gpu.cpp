@@ -17,7 +17,8 @@ SDL_Rect to_sdl(GpuRect r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
 // GPU frame still reaches the same window.
 class SdlGpu final : public GpuDevice {
 public:
-    SdlGpu(std::uint32_t window_id, SDL_Renderer* renderer) : window_id_(window_id), renderer_(renderer) {}
+    SdlGpu(std::uint32_t window_id, SDL_Renderer* renderer, SDL_Window* own_window)
+        : window_id_(window_id), renderer_(renderer), own_window_(own_window) {}
 
     ~SdlGpu() override {
         for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
@@ -29,6 +30,7 @@ public:
             r->renderer = nullptr;
         }
         SDL_DestroyRenderer(renderer_);
+        if (own_window_) SDL_DestroyWindow(own_window_);
     }
 
     std::string description() const override {
@@ -122,6 +124,7 @@ public:
 
     bool present() override {
         if (!target_) return false;
+        if (own_window_) return true;  // off-screen: the frame stays in the target
         if (SDL_SetRenderTarget(renderer_, nullptr) != 0) return false;
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
@@ -133,6 +136,7 @@ public:
 private:
     std::uint32_t window_id_;
     SDL_Renderer* renderer_;
+    SDL_Window* own_window_;  // the hidden window of an off-screen device
     SDL_Texture* target_ = nullptr;
     std::int32_t target_width_ = 0, target_height_ = 0;
     std::unordered_map<GpuTexture, SDL_Texture*> textures_;
@@ -140,9 +144,31 @@ private:
     std::vector<SDL_Color> colours_;
 };
 
+SDL_Renderer* make_renderer(SDL_Window* window, GpuOptions options, std::string& why) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) why = SDL_GetError();
+    if (!renderer && options.allow_software_adapter)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer && why.empty()) why = SDL_GetError();
+    if (why.empty()) why = "no renderer";
+    return renderer;
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<GpuDevice>, std::string> open_gpu(WindowHandle window, GpuOptions options) {
+    std::string why;
+    if (!window) {
+        if (!sdl::ensure_video()) return std::unexpected("the GPU is unavailable: there is no display");
+        SDL_Window* hidden = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        if (!hidden) return std::unexpected(std::string("the GPU is unavailable: ") + SDL_GetError());
+        SDL_Renderer* renderer = make_renderer(hidden, options, why);
+        if (!renderer) {
+            SDL_DestroyWindow(hidden);
+            return std::unexpected("the GPU is unavailable: " + why);
+        }
+        return std::make_unique<SdlGpu>(0, renderer, hidden);
+    }
     sdl::Record* r = sdl::find(window);
     if (!r) return std::unexpected("the GPU is unavailable: the window is gone");
     // A window has one SDL renderer: the software present's goes, with its texture.
@@ -152,17 +178,10 @@ std::expected<std::unique_ptr<GpuDevice>, std::string> open_gpu(WindowHandle win
     r->texture_width = r->texture_height = 0;
     r->renderer = nullptr;
 
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    std::string why = renderer ? "" : SDL_GetError();
-    if (!renderer && options.allow_software_adapter)
-        renderer = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer) {
-        if (why.empty()) why = SDL_GetError();
-        return std::unexpected("the GPU is unavailable: " + (why.empty() ? std::string("no renderer") : why));
-    }
+    SDL_Renderer* renderer = make_renderer(r->window, options, why);
+    if (!renderer) return std::unexpected("the GPU is unavailable: " + why);
     r->renderer = renderer;
-    return std::make_unique<SdlGpu>(SDL_GetWindowID(r->window), renderer);
+    return std::make_unique<SdlGpu>(SDL_GetWindowID(r->window), renderer, nullptr);
 }
 
 }  // namespace plat
