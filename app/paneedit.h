@@ -1,0 +1,21 @@
+#pragma once
+// Edits of a pane that its project's workspace keeps: its title and the
+// place of its card on the canvas.
+
+#include <cstddef>
+#include <string_view>
+
+namespace app {
+
+struct App;
+struct Project;
+
+// A cleaned non-empty title becomes the pane's own; an empty one gives back
+// "Terminal N" and lets the folder name show again. An index past the end
+// does nothing.
+void rename_pane(App& app, Project& project, std::size_t index, std::string_view text);
+
+// Moves the card of a project pane on the canvas.
+void move_pane_card(App& app, Project& project, std::size_t index, float x, float y);
+
+}  // namespace app

@@ -1,0 +1,257 @@
+#include "app/project.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "app/app.h"
+#include "app/pane.h"
+#include "core/names.h"
+#include "core/path.h"
+
+namespace app {
+
+namespace {
+
+bool is_folder(std::string_view path) {
+    std::error_code error;
+    return std::filesystem::is_directory(core::path_from_utf8(path), error);
+}
+
+bool exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(core::path_from_utf8(path), error);
+}
+
+bool is_project_pane(const Pane& pane) { return !pane.group.space.has_value(); }
+
+core::WorkspaceSession& active_session(core::Workspace& record) {
+    if (record.active_session >= record.sessions.size()) record.active_session = 0;
+    return record.sessions[record.active_session];
+}
+
+// The smallest positive card number not in `used`.
+std::uint64_t free_number(const std::set<std::uint64_t>& used) {
+    std::uint64_t n = 1;
+    while (used.contains(n)) ++n;
+    return n;
+}
+
+PaneNode* find_node(Project& project, std::uint64_t pane_id) {
+    for (PaneNode& entry : project.nodes)
+        if (entry.pane_id == pane_id) return &entry;
+    return nullptr;
+}
+
+bool same_content(const core::Workspace& a, const core::Workspace& b) {
+    return core::json_equals(core::workspace_to_json(a, false), core::workspace_to_json(b, false));
+}
+
+void set_save_problem(Project& project, std::optional<std::string> problem) {
+    if (project.save_problem != problem) project.needs_redraw = true;
+    project.save_problem = std::move(problem);
+}
+
+}  // namespace
+
+void distinct_node_ids(std::vector<core::CanvasNode>& nodes) {
+    std::set<std::uint64_t> used;
+    std::vector<bool> needs_number(nodes.size(), false);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].n == 0 || !used.insert(nodes[i].n).second) needs_number[i] = true;
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!needs_number[i]) continue;
+        nodes[i].n = free_number(used);
+        used.insert(nodes[i].n);
+    }
+}
+
+core::CanvasNode saved_pane(const Pane& pane, const core::CanvasNode& card) {
+    core::CanvasNode node = card;
+    node.role = pane.kind_label.empty() ? "shell" : pane.kind_label;
+    if (pane.custom_title) {
+        std::string name = core::clean_name(pane.title);
+        node.name = name.empty() ? std::nullopt : std::optional(name);
+    } else {
+        node.name.reset();
+    }
+    std::optional<std::string> folder = pane.grid.folder ? pane.grid.folder : pane.start_folder;
+    if (folder && !core::trim_white_space(*folder).empty()) node.dir = folder;
+    return node;
+}
+
+core::CanvasNode& pane_node(Project& project, std::uint64_t pane_id) {
+    if (PaneNode* found = find_node(project, pane_id)) return found->node;
+    std::set<std::uint64_t> used;
+    for (const PaneNode& entry : project.nodes) used.insert(entry.node.n);
+    core::CanvasNode node;
+    node.n = free_number(used);
+    // New cards go down and to the right of the last one so none hides another.
+    float offset = new_node_step * static_cast<float>(project.nodes.size() % 16);
+    node.x = offset;
+    node.y = offset;
+    node.w = new_node_width;
+    node.h = new_node_height;
+    project.nodes.push_back({pane_id, std::move(node)});
+    return project.nodes.back().node;
+}
+
+void note_workspace_changes(const App& app, Project& project, Project::Clock::time_point now) {
+    if (!project.open) return;
+    std::erase_if(project.nodes, [&](const PaneNode& entry) { return !pane_index(app, entry.pane_id); });
+    sync_workspace(app, project);
+    if (project.seen && same_content(*project.open, *project.seen)) return;
+    project.seen = *project.open;
+    const core::Workspace* saved = project.last_saved ? &*project.last_saved : nullptr;
+    if (!project.save_deadline && !(saved && same_content(*project.open, *saved))) {
+        schedule_workspace_save(project, now);
+    }
+}
+
+void sync_workspace(const App& app, Project& project) {
+    if (!project.open || !project.session_restored) return;
+    std::vector<core::CanvasNode> nodes;
+    for (const Pane& pane : app.panes) {
+        if (!is_project_pane(pane) || pane.closing) continue;
+        nodes.push_back(saved_pane(pane, pane_node(project, pane.id)));
+    }
+    active_session(*project.open).nodes = std::move(nodes);
+}
+
+void schedule_workspace_save(Project& project, Project::Clock::time_point now) {
+    if (project.open) project.save_deadline = now + workspace_save_delay;
+}
+
+void save_workspace_now(const App& app, Project& project) {
+    project.save_deadline.reset();
+    sync_workspace(app, project);
+    if (!project.open || project.saving_off) return;
+    std::optional<std::string> before = project.save_problem;
+    project.save_problem.reset();
+    if (auto saved = core::save_workspace(*project.open); !saved) {
+        project.save_problem = "Can't save " + core::workspace_path(project.open->folder) + " (" + saved.error() +
+                               "). Click to try again.";
+    } else {
+        project.last_saved = *project.open;
+    }
+    if (before != project.save_problem) project.needs_redraw = true;
+}
+
+void save_everything(const App& app, Project& project) {
+    if (project.save_deadline || !project.open) {
+        save_workspace_now(app, project);
+        return;
+    }
+    sync_workspace(app, project);
+    if (project.last_saved && same_content(*project.open, *project.last_saved)) return;
+    save_workspace_now(app, project);
+}
+
+bool save_if_due(const App& app, Project& project, Project::Clock::time_point now) {
+    if (!project.save_deadline || now < *project.save_deadline) return false;
+    save_workspace_now(app, project);
+    return true;
+}
+
+void open_project_folder(App& app, Project& project, std::string_view folder) {
+    if (!is_folder(folder)) {
+        project.toasts.push_back({"Folder not found", std::string(folder), 4});
+        return;
+    }
+    if (project.open && same_path(project.open->folder, folder)) {
+        project.needs_redraw = true;
+        return;
+    }
+    std::string path(folder);
+    core::WorkspaceLoad load = core::load_workspace(path);
+    // Checked after the load: a damaged file moved aside is missing now too.
+    bool file_missing = !exists(core::workspace_path(path));
+    bool rewrite = load.legacy_form || file_missing;
+    restore_project(app, project, std::move(load.workspace), std::move(load.message), load.save_blocked, rewrite);
+}
+
+void restore_project(App& app, Project& project, core::Workspace record, std::optional<std::string> message,
+                     bool keep_file, bool rewrite) {
+    const auto now = Project::Clock::now();
+    save_everything(app, project);
+
+    add_recent(project.recent, record.folder, record.name, core::unix_now());
+    if (!project.settings_dir.empty()) save_recent(project.recent, project.settings_dir);
+
+    project.saving_off = keep_file;
+    project.save_problem.reset();
+    if (message) {
+        if (keep_file) project.save_problem = std::move(message);
+        else project.toasts.push_back({"Workspace file replaced", *message, 3});
+    }
+
+    close_all_panes(app);
+    project.nodes.clear();
+    project.session_restored = false;
+    project.seen.reset();
+
+    project.last_saved = (keep_file || rewrite) ? std::nullopt : std::optional(record);
+    project.open = std::move(record);
+    project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
+
+    core::Workspace& open = *project.open;
+    std::vector<core::CanvasNode> saved = active_session(open).nodes;
+    const std::size_t listed = saved.size();
+    if (saved.size() > max_restored_terminals) saved.resize(max_restored_terminals);
+    distinct_node_ids(saved);
+    for (core::CanvasNode& node : saved) {
+        PaneSpec spec;
+        spec.title = node.name.value_or("");
+        spec.folder = (node.dir && is_folder(*node.dir)) ? *node.dir : open.folder;
+        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, true)) {
+            project.toasts.push_back({"A terminal did not start", *failed, 4});
+            continue;
+        }
+        Pane& pane = app.panes.back();
+        pane.kind_label = node.role;
+        project.nodes.push_back({pane.id, std::move(node)});
+    }
+    project.session_restored = true;
+    if (listed > max_restored_terminals) {
+        project.toasts.push_back({"Only 24 terminals opened",
+                                  "It lists " + std::to_string(listed) + " terminals; the first " +
+                                      std::to_string(max_restored_terminals) + " opened.",
+                                  3});
+        project.save_deadline = now + workspace_save_delay;
+    }
+    if (!app.panes.empty()) app.focused = 0;
+    app.layout_changed = true;
+    app.needs_frame = true;
+    project.needs_redraw = true;
+}
+
+void close_project(App& app, Project& project) {
+    save_everything(app, project);
+    close_all_panes(app);
+    project.nodes.clear();
+    project.seen.reset();
+    project.open.reset();
+    project.last_saved.reset();
+    project.saving_off = false;
+    project.save_deadline.reset();
+    project.session_restored = false;
+    set_save_problem(project, std::nullopt);
+    app.layout_changed = true;
+    app.needs_frame = true;
+    project.needs_redraw = true;
+}
+
+void rename_project(Project& project, std::string_view name) {
+    std::string cleaned = core::clean_name(name);
+    if (!project.open || cleaned.empty()) return;
+    project.open->name = cleaned;
+    if (rename_recent(project.recent, project.open->folder, cleaned) && !project.settings_dir.empty()) {
+        save_recent(project.recent, project.settings_dir);
+    }
+    schedule_workspace_save(project, Project::Clock::now());
+    project.needs_redraw = true;
+}
+
+}  // namespace app

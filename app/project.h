@@ -1,0 +1,105 @@
+#pragma once
+// The open project: its workspace record, the debounced save of
+// <folder>/.tessaloo/workspace.json, opening, restoring, renaming and closing
+// a project, and the recent projects list it feeds.
+//
+// A workspace file that could not be read (or a damaged one that could not
+// be moved aside) switches saving off until another project opens, so the
+// program never writes over what it did not understand.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/recent.h"
+#include "core/canvas.h"
+#include "core/workspace.h"
+
+namespace app {
+
+struct App;
+struct Pane;
+
+// A message for the toast stack: 1 information, 2 success, 3 warning, 4 error.
+struct ProjectToast {
+    std::string title;
+    std::string detail;
+    int level = 1;
+    friend bool operator==(const ProjectToast&, const ProjectToast&) = default;
+};
+
+// What the workspace keeps of a project pane beyond the pane itself: its
+// card on the canvas (number, place, size, folded flag, unknown keys).
+struct PaneNode {
+    std::uint64_t pane_id = 0;
+    core::CanvasNode node;
+};
+
+struct Project {
+    using Clock = std::chrono::steady_clock;
+
+    std::optional<core::Workspace> open;        // none: the start page
+    std::optional<core::Workspace> last_saved;  // none always differs
+    std::optional<std::string> save_problem;    // shown in the status line
+    bool saving_off = false;
+    std::optional<Clock::time_point> save_deadline;
+    bool session_restored = false;  // the active session's panes were started
+    std::vector<PaneNode> nodes;    // one per project pane that has a card
+    std::optional<core::Workspace> seen;  // the record as last synced
+    RecentList recent;
+    std::string settings_dir;  // where recent.json is kept; empty: not saved
+    std::vector<ProjectToast> toasts;  // taken by the frame
+    bool needs_redraw = false;
+};
+
+// The most terminals a session starts at once.
+inline constexpr std::size_t max_restored_terminals = 24;
+inline constexpr auto workspace_save_delay = std::chrono::seconds(1);
+
+// A card for a pane that has none yet.
+inline constexpr float new_node_width = 560.0f;
+inline constexpr float new_node_height = 360.0f;
+inline constexpr float new_node_step = 32.0f;
+
+// Turns missing (0) and repeated card numbers into the smallest positive
+// numbers no other card uses, keeping the first of each.
+void distinct_node_ids(std::vector<core::CanvasNode>& nodes);
+
+// The card a pane is saved as: its remembered card with the pane's kind,
+// title (when the user gave one) and current folder.
+core::CanvasNode saved_pane(const Pane& pane, const core::CanvasNode& card);
+
+// Copies the live project panes into the active session of the open record.
+void sync_workspace(const App& app, Project& project);
+
+void schedule_workspace_save(Project& project, Project::Clock::time_point now);
+// Writes the record now (unless saving is off) and keeps the outcome in the
+// save problem message.
+void save_workspace_now(const App& app, Project& project);
+// Saves when a save is pending or the record differs from the last saved copy.
+void save_everything(const App& app, Project& project);
+// For the idle step: saves once the deadline has passed. True when it saved.
+bool save_if_due(const App& app, Project& project, Project::Clock::time_point now);
+
+// Opens a folder as the project, replacing the panes of the one open now.
+void open_project_folder(App& app, Project& project, std::string_view folder);
+// Installs a loaded record; `keep_file` turns saving off, `rewrite` asks
+// for a save a second later.
+void restore_project(App& app, Project& project, core::Workspace record, std::optional<std::string> message,
+                     bool keep_file, bool rewrite);
+void close_project(App& app, Project& project);
+void rename_project(Project& project, std::string_view name);
+
+// The card of a project pane, made (below and right of the last) when it
+// has none yet.
+core::CanvasNode& pane_node(Project& project, std::uint64_t pane_id);
+
+// For the idle step and after each batch of events: when the live panes no
+// longer match what the record last held, schedules a save a second later.
+// Cards of panes that are gone are forgotten.
+void note_workspace_changes(const App& app, Project& project, Project::Clock::time_point now);
+
+}  // namespace app

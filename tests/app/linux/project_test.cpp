@@ -1,0 +1,219 @@
+// Opening real project folders with /bin/sh panes.
+#include "app/project.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app.h"
+#include "app/paneedit.h"
+#include "app/route.h"
+#include "core/file.h"
+#include "core/path.h"
+
+namespace fs = std::filesystem;
+using Clock = app::Project::Clock;
+
+namespace {
+
+struct Window {
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+    app::Project project;
+
+    explicit Window(const fs::path& settings) {
+        app.wake = channel.wake;
+        app.derived.shell = "/bin/sh";
+        project.settings_dir = core::path_to_utf8(settings);
+        project.recent = app::load_recent(project.settings_dir);
+    }
+    ~Window() { app::close_all_panes(app); }
+
+    // What the idle step does once the second has passed.
+    bool settle() {
+        app::note_workspace_changes(app, project, Clock::now());
+        return app::save_if_due(app, project, Clock::now() + std::chrono::seconds(2));
+    }
+};
+
+fs::path fresh_folder(const std::string& name) {
+    fs::path folder = fs::temp_directory_path() / ("tessaloo-project-" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string text_of(const fs::path& path) {
+    auto bytes = core::read_file(core::path_to_utf8(path));
+    return bytes ? *bytes : std::string();
+}
+
+}  // namespace
+
+TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
+    fs::path root = fresh_folder("restart");
+    fs::path folder = root / "shop";
+    fs::create_directories(folder / "api");
+    fs::create_directories(folder / "web");
+    const std::string path = core::path_to_utf8(folder);
+    {
+        Window window(root / "settings");
+        app::open_project_folder(window.app, window.project, path);
+        ASSERT_TRUE(window.project.open);
+        EXPECT_TRUE(window.project.toasts.empty());
+        EXPECT_TRUE(window.project.save_deadline);  // a first file is written a second later
+        for (const char* sub : {"api", "web", "api"}) {
+            app::PaneSpec spec;
+            spec.folder = core::path_to_utf8(folder / sub);
+            ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
+        }
+        app::rename_pane(window.app, window.project, 1, "  Front end ");
+        app::move_pane_card(window.app, window.project, 0, 120, 48);
+        app::remove_pane(window.app, 2, false);
+        EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json"));  // not before the second passes
+        EXPECT_FALSE(app::save_if_due(window.app, window.project, Clock::now()));
+        ASSERT_TRUE(window.settle());
+        EXPECT_FALSE(window.project.save_problem);
+        EXPECT_FALSE(window.settle());  // nothing changed: nothing more to write
+    }
+    ASSERT_TRUE(fs::exists(folder / ".tessaloo" / "workspace.json"));
+
+    Window again(root / "settings");
+    ASSERT_EQ(again.project.recent.size(), 1u);
+    EXPECT_EQ(again.project.recent[0].name, "shop");
+    app::open_project_folder(again.app, again.project, path);
+    ASSERT_EQ(again.app.panes.size(), 2u);
+    EXPECT_FALSE(again.app.panes[0].custom_title);
+    EXPECT_EQ(again.app.panes[0].start_folder, core::path_to_utf8(folder / "api"));
+    EXPECT_EQ(again.app.panes[1].title, "Front end");
+    EXPECT_EQ(again.app.panes[1].start_folder, core::path_to_utf8(folder / "web"));
+    EXPECT_EQ(app::pane_node(again.project, again.app.panes[0].id).x, 120.0f);
+    EXPECT_EQ(app::pane_node(again.project, again.app.panes[0].id).y, 48.0f);
+    // An unchanged workspace is neither rewritten at open nor after it.
+    EXPECT_FALSE(again.project.save_deadline);
+    EXPECT_FALSE(again.settle());
+
+    // Opening it again only asks for a redraw.
+    const std::uint64_t first_id = again.app.panes[0].id;
+    app::open_project_folder(again.app, again.project, path + "/");
+    ASSERT_EQ(again.app.panes.size(), 2u);
+    EXPECT_EQ(again.app.panes[0].id, first_id);
+
+    // A renamed project keeps its name in the file and in the recent list.
+    app::rename_project(again.project, "Shop front");
+    EXPECT_EQ(again.project.recent[0].name, "Shop front");
+    ASSERT_TRUE(again.settle());
+    EXPECT_NE(text_of(folder / ".tessaloo" / "workspace.json").find("\"name\": \"Shop front\""), std::string::npos);
+    fs::remove_all(root);
+}
+
+TEST(ProjectOpen, a_deleted_pane_folder_starts_in_the_project) {
+    fs::path root = fresh_folder("gone");
+    fs::path folder = root / "p";
+    fs::create_directories(folder / "old");
+    {
+        Window window(root / "settings");
+        app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        app::PaneSpec spec;
+        spec.folder = core::path_to_utf8(folder / "old");
+        ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
+        ASSERT_TRUE(window.settle());
+    }
+    fs::remove_all(folder / "old");
+    Window again(root / "settings");
+    app::open_project_folder(again.app, again.project, core::path_to_utf8(folder));
+    ASSERT_EQ(again.app.panes.size(), 1u);
+    EXPECT_EQ(again.app.panes[0].start_folder, core::path_to_utf8(folder));
+    fs::remove_all(root);
+}
+
+TEST(ProjectOpen, damaged_files_are_kept_aside_and_the_project_opens) {
+    fs::path root = fresh_folder("damaged");
+    fs::path folder = root / "p";
+    fs::path dot = folder / ".tessaloo";
+    fs::create_directories(dot);
+    for (const char* kept : {"workspace.broken.json", "workspace.broken-2.json"}) {
+        std::ofstream(dot / "workspace.json") << "{ damaged " << kept;
+        Window window(root / "settings");
+        app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        ASSERT_TRUE(window.project.open);
+        ASSERT_EQ(window.project.toasts.size(), 1u);
+        EXPECT_EQ(window.project.toasts[0].title, "Workspace file replaced");
+        EXPECT_NE(window.project.toasts[0].detail.find(kept), std::string::npos) << window.project.toasts[0].detail;
+        EXPECT_FALSE(window.project.saving_off);
+        EXPECT_NE(text_of(dot / kept).find(kept), std::string::npos);  // the damaged bytes, whole
+        ASSERT_TRUE(window.settle());
+        EXPECT_TRUE(core::json_parse(text_of(dot / "workspace.json")));
+    }
+    EXPECT_NE(text_of(dot / "workspace.broken.json").find("workspace.broken.json"), std::string::npos);
+    fs::remove_all(root);
+}
+
+TEST(ProjectOpen, an_unreadable_file_is_never_written_over) {
+    fs::path root = fresh_folder("unreadable");
+    fs::path folder = root / "p";
+    // A folder where the file should be cannot be read, whoever runs the test.
+    fs::create_directories(folder / ".tessaloo" / "workspace.json" / "inside");
+    Window window(root / "settings");
+    app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+    ASSERT_TRUE(window.project.open);
+    EXPECT_TRUE(window.project.saving_off);
+    ASSERT_TRUE(window.project.save_problem);
+    EXPECT_NE(window.project.save_problem->find("Changes are not saved."), std::string::npos);
+    ASSERT_EQ(app::spawn_terminal_pane(window.app, {}, {}, false), std::nullopt);
+    window.settle();
+    app::save_workspace_now(window.app, window.project);
+    app::save_everything(window.app, window.project);
+    EXPECT_TRUE(fs::is_directory(folder / ".tessaloo" / "workspace.json" / "inside"));
+    EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json.tmp"));
+    fs::remove_all(root);
+}
+
+TEST(ProjectOpen, a_session_opens_at_most_twenty_four_terminals) {
+    fs::path root = fresh_folder("many");
+    fs::path folder = root / "p";
+    fs::create_directories(folder);
+    core::Workspace record = core::new_workspace(core::path_to_utf8(folder));
+    for (int i = 0; i < 30; ++i) {
+        core::CanvasNode node;
+        node.n = 1;  // all the same: made distinct at open
+        node.w = 100;
+        node.h = 100;
+        node.name = "T" + std::to_string(i);
+        record.sessions[0].nodes.push_back(node);
+    }
+    ASSERT_TRUE(core::save_workspace(record));
+
+    Window window(root / "settings");
+    app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+    ASSERT_EQ(window.app.panes.size(), 24u);
+    EXPECT_EQ(window.app.panes[23].title, "T23");
+    ASSERT_EQ(window.project.toasts.size(), 1u);
+    EXPECT_EQ(window.project.toasts[0],
+              (app::ProjectToast{"Only 24 terminals opened", "It lists 30 terminals; the first 24 opened.", 3}));
+    ASSERT_TRUE(window.settle());
+    auto saved = core::load_workspace(core::path_to_utf8(folder));
+    ASSERT_EQ(saved.workspace.sessions[0].nodes.size(), 24u);
+    std::set<std::uint64_t> numbers;
+    for (const auto& node : saved.workspace.sessions[0].nodes) numbers.insert(node.n);
+    EXPECT_EQ(numbers.size(), 24u);
+    fs::remove_all(root);
+}
+
+TEST(ProjectOpen, closing_saves_and_returns_to_the_start_page) {
+    fs::path root = fresh_folder("close");
+    fs::path folder = root / "p";
+    fs::create_directories(folder);
+    Window window(root / "settings");
+    app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+    ASSERT_EQ(app::spawn_terminal_pane(window.app, {}, {}, false), std::nullopt);
+    app::close_project(window.app, window.project);
+    EXPECT_FALSE(window.project.open);
+    EXPECT_TRUE(window.app.panes.empty());
+    EXPECT_FALSE(window.project.save_deadline);
+    auto saved = core::load_workspace(core::path_to_utf8(folder));
+    EXPECT_EQ(saved.workspace.sessions[0].nodes.size(), 1u);
+    fs::remove_all(root);
+}
