@@ -117,19 +117,20 @@ void next_shown_pane(App& app) {
 void remove_pane(App& app, std::size_t index, bool replace_last) {
     if (index >= app.panes.size()) return;
     const bool was_focused = index == app.focused;
-    const std::optional<std::uint64_t> group = app.panes[index].group.space;
+    // The nearest pane of the same view takes the focus, chosen while the
+    // closed pane still holds its place (so both neighbours are as near).
+    std::size_t next_focus = app.focused > index ? app.focused - 1 : app.focused;
+    if (was_focused) {
+        std::vector<PaneStanding> standing;
+        for (const Pane& pane : app.panes) standing.push_back({pane.closing, pane.group.space});
+        standing[index].closing = true;
+        const std::size_t near = nearest_pane(standing, index, 0, standing.size(), app.panes[index].group.space).index;
+        next_focus = near >= standing.size() ? 0 : near > index ? near - 1 : near;
+    }
     app.panes[index].program.input.close();
     app.panes[index].program.console.close();
     app.panes.erase(app.panes.begin() + static_cast<std::ptrdiff_t>(index));
-    if (was_focused) {
-        // The nearest pane of the same view takes the focus.
-        std::vector<PaneStanding> standing;
-        for (const Pane& pane : app.panes) standing.push_back({pane.closing, pane.group.space});
-        const std::size_t near = nearest_pane(standing, index, 0, standing.size(), group).index;
-        app.focused = near < app.panes.size() ? near : 0;
-    } else if (app.focused > index) {
-        --app.focused;
-    }
+    app.focused = next_focus;
     if (app.panes.empty() && replace_last)
         if (auto problem = spawn_terminal_pane(app, {}, {}, false)) app.notice = *problem;
     app.layout_changed = true;

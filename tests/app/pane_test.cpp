@@ -1,0 +1,121 @@
+#include "app/pane.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/frame.h"
+#include "app/route.h"
+#include "term/vt.h"
+
+namespace {
+
+// An App with a 1280 x 800 window and panes that run no program.
+app::App window_with_panes(std::size_t count) {
+    app::App app;
+    app.palettes = core::builtin_palettes();
+    app.frame_width = 1280;
+    app.frame_height = 800;
+    app.term_font = std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
+    for (std::size_t i = 0; i < count; ++i) {
+        app::Pane pane;
+        pane.id = 10 + i;
+        pane.grid = term::new_terminal(80, 24);
+        app.panes.push_back(std::move(pane));
+    }
+    return app;
+}
+
+}  // namespace
+
+TEST(Panes, notes_are_read_and_written_through_the_relay_calls) {
+    app::App app = window_with_panes(2);
+    struct Step {
+        std::uint64_t pane;
+        std::string operation, text;
+        bool ok;
+        std::string body;
+    };
+    const Step steps[] = {
+        {11, "write", "first", true, ""},
+        {11, "append", " second", true, ""},
+        {11, "read", "", true, "first second"},
+        {10, "read", "", true, ""},
+        {11, "clear", "", true, ""},
+        {11, "read", "", true, ""},
+        {99, "read", "", false, "no pane 99 in this window"},
+        {10, "erase", "", false, "unknown note operation \"erase\""},
+    };
+    for (const Step& s : steps) {
+        term::NoteReply reply = app::answer_note(app, {s.pane, s.operation, s.text});
+        EXPECT_EQ(reply.ok, s.ok) << s.operation;
+        EXPECT_EQ(reply.body, s.body) << s.operation;
+    }
+}
+
+TEST(Panes, terminals_fit_their_cards_once) {
+    app::App app = window_with_panes(2);
+    app.panes[0].selection = app::CellSelection{0, 0, 0, 3};
+    const std::int32_t cw = app.term_font->cell_width, lh = app.term_font->line_height;
+    ASSERT_GT(cw, 0);
+    EXPECT_TRUE(app::fit_terminals(app));
+    // Two cards side by side in the content area (8, 48, 1264, 744) with an 8 px gap.
+    const std::int32_t left_text = 628 - 50, right_text = 628 - 50, text_h = 744 - 42 - 49;
+    EXPECT_EQ(app.panes[0].grid.cols, left_text / cw);
+    EXPECT_EQ(app.panes[1].grid.cols, right_text / cw);
+    EXPECT_EQ(app.panes[0].grid.rows, text_h / lh);
+    EXPECT_FALSE(app.panes[0].selection) << "a resize drops the selection";
+    EXPECT_FALSE(app::fit_terminals(app)) << "nothing changes the second time";
+
+    // A window too small for two columns keeps the old size; a font without
+    // a cell size fits nothing.
+    const int cols = app.panes[0].grid.cols;
+    app.frame_width = 130;
+    EXPECT_FALSE(app::fit_terminals(app));
+    EXPECT_EQ(app.panes[0].grid.cols, cols);
+    app.frame_width = 1280;
+    app.frame_height = 600;
+    app.term_font->cell_width = 0;
+    EXPECT_FALSE(app::fit_terminals(app));
+}
+
+TEST(Panes, focus_moves_between_shown_panes_and_to_the_nearest_after_a_close) {
+    app::App app = window_with_panes(4);
+    app.derived.four_per_screen = true;
+    app.focused = 3;
+    app.modifiers = {false, true, false};
+    app::route_key(app, plat::KeyCode::Tab);
+    EXPECT_EQ(app.focused, 0u) << "Ctrl+Tab wraps to the first pane shown";
+    app::route_key(app, plat::KeyCode::Tab);
+    EXPECT_EQ(app.focused, 1u);
+
+    app.modifiers = {true, true, false};
+    app::route_key(app, plat::KeyCode::Right);
+    EXPECT_EQ(app.focused, 2u);
+    EXPECT_EQ(app.panes[2].id, 11u) << "Ctrl+Shift+Right moves the pane one place on";
+
+    app::remove_pane(app, 2, false);
+    ASSERT_EQ(app.panes.size(), 3u);
+    EXPECT_EQ(app.panes[app.focused].id, 12u) << "the nearer neighbour, the lower index on a tie";
+    app.focused = 0;
+    app::remove_pane(app, 2, false);
+    EXPECT_EQ(app.focused, 0u) << "another pane's close leaves the focus";
+}
+
+TEST(Panes, a_partial_frame_paints_only_its_region) {
+    app::App app = window_with_panes(1);
+    app::fit_terminals(app);
+    term::vt_parse(app.panes[0].grid, "some text");
+    app::paint_frame(app);
+    std::vector<std::uint32_t> whole = app.frame;
+    ASSERT_EQ(whole.size(), 1280u * 800u);
+
+    const std::uint32_t mark = 0x00FF00FF;
+    std::fill(app.frame.begin(), app.frame.end(), mark);
+    app::paint_frame(app, app::Rect{100, 200, 50, 40});
+    for (std::int32_t y = 0; y < 800; y += 7)
+        for (std::int32_t x = 0; x < 1280; x += 7) {
+            const std::size_t i = static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x);
+            const bool inside = x >= 100 && x < 150 && y >= 200 && y < 240;
+            ASSERT_EQ(app.frame[i], inside ? whole[i] : mark) << x << "," << y;
+        }
+}
