@@ -15,3 +15,7 @@ target_link_libraries(plat PUBLIC PkgConfig::SDL2)
 # System font files for the fallback roles.
 find_package(Fontconfig REQUIRED)
 target_link_libraries(plat PUBLIC Fontconfig::Fontconfig)
+
+# The complex-text engine: HarfBuzz shaping over FreeType faces.
+pkg_check_modules(TEXTSHAPE REQUIRED IMPORTED_TARGET harfbuzz freetype2)
+target_link_libraries(plat PUBLIC PkgConfig::TEXTSHAPE)
