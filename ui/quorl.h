@@ -26,6 +26,11 @@
 //                        ui/progress.h: progress bars, skeletons, arc spinners
 //                        ui/scroll.h: scroll areas, scroll_container, auto_child_id
 //                        ui/table.h: table frame, sortable header, cell steps
+//                        ui/routines.h: divider, image, canvas, rule and check box paints
+//                        ui/meters.h: gauge, sparkline, copy button
+//                        ui/choice.h: choice cards
+//                        ui/people.h: chat messages, avatar stacks
+//                        ui/timeline.h: timeline entries, shimmer text, clipboard, trim_zeros
 #pragma once
 
 #include <cstdint>
