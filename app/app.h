@@ -38,6 +38,8 @@ struct App {
     std::int32_t frame_height = 0;
     bool needs_frame = true;  // the whole window is to be painted
     std::optional<Rect> dirty;  // else only this part (pane output)
+    // The end of the earliest synchronised update still holding a pane back.
+    std::optional<std::chrono::steady_clock::time_point> held_until;
 
     // Terminal panes, in card order; `focused` at or past the end is none.
     std::vector<Pane> panes;

@@ -13,10 +13,12 @@
 #include "app/termpaint.h"
 #include "core/file.h"
 #include "plat/paths.h"
+#include "plat/clipboard.h"
 #include "plat/present.h"
 #include "plat/pty.h"
 #include "plat/window.h"
 #include "render/canvas.h"
+#include "term/mouse.h"
 #include "term/selection.h"
 
 namespace app {
@@ -33,6 +35,8 @@ constexpr std::size_t max_kept_hooks = 256;
 // A replacement is started for a last pane that ran at least this long, so
 // a shell that ends at once does not restart without end.
 constexpr auto replacement_min_life = std::chrono::seconds(2);
+// How long a synchronised update may hold a pane's drawing back.
+constexpr auto term_output_hold = std::chrono::milliseconds(150);
 constexpr float card_radius = 10;
 constexpr float card_header = 42;
 constexpr float header_inset = 12;
@@ -56,8 +60,21 @@ void apply(App& app, AppEvent& event) {
         ++app.output_chunks;
         record_pane_output(output->pane, output->bytes);
         if (auto index = pane_index(app, output->pane)) {
-            apply_pane_output(app.panes[*index], output->bytes);
-            repaint_pane(app, *index);
+            Pane& pane = app.panes[*index];
+            OutputEffects effects = apply_pane_output(pane, output->bytes);
+            if (effects.bell && (!app.window_focused || *index != app.focused)) {
+                pane.attention = true;
+                app.needs_frame = true;
+            }
+            if (effects.clipboard_text) plat::set_clipboard_text(app.main_window, *effects.clipboard_text);
+            if (term::output_held(pane.grid)) {
+                // A synchronised update is under way: draw it when it ends
+                // or when the hold runs out, whichever is first.
+                const auto until = *pane.grid.sync_started + term_output_hold;
+                app.held_until = app.held_until ? std::min(*app.held_until, until) : until;
+            } else {
+                repaint_pane(app, *index);
+            }
         }
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
         pane_exited(app, exited->pane);
@@ -93,9 +110,16 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, const co
         canvas.clip = render::clip_rect(canvas, {outer.x + inset, outer.y, outer.width - 2 * inset, header});
         if (canvas.clip.width > 0 && canvas.clip.height > 0) {
             std::string title = pane.title + (pane.exited ? " (ended)" : "");
-            render::draw_text(canvas, *app.ui_font, title, outer.x + inset,
-                              outer.y + (header - app.ui_font->line_height) / 2,
-                              focused ? base.ui_foreground : base.muted, 0);
+            const std::int32_t text_y = outer.y + (header - app.ui_font->line_height) / 2;
+            const std::int32_t width = render::draw_text(canvas, *app.ui_font, title, outer.x + inset, text_y,
+                                                         focused ? base.ui_foreground : base.muted, 0);
+            if (pane.attention) {
+                // A dot after the title: the pane rang its bell unseen.
+                const std::int32_t dot = std::max(4, px(6, app.ui_scale));
+                render::fill_rounded_rect(canvas,
+                                          {outer.x + inset + width + dot, outer.y + (header - dot) / 2, dot, dot},
+                                          dot / 2, base.accent, 255);
+            }
         }
         canvas.clip = saved;
     }
@@ -252,15 +276,30 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         route_button(app, button->button, button->released);
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) route_wheel(app, wheel->vertical);
 
-    if (std::holds_alternative<plat::ev::Idle>(event) && (app.needs_frame || app.dirty)) paint_and_present(app);
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (std::holds_alternative<plat::ev::Idle>(event)) {
+        if (app.held_until) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= *app.held_until) {
+                app.held_until.reset();
+                for (std::size_t i = 0; i < app.panes.size(); ++i)
+                    if (!term::output_held(app.panes[i].grid, now)) repaint_pane(app, i);
+                for (const Pane& pane : app.panes)
+                    if (term::output_held(pane.grid, now)) app.held_until = *pane.grid.sync_started + term_output_hold;
+            }
+            deadline = app.held_until;
+        }
+        if (app.needs_frame || app.dirty) paint_and_present(app);
+    }
 
-    if (!host.stats) return plat::LoopControl::wait();
+    if (!host.stats) return deadline ? plat::LoopControl::wait_until(*deadline) : plat::LoopControl::wait();
     auto now = std::chrono::steady_clock::now();
     if (now - host.stats_stamp >= stats_interval) {
         write_stats_line(host);
         host.stats_stamp = now;
     }
-    return plat::LoopControl::wait_until(host.stats_stamp + stats_interval);
+    const auto next_stats = host.stats_stamp + stats_interval;
+    return plat::LoopControl::wait_until(deadline ? std::min(*deadline, next_stats) : next_stats);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/app.h"
 #include "app/cards.h"
@@ -74,12 +75,25 @@ std::optional<std::size_t> pane_index(const App& app, std::uint64_t id) {
     return std::nullopt;
 }
 
-void apply_pane_output(Pane& pane, std::string_view bytes) {
+OutputEffects apply_pane_output(Pane& pane, std::string_view bytes) {
+    const std::size_t offset_before = pane.grid.view_offset;
     term::vt_parse(pane.grid, bytes);
+    pane.last_output = std::chrono::steady_clock::now();
+    const std::size_t offset_after = pane.grid.view_offset;
+    if (offset_after != offset_before) {
+        // The terminal moved its view (scrolled back rows stay put, a clear
+        // returns to the live screen); the shown position follows it.
+        pane.scroll = std::max(0.0f, pane.scroll + static_cast<float>(offset_after) - static_cast<float>(offset_before));
+        if (offset_after == 0) pane.scroll = 0;
+    }
     if (!pane.grid.reply.empty()) {
-        pane.program.input.write(pane.grid.reply);
+        pane.program.input.write(pane.grid.reply);  // a program that went away loses its answers
         pane.grid.reply.clear();
     }
+    OutputEffects effects;
+    effects.bell = std::exchange(pane.grid.bell, false);
+    effects.clipboard_text = std::exchange(pane.grid.clipboard_text, std::nullopt);
+    return effects;
 }
 
 void send_to_focused_pane(App& app, std::string_view bytes) {

@@ -51,6 +51,8 @@ struct Pane {
     float scroll = 0;  // rows back from the live screen
     bool closing = false;
     bool exited = false;  // its program ended; the card stays until closed
+    bool attention = false;  // rang the bell while the user looked elsewhere
+    std::chrono::steady_clock::time_point last_output{};
 };
 
 // Starts the spec's shell in a new pane appended to the App's pane list and,
@@ -61,9 +63,16 @@ std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGrou
 // The index of the pane with this terminal id.
 std::optional<std::size_t> pane_index(const App& app, std::uint64_t id);
 
-// Applies a chunk of the pane's output to its grid and writes the
-// terminal's replies to the program.
-void apply_pane_output(Pane& pane, std::string_view bytes);
+// What a chunk of output asks of the window besides the grid.
+struct OutputEffects {
+    bool bell = false;
+    std::optional<std::string> clipboard_text;  // the program set the clipboard
+};
+
+// Applies a chunk of the pane's output to its grid, writes the terminal's
+// replies to the program, and keeps the rows on screen still while the
+// user is scrolled back.
+OutputEffects apply_pane_output(Pane& pane, std::string_view bytes);
 
 // Writes the bytes to the focused pane's program; nothing without one.
 void send_to_focused_pane(App& app, std::string_view bytes);

@@ -88,6 +88,7 @@ void paste(App& app) {
 void focus_pane(App& app, std::size_t index) {
     if (index >= app.panes.size() || index == app.focused) return;
     app.focused = index;
+    app.panes[index].attention = false;
     app.layout_changed = true;  // the page shown follows the focused pane
     app.needs_frame = true;
 }
@@ -279,6 +280,7 @@ void route_focus(App& app, bool focused) {
     if (focused != app.window_focused && live_focused(app) && app.panes[app.focused].grid.modes.focus_reports)
         app.panes[app.focused].program.input.write(focused ? "\x1b[I" : "\x1b[O");
     app.window_focused = focused;
+    if (focused && app.focused < app.panes.size()) app.panes[app.focused].attention = false;
     if (!focused) {
         app.selecting.reset();
         app.pending_press.reset();

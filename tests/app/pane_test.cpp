@@ -119,3 +119,24 @@ TEST(Panes, a_partial_frame_paints_only_its_region) {
             ASSERT_EQ(app.frame[i], inside ? whole[i] : mark) << x << "," << y;
         }
 }
+
+TEST(Panes, output_reports_the_bell_and_clipboard_and_keeps_a_scrolled_view_still) {
+    app::Pane pane;
+    pane.grid = term::new_terminal(20, 3);
+    app::OutputEffects effects = app::apply_pane_output(pane, "ding\x07");
+    EXPECT_TRUE(effects.bell);
+    EXPECT_FALSE(app::apply_pane_output(pane, "x").bell) << "the bell is taken once";
+
+    effects = app::apply_pane_output(pane, "\x1b]52;c;aGVsbG8=\x07");
+    ASSERT_TRUE(effects.clipboard_text);
+    EXPECT_EQ(*effects.clipboard_text, "hello");
+
+    // Scrolled back two rows: three more lines keep the same rows on screen.
+    app::apply_pane_output(pane, "\r\n1\r\n2\r\n3\r\n4\r\n5");
+    ASSERT_GE(pane.grid.scrollback.size(), 3u);
+    pane.scroll = 2;
+    pane.grid.view_offset = 2;
+    app::apply_pane_output(pane, "\r\n6\r\n7\r\n8");
+    EXPECT_EQ(pane.grid.view_offset, 5u);
+    EXPECT_FLOAT_EQ(pane.scroll, 5);
+}
