@@ -52,6 +52,7 @@ struct Project {
     RecentList recent;
     std::string settings_dir;  // where recent.json is kept; empty: not saved
     std::vector<ProjectToast> toasts;  // taken by the frame
+    bool picker_open = false;  // a file dialog runs; no second one starts
     bool needs_redraw = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/paneedit.h"
+#include "app/pickers.h"
 #include "app/route.h"
 #include "core/file.h"
 #include "core/path.h"
@@ -215,5 +216,40 @@ TEST(ProjectOpen, closing_saves_and_returns_to_the_start_page) {
     EXPECT_FALSE(window.project.save_deadline);
     auto saved = core::load_workspace(core::path_to_utf8(folder));
     EXPECT_EQ(saved.workspace.sessions[0].nodes.size(), 1u);
+    fs::remove_all(root);
+}
+
+TEST(ProjectOpen, a_saved_layout_opens_its_project_with_its_panes) {
+    fs::path root = fresh_folder("layout");
+    fs::path folder = root / "p";
+    fs::create_directories(folder / "sub");
+    const std::string layout = core::path_to_utf8(root / "mine.json");
+    {
+        Window window(root / "settings");
+        app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        app::PaneSpec spec;
+        spec.folder = core::path_to_utf8(folder / "sub");
+        spec.title = "Logs";
+        ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
+        window.project.picker_open = true;
+        app::apply_layout_choice(window.app, window.project, {app::DialogPurpose::SaveLayout, layout});
+        EXPECT_FALSE(window.project.picker_open);
+        ASSERT_EQ(window.project.toasts.size(), 1u);
+        EXPECT_EQ(window.project.toasts[0].title, "Layout saved");
+    }
+    fs::remove_all(folder / ".tessaloo");
+    Window again(root / "settings");
+    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, layout});
+    ASSERT_TRUE(again.project.open);
+    EXPECT_EQ(again.project.open->folder, core::path_to_utf8(folder));
+    ASSERT_EQ(again.app.panes.size(), 1u);
+    EXPECT_EQ(again.app.panes[0].title, "Logs");
+    EXPECT_TRUE(again.settle());  // written in the project a second later
+    EXPECT_TRUE(fs::exists(folder / ".tessaloo" / "workspace.json"));
+
+    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, core::path_to_utf8(root / "none.json")});
+    ASSERT_FALSE(again.project.toasts.empty());
+    EXPECT_EQ(again.project.toasts.back().title, "The layout was not opened");
+    EXPECT_EQ(again.app.panes.size(), 1u);
     fs::remove_all(root);
 }

@@ -1,0 +1,101 @@
+#include "app/pickers.h"
+
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "app/app.h"
+#include "app/project.h"
+#include "app/values.h"
+#include "core/names.h"
+#include "core/path.h"
+#include "plat/dialogs.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view layout_filter_name = "tessaloo layout";
+constexpr std::string_view layout_filter_pattern = "*.json";
+
+// The dialog blocks its thread until the user closes it; the answer (or a
+// cancel) is the thread's one event.
+void run_dialog_thread(WakeHandle wake, plat::WindowHandle owner, plat::FileDialogKind kind, std::string title,
+                       std::optional<std::string> start, DialogPurpose purpose) {
+    std::thread([wake = std::move(wake), owner, kind = std::move(kind), title = std::move(title),
+                 start = std::move(start), purpose] {
+        auto chosen = plat::run_file_dialog(owner, kind, title, start);
+        DialogChosen event{purpose, chosen ? *chosen : std::nullopt};
+        wake_app(wake, std::move(event));
+    }).detach();
+}
+
+}  // namespace
+
+std::string layout_file_name(std::string_view project_name) {
+    std::string name(core::trim_white_space(clean_file_name(project_name)));
+    while (!name.empty() && name.back() == '.') name.pop_back();
+    name = std::string(core::trim_white_space(name));
+    return (name.empty() ? std::string("layout") : name) + ".json";
+}
+
+std::string layout_start_folder(std::string_view project_folder) {
+    std::filesystem::path dot = core::path_from_utf8(project_folder) / ".tessaloo";
+    std::error_code error;
+    if (std::filesystem::is_directory(dot, error)) return core::path_to_utf8(dot);
+    return std::string(project_folder);
+}
+
+bool pick_space_folder(App& app, Project& project, std::size_t open_spaces, std::optional<std::string> start_folder) {
+    if (project.picker_open || open_spaces >= max_open_spaces) return false;
+    project.picker_open = true;
+    run_dialog_thread(app.wake, app.main_window, plat::PickFolder{}, "Open a folder as a space", std::move(start_folder),
+                      DialogPurpose::Folder);
+    return true;
+}
+
+bool pick_layout_file(App& app, Project& project, bool save) {
+    if (project.picker_open || (save && !project.open)) return false;
+    project.picker_open = true;
+    std::optional<std::string> start;
+    std::string suggested;
+    if (project.open) {
+        start = layout_start_folder(project.open->folder);
+        suggested = layout_file_name(project.open->name);
+    }
+    if (save) {
+        plat::SaveFile kind{std::string(layout_filter_name), std::string(layout_filter_pattern), "json", suggested};
+        run_dialog_thread(app.wake, app.main_window, kind, "Save layout as", std::move(start), DialogPurpose::SaveLayout);
+    } else {
+        plat::OpenFile kind{std::string(layout_filter_name), std::string(layout_filter_pattern)};
+        run_dialog_thread(app.wake, app.main_window, kind, "Open layout", std::move(start), DialogPurpose::OpenLayout);
+    }
+    return true;
+}
+
+void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen) {
+    project.picker_open = false;
+    if (!chosen.path) return;
+    if (chosen.purpose == DialogPurpose::SaveLayout) {
+        if (!project.open) return;
+        sync_workspace(app, project);
+        if (auto written = core::export_layout(*project.open, *chosen.path); !written) {
+            project.toasts.push_back({"The layout was not saved", written.error(), 4});
+        } else {
+            project.toasts.push_back({"Layout saved", *chosen.path, 2});
+        }
+    } else if (chosen.purpose == DialogPurpose::OpenLayout) {
+        auto layout = core::import_layout(*chosen.path);
+        if (!layout) {
+            project.toasts.push_back({"The layout was not opened", layout.error(), 4});
+            return;
+        }
+        // The layout replaces the project's workspace, which is written
+        // again a second later in its place, unless the file there could
+        // not be read: that one is never written over.
+        core::WorkspaceLoad existing = core::load_workspace(layout->folder);
+        restore_project(app, project, std::move(*layout), std::move(existing.message), existing.save_blocked, true);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// The system file dialogs of the window, each on a thread of its own: a
+// folder to open as a space, and a layout file to save the workspace as or
+// to open. Their answers come back as DialogChosen events.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/wake.h"
+
+namespace app {
+
+struct App;
+struct Project;
+
+// A spaces limit the folder picker respects.
+inline constexpr std::size_t max_open_spaces = 5;
+
+// The project name made into a file name: forbidden and control characters
+// become "-", white space and trailing dots go; "layout.json" when nothing
+// is left.
+std::string layout_file_name(std::string_view project_name);
+
+// The layout dialog's first folder: the project's .tessaloo folder when it
+// exists, else the project folder.
+std::string layout_start_folder(std::string_view project_folder);
+
+// Both return false when nothing was started: a picker is already open, the
+// spaces are full, or there is no project to save.
+bool pick_space_folder(App& app, Project& project, std::size_t open_spaces,
+                       std::optional<std::string> start_folder);
+bool pick_layout_file(App& app, Project& project, bool save);
+
+// Applies a layout dialog's answer: writes the open workspace as a layout,
+// or opens the project a layout names with its panes. Clears the picker.
+void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen);
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#include "app/pickers.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/project.h"
+
+TEST(Pickers, layout_file_names) {
+    struct Case {
+        std::string_view name, file;
+    };
+    const Case cases[] = {
+        {"a:b?", "a-b-.json"}, {"...", "layout.json"}, {"", "layout.json"}, {"  Shop v2. ", "Shop v2.json"},
+        {"x/y\\z", "x-y-z.json"}, {"caf\xC3\xA9", "caf\xC3\xA9.json"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::layout_file_name(c.name), c.file) << c.name;
+}
+
+TEST(Pickers, no_second_picker_and_no_save_without_a_project) {
+    app::App app;
+    app::Project project;
+    EXPECT_FALSE(app::pick_layout_file(app, project, true));  // nothing to save
+    project.picker_open = true;
+    EXPECT_FALSE(app::pick_layout_file(app, project, false));
+    EXPECT_FALSE(app::pick_space_folder(app, project, 0, std::nullopt));
+    project.picker_open = false;
+    EXPECT_FALSE(app::pick_space_folder(app, project, app::max_open_spaces, std::nullopt));
+    // A cancelled dialog only frees the picker.
+    project.picker_open = true;
+    app::apply_layout_choice(app, project, {app::DialogPurpose::OpenLayout, std::nullopt});
+    EXPECT_FALSE(project.picker_open);
+    EXPECT_TRUE(project.toasts.empty());
+}
