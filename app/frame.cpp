@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/cards.h"
+#include "app/fade.h"
 #include "app/keys.h"
 #include "app/pane.h"
 #include "app/record.h"
@@ -37,6 +38,7 @@ constexpr std::size_t max_kept_hooks = 256;
 constexpr auto replacement_min_life = std::chrono::seconds(2);
 // How long a synchronised update may hold a pane's drawing back.
 constexpr auto term_output_hold = std::chrono::milliseconds(150);
+constexpr auto animation_frame = std::chrono::nanoseconds(16'667'000);  // 60 per second
 constexpr float card_radius = 10;
 constexpr float card_header = 42;
 constexpr float header_inset = 12;
@@ -91,38 +93,8 @@ std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& pal
     return pane.custom_background.value_or(palette.background);
 }
 
-void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, const core::TerminalPalette& base) {
-    Pane& pane = app.panes[card.pane];
-    core::TerminalPalette palette = base;
-    palette.background = pane_background(pane, base);
-    if (pane.custom_foreground) palette.foreground = *pane.custom_foreground;
-    const bool focused = card.pane == app.focused;
-    const std::int32_t radius = px(card_radius, app.ui_scale);
-    const std::uint32_t ring = focused ? pane.custom_accent.value_or(base.accent) : base.border;
-    const render::Rect outer{card.card.x, card.card.y, card.card.w, card.card.h};
-    render::fill_rounded_rect(canvas, outer, radius, ring, 255);
-    render::fill_rounded_rect(canvas, {outer.x + 1, outer.y + 1, outer.width - 2, outer.height - 2}, radius,
-                              palette.background, 255);
-    const std::int32_t header = px(card_header, app.ui_scale);
-    if (app.ui_font && header > 2) {
-        const std::int32_t inset = px(header_inset, app.ui_scale);
-        render::Rect saved = canvas.clip;
-        canvas.clip = render::clip_rect(canvas, {outer.x + inset, outer.y, outer.width - 2 * inset, header});
-        if (canvas.clip.width > 0 && canvas.clip.height > 0) {
-            std::string title = pane.title + (pane.exited ? " (ended)" : "");
-            const std::int32_t text_y = outer.y + (header - app.ui_font->line_height) / 2;
-            const std::int32_t width = render::draw_text(canvas, *app.ui_font, title, outer.x + inset, text_y,
-                                                         focused ? base.ui_foreground : base.muted, 0);
-            if (pane.attention) {
-                // A dot after the title: the pane rang its bell unseen.
-                const std::int32_t dot = std::max(4, px(6, app.ui_scale));
-                render::fill_rounded_rect(canvas,
-                                          {outer.x + inset + width + dot, outer.y + (header - dot) / 2, dot, dot},
-                                          dot / 2, base.accent, 255);
-            }
-        }
-        canvas.clip = saved;
-    }
+void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pane,
+                const core::TerminalPalette& palette, bool focused) {
     if (!app.term_font) return;
     render::Rect saved = canvas.clip;
     canvas.clip = render::clip_rect(canvas, {card.text.x, card.text.y, card.text.w, card.text.h});
@@ -136,6 +108,56 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, const co
     }
     canvas.clip = saved;
 }
+
+// "01", "02", ... "100": a pane's place in its view, as its header shows it.
+std::string pane_number_label(std::size_t position) {
+    std::string digits = std::to_string(position + 1);
+    return digits.size() < 2 ? "0" + digits : digits;
+}
+
+void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::size_t position,
+                const core::TerminalPalette& base) {
+    Pane& pane = app.panes[card.pane];
+    core::TerminalPalette palette = base;
+    palette.background = pane_background(pane, base);
+    if (pane.custom_foreground) palette.foreground = *pane.custom_foreground;
+    const bool focused = card.pane == app.focused && !pane.closing;
+    const std::int32_t radius = px(card_radius, app.ui_scale);
+    const std::uint32_t ring = focused ? pane.custom_accent.value_or(base.accent) : base.border;
+    const render::Rect outer{card.card.x, card.card.y, card.card.w, card.card.h};
+    render::fill_rounded_rect(canvas, outer, radius, ring, 255);
+    const bool roomy = outer.width >= 3 && outer.height >= 3;
+    render::fill_rounded_rect(canvas,
+                              {outer.x + 1, outer.y + 1, roomy ? outer.width - 2 : 0, roomy ? outer.height - 2 : 0},
+                              std::max(0, radius - 1), palette.background, 255);
+    const std::int32_t header = px(card_header, app.ui_scale);
+    if (card.text.h >= 1) render::fill_rect(canvas, {outer.x + 1, outer.y + header - 1, outer.width - 2, 1}, base.border);
+    if (app.ui_font && header > 2) {
+        const std::int32_t inset = px(header_inset, app.ui_scale);
+        render::Rect saved = canvas.clip;
+        canvas.clip = render::clip_rect(canvas, {outer.x + 1, outer.y + 1, outer.width - 2, header - 1});
+        if (canvas.clip.width > 0 && canvas.clip.height > 0) {
+            std::string title = pane_number_label(position) + "  " + pane.title + (pane.exited ? " (ended)" : "");
+            const std::int32_t text_y = outer.y + 1 + (header - 1 - app.ui_font->line_height) / 2;
+            const std::int32_t width =
+                render::draw_text(canvas, *app.ui_font, title, outer.x + 1 + inset, text_y, base.muted, 0);
+            if (pane.attention) {
+                // A dot after the title: the pane rang its bell unseen.
+                const std::int32_t dot = std::max(4, px(6, app.ui_scale));
+                render::fill_rounded_rect(canvas,
+                                          {outer.x + 1 + inset + width + dot, outer.y + (header - dot) / 2, dot, dot},
+                                          dot / 2, base.accent, 255);
+            }
+        }
+        canvas.clip = saved;
+    }
+    paint_grid(app, canvas, card, pane, palette, focused);
+    const float fade = card_fade(std::chrono::steady_clock::now() - pane.created);
+    if (fade < 1)
+        render::fill_rounded_rect(canvas, outer, radius, base.ui_background,
+                                  static_cast<std::int32_t>(std::clamp((1 - fade) * 255, 0.0f, 255.0f)));
+}
+
 
 }  // namespace
 
@@ -162,7 +184,13 @@ void paint_frame(App& app, std::optional<Rect> region) {
         render::draw_text(canvas, *app.ui_font, line, inset, (top - app.ui_font->line_height) / 2,
                           app.notice ? palette.accent : palette.ui_foreground, 0);
     }
-    for (const PaneCard& card : app_pane_cards(app)) paint_card(app, canvas, card, palette);
+    std::vector<std::size_t> view;
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (!app.panes[i].group.space) view.push_back(i);
+    for (const PaneCard& card : app_pane_cards(app)) {
+        const auto at = std::find(view.begin(), view.end(), card.pane);
+        paint_card(app, canvas, card, static_cast<std::size_t>(at - view.begin()), palette);
+    }
 }
 
 namespace {
@@ -288,6 +316,15 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
                     if (term::output_held(pane.grid, now)) app.held_until = *pane.grid.sync_started + term_output_hold;
             }
             deadline = app.held_until;
+        }
+        // A fading card asks for frames at the display's pace until it is shown.
+        const auto now = std::chrono::steady_clock::now();
+        const bool fading = std::any_of(app.panes.begin(), app.panes.end(),
+                                        [&](const Pane& pane) { return now - pane.created < card_fade_time; });
+        if (fading) {
+            app.needs_frame = true;
+            const auto next = now + animation_frame;
+            deadline = deadline ? std::min(*deadline, next) : next;
         }
         if (app.needs_frame || app.dirty) paint_and_present(app);
     }
