@@ -493,6 +493,33 @@ void tooltip(Ctx& ctx, std::string_view text) {
 
 DragState& drag_state(Ctx& ctx) { return state<DragState>(ctx, kDragStateKey); }
 
+void drag_source(Ctx& ctx, std::uint32_t id, std::string_view payload, std::string_view label) {
+    if (id == 0 || ctx.active_id != id) return;
+    DragState& drag = drag_state(ctx);
+    if (drag.source == id) {
+        if (drag.dragging || drag.cancelled) return;
+    } else {
+        drag = DragState{};
+        drag.payload = payload;
+        drag.label = label;
+        drag.press_x = ctx.mouse_x;
+        drag.press_y = ctx.mouse_y;
+        drag.source = id;
+    }
+    float dx = ctx.mouse_x - drag.press_x, dy = ctx.mouse_y - drag.press_y;
+    if (std::sqrt(dx * dx + dy * dy) >= kDragThreshold) drag.dragging = true;
+}
+
+Drop drop_target(Ctx& ctx, std::uint32_t id) {
+    const DragState& drag = drag_state(ctx);
+    if (!drag.dragging) return {};
+    Rect r = rect_of(ctx, id);
+    bool inside = ctx.mouse_x >= r.x && ctx.mouse_x < r.x + r.width && ctx.mouse_y >= r.y && ctx.mouse_y < r.y + r.height;
+    if (!inside) return {};
+    if (ctx.buttons_down[0]) return {Drop::kHovering, {}};
+    return {Drop::kDropped, drag.payload};
+}
+
 void finish_tooltip(Ctx& ctx) {
     TooltipBubble& bubble = state<TooltipBubble>(ctx, kTooltipStateKey);
     // A tooltip_for request of this frame names its own target and made its

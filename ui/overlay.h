@@ -117,6 +117,7 @@ struct TooltipBubble {
 struct DragState {
     std::string payload;
     std::string label;
+    float press_x = 0, press_y = 0; // logical units
     std::uint32_t source = 0;
     bool dragging = false;
     bool cancelled = false;
@@ -165,6 +166,17 @@ void menu_separator(Ctx& ctx);
 // Asks for a tooltip over the widget declared just before; ask every frame.
 void tooltip(Ctx& ctx, std::string_view text);
 DragState& drag_state(Ctx& ctx);
+
+// Drag and drop without callbacks: a pressed widget offers a payload every
+// frame; a drag starts once the pointer has moved 4 units; a target asks
+// every frame whether the drag is over it or was dropped on it.
+constexpr float kDragThreshold = 4;
+void drag_source(Ctx& ctx, std::uint32_t id, std::string_view payload, std::string_view label);
+struct Drop {
+    enum Kind : std::uint8_t { kNone, kHovering, kDropped } kind = kNone;
+    std::string payload; // kDropped only
+};
+Drop drop_target(Ctx& ctx, std::uint32_t id);
 
 // The frame end's own layers, after the views' popups were closed.
 void finish_toasts(Ctx& ctx); // ui/toaststack.cpp

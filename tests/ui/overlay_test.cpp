@@ -416,3 +416,94 @@ TEST(DragLabel, follows_the_pointer_and_escape_cancels_until_release) {
 
 } // namespace
 } // namespace quorl
+
+namespace quorl {
+namespace {
+
+// A source box at the top left and two overlapping targets to the right;
+// positions are given in physical pixels at ten pixels a unit, so fractions
+// of a unit can be reached.
+struct Board {
+    Ctx ctx;
+    Drop first, second;
+    Board() {
+        ctx.window_width = 400;
+        ctx.window_height = 200;
+        ctx.theme.motion_scale = 0;
+        ctx.ui_scale = 10;
+    }
+    void frame() {
+        begin_frame(ctx, kDt);
+        Style source;
+        source.label = "source";
+        source.width = fixed(50);
+        source.height = fixed(50);
+        std::uint32_t id = open_node(ctx, source);
+        ctx.nodes[ctx.last_node].flags |= kClick;
+        interact(ctx, id, kDrag);
+        drag_source(ctx, id, "git", "Git");
+        end_container(ctx);
+        std::uint32_t a = id_from_label(ctx, "target-a"), b = id_from_label(ctx, "target-b");
+        absolute_box(ctx, a, 200, 0, 100, 100);
+        absolute_box(ctx, b, 250, 0, 100, 100);
+        first = drop_target(ctx, a);
+        second = drop_target(ctx, b);
+        end_frame(ctx);
+    }
+    void move(float x, float y) {
+        mouse_move(ctx, std::int32_t(x * 10), std::int32_t(y * 10), 10);
+        frame();
+    }
+    void press(bool down) {
+        mouse_button(ctx, 0, down, std::int32_t(ctx.mouse_x * 10), std::int32_t(ctx.mouse_y * 10), 10);
+        frame();
+    }
+};
+
+TEST(DragAndDrop, starts_after_four_units_and_drops_once_on_every_target_under_it) {
+    Board b;
+    b.frame();
+    b.frame();
+    b.move(10, 10);
+    b.press(true);
+    b.move(13.9f, 10);
+    EXPECT_FALSE(drag_state(b.ctx).dragging);
+    b.move(14, 10);
+    EXPECT_TRUE(drag_state(b.ctx).dragging);
+    b.move(270, 50);
+    EXPECT_EQ(b.first.kind, Drop::kHovering);
+    EXPECT_EQ(b.second.kind, Drop::kHovering);
+    b.press(false);
+    EXPECT_EQ(b.first.kind, Drop::kDropped);
+    EXPECT_EQ(b.first.payload, "git");
+    EXPECT_EQ(b.second.kind, Drop::kDropped);
+    b.frame();
+    EXPECT_EQ(b.first.kind, Drop::kNone);
+}
+
+TEST(DragAndDrop, a_short_press_or_escape_leaves_targets_untouched) {
+    Board b;
+    b.frame();
+    b.frame();
+    b.move(10, 10);
+    b.press(true);
+    b.move(12, 10);
+    b.press(false);
+    EXPECT_EQ(b.first.kind, Drop::kNone);
+    EXPECT_EQ(layer_root(b.ctx, kDragLabelLayer), nullptr);
+
+    b.frame();
+    b.move(10, 10);
+    b.press(true);
+    b.move(270, 50);
+    ASSERT_EQ(b.first.kind, Drop::kHovering);
+    key_press(b.ctx, kKeyEscape, 0);
+    b.frame();
+    b.frame();
+    EXPECT_EQ(b.first.kind, Drop::kNone);
+    b.press(false);
+    EXPECT_EQ(b.first.kind, Drop::kNone) << "a cancelled drag drops nothing";
+}
+
+} // namespace
+} // namespace quorl
