@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/views.h"
 #include "app/wake.h"
 
 namespace app {
@@ -14,8 +15,6 @@ namespace app {
 struct App;
 struct Project;
 
-// A spaces limit the folder picker respects.
-inline constexpr std::size_t max_open_spaces = 5;
 
 // The project name made into a file name: forbidden and control characters
 // become "-", white space and trailing dots go; "layout.json" when nothing

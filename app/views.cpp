@@ -1,0 +1,161 @@
+#include "app/views.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/app.h"
+#include "app/pane.h"
+#include "app/panelist.h"
+#include "app/recent.h"
+#include "core/path.h"
+
+namespace app {
+
+namespace {
+
+bool is_folder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(core::path_from_utf8(path), error);
+}
+
+void focus(App& app, std::size_t index) {
+    app.focused = index;
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+std::optional<std::size_t> first_live_pane(const App& app, PaneGroup group) {
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (app.panes[i].group == group && !app.panes[i].closing) return i;
+    return std::nullopt;
+}
+
+}  // namespace
+
+OpenSpace* find_space(Views& views, std::uint64_t id) {
+    for (OpenSpace& space : views.spaces)
+        if (space.id == id) return &space;
+    return nullptr;
+}
+
+void switch_view(App& app, Views& views, bool space_view, std::optional<std::uint64_t> space) {
+    views.space_view = space_view;
+    std::optional<std::uint64_t> target;
+    PaneGroup group;
+    bool has_view = true;
+    if (!space_view) {
+        target = views.project_remembered_pane;
+    } else if (space && find_space(views, *space)) {
+        views.active_space = space;
+        target = find_space(views, *space)->remembered_pane;
+        group.space = space;
+    } else {
+        views.active_space.reset();
+        has_view = false;
+    }
+    if (target) {
+        for (std::size_t i = 0; i < app.panes.size(); ++i) {
+            const Pane& pane = app.panes[i];
+            if (pane.group == group && pane.id == *target && !pane.closing) return focus(app, i);
+        }
+    }
+    if (has_view) {
+        if (auto first = first_live_pane(app, group)) return focus(app, *first);
+    }
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+bool space_has_room(const App& app, const Views& views) {
+    if (!views.space_view || !views.active_space) return false;
+    std::size_t live = 0;
+    for (const Pane& pane : app.panes)
+        if (pane.group.space == views.active_space && !pane.closing) ++live;
+    return live < max_space_panes;
+}
+
+std::string saved_space_folder(const core::Space& saved) {
+    if (!saved.dir.empty()) return saved.dir;
+    return saved.dirs.empty() ? std::string() : saved.dirs.front();
+}
+
+std::optional<std::string> open_saved_space(App& app, Views& views, const core::Space& saved) {
+    const std::string folder = saved_space_folder(saved);
+    for (const OpenSpace& space : views.spaces) {
+        if (same_path(space.folder, folder)) {
+            switch_view(app, views, true, space.id);
+            return std::nullopt;
+        }
+    }
+    if (views.spaces.size() >= max_open_spaces) return "Five spaces are open; close one first.";
+    if (!is_folder(folder)) return "The folder of " + saved.name + " is gone: " + folder;
+
+    OpenSpace space;
+    space.id = views.next_space_id++;
+    space.name = saved.name;
+    space.folder = folder;
+    views.spaces.push_back(space);
+    views.space_view = true;
+    views.active_space = space.id;
+
+    const PaneGroup group{space.id};
+    const std::size_t first_new = app.panes.size();
+    const std::size_t terminals = std::min(std::max(saved.dirs.size(), saved.notes.size()), max_space_panes);
+    std::optional<std::string> problem;
+    for (std::size_t i = 0; i < terminals; ++i) {
+        PaneSpec spec;
+        spec.folder = i < saved.dirs.size() ? saved.dirs[i] : folder;
+        if (auto failed = spawn_terminal_pane(app, spec, group, true)) {
+            problem = *failed;
+            continue;
+        }
+        app.panes.back().note = i < saved.notes.size() ? saved.notes[i] : std::string();
+    }
+    if (app.panes.size() == first_new) {
+        PaneSpec spec;
+        spec.folder = folder;
+        if (auto failed = spawn_terminal_pane(app, spec, group, true)) problem = *failed;
+    }
+    if (app.panes.size() > first_new) focus(app, first_new);
+    return problem;
+}
+
+void focus_after_leave(App& app, Views& views, std::size_t index) {
+    if (index >= app.panes.size()) return;
+    const Pane& leaving = app.panes[index];
+    std::vector<PaneStanding> standing;
+    for (const Pane& pane : app.panes) standing.push_back({pane.closing, pane.group.space});
+    const std::size_t near = nearest_pane(standing, index, 0, standing.size(), leaving.group.space).index;
+    if (near >= app.panes.size()) return;
+    const Pane& chosen = app.panes[near];
+    focus(app, near);
+    if (chosen.group == leaving.group) {
+        if (chosen.group.space) {
+            if (OpenSpace* space = find_space(views, *chosen.group.space)) space->remembered_pane = chosen.id;
+        } else {
+            views.project_remembered_pane = chosen.id;
+        }
+    }
+}
+
+void close_space(App& app, Views& views, std::uint64_t id) {
+    auto at = std::find_if(views.spaces.begin(), views.spaces.end(), [&](const OpenSpace& s) { return s.id == id; });
+    if (at == views.spaces.end()) return;
+    for (Pane& pane : app.panes)
+        if (pane.group.space == id) pane.closing = true;
+    const auto position = static_cast<std::size_t>(at - views.spaces.begin());
+    views.spaces.erase(at);
+    if (views.active_space == id) {
+        if (views.spaces.empty()) {
+            switch_view(app, views, true, std::nullopt);
+        } else {
+            switch_view(app, views, true, views.spaces[std::min(position, views.spaces.size() - 1)].id);
+        }
+    }
+    if (app.focused < app.panes.size() && app.panes[app.focused].closing) focus_after_leave(app, views, app.focused);
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+}  // namespace app

@@ -1,0 +1,62 @@
+#pragma once
+// The project view and the spaces beside it: up to five other folders, each
+// with at most four panes, one view shown at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/spaces.h"
+
+namespace app {
+
+struct App;
+
+inline constexpr std::size_t max_open_spaces = 5;
+inline constexpr std::size_t max_space_panes = 4;
+
+struct OpenSpace {
+    std::optional<std::uint64_t> remembered_pane;  // terminal id last focused here
+    std::string name;
+    std::string folder;
+    std::uint64_t id = 0;
+    bool maximized = false;
+};
+
+struct Views {
+    std::vector<OpenSpace> spaces;  // at most max_open_spaces
+    bool space_view = false;
+    std::optional<std::uint64_t> active_space;
+    std::optional<std::uint64_t> project_remembered_pane;
+    bool project_maximized = false;
+    std::uint64_t next_space_id = 1;  // only grows: ids are never reused
+};
+
+OpenSpace* find_space(Views& views, std::uint64_t id);
+
+// Shows the project (space_view false) or a space, focusing the pane last
+// focused there, else its first live pane.
+void switch_view(App& app, Views& views, bool space_view, std::optional<std::uint64_t> space);
+
+// The active space holds fewer than max_space_panes live panes.
+bool space_has_room(const App& app, const Views& views);
+
+// Opens a saved space with its first terminals and notes, or switches to
+// the open space of the same folder. Nothing when the spaces are full or
+// its folder is gone; the error says which.
+std::optional<std::string> open_saved_space(App& app, Views& views, const core::Space& saved);
+
+// The folder a saved space opens in: its own, else its first terminal's.
+std::string saved_space_folder(const core::Space& saved);
+
+// Moves the focus off a pane that is closing, to the nearest live pane of
+// its view, else of any view.
+void focus_after_leave(App& app, Views& views, std::size_t index);
+
+// Starts closing the space's panes and drops the space; the view moves to
+// the space now in its place.
+void close_space(App& app, Views& views, std::uint64_t id);
+
+}  // namespace app

@@ -1,0 +1,110 @@
+// Spaces beside the project, with /bin/sh panes.
+#include "app/views.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "core/path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Window {
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+    app::Views views;
+    Window() {
+        app.wake = channel.wake;
+        app.derived.shell = "/bin/sh";
+    }
+    ~Window() { app::close_all_panes(app); }
+};
+
+struct Folders {
+    fs::path root = fs::temp_directory_path() / "tessaloo-views";
+    Folders() {
+        fs::remove_all(root);
+        for (const char* name : {"a", "b", "c", "d", "e", "f"}) fs::create_directories(root / name);
+    }
+    ~Folders() { fs::remove_all(root); }
+    std::string operator()(const char* name) const { return core::path_to_utf8(root / name); }
+};
+
+core::Space saved(std::string name, std::vector<std::string> dirs, std::vector<std::string> notes = {}) {
+    core::Space space;
+    space.name = std::move(name);
+    space.dirs = std::move(dirs);
+    space.notes = std::move(notes);
+    return space;
+}
+
+}  // namespace
+
+TEST(Views, a_saved_space_opens_its_first_four_terminals_with_their_notes) {
+    Folders folder;
+    Window window;
+    auto six = saved("six", {folder("a"), folder("b"), folder("c"), folder("d"), folder("e"), folder("f")},
+                     {"first note", "second"});
+    ASSERT_EQ(app::open_saved_space(window.app, window.views, six), std::nullopt);
+    ASSERT_EQ(window.app.panes.size(), 4u);
+    EXPECT_EQ(window.app.panes[0].note, "first note");
+    EXPECT_EQ(window.app.panes[3].start_folder, folder("d"));
+    ASSERT_EQ(window.views.spaces.size(), 1u);
+    EXPECT_EQ(window.views.active_space, window.views.spaces[0].id);
+    EXPECT_TRUE(window.views.space_view);
+    EXPECT_EQ(window.app.focused, 0u);
+    EXPECT_FALSE(app::space_has_room(window.app, window.views));
+    window.app.panes[1].closing = true;
+    EXPECT_TRUE(app::space_has_room(window.app, window.views));
+
+    // The same folder again switches to the open space.
+    window.views.space_view = false;
+    ASSERT_EQ(app::open_saved_space(window.app, window.views, saved("again", {folder("a") + "/"})), std::nullopt);
+    EXPECT_EQ(window.views.spaces.size(), 1u);
+    EXPECT_TRUE(window.views.space_view);
+    EXPECT_EQ(window.app.panes.size(), 4u);
+}
+
+TEST(Views, five_spaces_at_most_and_a_gone_folder_opens_nothing) {
+    Folders folder;
+    Window window;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        ASSERT_EQ(app::open_saved_space(window.app, window.views, saved(name, {folder(name)})), std::nullopt);
+    }
+    EXPECT_EQ(window.app.panes.size(), 5u);
+    EXPECT_TRUE(app::open_saved_space(window.app, window.views, saved("f", {folder("f")})));
+    EXPECT_EQ(window.views.spaces.size(), 5u);
+    app::close_space(window.app, window.views, window.views.spaces[0].id);
+    EXPECT_TRUE(app::open_saved_space(window.app, window.views, saved("gone", {folder("a") + "/missing"})));
+    EXPECT_EQ(window.views.spaces.size(), 4u);
+    EXPECT_EQ(window.app.panes.size(), 5u);  // the closed space's pane is fading, not gone
+}
+
+TEST(Views, closing_spaces_moves_the_view_and_the_focus) {
+    Folders folder;
+    Window window;
+    ASSERT_EQ(app::spawn_terminal_pane(window.app, {}, {}, false), std::nullopt);  // a project pane
+    for (const char* name : {"a", "b"}) {
+        ASSERT_EQ(app::open_saved_space(window.app, window.views, saved(name, {folder(name)})), std::nullopt);
+    }
+    const std::uint64_t first = window.views.spaces[0].id, second = window.views.spaces[1].id;
+    app::switch_view(window.app, window.views, true, first);
+    EXPECT_EQ(window.app.focused, 1u);
+    app::close_space(window.app, window.views, first);
+    EXPECT_EQ(window.views.active_space, second);  // the space now in its place
+    EXPECT_EQ(window.app.focused, 2u);
+    app::close_space(window.app, window.views, second);
+    EXPECT_TRUE(window.views.space_view);
+    EXPECT_EQ(window.views.active_space, std::nullopt);
+    EXPECT_EQ(window.app.focused, 0u);  // the only live pane left: the project's
+
+    // Back in the project view its remembered pane takes the focus.
+    window.views.project_remembered_pane = window.app.panes[0].id;
+    app::switch_view(window.app, window.views, false, std::nullopt);
+    EXPECT_EQ(window.app.focused, 0u);
+    EXPECT_FALSE(window.views.space_view);
+}
