@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The GPU path under a virtual X server: SDL's OpenGL renderer on Mesa draws
+# a test frame that must match the software renderer's pixels within a small
+# tolerance, and a line of complex scripts and emoji draws in its cells.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: gpu.sh <linux build folder>}
+program="$build/render_linux_tests"
+[[ -x "$program" ]] || { echo "gpu.sh: $program is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "gpu.sh: $*" >&2
+  exit 1
+}
+
+# A display number nobody uses.
+display=""
+for n in $(seq 161 230); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || fail "no free display number"
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display" SDL_VIDEODRIVER=x11
+for _ in $(seq 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+
+timeout 120 "$program" --gtest_filter='Gpu.*:ComplexText.*' >"$work/out.log" 2>&1
+status=$?
+(( status == 0 )) || fail "the GPU tests failed (status $status): $(tail -n 30 "$work/out.log")"
+# The frame was drawn by the OpenGL renderer, not by SDL's software one.
+grep -q "drawing with SDL renderer opengl" "$work/out.log" ||
+  fail "the GPU path did not run on OpenGL: $(grep 'drawing with' "$work/out.log")"
+echo "gpu.sh: $(grep 'drawing with' "$work/out.log"); frames match the software renderer"
