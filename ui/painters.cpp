@@ -122,6 +122,18 @@ void paint_nav_indicator(Ctx& ctx, std::int32_t node, Colour colour) {
     fill_rect(ctx, {n.x, n.y, width, n.h}, Radii::all(kNavRadius), resolve_theme_colour(ctx, colour));
 }
 
+void paint_grid_check(Ctx& ctx, Rect r, float check, float mixed) {
+    Rect box{r.x, r.y, 16, 16};
+    float amount = std::clamp(std::max(check, mixed), 0.0f, 1.0f);
+    bordered_rect(ctx, box, Radii::all(5), mix(palette(ctx, kSurface), palette(ctx, kSolid), amount),
+                  mix(palette(ctx, kBorderStrong), palette(ctx, kSolid), amount), 1);
+    if (check < 0.5f && mixed > 0.01f) {
+        fill_rect(ctx, {box.x + 4, box.y + 7.25f, 8, 1.5f}, Radii::all(0.75f), times_alpha(palette(ctx, kOnSolid), mixed));
+    } else if (check > 0.02f) {
+        check_mark(ctx, grown(box, -3.5f), check, 1.6f, palette(ctx, kOnSolid));
+    }
+}
+
 void top_sheen(Ctx& ctx, Rect r, Radii radii, float strength) {
     if (strength <= 0.01f || r.height < 2) return;
     Colour top = with_alpha(0xFFFFFFu, std::uint8_t(std::round(float(kSheenAlpha) * std::min(strength, 1.0f))));

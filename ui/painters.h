@@ -55,6 +55,10 @@ void paint_step_circle(Ctx& ctx, Rect rect, std::int32_t step_state);
 // the anchor node; nothing without an anchor.
 void paint_nav_indicator(Ctx& ctx, std::int32_t node, Colour colour);
 
+// A grid's 16 x 16 check box: check and mixed amounts 0..1 (a dash while
+// mixed and not checked).
+void paint_grid_check(Ctx& ctx, Rect rect, float check, float mixed);
+
 // A faint light across the upper part of a filled shape (0..1 strength).
 void top_sheen(Ctx& ctx, Rect rect, Radii radii, float strength);
 

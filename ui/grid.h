@@ -1,0 +1,92 @@
+// The data grid: a bordered, scrolling table with a header that stays at the
+// top, resizable columns, sort requests, check-box row selection, keyboard
+// navigation and row virtualisation. The caller owns the rows: it builds
+// only the range data_grid returns, with grid_row and the cell calls, and
+// closes the grid with grid_end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ui/quorl.h"
+
+namespace quorl {
+
+constexpr std::size_t kMaxGridColumns = 32;
+constexpr float kGridHeaderHeight = 40;
+constexpr float kGridCheckWidth = 44;
+constexpr float kGridMinColumn = 60, kGridMaxColumn = 900;
+constexpr std::uint32_t kGridScrollKey = 0x5C011;
+constexpr std::uint32_t kGridHeaderKey = 0x4EAD;
+constexpr std::uint32_t kGridSelectAllKey = 0xA11;
+constexpr std::uint32_t kGridRowCheckKey = 0xC4E;
+constexpr std::uint32_t kGridRowSalt = 0x811C9FCE;
+constexpr std::uint32_t kGridHeaderSalt = 0x811C9924;
+constexpr std::uint32_t kGridHandleSalt = 0x811C9A20;
+
+struct GridColumn {
+    std::string_view label;
+    float width = 0;            // 0 or less: 150
+    std::uint8_t alignment = 0; // 0 start, 1 centre, 2 end (tabular digits)
+    bool sortable = false;
+    bool fixed = false; // no resize handle
+};
+
+struct SortState {
+    std::int32_t column = -1;
+    bool descending = false;
+};
+
+struct GridOptions {
+    float width = 0;
+    std::uint8_t width_kind = 0; // 0: fill; else a SizeKind + 1
+    float height = 0;
+    std::uint8_t height_kind = 0;
+    std::vector<std::uint8_t>* selection = nullptr; // one flag per row; check boxes when given
+    SortState* sort = nullptr;
+    std::int32_t* current_row = nullptr;
+    float row_height = 0; // 0 or less: 40
+    bool striped = false;
+};
+
+struct GridState {
+    std::array<float, kMaxGridColumns> widths{};
+    std::int32_t resizing = -1;
+    float drag_start_x = 0, drag_start_width = 0;
+    std::int32_t current = -1, anchor = -1;
+    bool initialised = false;
+};
+
+// The open grid, between data_grid and grid_end.
+struct GridContext {
+    bool open = false;
+    std::size_t columns = 0;
+    std::array<std::uint8_t, kMaxGridColumns> alignment{};
+    std::array<float, kMaxGridColumns> widths{};
+    std::vector<std::uint8_t> selection;
+    bool has_selection = false;
+    std::size_t next_cell = 0;
+    std::uint32_t id = 0;
+    std::int32_t rows = 0;
+    float row_height = 40;
+    float content_width = 0, extra_width = 0;
+    std::int32_t first = 0, end = 0;
+    bool striped = false, row_open = false, focused = false, focus_visible = false;
+};
+
+// The id of index i among the ids of one kind (rows, header cells, handles).
+std::uint32_t grid_index_id(std::uint32_t grid, std::uint32_t salt, std::uint32_t index);
+
+// Returns the rows to build: [first, end).
+std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label, std::span<const GridColumn> columns,
+                                                std::int32_t rows, const GridOptions& options = {});
+bool grid_row(Ctx& ctx, std::int32_t row);
+void grid_cell(Ctx& ctx);
+void grid_cell_text(Ctx& ctx, std::string_view text);
+void grid_end(Ctx& ctx, const GridOptions& options = {});
+
+} // namespace quorl
