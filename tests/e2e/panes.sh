@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Two terminal panes under a virtual X server: a click on a pane gives it the
+# keyboard, and what is typed then runs in that pane's shell.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: panes.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "panes.sh: $program is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "panes.sh: $*" >&2
+  [[ -f "$work/app.log" ]] && tail -n 20 "$work/app.log" >&2
+  exit 1
+}
+
+display=""
+for n in $(seq 161 230); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || fail "no free display number"
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
+
+mkdir -m 700 "$work/runtime"
+mkdir -p "$work/settings" "$work/project/sub"
+# A plain POSIX shell in the panes, so that the test depends only on the window.
+printf 'shell = "/bin/sh"\n' >"$work/settings/config.toml"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+unset TESSALOO_STATS
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+
+cd "$work/project" || fail "no project folder"
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$window" ]] || fail "the main window did not appear"
+xdotool windowfocus --sync "$window" 2>/dev/null
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+# Waits up to ten seconds for a file.
+wait_for() {
+  for _ in $(seq 100); do
+    [[ -e "$1" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The first pane's shell is up once it runs what it is given.
+sleep 1
+xdotool type --delay 30 "touch started"
+xdotool key Return
+wait_for "$work/project/started" || fail "the first pane ran nothing"
+
+# A second pane takes the focus; its shell moves into sub.
+xdotool key ctrl+shift+n
+sleep 1.5
+xdotool type --delay 30 "cd sub && touch second"
+xdotool key Return
+wait_for "$work/project/sub/second" || fail "the new pane did not take the keys"
+
+# Two panes stand side by side: a click on the left one focuses it.
+xdotool mousemove --window "$window" $((WIDTH / 4)) $((HEIGHT / 2)) click 1
+sleep 0.5
+xdotool type --delay 30 "touch clicked"
+xdotool key Return
+wait_for "$work/project/clicked" || fail "the clicked pane did not get the keys"
+[[ ! -e "$work/project/sub/clicked" ]] || fail "the keys went to the pane that was not clicked"
+
+# And back to the right one.
+xdotool mousemove --window "$window" $((WIDTH * 3 / 4)) $((HEIGHT / 2)) click 1
+sleep 0.5
+xdotool type --delay 30 "touch right"
+xdotool key Return
+wait_for "$work/project/sub/right" || fail "the right pane did not get the keys after its click"
+echo "panes.sh: ok"
