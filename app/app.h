@@ -64,6 +64,11 @@ struct App {
         std::uint8_t button = 0;  // as reported: 0 left, 1 middle, 2 right
     };
     std::optional<PendingPress> pending_press;  // a press reported to a program
+    struct ScrollDrag {
+        std::uint64_t pane = 0;
+        std::int32_t grab = 0;  // pointer's distance below the thumb's top
+    };
+    std::optional<ScrollDrag> scroll_drag;
     float wheel_rest = 0;  // fractional wheel notches not yet reported
     int cursor_shape = -1;  // the shape last set; none yet
 

@@ -150,6 +150,30 @@ std::vector<PaneCard> pane_cards(const CardInputs& in, const Rect& content) {
     return cards;
 }
 
+std::optional<Scrollbar> card_scrollbar(const Rect& card, std::size_t scrollback, int rows, float scroll, float scale) {
+    if (scrollback == 0) return std::nullopt;
+    const std::int32_t header = px(card_header, scale), width = px(12, scale), least_thumb = px(14, scale);
+    const std::int32_t top = card.y + header + 1, length = card.h - header - 3;
+    if (length < 1 || width < 1) return std::nullopt;
+    Scrollbar bar;
+    bar.track = {card.x + card.w - width - 1, top, width, length};
+    const std::int64_t total = std::max<std::int64_t>(static_cast<std::int64_t>(scrollback) + rows, 1);
+    std::int64_t thumb = std::int64_t{std::max(rows, 0)} * length / total;
+    thumb = std::clamp<std::int64_t>(thumb, std::min(least_thumb, length), length);
+    const double back = std::min<double>(static_cast<double>(scrollback), std::max(0.0, double{scroll}));
+    const double f = std::clamp((static_cast<double>(scrollback) - back) / static_cast<double>(scrollback), 0.0, 1.0);
+    const auto offset = static_cast<std::int32_t>(std::lround(f * static_cast<double>(length - thumb)));
+    bar.thumb = {bar.track.x, top + offset, width, static_cast<std::int32_t>(thumb)};
+    return bar;
+}
+
+float scroll_for_thumb(const Scrollbar& bar, std::size_t scrollback, std::int32_t y, std::int32_t grab) {
+    const std::int32_t room = bar.track.h - bar.thumb.h;
+    if (room <= 0 || scrollback == 0) return 0;
+    const double f = std::clamp(static_cast<double>(y - grab - bar.track.y) / room, 0.0, 1.0);
+    return static_cast<float>(static_cast<double>(scrollback) * (1 - f));
+}
+
 std::optional<GridSize> fitted_grid(const Rect& text, std::int32_t cell_width, std::int32_t cell_height) {
     if (cell_width <= 0 || cell_height <= 0) return std::nullopt;
     // Compared in 64 bits: twice a huge cell width must not wrap.

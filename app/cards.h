@@ -73,6 +73,21 @@ struct GridSize {
 // or one row (the terminal then keeps its size). A cell size of 0 holds nothing.
 std::optional<GridSize> fitted_grid(const Rect& text, std::int32_t cell_width, std::int32_t cell_height);
 
+// A card's scrollbar: the track along its right edge below the header and
+// the thumb inside it (at the bottom on the live screen, at the top when
+// scrolled fully back).
+struct Scrollbar {
+    Rect track;
+    Rect thumb;
+};
+
+// Nothing for a pane without scrollback (or a track of no length).
+std::optional<Scrollbar> card_scrollbar(const Rect& card, std::size_t scrollback, int rows, float scroll, float scale);
+
+// The scroll position (rows back) that puts the thumb's top `grab` pixels
+// above the pointer's y.
+float scroll_for_thumb(const Scrollbar& bar, std::size_t scrollback, std::int32_t y, std::int32_t grab);
+
 // Pseudo-consoles take at most this many columns or rows.
 inline constexpr int max_console_cells = 32767;
 

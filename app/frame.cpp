@@ -152,6 +152,11 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
         canvas.clip = saved;
     }
     paint_grid(app, canvas, card, pane, palette, focused);
+    if (auto bar = card_scrollbar(card.card, pane.grid.scrollback.size(), pane.grid.rows, pane.scroll, app.ui_scale)) {
+        const std::int32_t w = std::max(2, bar->thumb.w / 2);
+        render::fill_rounded_rect(canvas, {bar->thumb.x + (bar->thumb.w - w) / 2, bar->thumb.y, w, bar->thumb.h}, w / 2,
+                                  base.muted, pane.scroll > 0 ? 200 : 90);
+    }
     const float fade = card_fade(std::chrono::steady_clock::now() - pane.created);
     if (fade < 1)
         render::fill_rounded_rect(canvas, outer, radius, base.ui_background,

@@ -32,9 +32,10 @@ struct Hit {
 };
 
 std::optional<Hit> hit_at(const App& app, std::int32_t x, std::int32_t y) {
+    if (y < px(40, app.ui_scale)) return std::nullopt;  // the top bar lies over every card
     auto cards = app_pane_cards(app);
     for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
-        if (!it->card.contains(x, y)) continue;
+        if (!it->card.contains(x, y) || app.panes[it->pane].closing) continue;
         Hit hit{it->pane, *it, std::nullopt};
         const Pane& pane = app.panes[it->pane];
         if (app.term_font)
@@ -43,6 +44,30 @@ std::optional<Hit> hit_at(const App& app, std::int32_t x, std::int32_t y) {
         return hit;
     }
     return std::nullopt;
+}
+
+struct ScrollbarHit {
+    std::size_t pane = 0;
+    Scrollbar bar;
+};
+
+std::optional<ScrollbarHit> scrollbar_at(const App& app, std::int32_t x, std::int32_t y) {
+    if (y < px(40, app.ui_scale)) return std::nullopt;
+    auto cards = app_pane_cards(app);
+    for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+        const Pane& pane = app.panes[it->pane];
+        if (pane.closing || pane.grid.modes.mouse_tracking != term::mouse_tracking::off) continue;
+        auto bar = card_scrollbar(it->card, pane.grid.scrollback.size(), pane.grid.rows, pane.scroll, app.ui_scale);
+        if (bar && bar->track.contains(x, y)) return ScrollbarHit{it->pane, *bar};
+    }
+    return std::nullopt;
+}
+
+void scroll_to(App& app, std::size_t index, float rows_back) {
+    Pane& pane = app.panes[index];
+    pane.scroll = std::clamp(rows_back, 0.0f, static_cast<float>(pane.grid.scrollback.size()));
+    pane.grid.view_offset = static_cast<std::size_t>(std::lround(pane.scroll));
+    app.needs_frame = true;
 }
 
 // The report's button number: 0 left, 1 middle, 2 right.
@@ -187,6 +212,17 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     app.pointer_x = x;
     app.pointer_y = y;
     update_cursor(app, x, y);
+    if (app.scroll_drag) {
+        auto index = pane_index(app, app.scroll_drag->pane);
+        if (!index) return;
+        for (const PaneCard& card : app_pane_cards(app)) {
+            if (card.pane != *index) continue;
+            const Pane& pane = app.panes[*index];
+            auto bar = card_scrollbar(card.card, pane.grid.scrollback.size(), pane.grid.rows, pane.scroll, app.ui_scale);
+            if (bar) scroll_to(app, *index, scroll_for_thumb(*bar, pane.grid.scrollback.size(), y, app.scroll_drag->grab));
+        }
+        return;
+    }
     if (app.selecting) {
         auto index = pane_index(app, *app.selecting);
         auto hit = hit_at(app, x, y);
@@ -214,7 +250,9 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 
 void route_button(App& app, std::uint8_t button, bool released) {
     if (released) {
-        if (app.selecting) {
+        if (app.scroll_drag && button == 0) {
+            app.scroll_drag.reset();
+        } else if (app.selecting) {
             app.selecting.reset();
         } else if (app.pending_press && app.pending_press->button == report_button(button)) {
             auto index = pane_index(app, app.pending_press->pane);
@@ -225,6 +263,17 @@ void route_button(App& app, std::uint8_t button, bool released) {
             app.pending_press.reset();
         }
         return;
+    }
+    if (button == 0) {
+        if (auto bar = scrollbar_at(app, app.pointer_x, app.pointer_y)) {
+            focus_pane(app, bar->pane);
+            const bool on_thumb = bar->bar.thumb.contains(app.pointer_x, app.pointer_y);
+            const std::int32_t grab = on_thumb ? app.pointer_y - bar->bar.thumb.y : bar->bar.thumb.h / 2;
+            app.scroll_drag = App::ScrollDrag{app.panes[bar->pane].id, grab};
+            const std::size_t sb = app.panes[bar->pane].grid.scrollback.size();
+            scroll_to(app, bar->pane, scroll_for_thumb(bar->bar, sb, app.pointer_y, grab));
+            return;
+        }
     }
     auto hit = hit_at(app, app.pointer_x, app.pointer_y);
     if (button == 0 || button == plat_middle) {
@@ -270,10 +319,7 @@ void route_wheel(App& app, float vertical) {
         }
         return;
     }
-    const float most = static_cast<float>(pane.grid.scrollback.size());
-    pane.scroll = std::clamp(pane.scroll + vertical * wheel_rows_per_notch, 0.0f, most);
-    pane.grid.view_offset = static_cast<std::size_t>(std::lround(pane.scroll));
-    app.needs_frame = true;
+    scroll_to(app, hit->pane, pane.scroll + vertical * wheel_rows_per_notch);
 }
 
 void route_focus(App& app, bool focused) {
@@ -282,6 +328,7 @@ void route_focus(App& app, bool focused) {
     app.window_focused = focused;
     if (focused && app.focused < app.panes.size()) app.panes[app.focused].attention = false;
     if (!focused) {
+        app.scroll_drag.reset();
         app.selecting.reset();
         app.pending_press.reset();
     }

@@ -147,3 +147,25 @@ TEST(PaneCards, repaint_regions_join_and_stay_inside_the_frame) {
     const std::int32_t big = std::numeric_limits<std::int32_t>::max();
     EXPECT_EQ(app::clamp_rect({big - 1, 0, big, 5}, big, 8), (Rect{big - 1, 0, 1, 5}));
 }
+
+TEST(PaneCards, scrollbar_thumb_follows_the_scroll_position) {
+    // Track length 260: a card of 42 + 260 + 3 pixels.
+    const Rect card{100, 50, 400, 305};
+    EXPECT_FALSE(app::card_scrollbar(card, 0, 30, 0, 1)) << "no scrollback, no scrollbar";
+    auto live = app::card_scrollbar(card, 100, 30, 0, 1);
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->track, (Rect{487, 93, 12, 260}));
+    EXPECT_EQ(live->thumb.h, 60);
+    EXPECT_EQ(live->thumb.y + live->thumb.h, live->track.y + live->track.h) << "at the bottom on the live screen";
+    auto back = app::card_scrollbar(card, 100, 30, 100, 1);
+    EXPECT_EQ(back->thumb.y, back->track.y) << "at the top scrolled fully back";
+    EXPECT_EQ(app::card_scrollbar(card, 100, 30, 500, 1)->thumb, back->thumb);
+    // A long scrollback keeps the thumb at its least length.
+    EXPECT_EQ(app::card_scrollbar(card, 100000, 30, 0, 1)->thumb.h, 14);
+
+    // Dragging the thumb back to where it is gives the same position.
+    auto half = app::card_scrollbar(card, 100, 30, 50, 1);
+    EXPECT_NEAR(app::scroll_for_thumb(*half, 100, half->thumb.y + 5, 5), 50, 0.5);
+    EXPECT_EQ(app::scroll_for_thumb(*half, 100, -1000, 0), 100);
+    EXPECT_EQ(app::scroll_for_thumb(*half, 100, 5000, 0), 0);
+}

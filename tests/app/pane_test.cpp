@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
+#include "app/input.h"
 #include "app/route.h"
 #include "term/vt.h"
 
@@ -139,4 +140,30 @@ TEST(Panes, output_reports_the_bell_and_clipboard_and_keeps_a_scrolled_view_stil
     app::apply_pane_output(pane, "\r\n6\r\n7\r\n8");
     EXPECT_EQ(pane.grid.view_offset, 5u);
     EXPECT_FLOAT_EQ(pane.scroll, 5);
+}
+
+TEST(Panes, the_scrollbar_scrolls_on_a_press_and_follows_a_drag) {
+    app::App app = window_with_panes(1);
+    app::fit_terminals(app);
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    term::vt_parse(app.panes[0].grid, lines);
+    const std::size_t sb = app.panes[0].grid.scrollback.size();
+    ASSERT_GT(sb, 100u);
+    auto bar = app::card_scrollbar(app::app_pane_cards(app).at(0).card, sb, app.panes[0].grid.rows, 0, 1);
+    ASSERT_TRUE(bar);
+
+    // A press at the top of the track scrolls fully back; a drag to the bottom returns to the live screen.
+    app.pointer_x = bar->track.x + 2;
+    app.pointer_y = bar->track.y;
+    app::route_button(app, 0, false);
+    EXPECT_FLOAT_EQ(app.panes[0].scroll, static_cast<float>(sb));
+    EXPECT_EQ(app.panes[0].grid.view_offset, sb);
+    EXPECT_FALSE(app.panes[0].selection) << "no selection starts on the scrollbar";
+
+    app.cursor_shape = app::cursor::arrow;  // as the window already shows it: nothing to set
+    app::route_pointer_move(app, bar->track.x + 2, bar->track.y + bar->track.h + 50);
+    EXPECT_FLOAT_EQ(app.panes[0].scroll, 0);
+    app::route_button(app, 0, true);
+    EXPECT_FALSE(app.scroll_drag);
 }
