@@ -1,0 +1,95 @@
+#include "app/commands.h"
+
+#include "app/app.h"
+#include "app/paneedit.h"
+#include "app/pickers.h"
+#include "app/project.h"
+#include "app/views.h"
+#include "core/names.h"
+
+namespace app {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+std::optional<std::string> focused_folder(const App& app) {
+    if (app.focused >= app.panes.size()) return std::nullopt;
+    const Pane& pane = app.panes[app.focused];
+    return pane.grid.folder ? pane.grid.folder : pane.start_folder;
+}
+
+}  // namespace
+
+void save_workspace_command(App& app, Project& project) {
+    if (project.saving_off) {
+        if (!project.open) return;
+        core::WorkspaceLoad again = core::load_workspace(project.open->folder);
+        if (again.save_blocked) {
+            project.toasts.push_back({"Still can't read the workspace file", again.message.value_or(""), 4});
+            return;
+        }
+        // The file reads again: what it holds is the project's, so it is
+        // the base the live panes are written into, not the blank record
+        // that stood in for it.
+        project.saving_off = false;
+        project.open = std::move(again.workspace);
+        project.seen.reset();
+    }
+    save_workspace_now(app, project);
+    if (!project.save_problem) project.toasts.push_back({"Workspace saved", "", 2});
+    project.needs_redraw = true;
+}
+
+void dispatch_command(App& app, Project& project, Views& views, const AppCommand& command) {
+    std::visit(Overloaded{
+                   [&](const command::ShowProject& c) {
+                       if (!c.keep_view) switch_view(app, views, false, std::nullopt);
+                   },
+                   [&](const command::FocusPane& c) {
+                       if (c.pane < app.panes.size()) app.focused = c.pane;
+                   },
+                   [&](const command::ShowSpace& c) { switch_view(app, views, true, c.space); },
+                   [&](const command::CloseSpace& c) { close_space(app, views, c.space); },
+                   [&](const command::RenameSpace& c) {
+                       if (OpenSpace* space = find_space(views, c.space)) space->name = core::clean_name(c.name);
+                   },
+                   [&](const command::RenamePane& c) { rename_pane(app, project, c.pane, c.name); },
+                   [&](const command::OpenSpaceFolder&) {
+                       pick_space_folder(app, project, views.spaces.size(), focused_folder(app));
+                   },
+                   [&](const command::OpenFolder& c) { open_project_folder(app, project, c.folder); },
+                   [&](const command::ForgetRecent& c) {
+                       remove_recent(project.recent, c.folder);
+                       if (!project.settings_dir.empty()) save_recent(project.recent, project.settings_dir);
+                   },
+                   [&](const command::OpenLayout&) { pick_layout_file(app, project, false); },
+                   [&](const command::SaveLayoutAs&) { pick_layout_file(app, project, true); },
+                   [&](const command::CloseProject&) { close_project(app, project); },
+                   [&](const command::RenameProject& c) { rename_project(project, c.name); },
+                   [&](const command::SaveWorkspace&) { save_workspace_command(app, project); },
+                   [&](const command::FoldPulse&) {
+                       if (!project.open) return;
+                       project.open->pulse_folded = !project.open->pulse_folded;
+                       schedule_workspace_save(project, Project::Clock::now());
+                       app.layout_changed = true;
+                   },
+                   [&](const command::Repaint&) {},
+               },
+               command);
+    app.needs_frame = true;
+    project.needs_redraw = true;
+}
+
+void dispatch_commands(App& app, Project& project, Views& views, std::vector<AppCommand>& pending) {
+    std::vector<AppCommand> taken = std::move(pending);
+    pending.clear();
+    for (const AppCommand& command : taken) dispatch_command(app, project, views, command);
+}
+
+}  // namespace app

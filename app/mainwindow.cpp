@@ -1,0 +1,60 @@
+#include "app/mainwindow.h"
+
+#include "app/app.h"
+#include "app/project.h"
+#include "plat/window.h"
+
+namespace app {
+
+namespace {
+
+// Below this weighted sum an accent counts as dark.
+constexpr std::uint32_t light_accent_weight = 150001;
+constexpr std::uint32_t white = 0xffffff;
+constexpr std::uint32_t dark_grey = 0x121212;
+
+void hide_to_tray(App& app, Project& project, WindowPlacement& placement) {
+    save_everything(app, project);
+    plat::hide_window(app.main_window);
+    placement.hidden_to_tray = true;
+}
+
+}  // namespace
+
+std::uint32_t text_on_accent(std::uint32_t accent) {
+    const std::uint32_t r = (accent >> 16) & 0xFF, g = (accent >> 8) & 0xFF, b = accent & 0xFF;
+    return 299 * r + 587 * g + 114 * b < light_accent_weight ? white : dark_grey;
+}
+
+bool step_aside(App& app, Project& project, WindowPlacement& placement, const WindowHooks& hooks) {
+    if (placement.stepped_aside) return true;
+    if (!hooks.open_notch || !hooks.open_notch()) return false;
+    save_everything(app, project);
+    placement.stepped_aside = true;
+    plat::hide_window(app.main_window);
+    return true;
+}
+
+void show_main_window(App& app, WindowPlacement& placement, const WindowHooks& hooks) {
+    if (placement.stepped_aside) {
+        if (hooks.hide_notch) hooks.hide_notch();
+        placement.stepped_aside = false;
+    }
+    placement.hidden_to_tray = false;
+    plat::show_window(app.main_window);
+    app.needs_frame = true;
+}
+
+void close_main_window(App& app, Project& project, WindowPlacement& placement, CloseChoice choice, bool zen_mode,
+                       const WindowHooks& hooks) {
+    if (!zen_mode) {
+        if (choice == CloseChoice::Quit) {
+            if (hooks.request_quit) hooks.request_quit();
+            return;
+        }
+        if (choice == CloseChoice::Zen && step_aside(app, project, placement, hooks)) return;
+    }
+    hide_to_tray(app, project, placement);
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#include "app/mainwindow.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/project.h"
+
+TEST(MainWindow, text_on_accents) {
+    for (std::size_t i = 1; i < app::accent_colours.size(); ++i) {
+        EXPECT_EQ(app::text_on_accent(*app::accent_colours[i]), 0xffffffu) << i;
+    }
+    // 299·0xff + 587·0x8c + 114·0 = 158,425: light.
+    EXPECT_EQ(app::text_on_accent(0xff8c00), 0x121212u);
+    EXPECT_EQ(app::text_on_accent(0x000000), 0xffffffu);
+    EXPECT_EQ(app::text_on_accent(0xffffff), 0x121212u);
+}
+
+namespace {
+
+struct Counts {
+    int notches = 0, hidden_notches = 0, quits = 0;
+    bool notch_comes_up = true;
+    app::WindowHooks hooks() {
+        return {[this] {
+                    ++notches;
+                    return notch_comes_up;
+                },
+                [this] { ++hidden_notches; }, [this] { ++quits; }};
+    }
+};
+
+}  // namespace
+
+TEST(MainWindow, close_action_by_choice) {
+    app::App app;
+    app::Project project;
+    {
+        Counts counts;
+        app::WindowPlacement placement;
+        app::close_main_window(app, project, placement, app::CloseChoice::Zen, false, counts.hooks());
+        app::close_main_window(app, project, placement, app::CloseChoice::Zen, false, counts.hooks());
+        EXPECT_EQ(counts.notches, 1);  // stepped aside once
+        EXPECT_TRUE(placement.stepped_aside);
+        EXPECT_FALSE(placement.hidden_to_tray);
+        app::show_main_window(app, placement, counts.hooks());
+        EXPECT_EQ(counts.hidden_notches, 1);
+        EXPECT_FALSE(placement.stepped_aside);
+    }
+    {
+        Counts counts;
+        counts.notch_comes_up = false;
+        app::WindowPlacement placement;
+        app::close_main_window(app, project, placement, app::CloseChoice::Zen, false, counts.hooks());
+        EXPECT_FALSE(placement.stepped_aside);
+        EXPECT_TRUE(placement.hidden_to_tray);  // never gone without a way back
+    }
+    {
+        Counts counts;
+        app::WindowPlacement placement;
+        app::close_main_window(app, project, placement, app::CloseChoice::Quit, false, counts.hooks());
+        EXPECT_EQ(counts.quits, 1);
+        EXPECT_FALSE(placement.hidden_to_tray);
+        app::close_main_window(app, project, placement, app::CloseChoice::Quit, true, counts.hooks());
+        EXPECT_EQ(counts.quits, 1);  // Zen mode hides to the tray
+        EXPECT_TRUE(placement.hidden_to_tray);
+    }
+}
