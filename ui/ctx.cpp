@@ -4,6 +4,7 @@
 
 #include "ui/internal.h"
 #include "ui/quorl.h"
+#include "ui/typing.h"
 
 namespace quorl {
 namespace {
@@ -245,6 +246,8 @@ void begin_frame(Ctx& ctx, float dt) {
     if (ctx.repaint_frames > 0) --ctx.repaint_frames;
     ctx.cursor_code = 0;
 
+    carry_typed_text(ctx);
+
     ctx.text_arena.clear();
     std::swap(ctx.hits, ctx.previous_hits);
     ctx.hits.clear();
@@ -384,26 +387,13 @@ void key_release(Ctx& ctx, Key key, std::uint32_t modifiers) {
 }
 
 void text_typed(Ctx& ctx, std::string_view text, std::uint32_t modifiers) {
-    ctx.modifiers = modifiers;
     raise_repaint_frames(ctx);
-    if (modifiers & (kCtrl | kAlt)) {
-        // Shortcuts: letters and digits arrive as key presses, the rest is dropped.
-        if (text.size() != 1) return;
-        char c = text[0];
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        if (c >= 'A' && c <= 'Z') {
-            Key k = Key(kKeyA + (c - 'A'));
-            if (ctx.key_presses[k] < 255) ++ctx.key_presses[k];
-        } else if (c >= '0' && c <= '9') {
-            Key k = Key(kKey0 + (c - '0'));
-            if (ctx.key_presses[k] < 255) ++ctx.key_presses[k];
-        }
-        return;
-    }
-    if (text == " ") {
+    if (text == " " && !(modifiers & (kCtrl | kAlt))) {
         if (ctx.key_presses[kKeySpace] < 255) ++ctx.key_presses[kKeySpace];
     }
-    push_text_input(ctx, text);
+    // Shortcuts become key presses; AltGr's characters stay text; text that
+    // does not fit this frame's buffer waits for the next frames.
+    type_text(ctx, text, modifiers);
 }
 
 void push_text_input(Ctx& ctx, std::string_view bytes) {

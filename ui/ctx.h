@@ -77,6 +77,12 @@ struct ClipboardHook {
     virtual bool is_maximized() = 0;
 };
 
+// Text that arrived while the frame's input buffer was full. Characters are
+// never split and never dropped; they move into later frames in order.
+struct TypedQueue {
+    std::string pending;
+};
+
 // ---- per-id memory ----------------------------------------------------------
 
 // One unique address per state type serves as its tag.
@@ -330,6 +336,7 @@ struct Ctx {
     std::vector<LayerEntry> layer_stack;
     std::uint64_t current_texture = 0;
     std::string text_input;
+    TypedQueue typed_queue;  // typed text waiting for room in text_input
     bool caret_shown = false;
     bool caret_shown_previous = false;
     double caret_reset_time = 0;

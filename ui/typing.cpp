@@ -58,11 +58,11 @@ void type_text(Ctx& ctx, std::string_view text, std::uint32_t modifiers) {
         return;
     }
     if (route.kind == TypedRoute::kDrop) return;
-    queue_typed_text(state<TypedQueue>(ctx, kTypedQueueKey), ctx.text_input, kMaxTextInput, text);
+    queue_typed_text(ctx.typed_queue, ctx.text_input, kMaxTextInput, text);
 }
 
 void carry_typed_text(Ctx& ctx) {
-    if (take_queued_text(state<TypedQueue>(ctx, kTypedQueueKey), ctx.text_input, kMaxTextInput)) {
+    if (take_queued_text(ctx.typed_queue, ctx.text_input, kMaxTextInput)) {
         ctx.repaint_frames = std::max(ctx.repaint_frames, 2);
         ctx.repaint_requested = true;
     }

@@ -23,12 +23,6 @@ struct TypedRoute {
 // letters and digits (such as "@", "€" or "ł") stay typed text.
 TypedRoute route_typed_text(std::string_view text, std::uint32_t modifiers);
 
-// Text that arrived while the frame's input buffer was full. Characters are
-// never split and never dropped; they move into later frames in order.
-struct TypedQueue {
-    std::string pending;
-};
-
 // Appends printable bytes of `text` to `frame_input` up to `limit` bytes
 // (cut on a character boundary); the rest waits in the queue. Text already
 // waiting goes first, so the order of typing is kept.
@@ -40,9 +34,6 @@ void queue_typed_text(TypedQueue& queue, std::string& frame_input, std::size_t l
 bool take_queued_text(TypedQueue& queue, std::string& frame_input, std::size_t limit);
 
 // ---- on a frame context ----------------------------------------------------------
-
-// Key of the context's typed-text queue in the per-id store.
-constexpr std::uint32_t kTypedQueueKey = 0x7E7171;
 
 // What the window calls with typed text: shortcuts become key presses,
 // text goes into the frame's input (kMaxTextInput bytes) and what does not

@@ -168,6 +168,18 @@ TEST(Input, text_and_shortcuts) {
     EXPECT_EQ(ctx.key_presses[kKeyDown], 255);
 }
 
+TEST(Input, typed_text_beyond_one_frame_waits_and_altgr_types) {
+    Ctx ctx = bare();
+    text_typed(ctx, std::string(300, 'y'), 0);
+    EXPECT_EQ(ctx.text_input.size(), 255u);
+    ctx.text_input.clear();  // the frame end empties the buffer
+    begin_frame(ctx, 0.016f);
+    EXPECT_EQ(ctx.text_input, std::string(45, 'y'));
+    ctx.text_input.clear();
+    text_typed(ctx, "\xE2\x82\xAC", kCtrl | kAlt);  // AltGr+E
+    EXPECT_EQ(ctx.text_input, "\xE2\x82\xAC");
+}
+
 TEST(Context, skip_fonts_has_no_font_and_measures_nothing) {
     Ctx ctx = bare();
     EXPECT_EQ(resolve_font(ctx, kFontRegular), -1);
