@@ -28,7 +28,7 @@ namespace {
 
 constexpr auto stats_interval = std::chrono::seconds(1);
 // How long the quit waits for the panes' programs before ending them.
-constexpr auto pane_quit_wait = std::chrono::seconds(2);
+constexpr auto pane_quit_wait = std::chrono::seconds(5);
 // A relay note call waits this long for the window to answer.
 constexpr auto note_answer_wait = std::chrono::seconds(5);
 // Hook messages kept for the subsystems that read them; the oldest go first.
@@ -137,7 +137,7 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
         render::Rect saved = canvas.clip;
         canvas.clip = render::clip_rect(canvas, {outer.x + 1, outer.y + 1, outer.width - 2, header - 1});
         if (canvas.clip.width > 0 && canvas.clip.height > 0) {
-            std::string title = pane_number_label(position) + "  " + pane.title + (pane.exited ? " (ended)" : "");
+            std::string title = pane_number_label(position) + "  " + pane_title(pane) + (pane.exited ? " (ended)" : "");
             const std::int32_t text_y = outer.y + 1 + (header - 1 - app.ui_font->line_height) / 2;
             const std::int32_t width =
                 render::draw_text(canvas, *app.ui_font, title, outer.x + 1 + inset, text_y, base.muted, 0);

@@ -69,6 +69,20 @@ std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGrou
     return std::nullopt;
 }
 
+std::string pane_title(const Pane& pane) {
+    if (pane.custom_title || !pane.grid.folder) return pane.title;
+    std::string_view folder = *pane.grid.folder;
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+    const auto slash = folder.find_last_of("/\\");
+    std::string_view last = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+    return last.empty() ? pane.title : std::string(last);
+}
+
+std::optional<std::string> pane_folder(const Pane& pane) {
+    if (pane.grid.folder && !pane.grid.folder->empty()) return pane.grid.folder;
+    return pane.start_folder;
+}
+
 std::optional<std::size_t> pane_index(const App& app, std::uint64_t id) {
     for (std::size_t i = 0; i < app.panes.size(); ++i)
         if (app.panes[i].id == id) return i;

@@ -60,6 +60,14 @@ struct Pane {
 // message reads "could not start PROGRAM: REASON".
 std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGroup group, bool background);
 
+// The card's title: the last part of the folder the shell reported, unless
+// the pane keeps its own title or no folder is known.
+std::string pane_title(const Pane& pane);
+
+// The folder a new terminal "here" starts in: the one the shell reported,
+// else the pane's start folder.
+std::optional<std::string> pane_folder(const Pane& pane);
+
 // The index of the pane with this terminal id.
 std::optional<std::size_t> pane_index(const App& app, std::uint64_t id);
 

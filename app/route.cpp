@@ -168,9 +168,17 @@ void close_pane(App& app, std::size_t index) { remove_pane(app, index, true); }
 void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     const bool selected = live_focused(app) && has_selection(app.panes[app.focused]);
     switch (pane_shortcut(key, app.modifiers, selected)) {
-        case PaneShortcut::NewTerminal:
-            if (auto problem = spawn_terminal_pane(app, {}, {}, false)) app.notice = *problem;
+        case PaneShortcut::NewTerminal: {
+            // The new terminal starts where the focused one is.
+            PaneSpec spec;
+            PaneGroup group;
+            if (app.focused < app.panes.size()) {
+                spec.folder = pane_folder(app.panes[app.focused]);
+                group = app.panes[app.focused].group;
+            }
+            if (auto problem = spawn_terminal_pane(app, std::move(spec), group, false)) app.notice = *problem;
             return;
+        }
         case PaneShortcut::ClosePane:
             if (live_focused(app)) close_pane(app, app.focused);
             return;
@@ -319,7 +327,23 @@ void route_wheel(App& app, float vertical) {
         }
         return;
     }
-    scroll_to(app, hit->pane, pane.scroll + vertical * wheel_rows_per_notch);
+    const float lines = vertical * wheel_rows_per_notch;
+    if (pane.grid.alt_screen() && pane.grid.modes.alternate_scroll && !app.modifiers.shift &&
+        pane.grid.modes.mouse_tracking == term::mouse_tracking::off) {
+        // A full-screen program without mouse reports scrolls by cursor keys.
+        if ((app.wheel_rest > 0) != (lines > 0)) app.wheel_rest = 0;
+        app.wheel_rest += lines;
+        const char* up = pane.grid.modes.app_cursor_keys ? "\x1bOA" : "\x1b[A";
+        const char* down = pane.grid.modes.app_cursor_keys ? "\x1bOB" : "\x1b[B";
+        while (std::fabs(app.wheel_rest) >= 1) {
+            const bool towards_older = app.wheel_rest > 0;
+            pane.program.input.write(towards_older ? up : down);
+            app.wheel_rest += towards_older ? -1 : 1;
+        }
+        return;
+    }
+    app.wheel_rest = 0;
+    scroll_to(app, hit->pane, pane.scroll + lines);
 }
 
 void route_focus(App& app, bool focused) {

@@ -167,3 +167,24 @@ TEST(Panes, the_scrollbar_scrolls_on_a_press_and_follows_a_drag) {
     app::route_button(app, 0, true);
     EXPECT_FALSE(app.scroll_drag);
 }
+
+TEST(Panes, titles_follow_the_shell_folder_unless_the_pane_keeps_its_own) {
+    app::Pane pane;
+    pane.title = "Terminal 3";
+    EXPECT_EQ(app::pane_title(pane), "Terminal 3");
+    pane.grid.folder = "/home/ada/projects/engine/";
+    EXPECT_EQ(app::pane_title(pane), "engine");
+    pane.grid.folder = "C:\\Users\\ada\\site";
+    EXPECT_EQ(app::pane_title(pane), "site");
+    pane.grid.folder = "/";
+    EXPECT_EQ(app::pane_title(pane), "Terminal 3");
+    pane.grid.folder = "/srv/web";
+    pane.custom_title = true;
+    pane.title = "server";
+    EXPECT_EQ(app::pane_title(pane), "server");
+
+    EXPECT_EQ(app::pane_folder(pane), "/srv/web");
+    pane.grid.folder.reset();
+    pane.start_folder = "/tmp/start";
+    EXPECT_EQ(app::pane_folder(pane), "/tmp/start");
+}
