@@ -86,9 +86,186 @@ plat::GpuRect batch_scissor(const float clip[4], std::int32_t frame_width, std::
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+std::uint32_t rounded_level(const RoundedCommand& c, std::int32_t x, std::int32_t y) {
+    const std::int32_t a = std::clamp(c.alpha, 0, 255);
+    const std::int64_t top_band = std::int64_t(c.y) + c.radius, bottom_band = std::int64_t(c.y) + c.height - c.radius;
+    const std::int64_t left_band = std::int64_t(c.x) + c.radius, right_band = std::int64_t(c.x) + c.width - c.radius;
+    const bool in_band = y < top_band || y >= bottom_band;
+    if (!in_band || (x >= left_band && x < right_band)) return static_cast<std::uint32_t>(a);
+    const float cy = static_cast<float>(y < top_band ? top_band : bottom_band);
+    const float cx = static_cast<float>(x < left_band ? left_band : right_band);
+    const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    return static_cast<std::uint32_t>(
+        std::clamp(static_cast<float>(c.radius) + 0.5f - d, 0.0f, 1.0f) * static_cast<float>(a));
+}
+
+void replay_recorded(const Recorder& recorder, Canvas& canvas) {
+    const Rect whole = canvas.clip;
+    for (const DrawCommand& command : recorder.commands) {
+        canvas.clip = whole;
+        if (const auto* f = std::get_if<FillCommand>(&command)) {
+            fill_rect(canvas, {f->x, f->y, f->width, f->height}, f->colour);
+        } else if (const auto* r = std::get_if<RoundedCommand>(&command)) {
+            canvas.clip = clip_rect(canvas, r->clip);
+            if (canvas.clip.width > 0 && canvas.clip.height > 0)
+                fill_rounded_rect(canvas, {r->x, r->y, r->width, r->height}, r->radius, r->colour, r->alpha);
+        } else if (const auto* g = std::get_if<GlyphCommand>(&command)) {
+            auto it = recorder.bitmaps.find(g->bitmap_id);
+            canvas.clip = clip_rect(canvas, g->clip);
+            if (it == recorder.bitmaps.end() || canvas.clip.width <= 0 || canvas.clip.height <= 0) continue;
+            CachedGlyph glyph;
+            glyph.coverage = it->second.coverage;
+            glyph.width = std::uint64_t(std::max(it->second.width, 0));
+            glyph.height = std::uint64_t(std::max(it->second.height, 0));
+            if (glyph.coverage.size() < glyph.width * glyph.height) continue;
+            blend_glyph(canvas, glyph, g->x, g->y, g->colour);
+        } else if (const auto* i = std::get_if<ImageCommand>(&command)) {
+            auto it = recorder.bitmaps.find(i->bitmap_id);
+            canvas.clip = clip_rect(canvas, i->clip);
+            if (it == recorder.bitmaps.end() || canvas.clip.width <= 0 || canvas.clip.height <= 0) continue;
+            blit_image(canvas, it->second.colour.data(), it->second.colour.size(), it->second.width, i->x, i->y);
+        }
+    }
+    canvas.clip = whole;
+}
+
 GpuFrameDrawer::~GpuFrameDrawer() {
     for (auto& [id, t] : textures_) device_.destroy_texture(t.texture);
     if (patch_) device_.destroy_texture(patch_);
+    if (atlas_texture_) device_.destroy_texture(atlas_texture_);
+}
+
+bool GpuFrameDrawer::reset_atlas() {
+    atlas_map_.clear();
+    if (!atlas_texture_) atlas_texture_ = device_.create_texture(kAtlasSize, kAtlasSize, plat::GpuFilter::Nearest);
+    if (!atlas_texture_) return false;
+    auto spot = atlas_map_.alloc(1, 1);
+    if (!spot) return false;
+    white_ = *spot;
+    const std::uint32_t white = 0xFFFFFFFFu;
+    return device_.update_texture(atlas_texture_, {white_.x, white_.y, 1, 1}, &white, 1);
+}
+
+void GpuFrameDrawer::quad(plat::GpuRect r, const ClipRect& clip, std::uint32_t colour, float u0, float v0,
+                          float texture_size) {
+    // The quad cut to its clip; texture coordinates follow the cut.
+    const plat::GpuRect cut = intersect(intersect(r, {clip.x, clip.y, clip.width, clip.height}),
+                                        {0, 0, frame_width_, frame_height_});
+    if (cut.width <= 0 || cut.height <= 0) return;
+    const float x0 = float(cut.x), y0 = float(cut.y), x1 = float(cut.x + cut.width), y1 = float(cut.y + cut.height);
+    // A texture size of 0 samples the one texel (u0, v0) everywhere (fills).
+    const float step = texture_size > 0 ? 1.0f : 0.0f, size = texture_size > 0 ? texture_size : float(kAtlasSize);
+    auto u = [&](float x) { return (u0 + (x - float(r.x)) * step) / size; };
+    auto v = [&](float y) { return (v0 + (y - float(r.y)) * step) / size; };
+    const std::uint32_t base = static_cast<std::uint32_t>(quads_.size());
+    quads_.push_back({x0, y0, colour, u(x0), v(y0)});
+    quads_.push_back({x1, y0, colour, u(x1), v(y0)});
+    quads_.push_back({x1, y1, colour, u(x1), v(y1)});
+    quads_.push_back({x0, y1, colour, u(x0), v(y1)});
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) quad_indices_.push_back(base + i);
+}
+
+void GpuFrameDrawer::flush_quads() {
+    if (!quad_indices_.empty())
+        device_.draw(quads_, quad_indices_, atlas_texture_, {0, 0, frame_width_, frame_height_}, plat::GpuBlend::Over);
+    quads_.clear();
+    quad_indices_.clear();
+}
+
+void GpuFrameDrawer::bitmap_texels(const StoredBitmap& b) {
+    const std::size_t n = std::size_t(b.width) * std::size_t(b.height);
+    texels_.assign(n, 0);
+    if (b.format == StoredBitmap::Format::Coverage) {
+        for (std::size_t k = 0; k < n && k < b.coverage.size(); ++k)
+            texels_[k] = std::uint32_t(b.coverage[k]) << 24 | 0xFFFFFFu;
+    } else {
+        for (std::size_t k = 0; k < n && k < b.colour.size(); ++k) texels_[k] = unpremultiply(b.colour[k]);
+    }
+}
+
+void GpuFrameDrawer::draw_bitmap(const StoredBitmap& b, std::int32_t x, std::int32_t y, const ClipRect& clip,
+                                 std::uint32_t colour, std::uint32_t id, bool stable) {
+    if (b.width < 1 || b.height < 1) return;
+    const plat::GpuRect rect{x, y, b.width, b.height};
+    std::optional<AtlasSpot> spot = stable ? atlas_map_.find(id) : std::nullopt;
+    if (stable && !spot && atlas_texture_) {
+        spot = atlas_map_.alloc(b.width, b.height);
+        if (!spot) {
+            // Full: what is queued samples the old contents, so it goes first.
+            flush_quads();
+            ++atlas_resets_;
+            if (reset_atlas()) spot = atlas_map_.alloc(b.width, b.height);
+        }
+        if (spot) {
+            bitmap_texels(b);
+            device_.update_texture(atlas_texture_, {spot->x, spot->y, b.width, b.height}, texels_.data(), b.width);
+            atlas_map_.remember(id, *spot);
+        }
+    }
+    if (spot) {
+        quad(rect, clip, colour, float(spot->x), float(spot->y), float(kAtlasSize));
+        return;
+    }
+    // A texture of its own, drawn in order with what is queued.
+    flush_quads();
+    ++single_images_;
+    const plat::GpuTexture own = device_.create_texture(b.width, b.height, plat::GpuFilter::Nearest);
+    if (!own) return;
+    bitmap_texels(b);
+    if (device_.update_texture(own, {0, 0, b.width, b.height}, texels_.data(), b.width)) {
+        const plat::GpuRect cut = intersect(intersect(rect, {clip.x, clip.y, clip.width, clip.height}),
+                                            {0, 0, frame_width_, frame_height_});
+        if (cut.width > 0 && cut.height > 0) {
+            const float x0 = float(cut.x), y0 = float(cut.y), x1 = float(cut.x + cut.width),
+                        y1 = float(cut.y + cut.height);
+            const float w = float(b.width), h = float(b.height);
+            const plat::GpuVertex v[4] = {{x0, y0, colour, (x0 - float(x)) / w, (y0 - float(y)) / h},
+                                          {x1, y0, colour, (x1 - float(x)) / w, (y0 - float(y)) / h},
+                                          {x1, y1, colour, (x1 - float(x)) / w, (y1 - float(y)) / h},
+                                          {x0, y1, colour, (x0 - float(x)) / w, (y1 - float(y)) / h}};
+            const std::uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+            device_.draw(v, idx, own, {0, 0, frame_width_, frame_height_}, plat::GpuBlend::Over);
+        }
+    }
+    device_.destroy_texture(own);
+}
+
+void GpuFrameDrawer::draw_recorded(const Recorder& recorder) {
+    if (recorder.commands.empty()) return;
+    if (!atlas_texture_) reset_atlas();
+    for (const DrawCommand& command : recorder.commands) {
+        if (const auto* f = std::get_if<FillCommand>(&command)) {
+            // Fills are opaque whatever their top byte says.
+            const ClipRect all{0, 0, frame_width_, frame_height_};
+            if (atlas_texture_)
+                quad({f->x, f->y, f->width, f->height}, all, 0xFF000000u | (f->colour & 0xFFFFFF),
+                     float(white_.x) + 0.5f, float(white_.y) + 0.5f, 0);
+        } else if (const auto* r = std::get_if<RoundedCommand>(&command)) {
+            const plat::GpuRect area =
+                intersect(intersect({r->x, r->y, r->width, r->height}, {r->clip.x, r->clip.y, r->clip.width, r->clip.height}),
+                          {0, 0, frame_width_, frame_height_});
+            if (area.width <= 0 || area.height <= 0 || !ensure_patch_texture()) continue;
+            flush_quads();
+            texels_.resize(std::size_t(area.width) * std::size_t(area.height));
+            for (std::int32_t y = 0; y < area.height; ++y)
+                for (std::int32_t x = 0; x < area.width; ++x)
+                    texels_[std::size_t(y) * area.width + x] =
+                        std::min<std::uint32_t>(rounded_level(*r, area.x + x, area.y + y), 255) << 24 |
+                        (r->colour & 0xFFFFFF);
+            if (device_.update_texture(patch_, area, texels_.data(), area.width))
+                draw_patch_quad(area, plat::GpuBlend::Over);
+        } else if (const auto* g = std::get_if<GlyphCommand>(&command)) {
+            auto it = recorder.bitmaps.find(g->bitmap_id);
+            if (it != recorder.bitmaps.end())
+                draw_bitmap(it->second, g->x, g->y, g->clip, 0xFF000000u | (g->colour & 0xFFFFFF), g->bitmap_id, true);
+        } else if (const auto* i = std::get_if<ImageCommand>(&command)) {
+            auto it = recorder.bitmaps.find(i->bitmap_id);
+            if (it != recorder.bitmaps.end())
+                draw_bitmap(it->second, i->x, i->y, i->clip, 0xFFFFFFFFu, i->bitmap_id, i->stable);
+        }
+    }
+    flush_quads();
 }
 
 plat::GpuTexture GpuFrameDrawer::coverage_texture(std::uint64_t id, const TextureSlot& slot) {
@@ -259,10 +436,12 @@ void GpuFrameDrawer::draw_batch(const quorl::DrawLists& lists, const quorl::Batc
     }
 }
 
-bool GpuFrameDrawer::draw(const quorl::FrameDrawData& frame, std::span<const TextureSlot> slots) {
+bool GpuFrameDrawer::draw(const quorl::FrameDrawData& frame, std::span<const TextureSlot> slots,
+                          const Recorder* recorded) {
     frame_width_ = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_width, 1u << 15));
     frame_height_ = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_height, 1u << 15));
     if (!device_.begin_frame(frame_width_, frame_height_, premultiplied_clear(frame.clear_colour))) return false;
+    if (recorded) draw_recorded(*recorded);
     if (!frame.lists || frame_width_ < 1 || frame_height_ < 1) return true;
     slots_ = slots;
     atlas_ = frame.atlas_texture;
@@ -304,11 +483,19 @@ std::string WindowRenderer::description() const { return gpu_ ? gpu_->descriptio
 
 std::string WindowRenderer::take_notice() { return std::exchange(notice_, {}); }
 
-void WindowRenderer::draw_software(const quorl::FrameDrawData& frame) {
+void WindowRenderer::draw_software(const quorl::FrameDrawData& frame, Recorder* recorded) {
     const std::int32_t w = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_width, 1u << 15));
     const std::int32_t h = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_height, 1u << 15));
     pixels_.assign(std::size_t(w) * std::size_t(h), premultiplied_clear(frame.clear_colour));
-    if (w < 1 || h < 1) return;
+    if (w < 1 || h < 1) {
+        if (recorded) end_recorded_frame(*recorded);
+        return;
+    }
+    if (recorded) {
+        Canvas canvas = canvas_over(pixels_.data(), w, h);
+        replay_recorded(*recorded, canvas);
+        end_recorded_frame(*recorded);
+    }
     if (frame.lists) {
         RenderTarget target;
         target.buffer = std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(pixels_.data()), pixels_.size() * 4);
@@ -322,9 +509,14 @@ void WindowRenderer::draw_software(const quorl::FrameDrawData& frame) {
     if (window_) plat::present(window_, pixels_, w, {0, 0, w, h});
 }
 
-void WindowRenderer::draw(const quorl::FrameDrawData& frame) {
+void WindowRenderer::draw(const quorl::FrameDrawData& frame, Recorder* recorded) {
+    // The recorded frame ends once it is shown, so a failed GPU frame can
+    // still be drawn again in software.
     if (gpu_) {
-        if (drawer_->draw(frame, store_->slots()) && gpu_->present()) return;
+        if (drawer_->draw(frame, store_->slots(), recorded) && gpu_->present()) {
+            if (recorded) end_recorded_frame(*recorded);
+            return;
+        }
         drawer_.reset();
         gpu_.reset();
         notice_ = "the GPU stopped drawing; frames are drawn in software";
@@ -332,12 +524,15 @@ void WindowRenderer::draw(const quorl::FrameDrawData& frame) {
             // Devices get lost (a driver update, a sleep): one fresh try.
             reopened_ = true;
             open_device();
-            if (gpu_ && drawer_->draw(frame, store_->slots()) && gpu_->present()) return;
+            if (gpu_ && drawer_->draw(frame, store_->slots(), recorded) && gpu_->present()) {
+                if (recorded) end_recorded_frame(*recorded);
+                return;
+            }
             drawer_.reset();
             gpu_.reset();
         }
     }
-    draw_software(frame);
+    draw_software(frame, recorded);
 }
 
 }  // namespace render

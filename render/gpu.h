@@ -20,7 +20,10 @@
 
 #include "plat/gpu.h"
 #include "plat/window_handle.h"
+#include "render/atlas.h"
 #include "render/band.h"
+#include "render/canvas.h"
+#include "render/record.h"
 #include "render/software.h"
 #include "ui/drawlist.h"
 
@@ -43,6 +46,14 @@ std::uint32_t unpremultiply(std::uint32_t pixel);
 // Whole pixels of a batch clip, cut to the frame; empty when width or height <= 0.
 plat::GpuRect batch_scissor(const float clip[4], std::int32_t frame_width, std::int32_t frame_height);
 
+// The 0..255 level of a recorded rounded rectangle at pixel (x, y): its
+// alpha, and in the corners the share of the pixel inside the arc. The
+// canvas's own rounded rectangle, so both paths agree.
+std::uint32_t rounded_level(const RoundedCommand& command, std::int32_t x, std::int32_t y);
+
+// Draws recorded commands on a canvas of pixels, as the canvas would have.
+void replay_recorded(const Recorder& recorder, Canvas& canvas);
+
 class GpuFrameDrawer {
 public:
     explicit GpuFrameDrawer(plat::GpuDevice& device) : device_(device) {}
@@ -50,10 +61,18 @@ public:
     GpuFrameDrawer(const GpuFrameDrawer&) = delete;
     GpuFrameDrawer& operator=(const GpuFrameDrawer&) = delete;
 
-    // Clears the target to the frame's clear colour and draws its lists.
-    // `slots` are the window's texture store (texture id - 1). False when the
-    // device could not begin the frame.
-    bool draw(const quorl::FrameDrawData& frame, std::span<const TextureSlot> slots);
+    // Clears the target to the frame's clear colour, draws the recorded
+    // commands (when given; the caller ends the recorded frame once it is
+    // shown), then the lists over them. `slots` are the window's texture store (texture
+    // id - 1). False when the device could not begin the frame.
+    bool draw(const quorl::FrameDrawData& frame, std::span<const TextureSlot> slots,
+              const Recorder* recorded = nullptr);
+
+    const ShelfAtlas& atlas() const { return atlas_map_; }
+    // Bitmaps drawn from a texture of their own (one-shot images, and bitmaps
+    // larger than the atlas), and the times a full atlas was emptied.
+    std::uint64_t single_images() const { return single_images_; }
+    std::uint64_t atlas_resets() const { return atlas_resets_; }
 
     // How many times a texture's pixels crossed to the device; the same
     // generation never crosses twice.
@@ -72,6 +91,13 @@ private:
     void draw_patch(const quorl::DrawLists& lists, std::span<const std::uint32_t> triangle_indices,
                     const quorl::Batch& batch, plat::GpuRect scissor);
     void blur(const quorl::Batch& batch);
+    void draw_recorded(const Recorder& recorder);
+    bool reset_atlas();
+    void quad(plat::GpuRect rect, const ClipRect& clip, std::uint32_t colour, float u0, float v0, float texture_size);
+    void flush_quads();
+    void draw_bitmap(const StoredBitmap& bitmap, std::int32_t x, std::int32_t y, const ClipRect& clip,
+                     std::uint32_t colour, std::uint32_t id, bool stable);
+    void bitmap_texels(const StoredBitmap& bitmap);
     bool ensure_patch_texture();
     void draw_patch_quad(plat::GpuRect area, plat::GpuBlend blend);
 
@@ -86,6 +112,12 @@ private:
     std::vector<plat::GpuVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<std::uint32_t> texels_;
+    plat::GpuTexture atlas_texture_ = 0;
+    ShelfAtlas atlas_map_;
+    AtlasSpot white_;  // one opaque white texel: fills sample it
+    std::vector<plat::GpuVertex> quads_;  // pending quads over the atlas
+    std::vector<std::uint32_t> quad_indices_;
+    std::uint64_t single_images_ = 0, atlas_resets_ = 0;
 };
 
 // Which path the `gpu` setting asks for.
@@ -102,9 +134,11 @@ public:
     WindowRenderer(plat::WindowHandle window, std::shared_ptr<SoftwareRenderer> store, GpuChoice choice);
     ~WindowRenderer();
 
-    // Draws the frame into the window and shows it. Never leaves the window
-    // blank: a GPU frame that fails is drawn again in software.
-    void draw(const quorl::FrameDrawData& frame);
+    // Draws the frame into the window and shows it: the recorded commands
+    // (when given; emptied for the next frame) and the lists over them.
+    // Never leaves the window blank: a GPU frame that fails is drawn again
+    // in software.
+    void draw(const quorl::FrameDrawData& frame, Recorder* recorded = nullptr);
 
     bool on_gpu() const { return gpu_ != nullptr; }
     // What drives the frames, for the log and settings ("software" or the device).
@@ -118,7 +152,7 @@ public:
 
 private:
     void open_device();
-    void draw_software(const quorl::FrameDrawData& frame);
+    void draw_software(const quorl::FrameDrawData& frame, Recorder* recorded);
 
     plat::WindowHandle window_;
     std::shared_ptr<SoftwareRenderer> store_;

@@ -11,6 +11,8 @@
 
 #include "plat/gpu.h"
 #include "plat/window.h"
+#include "render/bitmap_id.h"
+#include "render/canvas.h"
 #include "render/gpu.h"
 #include "render/software.h"
 
@@ -225,6 +227,136 @@ TEST_F(Gpu, window_renderer_uses_the_gpu_when_one_starts) {
     EXPECT_TRUE(renderer.on_gpu());
     EXPECT_EQ(renderer.take_notice(), "");
     EXPECT_TRUE(renderer.software_pixels().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The same painting on a canvas of pixels and on a recording canvas.
+struct Painting {
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(std::size_t(kWidth) * kHeight, 0xFF12141Cu);
+    render::Canvas direct = render::canvas_over(pixels.data(), kWidth, kHeight);
+    render::Recorder recorder;
+    render::Canvas recording = render::canvas_recording(recorder, kWidth, kHeight);
+
+    template <class Paint>
+    void both(Paint paint) {
+        paint(direct);
+        paint(recording);
+    }
+};
+
+render::CachedGlyph test_glyph(std::int32_t w, std::int32_t h) {
+    render::CachedGlyph g;
+    g.width = std::uint64_t(w);
+    g.height = std::uint64_t(h);
+    g.coverage.resize(g.width * g.height);
+    for (std::size_t k = 0; k < g.coverage.size(); ++k) g.coverage[k] = static_cast<std::uint8_t>((k * 37) & 0xFF);
+    g.bitmap_id = render::next_bitmap_id();
+    return g;
+}
+
+quorl::FrameDrawData empty_frame() {
+    quorl::FrameDrawData f;
+    f.pixel_width = kWidth;
+    f.pixel_height = kHeight;
+    f.clear_colour = rgba(0x12, 0x14, 0x1C, 255);
+    return f;
+}
+
+std::vector<std::uint32_t> gpu_pixels(plat::GpuDevice& device, render::GpuFrameDrawer& drawer,
+                                      const render::Recorder& recorder) {
+    EXPECT_TRUE(drawer.draw(empty_frame(), {}, &recorder));
+    return device.read_pixels({0, 0, kWidth, kHeight});
+}
+
+TEST_F(Gpu, recorded_commands_match_the_canvas) {
+    Painting p;
+    const render::CachedGlyph glyph = test_glyph(14, 12);
+    std::vector<std::uint32_t> image(10 * 6);
+    for (std::size_t k = 0; k < image.size(); ++k) {
+        const std::uint32_t a = k % 3 ? 255 : 120;
+        image[k] = a << 24 | ((a * 200 / 255) << 16) | ((a * (k * 9 % 256) / 255) << 8) | (a * 40 / 255);
+    }
+    p.both([&](render::Canvas& c) {
+        render::fill_rect(c, {5, 5, 70, 50}, 0x3060C0);
+        render::fill_rounded_rect(c, {20, 20, 60, 40}, 9, 0xE0A020, 200);
+        render::fill_rounded_rect(c, {90, 10, 50, 50}, 25, 0x20C080, 255);
+        render::blend_glyph(c, glyph, 100, 70, 0xFFFFFF);
+        render::blit_image(c, image.data(), image.size(), 10, 30, 80);  // one-shot
+        // A glyph cut in half by the clip, and a rounded rectangle cut by it.
+        const render::Rect whole = c.clip;
+        c.clip = {0, 0, 127, kHeight};
+        render::blend_glyph(c, glyph, 120, 90, 0xFF4040);
+        render::fill_rounded_rect(c, {110, 60, 40, 30}, 8, 0x808080, 255);
+        c.clip = whole;
+    });
+    render::record_image(p.recorder, true, render::next_bitmap_id(), image.data(), image.size(), 10, 60, 95,
+                         p.recording.clip);
+    render::blit_image(p.direct, image.data(), image.size(), 10, 60, 95);
+
+    auto device = plat::open_gpu(window, {true});
+    ASSERT_TRUE(device) << device.error();
+    render::GpuFrameDrawer drawer(**device);
+    const std::vector<std::uint32_t> drawn = gpu_pixels(**device, drawer, p.recorder);
+    ASSERT_EQ(drawn.size(), p.pixels.size());
+    std::size_t where = 0;
+    EXPECT_LE(worst_channel_difference(drawn, p.pixels, &where), kTolerance)
+        << "at x " << where % kWidth << ", y " << where / kWidth << std::hex << ": gpu " << drawn[where]
+        << ", canvas " << p.pixels[where];
+    EXPECT_EQ(drawer.single_images(), 1u);  // the one-shot image
+
+    // In software the recorded frame is the canvas's own picture.
+    auto store = std::make_shared<render::SoftwareRenderer>(1);
+    render::WindowRenderer software(window, store, render::GpuChoice::Off);
+    software.draw(empty_frame(), &p.recorder);
+    EXPECT_TRUE(p.recorder.commands.empty());
+    ASSERT_EQ(software.software_pixels().size(), p.pixels.size());
+    EXPECT_LE(worst_channel_difference({software.software_pixels().begin(), software.software_pixels().end()},
+                                       p.pixels, &where),
+              0);
+}
+
+TEST_F(Gpu, a_full_atlas_is_emptied_and_filled_again) {
+    auto device = plat::open_gpu(window, {true});
+    ASSERT_TRUE(device) << device.error();
+    render::GpuFrameDrawer drawer(**device);
+    Painting p;
+    // 51 x 51 glyphs of 40 x 40 fill the atlas (its first shelf also holds
+    // the white texel); the last ones start it again.
+    // Each lights one pixel of its own, so each pixel blends once or twice.
+    std::vector<render::CachedGlyph> glyphs;
+    for (int k = 0; k < 51 * 51 + 3; ++k) {
+        render::CachedGlyph g = test_glyph(40, 40);
+        std::fill(g.coverage.begin(), g.coverage.end(), 0);
+        g.coverage[std::size_t(k) % g.coverage.size()] = 255;
+        glyphs.push_back(std::move(g));
+    }
+    p.both([&](render::Canvas& c) {
+        for (std::size_t k = 0; k < glyphs.size(); ++k)
+            render::blend_glyph(c, glyphs[k], 10, 10, 0x10F0F0 + std::uint32_t(k));
+    });
+    const std::vector<std::uint32_t> drawn = gpu_pixels(**device, drawer, p.recorder);
+    EXPECT_EQ(drawer.atlas_resets(), 1u);
+    std::size_t where = 0;
+    EXPECT_LE(worst_channel_difference(drawn, p.pixels, &where), kTolerance);
+    // What was placed after the reset stays for the next frame.
+    EXPECT_TRUE(drawer.atlas().find(glyphs.back().bitmap_id).has_value());
+    EXPECT_FALSE(drawer.atlas().find(glyphs.front().bitmap_id).has_value());
+}
+
+TEST_F(Gpu, a_bitmap_larger_than_the_atlas_draws_from_its_own_texture) {
+    auto device = plat::open_gpu(window, {true});
+    ASSERT_TRUE(device) << device.error();
+    render::GpuFrameDrawer drawer(**device);
+    Painting p;
+    const render::CachedGlyph tall = test_glyph(3, 2100);
+    p.both([&](render::Canvas& c) { render::blend_glyph(c, tall, 50, -1000, 0xFFFFFF); });
+    const std::vector<std::uint32_t> drawn = gpu_pixels(**device, drawer, p.recorder);
+    EXPECT_EQ(drawer.single_images(), 1u);
+    std::size_t where = 0;
+    EXPECT_LE(worst_channel_difference(drawn, p.pixels, &where), kTolerance);
 }
 
 }  // namespace
