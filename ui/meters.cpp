@@ -123,7 +123,7 @@ void sparkline(Ctx& ctx, std::span<const float> values, float width, std::uint8_
 bool copy_button(Ctx& ctx, std::string_view label, std::string_view text) {
     std::uint32_t id = id_from_label(ctx, label);
     double copied_at = state<CopyState>(ctx, id ^ kCopyStateKey).copied_at;
-    bool copied = copied_at > 0 && ctx.time - copied_at < kCopiedSeconds;
+    bool copied = copied_at > 0 && ctx.time - copied_at < kCopyConfirmSeconds;
 
     push_id(ctx, id);
     ButtonOptions b;
@@ -135,7 +135,7 @@ bool copy_button(Ctx& ctx, std::string_view label, std::string_view text) {
         const auto& nodes = ctx.nodes;
         for (std::int32_t c = nodes[std::size_t(r.node)].first_child; c >= 0; c = nodes[std::size_t(c)].next_sibling)
             ctx.nodes[std::size_t(c)].text_colour = ctx.theme.palette[kSuccess];
-        lower_repaint_delay(ctx, float(std::max(0.0, copied_at + kCopiedSeconds - ctx.time)) + 0.01f);
+        lower_repaint_delay(ctx, float(std::max(0.0, copied_at + kCopyConfirmSeconds - ctx.time)) + 0.01f);
     }
     if (r.clicked) {
         if (ctx.clipboard_hook) ctx.clipboard_hook->set_clipboard_text(std::string(text));

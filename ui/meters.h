@@ -12,7 +12,7 @@
 namespace quorl {
 
 constexpr float kDefaultGaugeSize = 140;
-constexpr double kCopiedSeconds = 1.6;
+constexpr double kCopyConfirmSeconds = 1.6;
 constexpr std::uint32_t kCopyStateKey = 0xC0B7u;
 
 // Colour of the value arc: primary, warning above 0.75, danger above 0.9.

@@ -31,6 +31,9 @@
 //                        ui/choice.h: choice cards
 //                        ui/people.h: chat messages, avatar stacks
 //                        ui/timeline.h: timeline entries, shimmer text, clipboard, trim_zeros
+//                        ui/status.h: status marks and chips
+//                        ui/suggest.h: suggestion cards
+//                        ui/fold.h: chevron, folding body, thinking block
 #pragma once
 
 #include <cstdint>
