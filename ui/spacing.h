@@ -19,7 +19,7 @@ enum OverrideSlot : std::uint16_t {
     kSlotPopup = 0, kSlotMenu = 4, kSlotMenuItem = 8, kSlotMenuLabel = 12, kSlotSeparator = 16,
     kSlotTooltip = 20, kSlotButton = 24, kSlotSelect = 28, kSlotField = 32, kSlotToast = 36,
     kSlotSheet = 40, kSlotPalette = 44, kSlotTitleBar = 48, kSlotStatusBar = 52, kSlotStatusItem = 56,
-    kSlotToggleGroup = 60, kSlotToggleButton = 64,
+    kSlotToggleGroup = 60, kSlotToggleButton = 64, kSlotListItem = 68,
 };
 
 // 0 compact, 1 normal, 2 comfortable; 255 stands for the theme's density.
