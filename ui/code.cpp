@@ -8,16 +8,15 @@
 #include "ui/button.h"
 #include "ui/highlight.h"
 #include "ui/internal.h"
+#include "ui/meters.h"
 #include "ui/overlay.h"
 #include "ui/spacing.h"
 
 namespace quorl {
 namespace {
 
-constexpr std::string_view kIconCopy = "\xEE\x82\x9E";  // U+E09E
 constexpr std::string_view kIconTitle = "\xEE\x83\x8C"; // U+E0CC
 constexpr std::string_view kIconCode = "\xEE\x82\x93";  // U+E093
-constexpr std::uint32_t kCopyStateKey = 0xC0B1;
 
 Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]; }
 
@@ -26,10 +25,6 @@ Colour alpha_times(Colour c, float k) {
     float a = std::clamp(float(alpha_of(c)) * k + 0.5f, 0.0f, 255.0f);
     return with_alpha(c, std::uint8_t(a));
 }
-
-struct CopyState {
-    double copied_at = -1e9;
-};
 
 float code_padding(const Ctx& ctx, const CodeViewOptions& o) {
     if (o.padding_given) return o.padding;
@@ -53,36 +48,6 @@ std::int32_t code_line_count(std::string_view text) {
     for (char c : text) lines += c == '\n';
     if (!text.empty() && text.back() == '\n') --lines;
     return std::max(lines, 1);
-}
-
-bool copy_text_button(Ctx& ctx, std::string_view label, std::string_view text) {
-    std::uint32_t id = id_from_label(ctx, label);
-    CopyState& copy = state<CopyState>(ctx, id ^ kCopyStateKey);
-    double since = ctx.time - copy.copied_at;
-    bool recent = since >= 0 && since < kCopiedSeconds;
-
-    ButtonOptions b;
-    b.variant = kButtonGhost;
-    b.leading_icon = recent ? kIconCheck : kIconCopy;
-    if (recent) b.icon_colour = pal(ctx, kSuccess);
-    b.size = 1;
-    // The label only names the button: its id stays while the glyph changes.
-    std::string named = "##" + std::string(label);
-    ButtonResult r = button(ctx, std::string_view(named), std::nullopt, b);
-    if (r.node >= 0) {
-        Node& n = ctx.nodes[std::size_t(r.node)];
-        n.padding[kLeft] = n.padding[kRight] = 6;
-        n.gap = 0;
-    }
-    tooltip(ctx, recent ? "Copied" : "Copy");
-    if (r.clicked) {
-        if (ctx.clipboard_hook) ctx.clipboard_hook->set_clipboard_text(std::string(text));
-        state<CopyState>(ctx, id ^ kCopyStateKey).copied_at = ctx.time;
-        lower_repaint_delay(ctx, float(kCopiedSeconds) + 0.01f);
-    } else if (recent) {
-        lower_repaint_delay(ctx, float(kCopiedSeconds - since) + 0.01f);
-    }
-    return r.clicked;
 }
 
 std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code, const CodeViewOptions& options) {
@@ -141,7 +106,7 @@ std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code,
         ctx.nodes[std::size_t(title)].width = fill(1);
         if (options.title && options.language) badge(ctx, *options.language);
         push_id(ctx, id);
-        copy_text_button(ctx, "copy", code);
+        copy_button(ctx, "copy", code);
         pop_id(ctx);
         end_container(ctx);
 

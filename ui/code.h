@@ -13,7 +13,6 @@ namespace quorl {
 
 constexpr std::uint32_t kCodeScrollKey = 0x5C0D;
 constexpr float kCodeFontSize = 13;
-constexpr double kCopiedSeconds = 1.6;
 
 struct CodeViewOptions {
     bool padding_given = false;
@@ -35,9 +34,5 @@ std::int32_t code_line_count(std::string_view text);
 
 // Returns the view's id, which also becomes the frame's last widget id.
 std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code, const CodeViewOptions& options = {});
-
-// An icon button that hands text to the clipboard and shows a check mark
-// for a moment after; true in the frame of a click.
-bool copy_text_button(Ctx& ctx, std::string_view label, std::string_view text);
 
 } // namespace quorl

@@ -10,7 +10,7 @@
 #include "ui/card.h"
 #include "ui/internal.h"
 #include "ui/overlay.h"
-#include "ui/sparkline.h"
+#include "ui/meters.h"
 #include "ui/spacing.h"
 
 namespace quorl {
@@ -44,24 +44,6 @@ std::int32_t open_child(Ctx& ctx, std::uint32_t id) {
 
 float scaled_text(const Ctx& ctx, SizeIndex index) {
     return ctx.theme.sizes[index] * ctx.theme.size_scale * ctx.ui_scale;
-}
-
-// A small line chart of the values across the node; nothing below two values.
-void sparkline_leaf(Ctx& ctx, std::span<const float> values, Colour colour) {
-    std::int32_t node = new_node(ctx, 0);
-    Node& n = ctx.nodes[std::size_t(node)];
-    n.width = fill(1);
-    n.align_self = Align::Stretch;
-    n.height = fixed(kSparklineHeight);
-    std::vector<float> copy(values.begin(), values.end());
-    set_paint(ctx, node, [copy = std::move(copy), colour](Ctx& c, std::int32_t index) {
-        const Node& m = c.nodes[std::size_t(index)];
-        auto [lo, hi] = std::minmax_element(copy.begin(), copy.end());
-        float minimum = *lo, maximum = *hi > *lo ? *hi : *lo + 1;
-        std::vector<Point> points = sparkline_points(copy, 0, {m.x, m.y, m.w, m.h}, copy.size(), minimum, maximum);
-        polyline(c, points, 1.5f, colour, false);
-        if (!points.empty()) fill_circle(c, points.back().x, points.back().y, 2, colour);
-    });
 }
 
 Colour banner_tone(const Ctx& ctx, std::uint8_t tone) {
@@ -128,7 +110,7 @@ void stat_card(Ctx& ctx, std::string_view title, std::string_view value, const S
     card_options.density = options.density;
     Size width = options.width.value_or(fill(1));
     card_options.width = width.value;
-    card_options.width_kind = std::uint8_t(std::uint8_t(width.kind) + 1);
+    card_options.width_kind = std::uint8_t(width.kind); // the layout's kind numbers; Fit leaves the card's own
     card(ctx, card_options);
 
     std::int32_t header = open_child(ctx, 0);
@@ -163,7 +145,7 @@ void stat_card(Ctx& ctx, std::string_view title, std::string_view value, const S
     if (options.sparkline.size() >= 2) {
         spacer(ctx, 2);
         bool bad = options.invert ? options.delta > 0 : options.delta < 0;
-        sparkline_leaf(ctx, options.sparkline, pal(ctx, bad ? kDanger : kSeries1));
+        sparkline(ctx, options.sparkline, 0, 1, kSparklineHeight, pal(ctx, bad ? kDanger : kSeries1));
     }
     end_container(ctx);
 }

@@ -187,7 +187,7 @@ void inline_runs(Ctx& ctx, std::span<const InlineSpan> spans, MarkdownStyle& sty
             for (const InlineSpan& s : line) joined += s.text;
             LabelOptions o;
             o.width = 1;
-            o.width_kind = 2;
+            o.width_kind = std::uint8_t(SizeKind::Fill);
             o.style = style.font;
             o.size = style.font_size;
             o.colour = style.colour;
