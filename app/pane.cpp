@@ -80,7 +80,11 @@ std::string pane_title(const Pane& pane) {
 
 std::optional<std::string> pane_folder(const Pane& pane) {
     if (pane.grid.folder && !pane.grid.folder->empty()) return pane.grid.folder;
-    return pane.start_folder;
+    if (pane.start_folder) return pane.start_folder;
+    std::error_code error;
+    std::filesystem::path here = std::filesystem::current_path(error);
+    if (error) return std::nullopt;
+    return core::path_to_utf8(here);
 }
 
 std::optional<std::size_t> pane_index(const App& app, std::uint64_t id) {

@@ -64,8 +64,8 @@ std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGrou
 // the pane keeps its own title or no folder is known.
 std::string pane_title(const Pane& pane);
 
-// The folder a new terminal "here" starts in: the one the shell reported,
-// else the pane's start folder.
+// The folder the pane's shell last reported, else the one it started in,
+// else the program's own; none only when even that cannot be read.
 std::optional<std::string> pane_folder(const Pane& pane);
 
 // The index of the pane with this terminal id.

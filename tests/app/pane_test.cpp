@@ -187,4 +187,6 @@ TEST(Panes, titles_follow_the_shell_folder_unless_the_pane_keeps_its_own) {
     pane.grid.folder.reset();
     pane.start_folder = "/tmp/start";
     EXPECT_EQ(app::pane_folder(pane), "/tmp/start");
+    pane.start_folder.reset();
+    EXPECT_TRUE(app::pane_folder(pane)) << "the program's own folder";
 }
