@@ -147,6 +147,15 @@ private:
 SDL_Renderer* make_renderer(SDL_Window* window, GpuOptions options, std::string& why) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) why = SDL_GetError();
+    // A renderer named by SDL_RENDER_DRIVER comes whatever the flags asked:
+    // SDL's own rasteriser is no GPU.
+    SDL_RendererInfo info{};
+    if (renderer && !options.allow_software_adapter &&
+        (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        why = "only a software renderer is there";
+    }
     if (!renderer && options.allow_software_adapter)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer && why.empty()) why = SDL_GetError();

@@ -360,3 +360,35 @@ TEST_F(Gpu, a_bitmap_larger_than_the_atlas_draws_from_its_own_texture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Gpu, hardware_only_refuses_the_software_rasteriser) {
+    // Only SDL's software rasteriser on offer: refused unless software is allowed.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    auto refused = plat::open_gpu(window, {false});
+    auto allowed = plat::open_gpu(window, {true});
+    unsetenv("SDL_RENDER_DRIVER");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().rfind("the GPU is unavailable: ", 0), 0u) << refused.error();
+    ASSERT_TRUE(allowed.has_value()) << allowed.error();
+    EXPECT_EQ((*allowed)->description(), "SDL renderer software");
+
+    // The window renderer then draws in software and says why, once.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    auto store = std::make_shared<render::SoftwareRenderer>(1);
+    render::WindowRenderer renderer(window, store, render::GpuChoice::Hardware);
+    unsetenv("SDL_RENDER_DRIVER");
+    EXPECT_FALSE(renderer.on_gpu());
+    EXPECT_NE(renderer.take_notice().find("frames are drawn in software"), std::string::npos);
+    EXPECT_EQ(renderer.take_notice(), "");
+    quorl::FrameDrawData frame;
+    frame.pixel_width = 8;
+    frame.pixel_height = 4;
+    frame.clear_colour = rgba(10, 20, 30, 255);
+    renderer.draw(frame);
+    ASSERT_EQ(renderer.software_pixels().size(), 32u);
+    EXPECT_EQ(renderer.software_pixels()[0], 0xFF0A141Eu);
+}
+
+}  // namespace
