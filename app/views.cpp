@@ -67,6 +67,17 @@ void switch_view(App& app, Views& views, bool space_view, std::optional<std::uin
     app.needs_frame = true;
 }
 
+void remember_focused_pane(Views& views, const Pane& pane) {
+    if (pane.group.space) {
+        views.space_view = true;
+        views.active_space = pane.group.space;
+        if (OpenSpace* space = find_space(views, *pane.group.space)) space->remembered_pane = pane.id;
+    } else {
+        views.space_view = false;
+        views.project_remembered_pane = pane.id;
+    }
+}
+
 bool space_has_room(const App& app, const Views& views) {
     if (!views.space_view || !views.active_space) return false;
     std::size_t live = 0;

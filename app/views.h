@@ -13,6 +13,7 @@
 namespace app {
 
 struct App;
+struct Pane;
 
 inline constexpr std::size_t max_open_spaces = 5;
 inline constexpr std::size_t max_space_panes = 4;
@@ -39,6 +40,9 @@ OpenSpace* find_space(Views& views, std::uint64_t id);
 // Shows the project (space_view false) or a space, focusing the pane last
 // focused there, else its first live pane.
 void switch_view(App& app, Views& views, bool space_view, std::optional<std::uint64_t> space);
+
+// A pane that takes the focus shows its view and is remembered there.
+void remember_focused_pane(Views& views, const Pane& pane);
 
 // The active space holds fewer than max_space_panes live panes.
 bool space_has_room(const App& app, const Views& views);
