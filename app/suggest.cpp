@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/path.h"
+#include "core/suggest.h"
 #include "core/utf8.h"
 
 namespace app {
@@ -69,6 +70,22 @@ std::optional<FolderSuggestions> suggest_folders(std::string_view base_folder, s
     suggestions.typed_length = typed;
     suggestions.quoted = quoted;
     return suggestions;
+}
+
+std::optional<FolderSuggestions> update_folder_suggestions(std::string_view cursor_line,
+                                                           const std::optional<std::string>& folder,
+                                                           const std::optional<FolderSuggestions>& shown,
+                                                           const std::optional<std::string>& dismissed) {
+    std::optional<std::string_view> argument = core::cd_argument(cursor_line);
+    if (!argument || !folder) return std::nullopt;
+    if (dismissed && *dismissed == *argument) return std::nullopt;
+    std::optional<FolderSuggestions> found = suggest_folders(*folder, *argument);
+    if (found && shown && shown->candidates == found->candidates) found->selected = shown->selected;
+    return found;
+}
+
+CompletionList completion_list(const FolderSuggestions& suggestions) {
+    return {suggestions.candidates, suggestions.selected, suggestions.typed_length, suggestions.quoted};
 }
 
 }  // namespace app

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/completion.h"
+
 namespace app {
 
 struct FolderSuggestions {
@@ -31,5 +33,17 @@ std::optional<FolderSuggestions> suggest_folders(std::string_view base_folder, s
 // Names starting with `query` (lower-cased) first, then byte order of the
 // lower-cased names, a prefix before the longer name.
 bool suggestion_less(std::string_view query, std::string_view a, std::string_view b);
+
+// The suggestions for a pane's cursor line: a cd command's argument
+// completed in the pane's folder. Nothing without a cd command, for the text
+// the user dismissed, without a known folder, or without a match. The row
+// shown stays selected while the same names are offered.
+std::optional<FolderSuggestions> update_folder_suggestions(std::string_view cursor_line,
+                                                           const std::optional<std::string>& folder,
+                                                           const std::optional<FolderSuggestions>& shown,
+                                                           const std::optional<std::string>& dismissed);
+
+// The suggestions as a completion list, for the text that accepting one types.
+CompletionList completion_list(const FolderSuggestions& suggestions);
 
 }  // namespace app

@@ -81,3 +81,28 @@ TEST(Suggest, order_of_candidates) {
     EXPECT_TRUE(app::suggestion_less("src", "a-src", "b-src"));
     EXPECT_FALSE(app::suggestion_less("src", "SRC", "src"));   // equal ignoring case
 }
+
+TEST(Suggest, a_cd_line_gets_suggestions_until_dismissed) {
+    Folder folder("line", {"src", "srv", "docs"});
+    const std::optional<std::string> here = folder.path();
+    auto shown = app::update_folder_suggestions("$ cd sr", here, std::nullopt, std::nullopt);
+    EXPECT_EQ(shown, std::nullopt);  // two characters
+    shown = app::update_folder_suggestions("$ cd \"sr", here, std::nullopt, std::nullopt);
+    EXPECT_EQ(shown, std::nullopt);
+    shown = app::update_folder_suggestions("~/x$ cd src", here, std::nullopt, std::nullopt);
+    EXPECT_EQ(shown, std::nullopt);  // complete already
+    std::filesystem::create_directories(folder.root / "srcs");
+    shown = app::update_folder_suggestions("~/x$ cd src", here, std::nullopt, std::nullopt);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->candidates, (Names{"src", "srcs"}));
+    shown->selected = 1;
+    auto again = app::update_folder_suggestions("~/x$ cd src", here, shown, std::nullopt);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->selected, 1u);  // the same names keep the row
+    EXPECT_EQ(app::update_folder_suggestions("~/x$ cd src", here, shown, std::string("src")), std::nullopt);
+    EXPECT_EQ(app::update_folder_suggestions("~/x$ ls src", here, shown, std::nullopt), std::nullopt);
+    EXPECT_EQ(app::update_folder_suggestions("~/x$ cd src", std::nullopt, shown, std::nullopt), std::nullopt);
+
+    // Accepting the second row erases the three typed characters first.
+    EXPECT_EQ(app::completion_insert_text(app::completion_list(*again)), std::string(3, '\x7F') + "srcs");
+}
