@@ -135,4 +135,36 @@ NearestColour nearest_colour(std::uint32_t target, const std::vector<std::uint32
     return best.value_or(NearestColour{fallback, 0});
 }
 
+std::optional<std::string> first_edit_problem(const TableEditCheck& check) {
+    if (check.first) return check.first;
+    if (check.second) return check.second;
+    for (const auto* list : {&check.columns, &check.others}) {
+        for (const auto& message : *list)
+            if (message) return message;
+    }
+    return std::nullopt;
+}
+
+CheckTally check_tally(const std::vector<std::optional<std::uint16_t>>& statuses) {
+    CheckTally tally;
+    for (const auto& status : statuses) {
+        if (!status) ++tally.not_run;
+        else if (*status >= 1 && *status <= 499) ++tally.passed;
+        else ++tally.failed;
+    }
+    return tally;
+}
+
+SpaceSearchList space_search_list(const std::vector<core::Space>& spaces, std::uint64_t anchor) {
+    SpaceSearchList list;
+    list.anchor = anchor;
+    for (const core::Space& space : spaces) {
+        std::string lower = space.name;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        list.names.emplace_back(space.name, std::move(lower));
+    }
+    return list;
+}
+
 }  // namespace app

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/spaces.h"
+
 namespace app {
 
 // `<>:"/\|?*` and control characters (below 32, 127..159) become "-".
@@ -53,5 +55,38 @@ std::uint64_t colour_distance(std::uint32_t a, std::uint32_t b);
 // the two lists in order.
 NearestColour nearest_colour(std::uint32_t target, const std::vector<std::uint32_t>& first,
                              const std::vector<std::uint32_t>& second, std::uint32_t fallback);
+
+// The messages a table edit's check may leave, in the order they are shown.
+struct TableEditCheck {
+    std::optional<std::string> first;
+    std::optional<std::string> second;
+    std::vector<std::optional<std::string>> columns;
+    std::vector<std::optional<std::string>> others;
+};
+
+// The message shown over a table edit: the first one present.
+std::optional<std::string> first_edit_problem(const TableEditCheck& check);
+
+struct CheckTally {
+    std::size_t passed = 0;
+    std::size_t failed = 0;
+    std::size_t not_run = 0;
+    friend bool operator==(const CheckTally&, const CheckTally&) = default;
+};
+
+// Each check's response status, none when it got no response: 1..499
+// passed, any other status failed.
+CheckTally check_tally(const std::vector<std::optional<std::uint16_t>>& statuses);
+
+// The space switcher's list: each space's name with its lower-cased form,
+// matched against the lower-cased query.
+struct SpaceSearchList {
+    std::vector<std::pair<std::string, std::string>> names;
+    std::string query;
+    std::string lower_query;
+    std::uint64_t anchor = 0;
+};
+
+SpaceSearchList space_search_list(const std::vector<core::Space>& spaces, std::uint64_t anchor);
 
 }  // namespace app

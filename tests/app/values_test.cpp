@@ -72,3 +72,33 @@ TEST(Values, nearest_colour_keeps_the_earliest_of_equals) {
     auto none = app::nearest_colour(0x123456, {}, {}, 0xABCDEF);
     EXPECT_EQ(none.colour, 0xABCDEFu);
 }
+
+TEST(Values, first_edit_problem_takes_the_first_present_message) {
+    app::TableEditCheck check;
+    EXPECT_EQ(app::first_edit_problem(check), std::nullopt);
+    check.others = {std::nullopt, "other"};
+    EXPECT_EQ(app::first_edit_problem(check), "other");
+    check.columns = {std::nullopt, "column", "later"};
+    EXPECT_EQ(app::first_edit_problem(check), "column");
+    check.second = "second";
+    EXPECT_EQ(app::first_edit_problem(check), "second");
+    check.first = "first";
+    EXPECT_EQ(app::first_edit_problem(check), "first");
+}
+
+TEST(Values, check_tally_counts_by_status) {
+    EXPECT_EQ(app::check_tally({}), (app::CheckTally{0, 0, 0}));
+    EXPECT_EQ(app::check_tally({200, 499, 1, 0, 500, 503, std::nullopt}), (app::CheckTally{3, 3, 1}));
+}
+
+TEST(Values, space_search_list_pairs_names_with_lower_case) {
+    core::Space a, b;
+    a.name = "Work API";
+    b.name = "caf\xC3\xA9";
+    auto list = app::space_search_list({a, b}, 42);
+    ASSERT_EQ(list.names.size(), 2u);
+    EXPECT_EQ(list.names[0], (std::pair<std::string, std::string>{"Work API", "work api"}));
+    EXPECT_EQ(list.names[1].second, "caf\xC3\xA9");
+    EXPECT_TRUE(list.query.empty());
+    EXPECT_EQ(list.anchor, 42u);
+}
