@@ -34,6 +34,16 @@
 //                        ui/status.h: status marks and chips
 //                        ui/suggest.h: suggestion cards
 //                        ui/fold.h: chevron, folding body, thinking block
+//                        ui/agent_cards.h: tool call cards, plan views
+//                        ui/controls.h: checkbox, switch, option and tab strips, nav items, chips, steps, breadcrumb
+//                        ui/painters.h: focus ring and halo, scroll bar, day cell, step circle, date range text
+//                        ui/disclosure.h: canvas with pointer report, stat card, hover card, banner
+//                        ui/mdview.h: markdown drawing, link clicks
+//                        ui/code.h: code view
+//                        ui/jsonview.h: folding JSON tree with its verdict
+//                        ui/logview.h: log viewer over a LogBuffer
+//                        ui/grid.h: data grid with virtualised rows
+//                        ui/sharebar.h: share bar with legend
 #pragma once
 
 #include <cstdint>
