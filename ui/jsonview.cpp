@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/json.h"
+#include "ui/fold.h"
 #include "ui/spacing.h"
 
 namespace quorl {
@@ -100,23 +101,6 @@ std::int32_t tree_text(Ctx& ctx, std::string_view bytes, Colour colour) {
     return node;
 }
 
-// A chevron pointing down, turned by angle radians, in a size x size leaf.
-void chevron_leaf(Ctx& ctx, float angle, float size, Colour colour) {
-    std::int32_t node = new_node(ctx, 0);
-    Node& n = ctx.nodes[std::size_t(node)];
-    n.width = fixed(size);
-    n.height = fixed(size);
-    n.align_self = Align::Center;
-    set_paint(ctx, node, [angle, colour](Ctx& c, std::int32_t index) {
-        const Node& m = c.nodes[std::size_t(index)];
-        float cx = m.x + m.w / 2, cy = m.y + m.h / 2, r = m.w * 0.25f;
-        float cs = std::cos(angle), sn = std::sin(angle);
-        auto turn = [&](float x, float y) { return Point{cx + x * cs - y * sn, cy + x * sn + y * cs}; };
-        const Point points[3] = {turn(-r, -r / 2), turn(0, r / 2), turn(r, -r / 2)};
-        polyline(c, points, 1.5f, colour, false);
-    });
-}
-
 struct TreeHover {
     float value = 0;
 };
@@ -158,7 +142,7 @@ void json_tree_node(Ctx& ctx, std::uint32_t view, const JsonScanner& sc, JsonVie
     }
     if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(row_node);
     if (container)
-        chevron_leaf(ctx, collapsed ? -std::numbers::pi_v<float> / 2 : 0.0f, kChevronSize, pal(ctx, kTextMuted));
+        chevron(ctx, collapsed ? -std::numbers::pi_v<float> / 2 : 0.0f, kChevronSize, pal(ctx, kTextMuted));
     else
         spacer(ctx, kChevronSize);
     spacer(ctx, 4);
