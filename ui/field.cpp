@@ -448,6 +448,19 @@ std::uint32_t text_area(Ctx& ctx, std::string_view label, std::string& text, con
     return string_field(ctx, id_from_label(ctx, label), text, options, true, std::nullopt);
 }
 
+bool toggle(Ctx& ctx, std::string_view label, bool& value, const ToggleOptions& options) {
+    std::uint32_t id = id_from_label(ctx, label) ^ kSwitchSalt;
+    ToggleResult r = toggle_control(ctx, id, kToggleSwitch, value, label, options);
+    if (!r.response.clicked || r.disabled) return false;
+    value = !value;
+    return true;
+}
+
+bool choice(Ctx& ctx, std::string_view label, std::span<const std::string_view> items, std::int32_t& selected,
+            const OptionStripArgs& options) {
+    return option_strip(ctx, label, items, selected, options);
+}
+
 std::uint32_t search_input(Ctx& ctx, std::string_view label, std::string& text, TextFieldOptions options) {
     options.clearable = true;
     if (!options.placeholder) options.placeholder = "Search";

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ui/controls.h"
 #include "ui/quorl.h"
 #include "ui/textedit.h"
 
@@ -79,6 +81,14 @@ std::uint32_t text_input(Ctx& ctx, std::string_view label, std::string& text, co
 std::uint32_t text_area(Ctx& ctx, std::string_view label, std::string& text, const TextFieldOptions& options);
 // Clearable, with the search icon and the placeholder "Search" by default.
 std::uint32_t search_input(Ctx& ctx, std::string_view label, std::string& text, TextFieldOptions options);
+
+// ---- bound inputs ----------------------------------------------------------------------
+
+// A switch bound to a bool: flips it and returns true in the frame it is clicked.
+bool toggle(Ctx& ctx, std::string_view label, bool& value, const ToggleOptions& options = {});
+// One of several labelled options bound to an index; true when it changed.
+bool choice(Ctx& ctx, std::string_view label, std::span<const std::string_view> items, std::int32_t& selected,
+            const OptionStripArgs& options = {});
 
 // ---- painting --------------------------------------------------------------------------
 

@@ -369,3 +369,58 @@ TEST(EditPaint, selection_colour_follows_the_accent_preset) {
 
 } // namespace
 } // namespace quorl
+
+namespace quorl {
+namespace {
+
+TEST(BoundInputs, toggle_flips_its_value_once_per_click_and_choice_writes_the_index) {
+    Ctx ctx;
+    ctx.window_width = 400;
+    ctx.window_height = 200;
+    ctx.theme.motion_scale = 0;
+    bool on = false, flipped = false;
+    std::int32_t picked = 0;
+    const std::string_view items[] = {"Day", "Week", "Month"};
+    bool chose = false;
+    auto frame = [&] {
+        begin_frame(ctx, kDt);
+        Style page;
+        page.padding = 10;
+        page.gap = 10;
+        column(ctx, page);
+        flipped = toggle(ctx, "Wrap lines", on);
+        chose = choice(ctx, "range", items, picked);
+        end_container(ctx);
+        end_frame(ctx);
+    };
+    frame();
+    frame();
+    Rect r = rect_of(ctx, id_from_label(ctx, "Wrap lines") ^ kSwitchSalt);
+    ASSERT_GT(r.width, 0);
+    auto x = std::int32_t(r.x + 8), y = std::int32_t(r.y + r.height / 2);
+    mouse_move(ctx, x, y, 1);
+    mouse_button(ctx, 0, true, x, y, 1);
+    frame();
+    mouse_button(ctx, 0, false, x, y, 1);
+    frame();
+    EXPECT_TRUE(flipped);
+    EXPECT_TRUE(on);
+    frame();
+    EXPECT_FALSE(flipped);
+    EXPECT_TRUE(on);
+
+    Rect month = rect_of(ctx, strip_item_id(id_from_label(ctx, "range"), 2));
+    ASSERT_GT(month.width, 0);
+    x = std::int32_t(month.x + month.width / 2), y = std::int32_t(month.y + month.height / 2);
+    mouse_move(ctx, x, y, 1);
+    frame();
+    mouse_button(ctx, 0, true, x, y, 1);
+    frame();
+    mouse_button(ctx, 0, false, x, y, 1);
+    frame();
+    EXPECT_TRUE(chose);
+    EXPECT_EQ(picked, 2);
+}
+
+} // namespace
+} // namespace quorl
