@@ -75,6 +75,7 @@ struct App {
     // Counters of the statistics line, reset once a second.
     std::uint64_t draws = 0;
     std::uint64_t output_chunks = 0;
+    bool animating = false;  // a card is fading: frames come at 60 per second
 };
 
 // The App with what only the event loop needs beside it.

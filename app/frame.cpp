@@ -245,7 +245,8 @@ void paint_and_present(App& app) {
 
 void write_stats_line(AppHost& host) {
     std::string line = "stats: " + std::to_string(host.app.draws) + " draws, " +
-                       std::to_string(host.app.output_chunks) + " output chunks, animating=false\n";
+                       std::to_string(host.app.output_chunks) + " output chunks, animating=" +
+                       (host.app.animating ? "true" : "false") + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     host.app.draws = 0;
     host.app.output_chunks = 0;
@@ -326,6 +327,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         const auto now = std::chrono::steady_clock::now();
         const bool fading = std::any_of(app.panes.begin(), app.panes.end(),
                                         [&](const Pane& pane) { return now - pane.created < card_fade_time; });
+        app.animating = fading;
         if (fading) {
             app.needs_frame = true;
             const auto next = now + animation_frame;
