@@ -48,6 +48,10 @@ public:
     // What drives the device, for the log line and the settings page.
     virtual std::string description() const = 0;
 
+    // False when Linear textures are sampled as Nearest anyway (a software
+    // rasteriser): scaled textures are then best drawn elsewhere.
+    virtual bool filters_linearly() const { return true; }
+
     // Makes the target width x height (at least 1 x 1) and clears it to
     // 0xAARRGGBB. False when the target cannot be made.
     virtual bool begin_frame(std::int32_t width, std::int32_t height, std::uint32_t clear_argb) = 0;

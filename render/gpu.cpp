@@ -312,9 +312,11 @@ void GpuFrameDrawer::draw_patch_quad(plat::GpuRect a, plat::GpuBlend blend) {
 
 void GpuFrameDrawer::draw_patch(const quorl::DrawLists& lists, std::span<const std::uint32_t> tri,
                                 const quorl::Batch& batch, plat::GpuRect scissor) {
-    // The run's bounding box, cut to the scissor, is the patch.
+    // The triangles' bounding box, cut to the scissor, is the patch.
     float lo_x = std::numeric_limits<float>::max(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
+    const std::size_t n = lists.vertices.size();
     for (std::uint32_t i : tri) {
+        if (i >= n) continue;
         const quorl::DrawVertex& v = lists.vertices[i];
         lo_x = std::min(lo_x, v.pos[0]);
         lo_y = std::min(lo_y, v.pos[1]);
@@ -330,15 +332,19 @@ void GpuFrameDrawer::draw_patch(const quorl::DrawLists& lists, std::span<const s
     quorl::DrawLists sub;
     std::unordered_map<std::uint32_t, std::uint32_t> renumber;
     sub.indices.reserve(tri.size());
-    for (std::uint32_t i : tri) {
-        auto [it, fresh] = renumber.try_emplace(i, static_cast<std::uint32_t>(sub.vertices.size()));
-        if (fresh) {
-            quorl::DrawVertex v = lists.vertices[i];
-            v.pos[0] -= float(area.x);
-            v.pos[1] -= float(area.y);
-            sub.vertices.push_back(v);
+    for (std::size_t t = 0; t + 3 <= tri.size(); t += 3) {
+        if (tri[t] >= n || tri[t + 1] >= n || tri[t + 2] >= n) continue;  // names a vertex that is not there
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::uint32_t i = tri[t + c];
+            auto [it, fresh] = renumber.try_emplace(i, static_cast<std::uint32_t>(sub.vertices.size()));
+            if (fresh) {
+                quorl::DrawVertex v = lists.vertices[i];
+                v.pos[0] -= float(area.x);
+                v.pos[1] -= float(area.y);
+                sub.vertices.push_back(v);
+            }
+            sub.indices.push_back(it->second);
         }
-        sub.indices.push_back(it->second);
     }
     quorl::Batch b = batch;
     b.clip[0] = float(scissor.x - area.x);
@@ -395,6 +401,20 @@ void GpuFrameDrawer::draw_batch(const quorl::DrawLists& lists, const quorl::Batc
     const std::size_t first = batch.first_index;
     const std::size_t end = std::min<std::size_t>(first + batch.index_count, lists.indices.size());
     const std::size_t n = lists.vertices.size();
+    // A batch holding any shape the device cannot shade is drawn whole by the
+    // band rasteriser as one patch: one upload, and its order kept. So is
+    // text on a device that cannot filter what it scales.
+    const bool filtered = device_.filters_linearly();
+    for (std::size_t t = first; t + 3 <= end; t += 3) {
+        const std::uint32_t i0 = lists.indices[t];
+        if (i0 >= n) continue;
+        const TriangleRoute r = route_of(lists.vertices[i0], texture);
+        if (r == TriangleRoute::Patch || (r == TriangleRoute::Coverage && !filtered)) {
+            draw_patch(lists, std::span<const std::uint32_t>(lists.indices.data() + first, (end - first) / 3 * 3),
+                       batch, scissor);
+            return;
+        }
+    }
     std::size_t k = first;
     while (k + 3 <= end) {
         const std::uint32_t i0 = lists.indices[k];

@@ -39,6 +39,11 @@ public:
         return std::string("SDL renderer ") + info.name;
     }
 
+    bool filters_linearly() const override {
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    }
+
     bool begin_frame(std::int32_t width, std::int32_t height, std::uint32_t clear_argb) override {
         width = std::max(width, 1);
         height = std::max(height, 1);

@@ -121,9 +121,14 @@ struct TestFrame {
         f.quad(40, 30, 60, 40, 4, rgba(40, 200, 90, 128));                       // half-transparent over it
         f.quad(20, 60, 48, 32, 1, rgba(30, 60, 220, 230), 8, 2, rgba(250, 250, 250, 255), 1);  // bordered box
         f.quad(90, 70, 40, 30, 2, rgba(0, 0, 0, 200), 6, 5, 0, 15);              // shadow
-        f.quad(100, 8, 16, 16, 0, rgba(255, 230, 120, 255));                     // one-to-one glyph
         f.batch(0, 0, kWidth, kHeight, 0, 0);
         std::size_t first = f.lists.indices.size();
+        // Text alone in its batch goes to the device as textured triangles.
+        f.quad(100, 8, 16, 16, 0, rgba(255, 230, 120, 255));                     // one-to-one glyph
+        f.quad(60, 100, 16, 16, 0, rgba(120, 230, 255, 200), 0, 0, 0, 0, 0.25f, 0.25f, 0.75f, 0.75f);  // scaled
+        f.quad(20, 8, 30, 10, 4, rgba(240, 240, 240, 255));                      // a flat line among text
+        f.batch(0, 0, kWidth, kHeight, 0, first);
+        first = f.lists.indices.size();
         f.quad(120, 40, 32, 32, 3, rgba(255, 255, 255, 255), 10);                // rounded image
         f.batch(0, 0, kWidth, kHeight, image, first);
         first = f.lists.indices.size();
@@ -191,6 +196,7 @@ TEST_F(Gpu, frame_matches_the_software_renderer) {
 TEST_F(Gpu, textures_cross_to_the_device_only_when_they_change) {
     auto device = plat::open_gpu(window, {true});
     ASSERT_TRUE(device) << device.error();
+    if (!(*device)->filters_linearly()) GTEST_SKIP() << "text is drawn in patches on SDL's software rasteriser";
     TestFrame frame;
     render::GpuFrameDrawer drawer(**device);
     ASSERT_TRUE(drawer.draw(frame.data, frame.store.slots()));
