@@ -17,7 +17,16 @@
 //   motion               animate, fade_toward, spinner
 //   overlays             ui/overlay.h: popups, menus, tooltips, drags
 //                        ui/button.h: push buttons
-//                        ui/field.h: text fields (include it where used)
+//                        ui/field.h: text fields, toggle, choice (include these where used)
+//                        ui/select.h: select, value column
+//                        ui/commands.h: command palette
+//                        ui/sheet.h: sheets
+//                        ui/pickers.h: date and colour fields, calendar
+//                        ui/actions.h: action buttons, split buttons
+//                        ui/confirm.h: confirm button, scrollbar
+//                        ui/chrome.h: title bar, window buttons, status bar
+//                        ui/panes.h: toggle group, split panes, image box
+//                        ui/data.h: sections, list items, table rows, virtual list
 //   widgets              (include each where used)
 //                        ui/labels.h: label, heading, caption, field_label, link, key_caps
 //                        ui/badge.h: badges and avatars
