@@ -1,0 +1,111 @@
+#include "app/actions.h"
+
+#include <vector>
+
+#include "app/app.h"
+#include "app/pickers.h"
+#include "app/project.h"
+#include "app/settingsave.h"
+#include "app/views.h"
+
+namespace app {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+void focus(App& app, Views& views, std::size_t index) {
+    app.focused = index;
+    remember_focused_pane(views, app.panes[index]);
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+std::optional<std::string> pane_start_folder(const Pane& pane) {
+    return pane.grid.folder ? pane.grid.folder : pane.start_folder;
+}
+
+std::optional<std::string> new_terminal(App& app, Project& project, Views& views) {
+    if (views.space_view) {
+        OpenSpace* space = views.active_space ? find_space(views, *views.active_space) : nullptr;
+        if (!space) {
+            pick_space_folder(app, project, views.spaces.size(), std::nullopt);
+            return std::nullopt;
+        }
+        if (!space_has_room(app, views)) return std::nullopt;
+        space->maximized = false;
+        PaneSpec spec;
+        spec.folder = space->folder;
+        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{space->id}, false)) return failed;
+    } else {
+        PaneSpec spec;
+        if (app.focused < app.panes.size() && !app.panes[app.focused].group.space) {
+            spec.folder = pane_start_folder(app.panes[app.focused]);
+        }
+        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, false)) return failed;
+    }
+    focus(app, views, app.panes.size() - 1);
+    schedule_workspace_save(project, Project::Clock::now());
+    return std::nullopt;
+}
+
+void show_page(App& app, Views& views, std::size_t page) {
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (!app.panes[i].group.space && !app.panes[i].closing) shown.push_back(i);
+    const std::size_t per_page = panes_per_page(app.derived.four_per_screen);
+    const std::size_t first = page * per_page;
+    if (first >= shown.size()) return;
+    const std::size_t end = std::min(first + per_page, shown.size());
+    for (std::size_t k = first; k < end; ++k) {
+        if (views.project_remembered_pane == app.panes[shown[k]].id) return focus(app, views, shown[k]);
+    }
+    focus(app, views, shown[first]);
+}
+
+}  // namespace
+
+std::size_t panes_per_page(bool four_per_window) { return four_per_window ? 4 : 2; }
+
+std::optional<std::string> apply_action(App& app, Project& project, Views& views, const PaneAction& action) {
+    std::optional<std::string> problem;
+    std::visit(Overloaded{
+                   [&](const action::NewTerminal&) { problem = new_terminal(app, project, views); },
+                   [&](const action::ShowPage& a) { show_page(app, views, a.page); },
+                   [&](const action::SetPerWindow& a) {
+                       app.derived.four_per_screen = a.four;
+                       app.slider_position = 0;
+                       save_settings(app);
+                       app.layout_changed = true;
+                   },
+                   [&](const action::SetPaging& a) {
+                       app.derived.slider_paging = a.slider;
+                       app.slider_position = 0;
+                       save_settings(app);
+                       app.layout_changed = true;
+                   },
+                   [&](const action::SetTheme& a) {
+                       if (a.theme < 0 || a.theme > 2) return;
+                       app.theme = a.theme;
+                       save_settings(app);
+                   },
+                   [&](const action::SetSetting& a) {
+                       if (a.slot >= app.choices.size()) return;
+                       app.choices[a.slot] = a.value;
+                       // The Zen rows are written by the Zen settings.
+                       if (a.slot >= first_zen_setting_row) return;
+                       save_settings(app);
+                       app.layout_changed = true;
+                   },
+               },
+               action);
+    app.needs_frame = true;
+    return problem;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// Pane and window actions the views ask for: new terminals by view, pages
+// of the project's panes, and the layout, theme and settings picks.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace app {
+
+struct App;
+struct Project;
+struct Views;
+
+namespace action {
+struct NewTerminal {};
+struct ShowPage {
+    std::size_t page = 0;
+};
+struct SetPerWindow {
+    bool four = false;
+};
+struct SetPaging {
+    bool slider = false;
+};
+struct SetTheme {
+    int theme = 0;
+};
+struct SetSetting {
+    std::size_t slot = 0;  // a settings row, 0..11
+    std::uint64_t value = 0;
+};
+}  // namespace action
+
+using PaneAction = std::variant<action::NewTerminal, action::ShowPage, action::SetPerWindow, action::SetPaging,
+                                action::SetTheme, action::SetSetting>;
+
+// Rows 9 to 11 of the settings page are saved by the Zen settings, not here.
+inline constexpr std::size_t first_zen_setting_row = 9;
+
+// Panes per page of the project view.
+std::size_t panes_per_page(bool four_per_window);
+
+// The error, when there is one, is a message for the user.
+std::optional<std::string> apply_action(App& app, Project& project, Views& views, const PaneAction& action);
+
+}  // namespace app

@@ -1,0 +1,103 @@
+// Pane and window actions with /bin/sh panes.
+#include "app/actions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/project.h"
+#include "app/views.h"
+#include "core/file.h"
+#include "core/path.h"
+#include "plat/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Window {
+    fs::path root = fs::temp_directory_path() / "tessaloo-actions";
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+    app::Project project;
+    app::Views views;
+    Window() {
+        fs::remove_all(root);
+        fs::create_directories(root / "a");
+        fs::create_directories(root / "space");
+        plat::set_env("TESSALOO_DIR", core::path_to_utf8(root / "settings"));
+        app.wake = channel.wake;
+        app.derived.shell = "/bin/sh";
+    }
+    ~Window() {
+        app::close_all_panes(app);
+        plat::set_env("TESSALOO_DIR", std::nullopt);
+        fs::remove_all(root);
+    }
+    void panes(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(app::spawn_terminal_pane(app, {}, {}, true), std::nullopt);
+    }
+    std::string config() const {
+        auto text = core::read_file(core::path_to_utf8(root / "settings" / "config.toml"));
+        return text ? *text : std::string();
+    }
+};
+
+}  // namespace
+
+TEST(Actions, pages_of_the_project_panes) {
+    Window w;
+    w.panes(6);
+    w.app.derived.four_per_screen = true;
+    app::apply_action(w.app, w.project, w.views, app::action::ShowPage{1});
+    EXPECT_EQ(w.app.focused, 4u);  // the fifth pane starts page 1
+    w.views.project_remembered_pane = w.app.panes[5].id;
+    app::apply_action(w.app, w.project, w.views, app::action::ShowPage{1});
+    EXPECT_EQ(w.app.focused, 5u);
+    w.app.derived.four_per_screen = false;
+    app::apply_action(w.app, w.project, w.views, app::action::ShowPage{3});  // past the end
+    EXPECT_EQ(w.app.focused, 5u);
+    w.app.panes[0].closing = true;  // closing panes are not on a page
+    app::apply_action(w.app, w.project, w.views, app::action::ShowPage{0});
+    EXPECT_EQ(w.app.focused, 1u);
+}
+
+TEST(Actions, layout_and_settings_picks_are_saved_but_zen_rows_are_not) {
+    Window w;
+    app::apply_action(w.app, w.project, w.views, app::action::SetSetting{10, 1});
+    EXPECT_EQ(w.app.choices[10], 1u);
+    EXPECT_EQ(w.config(), "");  // left to the Zen settings
+    app::apply_action(w.app, w.project, w.views, app::action::SetPerWindow{true});
+    EXPECT_NE(w.config().find("per_window = 4"), std::string::npos) << w.config();
+    app::apply_action(w.app, w.project, w.views, app::action::SetTheme{0});
+    EXPECT_NE(w.config().find("theme = \"light\""), std::string::npos) << w.config();
+    app::apply_action(w.app, w.project, w.views, app::action::SetSetting{2, 0});
+    const std::string text = w.config();
+    const std::size_t at = text.find("line_height = 0");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NE(text[at + 15], '.') << text;  // written as 0, not 0.0
+}
+
+TEST(Actions, a_new_terminal_opens_where_the_view_says) {
+    Window w;
+    app::PaneSpec spec;
+    spec.folder = core::path_to_utf8(w.root / "a");
+    ASSERT_EQ(app::spawn_terminal_pane(w.app, spec, {}, false), std::nullopt);
+    ASSERT_EQ(app::apply_action(w.app, w.project, w.views, app::action::NewTerminal{}), std::nullopt);
+    ASSERT_EQ(w.app.panes.size(), 2u);
+    EXPECT_EQ(w.app.focused, 1u);
+    EXPECT_EQ(w.app.panes[1].start_folder, core::path_to_utf8(w.root / "a"));  // the focused pane's folder
+
+    w.views.spaces.push_back({std::nullopt, "s", core::path_to_utf8(w.root / "space"), 9, true});
+    w.views.space_view = true;
+    w.views.active_space = 9;
+    for (int i = 0; i < 5; ++i) app::apply_action(w.app, w.project, w.views, app::action::NewTerminal{});
+    std::size_t in_space = 0;
+    for (const auto& pane : w.app.panes) in_space += pane.group.space == 9u;
+    EXPECT_EQ(in_space, app::max_space_panes);  // a full space takes no more
+    EXPECT_FALSE(w.views.spaces[0].maximized);
+    EXPECT_EQ(w.app.panes.back().start_folder, core::path_to_utf8(w.root / "space"));
+    EXPECT_EQ(w.views.spaces[0].remembered_pane, w.app.panes.back().id);
+}
