@@ -4,7 +4,9 @@
 #include <variant>
 
 #include "ui/code.h"
+#include "ui/data.h"
 #include "ui/labels.h"
+#include "ui/table.h"
 
 namespace quorl {
 namespace {
@@ -97,43 +99,22 @@ void draw_piece(Ctx& ctx, const InlineSpan& piece, MarkdownStyle& style) {
 }
 
 void draw_table(Ctx& ctx, const MarkdownBlock::Table& table) {
-    std::uint32_t id = push_label_id(ctx, "table");
-    Node& frame = fill_column(ctx, 0);
-    frame.border_colour = pal(ctx, kBorder);
-    frame.border_width = 1;
-    for (float& r : frame.radii) r = ctx.theme.sizes[kRadiusMd];
-    frame.flags |= kClip;
-    frame.id = id;
-    const std::size_t columns = table.header.size();
-    float size = ctx.theme.sizes[kTextMd] * ctx.theme.size_scale * ctx.ui_scale;
-    auto row = [&](std::span<const std::string> cells, bool header) {
-        Node& r = fill_row(ctx, 0);
-        r.min_h = 36;
-        r.align = Align::Center;
-        if (header) r.background = pal(ctx, kSunken);
-        for (std::size_t c = 0; c < std::min(cells.size(), columns); ++c) {
-            Node& cell = fill_row(ctx, 0);
-            cell.padding[kLeft] = cell.padding[kRight] = 10;
-            cell.padding[kTop] = cell.padding[kBottom] = 6;
-            std::int32_t t = text(ctx, cells[c], header ? kFontMedium : kFontRegular, size,
-                                  pal(ctx, header ? kTextDim : kText), true);
-            ctx.nodes[std::size_t(t)].line_height = 1.3f;
-            end_container(ctx);
-        }
-        // A short row leaves its last columns empty.
-        for (std::size_t c = std::min(cells.size(), columns); c < columns; ++c) {
-            std::int32_t empty = new_node(ctx, 0);
-            ctx.nodes[std::size_t(empty)].width = fill(1);
-        }
-        end_container(ctx);
-    };
-    row(table.header, true);
+    std::vector<TableColumn> columns(table.header.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) columns[c].title = table.header[c];
+    TableOptions options;
+    options.compact = true;
+    table_begin(ctx, "table", columns, options);
+    const float size = ctx.theme.sizes[kTextMd] * ctx.theme.size_scale * ctx.ui_scale;
     for (const auto& cells : table.rows) {
-        separator(ctx);
-        row(cells, false);
+        table_row(ctx, false);
+        // A row with more cells than the header draws only as many.
+        for (std::size_t c = 0; c < std::min(cells.size(), columns.size()); ++c) {
+            table_next_cell(ctx);
+            std::int32_t t = text(ctx, cells[c], kFontRegular, size, pal(ctx, kText), true);
+            ctx.nodes[std::size_t(t)].line_height = 1.3f;
+        }
     }
-    end_container(ctx);
-    pop_id(ctx);
+    end_table(ctx);
 }
 
 } // namespace
