@@ -55,6 +55,8 @@ void pane_exited(App& app, std::uint64_t id) {
     if (!index) return;
     const bool lived = std::chrono::steady_clock::now() - app.panes[*index].created >= replacement_min_life;
     remove_pane(app, *index, lived);
+    if (app.panes.empty() && !app.notice)
+        app.notice = "The shell ended as soon as it started. Ctrl+Shift+N opens a new terminal.";
 }
 
 void apply(App& app, AppEvent& event) {

@@ -63,6 +63,7 @@ std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGrou
     pane.id = id;
     pane.program = std::move(*started);
     app.panes.push_back(std::move(pane));
+    app.notice.reset();  // a terminal runs again: an earlier start problem is over
     if (!background) app.focused = app.panes.size() - 1;
     app.layout_changed = true;
     app.needs_frame = true;
