@@ -79,6 +79,10 @@ core::CanvasNode saved_pane(const Pane& pane, const core::CanvasNode& card) {
     }
     std::optional<std::string> folder = pane.grid.folder ? pane.grid.folder : pane.start_folder;
     if (folder && !core::trim_white_space(*folder).empty()) node.dir = folder;
+    // The card's own keys carry the pane's note, so that it comes back with
+    // the pane; readers that do not know the key keep it.
+    std::erase_if(node.extra, [](const core::JsonMember& member) { return member.key == pane_note_key; });
+    if (!pane.note.empty()) node.extra.push_back({std::string(pane_note_key), core::Json::string(pane.note)});
     return node;
 }
 
@@ -211,6 +215,9 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
         }
         Pane& pane = app.panes.back();
         pane.kind_label = node.role;
+        for (const core::JsonMember& member : node.extra) {
+            if (member.key == pane_note_key && member.value.as_string()) pane.note = *member.value.as_string();
+        }
         project.nodes.push_back({pane.id, std::move(node)});
     }
     project.session_restored = true;

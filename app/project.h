@@ -65,6 +65,9 @@ inline constexpr float new_node_width = 560.0f;
 inline constexpr float new_node_height = 360.0f;
 inline constexpr float new_node_step = 32.0f;
 
+// The card key that holds a pane's note.
+inline constexpr std::string_view pane_note_key = "note";
+
 // Turns missing (0) and repeated card numbers into the smallest positive
 // numbers no other card uses, keeping the first of each.
 void distinct_node_ids(std::vector<core::CanvasNode>& nodes);

@@ -65,7 +65,11 @@ TEST(Project, a_pane_is_saved_with_its_kind_title_and_folder) {
     EXPECT_EQ(saved.n, 4u);
     EXPECT_EQ(saved.x, 10.0f);
     EXPECT_TRUE(saved.collapsed);
-    ASSERT_EQ(saved.extra.size(), 1u);
+
+    EXPECT_EQ(core::json_to_compact_text(core::Json::object(saved.extra)), R"({"tag":"kept"})");
+    pane.note = "todo";
+    saved = app::saved_pane(pane, app::saved_pane(pane, card));  // saved twice: one note key
+    EXPECT_EQ(core::json_to_compact_text(core::Json::object(saved.extra)), R"({"tag":"kept","note":"todo"})");
 
     pane.custom_title = false;  // the default title is not stored
     pane.grid.folder = "/moved/on";  // the folder the shell reported wins
