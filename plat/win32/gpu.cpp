@@ -52,7 +52,7 @@ struct PsIn { float4 pos : SV_Position; float4 colour : COLOR; float2 uv : UV; }
 PsIn vs_main(VsIn i) {
     PsIn o;
     o.pos = float4(2.0 * i.pos.x / size.x - 1.0, 1.0 - 2.0 * i.pos.y / size.y, 0.0, 1.0);
-    o.colour = i.colour;
+    o.colour = i.colour.bgra;  // the bytes B, G, R, A read as four channels
     o.uv = i.uv;
     return o;
 }
@@ -289,8 +289,8 @@ private:
             return fail("the shaders could not be loaded");
         const D3D11_INPUT_ELEMENT_DESC elements[] = {
             {"POS", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-            // 0xAARRGGBB words are the bytes B, G, R, A.
-            {"COLOR", 0, DXGI_FORMAT_B8G8R8A8_UNORM, 0, 8, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            // 0xAARRGGBB words are the bytes B, G, R, A; the shader swizzles them.
+            {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 8, D3D11_INPUT_PER_VERTEX_DATA, 0},
             {"UV", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
         };
         if (FAILED(device_->CreateInputLayout(elements, 3, vs->GetBufferPointer(), vs->GetBufferSize(),

@@ -310,6 +310,11 @@ std::expected<TextBitmap, TextFailure> render_text(std::string_view utf8, const 
     DeleteObject(dib);
     DeleteDC(dc);
     if (!ok) return std::unexpected(TextFailure::Failed);
+    // Visible text that left no ink found no font: the caller's own glyphs
+    // do better than a blank box.
+    const bool visible = std::any_of(utf8.begin(), utf8.end(), [](char ch) { return ch != ' ' && ch != '\t'; });
+    const bool inked = std::any_of(out.pixels.begin(), out.pixels.end(), [](std::uint32_t p) { return p >> 24 != 0; });
+    if (visible && !inked) return std::unexpected(TextFailure::Failed);
     return out;
 }
 
