@@ -398,3 +398,21 @@ TEST_F(Gpu, hardware_only_refuses_the_software_rasteriser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Gpu, an_off_screen_device_draws_the_same_frame) {
+    auto device = plat::open_gpu({}, {true});
+    ASSERT_TRUE(device) << device.error();
+    TestFrame frame;
+    render::GpuFrameDrawer drawer(**device);
+    ASSERT_TRUE(drawer.draw(frame.data, frame.store.slots()));
+    EXPECT_TRUE((*device)->present());  // nothing to show: the frame stays in the target
+    std::size_t where = 0;
+    EXPECT_LE(worst_channel_difference((*device)->read_pixels({0, 0, kWidth, kHeight}), frame.software(), &where),
+              kTolerance);
+    // Reading outside the target gives nothing.
+    EXPECT_TRUE((*device)->read_pixels({kWidth - 4, 0, 8, 8}).empty());
+}
+
+}  // namespace
