@@ -270,7 +270,9 @@ void begin_frame(Ctx& ctx, float dt) {
     resolve_hover(ctx);
 
     bool left_used = ctx.buttons_pressed[0] || ctx.buttons_down[0] || ctx.buttons_released[0];
-    if (!left_used) ctx.active_id = 0;
+    // A new press belongs to what lies under it, even when the last release
+    // came only one frame earlier and left the old widget active.
+    if (!left_used || ctx.buttons_pressed[0]) ctx.active_id = 0;
 
     move_focus_by_tab(ctx);
 

@@ -524,5 +524,28 @@ TEST(Motion, fade_and_shimmer) {
     EXPECT_EQ(sh.at(ctx, 0, hex(0)), mix(hex(0), hex(0xffffff), std::exp(-2.2f * 6.25f)));
 }
 
+TEST(Interact, a_click_right_after_another_goes_to_the_widget_under_it) {
+    Response a, b;
+    Screen s([&](Ctx& ctx) {
+        a = interact(ctx, box(ctx, "a", 10, 10, 50, 20), 0);
+        b = interact(ctx, box(ctx, "b", 100, 10, 50, 20), 0);
+    });
+    mouse_move(s.ctx, 20, 15, 1);
+    s.frame();
+    mouse_button(s.ctx, 0, true, 20, 15, 1);
+    s.frame();
+    mouse_button(s.ctx, 0, false, 20, 15, 1);
+    s.frame();
+    EXPECT_TRUE(a.clicked);
+    // The very next frame brings a press on the other box.
+    mouse_move(s.ctx, 110, 15, 1);
+    mouse_button(s.ctx, 0, true, 110, 15, 1);
+    s.frame();
+    mouse_button(s.ctx, 0, false, 110, 15, 1);
+    s.frame();
+    EXPECT_TRUE(b.clicked);
+    EXPECT_FALSE(a.clicked);
+}
+
 } // namespace
 } // namespace quorl
