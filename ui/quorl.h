@@ -46,6 +46,7 @@
 //                        ui/agent_cards.h: tool call cards, plan views
 //                        ui/model_picker.h: model picker
 //                        ui/context_meter.h: context meter
+//                        ui/composer.h: prompt composer
 //                        ui/controls.h: checkbox, switch, option and tab strips, nav items, chips, steps, breadcrumb
 //                        ui/painters.h: focus ring and halo, scroll bar, day cell, step circle, date range text
 //                        ui/disclosure.h: canvas with pointer report, stat card, hover card, banner
