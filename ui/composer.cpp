@@ -77,7 +77,16 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
             f.background = given_colour(ctx, options.drop_background, p[kSurface]);
             f.border_colour = mix(given_colour(ctx, options.drop_border, p[kBorder]),
                                   given_colour(ctx, options.drop_border_hover, p[kAccent]), std::max(look.focus, look.drop_hover));
-            f.blur_radius = options.drop_glow;
+            if (options.drop_glow > 0) {
+                // A soft ring of the border colour around the frame.
+                float glow = options.drop_glow;
+                Colour ring = scale_alpha(f.border_colour, 0.35f);
+                set_paint(ctx, frame, [glow, ring](Ctx& c, std::int32_t index) {
+                    const Node& n = c.nodes[std::size_t(index)];
+                    Radii radii{n.radii[0] + glow, n.radii[1] + glow, n.radii[2] + glow, n.radii[3] + glow};
+                    bordered_rect(c, {n.x - glow, n.y - glow, n.w + 2 * glow, n.h + 2 * glow}, radii, 0, ring, glow);
+                });
+            }
         } else {
             f.background = ctx.dark ? mix(p[kSurface], p[kText], 0.04f) : p[kSurface];
             f.border_colour = mix(p[kBorder], p[kBorderStrong], look.focus);

@@ -2,6 +2,7 @@
 // streaming, the growing text area, attachment chips and their removal.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,29 @@ TEST(Composer, attachment_chips_and_removal_with_other_flags) {
     s.click_centre(cross);
     EXPECT_TRUE(comp.flags & kComposerRemove);
     EXPECT_EQ(removed, 1);
+}
+
+TEST(Composer, drop_look_rings_the_frame_in_the_drop_border) {
+    Composer comp;
+    comp.options.drop_target = true;
+    comp.options.drop_background = hex(0x102030);
+    comp.options.drop_border = hex(0xff0000);
+    comp.options.drop_border_hover = hex(0x00ff00);
+    comp.options.drop_glow = 4;
+    WidgetScreen s(std::ref(comp));
+    s.ctx.theme.motion_scale = 0;
+    s.frame();
+    Rect frame = rect_of(s.ctx, id_from_label(s.ctx, "chat"));
+    bool ring = false, fill = false;
+    const auto& v = s.ctx.draw.vertices;
+    for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
+        if (v[i].params[1] != float(DrawKind::RoundedBox)) continue;
+        float w = 2 * v[i].half[0];
+        fill |= v[i].colour == hex(0x102030) && std::fabs(w - frame.width) < 0.5f;
+        ring |= v[i].border_colour == with_alpha(hex(0xff0000), 89) && std::fabs(w - frame.width - 8) < 0.5f;
+    }
+    EXPECT_TRUE(fill);
+    EXPECT_TRUE(ring);
 }
 
 } // namespace
