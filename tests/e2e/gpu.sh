@@ -23,20 +23,9 @@ fail() {
   exit 1
 }
 
-# A display number nobody uses.
-display=""
-for n in $(seq 161 230); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
-done
-[[ -n "$display" ]] || fail "no free display number"
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display" SDL_VIDEODRIVER=x11
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
+export SDL_VIDEODRIVER=x11
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
 
 timeout 120 "$program" --gtest_filter='Gpu.*:ComplexText.*' >"$work/out.log" 2>&1
