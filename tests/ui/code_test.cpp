@@ -8,57 +8,20 @@
 
 #include "ui/code.h"
 #include "ui/jsonview.h"
+#include "tests/ui/page_screen.h"
 
 namespace quorl {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
-
-struct Screen {
-    Ctx ctx;
-    std::function<void(Ctx&)> build;
-
-    Screen() {
-        ctx.window_width = 700;
-        ctx.window_height = 900;
-    }
-    void frame() {
-        begin_frame(ctx, kDt);
-        Style page;
-        page.padding = 10;
-        page.gap = 8;
-        page.width = fill();
-        page.height = fill();
-        column(ctx, page);
-        build(ctx);
-        end_container(ctx);
-        end_frame(ctx);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void click(Rect r) {
-        auto x = std::int32_t(r.x + r.width / 2), y = std::int32_t(r.y + r.height / 2);
-        mouse_move(ctx, x, y, 1);
-        frame();
-        mouse_button(ctx, 0, true, x, y, 1);
-        frame();
-        mouse_button(ctx, 0, false, x, y, 1);
-        frame();
-    }
+struct Screen : testing::PageScreen {
+    Screen() : PageScreen(700, 900) {}
 };
+using testing::find_text;
 
 std::string lines_of(int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += "x = " + std::to_string(i) + "\n";
     return s;
-}
-
-const Node* find_text(const Ctx& ctx, std::string_view t) {
-    for (const Node& n : ctx.nodes)
-        if ((n.flags & kTextNode) && std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == t)
-            return &n;
-    return nullptr;
 }
 
 std::vector<std::string> texts(const Ctx& ctx) {

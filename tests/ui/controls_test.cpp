@@ -10,56 +10,13 @@
 
 #include "ui/controls.h"
 #include "ui/painters.h"
+#include "tests/ui/page_screen.h"
 
 namespace quorl {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
-
-struct Screen {
-    Ctx ctx;
-    std::function<void(Ctx&)> build;
-
-    Screen() {
-        ctx.window_width = 600;
-        ctx.window_height = 400;
-    }
-    void frame() {
-        begin_frame(ctx, kDt);
-        Style page;
-        page.padding = 10;
-        page.gap = 8;
-        page.width = fill();
-        page.height = fill();
-        column(ctx, page);
-        build(ctx);
-        end_container(ctx);
-        end_frame(ctx);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void click(float x, float y) {
-        mouse_move(ctx, std::int32_t(x), std::int32_t(y), 1);
-        frame();
-        mouse_button(ctx, 0, true, std::int32_t(x), std::int32_t(y), 1);
-        frame();
-        mouse_button(ctx, 0, false, std::int32_t(x), std::int32_t(y), 1);
-        frame();
-    }
-    void click(Rect r) { click(r.x + r.width / 2, r.y + r.height / 2); }
-    void key(Key k) {
-        key_press(ctx, k, 0);
-        frame();
-    }
-};
-
-const Node* find_text(const Ctx& ctx, std::string_view t) {
-    for (const Node& n : ctx.nodes)
-        if ((n.flags & kTextNode) && std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == t)
-            return &n;
-    return nullptr;
-}
+using Screen = testing::PageScreen;
+using testing::find_text;
 
 const Node* find_id(const Ctx& ctx, std::uint32_t id) {
     for (const Node& n : ctx.nodes)
