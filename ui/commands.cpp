@@ -42,21 +42,7 @@ bool spring(Ctx& ctx, float& value, float& velocity, float target, float period,
         velocity = 0;
         return true;
     }
-    float dt = std::min(ctx.dt, 0.1f);
-    int n = std::max(1, int(std::ceil(dt * 240)));
-    float h = dt / float(n);
-    float omega = 2 * 3.14159265f / (period * ctx.theme.motion_scale);
-    for (int i = 0; i < n; ++i) {
-        velocity += (-omega * omega * (value - target) - 2 * omega * velocity) * h;
-        value += velocity * h;
-    }
-    if (std::fabs(value - target) < value_eps && std::fabs(velocity) < velocity_eps) {
-        value = target;
-        velocity = 0;
-        return true;
-    }
-    ctx.repaint_requested = true;
-    return false;
+    return step_spring(ctx, value, velocity, target, period, 2, value_eps, velocity_eps);
 }
 
 } // namespace

@@ -19,6 +19,10 @@ float smooth_scroll_step(SmoothScroll& animator, double time, float delta, float
 bool smooth_scroll_moving(const SmoothScroll& animator);
 std::uint32_t finalise_hash(std::uint32_t h);
 void lower_repaint_delay(Ctx& ctx, float delay);
+// One frame of a damped spring (period in seconds, damping 2 = critical);
+// true once settled on the target.
+bool step_spring(Ctx& ctx, float& value, float& velocity, float target, float period, float damping,
+                 float value_eps, float velocity_eps);
 
 // solver.cpp
 void measure_widths(Ctx& ctx, std::int32_t node);

@@ -173,4 +173,26 @@ void draw_spinner(Ctx& ctx, std::int32_t node, std::uint8_t style, float time, C
     }
 }
 
+// Semi-implicit Euler in substeps of at most 1/240 s, with the frame time
+// capped at 0.1 s; true once value and velocity have settled on the target.
+// The motion scale must be above 0 (callers snap to the target otherwise).
+bool step_spring(Ctx& ctx, float& value, float& velocity, float target, float period, float damping,
+                 float value_eps, float velocity_eps) {
+    float dt = std::min(ctx.dt, 0.1f);
+    int n = std::max(1, int(std::ceil(dt * 240)));
+    float h = dt / float(n);
+    float omega = 2 * 3.14159265f / (period * ctx.theme.motion_scale);
+    for (int i = 0; i < n; ++i) {
+        velocity += (-omega * omega * (value - target) - damping * omega * velocity) * h;
+        value += velocity * h;
+    }
+    if (std::fabs(value - target) < value_eps && std::fabs(velocity) < velocity_eps) {
+        value = target;
+        velocity = 0;
+        return true;
+    }
+    ctx.repaint_requested = true;
+    return false;
+}
+
 } // namespace quorl

@@ -131,21 +131,7 @@ bool tooltip_spring(Ctx& ctx, float& value, float& velocity, float target, float
         velocity = 0;
         return true;
     }
-    float dt = std::min(ctx.dt, 0.1f);
-    int n = std::max(1, int(std::ceil(dt * 240)));
-    float h = dt / float(n);
-    float omega = 2 * 3.14159265f / (period * ctx.theme.motion_scale);
-    for (int i = 0; i < n; ++i) {
-        velocity += (-omega * omega * (value - target) - damping * omega * velocity) * h;
-        value += velocity * h;
-    }
-    if (std::fabs(value - target) < value_eps && std::fabs(velocity) < velocity_eps) {
-        value = target;
-        velocity = 0;
-        return true;
-    }
-    ctx.repaint_requested = true;
-    return false;
+    return step_spring(ctx, value, velocity, target, period, damping, value_eps, velocity_eps);
 }
 
 } // namespace

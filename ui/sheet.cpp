@@ -26,24 +26,6 @@ SheetStack& sheet_stack(Ctx& ctx) {
     return s;
 }
 
-bool spring(Ctx& ctx, float& value, float& velocity, float target, float period, float value_eps, float velocity_eps) {
-    float dt = std::min(ctx.dt, 0.1f);
-    int n = std::max(1, int(std::ceil(dt * 240)));
-    float h = dt / float(n);
-    float omega = 2 * 3.14159265f / (period * ctx.theme.motion_scale);
-    for (int i = 0; i < n; ++i) {
-        velocity += (-omega * omega * (value - target) - 2 * omega * velocity) * h;
-        value += velocity * h;
-    }
-    if (std::fabs(value - target) < value_eps && std::fabs(velocity) < velocity_eps) {
-        value = target;
-        velocity = 0;
-        return true;
-    }
-    ctx.repaint_requested = true;
-    return false;
-}
-
 } // namespace
 
 bool sheet(Ctx& ctx, std::string_view title, bool& open, const SheetOptions& o) {
@@ -55,7 +37,7 @@ bool sheet(Ctx& ctx, std::string_view title, bool& open, const SheetOptions& o) 
         SheetState& st = state<SheetState>(ctx, id);
         if (!open) {
             st.was_open = false;
-            bool settled = no_motion || spring(ctx, st.value, st.velocity, 0, 0.16f, 0.002f, 0.02f);
+            bool settled = no_motion || step_spring(ctx, st.value, st.velocity, 0, 0.16f, 2, 0.002f, 0.02f);
             if (settled || st.value <= 0.01f) {
                 st.value = st.velocity = 0;
                 return false;
@@ -73,7 +55,7 @@ bool sheet(Ctx& ctx, std::string_view title, bool& open, const SheetOptions& o) 
                 s.value = 1;
                 s.velocity = 0;
             } else {
-                spring(ctx, s.value, s.velocity, 1, 0.34f, 0.0025f, 0.025f);
+                step_spring(ctx, s.value, s.velocity, 1, 0.34f, 2, 0.0025f, 0.025f);
             }
         }
     }
