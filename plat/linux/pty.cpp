@@ -39,6 +39,25 @@ PaneJob& pane_job() {
     return job;
 }
 
+// The stat line of one process, or "" when it has gone meanwhile. Reading a
+// process that exits between open and read fails with ESRCH, so this uses
+// plain reads that report rather than throw.
+std::string read_proc_stat(const char* pid_name) {
+    std::string path = std::string("/proc/") + pid_name + "/stat";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char buffer[512];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
 // Live (not zombie) processes whose session is one of `sessions`.
 std::vector<pid_t> processes_in_sessions(const std::vector<pid_t>& sessions) {
     std::vector<pid_t> found;
@@ -49,8 +68,7 @@ std::vector<pid_t> processes_in_sessions(const std::vector<pid_t>& sessions) {
         char* end = nullptr;
         long pid = std::strtol(entry->d_name, &end, 10);
         if (pid <= 0 || *end != '\0') continue;
-        std::ifstream stat_file(std::string("/proc/") + entry->d_name + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+        std::string text = read_proc_stat(entry->d_name);
         // The command name may hold spaces and parentheses: fields follow the last ')'.
         auto close = text.rfind(')');
         if (close == std::string::npos) continue;
