@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "app/choices.h"
+#include "app/commands.h"
 #include "app/keys.h"
+#include "app/mainwindow.h"
 #include "app/pane.h"
+#include "app/project.h"
+#include "app/views.h"
 #include "app/wake.h"
 #include "core/palette.h"
 #include "core/spaces.h"
@@ -51,6 +55,7 @@ struct App {
     std::unique_ptr<render::SizedFont> term_font;
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
     bool window_focused = true;
+    bool has_tray = false;  // the tray icon can bring a hidden window back
     // The hook and note relay for programs in the panes; none when it could not start.
     std::unique_ptr<term::Relay> relay;
     std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them
@@ -71,6 +76,14 @@ struct App {
     std::optional<ScrollDrag> scroll_drag;
     float wheel_rest = 0;  // fractional wheel notches not yet reported
     int cursor_shape = -1;  // the shape last set; none yet
+
+    // The open project (none: only loose terminals), its spaces beside it,
+    // where the main window stands, and the commands raised while a frame
+    // is built, applied in order once it is done.
+    Project project;
+    Views views;
+    WindowPlacement placement;
+    std::vector<AppCommand> commands;
 
     // Counters of the statistics line, reset once a second.
     std::uint64_t draws = 0;

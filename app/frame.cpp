@@ -9,10 +9,14 @@
 #include "app/fade.h"
 #include "app/keys.h"
 #include "app/pane.h"
+#include "app/pickers.h"
+#include "app/quit.h"
 #include "app/record.h"
 #include "app/route.h"
 #include "app/termpaint.h"
 #include "core/file.h"
+#include "core/names.h"
+#include "core/path.h"
 #include "plat/paths.h"
 #include "plat/clipboard.h"
 #include "plat/present.h"
@@ -59,6 +63,25 @@ void pane_exited(App& app, std::uint64_t id) {
         app.notice = "The shell ended as soon as it started. Ctrl+Shift+N opens a new terminal.";
 }
 
+// A file or folder dialog's answer; a cancel only lets the next dialog open.
+void apply_dialog_choice(App& app, const DialogChosen& chosen) {
+    if (chosen.purpose == DialogPurpose::OpenLayout || chosen.purpose == DialogPurpose::SaveLayout) {
+        apply_layout_choice(app, app.project, chosen);
+    } else {
+        app.project.picker_open = false;
+        if (chosen.path && chosen.purpose == DialogPurpose::ProjectFolder) {
+            open_project_folder(app, app.project, *chosen.path);
+        } else if (chosen.path && chosen.purpose == DialogPurpose::Folder) {
+            core::Space space;
+            space.name = core::path_to_utf8(core::path_from_utf8(*chosen.path).filename());
+            space.dir = *chosen.path;
+            if (auto problem = open_saved_space(app, app.views, space)) app.notice = *problem;
+        }
+    }
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
 void apply(App& app, AppEvent& event) {
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         ++app.output_chunks;
@@ -87,8 +110,10 @@ void apply(App& app, AppEvent& event) {
         app.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
         note->answer->set_value(answer_note(app, note->request));
+    } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
+        apply_dialog_choice(app, *chosen);
     }
-    // Dialogs and the Zen pipe apply their events here once they exist.
+    // The Zen pipe applies its events here once it exists.
 }
 
 std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& palette) {
@@ -187,9 +212,13 @@ void paint_frame(App& app, std::optional<Rect> region) {
     render::fill_rect(canvas, {0, 0, app.frame_width, top}, palette.header_background);
     if (app.ui_font) {
         const std::int32_t inset = px(header_inset, app.ui_scale);
-        std::string line = app.notice ? *app.notice : std::string("Tessaloo");
+        const std::optional<std::string>& problem = app.project.save_problem;
+        std::string line = app.notice    ? *app.notice
+                           : problem     ? *problem
+                           : app.project.open ? app.project.open->name
+                                              : std::string("Tessaloo");
         render::draw_text(canvas, *app.ui_font, line, inset, (top - app.ui_font->line_height) / 2,
-                          app.notice ? palette.accent : palette.ui_foreground, 0);
+                          app.notice || problem ? palette.accent : palette.ui_foreground, 0);
     }
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.panes.size(); ++i)
@@ -245,6 +274,49 @@ void paint_and_present(App& app) {
     dump_focused_grid(app);
 }
 
+// The quit request: the workspace is saved, and a note holding unsaved text
+// or busy agents stop it with a message. True when the program may end.
+bool quit_allowed(App& app) {
+    QuitFacts facts;
+    facts.project_open = app.project.open.has_value();
+    for (const Pane& pane : app.panes) facts.panes.push_back({pane.closing, std::nullopt, AgentCode::None, false, pane.note});
+    const QuitOutcome outcome = decide_quit(facts, false, [&app] {
+        save_everything(app, app.project);
+        return false;  // the workspace note is saved with the workspace
+    });
+    if (outcome.action == QuitAction::Quit) return true;
+    app.notice = outcome.question.empty() ? std::string("A note holds unsaved text; save it before quitting.")
+                                          : outcome.question;
+    app.needs_frame = true;
+    return false;
+}
+
+plat::LoopControl end_program(App& app) {
+    close_all_panes(app);
+    plat::wait_pane_job(pane_quit_wait);
+    return plat::LoopControl::exit();
+}
+
+// The window's close button and Alt+F4: the `close` setting chooses. With no
+// notch and no tray icon to bring a hidden window back, closing quits.
+std::optional<plat::LoopControl> close_requested(App& app) {
+    auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
+    if (!app.has_tray) choice = CloseChoice::Quit;
+    bool quit = false;
+    const WindowHooks hooks{[] { return false; }, [] {}, [&quit] { quit = true; }};
+    close_main_window(app, app.project, app.placement, choice, false, hooks);
+    if (quit && quit_allowed(app)) return end_program(app);
+    return std::nullopt;
+}
+
+void take_project_toasts(App& app) {
+    if (app.project.toasts.empty()) return;
+    const ProjectToast& last = app.project.toasts.back();
+    app.notice = last.detail.empty() ? last.title : last.title + ": " + last.detail;
+    app.project.toasts.clear();
+    app.needs_frame = true;
+}
+
 void write_stats_line(AppHost& host) {
     std::string line = "stats: " + std::to_string(host.app.draws) + " draws, " +
                        std::to_string(host.app.output_chunks) + " output chunks, animating=" +
@@ -278,6 +350,14 @@ void start_terminals(App& app) {
 
     app.term_font = std::make_unique<render::SizedFont>(terminal_font(app.choices, app.ui_scale));
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));
+    // The newest recent project whose folder is still there opens again,
+    // so a restart comes back to the same panes; else one plain shell.
+    for (const RecentEntry& entry : app.project.recent) {
+        if (!core::is_folder(entry.path)) continue;
+        open_project_folder(app, app.project, entry.path);
+        break;
+    }
+    if (!app.panes.empty()) return;
     if (auto problem = spawn_terminal_pane(app, {}, {}, false)) {
         std::fprintf(stderr, "tessaloo: %s\n", problem->c_str());
         app.notice = *problem;
@@ -291,16 +371,15 @@ void drain_app_events(AppHost& host) {
 plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     App& app = host.app;
     drain_app_events(host);
-    if (std::holds_alternative<plat::ev::CloseRequested>(event) ||
-        std::holds_alternative<plat::ev::SessionEnding>(event)) {
-        close_all_panes(app);
-        plat::wait_pane_job(pane_quit_wait);
-        return plat::LoopControl::exit();
+    if (std::holds_alternative<plat::ev::SessionEnding>(event)) {
+        // The system is ending the session: nothing may be asked, only saved.
+        save_everything(app, app.project);
+        return end_program(app);
     }
-    if (std::holds_alternative<plat::ev::ShowApp>(event)) {
-        plat::show_window(app.main_window);
-        app.needs_frame = true;
-    }
+    if (std::holds_alternative<plat::ev::CloseRequested>(event))
+        if (auto ended = close_requested(app)) return *ended;
+    if (std::holds_alternative<plat::ev::ShowApp>(event) || std::holds_alternative<plat::ev::TrayClick>(event))
+        show_main_window(app, app.placement, WindowHooks{});
     if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
     if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
         app.needs_frame = true;
@@ -311,6 +390,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
         route_button(app, button->button, button->released);
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) route_wheel(app, wheel->vertical);
+    dispatch_commands(app, app.project, app.views, app.commands);
+    take_project_toasts(app);
 
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (std::holds_alternative<plat::ev::Idle>(event)) {
@@ -325,8 +406,18 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             }
             deadline = app.held_until;
         }
-        // A fading card asks for frames at the display's pace until it is shown.
+        // A changed workspace is saved a second after the last change.
         const auto now = std::chrono::steady_clock::now();
+        note_workspace_changes(app, app.project, now);
+        save_if_due(app, app.project, now);
+        take_project_toasts(app);
+        if (app.project.needs_redraw) {
+            app.project.needs_redraw = false;
+            app.needs_frame = true;
+        }
+        if (app.project.save_deadline)
+            deadline = deadline ? std::min(*deadline, *app.project.save_deadline) : *app.project.save_deadline;
+        // A fading card asks for frames at the display's pace until it is shown.
         const bool fading = std::any_of(app.panes.begin(), app.panes.end(),
                                         [&](const Pane& pane) { return now - pane.created < card_fade_time; });
         app.animating = fading;

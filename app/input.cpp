@@ -33,6 +33,7 @@ PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, 
             case 'w': return PaneShortcut::ClosePane;
             case 'v': return PaneShortcut::Paste;
             case 'c': return PaneShortcut::Copy;
+            case 'o': return PaneShortcut::OpenProject;
             default: return PaneShortcut::None;
         }
     }

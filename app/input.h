@@ -24,6 +24,7 @@ enum class PaneShortcut {
     NextPane,     // Ctrl+Tab
     MoveBack,     // Ctrl+Shift+Left
     MoveForward,  // Ctrl+Shift+Right
+    OpenProject,  // Ctrl+Shift+O: a folder dialog, the folder opens as the project
 };
 
 // Which shortcut the key is. Letters are compared in lower case; Ctrl+C

@@ -22,11 +22,6 @@ namespace {
 constexpr int start_cols = 80;
 constexpr int start_rows = 24;
 
-bool is_folder(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(core::path_from_utf8(path), ec);
-}
-
 }  // namespace
 
 std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGroup group, bool background) {
@@ -38,7 +33,7 @@ std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGrou
     inputs.terminal_id = id;
     inputs.path_value = plat::refreshed_path();
     if (app.relay) inputs.relay = PaneRelayInfo{app.relay->hook_port(), app.relay->note_port(), app.relay->token()};
-    if (spec.folder && is_folder(*spec.folder)) inputs.folder = spec.folder;
+    if (spec.folder && core::is_folder(*spec.folder)) inputs.folder = spec.folder;
 
     auto started = start_pane_program(inputs, app.wake);
     if (!started) return started.error();

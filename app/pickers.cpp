@@ -54,6 +54,16 @@ bool pick_space_folder(App& app, Project& project, std::size_t open_spaces, std:
     return true;
 }
 
+bool pick_project_folder(App& app, Project& project) {
+    if (project.picker_open) return false;
+    project.picker_open = true;
+    std::optional<std::string> start;
+    if (project.open) start = project.open->folder;
+    run_dialog_thread(app.wake, app.main_window, plat::PickFolder{}, "Choose a folder", std::move(start),
+                      DialogPurpose::ProjectFolder);
+    return true;
+}
+
 bool pick_layout_file(App& app, Project& project, bool save) {
     if (project.picker_open || (save && !project.open)) return false;
     project.picker_open = true;

@@ -30,6 +30,8 @@ std::string layout_start_folder(std::string_view project_folder);
 bool pick_space_folder(App& app, Project& project, std::size_t open_spaces,
                        std::optional<std::string> start_folder);
 bool pick_layout_file(App& app, Project& project, bool save);
+// A folder to open as the project, starting in the open project's folder.
+bool pick_project_folder(App& app, Project& project);
 
 // Applies a layout dialog's answer: writes the open workspace as a layout,
 // or opens the project a layout names with its panes. Clears the picker.

@@ -14,11 +14,6 @@ namespace app {
 
 namespace {
 
-bool is_folder(std::string_view path) {
-    std::error_code error;
-    return std::filesystem::is_directory(core::path_from_utf8(path), error);
-}
-
 bool exists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(core::path_from_utf8(path), error);
@@ -160,7 +155,7 @@ bool save_if_due(const App& app, Project& project, Project::Clock::time_point no
 }
 
 void open_project_folder(App& app, Project& project, std::string_view folder) {
-    if (!is_folder(folder)) {
+    if (!core::is_folder(folder)) {
         project.toasts.push_back({"Folder not found", std::string(folder), 4});
         return;
     }
@@ -208,7 +203,7 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     for (core::CanvasNode& node : saved) {
         PaneSpec spec;
         spec.title = node.name.value_or("");
-        spec.folder = (node.dir && is_folder(*node.dir)) ? *node.dir : open.folder;
+        spec.folder = (node.dir && core::is_folder(*node.dir)) ? *node.dir : open.folder;
         if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, true)) {
             project.toasts.push_back({"A terminal did not start", *failed, 4});
             continue;

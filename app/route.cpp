@@ -5,6 +5,8 @@
 
 #include "app/input.h"
 #include "app/panelist.h"
+#include "app/panepointer.h"
+#include "app/pickers.h"
 #include "plat/clipboard.h"
 #include "plat/window.h"
 #include "term/mouse.h"
@@ -114,19 +116,14 @@ void focus_pane(App& app, std::size_t index) {
     if (index >= app.panes.size() || index == app.focused) return;
     app.focused = index;
     app.panes[index].attention = false;
+    remember_focused_pane(app.views, app.panes[index]);
     app.layout_changed = true;  // the page shown follows the focused pane
     app.needs_frame = true;
 }
 
 void move_focused(App& app, int step) {
     if (!live_focused(app)) return;
-    const std::size_t from = app.focused;
-    if (step < 0 && from == 0) return;
-    const std::size_t to = step < 0 ? from - 1 : from + 1;
-    if (to >= app.panes.size()) return;
-    std::swap(app.panes[from], app.panes[to]);
-    app.focused = to;
-    app.layout_changed = true;
+    move_pane_by_offset(app, app.views, app.focused, step);
     app.needs_frame = true;
 }
 
@@ -187,6 +184,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         case PaneShortcut::NextPane: next_shown_pane(app); return;
         case PaneShortcut::MoveBack: move_focused(app, -1); return;
         case PaneShortcut::MoveForward: move_focused(app, 1); return;
+        case PaneShortcut::OpenProject: pick_project_folder(app, app.project); return;
         case PaneShortcut::None: break;
     }
     if (!live_focused(app)) return;

@@ -37,7 +37,7 @@ int run_gui() {
 
     plat::MainWindow main =
         plat::create_main_window("Tessaloo", main_width, main_height, main_min_width, main_min_height, false);
-    plat::create_tray_icon(main.window);
+    const bool has_tray = plat::create_tray_icon(main.window);
 
     const plat::WindowHandle window = main.window;
     AppChannel channel = make_app_channel(main.wake_flag, [window] { plat::post_wake(window); });
@@ -45,6 +45,9 @@ int run_gui() {
     App app;
     app.main_window = main.window;
     app.wake = channel.wake;
+    app.has_tray = has_tray;
+    app.project.settings_dir = settings_dir;
+    app.project.recent = load_recent(settings_dir);
     app.ui_scale = static_cast<float>(plat::window_dpi(main.window)) / 96.0f;
     app.choices = setting_choices(config.settings);
     app.derived = derive_settings(config.settings);

@@ -14,11 +14,6 @@ namespace app {
 
 namespace {
 
-bool is_folder(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_directory(core::path_from_utf8(path), error);
-}
-
 void focus(App& app, std::size_t index) {
     app.focused = index;
     app.layout_changed = true;
@@ -100,7 +95,7 @@ std::optional<std::string> open_saved_space(App& app, Views& views, const core::
         }
     }
     if (views.spaces.size() >= max_open_spaces) return "Five spaces are open; close one first.";
-    if (!is_folder(folder)) return "The folder of " + saved.name + " is gone: " + folder;
+    if (!core::is_folder(folder)) return "The folder of " + saved.name + " is gone: " + folder;
 
     OpenSpace space;
     space.id = views.next_space_id++;

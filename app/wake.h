@@ -25,7 +25,7 @@ struct PaneExited {
     std::uint64_t pane = 0;
 };
 // What a file or folder dialog was opened for.
-enum class DialogPurpose { Folder, OpenLayout, SaveLayout, SshKey, Attachment };
+enum class DialogPurpose { Folder, OpenLayout, SaveLayout, SshKey, Attachment, ProjectFolder };
 // The path chosen in a dialog; nothing when it was cancelled.
 struct DialogChosen {
     DialogPurpose purpose = DialogPurpose::Folder;

@@ -1,5 +1,6 @@
 #include "core/path.h"
 
+#include <system_error>
 #include <type_traits>
 
 #include "core/utf8.h"
@@ -47,5 +48,10 @@ std::string native_to_utf8(const Path& path) {
 }
 
 std::string path_to_utf8(const std::filesystem::path& path) { return native_to_utf8(path); }
+
+bool is_folder(std::string_view path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path_from_utf8(path), error);
+}
 
 }  // namespace core

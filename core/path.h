@@ -11,4 +11,7 @@ namespace core {
 std::filesystem::path path_from_utf8(std::string_view text);
 std::string path_to_utf8(const std::filesystem::path& path);
 
+// Whether the UTF-8 path names an existing folder; an empty path does not.
+bool is_folder(std::string_view path);
+
 }  // namespace core

@@ -9,8 +9,9 @@
 namespace plat {
 
 // Creates the hidden tray window and adds the icon. A window that cannot be
-// created leaves no tray; nothing is reported.
-void create_tray_icon(WindowHandle main_window);
+// created leaves no tray. True when the icon is there to bring the main
+// window back, so hiding the window to the tray cannot lose it.
+bool create_tray_icon(WindowHandle main_window);
 void remove_tray_icon();
 
 }  // namespace plat

@@ -4,7 +4,7 @@ namespace plat {
 
 // This desktop offers no tray icon that works everywhere: a second start finds
 // the running instance through its socket instead (instance.cpp).
-void create_tray_icon(WindowHandle) {}
+bool create_tray_icon(WindowHandle) { return false; }
 void remove_tray_icon() {}
 
 }  // namespace plat

@@ -24,13 +24,13 @@ NOTIFYICONDATAW icon_data(HWND window) {
     return data;
 }
 
-void add_icon(WindowThreadState& s) {
+bool add_icon(WindowThreadState& s) {
     NOTIFYICONDATAW data = icon_data(s.tray_window);
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = tray_message;
     data.hIcon = s.tray_icon;
     wcscpy_s(data.szTip, L"Tessaloo");
-    Shell_NotifyIconW(NIM_ADD, &data);
+    return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
 }
 
 LRESULT CALLBACK tray_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -64,7 +64,7 @@ LRESULT CALLBACK tray_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
 
 }  // namespace
 
-void create_tray_icon(WindowHandle) {
+bool create_tray_icon(WindowHandle) {
     HINSTANCE module = GetModuleHandleW(nullptr);
     WindowThreadState& s = thread_state();
     HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
@@ -80,11 +80,11 @@ void create_tray_icon(WindowHandle) {
     // Titled with the instance name: a second start finds it by that title.
     HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"tessaloo-tray", widen(instance_name()).c_str(), WS_POPUP, 0, 0,
                                   0, 0, nullptr, nullptr, module, nullptr);
-    if (!window) return;
+    if (!window) return false;
     s.taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
     s.tray_window = window;
     s.tray_icon = icon;
-    add_icon(s);
+    return add_icon(s);
 }
 
 void remove_tray_icon() {

@@ -1,0 +1,155 @@
+// The frame driver with a project: dialog answers, the idle save and the
+// close request, with /bin/sh panes and no window on screen.
+#include "app/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "core/file.h"
+#include "core/path.h"
+#include "core/workspace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Driver {
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<app::AppHost> host;
+
+    explicit Driver(const fs::path& settings) {
+        app::AppChannel channel = app::make_app_channel(flag, [] {});
+        app::App state;
+        state.wake = channel.wake;
+        state.derived.shell = "/bin/sh";
+        state.project.settings_dir = core::path_to_utf8(settings);
+        state.project.recent = app::load_recent(state.project.settings_dir);
+        state.needs_frame = false;  // no window: nothing is painted
+        host = std::make_unique<app::AppHost>(
+            app::AppHost{std::move(state), std::move(channel.events), std::chrono::steady_clock::now(), false});
+    }
+    ~Driver() { app::close_all_panes(host->app); }
+
+    app::App& app() { return host->app; }
+    plat::LoopControl send(const plat::WindowEvent& event) {
+        plat::LoopControl control = app::frame_driver(*host, event);
+        host->app.needs_frame = false;
+        host->app.dirty.reset();
+        return control;
+    }
+    void choose(app::DialogPurpose purpose, std::optional<std::string> path) {
+        ASSERT_FALSE(app::wake_app(host->app.wake, app::DialogChosen{purpose, std::move(path)}));
+        send(plat::ev::Wake{});
+    }
+};
+
+fs::path fresh_folder(const std::string& name) {
+    fs::path folder = fs::temp_directory_path() / ("tessaloo-driver-" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+}  // namespace
+
+TEST(FrameDriver, a_chosen_folder_opens_as_the_project_and_is_saved_once_due) {
+    fs::path root = fresh_folder("open");
+    fs::path folder = root / "p";
+    fs::create_directories(folder);
+    Driver driver(root / "settings");
+    driver.app().project.picker_open = true;
+    driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
+    EXPECT_FALSE(driver.app().project.picker_open);
+    ASSERT_TRUE(driver.app().project.open);
+    EXPECT_EQ(driver.app().project.open->folder, core::path_to_utf8(folder));
+    ASSERT_FALSE(driver.app().project.recent.empty());
+    EXPECT_EQ(driver.app().project.recent[0].path, core::path_to_utf8(folder));
+
+    ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+    // The first idle step notes the new pane and asks to be woken for the save.
+    plat::LoopControl control = driver.send(plat::ev::Idle{});
+    ASSERT_TRUE(driver.app().project.save_deadline);
+    EXPECT_EQ(control.kind, plat::LoopControl::Kind::WaitUntil);
+    EXPECT_LE(control.deadline, *driver.app().project.save_deadline);
+    EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json"));
+
+    driver.app().project.save_deadline = std::chrono::steady_clock::now() - std::chrono::milliseconds(1);
+    driver.send(plat::ev::Idle{});
+    EXPECT_FALSE(driver.app().project.save_deadline);
+    core::WorkspaceLoad saved = core::load_workspace(core::path_to_utf8(folder));
+    ASSERT_FALSE(saved.workspace.sessions.empty());
+    EXPECT_EQ(saved.workspace.sessions[0].nodes.size(), 1u);
+    fs::remove_all(root);
+}
+
+TEST(FrameDriver, a_cancelled_dialog_changes_nothing_but_lets_the_next_one_open) {
+    fs::path root = fresh_folder("cancel");
+    Driver driver(root / "settings");
+    driver.app().project.picker_open = true;
+    driver.choose(app::DialogPurpose::ProjectFolder, std::nullopt);
+    EXPECT_FALSE(driver.app().project.picker_open);
+    EXPECT_FALSE(driver.app().project.open);
+    EXPECT_TRUE(driver.app().panes.empty());
+    fs::remove_all(root);
+}
+
+TEST(FrameDriver, a_folder_chosen_for_a_space_opens_beside_the_project) {
+    fs::path root = fresh_folder("space");
+    fs::create_directories(root / "p");
+    fs::create_directories(root / "other");
+    Driver driver(root / "settings");
+    driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(root / "p"));
+    driver.choose(app::DialogPurpose::Folder, core::path_to_utf8(root / "other"));
+    ASSERT_EQ(driver.app().views.spaces.size(), 1u);
+    EXPECT_EQ(driver.app().views.spaces[0].name, "other");
+    EXPECT_TRUE(driver.app().views.space_view);
+    ASSERT_EQ(driver.app().panes.size(), 1u);
+    EXPECT_EQ(driver.app().panes[0].group.space, driver.app().views.spaces[0].id);
+    fs::remove_all(root);
+}
+
+TEST(FrameDriver, closing_without_a_tray_saves_the_project_and_ends_the_program) {
+    fs::path root = fresh_folder("close");
+    fs::path folder = root / "p";
+    fs::create_directories(folder);
+    Driver driver(root / "settings");
+    driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
+    ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+    ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+    driver.app().choices[8] = 0;  // "zen": with neither notch nor tray it cannot hide
+    plat::LoopControl control = driver.send(plat::ev::CloseRequested{});
+    EXPECT_EQ(control.kind, plat::LoopControl::Kind::Exit);
+    EXPECT_TRUE(driver.app().panes.empty());
+    core::WorkspaceLoad saved = core::load_workspace(core::path_to_utf8(folder));
+    ASSERT_FALSE(saved.workspace.sessions.empty());
+    EXPECT_EQ(saved.workspace.sessions[0].nodes.size(), 2u);
+    fs::remove_all(root);
+}
+
+TEST(FrameDriver, a_restart_reopens_the_newest_recent_project) {
+    fs::path root = fresh_folder("restart");
+    fs::path folder = root / "p";
+    fs::create_directories(folder);
+    {
+        Driver driver(root / "settings");
+        driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
+        ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+        ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+        EXPECT_EQ(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit);
+    }
+    Driver again(root / "settings");
+    app::start_terminals(again.app());
+    ASSERT_TRUE(again.app().project.open);
+    EXPECT_EQ(again.app().project.open->folder, core::path_to_utf8(folder));
+    EXPECT_EQ(again.app().panes.size(), 2u);
+
+    // A recent project whose folder is gone is passed over for a plain shell.
+    fs::remove_all(folder);
+    Driver gone(root / "settings");
+    app::start_terminals(gone.app());
+    EXPECT_FALSE(gone.app().project.open);
+    EXPECT_EQ(gone.app().panes.size(), 1u);
+    fs::remove_all(root);
+}
