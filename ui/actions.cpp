@@ -203,7 +203,7 @@ std::int32_t split_button(Ctx& ctx, std::string_view label, std::span<const std:
     const auto& pal = ctx.theme.palette;
     Colour outline = mix(pal[kBorder], pal[kBorderStrong], 0.35f);
     bool filled = variant == kButtonPrimary || variant == kButtonDanger;
-    Colour divider = filled ? scaled_alpha(colours.content, 0.28f) : outline;
+    Colour divider = filled ? scaled_alpha(colours.text, 0.28f) : outline;
 
     std::int32_t group = new_node(ctx, group_id);
     {
@@ -227,13 +227,13 @@ std::int32_t split_button(Ctx& ctx, std::string_view label, std::span<const std:
     push_label_id(ctx, label);
 
     ButtonOptions main_options;
-    main_options.leading_icon = o.icon;
+    main_options.icon = o.icon;
     main_options.size = o.size;
     main_options.variant = variant;
     main_options.disabled = o.disabled;
-    ButtonResult main = button(ctx, label, std::nullopt, main_options);
+    const bool main_clicked = label_button(ctx, label, main_options);
     {
-        Node& n = ctx.nodes[main.node];
+        Node& n = ctx.nodes[ctx.last_node];
         n.radii[1] = n.radii[2] = 0;
         n.scale = 1;
         n.border_width = 0;
@@ -248,23 +248,24 @@ std::int32_t split_button(Ctx& ctx, std::string_view label, std::span<const std:
     chevron_options.variant = variant;
     chevron_options.disabled = o.disabled;
     chevron_options.selected = open;
-    ButtonResult chevron = button(ctx, std::nullopt, kIconChevronDown, chevron_options);
+    const bool chevron_clicked = icon_button(ctx, kIconChevronDown, chevron_options);
+    const std::uint32_t chevron_id = ctx.last_interactive_id;
     {
-        Node& n = ctx.nodes[chevron.node];
+        Node& n = ctx.nodes[ctx.last_node];
         n.radii[0] = n.radii[3] = 0;
         n.scale = 1;
         n.border_width = 0;
         n.width = fixed(h - 4);
         n.height = fixed(h);
-        if (open && variant != kButtonGhost && variant != kButtonOutline) n.background = colours.pressed;
+        if (open && variant != kButtonGhost && variant != kButtonOutline) n.background = colours.background_pressed;
     }
     pop_id(ctx);
     end_container(ctx);
 
     if (have_record) {
-        if (chevron.clicked) {
+        if (chevron_clicked) {
             set_popup_open(ctx, popup_id, !open);
-        } else if (!open && ctx.focused_id == chevron.id && ctx.focus_visible && ctx.key_presses[kKeyDown]) {
+        } else if (!open && ctx.focused_id == chevron_id && ctx.focus_visible && ctx.key_presses[kKeyDown]) {
             set_popup_open(ctx, popup_id, true);
             ctx.key_presses[kKeyDown] = 0;
         }
@@ -272,7 +273,7 @@ std::int32_t split_button(Ctx& ctx, std::string_view label, std::span<const std:
             if (p.id == popup_id && p.open) p.anchor = group_id;
     }
 
-    std::int32_t result = main.clicked ? 0 : -1;
+    std::int32_t result = main_clicked ? 0 : -1;
     PopupShow show;
     show.popup_id = popup_id;
     show.anchor_id = group_id;

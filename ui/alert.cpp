@@ -71,15 +71,15 @@ bool alert(Ctx& ctx, std::string_view title, const AlertOptions& options) {
         push_label_id(ctx, title);
         ButtonOptions b;
         b.tooltip = "Dismiss";
-        b.size = 1;
+        b.size = kSizeSmall;
         b.variant = kButtonGhost;
-        ButtonResult cross = button(ctx, std::nullopt, kIconDismiss, b);
-        Node& c = ctx.nodes[cross.node];
+        bool cross = icon_button(ctx, kIconDismiss, b);
+        Node& c = ctx.nodes[ctx.last_node];
         c.width = fixed(kDismissSize);
         c.height = fixed(kDismissSize);
         c.padding[kLeft] = c.padding[kRight] = 0;
         pop_id(ctx);
-        if (cross.clicked) {
+        if (cross) {
             state<AlertState>(ctx, id).dismissed = true;
             shown = false;
         }

@@ -1,6 +1,7 @@
-// The push button every overlay widget builds on: a row holding an optional
-// leading icon, the label and an optional trailing icon, coloured by its
-// variant, with its tooltip while the pointer rests on it.
+// The push button every view draws its actions, toolbar icons, dialog
+// choices and close crosses with: a text label, an icon or both, in one of
+// six looks, three sizes and three densities, with animated hover, press and
+// keyboard focus, a loading spinner and an optional tooltip with a shortcut.
 #pragma once
 
 #include <cstdint>
@@ -8,43 +9,85 @@
 #include <string_view>
 
 #include "ui/quorl.h"
+#include "ui/spacing.h"
 
 namespace quorl {
 
-// Button variants; 0 picks kButtonSecondary.
+// Auto becomes Ghost for icon buttons and inside a toolbar, else Secondary.
 enum ButtonVariant : std::uint8_t {
-    kButtonDefault = 0, kButtonSecondary = 1, kButtonPrimary = 2, kButtonGhost = 3,
-    kButtonOutline = 4, kButtonDanger = 5,
+    kButtonAuto = 0, kButtonSecondary = 1, kButtonPrimary = 2, kButtonOutline = 3, kButtonGhost = 4,
+    kButtonDanger = 5, kButtonLink = 6,
 };
 
+enum ControlSize : std::uint8_t { kSizeMedium = 0, kSizeSmall = 1, kSizeLarge = 2 };
+
+// A zero field is not given.
 struct ButtonOptions {
-    std::optional<std::string_view> leading_icon;
-    std::optional<std::string_view> trailing_icon;
-    std::optional<std::string_view> tooltip;
-    std::optional<Colour> icon_colour;
+    float height = 0;     // above 0: replaces the size and density height
+    SideOverrides padding; // top, right, bottom, left
+    float width = 0;
+    std::uint8_t width_kind = 0; // as LabelOptions' width_kind; 0 none
+    std::optional<std::string_view> icon;          // leading icon of a label button
+    std::optional<std::string_view> trailing_icon; // after the label
+    std::optional<std::string_view> tooltip;       // also enters an icon button's id
+    std::optional<std::string_view> shortcut;      // shown in the tooltip
+    Colour text_colour = 0;                        // non-zero: replaces the look's; markers allowed
     bool disabled = false;
-    bool selected = false; // drawn as pressed
-    std::uint8_t size = 0; // 0 medium, 1 small, 2 large
-    std::uint8_t density = 255;
-    std::uint8_t variant = kButtonDefault;
+    bool loading = false; // a spinner replaces the icon; no clicks
+    bool full_width = false;
+    bool selected = false; // toggled-on look of Secondary and Ghost
+    std::uint8_t size = kSizeMedium;
+    std::uint8_t density = 255; // 255: the theme's
+    std::uint8_t variant = kButtonAuto;
 };
 
-struct ButtonResult {
-    bool clicked = false;
-    Response response;
-    std::uint32_t id = 0;
-    std::int32_t node = -1;
+// Animation values kept under the button's id.
+struct ButtonState {
+    float scale = 0; // press spring; 0 is read as 1
+    float scale_velocity = 0;
+    float hover = 0;
+    float focus_ring = 0;
 };
 
 struct ButtonColours {
-    Colour background = 0, hovered = 0, pressed = 0, content = 0, border = 0;
+    Colour background = 0, background_hover = 0, background_pressed = 0, text = 0, border = 0, border_hover = 0;
 };
+
+// The look of a variant (Auto counts as Secondary) under the current theme.
 ButtonColours button_colours(const Ctx& ctx, std::uint8_t variant, bool selected);
 
-// The id comes from the label, else from the tooltip of an icon-only button,
-// else from the icon text. The button becomes the last interactive id and
-// its row the last node, so callers may adjust it before the next widget.
-ButtonResult button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::string_view> icon,
-                    const ButtonOptions& options);
+// True in the frame the button was clicked, unless loading or disabled.
+// Afterwards the context's last-widget id is the button's id and its
+// last node the button's node, for callers that size or decorate it.
+bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::string_view> icon,
+            const ButtonOptions& options = {});
+bool label_button(Ctx& ctx, std::string_view label, const ButtonOptions& options = {});
+// Square, showing one icon glyph.
+bool icon_button(Ctx& ctx, std::string_view icon, const ButtonOptions& options = {});
+
+// The id an icon button takes: from the icon, or from the tooltip and the
+// icon together when a tooltip is given.
+std::uint32_t icon_button_id(const Ctx& ctx, std::string_view icon, std::optional<std::string_view> tooltip);
+
+// Keyboard focus ring drawn after the node, faded by amount 0..1.
+void focus_ring(Ctx& ctx, std::int32_t node, float amount);
+
+// Key of the icon cross-fade's state: the button id XOR this.
+constexpr std::uint32_t kIconFadeKey = 0x1C05A9;
+constexpr std::size_t kMaxFadeIcon = 7; // bytes of an icon text kept
+
+struct IconFadeState {
+    std::string current, previous;
+    float progress = 1;
+    bool has_current = false;
+};
+
+// An icon glyph that cross-fades (old out shrinking, new in growing) when
+// its text changes between frames.
+void cross_fade_icon(Ctx& ctx, std::uint32_t id, std::string_view icon, float size, Colour colour);
+
+// Toolbar scopes: Auto buttons inside draw as Ghost.
+void begin_toolbar(Ctx& ctx);
+void end_toolbar(Ctx& ctx);
 
 } // namespace quorl

@@ -151,11 +151,10 @@ bool empty_state(Ctx& ctx, std::string_view title, const EmptyStateOptions& opti
     if (!options.action.empty()) {
         spacer(ctx, 10);
         ButtonOptions b;
-        b.leading_icon = kActionIcon;
+        b.icon = kActionIcon;
         b.variant = kButtonPrimary;
-        ButtonResult result = button(ctx, options.action, std::nullopt, b);
-        ctx.nodes[result.node].align_self = Align::Center;
-        clicked = result.clicked;
+        clicked = label_button(ctx, options.action, b);
+        ctx.nodes[ctx.last_node].align_self = Align::Center;
     }
     end_container(ctx);
     return clicked;

@@ -142,14 +142,15 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
             push_id(ctx, std::uint32_t(i));
             ButtonOptions remove;
             remove.tooltip = "Remove";
-            remove.size = 1;
+            remove.size = kSizeSmall;
             remove.variant = kButtonGhost;
-            ButtonResult r = button(ctx, std::nullopt, kIconRemove, remove);
-            ctx.nodes[r.node].width = fixed(22);
-            ctx.nodes[r.node].height = fixed(22);
-            ctx.nodes[r.node].padding[kLeft] = ctx.nodes[r.node].padding[kRight] = 0;
+            bool removed = icon_button(ctx, kIconRemove, remove);
+            Node& cross = ctx.nodes[ctx.last_node];
+            cross.width = fixed(22);
+            cross.height = fixed(22);
+            cross.padding[kLeft] = cross.padding[kRight] = 0;
             pop_id(ctx);
-            if (r.clicked) {
+            if (removed) {
                 flags |= kComposerRemove;
                 if (options.removed_attachment) *options.removed_attachment = std::int32_t(i);
             }
@@ -184,11 +185,11 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
     if (!options.hide_attach) {
         ButtonOptions attach;
         attach.tooltip = "Attach files";
-        attach.size = 1;
+        attach.size = kSizeSmall;
         attach.variant = kButtonOutline;
-        ButtonResult r = button(ctx, std::nullopt, kIconAttach, attach);
-        for (float& radius : ctx.nodes[r.node].radii) radius = ctx.theme.sizes[kRadiusLg] - 10;
-        if (r.clicked) flags |= kComposerAttach;
+        bool attach_clicked = icon_button(ctx, kIconAttach, attach);
+        for (float& radius : ctx.nodes[ctx.last_node].radii) radius = ctx.theme.sizes[kRadiusLg] - 10;
+        if (attach_clicked) flags |= kComposerAttach;
     }
     if (!options.models.empty()) {
         PickerStyle quiet;

@@ -79,10 +79,10 @@ bool confirm_button(Ctx& ctx, std::string_view label, const ConfirmOptions& o) {
     ButtonColours normal_colours = button_colours(ctx, variant, false);
     ButtonColours armed_colours = button_colours(ctx, kButtonDanger, false);
     ActionFace normal{o.icon.empty() ? std::nullopt : std::optional<std::string_view>(o.icon), label,
-                      normal_colours.background, normal_colours.hovered, normal_colours.pressed,
-                      normal_colours.content, normal_colours.border};
+                      normal_colours.background, normal_colours.background_hover, normal_colours.background_pressed,
+                      normal_colours.text, normal_colours.border};
     ActionFace armed{kIconWarning, o.message.value_or("Click to confirm"), armed_colours.background,
-                     armed_colours.hovered, armed_colours.pressed, armed_colours.content, 0};
+                     armed_colours.background_hover, armed_colours.background_pressed, armed_colours.text, 0};
     ActionButtonState paint = st.paint;
     bool is_armed = st.armed;
     action_button(ctx, id, paint, r, normal, armed, blend, is_armed, o.size, countdown);

@@ -272,14 +272,13 @@ bool banner(Ctx& ctx, std::string_view message, bool* visible, const BannerOptio
         open_child(ctx, 0);
         push_id(ctx, label_id);
         ButtonOptions b;
-        b.size = 1;
+        b.size = kSizeSmall;
         b.variant = kButtonGhost;
-        b.icon_colour = c;
+        b.text_colour = c;
         b.trailing_icon = "\xEE\x81\x89"; // U+E049, an arrow
         b.density = options.density;
-        ButtonResult r = button(ctx, *options.action, std::nullopt, b);
-        if (options.action_height && r.node >= 0) ctx.nodes[std::size_t(r.node)].height = fixed(*options.action_height);
-        acted = r.clicked;
+        acted = label_button(ctx, *options.action, b);
+        if (options.action_height) ctx.nodes[std::size_t(ctx.last_node)].height = fixed(*options.action_height);
         pop_id(ctx);
         end_container(ctx);
     }
@@ -289,14 +288,14 @@ bool banner(Ctx& ctx, std::string_view message, bool* visible, const BannerOptio
         ButtonOptions b;
         b.variant = kButtonGhost;
         b.tooltip = "Dismiss";
-        ButtonResult r = button(ctx, std::nullopt, kIconClose, b);
-        if (r.node >= 0) {
-            Node& n = ctx.nodes[std::size_t(r.node)];
+        bool dismissed = icon_button(ctx, kIconClose, b);
+        {
+            Node& n = ctx.nodes[std::size_t(ctx.last_node)];
             n.width = fixed(24);
             n.height = fixed(24);
             n.padding[kLeft] = n.padding[kRight] = 0;
         }
-        if (r.clicked) *visible = false;
+        if (dismissed) *visible = false;
         pop_id(ctx);
     }
     end_container(ctx);

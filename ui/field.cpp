@@ -338,13 +338,13 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
         push_id(ctx, id);
         ButtonOptions b;
         b.variant = kButtonGhost;
-        b.icon_colour = pal[kTextMuted];
-        ButtonResult clear = button(ctx, std::nullopt, kIconClose, b);
+        b.text_colour = pal[kTextMuted];
+        bool clear = icon_button(ctx, kIconClose, b);
         pop_id(ctx);
-        ctx.nodes[clear.node].width = fixed(22);
-        ctx.nodes[clear.node].height = fixed(22);
+        ctx.nodes[ctx.last_node].width = fixed(22);
+        ctx.nodes[ctx.last_node].height = fixed(22);
         if (!bare) ctx.nodes[frame].padding[kRight] = pad(8, kRight);
-        if (clear.clicked) {
+        if (clear) {
             TextEditState& st = state<TextEditState>(ctx, id);
             push_undo(st, ctx.time, buffer, kEditReplacing);
             st.last_edit_time = 0;
@@ -361,14 +361,14 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
         push_id(ctx, id);
         ButtonOptions b;
         b.variant = kButtonGhost;
-        b.icon_colour = pal[kTextMuted];
+        b.text_colour = pal[kTextMuted];
         b.tooltip = revealed ? "Hide password" : "Show password";
-        ButtonResult eye = button(ctx, std::nullopt, revealed ? kIconEyeOff : kIconEye, b);
+        bool eye = icon_button(ctx, revealed ? kIconEyeOff : kIconEye, b);
         pop_id(ctx);
-        ctx.nodes[eye.node].width = fixed(26);
-        ctx.nodes[eye.node].height = fixed(26);
+        ctx.nodes[ctx.last_node].width = fixed(26);
+        ctx.nodes[ctx.last_node].height = fixed(26);
         if (!bare) ctx.nodes[frame].padding[kRight] = pad(6, kRight);
-        if (eye.clicked) state<TextEditState>(ctx, id).revealed = !revealed;
+        if (eye) state<TextEditState>(ctx, id).revealed = !revealed;
     }
     end_container(ctx);
 

@@ -139,18 +139,16 @@ bool tool_button(Ctx& ctx, std::string_view name, std::string_view glyph, std::s
                  std::optional<Colour> colour = std::nullopt) {
     ButtonOptions b;
     b.variant = kButtonGhost;
-    b.leading_icon = glyph;
-    b.icon_colour = colour;
+    b.icon = glyph;
+    b.text_colour = colour.value_or(0);
     b.disabled = disabled;
-    b.size = 1;
+    b.size = kSizeSmall;
     b.tooltip = tip;
-    ButtonResult r = button(ctx, name, std::nullopt, b);
-    if (r.node >= 0) {
-        Node& n = ctx.nodes[std::size_t(r.node)];
-        n.padding[kLeft] = n.padding[kRight] = 6;
-        n.gap = 0;
-    }
-    return r.clicked;
+    bool clicked = button(ctx, name, std::nullopt, b);
+    Node& n = ctx.nodes[std::size_t(ctx.last_node)];
+    n.padding[kLeft] = n.padding[kRight] = 6;
+    n.gap = 0;
+    return clicked;
 }
 
 } // namespace

@@ -74,6 +74,18 @@ void paint_sparkline(Ctx& ctx, std::int32_t node, const std::vector<float>& valu
     fill_rect(ctx, {points.back().x - 3, points.back().y - 3, 6, 6}, Radii::all(3), colour);
 }
 
+
+// The button's icon: its direct children, and the glyphs of an icon that is
+// cross-fading inside a stack of its own.
+void recolour_glyphs(Ctx& ctx, std::int32_t button_node, Colour colour) {
+    for (std::int32_t c = ctx.nodes[std::size_t(button_node)].first_child; c >= 0;
+         c = ctx.nodes[std::size_t(c)].next_sibling) {
+        ctx.nodes[std::size_t(c)].text_colour = colour;
+        for (std::int32_t g = ctx.nodes[std::size_t(c)].first_child; g >= 0; g = ctx.nodes[std::size_t(g)].next_sibling)
+            ctx.nodes[std::size_t(g)].text_colour = colour;
+    }
+}
+
 } // namespace
 
 Colour gauge_colour(const Ctx& ctx, float value) {
@@ -128,20 +140,17 @@ bool copy_button(Ctx& ctx, std::string_view label, std::string_view text) {
     push_id(ctx, id);
     ButtonOptions b;
     b.tooltip = copied ? "Copied" : "Copy";
-    b.variant = kButtonGhost;
-    ButtonResult r = button(ctx, std::nullopt, copied ? kIconCopied : kIconCopy, b);
+    bool clicked = icon_button(ctx, copied ? kIconCopied : kIconCopy, b);
     pop_id(ctx);
     if (copied) {
-        const auto& nodes = ctx.nodes;
-        for (std::int32_t c = nodes[std::size_t(r.node)].first_child; c >= 0; c = nodes[std::size_t(c)].next_sibling)
-            ctx.nodes[std::size_t(c)].text_colour = ctx.theme.palette[kSuccess];
+        recolour_glyphs(ctx, ctx.last_node, ctx.theme.palette[kSuccess]);
         lower_repaint_delay(ctx, float(std::max(0.0, copied_at + kCopyConfirmSeconds - ctx.time)) + 0.01f);
     }
-    if (r.clicked) {
+    if (clicked) {
         if (ctx.clipboard_hook) ctx.clipboard_hook->set_clipboard_text(std::string(text));
         state<CopyState>(ctx, id ^ kCopyStateKey).copied_at = ctx.time;
     }
-    return r.clicked;
+    return clicked;
 }
 
 } // namespace quorl

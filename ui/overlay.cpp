@@ -294,22 +294,23 @@ PopupShown menu_button(Ctx& ctx, std::string_view label, const MenuButtonOptions
     b.size = options.size;
     b.density = options.density;
     b.selected = was_open;
-    ButtonResult pressed;
+    bool pressed = false;
     if (options.icon_only) {
         b.tooltip = label;
-        pressed = button(ctx, std::nullopt, options.icon ? *options.icon : kIconEllipsis, b);
+        pressed = icon_button(ctx, options.icon ? *options.icon : kIconEllipsis, b);
     } else {
-        b.leading_icon = options.icon;
+        b.icon = options.icon;
         b.trailing_icon = kIconChevronDown;
-        pressed = button(ctx, label, std::nullopt, b);
+        pressed = label_button(ctx, label, b);
     }
+    const std::uint32_t button_id = ctx.last_interactive_id;
 
     record = find_record(ctx, popup_id);
     if (record) {
-        bool keyboard = ctx.focused_id == pressed.id && ctx.focus_visible;
+        bool keyboard = ctx.focused_id == button_id && ctx.focus_visible;
         bool enter = ctx.key_presses[kKeyEnter] != 0;
         bool space = ctx.key_presses[kKeySpace] != 0;
-        if (pressed.clicked) {
+        if (pressed) {
             bool toggle = !keyboard || (!enter && !(space && record->open));
             if (toggle) {
                 set_popup_open(ctx, popup_id, !record->open);
@@ -321,12 +322,12 @@ PopupShown menu_button(Ctx& ctx, std::string_view label, const MenuButtonOptions
             ctx.key_presses[kKeyDown] = 0; // the menu's first Down is the next frame's
         }
         record = find_record(ctx, popup_id);
-        if (record && record->open) record->anchor = pressed.id;
+        if (record && record->open) record->anchor = button_id;
     }
 
     PopupShow show;
     show.popup_id = popup_id;
-    show.anchor_id = pressed.id;
+    show.anchor_id = button_id;
     show.placement = options.placement;
     show.width = options.popup_width;
     show.padding = 6;

@@ -42,8 +42,9 @@ Rect node_rect(const Ctx& ctx, std::int32_t node) {
     return {n.x, n.y, n.w, n.h};
 }
 
-void paint_focus_ring(Ctx& ctx, Rect rect, Radii radii) {
-    bordered_rect(ctx, grown(rect, kRingOutset), grown(radii, kRingOutset), 0, palette(ctx, kFocusRing), kRingWidth);
+void paint_focus_ring(Ctx& ctx, Rect rect, Radii radii, float amount) {
+    bordered_rect(ctx, grown(rect, kRingOutset), grown(radii, kRingOutset), 0,
+                  times_alpha(palette(ctx, kFocusRing), amount), kRingWidth);
 }
 
 void paint_focus_halo(Ctx& ctx, Rect rect, Radii radii) {

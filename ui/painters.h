@@ -13,8 +13,9 @@
 
 namespace quorl {
 
-// The keyboard focus ring: a 2-unit stroke 3 units outside the rectangle.
-void paint_focus_ring(Ctx& ctx, Rect rect, Radii radii);
+// The keyboard focus ring: a 2-unit stroke 3 units outside the rectangle,
+// its alpha times amount (0..1).
+void paint_focus_ring(Ctx& ctx, Rect rect, Radii radii, float amount = 1);
 // The soft halo of a focused field: a faint 3-unit accent stroke.
 void paint_focus_halo(Ctx& ctx, Rect rect, Radii radii);
 // Either of them for a node, with the node's own corner radii.

@@ -145,9 +145,9 @@ bool calendar(Ctx& ctx, std::string_view label, Date& date, const CalendarOption
     ButtonOptions arrow;
     arrow.variant = kButtonGhost;
     arrow.tooltip = "Previous month";
-    bool previous = button(ctx, std::nullopt, kIconPrevious, arrow).clicked;
+    bool previous = icon_button(ctx, kIconPrevious, arrow);
     arrow.tooltip = "Next month";
-    bool next = button(ctx, std::nullopt, kIconNext, arrow).clicked;
+    bool next = icon_button(ctx, kIconNext, arrow);
     pop_id(ctx);
     end_container(ctx);
     if (previous) {

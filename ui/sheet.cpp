@@ -147,11 +147,11 @@ bool sheet(Ctx& ctx, std::string_view title, bool& open, const SheetOptions& o) 
         ButtonOptions b;
         b.variant = kButtonGhost;
         b.tooltip = "Close";
-        b.icon_colour = pal[kTextMuted];
-        ButtonResult close = button(ctx, std::nullopt, kIconClose, b);
-        ctx.nodes[close.node].translate_x = 6;
-        ctx.nodes[close.node].translate_y = -4;
-        if (close.clicked) open = false;
+        b.text_colour = pal[kTextMuted];
+        bool close = icon_button(ctx, kIconClose, b);
+        ctx.nodes[ctx.last_node].translate_x = 6;
+        ctx.nodes[ctx.last_node].translate_y = -4;
+        if (close) open = false;
     }
     end_container(ctx);
     return true;

@@ -239,20 +239,19 @@ void finish_toasts(Ctx& ctx) {
             text(ctx, t.body, kFontRegular, (ctx.theme.sizes[kTextMd] - 0.5f) * ctx.theme.size_scale, pal[kTextDim], true);
         end_container(ctx);
         if (!t.action_label.empty()) {
-            ButtonResult action = button(ctx, std::string_view(t.action_label), std::nullopt, {});
-            if (action.clicked) {
+            if (label_button(ctx, t.action_label)) {
                 t.dismissed = true;
                 t.action_clicked = true;
             }
         }
         ButtonOptions close;
         close.variant = kButtonGhost;
-        close.icon_colour = pal[kTextMuted];
-        ButtonResult closer = button(ctx, std::nullopt, kIconClose, close);
-        ctx.nodes[closer.node].width = fixed(24);
-        ctx.nodes[closer.node].height = fixed(24);
-        ctx.nodes[closer.node].opacity = 0.35f + 0.65f * expanded;
-        if (closer.clicked) t.dismissed = true;
+        close.text_colour = pal[kTextMuted];
+        bool closed = icon_button(ctx, kIconClose, close);
+        ctx.nodes[ctx.last_node].width = fixed(24);
+        ctx.nodes[ctx.last_node].height = fixed(24);
+        ctx.nodes[ctx.last_node].opacity = 0.35f + 0.65f * expanded;
+        if (closed) t.dismissed = true;
 
         pop_id(ctx);
         end_container(ctx);
