@@ -50,4 +50,17 @@ void keep_live_panes(std::vector<std::size_t>& indices, std::span<const PaneStan
     std::erase_if(indices, [&](std::size_t i) { return i >= panes.size() || panes[i].closing; });
 }
 
+std::vector<TabRow> tab_rows(std::span<const PaneTile> tiles, std::span<const PaneMark> panes,
+                             std::optional<std::uint64_t> current) {
+    std::vector<TabRow> rows;
+    rows.reserve(tiles.size());
+    for (const PaneTile& tile : tiles) {
+        TabRow row{tile.name, tile.pane_id, current == tile.pane_id, false, false};
+        row.attention = std::any_of(panes.begin(), panes.end(),
+                                    [&](const PaneMark& p) { return p.pane_id == tile.pane_id && p.attention; });
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 }  // namespace app
