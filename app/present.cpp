@@ -1,0 +1,105 @@
+#include "app/present.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "plat/present.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::uint32_t opaque = 0xFF000000u;
+
+std::uint64_t frame_pixels(std::int32_t width, std::int32_t height) {
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+}
+
+// After a frame: a renderer that dropped off the GPU drew it in software.
+bool keep_up_with_renderer(Presenter& presenter) {
+    if (presenter.mode != PresentMode::Gpu || presenter.renderer->on_gpu()) return true;
+    presenter.mode = PresentMode::Software;
+    presenter.notice = presenter.renderer->take_notice();
+    return false;
+}
+
+}  // namespace
+
+render::GpuChoice gpu_choice(GpuUse use) {
+    switch (use) {
+        case GpuUse::None: return render::GpuChoice::Off;
+        case GpuUse::AnyAdapter: return render::GpuChoice::AnyAdapter;
+        case GpuUse::HardwareOnly: break;
+    }
+    return render::GpuChoice::Hardware;
+}
+
+Presenter start_presenter(plat::WindowHandle window, GpuUse use, std::shared_ptr<render::SoftwareRenderer> store) {
+    Presenter presenter;
+    presenter.store = store ? std::move(store) : std::make_shared<render::SoftwareRenderer>(1);
+    if (use == GpuUse::None) return presenter;
+    presenter.renderer = std::make_unique<render::WindowRenderer>(window, presenter.store, gpu_choice(use));
+    if (presenter.renderer->on_gpu()) presenter.mode = PresentMode::Gpu;
+    else presenter.notice = presenter.renderer->take_notice();
+    return presenter;
+}
+
+std::optional<Rect> software_upload_rect(Presenter& presenter, std::int32_t width, std::int32_t height, Rect dirty) {
+    if (width < 1 || height < 1) return std::nullopt;
+    if (width != presenter.width || height != presenter.height) {
+        presenter.width = width;
+        presenter.height = height;
+        return Rect{0, 0, width, height};
+    }
+    const Rect cut = clamp_rect(dirty, width, height);
+    if (cut.w <= 0 || cut.h <= 0) return std::nullopt;
+    return cut;
+}
+
+void record_frame_image(render::Recorder& recorder, std::span<const std::uint32_t> pixels, std::int32_t width,
+                        std::int32_t height) {
+    const std::uint64_t count = frame_pixels(width, height);
+    if (width < 1 || height < 1 || pixels.size() < count) return;
+    const std::size_t ids_before = recorder.one_shot_ids.size();
+    render::record_image(recorder, false, 0, pixels.data(), count, width, 0, 0, {0, 0, width, height});
+    if (recorder.one_shot_ids.size() == ids_before) return;
+    // An opaque pixel is its own premultiplied form.
+    for (std::uint32_t& pixel : recorder.bitmaps[recorder.one_shot_ids.back()].colour) pixel |= opaque;
+}
+
+bool present_frame(Presenter& presenter, plat::WindowHandle window, std::span<const std::uint32_t> pixels,
+                   std::int32_t width, std::int32_t height, Rect dirty) {
+    if (width < 1 || height < 1) return true;
+    const std::uint64_t count = frame_pixels(width, height);
+    if (pixels.size() < count) return true;
+    pixels = pixels.first(static_cast<std::size_t>(count));
+    if (presenter.mode == PresentMode::Software) {
+        if (auto upload = software_upload_rect(presenter, width, height, dirty))
+            plat::present(window, pixels, width, {upload->x, upload->y, upload->w, upload->h});
+        return true;
+    }
+    presenter.width = width;
+    presenter.height = height;
+    record_frame_image(presenter.frame_image, pixels, width, height);
+    quorl::FrameDrawData frame;
+    frame.pixel_width = static_cast<std::uint32_t>(width);
+    frame.pixel_height = static_cast<std::uint32_t>(height);
+    frame.clear_colour = opaque;
+    presenter.renderer->draw(frame, &presenter.frame_image);
+    return keep_up_with_renderer(presenter);
+}
+
+bool present_recorded(Presenter& presenter, plat::WindowHandle window, const quorl::FrameDrawData& frame,
+                      render::Recorder* recorded) {
+    if (!presenter.renderer)
+        presenter.renderer = std::make_unique<render::WindowRenderer>(window, presenter.store, render::GpuChoice::Off);
+    presenter.renderer->draw(frame, recorded);
+    // The renderer shows the whole frame; the next software frame may copy its dirty part alone.
+    presenter.width = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_width, 1u << 15));
+    presenter.height = static_cast<std::int32_t>(std::min<std::uint32_t>(frame.pixel_height, 1u << 15));
+    return keep_up_with_renderer(presenter);
+}
+
+std::string take_present_notice(Presenter& presenter) { return std::exchange(presenter.notice, {}); }
+
+}  // namespace app
