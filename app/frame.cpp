@@ -89,6 +89,8 @@ void apply(App& app, AppEvent& event) {
         if (auto index = pane_index(app, output->pane)) {
             Pane& pane = app.panes[*index];
             OutputEffects effects = apply_pane_output(pane, output->bytes);
+            // The echo of what was typed is where a cd command shows.
+            if (*index == app.focused) refresh_folder_suggestions(pane);
             if (effects.bell && (!app.window_focused || *index != app.focused)) {
                 pane.attention = true;
                 app.needs_frame = true;
@@ -114,6 +116,36 @@ void apply(App& app, AppEvent& event) {
         apply_dialog_choice(app, *chosen);
     }
     // The Zen pipe applies its events here once it exists.
+}
+
+// The focused pane's folder list, under the cursor's row or, when it would
+// pass the grid's bottom, above it.
+void paint_suggestions(App& app, render::Canvas& canvas, const PaneCard& card, const FolderSuggestions& list,
+                       const Pane& pane, const core::TerminalPalette& base) {
+    if (!app.ui_font || !app.term_font || list.candidates.empty()) return;
+    render::SizedFont& font = *app.ui_font;
+    const std::int32_t cw = app.term_font->cell_width, ch = app.term_font->line_height;
+    const std::int32_t row_height = font.line_height + 8;
+    std::int32_t widest = 0;
+    for (const std::string& name : list.candidates) widest = std::max(widest, render::measure_text(font, name));
+    const std::int32_t w = widest + 32;
+    const auto n = static_cast<std::int32_t>(list.candidates.size());
+    const std::int32_t column = std::max(0, pane.grid.x - static_cast<std::int32_t>(list.typed_length));
+    const std::int32_t x = std::max(card.text.x, card.text.x + std::min(cw * column, card.text.w - w));
+    const std::int32_t row = pane.grid.y;
+    const std::int32_t height = n * row_height + 8;
+    const bool below = card.text.y + (row + 1) * ch + n * row_height + 10 <= card.text.y + card.text.h;
+    const std::int32_t y = below ? card.text.y + (row + 1) * ch + 2 : card.text.y + row * ch - n * row_height - 10;
+    render::fill_rounded_rect(canvas, {x, y, w, height}, 10, base.border, 255);
+    render::fill_rounded_rect(canvas, {x + 1, y + 1, std::max(0, w - 2), std::max(0, height - 2)}, 9, base.ui_background,
+                              255);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t top = y + 4 + k * row_height;
+        const bool selected = static_cast<std::size_t>(k) == list.selected;
+        if (selected) render::fill_rounded_rect(canvas, {x + 4, top, std::max(0, w - 8), row_height}, 6, base.accent, 255);
+        render::draw_text(canvas, font, list.candidates[static_cast<std::size_t>(k)], x + 16,
+                          top + (row_height - font.line_height) / 2, selected ? base.on_accent : base.ui_foreground, 0);
+    }
 }
 
 std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& palette) {
@@ -184,6 +216,7 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
         render::fill_rounded_rect(canvas, {bar->thumb.x + (bar->thumb.w - w) / 2, bar->thumb.y, w, bar->thumb.h}, w / 2,
                                   base.muted, pane.scroll > 0 ? 200 : 90);
     }
+    if (focused && pane.scroll == 0 && pane.suggestions) paint_suggestions(app, canvas, card, *pane.suggestions, pane, base);
     const float fade = card_fade(std::chrono::steady_clock::now() - pane.created);
     if (fade < 1)
         render::fill_rounded_rect(canvas, outer, radius, base.ui_background,

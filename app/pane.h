@@ -11,6 +11,7 @@
 
 #include "app/cards.h"
 #include "app/paneproc.h"
+#include "app/suggest.h"
 #include "app/termpaint.h"
 #include "term/terminal.h"
 
@@ -53,6 +54,10 @@ struct Pane {
     bool exited = false;  // its program ended; the card stays until closed
     bool attention = false;  // rang the bell while the user looked elsewhere
     std::chrono::steady_clock::time_point last_output{};
+    // Sub-folders offered while a cd command is typed, and the argument for
+    // which the user closed the list: it stays away until the text changes.
+    std::optional<FolderSuggestions> suggestions;
+    std::optional<std::string> dismissed_suggestions;
 };
 
 // Starts the spec's shell in a new pane appended to the App's pane list and,

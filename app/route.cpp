@@ -9,7 +9,9 @@
 #include "app/pickers.h"
 #include "plat/clipboard.h"
 #include "plat/window.h"
+#include "core/suggest.h"
 #include "term/mouse.h"
+#include "term/prompt.h"
 #include "term/selection.h"
 
 namespace app {
@@ -162,6 +164,55 @@ void remove_pane(App& app, std::size_t index, bool replace_last) {
 
 void close_pane(App& app, std::size_t index) { remove_pane(app, index, true); }
 
+void refresh_folder_suggestions(Pane& pane) {
+    const std::optional<std::string> line =
+        pane.grid.alt_screen() ? std::nullopt : term::input_line_text(pane.grid);
+    if (!line) {
+        pane.suggestions.reset();
+        return;
+    }
+    // A dismissal holds only while the same argument stands.
+    if (pane.dismissed_suggestions) {
+        auto argument = core::cd_argument(*line);
+        if (!argument || *argument != *pane.dismissed_suggestions) pane.dismissed_suggestions.reset();
+    }
+    pane.suggestions = update_folder_suggestions(*line, pane_folder(pane), pane.suggestions, pane.dismissed_suggestions);
+}
+
+namespace {
+
+// Keys of an open folder list: Tab takes the selected name, Escape closes
+// the list and keeps what was typed, Up and Down move the selection. True
+// when the key was the list's.
+bool route_suggestion_key(App& app, Pane& pane, const std::variant<plat::KeyCode, std::string>& key) {
+    const auto* code = std::get_if<plat::KeyCode>(&key);
+    if (!pane.suggestions || !code || app.modifiers.control || app.modifiers.alt) return false;
+    FolderSuggestions& list = *pane.suggestions;
+    const std::size_t count = list.candidates.size();
+    if (count == 0) {
+        pane.suggestions.reset();
+        return false;
+    }
+    switch (*code) {
+        case plat::KeyCode::Tab:
+            pane.program.input.write(completion_insert_text(completion_list(list)));
+            pane.suggestions.reset();
+            break;
+        case plat::KeyCode::Escape:
+            if (auto line = term::input_line_text(pane.grid))
+                if (auto argument = core::cd_argument(*line)) pane.dismissed_suggestions = std::string(*argument);
+            pane.suggestions.reset();
+            break;
+        case plat::KeyCode::Up: list.selected = (list.selected + count - 1) % count; break;
+        case plat::KeyCode::Down: list.selected = (list.selected + 1) % count; break;
+        default: return false;
+    }
+    app.needs_frame = true;
+    return true;
+}
+
+}  // namespace
+
 void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     const bool selected = live_focused(app) && has_selection(app.panes[app.focused]);
     switch (pane_shortcut(key, app.modifiers, selected)) {
@@ -189,6 +240,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     }
     if (!live_focused(app)) return;
     Pane& pane = app.panes[app.focused];
+    if (pane.scroll == 0 && route_suggestion_key(app, pane, key)) return;
     send_to_focused_pane(app, encode_key(key, app.modifiers, pane.grid.modes.app_cursor_keys));
     if (pane.selection) pane.selection.reset();
     app.needs_frame = true;

@@ -18,6 +18,10 @@ void route_button(App& app, std::uint8_t button, bool released);
 void route_wheel(App& app, float vertical);
 void route_focus(App& app, bool focused);
 
+// Offers the sub-folders that complete a cd command typed at the pane's
+// prompt, or closes the list when none do.
+void refresh_folder_suggestions(Pane& pane);
+
 // Ends the pane at this index and moves the focus to the nearest pane of
 // its view; with `replace_last` the last pane gone gets a replacement.
 void remove_pane(App& app, std::size_t index, bool replace_last);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/input.h"
@@ -189,4 +191,58 @@ TEST(Panes, titles_follow_the_shell_folder_unless_the_pane_keeps_its_own) {
     EXPECT_EQ(app::pane_folder(pane), "/tmp/start");
     pane.start_folder.reset();
     EXPECT_TRUE(app::pane_folder(pane)) << "the program's own folder";
+}
+
+TEST(Panes, a_typed_cd_command_offers_folders_that_the_keys_pick_and_dismiss) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "tessaloo-pane-suggestions";
+    fs::remove_all(folder);
+    for (const char* name : {"src1", "src2", "docs"}) fs::create_directories(folder / name);
+    app::App app = window_with_panes(1);
+    app::Pane& pane = app.panes[0];
+    pane.start_folder = folder.string();
+
+    term::vt_parse(pane.grid, "$ cd s");
+    app::refresh_folder_suggestions(pane);
+    EXPECT_FALSE(pane.suggestions) << "one typed character is too little to match";
+    term::vt_parse(pane.grid, "rc2");
+    app::refresh_folder_suggestions(pane);
+    EXPECT_FALSE(pane.suggestions) << "the one match is what was typed";
+    term::vt_parse(pane.grid, "\b");
+    app::refresh_folder_suggestions(pane);
+    ASSERT_TRUE(pane.suggestions);
+    EXPECT_EQ(pane.suggestions->candidates, (std::vector<std::string>{"src1", "src2"}));
+
+    app::route_key(app, plat::KeyCode::Up);
+    EXPECT_EQ(pane.suggestions->selected, 1u) << "Up wraps to the last row";
+    app::route_key(app, plat::KeyCode::Down);
+    EXPECT_EQ(pane.suggestions->selected, 0u);
+    app::refresh_folder_suggestions(pane);
+    ASSERT_TRUE(pane.suggestions);
+
+    app::route_key(app, plat::KeyCode::Escape);
+    EXPECT_FALSE(pane.suggestions);
+    app::refresh_folder_suggestions(pane);
+    EXPECT_FALSE(pane.suggestions) << "dismissed for the same text";
+    term::vt_parse(pane.grid, "1");
+    app::refresh_folder_suggestions(pane);
+    EXPECT_FALSE(pane.dismissed_suggestions) << "a changed text ends the dismissal";
+
+    term::vt_parse(pane.grid, "\b");
+    app::refresh_folder_suggestions(pane);
+    ASSERT_TRUE(pane.suggestions);
+    app::route_key(app, plat::KeyCode::Tab);
+    EXPECT_FALSE(pane.suggestions) << "Tab takes the row and closes the list";
+
+    term::vt_parse(pane.grid, "\r\n$ ls src");
+    app::refresh_folder_suggestions(pane);
+    EXPECT_FALSE(pane.suggestions) << "only a cd command is completed";
+
+    // A frame with the list open paints it without touching the rest.
+    term::vt_parse(pane.grid, "\r\n$ cd src");
+    app::refresh_folder_suggestions(pane);
+    ASSERT_TRUE(pane.suggestions);
+    app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(13, false, false));
+    app::paint_frame(app, std::nullopt);
+    fs::remove_all(folder);
 }
