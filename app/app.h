@@ -11,6 +11,7 @@
 
 #include "app/choices.h"
 #include "app/commands.h"
+#include "app/findbar.h"
 #include "app/keys.h"
 #include "app/mainwindow.h"
 #include "app/pane.h"
@@ -60,6 +61,7 @@ struct App {
     std::unique_ptr<term::Relay> relay;
     std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them
     std::optional<std::string> notice;     // a message for the user, shown in the top bar
+    std::optional<FindBar> find_bar;       // a search over one pane, while open
 
     // Pointer state of the main window, in client pixels.
     std::int32_t pointer_x = -1, pointer_y = -1;

@@ -23,6 +23,7 @@
 #include "plat/pty.h"
 #include "plat/window.h"
 #include "render/canvas.h"
+#include "render/paint.h"
 #include "term/mouse.h"
 #include "term/selection.h"
 
@@ -148,6 +149,50 @@ void paint_suggestions(App& app, render::Canvas& canvas, const PaneCard& card, c
     }
 }
 
+std::uint32_t mix_channels(std::uint32_t a, std::uint32_t b, std::uint32_t weight_a, std::uint32_t weight_b) {
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const std::uint32_t mixed =
+            (((a >> shift) & 0xFF) * weight_a + ((b >> shift) & 0xFF) * weight_b) / (weight_a + weight_b);
+        out |= mixed << shift;
+    }
+    return out;
+}
+
+// The find bar's box at the top-right corner of the grid it searches: the
+// query (or "Search"), its caret, and the count on the right.
+void paint_find_bar(App& app, render::Canvas& canvas, const PaneCard& card, const FindBar& bar,
+                    const core::TerminalPalette& base) {
+    if (!app.ui_font || card.text.w < 1 || card.text.h < 1) return;
+    render::SizedFont& font = *app.ui_font;
+    const float s = app.ui_scale;
+    const std::int32_t pad = px(header_inset, s);
+    const std::int32_t bw = std::min(px(320, s), card.text.w);
+    const std::int32_t bh = px(32, s) + 2;
+    const std::int32_t x = card.text.x + card.text.w - bw, y = card.text.y;
+    render::draw_card(canvas, {x, y, bw, bh}, px(card_radius, s), mix_channels(base.border, base.ui_foreground, 14, 3),
+                      base.ui_background);
+    const std::int32_t text_y = y + (bh - font.line_height) / 2;
+    const std::string count = find_count_label(bar);
+    const std::int32_t count_width = count.empty() ? 0 : render::measure_text(font, count);
+    const std::int32_t count_x = x + bw - pad - 1 - count_width;
+    if (!count.empty()) render::draw_text(canvas, font, count, count_x, text_y, base.muted, 0);
+    render::Rect saved = canvas.clip;
+    canvas.clip = render::clip_rect(canvas, {x + pad + 1, y, std::max(0, count_x - pad - (x + pad + 1)), bh});
+    if (canvas.clip.width > 0 && canvas.clip.height > 0) {
+        if (bar.query.empty()) {
+            render::draw_text(canvas, font, "Search", x + pad + 1, text_y, base.muted, 0);
+        } else {
+            render::draw_text(canvas, font, bar.query, x + pad + 1, text_y, base.ui_foreground, 0);
+        }
+        const std::size_t caret = std::min(bar.caret, bar.query.size());
+        const std::int32_t caret_x =
+            x + pad + 1 + (caret == 0 ? 0 : render::measure_text(font, std::string_view(bar.query).substr(0, caret)));
+        render::fill_rect(canvas, {caret_x, text_y, std::max(1, px(1, s)), font.line_height}, base.ui_foreground);
+    }
+    canvas.clip = saved;
+}
+
 std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& palette) {
     return pane.custom_background.value_or(palette.background);
 }
@@ -216,7 +261,9 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
         render::fill_rounded_rect(canvas, {bar->thumb.x + (bar->thumb.w - w) / 2, bar->thumb.y, w, bar->thumb.h}, w / 2,
                                   base.muted, pane.scroll > 0 ? 200 : 90);
     }
-    if (focused && pane.scroll == 0 && pane.suggestions) paint_suggestions(app, canvas, card, *pane.suggestions, pane, base);
+    if (focused && pane.scroll == 0 && pane.suggestions && !app.find_bar)
+        paint_suggestions(app, canvas, card, *pane.suggestions, pane, base);
+    if (app.find_bar && app.find_bar->pane == pane.id) paint_find_bar(app, canvas, card, *app.find_bar, base);
     const float fade = card_fade(std::chrono::steady_clock::now() - pane.created);
     if (fade < 1)
         render::fill_rounded_rect(canvas, outer, radius, base.ui_background,

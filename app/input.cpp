@@ -34,12 +34,14 @@ PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, 
             case 'v': return PaneShortcut::Paste;
             case 'c': return PaneShortcut::Copy;
             case 'o': return PaneShortcut::OpenProject;
+            case 'f': return PaneShortcut::Find;
             default: return PaneShortcut::None;
         }
     }
     if (code && *code == plat::KeyCode::Tab) return PaneShortcut::NextPane;
     if (letter == 'c' && has_selection) return PaneShortcut::Copy;
     if (letter == 'v') return PaneShortcut::Paste;
+    if (letter == 'l') return PaneShortcut::Clear;
     return PaneShortcut::None;
 }
 

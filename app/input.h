@@ -25,6 +25,8 @@ enum class PaneShortcut {
     MoveBack,     // Ctrl+Shift+Left
     MoveForward,  // Ctrl+Shift+Right
     OpenProject,  // Ctrl+Shift+O: a folder dialog, the folder opens as the project
+    Find,         // Ctrl+Shift+F: the find bar over the focused pane
+    Clear,        // Ctrl+L: clears the pane's screen and scroll-back
 };
 
 // Which shortcut the key is. Letters are compared in lower case; Ctrl+C

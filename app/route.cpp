@@ -211,9 +211,49 @@ bool route_suggestion_key(App& app, Pane& pane, const std::variant<plat::KeyCode
     return true;
 }
 
+// Keys while the find bar is open are the bar's; it closes with its pane.
+bool route_find_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
+    if (!app.find_bar) return false;
+    auto index = pane_index(app, app.find_bar->pane);
+    if (!index || app.panes[*index].closing) {
+        app.find_bar.reset();
+        return false;
+    }
+    Pane& pane = app.panes[*index];
+    switch (find_bar_key(*app.find_bar, key, app.modifiers.shift)) {
+        case FindKey::Close: app.find_bar.reset(); break;
+        case FindKey::Edited:
+            search_pane(*app.find_bar, pane);
+            show_current_match(*app.find_bar, pane);
+            break;
+        case FindKey::Step: show_current_match(*app.find_bar, pane); break;
+        case FindKey::Unmoved: break;
+    }
+    app.needs_frame = true;
+    return true;
+}
+
+// Ctrl+L at a shell prompt: the screen and scroll-back are emptied but for
+// the prompt, and a form feed lets the shell draw its prompt again.
+// Elsewhere (a full-screen program, a command running) the key is the
+// program's.
+bool clear_focused_pane(App& app) {
+    if (!live_focused(app)) return false;
+    Pane& pane = app.panes[app.focused];
+    if (!term::at_prompt_line(pane.grid)) return false;
+    term::clear_keep_prompt(pane.grid);
+    pane.scroll = 0;
+    pane.grid.view_offset = 0;
+    pane.selection.reset();
+    pane.program.input.write("\f");
+    app.needs_frame = true;
+    return true;
+}
+
 }  // namespace
 
 void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
+    if (route_find_key(app, key)) return;
     const bool selected = live_focused(app) && has_selection(app.panes[app.focused]);
     switch (pane_shortcut(key, app.modifiers, selected)) {
         case PaneShortcut::NewTerminal: {
@@ -236,6 +276,13 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         case PaneShortcut::MoveBack: move_focused(app, -1); return;
         case PaneShortcut::MoveForward: move_focused(app, 1); return;
         case PaneShortcut::OpenProject: pick_project_folder(app, app.project); return;
+        case PaneShortcut::Find:
+            if (live_focused(app)) app.find_bar = FindBar{app.panes[app.focused].id, {}, 0, {}, 0};
+            app.needs_frame = true;
+            return;
+        case PaneShortcut::Clear:
+            if (clear_focused_pane(app)) return;
+            break;
         case PaneShortcut::None: break;
     }
     if (!live_focused(app)) return;
