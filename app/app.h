@@ -62,6 +62,7 @@ struct App {
     std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them
     std::optional<std::string> notice;     // a message for the user, shown in the top bar
     std::optional<FindBar> find_bar;       // a search over one pane, while open
+    std::string composition;               // what the input method is composing
 
     // Pointer state of the main window, in client pixels.
     std::int32_t pointer_x = -1, pointer_y = -1;

@@ -263,6 +263,18 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
     }
     if (focused && pane.scroll == 0 && pane.suggestions && !app.find_bar)
         paint_suggestions(app, canvas, card, *pane.suggestions, pane, base);
+    if (focused && pane.scroll == 0 && !app.composition.empty() && app.term_font) {
+        render::GridView grid;
+        grid.columns = pane.grid.cols;
+        grid.rows = pane.grid.rows;
+        grid.cursor_column = pane.grid.x;
+        grid.cursor_row = pane.grid.y;
+        grid.cell_width = app.term_font->cell_width;
+        grid.cell_height = app.term_font->line_height;
+        grid.baseline = app.term_font->ascent;
+        render::draw_composition(canvas, *app.term_font, app.composition, grid,
+                                 {palette.background, palette.foreground, palette.cursor}, card.text.x, card.text.y);
+    }
     if (app.find_bar && app.find_bar->pane == pane.id) paint_find_bar(app, canvas, card, *app.find_bar, base);
     const float fade = card_fade(std::chrono::steady_clock::now() - pane.created);
     if (fade < 1)
@@ -466,6 +478,10 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
         app.modifiers = {mods->shift, mods->control, mods->alt};
     if (const auto* input = std::get_if<plat::ev::Input>(&event)) route_key(app, input->value);
+    if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
+        app.composition = preedit->text;
+        app.needs_frame = true;
+    }
     if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) route_pointer_move(app, moved->x, moved->y);
     if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
         route_button(app, button->button, button->released);

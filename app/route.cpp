@@ -8,7 +8,9 @@
 #include "app/panepointer.h"
 #include "app/pickers.h"
 #include "plat/clipboard.h"
+#include "plat/open.h"
 #include "plat/window.h"
+#include "core/link.h"
 #include "core/suggest.h"
 #include "term/mouse.h"
 #include "term/prompt.h"
@@ -112,6 +114,25 @@ void paste(App& app) {
     auto text = plat::clipboard_text(app.main_window);
     if (!text || text->empty()) return;
     send_to_focused_pane(app, paste_bytes(*text, app.panes[app.focused].grid.modes.bracketed_paste));
+}
+
+// Ctrl+click: the hyperlink under the cell, else the word there read as a
+// URL or as a path from the pane's folder. True when something opened.
+bool open_link_at(App& app, const Pane& pane, const GridCell& cell) {
+    const std::string base = pane_folder(pane).value_or(std::string());
+    std::optional<core::Link> link;
+    if (auto href = term::link_at(pane.grid, cell.row, cell.col)) link = core::link_from_href(*href, base);
+    if (!link)
+        if (auto word = term::word_at(pane.grid, cell.row, cell.col)) link = core::link_from_text(*word, base);
+    if (!link) return false;
+    auto opened = plat::open_link(*link, app.derived.editor);
+    if (!opened) {
+        app.notice = opened.error();
+    } else if (*opened == plat::OpenOutcome::Refused) {
+        app.notice = "The editor setting holds a character that a command may not; nothing was opened.";
+    }
+    app.needs_frame = true;
+    return true;
 }
 
 void focus_pane(App& app, std::size_t index) {
@@ -391,6 +412,9 @@ void route_button(App& app, std::uint8_t button, bool released) {
             return;
         }
     }
+    if (button == 0 && hit && hit->cell && app.modifiers.control && !app.modifiers.alt &&
+        open_link_at(app, app.panes[hit->pane], *hit->cell))
+        return;
     if (button == 0 && hit) {
         focus_pane(app, hit->pane);
         Pane& pane = app.panes[hit->pane];
