@@ -15,8 +15,10 @@
 #include "app/keys.h"
 #include "app/mainwindow.h"
 #include "app/pane.h"
+#include "app/present.h"
 #include "app/project.h"
 #include "app/views.h"
+#include "app/zoom.h"
 #include "app/wake.h"
 #include "core/palette.h"
 #include "core/spaces.h"
@@ -53,7 +55,11 @@ struct App {
     std::size_t slider_position = 0;
     bool layout_changed = false;
     KeyModifiers modifiers;  // as the last modifier event left them
-    std::unique_ptr<render::SizedFont> term_font;
+    // The panes' fonts, built for the canvas zoom step (current.pane draws
+    // the grids), and how the frame reaches the screen.
+    PaneFonts pane_fonts;
+    std::uint8_t zoom_step = default_zoom_step;
+    Presenter presenter;
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
     bool window_focused = true;
     bool has_tray = false;  // the tray icon can bring a hidden window back

@@ -123,9 +123,9 @@ void apply(App& app, AppEvent& event) {
 // pass the grid's bottom, above it.
 void paint_suggestions(App& app, render::Canvas& canvas, const PaneCard& card, const FolderSuggestions& list,
                        const Pane& pane, const core::TerminalPalette& base) {
-    if (!app.ui_font || !app.term_font || list.candidates.empty()) return;
+    if (!app.ui_font || !app.pane_fonts.current.pane || list.candidates.empty()) return;
     render::SizedFont& font = *app.ui_font;
-    const std::int32_t cw = app.term_font->cell_width, ch = app.term_font->line_height;
+    const std::int32_t cw = app.pane_fonts.current.pane->cell_width, ch = app.pane_fonts.current.pane->line_height;
     const std::int32_t row_height = font.line_height + 8;
     std::int32_t widest = 0;
     for (const std::string& name : list.candidates) widest = std::max(widest, render::measure_text(font, name));
@@ -199,7 +199,7 @@ std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& pal
 
 void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pane,
                 const core::TerminalPalette& palette, bool focused) {
-    if (!app.term_font) return;
+    if (!app.pane_fonts.current.pane) return;
     render::Rect saved = canvas.clip;
     canvas.clip = render::clip_rect(canvas, {card.text.x, card.text.y, card.text.w, card.text.h});
     if (canvas.clip.width > 0 && canvas.clip.height > 0) {
@@ -208,7 +208,7 @@ void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pa
         look.scroll = pane.scroll;
         look.selection = pane.selection;
         look.cursor_shown = focused && app.window_focused;
-        paint_pane(canvas, *app.term_font, pane.grid, look, card.text.x, card.text.y);
+        paint_pane(canvas, *app.pane_fonts.current.pane, pane.grid, look, card.text.x, card.text.y);
     }
     canvas.clip = saved;
 }
@@ -263,16 +263,16 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
     }
     if (focused && pane.scroll == 0 && pane.suggestions && !app.find_bar)
         paint_suggestions(app, canvas, card, *pane.suggestions, pane, base);
-    if (focused && pane.scroll == 0 && !app.composition.empty() && app.term_font) {
+    if (focused && pane.scroll == 0 && !app.composition.empty() && app.pane_fonts.current.pane) {
         render::GridView grid;
         grid.columns = pane.grid.cols;
         grid.rows = pane.grid.rows;
         grid.cursor_column = pane.grid.x;
         grid.cursor_row = pane.grid.y;
-        grid.cell_width = app.term_font->cell_width;
-        grid.cell_height = app.term_font->line_height;
-        grid.baseline = app.term_font->ascent;
-        render::draw_composition(canvas, *app.term_font, app.composition, grid,
+        grid.cell_width = app.pane_fonts.current.pane->cell_width;
+        grid.cell_height = app.pane_fonts.current.pane->line_height;
+        grid.baseline = app.pane_fonts.current.pane->ascent;
+        render::draw_composition(canvas, *app.pane_fonts.current.pane, app.composition, grid,
                                  {palette.background, palette.foreground, palette.cursor}, card.text.x, card.text.y);
     }
     if (app.find_bar && app.find_bar->pane == pane.id) paint_find_bar(app, canvas, card, *app.find_bar, base);
@@ -328,14 +328,14 @@ namespace {
 // so that a test (or a person) can compare the picture with the grid.
 void dump_focused_grid(const App& app) {
     static const std::optional<std::string> target = plat::env("TESSALOO_GRID_DUMP");
-    if (!target || target->empty() || !app.term_font) return;
+    if (!target || target->empty() || !app.pane_fonts.current.pane) return;
     std::string text = "window " + std::to_string(app.frame_width) + " " + std::to_string(app.frame_height) + "\n";
     for (const PaneCard& card : app_pane_cards(app)) {
         if (card.pane != app.focused) continue;
         const Pane& pane = app.panes[card.pane];
         text += "origin " + std::to_string(card.text.x) + " " + std::to_string(card.text.y) + "\n";
-        text += "cell " + std::to_string(app.term_font->cell_width) + " " +
-                std::to_string(app.term_font->line_height) + "\n";
+        text += "cell " + std::to_string(app.pane_fonts.current.pane->cell_width) + " " +
+                std::to_string(app.pane_fonts.current.pane->line_height) + "\n";
         text += "grid " + std::to_string(pane.grid.cols) + " " + std::to_string(pane.grid.rows) + "\n";
         text += "background " + std::to_string(pane_background(pane, app.palettes[static_cast<std::size_t>(app.theme)])) + "\n";
         for (int y = 0; y < pane.grid.rows; ++y) text += "row " + term::row_text(pane.grid.screen.row_span(y)) + "\n";
@@ -343,6 +343,25 @@ void dump_focused_grid(const App& app) {
     if (auto written = core::write_file_atomic(*target, text); !written)
         std::fprintf(stderr, "tessaloo: %s\n", written.error().c_str());
 }
+
+// Why frames are drawn in software although the settings allow the GPU:
+// always on the error output, and in the top bar when the user asked for
+// any adapter (the default, hardware only, is silent on machines without).
+void show_present_notice(App& app) {
+    const std::string notice = take_present_notice(app.presenter);
+    if (notice.empty()) return;
+    std::fprintf(stderr, "tessaloo: %s\n", notice.c_str());
+    if (app.derived.gpu == GpuUse::AnyAdapter) app.notice = notice;
+}
+
+}  // namespace
+
+void start_presenting(App& app) {
+    app.presenter = start_presenter(app.main_window, app.derived.gpu);
+    show_present_notice(app);
+}
+
+namespace {
 
 // Builds the main window's frame and puts it on the screen.
 void paint_and_present(App& app) {
@@ -358,8 +377,12 @@ void paint_and_present(App& app) {
     if (!app.needs_frame && app.dirty) region = clamp_rect(*app.dirty, app.frame_width, app.frame_height);
     paint_frame(app, region);
     const Rect shown = region.value_or(Rect{0, 0, app.frame_width, app.frame_height});
-    if (!app.frame.empty() && shown.w > 0 && shown.h > 0)
-        plat::present(app.main_window, app.frame, app.frame_width, {shown.x, shown.y, shown.w, shown.h});
+    if (!app.frame.empty() && shown.w > 0 && shown.h > 0 &&
+        !present_frame(app.presenter, app.main_window, app.frame, app.frame_width, app.frame_height, shown)) {
+        // The GPU failed this frame; it was shown in software, which draws from now on.
+        app.needs_frame = true;
+        show_present_notice(app);
+    }
     ++app.draws;
     app.needs_frame = false;
     app.dirty.reset();
@@ -440,7 +463,7 @@ void start_terminals(App& app) {
     if (relay) app.relay = std::move(*relay);
     else std::fprintf(stderr, "tessaloo: hooks and notes are off: %s\n", relay.error().c_str());
 
-    app.term_font = std::make_unique<render::SizedFont>(terminal_font(app.choices, app.ui_scale));
+    rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));
     // The newest recent project whose folder is still there opens again,
     // so a restart comes back to the same panes; else one plain shell.

@@ -12,6 +12,9 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event);
 
 // Starts the hook and note relay, builds the fonts and opens the first pane.
 void start_terminals(App& app);
+// Starts showing frames on the GPU where the `gpu` setting allows and a
+// device starts, else in software.
+void start_presenting(App& app);
 
 // Paints the main window into app.frame at app.frame_width x frame_height:
 // the whole of it, or only what lies inside `region`.

@@ -130,10 +130,10 @@ std::vector<PaneCard> app_pane_cards(const App& app) {
 }
 
 bool fit_terminals(App& app) {
-    if (!app.term_font) return false;
+    if (!app.pane_fonts.current.pane) return false;
     bool changed = false;
     for (const PaneCard& card : app_pane_cards(app)) {
-        auto size = fitted_grid(card.text, app.term_font->cell_width, app.term_font->line_height);
+        auto size = fitted_grid(card.text, app.pane_fonts.current.pane->cell_width, app.pane_fonts.current.pane->line_height);
         if (!size) continue;
         Pane& pane = app.panes[card.pane];
         if (pane.grid.cols == size->cols && pane.grid.rows == size->rows) continue;

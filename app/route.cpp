@@ -44,8 +44,8 @@ std::optional<Hit> hit_at(const App& app, std::int32_t x, std::int32_t y) {
         if (!it->card.contains(x, y) || app.panes[it->pane].closing) continue;
         Hit hit{it->pane, *it, std::nullopt};
         const Pane& pane = app.panes[it->pane];
-        if (app.term_font)
-            hit.cell = cell_at(it->text, x, y, app.term_font->cell_width, app.term_font->line_height, pane.grid.cols,
+        if (app.pane_fonts.current.pane)
+            hit.cell = cell_at(it->text, x, y, app.pane_fonts.current.pane->cell_width, app.pane_fonts.current.pane->line_height, pane.grid.cols,
                                first_drawn_row(pane), pane.grid.total_rows());
         return hit;
     }

@@ -62,6 +62,7 @@ int run_gui() {
 
     // Without a notch window the main window is shown at start.
     plat::show_window(main.window);
+    start_presenting(app);
     start_terminals(app);
 
     AppHost host{std::move(app), std::move(channel.events), std::chrono::steady_clock::now(),

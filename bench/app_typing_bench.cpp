@@ -31,7 +31,7 @@ void BM_KeyToPaintedFrame(benchmark::State& state) {
     app.palettes = core::builtin_palettes();
     app.frame_width = 1280;
     app.frame_height = 800;
-    app.term_font = std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
+    app.pane_fonts.current.pane = std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
     app::Pane pane;
     pane.grid = term::new_terminal(151, 34);
     app.panes.push_back(std::move(pane));

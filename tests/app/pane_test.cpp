@@ -18,7 +18,7 @@ app::App window_with_panes(std::size_t count) {
     app.palettes = core::builtin_palettes();
     app.frame_width = 1280;
     app.frame_height = 800;
-    app.term_font = std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
+    app.pane_fonts.current.pane = std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
     for (std::size_t i = 0; i < count; ++i) {
         app::Pane pane;
         pane.id = 10 + i;
@@ -58,7 +58,7 @@ TEST(Panes, notes_are_read_and_written_through_the_relay_calls) {
 TEST(Panes, terminals_fit_their_cards_once) {
     app::App app = window_with_panes(2);
     app.panes[0].selection = app::CellSelection{0, 0, 0, 3};
-    const std::int32_t cw = app.term_font->cell_width, lh = app.term_font->line_height;
+    const std::int32_t cw = app.pane_fonts.current.pane->cell_width, lh = app.pane_fonts.current.pane->line_height;
     ASSERT_GT(cw, 0);
     EXPECT_TRUE(app::fit_terminals(app));
     // Two cards side by side in the content area (8, 48, 1264, 744) with an 8 px gap.
@@ -77,7 +77,7 @@ TEST(Panes, terminals_fit_their_cards_once) {
     EXPECT_EQ(app.panes[0].grid.cols, cols);
     app.frame_width = 1280;
     app.frame_height = 600;
-    app.term_font->cell_width = 0;
+    app.pane_fonts.current.pane->cell_width = 0;
     EXPECT_FALSE(app::fit_terminals(app));
 }
 

@@ -33,6 +33,11 @@ source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd"
+# TESSALOO_E2E_GPU=on runs the same checks with frames shown through the GPU path.
+if [[ -n "${TESSALOO_E2E_GPU:-}" ]]; then
+  mkdir -p "$work/settings"
+  printf 'gpu = "%s"\n' "$TESSALOO_E2E_GPU" >"$work/settings/config.toml"
+fi
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_GRID_DUMP="$work/grid.txt"
 unset TESSALOO_STATS
