@@ -12,6 +12,7 @@
 #include "tests/ui/page_screen.h"
 #include "ui/nodegraph.h"
 #include "ui/nodes.h"
+#include "ui/widget_kit.h"
 
 namespace quorl {
 namespace {
@@ -538,6 +539,21 @@ TEST(NodeEditor, LayoutRulesOfViewNodesAndPorts) {
     EXPECT_FLOAT_EQ(find_port(g, 41)->x, 300);
     // Title 40, one port row 26, the content area 50 + 6, and 8 below.
     EXPECT_FLOAT_EQ(find_node(g, 3)->height, 40 + 26 + 56 + 8);
+
+    // At zoom 2 the content area is laid out at zoom 1 and drawn scaled
+    // about its top-left corner.
+    n.view.zoom = 2;
+    n.frames(2);
+    const std::uint32_t area = node_area_id(node_widget_id(n.id(), 3), 0);
+    const Node* a = nullptr;
+    for (const Node& x : n.ctx().nodes)
+        if (x.id == area) a = &x;
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(a->w, 184 - 28);
+    EXPECT_FLOAT_EQ(a->scale, 2);
+    EXPECT_FLOAT_EQ(a->translate_x, (184 - 28) / 2.0f);
+    EXPECT_FLOAT_EQ(a->translate_y, 25);
+    EXPECT_FLOAT_EQ(find_node(n.state().last_frame(), 3)->height, 40 + 26 + 56 + 8) << "graph units";
 }
 
 TEST(NodeEditor, EditorsDoNotNestAndSelectedNodesLieOnTop) {
@@ -572,6 +588,58 @@ TEST(NodeEditor, EditorsDoNotNestAndSelectedNodesLieOnTop) {
     ASSERT_GE(order.size(), 4u);
     EXPECT_EQ(order[2], node_widget_id(id, 1)) << "the selected node after the others";
     EXPECT_EQ(order[3], 0u) << "the overlay on top";
+}
+
+// ---- painting --------------------------------------------------------------------
+
+// Centres of the rounded boxes drawn in a colour (dots are such boxes).
+std::vector<Point> box_centres(const Ctx& ctx, Colour colour) {
+    std::vector<Point> out;
+    const auto& v = ctx.draw.vertices;
+    for (std::size_t i = 0; i + 3 < v.size(); i += 4)
+        if (v[i].colour == colour && v[i].params[1] == float(DrawKind::RoundedBox))
+            out.push_back({(v[i].pos[0] + v[i + 2].pos[0]) / 2, (v[i].pos[1] + v[i + 2].pos[1]) / 2});
+    return out;
+}
+
+std::size_t flat_vertices_in(const Ctx& ctx, Colour colour) {
+    std::size_t n = 0;
+    for (const DrawVertex& v : ctx.draw.vertices) n += v.colour == colour && v.params[1] == float(DrawKind::Flat);
+    return n;
+}
+
+TEST(NodeGraphPaint, GridDotsDoubleTheirSpacingUntilFourteenPixelsApart) {
+    ThreeNodes e;
+    e.options.grid = 8;
+    e.options.min_zoom = 0.2f;
+    e.view.zoom = 0.2f; // 1.6 doubles to 3.2, 6.4, 12.8 and 25.6
+    e.frames();
+    const std::vector<Point> dots = box_centres(e.ctx(), scale_alpha(e.ctx().theme.palette[kBorderStrong], 0.78f));
+    ASSERT_GT(dots.size(), 20u);
+    std::vector<float> xs;
+    for (Point p : dots)
+        if (p.y == dots[0].y) xs.push_back(p.x);
+    std::sort(xs.begin(), xs.end());
+    ASSERT_GT(xs.size(), 3u);
+    for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 25.6f, 0.01f);
+
+    e.options.hide_grid = true;
+    e.frames(1);
+    EXPECT_TRUE(box_centres(e.ctx(), scale_alpha(e.ctx().theme.palette[kBorderStrong], 0.78f)).empty());
+}
+
+TEST(NodeGraphPaint, DimmedEdgesLightUpNextToTheSelection) {
+    WiredNodes e;
+    e.options.dim_unrelated_edges = true;
+    e.frames();
+    const Colour muted = e.ctx().theme.palette[kTextMuted]; // the untyped ports' colour
+    const Colour faint = scale_alpha(muted, 0.1f), normal = scale_alpha(muted, 0.85f);
+    EXPECT_GT(flat_vertices_in(e.ctx(), faint), 0u);
+    EXPECT_EQ(flat_vertices_in(e.ctx(), normal), 0u);
+    select_node(e.ctx(), "graph", 1u);
+    e.frames(1);
+    EXPECT_EQ(flat_vertices_in(e.ctx(), faint), 0u);
+    EXPECT_GT(flat_vertices_in(e.ctx(), normal), 0u);
 }
 
 } // namespace
