@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/internal.h"
+#include "ui/routines.h"
 #include "ui/spacing.h"
 
 namespace quorl {
@@ -248,46 +249,35 @@ void split_next(Ctx& ctx) {
     open_pane(ctx, (1 - clamped) * 1000, rec.min_second, rec.stacked);
 }
 
+void split_handle(Ctx& ctx, std::uint32_t split_id, float highlight, bool stacked) {
+    const std::uint32_t overlay_id = split_id ^ kSplitOverlayKey;
+    std::int32_t overlay = new_node(ctx, overlay_id);
+    {
+        Node& n = ctx.nodes[overlay];
+        n.flags |= kOnTop;
+        n.width = stacked ? fill(1) : fixed(0);
+        n.height = stacked ? fixed(0) : fill(1);
+    }
+    // The grip needs last frame's divider; a split's first frame has none.
+    Rect div = rect_of(ctx, split_id ^ kSplitDividerKey);
+    if (div.width <= 0 || div.height <= 0) return;
+    Rect over = rect_of(ctx, overlay_id);
+    enter(ctx, overlay);
+    const std::uint32_t handle = split_id ^ kSplitHandleKey;
+    std::int32_t box = stacked ? absolute_box(ctx, handle, div.x - over.x, div.y - over.y - 4, div.width, 9)
+                               : absolute_box(ctx, handle, div.x - over.x - 4, div.y - over.y, 9, div.height);
+    ctx.nodes[box].flags |= kClick;
+    set_paint(ctx, box, divider_paint(highlight, stacked));
+    end_container(ctx);
+}
+
 void end_split(Ctx& ctx) {
     SplitStack& stack = split_stack(ctx);
     if (stack.records.empty()) return;
     const SplitRecord rec = stack.records.back();
     stack.records.pop_back();
-    end_container(ctx);
-    const std::uint32_t overlay_id = rec.id ^ kSplitOverlayKey;
-    std::int32_t overlay = new_node(ctx, overlay_id);
-    {
-        Node& n = ctx.nodes[overlay];
-        n.flags |= kOnTop;
-        n.width = rec.stacked ? fill(1) : fixed(0);
-        n.height = rec.stacked ? fixed(0) : fill(1);
-    }
-    Rect div = rect_of(ctx, rec.id ^ kSplitDividerKey);
-    Rect over = rect_of(ctx, overlay_id);
-    if (div.width > 0 && div.height > 0) {
-        enter(ctx, overlay);
-        const std::uint32_t handle = rec.id ^ kSplitHandleKey;
-        std::int32_t box = rec.stacked ? absolute_box(ctx, handle, div.x - over.x, div.y - over.y - 4, div.width, 9)
-                                       : absolute_box(ctx, handle, div.x - over.x - 4, div.y - over.y, 9, div.height);
-        ctx.nodes[box].flags |= kClick;
-        float highlight = rec.highlight;
-        bool stacked = rec.stacked;
-        set_paint(ctx, box, [highlight, stacked](Ctx& c, std::int32_t index) {
-            if (highlight <= 0.01f) return;
-            const Node& n = c.nodes[std::size_t(index)];
-            Colour accent = c.theme.palette[kAccent];
-            accent = with_alpha(accent, std::uint8_t(std::clamp(float(alpha_of(accent)) * highlight, 0.0f, 255.0f)));
-            float cx = n.x + n.w / 2, cy = n.y + n.h / 2;
-            if (stacked) {
-                fill_rect(c, {n.x, cy - 0.5f, n.w, 1}, Radii{}, accent);
-                fill_rect(c, {cx - 16, cy - 2, 32, 4}, Radii::all(2), accent);
-            } else {
-                fill_rect(c, {cx - 0.5f, n.y, 1, n.h}, Radii{}, accent);
-                fill_rect(c, {cx - 2, cy - 16, 4, 32}, Radii::all(2), accent);
-            }
-        });
-        end_container(ctx);
-    }
+    end_container(ctx); // the second pane
+    split_handle(ctx, rec.id, rec.highlight, rec.stacked);
     end_container(ctx); // the split
 }
 

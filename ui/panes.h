@@ -43,6 +43,9 @@ struct SplitOptions {
 void begin_split(Ctx& ctx, std::string_view label, float& ratio, const SplitOptions& options);
 void split_next(Ctx& ctx);
 void end_split(Ctx& ctx);
+// The divider's drag handle: an overlay along the split and, once the
+// divider has a rectangle, a 9-unit grip centred on it, lit by highlight.
+void split_handle(Ctx& ctx, std::uint32_t split_id, float highlight, bool stacked);
 
 struct ImageOptions {
     float radius = 0;

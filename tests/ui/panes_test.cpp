@@ -194,6 +194,33 @@ TEST(SplitPane, panes_weigh_the_ratio_and_stacked_splits_use_y) {
     EXPECT_NEAR(stacked.ratio, 0.12f, 1e-4);
 }
 
+TEST(SplitPane, end_without_begin_changes_nothing_and_the_grip_lights_on_hover) {
+    Ctx ctx;
+    begin_frame(ctx, kDt);
+    const std::size_t open = ctx.parent_stack.size(), nodes = ctx.nodes.size();
+    end_split(ctx);
+    EXPECT_EQ(ctx.parent_stack.size(), open);
+    EXPECT_EQ(ctx.nodes.size(), nodes);
+    end_frame(ctx);
+
+    Split s(1000);
+    s.frame();
+    s.frame();
+    const std::uint32_t id = id_from_label(s.ctx, "split");
+    const Rect handle = rect_of(s.ctx, id ^ kSplitHandleKey);
+    ASSERT_FLOAT_EQ(handle.width, 9);
+    auto accent_vertices = [&] {
+        std::size_t n = 0;
+        for (const DrawVertex& v : s.ctx.draw.vertices) n += v.colour == s.ctx.theme.palette[kAccent];
+        return n;
+    };
+    EXPECT_EQ(accent_vertices(), 0u) << "nothing at rest";
+    mouse_move(s.ctx, std::int32_t(handle.x + 4), std::int32_t(handle.y + 50), 1);
+    s.frame();
+    s.frame();
+    EXPECT_GE(accent_vertices(), 8u) << "the line and the grip";
+}
+
 TEST(ImageBox, tints_and_sizes) {
     Ctx ctx;
     begin_frame(ctx, kDt);
