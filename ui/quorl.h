@@ -56,6 +56,7 @@
 //                        ui/logview.h: log viewer over a LogBuffer
 //                        ui/grid.h: data grid with virtualised rows
 //                        ui/sharebar.h: share bar with legend
+//                        ui/nodes.h: node editor with edges, minimap and request queues
 #pragma once
 
 #include <cstdint>
