@@ -17,6 +17,7 @@
 #include "app/pane.h"
 #include "app/present.h"
 #include "app/project.h"
+#include "app/uistate.h"
 #include "app/views.h"
 #include "app/zoom.h"
 #include "app/wake.h"
@@ -60,6 +61,12 @@ struct App {
     PaneFonts pane_fonts;
     std::uint8_t zoom_step = default_zoom_step;
     Presenter presenter;
+    // The quorl layer over the cards (no context in an App without a
+    // window), when it last ran, and whether it showed anything then.
+    MainViewState view;
+    std::optional<std::chrono::steady_clock::time_point> ui_frame_at;
+    bool ui_drawn_before = false;
+    std::optional<std::chrono::steady_clock::time_point> ui_wake;  // its next frame
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
     bool window_focused = true;
     bool has_tray = false;  // the tray icon can bring a hidden window back

@@ -14,6 +14,7 @@
 #include "app/record.h"
 #include "app/route.h"
 #include "app/termpaint.h"
+#include "app/uilayer.h"
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
@@ -357,7 +358,7 @@ void show_present_notice(App& app) {
 }  // namespace
 
 void start_presenting(App& app) {
-    app.presenter = start_presenter(app.main_window, app.derived.gpu);
+    app.presenter = start_presenter(app.main_window, app.derived.gpu, app.view.textures);
     show_present_notice(app);
 }
 
@@ -372,11 +373,16 @@ void paint_and_present(App& app) {
         app.layout_changed = false;
         fit_terminals(app);
     }
-    // Only the changed cards are painted and copied, unless more changed.
+    // Only the changed cards are painted and copied, unless more changed;
+    // while the UI layer shows something (or just stopped) all is painted.
+    const auto now = std::chrono::steady_clock::now();
+    const bool layered = run_ui_layer(app, now) && (ui_layer_shown(app) || app.ui_drawn_before);
     std::optional<Rect> region;
-    if (!app.needs_frame && app.dirty) region = clamp_rect(*app.dirty, app.frame_width, app.frame_height);
+    if (!app.needs_frame && !layered && app.dirty) region = clamp_rect(*app.dirty, app.frame_width, app.frame_height);
     paint_frame(app, region);
     const Rect shown = region.value_or(Rect{0, 0, app.frame_width, app.frame_height});
+    composite_ui_layer(app, shown);
+    app.ui_wake = ui_layer_deadline(app, now);
     if (!app.frame.empty() && shown.w > 0 && shown.h > 0 &&
         !present_frame(app.presenter, app.main_window, app.frame, app.frame_width, app.frame_height, shown)) {
         // The GPU failed this frame; it was shown in software, which draws from now on.
@@ -425,11 +431,8 @@ std::optional<plat::LoopControl> close_requested(App& app) {
 }
 
 void take_project_toasts(App& app) {
-    if (app.project.toasts.empty()) return;
-    const ProjectToast& last = app.project.toasts.back();
-    app.notice = last.detail.empty() ? last.title : last.title + ": " + last.detail;
+    for (const ProjectToast& toast : app.project.toasts) show_toast(app, toast.title, toast.detail, toast.level);
     app.project.toasts.clear();
-    app.needs_frame = true;
 }
 
 void write_stats_line(AppHost& host) {
@@ -505,9 +508,16 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.composition = preedit->text;
         app.needs_frame = true;
     }
-    if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) route_pointer_move(app, moved->x, moved->y);
+    if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) {
+        // A drag that started on a pane stays the pane's; else the UI layer
+        // takes the pointer over its parts.
+        const bool pane_drag = app.selecting || app.scroll_drag || app.pending_press;
+        app.pointer_x = moved->x;
+        app.pointer_y = moved->y;
+        if (pane_drag || !ui_layer_pointer_move(app, moved->x, moved->y)) route_pointer_move(app, moved->x, moved->y);
+    }
     if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
-        route_button(app, button->button, button->released);
+        if (!ui_layer_button(app, button->button, button->released)) route_button(app, button->button, button->released);
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) route_wheel(app, wheel->vertical);
     dispatch_commands(app, app.project, app.views, app.commands);
     take_project_toasts(app);
@@ -536,6 +546,15 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         }
         if (app.project.save_deadline)
             deadline = deadline ? std::min(*deadline, *app.project.save_deadline) : *app.project.save_deadline;
+        // The UI layer's toasts move and time out on frames of their own.
+        if (app.ui_wake) {
+            if (now >= *app.ui_wake) {
+                app.ui_wake.reset();
+                app.needs_frame = true;
+            } else {
+                deadline = deadline ? std::min(*deadline, *app.ui_wake) : *app.ui_wake;
+            }
+        }
         // A fading card asks for frames at the display's pace until it is shown.
         const bool fading = std::any_of(app.panes.begin(), app.panes.end(),
                                         [&](const Pane& pane) { return now - pane.created < card_fade_time; });

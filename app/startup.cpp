@@ -46,6 +46,7 @@ int run_gui() {
     app.main_window = main.window;
     app.wake = channel.wake;
     app.has_tray = has_tray;
+    app.view = new_main_view_state(main.window);
     app.project.settings_dir = settings_dir;
     app.project.recent = load_recent(settings_dir);
     app.ui_scale = static_cast<float>(plat::window_dpi(main.window)) / 96.0f;
