@@ -52,6 +52,7 @@ struct Editor {
     std::vector<std::uint32_t> removed, deleted;
     std::function<void(Ctx&)> after; // runs after the editor closed, in the same frame
     bool opened = false;
+    bool drain = true; // take the requests in the frame that makes them
 
     Editor() {
         screen.ctx.theme.motion_scale = 0;
@@ -80,10 +81,13 @@ struct Editor {
             end_node(ctx);
         }
         for (TestEdge& e : edges) edge(ctx, e.id, e.from, e.to, e.label, e.options);
-        while (auto c = take_connection(ctx)) connections.push_back(*c);
+        if (drain)
+            while (auto c = take_connection(ctx)) connections.push_back(*c);
         end_node_editor(ctx);
-        while (auto r = take_removed_edge(ctx)) removed.push_back(*r);
-        while (auto d = take_deleted_node(ctx)) deleted.push_back(*d);
+        if (drain) {
+            while (auto r = take_removed_edge(ctx)) removed.push_back(*r);
+            while (auto d = take_deleted_node(ctx)) deleted.push_back(*d);
+        }
         if (after) after(ctx);
     }
 
@@ -306,6 +310,44 @@ TEST(NodeEditor, AnInputTakesOneEdge) {
     // A click on a port (no movement) connects nothing.
     e.click(e.port(1, 0, true));
     EXPECT_TRUE(e.connections.empty());
+}
+
+TEST(NodeEditor, RequestsNotTakenInTheirFrameAreDropped) {
+    ThreeNodes e;
+    e.drain = false;
+    e.drag(e.port(1, 0, true), e.port(2, 0, false));
+    e.drain = true;
+    e.frames(1);
+    EXPECT_TRUE(e.connections.empty());
+    EXPECT_FALSE(take_connection(e.ctx())) << "no editor this frame";
+}
+
+TEST(NodeEditor, EscapeDropsAWireWithoutConnecting) {
+    ThreeNodes e;
+    e.click(e.title(3)); // keys go to the editor while it or a node has the focus
+    const Point from = e.port(1, 0, true), to = e.port(2, 0, false);
+    e.move(from);
+    e.press(from);
+    e.move({from.x + 60, from.y + 30});
+    e.move(to);
+    ASSERT_EQ(e.state().mode, NodeEditorMode::connecting);
+    EXPECT_TRUE(e.state().has_candidate);
+    EXPECT_TRUE(node_editor_focused(e.ctx(), "graph")) << "a port press leaves the focus where it was";
+    e.key(kKeyEscape);
+    e.release(to);
+    EXPECT_TRUE(e.connections.empty());
+}
+
+TEST(NodeEditor, KeyboardFocusOnANodeSelectsIt) {
+    ThreeNodes e;
+    EXPECT_FALSE(node_editor_focused(e.ctx(), "graph"));
+    e.key(kKeyTab); // the editor itself
+    EXPECT_TRUE(node_editor_focused(e.ctx(), "graph"));
+    EXPECT_TRUE(e.selection().empty());
+    e.key(kKeyTab); // the first node
+    EXPECT_EQ(e.selection(), std::vector<std::uint32_t>{1});
+    e.key(kKeyTab);
+    EXPECT_EQ(e.selection(), std::vector<std::uint32_t>{2});
 }
 
 TEST(NodeEditor, BoxSelectionTakesOverlappingNodesAndShiftKeepsTheRest) {
