@@ -22,8 +22,7 @@ constexpr float kPlanDotX = 10, kPlanDotY = 19;
 
 void focus_ring_if(Ctx& ctx, std::int32_t node, bool shown) {
     if (!shown) return;
-    set_paint(ctx, node, [](Ctx& c, std::int32_t index) { paint_focus_ring_node(c, index); });
-    ctx.nodes[std::size_t(node)].flags |= kPaintAfter;
+    focus_ring(ctx, node, 1.0f);
 }
 
 std::int32_t open_row(Ctx& ctx, float gap) {

@@ -127,8 +127,7 @@ bool choice_cards(Ctx& ctx, std::string_view label, std::span<const ChoiceCard> 
         set_paint(ctx, dot, [hover, selection](Ctx& c, std::int32_t index) { paint_radio_dot(c, index, hover, selection); });
         end_container(ctx);
         if (r.focus_visible) {
-            set_paint(ctx, node, [](Ctx& c, std::int32_t index) { paint_focus_ring_node(c, index); });
-            ctx.nodes[node].flags |= kPaintAfter;
+            focus_ring(ctx, node, 1.0f);
         }
     }
     end_container(ctx);

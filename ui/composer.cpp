@@ -239,8 +239,7 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
     }
     end_container(ctx);
     if (r.focus_visible) {
-        set_paint(ctx, round, [](Ctx& c, std::int32_t index) { paint_focus_ring_node(c, index); });
-        ctx.nodes[round].flags |= kPaintAfter;
+        focus_ring(ctx, round, 1.0f);
     }
     tooltip_for(ctx, button_id, options.streaming ? std::string_view("Stop") : options.send_label);
     if (r.clicked && active) flags |= options.streaming ? kComposerStop : kComposerSend;

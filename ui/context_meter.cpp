@@ -78,8 +78,7 @@ void context_meter(Ctx& ctx, std::string_view label, float used, float limit, co
     ctx.nodes[percent].flags |= kTabular;
     end_container(ctx);
     if (r.focus_visible) {
-        set_paint(ctx, chip, [](Ctx& c, std::int32_t index) { paint_focus_ring_node(c, index); });
-        ctx.nodes[chip].flags |= kPaintAfter;
+        focus_ring(ctx, chip, 1.0f);
     }
     ctx.last_node = chip;
     ctx.last_interactive_id = id;

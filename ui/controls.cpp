@@ -81,24 +81,10 @@ void set_sides(Node& n, const PaddingOverrides& overrides, float top, float righ
     for (int side = 0; side < 4; ++side) n.padding[side] = overrides[std::size_t(side)].value_or(bases[side]);
 }
 
-void attach_focus_ring(Ctx& ctx, std::int32_t node) {
-    Node& n = ctx.nodes[std::size_t(node)];
-    n.flags |= kPaintAfter;
-    set_paint(ctx, node, [](Ctx& c, std::int32_t index) { paint_focus_ring_node(c, index); });
-}
+void attach_focus_ring(Ctx& ctx, std::int32_t node) { focus_ring(ctx, node, 1.0f); }
 
 // Attaches a ring whose alpha follows an eased focus amount.
-void attach_fading_ring(Ctx& ctx, std::int32_t node, float focus) {
-    Node& n = ctx.nodes[std::size_t(node)];
-    n.flags |= kPaintAfter;
-    set_paint(ctx, node, [focus](Ctx& c, std::int32_t index) {
-        const Node& m = c.nodes[std::size_t(index)];
-        Rect r = node_rect(c, index);
-        bordered_rect(c, {r.x - 3, r.y - 3, r.width + 6, r.height + 6},
-                      {m.radii[0] + 3, m.radii[1] + 3, m.radii[2] + 3, m.radii[3] + 3}, 0,
-                      times_alpha(c.theme.palette[kFocusRing], focus), 2);
-    });
-}
+void attach_fading_ring(Ctx& ctx, std::int32_t node, float focus) { focus_ring(ctx, node, focus); }
 
 // ---- checkbox and switch ----------------------------------------------------
 

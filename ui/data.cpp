@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/badge.h"
+#include "ui/fold.h"
 #include "ui/internal.h"
 #include "ui/spacing.h"
 #include "ui/table.h"
@@ -82,40 +83,6 @@ void divider(Ctx& ctx) {
 
 } // namespace
 
-void mark_focus_ring(Ctx& ctx, std::int32_t node) {
-    Colour ring = ctx.theme.palette[kFocusRing];
-    ctx.nodes[node].flags |= kPaintAfter;
-    set_paint(ctx, node, [ring](Ctx& c, std::int32_t index) {
-        const Node& n = c.nodes[std::size_t(index)];
-        Radii radii{n.radii[0] + 3, n.radii[1] + 3, n.radii[2] + 3, n.radii[3] + 3};
-        bordered_rect(c, {n.x - 3, n.y - 3, n.w + 6, n.h + 6}, radii, 0, ring, 2);
-    });
-}
-
-namespace {
-
-// A size × size chevron pointing down at angle 0, turned by angle radians.
-void paint_chevron(Ctx& ctx, std::int32_t node, float angle, Colour colour, float size) {
-    const Node& n = ctx.nodes[std::size_t(node)];
-    float k = 0.22f * size, cx = n.x + n.w / 2, cy = n.y + n.h / 2;
-    float c = std::cos(angle), s = std::sin(angle);
-    const float raw[3][2] = {{-1.6f * k, -0.8f * k}, {0, 0.8f * k}, {1.6f * k, -0.8f * k}};
-    Point points[3];
-    for (int i = 0; i < 3; ++i)
-        points[i] = {cx + raw[i][0] * c - raw[i][1] * s, cy + raw[i][0] * s + raw[i][1] * c};
-    polyline(ctx, points, 1.6f, colour, false);
-}
-
-std::int32_t section_chevron(Ctx& ctx, float angle, float size, Colour colour) {
-    std::int32_t node = new_node(ctx, 0);
-    ctx.nodes[node].width = fixed(size);
-    ctx.nodes[node].height = fixed(size);
-    ctx.nodes[node].align_self = Align::Center;
-    set_paint(ctx, node, [angle, colour, size](Ctx& c, std::int32_t index) { paint_chevron(c, index, angle, colour, size); });
-    return node;
-}
-
-} // namespace
 
 bool section(Ctx& ctx, std::string_view label, bool& open) {
     const std::uint32_t base = id_from_label(ctx, label);
@@ -176,9 +143,9 @@ bool section(Ctx& ctx, std::string_view label, bool& open) {
     std::int32_t title = add_text(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextMd] + 1) * ctx.theme.size_scale,
                                   pal[kText], 1.35f);
     ctx.nodes[title].width = fill(1);
-    section_chevron(ctx, kPi * p, 16, mix(pal[kTextMuted], pal[kText], state<SectionState>(ctx, h).hover));
+    chevron(ctx, kPi * p, 16, mix(pal[kTextMuted], pal[kText], state<SectionState>(ctx, h).hover));
     end_container(ctx);
-    if (r.focus_visible) mark_focus_ring(ctx, header);
+    if (r.focus_visible) focus_ring(ctx, header, 1.0f);
 
     if (p <= 0.001f && !open) {
         end_container(ctx);
@@ -279,7 +246,7 @@ bool list_item(Ctx& ctx, std::string_view label, const ListItemOptions& o) {
         ctx.nodes[t].flags |= kTabular;
     }
     end_container(ctx);
-    if (r.focus_visible) mark_focus_ring(ctx, node);
+    if (r.focus_visible) focus_ring(ctx, node, 1.0f);
     ctx.last_interactive_id = id;
     ctx.last_node = node;
     return r.clicked;

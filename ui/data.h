@@ -54,8 +54,6 @@ VisibleRange virtual_list(Ctx& ctx, std::string_view label, std::int32_t count, 
                           std::uint8_t height_kind);
 void end_virtual_list(Ctx& ctx);
 
-void mark_focus_ring(Ctx& ctx, std::int32_t node);
-
 struct CardRow {
     std::string label, value;
     Colour colour = 0;

@@ -167,8 +167,7 @@ bool thinking_block(Ctx& ctx, std::string_view label, const ThinkingOptions& opt
     chevron(ctx, std::clamp(amount, 0.0f, 1.0f) * kPi / 2 - kPi / 2, 14, mix(p[kTextMuted], p[kText], hover));
     end_container(ctx);
     if (r.focus_visible) {
-        set_paint(ctx, header, [](Ctx& c, std::int32_t index) { paint_focus_ring_node(c, index); });
-        ctx.nodes[header].flags |= kPaintAfter;
+        focus_ring(ctx, header, 1.0f);
     }
 
     if (!folding_body(ctx, id, state<FoldState>(ctx, id), open, 20)) {

@@ -293,8 +293,7 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         }
         end_container(ctx);
         if (r.focused && r.focus_visible) {
-            ctx.nodes[std::size_t(cell)].flags |= kPaintAfter;
-            set_paint(ctx, cell, [](Ctx& cx, std::int32_t index) { paint_focus_ring_node(cx, index); });
+            focus_ring(ctx, cell, 1.0f);
         }
 
         if (!c.fixed) {
@@ -347,8 +346,7 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
         ctx.nodes[std::size_t(gap)].height = fixed(float(first) * row_h);
     }
     if (focused && grid_response.focus_visible) {
-        ctx.nodes[std::size_t(frame)].flags |= kPaintAfter;
-        set_paint(ctx, frame, [](Ctx& cx, std::int32_t index) { paint_focus_ring_node(cx, index); });
+        focus_ring(ctx, frame, 1.0f);
     }
 
     GridContext& g = open_grid(ctx);

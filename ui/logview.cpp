@@ -569,8 +569,7 @@ void log_view(Ctx& ctx, std::string_view label, LogBuffer* buffer_in, const LogV
     }
     if (!o.clip_lines) ctx.nodes[std::size_t(body)].min_w = pad_x + style->text_x + s2.widest;
     if (r.focused && r.focus_visible) {
-        ctx.nodes[std::size_t(container)].flags |= kPaintAfter;
-        set_paint(ctx, container, [](Ctx& c, std::int32_t index) { paint_focus_ring_node(c, index); });
+        focus_ring(ctx, container, 1.0f);
     }
     end_container(ctx); // body
     end_container(ctx); // scroll area

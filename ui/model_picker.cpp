@@ -70,8 +70,7 @@ bool model_picker(Ctx& ctx, std::string_view label, std::span<const ModelChoice>
     chevron(ctx, open ? kPi : 0, 13, p[kTextMuted]);
     end_container(ctx);
     if (r.focus_visible) {
-        set_paint(ctx, trigger, [](Ctx& c, std::int32_t index) { paint_focus_ring_node(c, index); });
-        ctx.nodes[trigger].flags |= kPaintAfter;
+        focus_ring(ctx, trigger, 1.0f);
     }
 
     PopupShow show;

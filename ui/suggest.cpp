@@ -91,8 +91,7 @@ int suggestion_cards(Ctx& ctx, std::string_view label, std::span<const Suggestio
         end_container(ctx);
         end_container(ctx); // card
         if (r.focus_visible) {
-            set_paint(ctx, card, [](Ctx& c, std::int32_t index) { paint_focus_ring_node(c, index); });
-            ctx.nodes[card].flags |= kPaintAfter;
+            focus_ring(ctx, card, 1.0f);
         }
     }
     end_container(ctx);
