@@ -70,6 +70,7 @@ struct App {
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
     bool window_focused = true;
     bool has_tray = false;  // the tray icon can bring a hidden window back
+    bool last_terminal_closed = false;  // the close action runs on the next event
     // The hook and note relay for programs in the panes; none when it could not start.
     std::unique_ptr<term::Relay> relay;
     std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them
@@ -104,7 +105,8 @@ struct App {
     // Counters of the statistics line, reset once a second.
     std::uint64_t draws = 0;
     std::uint64_t output_chunks = 0;
-    bool animating = false;  // a card is fading: frames come at 60 per second
+    bool animating = false;  // something moves: frames come at 60 per second
+    std::optional<std::chrono::steady_clock::time_point> last_frame_at;  // a card is fading: frames come at 60 per second
 };
 
 // The App with what only the event loop needs beside it.

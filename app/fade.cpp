@@ -1,5 +1,8 @@
 #include "app/fade.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace app {
 
 namespace {
@@ -25,9 +28,31 @@ float ease_in_out(float p) {
     return static_cast<float>(bezier((low + high) / 2, 0, 1));
 }
 
-float card_fade(std::chrono::steady_clock::duration elapsed) {
-    const double p = std::chrono::duration<double>(elapsed) / std::chrono::duration<double>(card_fade_time);
-    return ease_in_out(static_cast<float>(p));
+Tween fade_in() { return Tween{0, 1, 0, full_fade_seconds}; }
+
+float tween_value(const Tween& tween) {
+    if (!(tween.elapsed < tween.duration)) return tween.to;
+    return tween.from + ease_in_out(tween.elapsed / tween.duration) * (tween.to - tween.from);
+}
+
+bool tween_running(const Tween& tween) { return tween.elapsed < tween.duration; }
+
+void retarget(Tween& tween, float target) {
+    if (target == tween.to) return;
+    const float current = tween_value(tween);
+    tween = Tween{current, target, 0, full_fade_seconds * std::fabs(target - current)};
+}
+
+void advance(Tween& tween, float dt) {
+    if (dt > 0) tween.elapsed = std::min(tween.elapsed + dt, tween.duration);
+}
+
+float approach(float current, float target, float dt, float low, float high) {
+    float next = target;
+    if (std::fabs(target - current) >= 0.02f && dt >= 0)
+        next = current + (1 - std::exp(-dt / 0.05f)) * (target - current);
+    if (!(next == next)) next = low;  // NaN
+    return std::clamp(next, low, high);
 }
 
 }  // namespace app

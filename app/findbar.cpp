@@ -92,6 +92,7 @@ void show_current_match(const FindBar& bar, Pane& pane) {
     const std::size_t offset = back > below_top ? back - below_top : 0;
     pane.grid.view_offset = offset;
     pane.scroll = static_cast<float>(offset);
+    pane.scroll_target = pane.scroll;
 }
 
 std::string find_count_label(const FindBar& bar) {

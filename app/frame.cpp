@@ -5,6 +5,7 @@
 #include <future>
 #include <string>
 
+#include "app/animate.h"
 #include "app/cards.h"
 #include "app/fade.h"
 #include "app/keys.h"
@@ -209,6 +210,7 @@ void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pa
         look.scroll = pane.scroll;
         look.selection = pane.selection;
         look.cursor_shown = focused && app.window_focused;
+        look.dim = std::clamp(1 - tween_value(pane.focus_tween), 0.0f, 1.0f);
         paint_pane(canvas, *app.pane_fonts.current.pane, pane.grid, look, card.text.x, card.text.y);
     }
     canvas.clip = saved;
@@ -277,7 +279,7 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
                                  {palette.background, palette.foreground, palette.cursor}, card.text.x, card.text.y);
     }
     if (app.find_bar && app.find_bar->pane == pane.id) paint_find_bar(app, canvas, card, *app.find_bar, base);
-    const float fade = card_fade(std::chrono::steady_clock::now() - pane.created);
+    const float fade = tween_value(pane.fade);
     if (fade < 1)
         render::fill_rounded_rect(canvas, outer, radius, base.ui_background,
                                   static_cast<std::int32_t>(std::clamp((1 - fade) * 255, 0.0f, 255.0f)));
@@ -376,6 +378,7 @@ void paint_and_present(App& app) {
     // Only the changed cards are painted and copied, unless more changed;
     // while the UI layer shows something (or just stopped) all is painted.
     const auto now = std::chrono::steady_clock::now();
+    if (auto moved = animate_panes(app, frame_step(app, now))) app.dirty = union_rect(app.dirty.value_or(*moved), *moved);
     const bool layered = run_ui_layer(app, now) && (ui_layer_shown(app) || app.ui_drawn_before);
     std::optional<Rect> region;
     if (!app.needs_frame && !layered && app.dirty) region = clamp_rect(*app.dirty, app.frame_width, app.frame_height);
@@ -427,6 +430,21 @@ std::optional<plat::LoopControl> close_requested(App& app) {
     const WindowHooks hooks{[] { return false; }, [] {}, [&quit] { quit = true; }};
     close_main_window(app, app.project, app.placement, choice, false, hooks);
     if (quit && quit_allowed(app)) return end_program(app);
+    return std::nullopt;
+}
+
+// After the project's last terminal closed: "quit" ends the program; "zen"
+// and "tray" hide the window (its replacement terminal waits there) where
+// a tray icon can bring it back, and leave it shown where none can.
+std::optional<plat::LoopControl> last_terminal_closed(App& app) {
+    app.last_terminal_closed = false;
+    const auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
+    if (choice == CloseChoice::Quit) {
+        if (quit_allowed(app)) return end_program(app);
+        return std::nullopt;
+    }
+    if (app.has_tray)
+        close_main_window(app, app.project, app.placement, choice, false, WindowHooks{[] { return false; }, [] {}, [] {}});
     return std::nullopt;
 }
 
@@ -521,6 +539,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) route_wheel(app, wheel->vertical);
     dispatch_commands(app, app.project, app.views, app.commands);
     take_project_toasts(app);
+    if (app.last_terminal_closed)
+        if (auto ended = last_terminal_closed(app)) return *ended;
 
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (std::holds_alternative<plat::ev::Idle>(event)) {
@@ -555,16 +575,14 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
                 deadline = deadline ? std::min(*deadline, *app.ui_wake) : *app.ui_wake;
             }
         }
-        // A fading card asks for frames at the display's pace until it is shown.
-        const bool fading = std::any_of(app.panes.begin(), app.panes.end(),
-                                        [&](const Pane& pane) { return now - pane.created < card_fade_time; });
-        app.animating = fading;
-        if (fading) {
-            app.needs_frame = true;
-            const auto next = now + animation_frame;
+        // While something moves, frames come at the display's pace.
+        bool frame_due = app.needs_frame || app.dirty.has_value();
+        if (app.animating && app.last_frame_at && now >= *app.last_frame_at + animation_frame) frame_due = true;
+        if (frame_due) paint_and_present(app);
+        if (app.animating && app.last_frame_at) {
+            const auto next = std::max(*app.last_frame_at + animation_frame, std::chrono::steady_clock::now());
             deadline = deadline ? std::min(*deadline, next) : next;
         }
-        if (app.needs_frame || app.dirty) paint_and_present(app);
     }
 
     if (!host.stats) return deadline ? plat::LoopControl::wait_until(*deadline) : plat::LoopControl::wait();

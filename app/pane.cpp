@@ -113,7 +113,10 @@ OutputEffects apply_pane_output(Pane& pane, std::string_view bytes) {
 void send_to_focused_pane(App& app, std::string_view bytes) {
     if (bytes.empty() || app.focused >= app.panes.size()) return;
     Pane& pane = app.panes[app.focused];
-    pane.scroll = 0;  // typing shows the live screen
+    // Typing shows the live screen.
+    pane.scroll = 0;
+    pane.scroll_target = 0;
+    pane.grid.view_offset = 0;
     pane.program.input.write(bytes);
 }
 

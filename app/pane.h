@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cards.h"
+#include "app/fade.h"
 #include "app/paneproc.h"
 #include "app/suggest.h"
 #include "app/termpaint.h"
@@ -49,7 +50,10 @@ struct Pane {
     std::chrono::steady_clock::time_point created;
     std::uint64_t id = 0;  // terminal id
     PaneProgramHandles program;
-    float scroll = 0;  // rows back from the live screen
+    float scroll = 0;  // rows back from the live screen, as drawn (gliding to scroll_target)
+    float scroll_target = 0;
+    Tween focus_tween;      // 1 while focused: the text is drawn dimmed by its rest
+    Tween fade = fade_in();  // the card appears from 0; a closing card fades to 0 and goes
     bool closing = false;
     bool exited = false;  // its program ended; the card stays until closed
     bool attention = false;  // rang the bell while the user looked elsewhere

@@ -69,10 +69,13 @@ std::optional<ScrollbarHit> scrollbar_at(const App& app, std::int32_t x, std::in
     return std::nullopt;
 }
 
-void scroll_to(App& app, std::size_t index, float rows_back) {
+// The wheel glides to its rows (the frame animation moves the drawn
+// position); a dragged scroll bar goes there at once.
+void scroll_to(App& app, std::size_t index, float rows_back, bool glide = false) {
     Pane& pane = app.panes[index];
-    pane.scroll = std::clamp(rows_back, 0.0f, static_cast<float>(pane.grid.scrollback.size()));
-    pane.grid.view_offset = static_cast<std::size_t>(std::lround(pane.scroll));
+    pane.scroll_target = std::clamp(rows_back, 0.0f, static_cast<float>(pane.grid.scrollback.size()));
+    if (!glide) pane.scroll = pane.scroll_target;
+    pane.grid.view_offset = static_cast<std::size_t>(std::lround(pane.scroll_target));
     app.needs_frame = true;
 }
 
@@ -183,7 +186,32 @@ void remove_pane(App& app, std::size_t index, bool replace_last) {
     app.needs_frame = true;
 }
 
-void close_pane(App& app, std::size_t index) { remove_pane(app, index, true); }
+void close_pane(App& app, std::size_t index) {
+    if (index >= app.panes.size() || app.panes[index].closing) return;
+    const bool project_pane = !app.panes[index].group.space;
+    const auto live_project = std::count_if(app.panes.begin(), app.panes.end(), [](const Pane& pane) {
+        return !pane.closing && !pane.group.space;
+    });
+    // The project's last terminal: with "quit" the program ends with it;
+    // otherwise a fresh one in the same folder takes its place.
+    if (project_pane && live_project < 2) {
+        app.last_terminal_closed = true;
+        if (static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2)) != CloseChoice::Quit) {
+            PaneSpec spec;
+            spec.folder = pane_folder(app.panes[index]);
+            if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) app.notice = *problem;
+        }
+    }
+    Pane& pane = app.panes[index];  // the list may have grown
+    pane.closing = true;
+    retarget(pane.fade, 0);
+    pane.selection.reset();
+    if (app.selecting == pane.id) app.selecting.reset();
+    if (app.find_bar && app.find_bar->pane == pane.id) app.find_bar.reset();
+    if (app.focused == index) focus_after_leave(app, app.views, index);
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
 
 void refresh_folder_suggestions(Pane& pane) {
     const std::optional<std::string> line =
@@ -464,7 +492,7 @@ void route_wheel(App& app, float vertical) {
         return;
     }
     app.wheel_rest = 0;
-    scroll_to(app, hit->pane, pane.scroll + lines);
+    scroll_to(app, hit->pane, pane.scroll_target + lines, true);
 }
 
 void route_focus(App& app, bool focused) {

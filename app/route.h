@@ -25,7 +25,9 @@ void refresh_folder_suggestions(Pane& pane);
 // Ends the pane at this index and moves the focus to the nearest pane of
 // its view; with `replace_last` the last pane gone gets a replacement.
 void remove_pane(App& app, std::size_t index, bool replace_last);
-// Closed by the user: always replaced when it was the last.
+// Closed by the user: the card fades out and then goes. The project's last
+// terminal is replaced, unless the close setting is "quit"; either way the
+// window's close action follows (app.last_terminal_closed).
 void close_pane(App& app, std::size_t index);
 
 }  // namespace app

@@ -38,6 +38,7 @@ AppChannel make_app_channel(std::shared_ptr<std::atomic<bool>> wake_flag, std::f
 }
 
 bool wake_app(const WakeHandle& wake, AppEvent event) {
+    if (!wake.channel) return true;  // a handle of no channel reaches no App
     {
         std::lock_guard lock(wake.channel->mutex);
         if (!wake.channel->receiver_alive) return true;  // `event` is destroyed on return

@@ -83,3 +83,7 @@ TEST(WakeApp, AfterTheAppEndsSendersAreToldToStop) {
 }
 
 }  // namespace
+
+TEST(WakeApp, AHandleOfNoChannelReportsTheAppGone) {
+    EXPECT_TRUE(app::wake_app(app::WakeHandle{}, app::PaneExited{1}));
+}
