@@ -149,7 +149,10 @@ void close_space(App& app, Views& views, std::uint64_t id) {
     auto at = std::find_if(views.spaces.begin(), views.spaces.end(), [&](const OpenSpace& s) { return s.id == id; });
     if (at == views.spaces.end()) return;
     for (Pane& pane : app.panes)
-        if (pane.group.space == id) pane.closing = true;
+        if (pane.group.space == id) {
+            pane.closing = true;  // the frame animation fades the card out, then ends the pane
+            retarget(pane.fade, 0);
+        }
     const auto position = static_cast<std::size_t>(at - views.spaces.begin());
     views.spaces.erase(at);
     if (views.active_space == id) {
