@@ -9,6 +9,7 @@
 
 #include "ui/internal.h"
 #include "ui/nodegraph.h"
+#include "ui/painters.h"
 #include "ui/widget_kit.h"
 
 namespace quorl {
@@ -22,11 +23,6 @@ constexpr float kWheelContentSlack = 1000000;
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(Point a, float s) { return {a.x * s, a.y * s}; }
-
-Rect node_rect(const Ctx& ctx, std::int32_t index) {
-    const Node& n = ctx.nodes[std::size_t(index)];
-    return {n.x, n.y, n.w, n.h};
-}
 
 Rect grown(Rect r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
@@ -353,8 +349,7 @@ void paint_node_box(Ctx& ctx, std::int32_t index, const NodePaint& paint) {
         }
     }
 
-    if (paint.focus > 0.01f)
-        bordered_rect(ctx, grown(r, 3), Radii::all(rho + 3), 0, scale_alpha(pal[kFocusRing], paint.focus), 2);
+    if (paint.focus > 0.01f) paint_focus_ring(ctx, r, radii, paint.focus);
 }
 
 void paint_minimap(Ctx& ctx, const NodeEditorFrame& f, Rect e, Point pan) {
