@@ -5,6 +5,7 @@
 
 #include "ui/button.h"
 #include "ui/internal.h"
+#include "ui/labels.h"
 #include "ui/spacing.h"
 
 namespace quorl {
@@ -258,16 +259,11 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
 
     std::int32_t column_node = -1;
     if (column_wanted) {
-        column_node = new_node(ctx, 0);
+        // A hint or an error without a label still gets the column.
+        column_node = field_label(ctx, o.label ? *o.label : std::string_view(), 0, 0).value_or(-1);
         Node& c = ctx.nodes[column_node];
-        c.direction = Direction::Column;
-        c.gap = 6;
         c.width = width_of(o);
         if (growing) c.height = fill(1);
-        enter(ctx, column_node);
-        if (o.label && !o.label->empty())
-            add_text(ctx, visible_label(*o.label), kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, pal[kText],
-                     false, 1.35f);
     }
 
     std::int32_t frame = new_node(ctx, id);

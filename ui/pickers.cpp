@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/internal.h"
+#include "ui/labels.h"
 #include "ui/spacing.h"
 
 namespace quorl {
@@ -245,14 +246,8 @@ bool date_field(Ctx& ctx, std::string_view label, Date& date, const DateFieldOpt
     const auto& pal = ctx.theme.palette;
 
     Size width = o.width_kind == 0 ? fill(1) : Size{o.width, SizeKind(std::min(o.width_kind - 1, 3))};
-    std::int32_t outer = -1;
-    if (o.label) {
-        outer = new_node(ctx, 0);
-        ctx.nodes[outer].gap = 6;
-        ctx.nodes[outer].width = width;
-        enter(ctx, outer);
-        add_text(ctx, visible_label(*o.label), kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, pal[kText], 1.35f);
-    }
+    std::int32_t outer = field_label(ctx, o.label, 0, 0).value_or(-1);
+    if (outer >= 0) ctx.nodes[outer].width = width;
     std::uint8_t density = effective_density(ctx, o.density);
     float height = ctx.theme.sizes[kHeightMd] + (density == 0 ? -6.0f : density == 2 ? 4.0f : 0.0f);
     std::int32_t box = new_node(ctx, id);

@@ -6,6 +6,7 @@
 
 #include "ui/field.h"
 #include "ui/internal.h"
+#include "ui/labels.h"
 #include "ui/overlay.h"
 #include "ui/spacing.h"
 
@@ -120,17 +121,9 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
     Colour active = ctx.accent_preset != 0 ? pal[kAccent] : mix(pal[kTextDim], pal[kBorderStrong], 0.4f);
     bool lit = open || r.focused;
 
-    std::int32_t outer = -1;
-    if (o.label) {
-        outer = new_node(ctx, 0);
-        Node& c = ctx.nodes[outer];
-        c.direction = Direction::Column;
-        c.gap = 6;
-        c.width = o.width_kind == 0 ? fill(1) : Size{o.width, SizeKind(std::min(o.width_kind - 1, 3))};
-        enter(ctx, outer);
-        add_text(ctx, visible_label(*o.label), kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale,
-                 pal[kText], 1.35f);
-    }
+    std::int32_t outer = field_label(ctx, o.label, 0, 0).value_or(-1);
+    if (outer >= 0)
+        ctx.nodes[outer].width = o.width_kind == 0 ? fill(1) : Size{o.width, SizeKind(std::min(o.width_kind - 1, 3))};
 
     std::uint8_t density = effective_density(ctx, o.density);
     float height = o.height ? *o.height
