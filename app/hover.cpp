@@ -12,10 +12,7 @@ void add_rect(std::optional<Rect>& into, const Rect& rect) { into = into ? union
 
 }  // namespace
 
-float hover_value(const HoverAnimation& entry) {
-    if (!(entry.elapsed < entry.duration)) return entry.to;
-    return entry.from + (entry.to - entry.from) * ease_in_out(entry.elapsed / entry.duration);
-}
+float hover_value(const HoverAnimation& entry) { return tween_value(entry.fade); }
 
 void update_hover_animations(HoverTable& table, std::int32_t pointer_x, std::int32_t pointer_y, bool pointer_outside,
                              float dt, bool& animating, std::optional<Rect>& dirty) {
@@ -23,17 +20,11 @@ void update_hover_animations(HoverTable& table, std::int32_t pointer_x, std::int
     for (auto it = table.begin(); it != table.end();) {
         HoverAnimation& entry = it->second;
         const float target = !pointer_outside && entry.rect.contains(pointer_x, pointer_y) ? 1.0f : 0.0f;
-        const float current = hover_value(entry);
-        if (target != entry.to) {
-            entry.from = current;
-            entry.to = target;
-            entry.elapsed = 0;
-            entry.duration = hover_fade_seconds * std::fabs(target - current);
-        }
-        entry.elapsed = std::min(entry.elapsed + dt, entry.duration);
-        if (entry.elapsed < entry.duration) animating = true;
+        retarget(entry.fade, target);
+        advance(entry.fade, dt);
+        if (tween_running(entry.fade)) animating = true;
         add_rect(dirty, entry.rect);
-        if (!(entry.elapsed < entry.duration) && entry.to == 0) it = table.erase(it);
+        if (!tween_running(entry.fade) && entry.fade.to == 0) it = table.erase(it);
         else ++it;
     }
 }

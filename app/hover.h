@@ -8,18 +8,13 @@
 #include <unordered_map>
 
 #include "app/cards.h"
+#include "app/fade.h"
 
 namespace app {
 
-// A full fade, 0 to 1 or back, takes this long; a partial one its share.
-inline constexpr float hover_fade_seconds = 0.2f;
-
 struct HoverAnimation {
-    Rect rect;           // where the widget was drawn last
-    float from = 0;      // 0 at rest, 1 fully hovered
-    float to = 0;
-    float elapsed = 0;   // seconds
-    float duration = 0;  // seconds
+    Rect rect;   // where the widget was drawn last
+    Tween fade;  // 0 at rest, 1 fully hovered
 };
 
 // By the widget id of the UI layer. The views add an entry when they draw a

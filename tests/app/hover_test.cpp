@@ -20,7 +20,7 @@ Step step(app::HoverTable& table, std::int32_t x, std::int32_t y, float dt, bool
 }
 
 TEST(Hover, a_hovered_widget_fades_in_over_a_fifth_of_a_second) {
-    app::HoverTable table{{7, {button}}};
+    app::HoverTable table{{7, {button, {}}}};
     Step s = step(table, 20, 15, 0.1f);
     EXPECT_TRUE(s.animating);
     EXPECT_EQ(s.dirty, button);
@@ -36,13 +36,13 @@ TEST(Hover, a_hovered_widget_fades_in_over_a_fifth_of_a_second) {
 }
 
 TEST(Hover, leaving_halfway_fades_back_from_the_value_reached_in_its_share_of_the_time) {
-    app::HoverTable table{{7, {button}}};
+    app::HoverTable table{{7, {button, {}}}};
     step(table, 20, 15, 0.1f);
     Step s = step(table, 200, 15, 0.05f);
     const app::HoverAnimation& entry = table.at(7);
-    EXPECT_NEAR(entry.from, 0.5f, 1e-4f);
-    EXPECT_EQ(entry.to, 0.0f);
-    EXPECT_NEAR(entry.duration, 0.1f, 1e-5f);
+    EXPECT_NEAR(entry.fade.from, 0.5f, 1e-4f);
+    EXPECT_EQ(entry.fade.to, 0.0f);
+    EXPECT_NEAR(entry.fade.duration, 0.1f, 1e-5f);
     EXPECT_TRUE(s.animating);
     EXPECT_NEAR(app::hover_value(entry), 0.25f, 1e-4f);
     s = step(table, 200, 15, 0.05f);
@@ -52,7 +52,7 @@ TEST(Hover, leaving_halfway_fades_back_from_the_value_reached_in_its_share_of_th
 }
 
 TEST(Hover, a_pointer_outside_the_window_hovers_nothing) {
-    app::HoverTable table{{1, {button}}, {2, {{100, 0, 10, 10}}}};
+    app::HoverTable table{{1, {button, {}}}, {2, {{100, 0, 10, 10}, {}}}};
     Step s = step(table, 20, 15, 0.1f, true);
     EXPECT_FALSE(s.animating);
     EXPECT_TRUE(table.empty());
@@ -60,7 +60,7 @@ TEST(Hover, a_pointer_outside_the_window_hovers_nothing) {
 }
 
 TEST(Hover, a_clock_that_goes_back_does_not_run_a_fade_backwards) {
-    app::HoverTable table{{7, {button}}};
+    app::HoverTable table{{7, {button, {}}}};
     step(table, 20, 15, 0.1f);
     step(table, 20, 15, -5.0f);
     EXPECT_NEAR(app::hover_value(table.at(7)), 0.5f, 1e-4f);
