@@ -338,6 +338,24 @@ TEST(NodeEditor, EscapeDropsAWireWithoutConnecting) {
     EXPECT_TRUE(e.connections.empty());
 }
 
+TEST(NodeEditor, NodesThatGoAwayLeaveTheSelectionAndEndTheWire) {
+    ThreeNodes e;
+    e.click(e.title(3));
+    ASSERT_EQ(e.selection(), std::vector<std::uint32_t>{3});
+    const Point from = e.port(1, 0, true);
+    e.move(from);
+    e.press(from);
+    e.move({from.x + 50, from.y + 50});
+    ASSERT_EQ(e.state().mode, NodeEditorMode::connecting);
+    e.nodes.erase(e.nodes.begin(), e.nodes.begin() + 1); // node 1, the wire's origin
+    e.nodes.pop_back();                                  // node 3, the selected one
+    e.frames(1);
+    EXPECT_EQ(e.state().mode, NodeEditorMode::idle);
+    EXPECT_TRUE(e.selection().empty());
+    e.release({from.x + 50, from.y + 50});
+    EXPECT_TRUE(e.connections.empty());
+}
+
 TEST(NodeEditor, KeyboardFocusOnANodeSelectsIt) {
     ThreeNodes e;
     EXPECT_FALSE(node_editor_focused(e.ctx(), "graph"));
