@@ -16,12 +16,14 @@
 //   interaction          interact, popups, tooltip_for, scroll_to
 //   motion               animate, fade_toward, spinner
 //   overlays             ui/overlay.h: popups, menus, tooltips, drags
-//                        ui/button.h: push buttons
+//                        ui/button.h: push buttons, focus ring, icon cross-fade, toolbar scopes
 //                        ui/field.h: text fields, toggle, choice (include these where used)
 //                        ui/select.h: select, value column
 //                        ui/commands.h: command palette
 //                        ui/sheet.h: sheets
 //                        ui/pickers.h: date and colour fields, calendar
+//                        ui/calendar.h: date range picker, month calendar, picker trigger
+//                        ui/time_picker.h: time picker
 //                        ui/actions.h: action buttons, split buttons
 //                        ui/confirm.h: confirm button, scrollbar
 //                        ui/chrome.h: title bar, window buttons, status bar
