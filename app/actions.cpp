@@ -7,17 +7,13 @@
 #include "app/project.h"
 #include "app/settingsave.h"
 #include "app/views.h"
+#include "core/overloaded.h"
 
 namespace app {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using core::Overloaded;
 
 void focus(App& app, Views& views, std::size_t index) {
     app.focused = index;

@@ -6,17 +6,13 @@
 #include "app/project.h"
 #include "app/views.h"
 #include "core/names.h"
+#include "core/overloaded.h"
 
 namespace app {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using core::Overloaded;
 
 std::optional<std::string> focused_folder(const App& app) {
     if (app.focused >= app.panes.size()) return std::nullopt;

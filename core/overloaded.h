@@ -1,0 +1,14 @@
+#pragma once
+// A visitor made of lambdas, one per alternative of a std::variant:
+// std::visit(Overloaded{[](const A&) {...}, [](const B&) {...}}, value).
+
+namespace core {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace core
