@@ -88,6 +88,7 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    [&](const action::SetTheme& a) {
                        if (a.theme < 0 || a.theme > 2) return;
                        app.theme = a.theme;
+                       apply_window_frame_colours(app);
                        save_settings(app);
                    },
                    [&](const action::SetSetting& a) {

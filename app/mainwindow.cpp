@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/project.h"
 #include "plat/window.h"
@@ -24,6 +26,21 @@ void hide_to_tray(App& app, Project& project, WindowPlacement& placement) {
 std::uint32_t text_on_accent(std::uint32_t accent) {
     const std::uint32_t r = (accent >> 16) & 0xFF, g = (accent >> 8) & 0xFF, b = accent & 0xFF;
     return 299 * r + 587 * g + 114 * b < light_accent_weight ? white : dark_grey;
+}
+
+std::uint32_t frame_border_colour(std::uint32_t background, std::uint32_t border) {
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const std::uint32_t a = (background >> shift) & 0xFF, b = (border >> shift) & 0xFF;
+        out |= ((a * 128 + b * 127) / 255) << shift;
+    }
+    return out;
+}
+
+void apply_window_frame_colours(const App& app) {
+    const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(std::clamp(app.theme, 0, 2))];
+    plat::set_frame_colours(app.main_window, app.theme != core::kThemeLight,
+                            frame_border_colour(palette.background, palette.border));
 }
 
 bool step_aside(App& app, Project& project, WindowPlacement& placement, const WindowHooks& hooks) {

@@ -22,6 +22,12 @@ inline constexpr std::array<std::optional<std::uint32_t>, 6> accent_colours = {
 // sum 299·R + 587·G + 114·B.
 std::uint32_t text_on_accent(std::uint32_t accent);
 
+// The border colour the system draws around the window: each channel
+// (background * 128 + border * 127) / 255.
+std::uint32_t frame_border_colour(std::uint32_t background, std::uint32_t border);
+// The title bar (dark for the dark themes) and border colours of the theme.
+void apply_window_frame_colours(const App& app);
+
 enum class CloseChoice { Zen = 0, Tray = 1, Quit = 2 };
 
 struct WindowPlacement {

@@ -54,6 +54,7 @@ int run_gui() {
     app.derived = derive_settings(config.settings);
     app.palettes = core::build_palettes(config.settings);
     app.theme = core::theme_index(config.settings.theme);
+    apply_window_frame_colours(app);
     core::SpacesLoad spaces = core::read_spaces(settings_dir);
     if (spaces.problem) std::fprintf(stderr, "tessaloo: %s\n", spaces.problem->c_str());
     app.spaces = std::move(spaces.spaces);

@@ -63,6 +63,11 @@ struct DragAreas {
 };
 void set_drag_areas(WindowHandle window, DragAreas areas);
 
+// The colours the system draws around the window: a dark or light title
+// bar and the border's 0xRRGGBB colour. Where the system draws neither
+// (the Linux stand-in's borderless window) this does nothing.
+void set_frame_colours(WindowHandle window, bool dark, std::uint32_t border);
+
 // Places the input method's composition and candidate windows at the caret.
 void place_ime(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t height);
 

@@ -89,6 +89,8 @@ void set_cursor(WindowHandle, int kind) { SDL_SetCursor(sdl::cached_cursor(kind)
 void begin_window_drag(WindowHandle) {}
 void begin_resize_drag(WindowHandle, int) {}
 
+void set_frame_colours(WindowHandle, bool, std::uint32_t) {}
+
 void set_drag_areas(WindowHandle window, DragAreas areas) {
     if (sdl::Record* r = sdl::find(window)) r->drag = std::move(areas);
 }

@@ -22,6 +22,8 @@ namespace {
 
 // Values of the newer DWM and shell headers, which mingw's may lack.
 constexpr DWORD corner_preference_attribute = 33;  // DWMWA_WINDOW_CORNER_PREFERENCE
+constexpr DWORD dark_mode_attribute = 20;          // DWMWA_USE_IMMERSIVE_DARK_MODE
+constexpr DWORD border_colour_attribute = 34;      // DWMWA_BORDER_COLOR
 constexpr DWORD corner_round = 2;                  // DWMWCP_ROUND
 constexpr DWORD corner_square = 1;                 // DWMWCP_DONOTROUND
 constexpr UINT get_autohide_bar_ex = 0x0b;         // ABM_GETAUTOHIDEBAREX
@@ -291,6 +293,15 @@ void begin_resize_drag(WindowHandle window, int edge) {
 // The application starts moves and resizes itself (begin_window_drag), so
 // the areas are not needed here.
 void set_drag_areas(WindowHandle, DragAreas) {}
+
+void set_frame_colours(WindowHandle handle, bool dark, std::uint32_t border) {
+    HWND window = hwnd_of(handle);
+    BOOL dark_mode = dark ? TRUE : FALSE;
+    DwmSetWindowAttribute(window, dark_mode_attribute, &dark_mode, sizeof dark_mode);
+    // COLORREF holds red in the low byte.
+    COLORREF colour = ((border >> 16) & 0xFF) | (border & 0xFF00) | ((border & 0xFF) << 16);
+    DwmSetWindowAttribute(window, border_colour_attribute, &colour, sizeof colour);
+}
 
 void place_ime(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t height) {
     HWND w = hwnd_of(window);

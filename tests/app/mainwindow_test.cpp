@@ -65,3 +65,9 @@ TEST(MainWindow, close_action_by_choice) {
         EXPECT_TRUE(placement.hidden_to_tray);
     }
 }
+
+TEST(MainWindow, the_system_border_lies_halfway_between_the_background_and_the_border) {
+    EXPECT_EQ(app::frame_border_colour(0xFFFFFF, 0x000000), 0x808080u);
+    EXPECT_EQ(app::frame_border_colour(0x000000, 0xFFFFFF), 0x7F7F7Fu);
+    EXPECT_EQ(app::frame_border_colour(0xFF0000, 0x0000FF), 0x80007Fu);
+}
