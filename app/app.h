@@ -93,6 +93,13 @@ struct App {
     std::optional<ScrollDrag> scroll_drag;
     float wheel_rest = 0;  // fractional wheel notches not yet reported
     int cursor_shape = -1;  // the shape last set; none yet
+    struct HoveredLink {
+        std::uint64_t pane = 0;
+        std::uint16_t link = 0;  // the grid's link id under the pointer
+        friend bool operator==(const HoveredLink&, const HoveredLink&) = default;
+    };
+    std::optional<HoveredLink> hovered_link;     // underlined while the pointer rests on it
+    std::optional<std::uint64_t> hovered_scrollbar;  // the pane whose scroll bar the pointer is over
 
     // The open project (none: only loose terminals), its spaces beside it,
     // where the main window stands, and the commands raised while a frame

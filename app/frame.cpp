@@ -211,6 +211,7 @@ void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pa
         look.selection = pane.selection;
         look.cursor_shown = focused && app.window_focused;
         look.dim = std::clamp(1 - tween_value(pane.focus_tween), 0.0f, 1.0f);
+        if (app.hovered_link && app.hovered_link->pane == pane.id) look.hovered_link = app.hovered_link->link;
         paint_pane(canvas, *app.pane_fonts.current.pane, pane.grid, look, card.text.x, card.text.y);
     }
     canvas.clip = saved;
@@ -260,9 +261,11 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
     }
     paint_grid(app, canvas, card, pane, palette, focused);
     if (auto bar = card_scrollbar(card.card, pane.grid.scrollback.size(), pane.grid.rows, pane.scroll, app.ui_scale)) {
-        const std::int32_t w = std::max(2, bar->thumb.w / 2);
+        // Under the pointer or in a drag the thumb widens and darkens.
+        const bool lit = app.hovered_scrollbar == pane.id || (app.scroll_drag && app.scroll_drag->pane == pane.id);
+        const std::int32_t w = std::max(2, lit ? bar->thumb.w : bar->thumb.w / 2);
         render::fill_rounded_rect(canvas, {bar->thumb.x + (bar->thumb.w - w) / 2, bar->thumb.y, w, bar->thumb.h}, w / 2,
-                                  base.muted, pane.scroll > 0 ? 200 : 90);
+                                  base.muted, lit ? 230 : pane.scroll > 0 ? 200 : 90);
     }
     if (focused && pane.scroll == 0 && pane.suggestions && !app.find_bar)
         paint_suggestions(app, canvas, card, *pane.suggestions, pane, base);

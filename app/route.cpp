@@ -344,14 +344,56 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
 
 namespace {
 
-// The pointer's shape: the resize edges, the I-beam over a pane's text
-// (the arrow when the program takes the mouse), else the arrow.
+void repaint_card_of(App& app, std::uint64_t pane_id) {
+    auto index = pane_index(app, pane_id);
+    if (!index) return;
+    for (const PaneCard& card : app_pane_cards(app))
+        if (card.pane == *index) app.dirty = union_rect(app.dirty.value_or(card.card), card.card);
+}
+
+// Marks the link under the pointer (its pane's card is repainted to show
+// the underline, and the card of the link it leaves). True over a link.
+bool hover_link(App& app, const std::optional<Hit>& hit) {
+    std::optional<App::HoveredLink> now;
+    if (hit && hit->cell) {
+        const Pane& pane = app.panes[hit->pane];
+        const std::span<const term::Cell> cells = term::row_cells(pane.grid, hit->cell->row);
+        if (hit->cell->col >= 0 && static_cast<std::size_t>(hit->cell->col) < cells.size() &&
+            cells[static_cast<std::size_t>(hit->cell->col)].link != 0)
+            now = App::HoveredLink{pane.id, cells[static_cast<std::size_t>(hit->cell->col)].link};
+    }
+    if (now != app.hovered_link) {
+        if (app.hovered_link) repaint_card_of(app, app.hovered_link->pane);
+        if (now) repaint_card_of(app, now->pane);
+        app.hovered_link = now;
+    }
+    return now.has_value();
+}
+
+// The scroll bar under the pointer is drawn highlighted.
+void hover_scrollbar(App& app, std::int32_t x, std::int32_t y) {
+    std::optional<std::uint64_t> now;
+    if (auto bar = scrollbar_at(app, x, y)) now = app.panes[bar->pane].id;
+    if (now == app.hovered_scrollbar) return;
+    if (app.hovered_scrollbar) repaint_card_of(app, *app.hovered_scrollbar);
+    if (now) repaint_card_of(app, *now);
+    app.hovered_scrollbar = now;
+}
+
+// The pointer's shape: the resize edges, the hand over a link, the I-beam
+// over a pane's text (the arrow when the program takes the mouse), else
+// the arrow.
 void update_cursor(App& app, std::int32_t x, std::int32_t y) {
     int shape = cursor::arrow;
     const std::uint8_t zone = resize_zone_at(x, y, app.frame_width, app.frame_height, false);
+    std::optional<Hit> hit = hit_at(app, x, y);
+    if (hit && !hit->card.text.contains(x, y)) hit.reset();
+    const bool over_link = hover_link(app, hit);
     if (zone != no_resize_zone) {
         shape = resize_zone_cursor(zone);
-    } else if (auto hit = hit_at(app, x, y); hit && hit->card.text.contains(x, y)) {
+    } else if (over_link) {
+        shape = cursor::hand;
+    } else if (hit) {
         const bool reporting = app.panes[hit->pane].grid.modes.mouse_tracking != term::mouse_tracking::off;
         shape = reporting && !app.modifiers.shift ? cursor::arrow : cursor::ibeam;
     }
@@ -366,6 +408,7 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     app.pointer_x = x;
     app.pointer_y = y;
     update_cursor(app, x, y);
+    if (!app.scroll_drag && !app.selecting) hover_scrollbar(app, x, y);
     if (app.scroll_drag) {
         auto index = pane_index(app, app.scroll_drag->pane);
         if (!index) return;
@@ -388,6 +431,13 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
                 app.needs_frame = true;
             }
         }
+        // Past the top or bottom of the grid the frame animation scrolls the selection on.
+        if (index && !app.animating)
+            for (const PaneCard& card : app_pane_cards(app))
+                if (card.pane == *index && (y < card.text.y || y >= card.text.y + card.text.h)) {
+                    app.animating = true;
+                    app.needs_frame = true;
+                }
         return;
     }
     if (app.pending_press) {

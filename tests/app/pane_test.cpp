@@ -246,3 +246,25 @@ TEST(Panes, a_typed_cd_command_offers_folders_that_the_keys_pick_and_dismiss) {
     app::paint_frame(app, std::nullopt);
     fs::remove_all(folder);
 }
+
+TEST(Panes, a_link_under_the_pointer_is_marked_and_shows_the_hand) {
+    app::App app = window_with_panes(1);
+    term::vt_parse(app.panes[0].grid, "\x1b]8;;https://example.com/\x1b\\site\x1b]8;;\x1b\\ plain");
+    auto cards = app::app_pane_cards(app);
+    ASSERT_EQ(cards.size(), 1u);
+    const app::Rect text = cards[0].text;
+    const std::int32_t cell = app.pane_fonts.current.pane->cell_width;
+    const std::int32_t row_y = text.y + app.pane_fonts.current.pane->line_height / 2;
+
+    app::route_pointer_move(app, text.x + cell / 2, row_y);
+    ASSERT_TRUE(app.hovered_link);
+    EXPECT_EQ(app.hovered_link->pane, app.panes[0].id);
+    EXPECT_EQ(app.cursor_shape, app::cursor::hand);
+    EXPECT_TRUE(app.dirty) << "the card is repainted with the underline";
+
+    app.dirty.reset();
+    app::route_pointer_move(app, text.x + cell * 6 + cell / 2, row_y);  // over "plain"
+    EXPECT_FALSE(app.hovered_link);
+    EXPECT_EQ(app.cursor_shape, app::cursor::ibeam);
+    EXPECT_TRUE(app.dirty) << "the underline goes";
+}
