@@ -406,7 +406,7 @@ void paint_and_present(App& app) {
 bool quit_allowed(App& app) {
     QuitFacts facts;
     facts.project_open = app.project.open.has_value();
-    for (const Pane& pane : app.panes) facts.panes.push_back({pane.closing, std::nullopt, AgentCode::None, false, pane.note});
+    for (const Pane& pane : app.panes) facts.panes.push_back({pane.closing, std::nullopt, pane.agent, false, pane.note});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
         save_everything(app, app.project);
         return false;  // the workspace note is saved with the workspace

@@ -10,8 +10,10 @@
 #include "app/record.h"
 #include "core/palette.h"
 #include "core/path.h"
+#include "core/utf8.h"
 #include "plat/paths.h"
 #include "plat/search_path.h"
+#include "term/prompt.h"
 #include "term/reflow.h"
 #include "term/vt.h"
 
@@ -110,9 +112,26 @@ OutputEffects apply_pane_output(Pane& pane, std::string_view bytes) {
     return effects;
 }
 
+AgentCode agent_of_prompt_line(std::string_view line) {
+    const AgentCode whole = agents::agent_kind_of_command(line);
+    if (whole != AgentCode::None) return whole;
+    // The line may begin with the shell's prompt: the command follows the
+    // first prompt character and blank.
+    for (std::size_t at = 0; at + 1 < line.size(); ++at)
+        if (std::string_view("$#>%").find(line[at]) != std::string_view::npos && line[at + 1] == ' ')
+            return agents::agent_kind_of_command(line.substr(at + 2));
+    return AgentCode::None;
+}
+
 void send_to_focused_pane(App& app, std::string_view bytes) {
     if (bytes.empty() || app.focused >= app.panes.size()) return;
     Pane& pane = app.panes[app.focused];
+    // Enter at the shell's prompt: the line tells which coding agent, if
+    // any, now runs in the pane.
+    if (const std::size_t end = bytes.find('\r');
+        end != std::string_view::npos && !pane.grid.alt_screen() && term::at_prompt_line(pane.grid))
+        if (auto line = term::input_line_text(pane.grid))
+            pane.agent = agent_of_prompt_line(*line + core::valid_utf8(bytes.substr(0, end)));
     // Typing shows the live screen.
     pane.scroll = 0;
     pane.scroll_target = 0;

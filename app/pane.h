@@ -12,6 +12,7 @@
 #include "app/cards.h"
 #include "app/fade.h"
 #include "app/paneproc.h"
+#include "app/quit.h"
 #include "app/suggest.h"
 #include "app/termpaint.h"
 #include "term/terminal.h"
@@ -60,6 +61,7 @@ struct Pane {
     std::chrono::steady_clock::time_point last_output{};
     // Sub-folders offered while a cd command is typed, and the argument for
     // which the user closed the list: it stays away until the text changes.
+    AgentCode agent = AgentCode::None;  // the coding agent its last command line started
     std::optional<FolderSuggestions> suggestions;
     std::optional<std::string> dismissed_suggestions;
 };
@@ -104,6 +106,10 @@ bool fit_terminals(App& app);
 // Ends every pane's program (closing its console ends its whole session)
 // and empties the pane list.
 void close_all_panes(App& app);
+
+// The coding agent a command line typed at a prompt starts; the line may
+// begin with the prompt ("~/site$ codex").
+AgentCode agent_of_prompt_line(std::string_view line);
 
 // What the relay's note calls do to a pane's note.
 term::NoteReply answer_note(App& app, const term::NoteRequest& request);

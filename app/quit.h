@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "space/agents/commandline.h"
+
 namespace app {
 
-enum class AgentCode { ClaudeCode = 0, Codex = 1, None = 2 };
+// The coding agent a pane runs, as its typed command line told.
+using AgentCode = agents::AgentKind;
 
 // What the request needs to know of one pane.
 struct QuitPane {

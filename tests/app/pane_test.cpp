@@ -268,3 +268,25 @@ TEST(Panes, a_link_under_the_pointer_is_marked_and_shows_the_hand) {
     EXPECT_EQ(app.cursor_shape, app::cursor::ibeam);
     EXPECT_TRUE(app.dirty) << "the underline goes";
 }
+
+TEST(Panes, the_command_line_entered_at_the_prompt_names_the_pane_agent) {
+    const struct {
+        const char* line;
+        app::AgentCode agent;
+    } lines[] = {
+        {"codex", app::AgentCode::Codex},
+        {"~/site$ npx -y @anthropic-ai/claude-code", app::AgentCode::ClaudeCode},
+        {"tessaloo> claude --resume", app::AgentCode::ClaudeCode},
+        {"~/site$ echo codex", app::AgentCode::None},
+        {"", app::AgentCode::None},
+    };
+    for (const auto& c : lines) EXPECT_EQ(app::agent_of_prompt_line(c.line), c.agent) << c.line;
+
+    app::App app = window_with_panes(1);
+    term::vt_parse(app.panes[0].grid, "\x1b]133;A\x07$ \x1b]133;B\x07");
+    app::send_to_focused_pane(app, "codex\r");
+    EXPECT_EQ(app.panes[0].agent, app::AgentCode::Codex) << "what is typed with the Enter counts";
+    term::vt_parse(app.panes[0].grid, "\r\n$ \x1b]133;B\x07ls");
+    app::send_to_focused_pane(app, "\r");
+    EXPECT_EQ(app.panes[0].agent, app::AgentCode::None);
+}
