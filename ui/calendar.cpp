@@ -236,7 +236,6 @@ bool month_calendar(Ctx& ctx, std::string_view id_label, DateRange& range, int m
     const std::uint32_t id = id_from_label(ctx, id_label);
     const Date today = today_of(ctx);
     const std::int32_t today_day = day_number(today);
-    if (!has_start(range)) range.end_year = 0; // an end alone is no range
 
     CalendarState cal = state<CalendarState>(ctx, id);
     if (!cal.initialised) {
@@ -385,7 +384,6 @@ bool date_range_picker(Ctx& ctx, std::string_view label, DateRange& range, const
     std::int32_t trigger = picker_trigger(ctx, id, r.hovered, hover, open, o.width, o.width_mode, kRangeTriggerWidth, labelled);
     ctx.nodes[std::size_t(trigger)].height = fixed(ctx.theme.sizes[kHeightMd] + density_term(density));
     icon_node(ctx, kIconCalendar, 16, p[kTextMuted]);
-    if (!has_start(range)) range.end_year = 0;
     const std::string text = date_range_label(range);
     const bool empty = text.empty();
     std::int32_t t = text_node(ctx, empty ? o.placeholder.value_or("Pick a date range") : std::string_view(text), kFontRegular,

@@ -295,6 +295,7 @@ void begin_frame(Ctx& ctx, float dt) {
     ctx.layer_roots.clear();
     ctx.id_count = 0;
     ctx.disabled_depth = 0;
+    ctx.toolbar_depth = 0;
     ctx.disabled_scopes.clear();
     ctx.tables.clear();
     ctx.layer_id_stack.clear();
