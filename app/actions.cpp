@@ -15,13 +15,6 @@ namespace {
 
 using core::Overloaded;
 
-void focus(App& app, Views& views, std::size_t index) {
-    app.focused = index;
-    remember_focused_pane(views, app.panes[index]);
-    app.layout_changed = true;
-    app.needs_frame = true;
-}
-
 std::optional<std::string> pane_start_folder(const Pane& pane) {
     return pane.grid.folder ? pane.grid.folder : pane.start_folder;
 }
@@ -45,7 +38,7 @@ std::optional<std::string> new_terminal(App& app, Project& project, Views& views
         }
         if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, false)) return failed;
     }
-    focus(app, views, app.panes.size() - 1);
+    focus_pane(app, views, app.panes.size() - 1);
     schedule_workspace_save(project, Project::Clock::now());
     return std::nullopt;
 }
@@ -59,9 +52,9 @@ void show_page(App& app, Views& views, std::size_t page) {
     if (first >= shown.size()) return;
     const std::size_t end = std::min(first + per_page, shown.size());
     for (std::size_t k = first; k < end; ++k) {
-        if (views.project_remembered_pane == app.panes[shown[k]].id) return focus(app, views, shown[k]);
+        if (views.project_remembered_pane == app.panes[shown[k]].id) return focus_pane(app, views, shown[k]);
     }
-    focus(app, views, shown[first]);
+    focus_pane(app, views, shown[first]);
 }
 
 }  // namespace

@@ -48,10 +48,7 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                        if (!c.keep_view) switch_view(app, views, false, std::nullopt);
                    },
                    [&](const command::FocusPane& c) {
-                       if (c.pane >= app.panes.size()) return;
-                       app.focused = c.pane;
-                       remember_focused_pane(views, app.panes[c.pane]);
-                       app.layout_changed = true;
+                       focus_pane(app, views, c.pane);
                    },
                    [&](const command::ShowSpace& c) { switch_view(app, views, true, c.space); },
                    [&](const command::CloseSpace& c) { close_space(app, views, c.space); },

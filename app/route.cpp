@@ -139,12 +139,8 @@ bool open_link_at(App& app, const Pane& pane, const GridCell& cell) {
 }
 
 void focus_pane(App& app, std::size_t index) {
-    if (index >= app.panes.size() || index == app.focused) return;
-    app.focused = index;
-    app.panes[index].attention = false;
-    remember_focused_pane(app.views, app.panes[index]);
-    app.layout_changed = true;  // the page shown follows the focused pane
-    app.needs_frame = true;
+    if (index == app.focused) return;
+    focus_pane(app, app.views, index);
 }
 
 void move_focused(App& app, int step) {

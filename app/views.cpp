@@ -14,12 +14,6 @@ namespace app {
 
 namespace {
 
-void focus(App& app, std::size_t index) {
-    app.focused = index;
-    app.layout_changed = true;
-    app.needs_frame = true;
-}
-
 std::optional<std::size_t> first_live_pane(const App& app, PaneGroup group) {
     for (std::size_t i = 0; i < app.panes.size(); ++i)
         if (app.panes[i].group == group && !app.panes[i].closing) return i;
@@ -52,13 +46,29 @@ void switch_view(App& app, Views& views, bool space_view, std::optional<std::uin
     if (target) {
         for (std::size_t i = 0; i < app.panes.size(); ++i) {
             const Pane& pane = app.panes[i];
-            if (pane.group == group && pane.id == *target && !pane.closing) return focus(app, i);
+            if (pane.group == group && pane.id == *target && !pane.closing) return focus_pane(app, views, i);
         }
     }
     if (has_view) {
-        if (auto first = first_live_pane(app, group)) return focus(app, *first);
+        if (auto first = first_live_pane(app, group)) return focus_pane(app, views, *first);
     }
     app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+void focus_pane(App& app, Views& views, std::size_t index) {
+    if (index >= app.panes.size()) return;
+    const std::size_t old = app.focused;
+    // Programs that asked for focus reports hear of the change while the
+    // window has the keyboard.
+    if (index != old && app.window_focused) {
+        if (old < app.panes.size() && app.panes[old].grid.modes.focus_reports) app.panes[old].program.input.write("\x1b[O");
+        if (app.panes[index].grid.modes.focus_reports) app.panes[index].program.input.write("\x1b[I");
+    }
+    app.focused = index;
+    remember_focused_pane(views, app.panes[index]);
+    app.panes[index].attention = false;
+    app.layout_changed = true;  // the page shown follows the focused pane
     app.needs_frame = true;
 }
 
@@ -123,7 +133,7 @@ std::optional<std::string> open_saved_space(App& app, Views& views, const core::
         spec.folder = folder;
         if (auto failed = spawn_terminal_pane(app, spec, group, true)) problem = *failed;
     }
-    if (app.panes.size() > first_new) focus(app, first_new);
+    if (app.panes.size() > first_new) focus_pane(app, views, first_new);
     return problem;
 }
 
@@ -135,7 +145,10 @@ void focus_after_leave(App& app, Views& views, std::size_t index) {
     const std::size_t near = nearest_pane(standing, index, 0, standing.size(), leaving.group.space).index;
     if (near >= app.panes.size()) return;
     const Pane& chosen = app.panes[near];
-    focus(app, near);
+    // Only the focus moves: the view shown stays.
+    app.focused = near;
+    app.layout_changed = true;
+    app.needs_frame = true;
     if (chosen.group == leaving.group) {
         if (chosen.group.space) {
             if (OpenSpace* space = find_space(views, *chosen.group.space)) space->remembered_pane = chosen.id;

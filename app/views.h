@@ -41,6 +41,11 @@ OpenSpace* find_space(Views& views, std::uint64_t id);
 // focused there, else its first live pane.
 void switch_view(App& app, Views& views, bool space_view, std::optional<std::uint64_t> space);
 
+// Makes the pane the focused one: the programs that take focus reports are
+// told, its view is shown and remembers it, and its attention mark clears.
+// An index past the end does nothing.
+void focus_pane(App& app, Views& views, std::size_t index);
+
 // A pane that takes the focus shows its view and is remembered there.
 void remember_focused_pane(Views& views, const Pane& pane);
 
