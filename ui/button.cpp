@@ -185,7 +185,9 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
         else if (density >= 2) height += 4;
     }
     const float label_size = (ctx.theme.sizes[row.text] + row.text_adjust) * ctx.theme.size_scale;
-    const float side = variant == kButtonLink ? kLinkPadding : row.padding;
+    // A square icon button is as wide as it is high: side padding would only
+    // push the glyph off the middle, so it has none unless one is given.
+    const float side = icon_only ? 0.0f : variant == kButtonLink ? kLinkPadding : row.padding;
 
     const std::int32_t node = new_node(ctx, id);
     {

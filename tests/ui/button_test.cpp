@@ -350,3 +350,27 @@ TEST(Button, tooltip_carries_the_shortcut) {
 
 } // namespace
 } // namespace quorl
+
+namespace quorl {
+namespace {
+
+TEST(Button, icon_sits_in_the_middle_of_a_square_button) {
+    for (std::uint8_t size : {kSizeSmall, kSizeMedium, kSizeLarge}) {
+        std::int32_t node = -1;
+        WidgetScreen s([&](Ctx& ctx) {
+            ButtonOptions o;
+            o.size = size;
+            icon_button(ctx, kGlyphA, o);
+            node = ctx.last_node;
+        });
+        s.frame();
+        const Node& b = s.ctx.nodes[std::size_t(node)];
+        const Node* glyph = s.text_node(kGlyphA);
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_NEAR(glyph->x + glyph->w / 2, b.x + b.w / 2, 0.5f) << int(size);
+        EXPECT_NEAR(glyph->y + glyph->h / 2, b.y + b.h / 2, 0.5f) << int(size);
+    }
+}
+
+} // namespace
+} // namespace quorl
