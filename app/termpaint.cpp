@@ -5,6 +5,7 @@
 #include <numbers>
 #include <span>
 
+#include "core/alpha.h"
 #include "core/cluster.h"
 
 namespace app {
@@ -90,7 +91,65 @@ std::uint32_t drawn_code(std::uint32_t code) {
     return cp;
 }
 
+// Characters that mark a row as program output rather than prose: rules,
+// frames, assignments, braces, pipes and a common prompt sign.
+bool breaks_prose(std::uint32_t code) {
+    return (code >= 0x2500 && code <= 0x259F) || code == U'=' || code == U'{' || code == U'|' || code == U'}' ||
+           code == 0x276F;
+}
+
 }  // namespace
+
+std::optional<std::vector<std::int32_t>> prose_positions(render::SizedFont& font, std::int32_t cell_width,
+                                                         std::span<const term::Cell> cells, int columns) {
+    if (columns <= 0) return std::nullopt;
+    const std::size_t stored = std::min(cells.size(), static_cast<std::size_t>(columns));
+    std::size_t first = 0;
+    while (first < stored && cells[first].ch == U' ') ++first;
+    if (first == stored) return std::nullopt;  // cells past the stored ones are blanks
+    std::size_t last = stored - 1;
+    while (cells[last].ch == U' ') --last;
+
+    std::optional<term::Colour> letter_colours[2];
+    int words = 0;
+    bool in_word_letter = false, after_space = false;
+    for (std::size_t i = first; i <= last; ++i) {
+        const term::Cell& c = cells[i];
+        if (c.bg != term::Colour::default_bg()) return std::nullopt;
+        if (c.ch == U' ') {
+            if (after_space) return std::nullopt;
+            after_space = true;
+            if (in_word_letter) ++words;
+            in_word_letter = false;
+            continue;
+        }
+        after_space = false;
+        const std::uint32_t code = drawn_code(c.ch);
+        if (breaks_prose(code)) return std::nullopt;
+        if (c.ch == term::continuation || !core::is_alphabetic(code)) continue;
+        in_word_letter = true;
+        if (letter_colours[0] == c.fg || letter_colours[1] == c.fg) continue;
+        if (!letter_colours[0]) letter_colours[0] = c.fg;
+        else if (!letter_colours[1]) letter_colours[1] = c.fg;
+        else return std::nullopt;
+    }
+    if (in_word_letter) ++words;
+    if (words < 3) return std::nullopt;
+
+    std::vector<std::int32_t> offsets(static_cast<std::size_t>(columns) + 1);
+    double pen = 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        offsets[i] = render::round_to_i32(static_cast<float>(pen));
+        if (i + 1 == offsets.size()) break;
+        if (i < first || i > last) {
+            pen += cell_width;
+        } else if (cells[i].ch != term::continuation) {
+            pen += render::cached_glyph(font, drawn_code(cells[i].ch), false, false).advance;
+        }
+    }
+    if (static_cast<std::int64_t>(columns) * cell_width < offsets[last + 1]) return std::nullopt;
+    return offsets;
+}
 
 render::SizedFont terminal_font(const SettingChoices& choices, float scale) {
     std::size_t size_choice = std::min<std::size_t>(choices[1], ui_size_percent.size() - 1);
@@ -165,19 +224,35 @@ std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const te
                                          static_cast<std::size_t>(col) < cells.size());
         };
 
-        for (int col = col_begin; col < col_end; ++col) {
+        // A prose row places every column at its proportional offset; a grid
+        // row only the columns under the clip, one cell apart.
+        std::optional<std::vector<std::int32_t>> prose;
+        if (look.prose_font) prose = prose_positions(*look.prose_font, cw, cells, grid.cols);
+        const int first_col = prose ? 0 : col_begin, end_col = prose ? grid.cols : col_end;
+        render::SizedFont& row_font = prose ? *look.prose_font : font;
+        auto column_x = [&](int col) {
+            return origin_x + (prose ? (*prose)[static_cast<std::size_t>(col)] : col * cw);
+        };
+        auto column_width = [&](int col) {
+            return prose ? (*prose)[static_cast<std::size_t>(col) + 1] - (*prose)[static_cast<std::size_t>(col)] : cw;
+        };
+
+        for (int col = first_col; col < end_col; ++col) {
             const term::Cell& c = cell_at(col);
             std::uint32_t bg = resolve_colour(c.bg, pal);
             if (selection && selection->holds(row, col)) bg = pal.selection;
             if (under_block(col)) bg = pal.cursor;
-            if (bg != pal.background) render::fill_rect(canvas, {origin_x + col * cw, y, cw, lh}, bg);
+            if (bg != pal.background) render::fill_rect(canvas, {column_x(col), y, column_width(col), lh}, bg);
         }
 
-        for (int col = col_begin; col < col_end; ++col) {
+        for (int col = first_col; col < end_col; ++col) {
             const term::Cell& c = cell_at(col);
-            const std::int32_t x = origin_x + col * cw;
-            const bool wide = static_cast<std::size_t>(col + 1) < cells.size() && cell_at(col + 1).ch == term::continuation;
-            const std::int32_t w = wide ? 2 * cw : cw;
+            const std::int32_t x = column_x(col);
+            // In a grid row a wide character's decorations span both its cells;
+            // in a prose row its column is already as wide as its advance.
+            const bool wide = !prose && static_cast<std::size_t>(col + 1) < cells.size() &&
+                              cell_at(col + 1).ch == term::continuation;
+            const std::int32_t w = wide ? 2 * cw : column_width(col);
             std::uint32_t fg = resolve_colour(c.fg, pal);
             if (u > 0) fg = mix(fg, pal.background, 255 - u, u);
             if (c.dim) fg = mix(fg, resolve_colour(c.bg, pal), 128, 127);
@@ -186,13 +261,13 @@ std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const te
             if (c.ch != term::continuation && !(c.flags & term::cell_flag::hidden)) {
                 if (c.ch != U' ') {
                     const bool bold = c.flags & term::cell_flag::bold, italic = c.flags & term::cell_flag::italic;
-                    const render::CachedGlyph& glyph = render::cached_glyph(font, drawn_code(c.ch), bold, italic);
+                    const render::CachedGlyph& glyph = render::cached_glyph(row_font, drawn_code(c.ch), bold, italic);
                     const std::int32_t gx = x + glyph.left;
                     const std::int32_t gy =
-                        y + font.ascent - glyph.bottom - static_cast<std::int32_t>(glyph.height);
+                        y + row_font.ascent - glyph.bottom - static_cast<std::int32_t>(glyph.height);
                     render::blend_glyph(canvas, glyph, gx, gy, fg);
                     if (glyph.synthetic_bold) {
-                        std::int32_t q = font.cell_width / 10;
+                        std::int32_t q = row_font.cell_width / 10;
                         render::blend_glyph(canvas, glyph, gx + (q < 2 ? 1 : q), gy, fg);
                     }
                 }

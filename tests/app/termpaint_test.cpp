@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "term/vt.h"
+#include "ui/fonts_builtin.h"
 
 namespace {
 
@@ -34,9 +35,10 @@ struct Picture {
         height = (rows + 1) * font.line_height;
     }
 
-    std::size_t paint(const app::PaneLook& given) {
+    std::size_t paint(const app::PaneLook& given, render::SizedFont* prose_font = nullptr) {
         app::PaneLook look = given;
         look.palette = &palette;
+        look.prose_font = prose_font;
         pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), untouched);
         render::Canvas canvas = render::canvas_over(pixels.data(), width, height);
         return app::paint_pane(canvas, font, grid, look, 0, 0);
@@ -51,6 +53,13 @@ struct Picture {
         return seen;
     }
 };
+
+// A proportional font that is the same on every machine.
+render::SizedFont proportional_font(float size) {
+    auto face = render::parse_face_static(quorl::builtin_fonts::inter_regular_ttf());
+    EXPECT_TRUE(face.has_value());
+    return render::build_sized_font(std::move(*face), size);
+}
 
 }  // namespace
 
@@ -123,4 +132,135 @@ TEST(PanePainting, fractional_scroll_and_an_empty_cell_size) {
     EXPECT_EQ(p.paint(look_of(false)), 0u);
     p.font.cell_width = cell_width;
     EXPECT_EQ(p.cell(0, 0, 6), std::set<std::uint32_t>{untouched});
+}
+
+namespace {
+
+struct ProseCase {
+    const char* output;
+    bool prose;
+    const char* what;
+};
+
+const ProseCase prose_cases[] = {
+    {"The quick brown fox", true, "an ordinary sentence in one colour"},
+    {"   set aside a bit   ", true, "leading and trailing blanks are trimmed"},
+    {"caf\xc3\xa9 na\xc3\xafve r\xc3\xa9sum\xc3\xa9", true, "letters beyond ASCII"},
+    {"\x1b[31mred \x1b[32mgreen red", true, "two letter colours"},
+    {"\x1b[31mred\x1b[0m, then \x1b[31mred again", true, "the same palette colour counts once"},
+    {"\x1b[31mred \x1b[32mgreen \x1b[34mblue", false, "three letter colours"},
+    {"\x1b[38;2;1;2;3mone \x1b[38;2;1;2;4mtwo \x1b[39mthree", false, "RGB colours differing in blue"},
+    {"\x1b[38;2;1;2;3mone \x1b[39mtwo \x1b[38;2;1;2;3mthree", true, "equal RGB colours count once"},
+    {"\x1b[38;5;1mone \x1b[31mtwo \x1b[39mthree", true, "a palette index equals its SGR colour"},
+    {"one  two three", false, "two spaces in a row"},
+    {"if ok { go on }", false, "a brace"},
+    {"a = b plus c", false, "an assignment"},
+    {"left | right side", false, "a pipe"},
+    {"\xe2\x9d\xaf run the tests", false, "a prompt sign"},
+    {"\xe2\x94\x80\xe2\x94\x80 \xe2\x94\x82\xe2\x94\x82 \xe2\x96\x88\xe2\x96\x88", false, "box drawing and blocks"},
+    {"hello world", false, "two words"},
+    {"12 34 56 78", false, "numbers are no words"},
+    {"\x1b[41mone two three", false, "a coloured background"},
+    {"one \x1b[7mtwo\x1b[0m three", false, "reverse video is a coloured background"},
+    {"", false, "a blank row"},
+};
+
+}  // namespace
+
+TEST(ProseRows, sentences_read_as_prose_and_program_output_stays_on_the_grid) {
+    render::SizedFont prose = proportional_font(14);
+    for (const ProseCase& c : prose_cases) {
+        Picture p(40, 1, c.output);
+        auto offsets = app::prose_positions(prose, p.font.cell_width, p.grid.screen.row_span(0), 40);
+        EXPECT_EQ(offsets.has_value(), c.prose) << c.what;
+        if (offsets) {
+            EXPECT_EQ(offsets->size(), 41u) << c.what;
+        }
+    }
+}
+
+TEST(ProseRows, offsets_follow_the_proportional_advances_inside_the_trimmed_row) {
+    render::SizedFont prose = proportional_font(14);
+    Picture p(12, 1, "  il mm ii  ");
+    const std::int32_t cw = p.font.cell_width;
+    auto offsets = app::prose_positions(prose, cw, p.grid.screen.row_span(0), 12);
+    ASSERT_TRUE(offsets.has_value());
+    const auto& o = *offsets;
+    EXPECT_EQ(o[0], 0);
+    EXPECT_EQ(o[1], cw);
+    EXPECT_EQ(o[2], 2 * cw) << "leading blanks keep the cell width";
+    const float i = render::cached_glyph(prose, 'i', false, false).advance;
+    const float l = render::cached_glyph(prose, 'l', false, false).advance;
+    const float m = render::cached_glyph(prose, 'm', false, false).advance;
+    const float space = render::cached_glyph(prose, ' ', false, false).advance;
+    EXPECT_EQ(o[3], render::round_to_i32(2 * cw + i));
+    EXPECT_EQ(o[10], render::round_to_i32(2 * cw + 3 * i + l + 2 * m + 2 * space));
+    EXPECT_LT(o[4] - o[3], o[6] - o[5]) << "an l is narrower than an m";
+    EXPECT_EQ(o[11] - o[10], cw) << "trailing blanks keep the cell width";
+    EXPECT_EQ(o[12] - o[11], cw);
+    // Columns past the row's stored cells are blanks.
+    auto short_row = app::prose_positions(prose, cw, p.grid.screen.row_span(0).first(10), 12);
+    EXPECT_EQ(short_row, offsets);
+}
+
+TEST(ProseRows, a_row_too_wide_for_the_grid_stays_on_it) {
+    Picture p(19, 1, "The quick brown fox");
+    const std::int32_t cw = p.font.cell_width;
+    render::SizedFont large = proportional_font(p.font.size * 3);
+    EXPECT_FALSE(app::prose_positions(large, cw, p.grid.screen.row_span(0), 19).has_value());
+    // Exactly as wide as the grid row still fits.
+    render::SizedFont prose = proportional_font(p.font.size);
+    auto offsets = app::prose_positions(prose, cw, p.grid.screen.row_span(0), 19);
+    ASSERT_TRUE(offsets.has_value());
+    const std::int32_t needed = offsets->back();
+    ASSERT_GT(needed, 0);
+    const std::int32_t narrow = (needed + 18) / 19;  // the least cell width that holds the text
+    EXPECT_TRUE(app::prose_positions(prose, narrow, p.grid.screen.row_span(0), 19).has_value());
+    EXPECT_FALSE(app::prose_positions(prose, narrow - 1, p.grid.screen.row_span(0), 19).has_value());
+}
+
+TEST(ProseRows, a_prose_row_is_painted_at_the_proportional_offsets) {
+    Picture p(30, 2, "The quick brown fox\r\nx = 1 + 2 words");
+    render::SizedFont prose = proportional_font(p.font.size);
+    const auto offsets = app::prose_positions(prose, p.font.cell_width, p.grid.screen.row_span(0), 30);
+    ASSERT_TRUE(offsets.has_value());
+
+    p.paint(look_of(false));
+    const std::vector<std::uint32_t> grid = p.pixels;
+    p.paint(look_of(false), &prose);
+    const std::vector<std::uint32_t> proportional = p.pixels;
+    EXPECT_NE(proportional, grid);
+
+    // The first row is each glyph of the proportional font at its column's
+    // offset; the second row, not prose, is painted as without the font.
+    std::vector<std::uint32_t> want(proportional.size(), untouched);
+    render::Canvas canvas = render::canvas_over(want.data(), p.width, p.height);
+    const std::string_view text = "The quick brown fox";
+    for (std::size_t col = 0; col < text.size(); ++col) {
+        if (text[col] == ' ') continue;
+        const render::CachedGlyph& g = render::cached_glyph(prose, static_cast<unsigned char>(text[col]), false, false);
+        render::blend_glyph(canvas, g, (*offsets)[col] + g.left,
+                            prose.ascent - g.bottom - static_cast<std::int32_t>(g.height), p.palette.foreground);
+    }
+    const auto row_pixels = static_cast<std::size_t>(p.width * p.font.line_height);
+    EXPECT_TRUE(std::equal(want.begin(), want.begin() + row_pixels, proportional.begin()));
+    EXPECT_TRUE(std::equal(grid.begin() + row_pixels, grid.end(), proportional.begin() + row_pixels));
+}
+
+TEST(ProseRows, selection_and_cursor_follow_the_offsets) {
+    Picture p(30, 1, "The quick brown fox\x1b[1;11H");  // cursor on the b of "brown"
+    p.grid.modes.cursor_shape = term::cursor_shape::bar;
+    render::SizedFont prose = proportional_font(p.font.size);
+    const auto offsets = app::prose_positions(prose, p.font.cell_width, p.grid.screen.row_span(0), 30);
+    ASSERT_TRUE(offsets.has_value());
+    const std::vector<std::int32_t>& o = *offsets;
+
+    p.paint(look_of(true, 0, app::CellSelection{0, 4, 0, 8}), &prose);  // "quick"
+    auto at = [&](std::int32_t x, std::int32_t y) { return p.pixels[static_cast<std::size_t>(y * p.width + x)]; };
+    for (std::int32_t x = o[4]; x < o[9]; ++x) EXPECT_EQ(at(x, 0), p.palette.selection) << x;
+    EXPECT_EQ(at(o[4] - 1, 0), untouched);
+    EXPECT_EQ(at(o[9], 0), untouched);
+    ASSERT_NE(o[10], 10 * p.font.cell_width);
+    EXPECT_EQ(at(o[10], 0), p.palette.cursor);
+    EXPECT_EQ(at(o[10] - 1, 0), untouched);
 }
