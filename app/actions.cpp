@@ -6,8 +6,11 @@
 #include "app/pickers.h"
 #include "app/project.h"
 #include "app/settingsave.h"
+#include "app/route.h"
 #include "app/views.h"
+#include "app/zoom.h"
 #include "core/overloaded.h"
+#include "plat/window.h"
 
 namespace app {
 
@@ -57,6 +60,21 @@ void show_page(App& app, Views& views, std::size_t page) {
     focus_pane(app, views, shown[first]);
 }
 
+// Maximised or full screen goes back to the window; a window becomes
+// maximised or full screen as the maximize setting says.
+void toggle_maximize(App& app) {
+    if (plat::is_full_screen()) {
+        plat::set_full_screen(app.main_window, false);
+    } else if (plat::is_maximized(app.main_window)) {
+        plat::set_maximized(app.main_window, false);
+    } else if (app.choices[5] == 1) {
+        plat::set_maximized(app.main_window, true);
+    } else {
+        plat::set_full_screen(app.main_window, true);
+    }
+    app.layout_changed = true;
+}
+
 }  // namespace
 
 std::size_t panes_per_page(bool four_per_window) { return four_per_window ? 4 : 2; }
@@ -90,8 +108,32 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                        // The Zen rows are written by the Zen settings.
                        if (a.slot >= first_zen_setting_row) return;
                        save_settings(app);
+                       // The font rows change the panes' fonts and so their grids.
+                       rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
                        app.layout_changed = true;
                    },
+                   [&](const action::FocusPane& a) { focus_pane(app, views, a.pane); },
+                   [&](const action::ClosePane& a) { close_pane(app, a.pane); },
+                   [&](const action::ClearPane& a) { clear_pane(app, a.pane); },
+                   [&](const action::ShowSpace& a) { switch_view(app, views, true, a.space); },
+                   [&](const action::CloseSpace& a) { close_space(app, views, a.space); },
+                   [&](const action::ShowProject& a) {
+                       if (!a.keep_view) switch_view(app, views, false, std::nullopt);
+                   },
+                   [&](const action::LeaveMaximized& a) {
+                       if (a.keep) return;
+                       if (!views.space_view) views.project_maximized = false;
+                       else if (OpenSpace* space = views.active_space ? find_space(views, *views.active_space) : nullptr)
+                           space->maximized = false;
+                       app.layout_changed = true;
+                   },
+                   [&](const action::StepAside&) {
+                       // Without a notch window the main window stays where it is.
+                       step_aside(app, project, app.placement, WindowHooks{[] { return false; }, [] {}, [] {}});
+                   },
+                   [&](const action::Minimize&) { plat::minimize_window(app.main_window); },
+                   [&](const action::ToggleMaximize&) { toggle_maximize(app); },
+                   [&](const action::CloseWindow&) { app.close_requested = true; },
                },
                action);
     app.needs_frame = true;

@@ -1,6 +1,8 @@
 #pragma once
-// Pane and window actions the views ask for: new terminals by view, pages
-// of the project's panes, and the layout, theme and settings picks.
+// Pane and window actions the views ask for: focusing, opening, clearing
+// and closing terminals, pages of the project's panes, switching between
+// the project and its spaces, the layout, theme and settings picks, and
+// minimising, maximising and closing the window.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,10 +34,38 @@ struct SetSetting {
     std::size_t slot = 0;  // a settings row, 0..11
     std::uint64_t value = 0;
 };
+struct FocusPane {
+    std::size_t pane = 0;
+};
+struct ClosePane {
+    std::size_t pane = 0;
+};
+struct ClearPane {
+    std::size_t pane = 0;
+};
+struct ShowSpace {
+    std::uint64_t space = 0;
+};
+struct CloseSpace {
+    std::uint64_t space = 0;
+};
+struct ShowProject {
+    bool keep_view = false;  // set: nothing switches
+};
+struct LeaveMaximized {
+    bool keep = false;  // set: nothing changes
+};
+struct StepAside {};
+struct Minimize {};
+struct ToggleMaximize {};
+struct CloseWindow {};
 }  // namespace action
 
-using PaneAction = std::variant<action::NewTerminal, action::ShowPage, action::SetPerWindow, action::SetPaging,
-                                action::SetTheme, action::SetSetting>;
+using PaneAction =
+    std::variant<action::NewTerminal, action::ShowPage, action::SetPerWindow, action::SetPaging, action::SetTheme,
+                 action::SetSetting, action::FocusPane, action::ClosePane, action::ClearPane, action::ShowSpace,
+                 action::CloseSpace, action::ShowProject, action::LeaveMaximized, action::StepAside,
+                 action::Minimize, action::ToggleMaximize, action::CloseWindow>;
 
 // Rows 9 to 11 of the settings page are saved by the Zen settings, not here.
 inline constexpr std::size_t first_zen_setting_row = 9;

@@ -71,6 +71,7 @@ struct App {
     bool window_focused = true;
     bool has_tray = false;  // the tray icon can bring a hidden window back
     bool last_terminal_closed = false;  // the close action runs on the next event
+    bool close_requested = false;       // the window's own close button: as the system's
     // The hook and note relay for programs in the panes; none when it could not start.
     std::unique_ptr<term::Relay> relay;
     std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them

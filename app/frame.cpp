@@ -517,6 +517,10 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     }
     if (std::holds_alternative<plat::ev::CloseRequested>(event))
         if (auto ended = close_requested(app)) return *ended;
+    if (app.close_requested) {
+        app.close_requested = false;
+        if (auto ended = close_requested(app)) return *ended;
+    }
     if (std::holds_alternative<plat::ev::ShowApp>(event) || std::holds_alternative<plat::ev::TrayClick>(event))
         show_main_window(app, app.placement, WindowHooks{});
     if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);

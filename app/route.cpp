@@ -283,19 +283,28 @@ bool route_find_key(App& app, const std::variant<plat::KeyCode, std::string>& ke
 // Elsewhere (a full-screen program, a command running) the key is the
 // program's.
 bool clear_focused_pane(App& app) {
-    if (!live_focused(app)) return false;
-    Pane& pane = app.panes[app.focused];
-    if (!term::at_prompt_line(pane.grid)) return false;
-    term::clear_keep_prompt(pane.grid);
-    pane.scroll = 0;
-    pane.grid.view_offset = 0;
-    pane.selection.reset();
-    pane.program.input.write("\f");
-    app.needs_frame = true;
+    if (!live_focused(app) || !term::at_prompt_line(app.panes[app.focused].grid)) return false;
+    clear_pane(app, app.focused);
     return true;
 }
 
 }  // namespace
+
+void clear_pane(App& app, std::size_t index) {
+    if (index >= app.panes.size() || app.panes[index].closing) return;
+    Pane& pane = app.panes[index];
+    const bool at_prompt = term::at_prompt_line(pane.grid);
+    term::clear_keep_prompt(pane.grid);
+    pane.scroll = 0;
+    pane.scroll_target = 0;
+    pane.grid.view_offset = 0;
+    pane.selection.reset();
+    // A form feed lets the shell draw its prompt again.
+    if (at_prompt) pane.program.input.write("\f");
+    if (app.find_bar && app.find_bar->pane == pane.id) app.find_bar.reset();
+    refresh_folder_suggestions(pane);
+    app.needs_frame = true;
+}
 
 void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (route_find_key(app, key)) return;

@@ -22,6 +22,10 @@ void route_focus(App& app, bool focused);
 // prompt, or closes the list when none do.
 void refresh_folder_suggestions(Pane& pane);
 
+// Empties the pane's screen and scroll-back but for the prompt and the line
+// being typed; at a prompt the shell is asked to draw its prompt again.
+void clear_pane(App& app, std::size_t index);
+
 // Ends the pane at this index and moves the focus to the nearest pane of
 // its view; with `replace_last` the last pane gone gets a replacement.
 void remove_pane(App& app, std::size_t index, bool replace_last);

@@ -74,6 +74,11 @@ void place_ime(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t
 bool is_full_screen();
 void set_full_screen(WindowHandle window, bool on);
 
+void minimize_window(WindowHandle window);
+bool is_maximized(WindowHandle window);
+// Maximises the window, or restores it to its size before.
+void set_maximized(WindowHandle window, bool on);
+
 // Shows the window (restored when minimised) and brings it to the front.
 void show_window(WindowHandle window);
 void hide_window(WindowHandle window);

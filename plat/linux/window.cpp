@@ -117,6 +117,22 @@ void show_window(WindowHandle window) {
     SDL_RaiseWindow(r->window);
 }
 
+void minimize_window(WindowHandle window) {
+    if (sdl::Record* r = sdl::find(window)) SDL_MinimizeWindow(r->window);
+}
+
+bool is_maximized(WindowHandle window) {
+    sdl::Record* r = sdl::find(window);
+    return r && (SDL_GetWindowFlags(r->window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void set_maximized(WindowHandle window, bool on) {
+    sdl::Record* r = sdl::find(window);
+    if (!r) return;
+    if (on) SDL_MaximizeWindow(r->window);
+    else SDL_RestoreWindow(r->window);
+}
+
 void hide_window(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) SDL_HideWindow(r->window);
 }

@@ -357,6 +357,12 @@ void show_window(WindowHandle handle) {
 
 void hide_window(WindowHandle handle) { ShowWindow(hwnd_of(handle), SW_HIDE); }
 
+void minimize_window(WindowHandle handle) { ShowWindow(hwnd_of(handle), SW_MINIMIZE); }
+
+bool is_maximized(WindowHandle handle) { return IsZoomed(hwnd_of(handle)) != FALSE; }
+
+void set_maximized(WindowHandle handle, bool on) { ShowWindow(hwnd_of(handle), on ? SW_MAXIMIZE : SW_RESTORE); }
+
 bool ask_yes_no(std::string_view caption, std::string_view text) {
     return MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(),
                        MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST) == IDYES;

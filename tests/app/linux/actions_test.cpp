@@ -11,6 +11,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "plat/paths.h"
+#include "term/vt.h"
 
 namespace fs = std::filesystem;
 
@@ -100,4 +101,45 @@ TEST(Actions, a_new_terminal_opens_where_the_view_says) {
     EXPECT_FALSE(w.views.spaces[0].maximized);
     EXPECT_EQ(w.app.panes.back().start_folder, core::path_to_utf8(w.root / "space"));
     EXPECT_EQ(w.views.spaces[0].remembered_pane, w.app.panes.back().id);
+}
+
+TEST(Actions, panes_are_focused_cleared_and_closed_and_the_window_asked_to_close) {
+    Window window;
+    window.panes(2);
+    auto apply = [&](const app::PaneAction& action) {
+        return app::apply_action(window.app, window.project, window.views, action);
+    };
+    EXPECT_EQ(apply(app::action::FocusPane{1}), std::nullopt);
+    EXPECT_EQ(window.app.focused, 1u);
+    EXPECT_EQ(window.views.project_remembered_pane, window.app.panes[1].id);
+
+    app::Pane& pane = window.app.panes[1];
+    for (int i = 0; i < 100; ++i) term::vt_parse(pane.grid, "old output\r\n");
+    ASSERT_FALSE(pane.grid.scrollback.empty());
+    apply(app::action::ClearPane{1});
+    EXPECT_TRUE(window.app.panes[1].grid.scrollback.empty());
+
+    apply(app::action::ClosePane{1});
+    EXPECT_TRUE(window.app.panes[1].closing);
+    EXPECT_EQ(window.app.focused, 0u);
+
+    window.views.project_maximized = true;
+    apply(app::action::LeaveMaximized{true});
+    EXPECT_TRUE(window.views.project_maximized) << "the keep flag leaves it";
+    apply(app::action::LeaveMaximized{});
+    EXPECT_FALSE(window.views.project_maximized);
+
+    EXPECT_FALSE(window.app.close_requested);
+    apply(app::action::CloseWindow{});
+    EXPECT_TRUE(window.app.close_requested);
+}
+
+TEST(Actions, a_font_setting_rebuilds_the_pane_fonts) {
+    Window window;
+    app::rebuild_pane_fonts(window.app.pane_fonts, app::font_builders(window.app.choices), 1, window.app.zoom_step);
+    const std::int32_t before = window.app.pane_fonts.current.pane->line_height;
+    app::apply_action(window.app, window.project, window.views, app::action::SetSetting{1, 5});  // size 150 %
+    ASSERT_TRUE(window.app.pane_fonts.current.pane);
+    EXPECT_GT(window.app.pane_fonts.current.pane->line_height, before);
+    EXPECT_NE(window.config().find("font_size"), std::string::npos);
 }
