@@ -92,6 +92,14 @@ struct App {
         std::int32_t grab = 0;  // pointer's distance below the thumb's top
     };
     std::optional<ScrollDrag> scroll_drag;
+    // A pane's header pressed, and once the pointer has moved away, dragged
+    // to another pane's card to change places with it.
+    struct TabDrag {
+        std::uint64_t pane = 0;
+        std::int32_t press_x = 0, press_y = 0;
+        bool moving = false;
+    };
+    std::optional<TabDrag> tab_drag;
     float wheel_rest = 0;  // fractional wheel notches not yet reported
     int cursor_shape = -1;  // the shape last set; none yet
     struct HoveredLink {

@@ -321,9 +321,19 @@ void paint_frame(App& app, std::optional<Rect> region) {
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.panes.size(); ++i)
         if (!app.panes[i].group.space) view.push_back(i);
+    const std::optional<std::size_t> target = drop_target(app);
     for (const PaneCard& card : app_pane_cards(app)) {
         const auto at = std::find(view.begin(), view.end(), card.pane);
         paint_card(app, canvas, card, static_cast<std::size_t>(at - view.begin()), palette);
+        if (card.pane == target) {
+            // The card a dragged pane would take the place of is outlined inside.
+            const std::int32_t t = std::max(1, px(2, app.ui_scale));
+            const Rect c = card.card;
+            render::fill_rect(canvas, {c.x, c.y, c.w, t}, palette.accent);
+            render::fill_rect(canvas, {c.x, c.y + c.h - t, c.w, t}, palette.accent);
+            render::fill_rect(canvas, {c.x, c.y, t, c.h}, palette.accent);
+            render::fill_rect(canvas, {c.x + c.w - t, c.y, t, c.h}, palette.accent);
+        }
     }
 }
 

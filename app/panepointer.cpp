@@ -38,23 +38,27 @@ void move_pane_by_offset(App& app, const Views& views, std::size_t index, std::p
     if (at == live.end()) return;
     const std::ptrdiff_t target = (at - live.begin()) + offset;
     if (target < 0 || target >= static_cast<std::ptrdiff_t>(live.size())) return;
-    const std::size_t to = live[static_cast<std::size_t>(target)];
-    const bool was_focused = app.focused == index;
-    const std::uint64_t focused_id = app.focused < app.panes.size() ? app.panes[app.focused].id : 0;
+    move_pane(app, index, live[static_cast<std::size_t>(target)]);
+}
+
+void move_pane(App& app, std::size_t from, std::size_t to) {
+    if (from == to || from >= app.panes.size() || to >= app.panes.size()) return;
     // The pane takes the other's place; the ones between shift by one.
-    if (to > index) {
-        std::rotate(app.panes.begin() + static_cast<std::ptrdiff_t>(index),
-                    app.panes.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                    app.panes.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-    } else {
-        std::rotate(app.panes.begin() + static_cast<std::ptrdiff_t>(to), app.panes.begin() + static_cast<std::ptrdiff_t>(index),
-                    app.panes.begin() + static_cast<std::ptrdiff_t>(index) + 1);
-    }
-    if (was_focused) {
-        app.focused = to;
-    } else if (auto kept = pane_index(app, focused_id)) {
-        app.focused = *kept;
-    }
+    const auto first = app.panes.begin();
+    if (to > from) std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from) + 1,
+                               first + static_cast<std::ptrdiff_t>(to) + 1);
+    else std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
+                     first + static_cast<std::ptrdiff_t>(from) + 1);
+    std::size_t& focused = app.focused;
+    if (focused == from) focused = to;
+    else if (from < to && focused > from && focused <= to) --focused;
+    else if (from > to && focused >= to && focused < from) ++focused;
+    // Pointer work on the panes ends: its indices and cells are stale.
+    app.selecting.reset();
+    app.scroll_drag.reset();
+    app.pending_press.reset();
+    app.hovered_scrollbar.reset();
+    app.tab_drag.reset();
     app.layout_changed = true;
     app.needs_frame = true;
 }

@@ -32,4 +32,8 @@ float scrollbar_rows_back(const ScrollbarDrag& drag);
 // (the active space, or the project); nothing past either end.
 void move_pane_by_offset(App& app, const Views& views, std::size_t index, std::ptrdiff_t offset);
 
+// Takes the pane out at `from` and puts it in at `to`, the panes between
+// shifting by one; the focused index follows, and drags on panes end.
+void move_pane(App& app, std::size_t from, std::size_t to);
+
 }  // namespace app

@@ -409,9 +409,27 @@ void update_cursor(App& app, std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
+std::optional<std::size_t> drop_target(const App& app) {
+    if (!app.tab_drag || !app.tab_drag->moving) return std::nullopt;
+    auto hit = hit_at(app, app.pointer_x, app.pointer_y);
+    if (!hit || app.panes[hit->pane].id == app.tab_drag->pane) return std::nullopt;
+    return hit->pane;
+}
+
 void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     app.pointer_x = x;
     app.pointer_y = y;
+    if (app.tab_drag) {
+        App::TabDrag& drag = *app.tab_drag;
+        const double dx = x - drag.press_x, dy = y - drag.press_y;
+        if (!drag.moving && std::sqrt(dx * dx + dy * dy) >= 3 * app.ui_scale) {
+            drag.moving = true;
+            app.cursor_shape = cursor::move;
+            plat::set_cursor(app.main_window, cursor::move);
+        }
+        if (drag.moving) app.needs_frame = true;  // the drop target's outline follows
+        return;
+    }
     update_cursor(app, x, y);
     if (!app.scroll_drag && !app.selecting) hover_scrollbar(app, x, y);
     if (app.scroll_drag) {
@@ -458,6 +476,16 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 }
 
 void route_button(App& app, std::uint8_t button, bool released) {
+    if (released && button == 0 && app.tab_drag) {
+        const App::TabDrag drag = *app.tab_drag;
+        const std::optional<std::size_t> target = drop_target(app);
+        app.tab_drag.reset();
+        if (auto from = pane_index(app, drag.pane); from && target) move_pane(app, *from, *target);
+        app.needs_frame = true;
+        app.cursor_shape = -1;  // set again by the move below
+        route_pointer_move(app, app.pointer_x, app.pointer_y);
+        return;
+    }
     if (released) {
         if (app.scroll_drag && button == 0) {
             app.scroll_drag.reset();
@@ -485,8 +513,15 @@ void route_button(App& app, std::uint8_t button, bool released) {
         }
     }
     auto hit = hit_at(app, app.pointer_x, app.pointer_y);
+    // A press on a card's header picks the pane up to move it among the others.
+    if (button == 0 && hit && !hit->card.text.contains(app.pointer_x, app.pointer_y) &&
+        app.pointer_y < hit->card.card.y + px(card_header_height, app.ui_scale)) {
+        focus_pane(app, hit->pane);
+        app.tab_drag = App::TabDrag{app.panes[hit->pane].id, app.pointer_x, app.pointer_y, false};
+        return;
+    }
     if (button == 0 || button == plat_middle) {
-        if (hit && hit->cell &&
+        if (hit && hit->cell && hit->card.text.contains(app.pointer_x, app.pointer_y) &&
             app.panes[hit->pane].grid.modes.mouse_tracking != term::mouse_tracking::off) {
             focus_pane(app, hit->pane);
             const std::uint8_t b = report_button(button);

@@ -22,6 +22,10 @@ void route_focus(App& app, bool focused);
 // prompt, or closes the list when none do.
 void refresh_folder_suggestions(Pane& pane);
 
+// While a pane is dragged by its header: the pane whose card it would change
+// places with, under the pointer.
+std::optional<std::size_t> drop_target(const App& app);
+
 // Empties the pane's screen and scroll-back but for the prompt and the line
 // being typed; at a prompt the shell is asked to draw its prompt again.
 void clear_pane(App& app, std::size_t index);

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/input.h"
+#include "app/panepointer.h"
 #include "app/route.h"
 #include "term/vt.h"
 
@@ -289,4 +290,41 @@ TEST(Panes, the_command_line_entered_at_the_prompt_names_the_pane_agent) {
     term::vt_parse(app.panes[0].grid, "\r\n$ \x1b]133;B\x07ls");
     app::send_to_focused_pane(app, "\r");
     EXPECT_EQ(app.panes[0].agent, app::AgentCode::None);
+}
+
+TEST(Panes, a_pane_dragged_by_its_header_takes_the_place_of_the_card_it_is_dropped_on) {
+    app::App app = window_with_panes(4);
+    app.derived.four_per_screen = true;
+    auto cards = app::app_pane_cards(app);
+    ASSERT_EQ(cards.size(), 4u);
+    const app::Rect from = cards[0].card, onto = cards[3].card;
+
+    // A press and a release without moving only focuses.
+    app.pointer_x = from.x + 30;
+    app.pointer_y = from.y + 10;
+    app::route_button(app, 0, false);
+    ASSERT_TRUE(app.tab_drag);
+    app::route_pointer_move(app, from.x + 31, from.y + 11);
+    EXPECT_FALSE(app.tab_drag->moving) << "under three pixels is not a drag";
+    app::route_button(app, 0, true);
+    EXPECT_FALSE(app.tab_drag);
+    EXPECT_EQ(app.panes[0].id, 10u);
+
+    app.pointer_x = from.x + 30;
+    app.pointer_y = from.y + 10;
+    app::route_button(app, 0, false);
+    app::route_pointer_move(app, onto.x + onto.w / 2, onto.y + onto.h / 2);
+    ASSERT_TRUE(app.tab_drag->moving);
+    EXPECT_EQ(app::drop_target(app), std::optional<std::size_t>(3));
+    app::route_button(app, 0, true);
+    const std::uint64_t order[] = {11, 12, 13, 10};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(app.panes[i].id, order[i]) << i;
+    EXPECT_EQ(app.focused, 3u) << "the dragged pane keeps the focus";
+    EXPECT_FALSE(app::drop_target(app));
+
+    // The focus of another pane follows the shift.
+    app.focused = 2;
+    app::move_pane(app, 0, 3);
+    EXPECT_EQ(app.focused, 1u);
+    EXPECT_EQ(app.panes[3].id, 11u);
 }
