@@ -201,22 +201,32 @@ TEST(ProseRows, offsets_follow_the_proportional_advances_inside_the_trimmed_row)
     // Columns past the row's stored cells are blanks.
     auto short_row = app::prose_positions(prose, cw, p.grid.screen.row_span(0).first(10), 12);
     EXPECT_EQ(short_row, offsets);
+
+    // A wide character's column takes its whole advance; its right half none.
+    Picture wide(12, 1, "\xe4\xb8\xad is a word");
+    auto w = app::prose_positions(prose, cw, wide.grid.screen.row_span(0), 12);
+    ASSERT_TRUE(w.has_value());
+    EXPECT_EQ((*w)[1], render::round_to_i32(render::cached_glyph(prose, 0x4E2D, false, false).advance));
+    EXPECT_EQ((*w)[2], (*w)[1]);
 }
 
 TEST(ProseRows, a_row_too_wide_for_the_grid_stays_on_it) {
-    Picture p(19, 1, "The quick brown fox");
+    Picture p(22, 1, "The quick brown fox");  // three blank columns after the text
     const std::int32_t cw = p.font.cell_width;
+    const auto cells = p.grid.screen.row_span(0);
     render::SizedFont large = proportional_font(p.font.size * 3);
-    EXPECT_FALSE(app::prose_positions(large, cw, p.grid.screen.row_span(0), 19).has_value());
-    // Exactly as wide as the grid row still fits.
+    EXPECT_FALSE(app::prose_positions(large, cw, cells, 22).has_value());
+    // The text alone must fit: the blanks after it do not count.
     render::SizedFont prose = proportional_font(p.font.size);
-    auto offsets = app::prose_positions(prose, cw, p.grid.screen.row_span(0), 19);
+    auto offsets = app::prose_positions(prose, cw, cells, 22);
     ASSERT_TRUE(offsets.has_value());
-    const std::int32_t needed = offsets->back();
+    const std::int32_t needed = (*offsets)[19];
     ASSERT_GT(needed, 0);
-    const std::int32_t narrow = (needed + 18) / 19;  // the least cell width that holds the text
-    EXPECT_TRUE(app::prose_positions(prose, narrow, p.grid.screen.row_span(0), 19).has_value());
-    EXPECT_FALSE(app::prose_positions(prose, narrow - 1, p.grid.screen.row_span(0), 19).has_value());
+    const std::int32_t narrow = (needed + 21) / 22;  // the least cell width that holds the text
+    auto tight = app::prose_positions(prose, narrow, cells, 22);
+    ASSERT_TRUE(tight.has_value());
+    EXPECT_GT(tight->back(), 22 * narrow) << "the blanks run past the grid row";
+    EXPECT_FALSE(app::prose_positions(prose, narrow - 1, cells, 22).has_value());
 }
 
 TEST(ProseRows, a_prose_row_is_painted_at_the_proportional_offsets) {
