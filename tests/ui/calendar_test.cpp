@@ -261,5 +261,27 @@ TEST(DateRangePicker, presets_keep_it_open_and_a_finished_range_closes_it) {
     EXPECT_EQ(p.changes, 3);
 }
 
+TEST(DateRangePicker, a_full_popup_table_keeps_it_closed) {
+    DateRange range;
+    std::int32_t trigger = -1;
+    WidgetScreen s([&](Ctx& ctx) {
+        date_range_picker(ctx, "Dates", range);
+        trigger = ctx.last_node;
+    });
+    for (std::uint32_t k = 0; k < 32; ++k) {
+        PopupRecord busy;
+        busy.id = 0x5000 + k;
+        busy.open = true;
+        s.ctx.popups.push_back(busy);
+    }
+    s.frames(2);
+    const Node& t = s.ctx.nodes[std::size_t(trigger)];
+    s.click(t.x + t.w / 2, t.y + t.h / 2);
+    s.frames(10);
+    EXPECT_FALSE(popup_open(s.ctx, id_from_label(s.ctx, "Dates") ^ kRangePopupKey));
+    EXPECT_EQ(s.text_node("Last 7 days"), nullptr);
+    EXPECT_NE(s.text_node("Pick a date range"), nullptr);
+}
+
 } // namespace
 } // namespace quorl
