@@ -61,6 +61,11 @@ struct App {
     PaneFonts pane_fonts;
     std::uint8_t zoom_step = default_zoom_step;
     Presenter presenter;
+    // The proportional font of prose rows in coding agents' panes, made for
+    // the pane font it was built beside.
+    std::unique_ptr<render::SizedFont> prose_font;
+    float prose_font_size = 0;  // the pane font's size and ascent it matches
+    std::int32_t prose_font_ascent = 0;
     // The quorl layer over the cards (no context in an App without a
     // window), when it last ran, and whether it showed anything then.
     MainViewState view;

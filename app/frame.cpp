@@ -199,6 +199,24 @@ std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& pal
     return pane.custom_background.value_or(palette.background);
 }
 
+// Rows of running text in a coding agent's pane are drawn in the
+// proportional UI font when the render setting asks for it ("software"),
+// except where the grid must line up: mouse-driven and full-screen
+// programs, and a zoomed canvas.
+render::SizedFont* prose_font_for(App& app, const Pane& pane) {
+    const render::SizedFont* grid_font = app.pane_fonts.current.pane.get();
+    if (!grid_font || app.choices[6] != 1 || pane.agent == AgentCode::None || pane.grid.alt_screen() ||
+        pane.grid.modes.mouse_tracking != term::mouse_tracking::off || app.zoom_step != default_zoom_step)
+        return nullptr;
+    if (!app.prose_font || app.prose_font_size != grid_font->size || app.prose_font_ascent != grid_font->ascent) {
+        // At the grid font's ascent, so prose and grid rows share a baseline.
+        app.prose_font = std::make_unique<render::SizedFont>(render::load_ui_font_at_ascent(grid_font->size, grid_font->ascent));
+        app.prose_font_size = grid_font->size;
+        app.prose_font_ascent = grid_font->ascent;
+    }
+    return app.prose_font.get();
+}
+
 void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pane,
                 const core::TerminalPalette& palette, bool focused) {
     if (!app.pane_fonts.current.pane) return;
@@ -212,6 +230,7 @@ void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pa
         look.cursor_shown = focused && app.window_focused;
         look.dim = std::clamp(1 - tween_value(pane.focus_tween), 0.0f, 1.0f);
         if (app.hovered_link && app.hovered_link->pane == pane.id) look.hovered_link = app.hovered_link->link;
+        look.prose_font = prose_font_for(app, pane);
         paint_pane(canvas, *app.pane_fonts.current.pane, pane.grid, look, card.text.x, card.text.y);
     }
     canvas.clip = saved;

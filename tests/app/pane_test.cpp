@@ -328,3 +328,19 @@ TEST(Panes, a_pane_dragged_by_its_header_takes_the_place_of_the_card_it_is_dropp
     EXPECT_EQ(app.focused, 1u);
     EXPECT_EQ(app.panes[3].id, 11u);
 }
+
+TEST(Panes, an_agent_pane_draws_its_running_text_proportionally_when_the_setting_asks) {
+    auto frame_with = [](std::uint64_t render, app::AgentCode agent) {
+        app::App app = window_with_panes(1);
+        app.palettes = core::builtin_palettes();
+        app.choices[6] = render;
+        app.panes[0].agent = agent;
+        app.panes[0].fade = {1, 1, 0, 0};
+        term::vt_parse(app.panes[0].grid, "The agent writes a sentence of plain words here.\r\n");
+        app::paint_frame(app, std::nullopt);
+        return app.frame;
+    };
+    const auto grid = frame_with(0, app::AgentCode::ClaudeCode);
+    EXPECT_NE(frame_with(1, app::AgentCode::ClaudeCode), grid) << "software rendering draws prose";
+    EXPECT_EQ(frame_with(1, app::AgentCode::None), grid) << "only in a coding agent's pane";
+}
