@@ -111,6 +111,7 @@ void apply(App& app, AppEvent& event) {
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
         pane_exited(app, exited->pane);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
+        if (auto read = read_hook_event(hook->message)) apply_hook_event(app, *read);
         if (app.hooks.size() >= max_kept_hooks) app.hooks.erase(app.hooks.begin());
         app.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
@@ -435,7 +436,8 @@ void paint_and_present(App& app) {
 bool quit_allowed(App& app) {
     QuitFacts facts;
     facts.project_open = app.project.open.has_value();
-    for (const Pane& pane : app.panes) facts.panes.push_back({pane.closing, std::nullopt, pane.agent, false, pane.note});
+    for (const Pane& pane : app.panes) facts.panes.push_back({pane.closing, pane.agent_session ? std::optional<bool>(pane.working) : std::nullopt,
+                                 pane.agent, false, pane.note});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
         save_everything(app, app.project);
         return false;  // the workspace note is saved with the workspace

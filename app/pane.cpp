@@ -1,6 +1,7 @@
 #include "app/pane.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "app/app.h"
 #include "app/cards.h"
 #include "app/record.h"
+#include "app/records.h"
+#include "core/json.h"
 #include "core/palette.h"
 #include "core/path.h"
 #include "core/utf8.h"
@@ -98,9 +101,10 @@ OutputEffects apply_pane_output(Pane& pane, std::string_view bytes) {
     const std::size_t offset_after = pane.grid.view_offset;
     if (offset_after != offset_before) {
         // The terminal moved its view (scrolled back rows stay put, a clear
-        // returns to the live screen); the shown position follows it.
-        pane.scroll = std::max(0.0f, pane.scroll + static_cast<float>(offset_after) - static_cast<float>(offset_before));
-        if (offset_after == 0) pane.scroll = 0;
+        // returns to the live screen); the shown and aimed positions follow it.
+        const float moved = static_cast<float>(offset_after) - static_cast<float>(offset_before);
+        pane.scroll = offset_after == 0 ? 0 : std::max(0.0f, pane.scroll + moved);
+        pane.scroll_target = offset_after == 0 ? 0 : std::max(0.0f, pane.scroll_target + moved);
     }
     if (!pane.grid.reply.empty()) {
         pane.program.input.write(pane.grid.reply);  // a program that went away loses its answers
@@ -110,6 +114,42 @@ OutputEffects apply_pane_output(Pane& pane, std::string_view bytes) {
     effects.bell = std::exchange(pane.grid.bell, false);
     effects.clipboard_text = std::exchange(pane.grid.clipboard_text, std::nullopt);
     return effects;
+}
+
+std::optional<HookEvent> read_hook_event(const term::HookMessage& message) {
+    std::uint64_t pane = 0;
+    const auto [end, error] = std::from_chars(message.pane.data(), message.pane.data() + message.pane.size(), pane);
+    if (error != std::errc{} || end != message.pane.data() + message.pane.size()) return std::nullopt;
+    std::optional<core::Json> body = core::json_parse(message.json);
+    if (!body) return std::nullopt;
+    const std::string* name = json_member(*body, "hook_event_name").as_string();
+    if (!name) return std::nullopt;
+    HookEvent event{pane, *name, std::nullopt};
+    if (const std::string* session = json_member(*body, "session_id").as_string(); session && !session->empty())
+        event.session = *session;
+    return event;
+}
+
+bool apply_hook_event(App& app, const HookEvent& event) {
+    auto index = pane_index(app, event.pane);
+    if (!index) return false;
+    Pane& pane = app.panes[*index];
+    if (event.session && pane.agent_session != event.session) pane.agent_session = event.session;
+    if (!pane.agent_session) return false;
+    if (event.name == "UserPromptSubmit") {
+        pane.working = true;
+    } else if (event.name == "Stop" || event.name == "Notification") {
+        pane.working = false;
+        // The agent waits for the user: marked unless the user is looking at it.
+        if (!app.window_focused || *index != app.focused) pane.attention = true;
+    } else if (event.name == "SessionEnd") {
+        pane.working = false;
+        pane.agent_session.reset();
+    } else {
+        return false;
+    }
+    app.needs_frame = true;
+    return true;
 }
 
 AgentCode agent_of_prompt_line(std::string_view line) {

@@ -15,6 +15,7 @@
 #include "app/quit.h"
 #include "app/suggest.h"
 #include "app/termpaint.h"
+#include "term/relay.h"
 #include "term/terminal.h"
 
 namespace app {
@@ -62,6 +63,8 @@ struct Pane {
     // Sub-folders offered while a cd command is typed, and the argument for
     // which the user closed the list: it stays away until the text changes.
     AgentCode agent = AgentCode::None;  // the coding agent its last command line started
+    std::optional<std::string> agent_session;  // as the agent's hooks report it
+    bool working = false;  // the agent works on a prompt (between its prompt and stop hooks)
     std::optional<FolderSuggestions> suggestions;
     std::optional<std::string> dismissed_suggestions;
 };
@@ -106,6 +109,20 @@ bool fit_terminals(App& app);
 // Ends every pane's program (closing its console ends its whole session)
 // and empties the pane list.
 void close_all_panes(App& app);
+
+// A hook call of a coding agent in a pane: the event and the agent's session.
+struct HookEvent {
+    std::uint64_t pane = 0;
+    std::string name;
+    std::optional<std::string> session;
+};
+// None when the pane number or the JSON body cannot be read.
+std::optional<HookEvent> read_hook_event(const term::HookMessage& message);
+// The session is remembered; a submitted prompt marks the pane working, a
+// stop or notification ends that and marks the pane for attention unless
+// the user is looking at it, a session end forgets the session. False
+// when nothing changed.
+bool apply_hook_event(App& app, const HookEvent& event);
 
 // The coding agent a command line typed at a prompt starts; the line may
 // begin with the prompt ("~/site$ codex").

@@ -344,3 +344,39 @@ TEST(Panes, an_agent_pane_draws_its_running_text_proportionally_when_the_setting
     EXPECT_NE(frame_with(1, app::AgentCode::ClaudeCode), grid) << "software rendering draws prose";
     EXPECT_EQ(frame_with(1, app::AgentCode::None), grid) << "only in a coding agent's pane";
 }
+
+TEST(Panes, agent_hooks_mark_a_pane_working_and_then_waiting_for_the_user) {
+    const struct {
+        const char* pane;
+        const char* json;
+        bool read;
+    } messages[] = {
+        {"11", R"({"hook_event_name":"Stop","session_id":"s1"})", true},
+        {"11x", R"({"hook_event_name":"Stop"})", false},
+        {"11", R"({"session_id":"s1"})", false},
+        {"11", "not json", false},
+    };
+    for (const auto& m : messages)
+        EXPECT_EQ(app::read_hook_event({m.pane, m.json}).has_value(), m.read) << m.pane << " " << m.json;
+
+    app::App app = window_with_panes(2);
+    app.focused = 0;
+    auto hook = [&](const char* name, std::optional<std::string> session) {
+        return app::apply_hook_event(app, app::HookEvent{11, name, std::move(session)});
+    };
+    EXPECT_FALSE(hook("UserPromptSubmit", std::nullopt)) << "nothing before a session is known";
+    EXPECT_TRUE(hook("UserPromptSubmit", "s1"));
+    EXPECT_EQ(app.panes[1].agent_session, "s1");
+    EXPECT_TRUE(app.panes[1].working);
+    EXPECT_FALSE(hook("PreToolUse", std::nullopt));
+    EXPECT_TRUE(hook("Stop", std::nullopt));
+    EXPECT_FALSE(app.panes[1].working);
+    EXPECT_TRUE(app.panes[1].attention) << "the user looks at another pane";
+    app.focused = 1;
+    app.panes[1].attention = false;
+    EXPECT_TRUE(hook("Notification", std::nullopt));
+    EXPECT_FALSE(app.panes[1].attention) << "the user is looking at it";
+    EXPECT_TRUE(hook("SessionEnd", std::nullopt));
+    EXPECT_FALSE(app.panes[1].agent_session);
+    EXPECT_FALSE(app::apply_hook_event(app, app::HookEvent{99, "Stop", "s"})) << "no such pane";
+}
