@@ -1,6 +1,7 @@
 #include "ui/button.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -207,8 +208,9 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
             n.align_self = Align::Natural;
         }
         const std::array<float, 4> bases = {0, side, 0, side};
+        const SideOverrides given = {o.padding_top, o.padding_right, o.padding_bottom, o.padding_left};
         for (int s = 0; s < 4; ++s)
-            n.padding[s] = widget_padding(ctx, bases[std::size_t(s)], kSlotButton, s, o.padding, density);
+            n.padding[s] = widget_padding(ctx, bases[std::size_t(s)], kSlotButton, s, given, density);
         for (float& radius : n.radii) radius = std::min(ctx.theme.sizes[kRadiusSm], height / 2);
         n.background = r.held ? look.background_pressed : mix(look.background, look.background_hover, motion.hover);
         if (alpha_of(look.border) > 0) {

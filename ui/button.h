@@ -24,7 +24,9 @@ enum ControlSize : std::uint8_t { kSizeMedium = 0, kSizeSmall = 1, kSizeLarge = 
 // A zero field is not given.
 struct ButtonOptions {
     float height = 0;     // above 0: replaces the size and density height
-    SideOverrides padding; // top, right, bottom, left
+    // A side not given falls back to the theme's button padding, then to
+    // the size's own.
+    std::optional<float> padding_top, padding_right, padding_bottom, padding_left;
     float width = 0;
     std::uint8_t width_kind = 0; // as LabelOptions' width_kind; 0 none
     std::optional<std::string_view> icon;          // leading icon of a label button

@@ -169,7 +169,7 @@ TEST(Button, explicit_height_padding_and_full_width) {
     WidgetScreen s([&](Ctx& ctx) {
         ButtonOptions o;
         o.height = 24;
-        o.padding[kLeft] = 3;
+        o.padding_left = 3;
         label_button(ctx, "Small", o);
         a = ctx.last_node;
         ButtonOptions wide;
