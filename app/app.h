@@ -123,6 +123,13 @@ struct App {
     WindowPlacement placement;
     std::vector<AppCommand> commands;
 
+    // The prompt's caret marker of the focused pane as last painted, while
+    // its dots move (they are repainted at 15 frames a second), and the
+    // clock they move by.
+    std::optional<Rect> caret_marker;
+    std::optional<std::chrono::steady_clock::time_point> caret_tick;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
     // Counters of the statistics line, reset once a second.
     std::uint64_t draws = 0;
     std::uint64_t output_chunks = 0;

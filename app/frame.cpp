@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -27,6 +28,7 @@
 #include "render/canvas.h"
 #include "render/paint.h"
 #include "term/mouse.h"
+#include "term/prompt.h"
 #include "term/selection.h"
 
 namespace app {
@@ -46,6 +48,7 @@ constexpr auto replacement_min_life = std::chrono::seconds(2);
 // How long a synchronised update may hold a pane's drawing back.
 constexpr auto term_output_hold = std::chrono::milliseconds(150);
 constexpr auto animation_frame = std::chrono::nanoseconds(16'667'000);  // 60 per second
+constexpr auto caret_frame = std::chrono::nanoseconds(66'666'670);      // 15 per second
 constexpr float card_radius = 10;
 constexpr float card_header = 42;
 constexpr float header_inset = 12;
@@ -150,6 +153,31 @@ void paint_suggestions(App& app, render::Canvas& canvas, const PaneCard& card, c
         render::draw_text(canvas, font, list.candidates[static_cast<std::size_t>(k)], x + 16,
                           top + (row_height - font.line_height) / 2, selected ? base.on_accent : base.ui_foreground, 0);
     }
+}
+
+std::uint32_t mix_channels(std::uint32_t a, std::uint32_t b, std::uint32_t weight_a, std::uint32_t weight_b);
+
+// The marker at the start of the line being typed at a shell's prompt (the
+// prompt integration leaves its first columns blank for it): dots that move
+// while the pane has the keyboard and stand still otherwise.
+void paint_caret_marker(App& app, render::Canvas& canvas, const PaneCard& card, const Pane& pane,
+                        const core::TerminalPalette& palette, std::uint32_t highlight, bool focused) {
+    const render::SizedFont* font = app.pane_fonts.current.pane.get();
+    if (!font || pane.grid.alt_screen() || !term::at_prompt_line(pane.grid)) return;
+    const std::int32_t cw = font->cell_width, ch = font->line_height;
+    const double rows_up =
+        static_cast<double>(pane.grid.mark.row) + pane.scroll - static_cast<double>(pane.grid.scrollback.size());
+    const Rect marker{card.text.x + cw * pane.grid.mark.col,
+                      card.text.y + static_cast<std::int32_t>(std::lround(rows_up * ch)), 2 * cw, ch};
+    if (marker.y + marker.h <= card.text.y || marker.y >= card.text.y + card.text.h) return;
+    const bool running = focused && app.window_focused && pane.scroll == 0;
+    const double clock = running ? std::chrono::duration<double>(std::chrono::steady_clock::now() - app.started).count() : 0;
+    // Unfocused, the marker fades towards the background.
+    const float unfocus = 1 - tween_value(pane.focus_tween);
+    const auto towards = static_cast<std::uint32_t>(std::clamp(unfocus * 0.6f, 0.0f, 1.0f) * 255);
+    const std::uint32_t colour = mix_channels(highlight, palette.background, 255 - towards, towards);
+    render::draw_activity_dots(canvas, {marker.x, marker.y, marker.w, marker.h}, clock, colour, palette.background);
+    if (running && !app.caret_marker) app.caret_marker = marker;
 }
 
 std::uint32_t mix_channels(std::uint32_t a, std::uint32_t b, std::uint32_t weight_a, std::uint32_t weight_b) {
@@ -280,6 +308,7 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
         canvas.clip = saved;
     }
     paint_grid(app, canvas, card, pane, palette, focused);
+    paint_caret_marker(app, canvas, card, pane, palette, pane.custom_accent.value_or(base.accent), focused);
     if (auto bar = card_scrollbar(card.card, pane.grid.scrollback.size(), pane.grid.rows, pane.scroll, app.ui_scale)) {
         // Under the pointer or in a drag the thumb widens and darkens.
         const bool lit = app.hovered_scrollbar == pane.id || (app.scroll_drag && app.scroll_drag->pane == pane.id);
@@ -313,6 +342,7 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
 
 void paint_frame(App& app, std::optional<Rect> region) {
     const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
+    app.caret_marker.reset();  // the cards below report it again
     const std::size_t count = static_cast<std::size_t>(app.frame_width) * static_cast<std::size_t>(app.frame_height);
     if (app.frame.size() != count) {
         app.frame.assign(count, 0);
@@ -612,6 +642,16 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             } else {
                 deadline = deadline ? std::min(*deadline, *app.ui_wake) : *app.ui_wake;
             }
+        }
+        // A moving caret marker is repainted on its own at 15 frames a second.
+        if (app.caret_marker) {
+            if (!app.caret_tick || now >= *app.caret_tick) {
+                app.dirty = union_rect(app.dirty.value_or(*app.caret_marker), *app.caret_marker);
+                app.caret_tick = now + caret_frame;
+            }
+            deadline = deadline ? std::min(*deadline, *app.caret_tick) : *app.caret_tick;
+        } else {
+            app.caret_tick.reset();
         }
         // While something moves, frames come at the display's pace.
         bool frame_due = app.needs_frame || app.dirty.has_value();

@@ -380,3 +380,35 @@ TEST(Panes, agent_hooks_mark_a_pane_working_and_then_waiting_for_the_user) {
     EXPECT_FALSE(app.panes[1].agent_session);
     EXPECT_FALSE(app::apply_hook_event(app, app::HookEvent{99, "Stop", "s"})) << "no such pane";
 }
+
+TEST(Panes, the_prompt_has_a_caret_marker_that_moves_only_with_the_keyboard) {
+    app::App app = window_with_panes(2);
+    app.palettes = core::builtin_palettes();
+    for (app::Pane& pane : app.panes) {
+        pane.fade = {1, 1, 0, 0};  // fully shown
+        term::vt_parse(pane.grid, "\x1b]133;A\x07   ");
+    }
+    app.focused = 0;
+    app::paint_frame(app, std::nullopt);
+    ASSERT_TRUE(app.caret_marker);
+    const app::Rect marker = *app.caret_marker;
+    const auto cards = app::app_pane_cards(app);
+    EXPECT_EQ(marker.x, cards[0].text.x);
+    EXPECT_EQ(marker.y, cards[0].text.y);
+    EXPECT_EQ(marker.w, 2 * app.pane_fonts.current.pane->cell_width);
+    const std::uint32_t background = app.palettes[static_cast<std::size_t>(app.theme)].background;
+    std::size_t inked = 0;
+    for (std::int32_t y = marker.y; y < marker.y + marker.h; ++y)
+        for (std::int32_t x = marker.x; x < marker.x + marker.w; ++x)
+            inked += (app.frame[static_cast<std::size_t>(y * app.frame_width + x)] & 0xFFFFFF) != background;
+    EXPECT_GT(inked, 0u) << "its dots are drawn";
+
+    app.window_focused = false;
+    app::paint_frame(app, std::nullopt);
+    EXPECT_FALSE(app.caret_marker) << "without the keyboard it stands still: nothing to repaint";
+
+    app.window_focused = true;
+    term::vt_parse(app.panes[0].grid, "\x1b[?1049h");
+    app::paint_frame(app, std::nullopt);
+    EXPECT_FALSE(app.caret_marker) << "a full-screen program has no prompt";
+}
