@@ -127,6 +127,7 @@ struct App {
     // its dots move (they are repainted at 15 frames a second), and the
     // clock they move by.
     std::optional<Rect> caret_marker;
+    std::optional<Rect> ime_at;  // where the input method was last told the text cursor is
     std::optional<std::chrono::steady_clock::time_point> caret_tick;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 

@@ -429,6 +429,21 @@ void start_presenting(App& app) {
 
 namespace {
 
+// The input method's windows open at the focused pane's text cursor.
+void place_input_method(App& app) {
+    const render::SizedFont* font = app.pane_fonts.current.pane.get();
+    if (!font || app.focused >= app.panes.size()) return;
+    for (const PaneCard& card : app_pane_cards(app)) {
+        if (card.pane != app.focused) continue;
+        const Pane& pane = app.panes[card.pane];
+        const Rect cursor{card.text.x + font->cell_width * pane.grid.x, card.text.y + font->line_height * pane.grid.y,
+                          font->cell_width, font->line_height};
+        if (app.ime_at && *app.ime_at == cursor) return;
+        app.ime_at = cursor;
+        plat::place_ime(app.main_window, cursor.x, cursor.y, cursor.h);
+    }
+}
+
 // Builds the main window's frame and puts it on the screen.
 void paint_and_present(App& app) {
     plat::ClientSize size = plat::client_size(app.main_window);
@@ -448,6 +463,7 @@ void paint_and_present(App& app) {
     paint_frame(app, region);
     const Rect shown = region.value_or(Rect{0, 0, app.frame_width, app.frame_height});
     composite_ui_layer(app, shown);
+    place_input_method(app);
     app.ui_wake = ui_layer_deadline(app, now);
     if (!app.frame.empty() && shown.w > 0 && shown.h > 0 &&
         !present_frame(app.presenter, app.main_window, app.frame, app.frame_width, app.frame_height, shown)) {
