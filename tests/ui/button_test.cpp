@@ -374,3 +374,32 @@ TEST(Button, icon_sits_in_the_middle_of_a_square_button) {
 
 } // namespace
 } // namespace quorl
+
+namespace quorl {
+namespace {
+
+TEST(Button, keyboard_focus_grows_the_ring_and_a_pointer_click_shows_none) {
+    std::int32_t node = -1;
+    std::uint32_t id = 0;
+    WidgetScreen s([&](Ctx& ctx) {
+        label_button(ctx, "Ring");
+        node = ctx.last_node;
+        id = ctx.last_interactive_id;
+    });
+    s.frames(3);
+    const Node& before = s.ctx.nodes[std::size_t(node)];
+    s.click_centre({before.x, before.y, before.w, before.h});
+    s.frames(30);
+    EXPECT_EQ(state<ButtonState>(s.ctx, id).focus_ring, 0.0f);
+    EXPECT_EQ(s.ctx.nodes[std::size_t(node)].paint_callback, -1);
+    key_press(s.ctx, kKeyTab, 0);
+    s.frame();
+    s.frames(60);
+    EXPECT_EQ(state<ButtonState>(s.ctx, id).focus_ring, 1.0f);
+    const Node& after = s.ctx.nodes[std::size_t(node)];
+    EXPECT_GE(after.paint_callback, 0);
+    EXPECT_TRUE(after.flags & kPaintAfter);
+}
+
+} // namespace
+} // namespace quorl
