@@ -26,7 +26,10 @@ fail() {
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 export SDL_VIDEODRIVER=x11
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+# Leaks are the unit tests' to find: at the program's exit the leak checker
+# stops every thread, and a pane's reader thread ending at that moment can
+# crash the checker itself, failing a run that did nothing wrong.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 timeout 120 "$program" --gtest_filter='Gpu.*:ComplexText.*' >"$work/out.log" 2>&1
 status=$?

@@ -34,7 +34,10 @@ mkdir -p "$work/settings" "$work/project/sub"
 printf 'shell = "/bin/sh"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+# Leaks are the unit tests' to find: at the program's exit the leak checker
+# stops every thread, and a pane's reader thread ending at that moment can
+# crash the checker itself, failing a run that did nothing wrong.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 cd "$work/project" || fail "no project folder"
 "$program" >"$work/app.log" 2>&1 &

@@ -41,7 +41,10 @@ fi
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_GRID_DUMP="$work/grid.txt"
 unset TESSALOO_STATS
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
+# Leaks are the unit tests' to find: at the program's exit the leak checker
+# stops every thread, and a pane's reader thread ending at that moment can
+# crash the checker itself, failing a run that did nothing wrong.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 (cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
