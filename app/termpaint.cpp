@@ -7,6 +7,8 @@
 
 #include "core/alpha.h"
 #include "core/cluster.h"
+#include "core/width.h"
+#include "render/dwrite.h"
 
 namespace app {
 
@@ -179,6 +181,32 @@ std::uint32_t resolve_colour(term::Colour colour, const core::TerminalPalette& p
     }
 }
 
+// Emoji and symbol blocks whose wide characters the system's text engine
+// draws in colour.
+bool boxed_symbol(std::uint32_t code) {
+    return (code >= 0x231A && code <= 0x23FF) || (code >= 0x2600 && code <= 0x27BF) ||
+           (code >= 0x2B00 && code <= 0x2BFF) || (code >= 0x1F000 && code <= 0x1FAFF);
+}
+
+bool is_cluster_code(std::uint32_t code) { return code >= core::cluster_code_first && code <= core::cluster_code_last; }
+
+// What a complex-script run needs of the row's cells: one look per set of
+// colours and attributes, so that a run never crosses a change of them.
+std::uint64_t colour_code(term::Colour colour) {  // 26 bits: the kind, then the index or RGB value
+    return std::uint64_t{colour.kind() & 3u} << 24 | colour.index() | colour.rgb();
+}
+
+std::vector<render::RunCell> run_cells(std::span<const term::Cell> cells) {
+    std::vector<render::RunCell> out;
+    out.reserve(cells.size());
+    for (const term::Cell& c : cells) {
+        const std::uint64_t look = colour_code(c.fg) | colour_code(c.bg) << 26 | std::uint64_t{c.flags} << 52 |
+                                   std::uint64_t{c.dim != 0} << 60;
+        out.push_back({static_cast<char32_t>(drawn_code(c.ch)), static_cast<char32_t>(c.ch), look});
+    }
+    return out;
+}
+
 std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const term::Terminal& grid,
                        const PaneLook& look, std::int32_t origin_x, std::int32_t origin_y) {
     const std::int32_t cw = font.cell_width, lh = font.line_height;
@@ -245,6 +273,37 @@ std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const te
             if (bg != pal.background) render::fill_rect(canvas, {column_x(col), y, column_width(col), lh}, bg);
         }
 
+        // Complex-script runs and coloured symbols go to the system's text
+        // engine in grid rows; a run is drawn once, from its first cell.
+        std::optional<std::vector<render::RunCell>> runs;
+        std::size_t run_end = 0;
+        auto system_text = [&](int col, const term::Cell& c, std::int32_t x, std::int32_t w, std::uint32_t fg, bool bold,
+                               bool italic) {
+            if (prose) return false;
+            const auto column = static_cast<std::size_t>(col);
+            if (column < run_end) return true;  // inside a run already drawn
+            if (render::is_complex_script(static_cast<char32_t>(drawn_code(c.ch)))) {
+                if (!runs) runs = run_cells(cells);
+                if (auto run = render::complex_run_at(*runs, column)) {
+                    std::string text;
+                    for (std::size_t i = run->first; i < run->end && i < cells.size(); ++i)
+                        if (cells[i].ch != term::continuation) core::append_cell_text(cells[i].ch, text);
+                    if (render::dwrite_draw_cells(canvas, text, font, fg, bold, italic, run->first, run->end, cw,
+                                                  origin_x + static_cast<std::int32_t>(run->first) * cw,
+                                                  y) == render::TextDraw::Drawn) {
+                        run_end = run->end;
+                        return true;
+                    }
+                }
+            }
+            if (is_cluster_code(c.ch) || (boxed_symbol(c.ch) && core::char_width(c.ch) == 2)) {
+                std::string text;
+                core::append_cell_text(c.ch, text);
+                return render::dwrite_draw_box(canvas, text, font, fg, bold, italic, w, x, y) == render::TextDraw::Drawn;
+            }
+            return false;
+        };
+
         for (int col = first_col; col < end_col; ++col) {
             const term::Cell& c = cell_at(col);
             const std::int32_t x = column_x(col);
@@ -259,8 +318,8 @@ std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const te
             if (under_block(col)) fg = pal.background;
 
             if (c.ch != term::continuation && !(c.flags & term::cell_flag::hidden)) {
-                if (c.ch != U' ') {
-                    const bool bold = c.flags & term::cell_flag::bold, italic = c.flags & term::cell_flag::italic;
+                const bool bold = c.flags & term::cell_flag::bold, italic = c.flags & term::cell_flag::italic;
+                if (c.ch != U' ' && !system_text(col, c, x, w, fg, bold, italic)) {
                     const render::CachedGlyph& glyph = render::cached_glyph(row_font, drawn_code(c.ch), bold, italic);
                     const std::int32_t gx = x + glyph.left;
                     const std::int32_t gy =

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/dwrite.h"
+
 #include <set>
 #include <vector>
 
@@ -112,6 +114,42 @@ TEST(PanePainting, selection_order_concealed_cells_and_dimmed_underlines) {
         want |= ((((fg >> shift) & 0xFF) * 102 + ((bg >> shift) & 0xFF) * 153) / 255) << shift;
     EXPECT_TRUE(u.cell(0, 0).contains(want));
     EXPECT_FALSE(u.cell(0, 0).contains(fg));
+}
+
+TEST(PanePainting, joined_scripts_and_coloured_symbols_go_to_the_system_text_engine) {
+    {
+        // Wine's stand-in for the text engine draws nothing: there the glyph cache serves.
+        Picture probe(4, 1, "");
+        std::vector<std::uint32_t> scratch(64 * 64);
+        render::Canvas canvas = render::canvas_over(scratch.data(), 64, 64);
+        if (render::dwrite_draw_box(canvas, "\xd8\xa8", probe.font, 0xFFFFFF, false, false, 20, 0, 0) !=
+            render::TextDraw::Drawn)
+            GTEST_SKIP() << "no system text engine here";
+    }
+    // An Arabic word is one run, drawn once from its first cell; a second
+    // paint of the same row takes the cached rendering.
+    Picture arabic(20, 2, "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 ok");
+    const std::uint64_t before = render::text_renderings();
+    arabic.paint(look_of(false));
+    const std::uint64_t after_first = render::text_renderings();
+    EXPECT_EQ(after_first - before, 1u) << "one rendering for the whole word";
+    arabic.paint(look_of(false));
+    EXPECT_EQ(render::text_renderings(), after_first);
+    std::size_t inked = 0;
+    for (int col = 0; col < 5; ++col) inked += arabic.cell(col, 0).size() > 1;
+    EXPECT_GT(inked, 0u);
+
+    // A wide emoji is drawn in its two-cell box by the text engine too.
+    Picture emoji(10, 2, "\xf0\x9f\x98\x80 x");
+    const std::uint64_t emoji_before = render::text_renderings();
+    emoji.paint(look_of(false));
+    EXPECT_EQ(render::text_renderings() - emoji_before, 1u);
+
+    // Plain text never reaches it.
+    Picture plain(10, 2, "hello");
+    const std::uint64_t plain_before = render::text_renderings();
+    plain.paint(look_of(false));
+    EXPECT_EQ(render::text_renderings(), plain_before);
 }
 
 TEST(PanePainting, fractional_scroll_and_an_empty_cell_size) {
