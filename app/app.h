@@ -74,7 +74,7 @@ struct App {
     std::optional<std::chrono::steady_clock::time_point> ui_wake;  // its next frame
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
     bool window_focused = true;
-    bool has_tray = false;  // the tray icon can bring a hidden window back
+    bool has_tray = false;  // the tray can bring a hidden window back and quit the program
     bool last_terminal_closed = false;  // the close action runs on the next event
     bool close_requested = false;       // the window's own close button: as the system's
     // The hook and note relay for programs in the panes; none when it could not start.

@@ -26,6 +26,7 @@ constexpr float main_width = 1280;  // 96-DPI units
 constexpr float main_height = 800;
 constexpr float main_min_width = 480;
 constexpr float main_min_height = 300;
+constexpr bool tray_menu_offers_quit = false;
 
 int run_gui() {
     const std::string settings_dir = plat::settings_dir();
@@ -45,7 +46,9 @@ int run_gui() {
     App app;
     app.main_window = main.window;
     app.wake = channel.wake;
-    app.has_tray = has_tray;
+    // A window hidden to the tray must be quittable from there: until the
+    // tray has its menu (with Quit), the close action quits instead of hiding.
+    app.has_tray = has_tray && tray_menu_offers_quit;
     app.view = new_main_view_state(main.window);
     app.project.settings_dir = settings_dir;
     app.project.recent = load_recent(settings_dir);
