@@ -38,6 +38,8 @@ std::optional<std::string> new_terminal(App& app, Project& project, Views& views
         PaneSpec spec;
         if (app.focused < app.panes.size() && !app.panes[app.focused].group.space) {
             spec.folder = pane_start_folder(app.panes[app.focused]);
+        } else if (project.open) {
+            spec.folder = project.open->folder;
         }
         if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, false)) return failed;
     }

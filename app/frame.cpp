@@ -574,7 +574,10 @@ void start_terminals(App& app) {
         break;
     }
     if (!app.panes.empty()) return;
-    if (auto problem = spawn_terminal_pane(app, {}, {}, false)) {
+    // A project without saved terminals gets one in its folder.
+    PaneSpec spec;
+    if (app.project.open) spec.folder = app.project.open->folder;
+    if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) {
         std::fprintf(stderr, "tessaloo: %s\n", problem->c_str());
         app.notice = *problem;
     }

@@ -317,6 +317,8 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
             if (app.focused < app.panes.size()) {
                 spec.folder = pane_folder(app.panes[app.focused]);
                 group = app.panes[app.focused].group;
+            } else if (app.project.open) {
+                spec.folder = app.project.open->folder;
             }
             if (auto problem = spawn_terminal_pane(app, std::move(spec), group, false)) app.notice = *problem;
             return;

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A project under a virtual X server: the newest recent project opens at
+# start, its panes and their folders are saved a second after a change, and
+# a restart brings the same panes back in the same folders.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: project.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "project.sh: $program is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "project.sh: $*" >&2
+  [[ -f "$work/app.log" ]] && tail -n 20 "$work/app.log" >&2
+  exit 1
+}
+
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime"
+mkdir -p "$work/settings" "$work/demo/sub" "$work/elsewhere"
+printf 'close = "quit"\n' >"$work/settings/config.toml"
+printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
+  >"$work/settings/recent.json"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+unset TESSALOO_STATS
+# Leaks are the unit tests' to find (see panes.sh).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# Waits up to ten seconds for a condition (a command and its arguments).
+wait_for() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+start_program() {
+  cd "$work/elsewhere" || fail "no folder to start in"
+  "$program" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+  [[ -n "$window" ]] || fail "the main window did not appear"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  sleep 1
+}
+
+stop_program() {
+  xdotool key --window "$window" alt+F4 2>/dev/null
+  gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for gone || fail "the program did not answer the close request"
+  wait "$app_pid"
+  local status=$?
+  app_pid=""
+  (( status == 0 )) || fail "the program ended with status $status"
+}
+
+typed() {
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+}
+
+saved_folders() {
+  local file="$work/demo/.tessaloo/workspace.json"
+  [[ -f "$file" ]] && (( $(grep -o '"dir"' "$file" | wc -l) == $1 ))
+}
+
+# The project opens in its folder: the first pane's shell starts there.
+start_program
+typed "touch first"
+wait_for test -e "$work/demo/first" || fail "the pane did not start in the project folder"
+typed "cd sub && touch moved"
+wait_for test -e "$work/demo/sub/moved" || fail "the shell did not move into sub"
+sleep 0.5  # its prompt reports the folder
+# A second pane starts where the focused one is.
+xdotool key ctrl+shift+n
+sleep 1.5
+typed "touch second"
+wait_for test -e "$work/demo/sub/second" || fail "the new pane did not start in the focused pane's folder"
+wait_for saved_folders 2 || fail "the workspace was not saved with two panes"
+grep -q "sub" "$work/demo/.tessaloo/workspace.json" || fail "the saved panes lost their folder"
+stop_program
+
+# After a restart both panes are back, the focused one in sub.
+start_program
+children() { (( $(pgrep -P "$app_pid" | wc -l) == 2 )); }
+wait_for children || fail "the restart brought back $(pgrep -P "$app_pid" | wc -l) shells, not 2"
+typed "pwd > where"
+wait_for test -e "$work/demo/sub/where" || fail "the restored pane is not in its folder"
+stop_program
+echo "project.sh: the project opened, was saved and came back with its panes after a restart"
