@@ -1,0 +1,26 @@
+#pragma once
+// One pane card of the main window: its border and header, the terminal
+// grid, and what lies over the grid (the prompt's caret marker, the scroll
+// bar, the folder list, the input method's composition, the find bar and
+// the appear and close fade).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/cards.h"
+#include "core/palette.h"
+#include "render/canvas.h"
+
+namespace app {
+
+struct App;
+struct Pane;
+
+// The card's background: the pane's own colour, else the theme's.
+std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& palette);
+
+// Paints the card of a pane at `position` in its view (its number label).
+void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::size_t position,
+                const core::TerminalPalette& base);
+
+}  // namespace app
