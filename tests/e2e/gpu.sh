@@ -8,28 +8,12 @@ build=${1:?usage: gpu.sh <linux build folder>}
 program="$build/render_linux_tests"
 [[ -x "$program" ]] || { echo "gpu.sh: $program is missing" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "gpu.sh: $*" >&2
-  exit 1
-}
+name=gpu.sh
+source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 export SDL_VIDEODRIVER=x11
-# Leaks are the unit tests' to find: at the program's exit the leak checker
-# stops every thread, and a pane's reader thread ending at that moment can
-# crash the checker itself, failing a run that did nothing wrong.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 timeout 120 "$program" --gtest_filter='Gpu.*:ComplexText.*' >"$work/out.log" 2>&1
 status=$?

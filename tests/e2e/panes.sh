@@ -7,23 +7,8 @@ build=${1:?usage: panes.sh <linux build folder>}
 program="$(cd "$build" && pwd)/tessaloo"
 [[ -x "$program" ]] || { echo "panes.sh: $program is missing" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "panes.sh: $*" >&2
-  [[ -f "$work/app.log" ]] && tail -n 20 "$work/app.log" >&2
-  exit 1
-}
+name=panes.sh
+source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
@@ -34,10 +19,6 @@ mkdir -p "$work/settings" "$work/project/sub"
 printf 'shell = "/bin/sh"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
-# Leaks are the unit tests' to find: at the program's exit the leak checker
-# stops every thread, and a pane's reader thread ending at that moment can
-# crash the checker itself, failing a run that did nothing wrong.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 cd "$work/project" || fail "no project folder"
 "$program" >"$work/app.log" 2>&1 &

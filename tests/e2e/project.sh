@@ -8,23 +8,8 @@ build=${1:?usage: project.sh <linux build folder>}
 program="$(cd "$build" && pwd)/tessaloo"
 [[ -x "$program" ]] || { echo "project.sh: $program is missing" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "project.sh: $*" >&2
-  [[ -f "$work/app.log" ]] && tail -n 20 "$work/app.log" >&2
-  exit 1
-}
+name=project.sh
+source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
@@ -36,8 +21,6 @@ printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\
   >"$work/settings/recent.json"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
-# Leaks are the unit tests' to find (see panes.sh).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Waits up to ten seconds for a condition (a command and its arguments).
 wait_for() {

@@ -11,23 +11,8 @@ program="$build/tessaloo"
 [[ -x "$program" ]] || { echo "terminal.sh: $program is missing" >&2; exit 1; }
 [[ -x "$build/tessaloo_shell" ]] || { echo "terminal.sh: $build/tessaloo_shell is missing" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "terminal.sh: $*" >&2
-  [[ -f "$work/app.log" ]] && tail -n 20 "$work/app.log" >&2
-  exit 1
-}
+name=terminal.sh
+source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
@@ -41,10 +26,6 @@ fi
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_GRID_DUMP="$work/grid.txt"
 unset TESSALOO_STATS
-# Leaks are the unit tests' to find: at the program's exit the leak checker
-# stops every thread, and a pane's reader thread ending at that moment can
-# crash the checker itself, failing a run that did nothing wrong.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 (cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
 app_pid=$!

@@ -8,22 +8,8 @@ build=${1:?usage: window.sh <linux build folder>}
 program="$build/tessaloo"
 [[ -x "$program" ]] || { echo "window.sh: $program is missing" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "window.sh: $*" >&2
-  exit 1
-}
+name=window.sh
+source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 90 160 "$work/xvfb.log" || fail "$xvfb_problem"
@@ -32,11 +18,6 @@ start_xvfb 90 160 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
-# Under the sanitizers: only leaks of the system's own libraries are let pass.
-# Leaks are the unit tests' to find: at the program's exit the leak checker
-# stops every thread, and a pane's reader thread ending at that moment can
-# crash the checker itself, failing a run that did nothing wrong.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$program" >"$work/first.log" 2>&1 &
 app_pid=$!

@@ -1,0 +1,27 @@
+# Sourced by the end-to-end scripts once `name` holds the script's name: a
+# work folder that goes at the end with the program (app_pid) and the X
+# server (xvfb_pid) the script started, fail() that says why (with the end
+# of the program's log, $work/app.log, when there is one), and the
+# sanitizers' options for the programs run.
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "$name: $*" >&2
+  [[ -f "$work/app.log" ]] && tail -n 20 "$work/app.log" >&2
+  exit 1
+}
+
+# Leaks are the unit tests' to find: at the program's exit the leak checker
+# stops every thread, and a pane's reader thread ending at that moment can
+# crash the checker itself, failing a run that did nothing wrong.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
