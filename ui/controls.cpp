@@ -32,26 +32,6 @@ float body_size(const Ctx& ctx) { return ctx.theme.sizes[kTextMd] * ctx.theme.si
 float small_size(const Ctx& ctx) { return ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale; }
 float caption_size(const Ctx& ctx) { return ctx.theme.sizes[kTextXs] * ctx.theme.size_scale * ctx.ui_scale; }
 
-std::int32_t text_line(Ctx& ctx, std::string_view bytes, std::int32_t font, float size, Colour colour, bool wrap,
-                       float line_height) {
-    std::int32_t node = text(ctx, bytes, font, size, colour, wrap);
-    ctx.nodes[std::size_t(node)].line_height = line_height;
-    return node;
-}
-
-std::int32_t icon_line(Ctx& ctx, std::string_view glyph, float size, Colour colour) {
-    std::int32_t node = text_line(ctx, glyph, kFontIcons, size, colour, false, 1.0f);
-    ctx.nodes[std::size_t(node)].align_self = Align::Center;
-    return node;
-}
-
-// Adds a node under the open parent and makes it the open parent.
-std::int32_t open_child(Ctx& ctx, std::uint32_t id) {
-    std::int32_t node = new_node(ctx, id);
-    if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(node);
-    return node;
-}
-
 // The previous frame's rectangle of the id, when it had one.
 std::optional<Rect> previous_rect(const Ctx& ctx, std::uint32_t id) {
     auto it = ctx.memory.find(id);

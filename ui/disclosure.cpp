@@ -23,25 +23,6 @@ constexpr float kValueSize = 28;
 
 Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]; }
 
-std::int32_t text_line(Ctx& ctx, std::string_view bytes, std::int32_t font, float size, Colour colour, bool wrap,
-                       float line_height) {
-    std::int32_t node = text(ctx, bytes, font, size, colour, wrap);
-    ctx.nodes[std::size_t(node)].line_height = line_height;
-    return node;
-}
-
-std::int32_t icon_line(Ctx& ctx, std::string_view glyph, float size, Colour colour) {
-    std::int32_t node = text_line(ctx, glyph, kFontIcons, size, colour, false, 1.0f);
-    ctx.nodes[std::size_t(node)].align_self = Align::Center;
-    return node;
-}
-
-std::int32_t open_child(Ctx& ctx, std::uint32_t id) {
-    std::int32_t node = new_node(ctx, id);
-    if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(node);
-    return node;
-}
-
 float scaled_text(const Ctx& ctx, SizeIndex index) {
     return ctx.theme.sizes[index] * ctx.theme.size_scale * ctx.ui_scale;
 }

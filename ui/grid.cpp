@@ -28,12 +28,6 @@ Colour alpha_times(Colour c, float k) {
 
 GridContext& open_grid(Ctx& ctx) { return state<GridContext>(ctx, kGridContextId); }
 
-std::int32_t open_child(Ctx& ctx, std::uint32_t id) {
-    std::int32_t node = new_node(ctx, id);
-    if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(node);
-    return node;
-}
-
 Size size_of(float value, std::uint8_t kind) {
     if (kind == 0) return fill(1);
     return Size{value, SizeKind(std::min<std::uint8_t>(kind - 1, 3))};

@@ -24,6 +24,14 @@ void lower_repaint_delay(Ctx& ctx, float delay);
 bool step_spring(Ctx& ctx, float& value, float& velocity, float target, float period, float damping,
                  float value_eps, float velocity_eps);
 
+// layout.cpp: node steps the widgets share
+// Adds a node under the open parent and makes it the open parent.
+std::int32_t open_child(Ctx& ctx, std::uint32_t id);
+// A text node with its own line height; an icon glyph centred across its row.
+std::int32_t text_line(Ctx& ctx, std::string_view bytes, std::int32_t font, float size, Colour colour, bool wrap,
+                       float line_height);
+std::int32_t icon_line(Ctx& ctx, std::string_view glyph, float size, Colour colour);
+
 // solver.cpp
 void measure_widths(Ctx& ctx, std::int32_t node);
 void assign_widths(Ctx& ctx, std::int32_t node);

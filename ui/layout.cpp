@@ -76,6 +76,12 @@ Direction parent_direction(const Ctx& ctx) {
 
 Node& node_at(Ctx& ctx, std::int32_t index) { return ctx.nodes.at(std::size_t(index)); }
 
+std::int32_t open_child(Ctx& ctx, std::uint32_t id) {
+    std::int32_t node = new_node(ctx, id);
+    if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(node);
+    return node;
+}
+
 std::int32_t new_node(Ctx& ctx, std::uint32_t id) {
     std::int32_t index = append_node(ctx, id);
     if (ctx.parent_stack.empty()) return index;
@@ -168,6 +174,19 @@ std::int32_t text(Ctx& ctx, std::string_view bytes, std::int32_t font, float siz
     n.font = font;
     n.font_size = size;
     n.text_colour = resolve_style_colour(ctx, colour);
+    return node;
+}
+
+std::int32_t text_line(Ctx& ctx, std::string_view bytes, std::int32_t font, float size, Colour colour, bool wrap,
+                       float line_height) {
+    std::int32_t node = text(ctx, bytes, font, size, colour, wrap);
+    ctx.nodes[std::size_t(node)].line_height = line_height;
+    return node;
+}
+
+std::int32_t icon_line(Ctx& ctx, std::string_view glyph, float size, Colour colour) {
+    std::int32_t node = text_line(ctx, glyph, kFontIcons, size, colour, false, 1.0f);
+    ctx.nodes[std::size_t(node)].align_self = Align::Center;
     return node;
 }
 

@@ -75,12 +75,6 @@ std::string valid_utf8(std::string_view bytes) {
     return out;
 }
 
-std::int32_t open_child(Ctx& ctx, std::uint32_t id) {
-    std::int32_t node = new_node(ctx, id);
-    if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(node);
-    return node;
-}
-
 float row_height_of(float font_px) { return std::round(1.8f * font_px); }
 
 float padding_y_of(const Ctx& ctx, const LogViewOptions& o) {

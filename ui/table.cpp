@@ -21,12 +21,6 @@ Size column_width(float width, std::uint8_t kind) {
     return size_from_kind(width, kind).value_or(fill());
 }
 
-std::int32_t open_child(Ctx& ctx, std::uint32_t id) {
-    std::int32_t node = new_node(ctx, id);
-    if (ctx.parent_stack.size() < kMaxParents) ctx.parent_stack.push_back(node);
-    return node;
-}
-
 std::uint32_t header_cell_id(std::uint32_t table_id, std::uint32_t column) {
     return salted_hash((table_id ^ kHeaderCellSeed) ^ kFnvBasis, {column});
 }
