@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "render/software.h"
 #include "ui/quorl.h"
-#include "ui/toasts.h"
+#include "ui/widgets/toasts.h"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/logbuf.h"
+#include "ui/widgets/logbuf.h"
 
 namespace {
 

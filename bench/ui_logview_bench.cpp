@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/logview.h"
+#include "ui/widgets/logview.h"
 
 namespace {
 

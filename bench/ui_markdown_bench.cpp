@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "ui/markdown.h"
+#include "ui/widgets/markdown.h"
 
 namespace {
 

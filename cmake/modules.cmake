@@ -27,6 +27,13 @@ function(tessaloo_module name folder)
   endif()
 endfunction()
 
+# tessaloo_module_sources(<library> <folder>): adds a subfolder's .cpp files to
+# a library that one top-level folder makes (ui/widgets belongs to ui).
+function(tessaloo_module_sources name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  target_sources(${name} PRIVATE ${sources})
+endfunction()
+
 # plat: the portable interfaces' shared code plus one system's implementation.
 function(tessaloo_platform_module name)
   file(GLOB sources CONFIGURE_DEPENDS

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "ui/internal.h"
-#include "ui/overlay.h"
+#include "ui/widgets/overlay.h"
 #include "ui/quorl.h"
 
 namespace quorl {

@@ -371,5 +371,5 @@ void draw_spinner(Ctx& ctx, std::int32_t node, std::uint8_t style, float time, C
 } // namespace quorl
 
 // Overlay widgets, built on the operations above.
-#include "ui/button.h"
-#include "ui/overlay.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/overlay.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ui/internal.h"
-#include "ui/labels.h"
+#include "ui/widgets/labels.h"
 
 namespace quorl {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "ui/quorl.h"
-#include "ui/widget_kit.h"
+#include "ui/widgets/widget_kit.h"
 
 namespace quorl {
 

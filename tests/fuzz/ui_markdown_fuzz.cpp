@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/utf8.h"
-#include "ui/markdown.h"
+#include "ui/widgets/markdown.h"
 
 namespace {
 

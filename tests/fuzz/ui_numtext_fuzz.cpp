@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/utf8.h"
-#include "ui/numtext.h"
+#include "ui/widgets/numtext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;

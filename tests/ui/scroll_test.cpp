@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/ui/widget_screen.h"
-#include "ui/labels.h"
+#include "ui/widgets/labels.h"
 #include "ui/scroll.h"
 
 namespace quorl {

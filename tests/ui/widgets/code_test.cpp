@@ -1,0 +1,228 @@
+// The code view's measured box, header, gutter and copy button, and the JSON
+// view's verdict, fault positions and folding tree, in headless frames.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/widgets/code.h"
+#include "ui/widgets/jsonview.h"
+#include "tests/ui/page_screen.h"
+
+namespace quorl {
+namespace {
+
+struct Screen : testing::PageScreen {
+    Screen() : PageScreen(700, 900) {}
+};
+using testing::find_text;
+
+std::string lines_of(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "x = " + std::to_string(i) + "\n";
+    return s;
+}
+
+std::vector<std::string> texts(const Ctx& ctx) {
+    std::vector<std::string> out;
+    for (const Node& n : ctx.nodes)
+        if (n.flags & kTextNode) out.emplace_back(std::string_view(ctx.text_arena).substr(n.text_start, n.text_length));
+    return out;
+}
+
+TEST(CodeView, line_count_ignores_a_final_line_feed) {
+    struct Case {
+        std::string_view text;
+        std::int32_t lines;
+    };
+    for (Case k : {Case{"", 1}, Case{"a", 1}, Case{"a\n", 1}, Case{"a\nb", 2}, Case{"a\n\n", 2}, Case{"\n", 1}})
+        EXPECT_EQ(code_line_count(k.text), k.lines) << k.text;
+}
+
+TEST(CodeView, body_height_follows_lines_up_to_the_maximum) {
+    struct Case {
+        int lines;
+        float max_height;
+        float height;
+    };
+    // 13-pixel text, 1.6 line height, padding 16 at normal density.
+    for (Case k : {Case{0, 0, 32 + 20.8f}, Case{5, 200, 32 + 5 * 20.8f}, Case{30, 200, 200}}) {
+        Screen s;
+        std::string code = k.lines == 0 ? std::string() : lines_of(k.lines);
+        CodeViewOptions o;
+        o.max_height = k.max_height;
+        std::uint32_t id = 0;
+        s.build = [&](Ctx& c) { id = code_view(c, "snippet", code, o); };
+        s.frame();
+        EXPECT_NEAR(rect_of(s.ctx, id ^ kCodeScrollKey).height, k.height, 0.01f) << k.lines;
+        EXPECT_EQ(s.ctx.last_interactive_id, id);
+    }
+}
+
+TEST(CodeView, header_only_with_a_language_or_title) {
+    Screen s;
+    CodeViewOptions plain, titled;
+    titled.language = "rust";
+    titled.title = "main.rs";
+    s.build = [&](Ctx& c) {
+        code_view(c, "a", "fn main() {}", plain);
+        code_view(c, "b", "fn main() {}", titled);
+    };
+    s.frame();
+    int headers = 0;
+    for (const Node& n : s.ctx.nodes)
+        if (n.height.kind == SizeKind::Fixed && n.height.value == 40 && n.direction == Direction::Row) ++headers;
+    EXPECT_EQ(headers, 1);
+    EXPECT_NE(find_text(s.ctx, "main.rs"), nullptr);
+    EXPECT_NE(find_text(s.ctx, "rust"), nullptr); // the language badge beside the title
+}
+
+TEST(CodeView, gutter_grows_a_digit_at_one_hundred_lines) {
+    auto min_width = [](int lines) {
+        Screen s;
+        std::string code;
+        for (int i = 0; i < lines; ++i) code += "x\n";
+        CodeViewOptions o;
+        o.line_numbers = true;
+        std::uint32_t id = 0;
+        s.build = [&](Ctx& c) { id = code_view(c, "n", code, o); };
+        s.frame();
+        for (const Node& n : s.ctx.nodes)
+            if (n.paint_callback >= 0 && n.height.kind == SizeKind::Fixed && n.min_w > 0) return n.min_w;
+        return 0.0f;
+    };
+    Ctx probe;
+    float digit = text_width(probe, kFontMono, 13, "0", false);
+    ASSERT_GT(digit, 0);
+    EXPECT_NEAR(min_width(100) - min_width(99), digit, 0.01f);
+}
+
+struct FakeClipboard : ClipboardHook {
+    std::string* out;
+    explicit FakeClipboard(std::string* o) : out(o) {}
+    void set_clipboard_text(const std::string& text) override { *out = text; }
+    std::optional<std::string> get_clipboard_text() override { return *out; }
+    void set_cursor(std::uint8_t) override {}
+    void set_text_caret(float, float, float, float) override {}
+    void window_command(std::uint8_t) override {}
+    bool is_maximized() override { return false; }
+};
+
+TEST(CodeView, copy_button_copies_and_confirms_for_a_moment) {
+    Screen s;
+    std::string clipboard;
+    set_clipboard_hook(s.ctx, std::make_unique<FakeClipboard>(&clipboard));
+    CodeViewOptions o;
+    o.language = "sh";
+    s.build = [&](Ctx& c) { code_view(c, "cmd", "ls -la\n", o); };
+    s.frames(2);
+    const HitRect* copy = nullptr;
+    for (const HitRect& h : s.ctx.hits)
+        if (h.height < 40 && h.width < 60) copy = &h;
+    ASSERT_NE(copy, nullptr);
+    s.click({copy->x, copy->y, copy->width, copy->height});
+    EXPECT_EQ(clipboard, "ls -la\n");
+    s.frame();
+    EXPECT_NE(find_text(s.ctx, "\xEE\x81\xAC"), nullptr); // the check glyph
+    s.frames(100);
+    EXPECT_EQ(find_text(s.ctx, "\xEE\x81\xAC"), nullptr);
+}
+
+// ---- JSON view ----
+
+TEST(JsonView, faults_name_the_first_error_and_its_place) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", "Invalid JSON: unexpected end (line 1, column 1)"},
+        {"   ", "Invalid JSON: unexpected end (line 1, column 4)"},
+        {"{\"a\":1,}", "Invalid JSON: expected a string (line 1, column 8)"},
+        {"[1,]", "Invalid JSON: unexpected character (line 1, column 4)"},
+        {"{\"a\" 1}", "Invalid JSON: expected ':' (line 1, column 6)"},
+        {"[1 2]", "Invalid JSON: expected ',' or ']' (line 1, column 4)"},
+        {"{\"a\":1 2}", "Invalid JSON: expected ',' or '}' (line 1, column 8)"},
+        {"\"abc", "Invalid JSON: unterminated string (line 1, column 5)"},
+        {"\"a\tb\"", "Invalid JSON: control character in string (line 1, column 3)"},
+        {"tru", "Invalid JSON: unexpected character (line 1, column 1)"},
+        {"true false", "Invalid JSON: unexpected text after the value (line 1, column 6)"},
+        {"[\n  1,\n  x]", "Invalid JSON: unexpected character (line 3, column 3)"},
+        // What a structure scan alone would let through.
+        {"1-2", "Invalid JSON: invalid number (line 1, column 1)"},
+        {"[01]", "Invalid JSON: invalid number (line 1, column 2)"},
+        {"\"\\x\"", "Invalid JSON: invalid escape in string (line 1, column 2)"},
+        {"\"\\u12G4\"", "Invalid JSON: invalid escape in string (line 1, column 2)"},
+        {"\"\xFF\"", "Invalid JSON: not valid UTF-8 text (line 1, column 1)"},
+    };
+    for (const Case& k : cases) {
+        JsonScanner s = check_json(k.text);
+        ASSERT_TRUE(s.error.has_value()) << k.text;
+        EXPECT_EQ(json_fault_text(s), k.message) << k.text;
+    }
+    for (std::string ok : {"1.50e+3", "-0.5", "\"\\u00e9\\n\"", "{\"a\":[true,false,null]}", " [ ] "})
+        EXPECT_FALSE(check_json(ok).error.has_value()) << ok;
+}
+
+TEST(JsonView, depth_and_size_bounds) {
+    EXPECT_FALSE(check_json(std::string(65, '[') + std::string(65, ']')).error);
+    JsonScanner deep = check_json(std::string(66, '[') + std::string(66, ']'));
+    ASSERT_TRUE(deep.error);
+    EXPECT_EQ(deep.error->message, "nested too deeply");
+
+    std::string big = "[";
+    for (int i = 0; i < 5000; ++i) big += i ? ",1" : "1";
+    big += "]";
+    JsonScanner large = check_json(big);
+    ASSERT_TRUE(large.error);
+    EXPECT_EQ(large.error->message, "too large");
+}
+
+TEST(JsonView, invalid_text_shows_the_error_row) {
+    Screen s;
+    bool valid = true;
+    s.build = [&](Ctx& c) { valid = json_view(c, "value", "[1 2]"); };
+    s.frame();
+    EXPECT_FALSE(valid);
+    EXPECT_NE(find_text(s.ctx, "Invalid JSON: expected ',' or ']' (line 1, column 4)"), nullptr);
+}
+
+TEST(JsonView, nested_objects_fold_below_the_collapse_depth) {
+    Screen s;
+    std::string text = R"({"a":{"b":{"c":1},"one":[7],"three":[1.50e+3,"x",null]}})";
+    bool valid = false;
+    s.build = [&](Ctx& c) { valid = json_view(c, "tree", text); };
+    s.frame();
+    EXPECT_TRUE(valid);
+    std::vector<std::string> shown = texts(s.ctx);
+    auto has = [&](std::string_view t) { return std::find(shown.begin(), shown.end(), t) != shown.end(); };
+    EXPECT_TRUE(has("\"a\""));
+    EXPECT_TRUE(has("\"b\""));
+    EXPECT_TRUE(has("{ 1 key }"));
+    EXPECT_FALSE(has("\"c\""));
+    EXPECT_TRUE(has("[ 1 item ]"));
+    EXPECT_TRUE(has("[ 3 items ]"));
+
+    // Clicking the row of "b" opens it.
+    const Node* b = find_text(s.ctx, "\"b\"");
+    ASSERT_NE(b, nullptr);
+    const Node& row = s.ctx.nodes[std::size_t(b->parent)];
+    s.click({row.x, row.y, row.w, row.h});
+    shown = texts(s.ctx);
+    EXPECT_TRUE(has("\"c\""));
+    EXPECT_FALSE(has("{ 1 key }"));
+
+    // Open "three": array elements show no keys, numbers keep their form.
+    const Node* three = find_text(s.ctx, "\"three\"");
+    ASSERT_NE(three, nullptr);
+    const Node& three_row = s.ctx.nodes[std::size_t(three->parent)];
+    s.click({three_row.x, three_row.y, three_row.w, three_row.h});
+    shown = texts(s.ctx);
+    EXPECT_TRUE(has("1.50e+3"));
+    EXPECT_TRUE(has("\"x\""));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ": "), 5); // a, b, c, one, three
+}
+
+} // namespace
+} // namespace quorl

@@ -1,0 +1,251 @@
+// The data grid in headless frames: virtualised rows, keyboard and pointer
+// selection, the select-all box, column resizing, sort requests and widths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ui/widgets/grid.h"
+
+namespace quorl {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+struct Screen {
+    Ctx ctx;
+    std::vector<GridColumn> columns = {{"Name", 200, 0, true, false}, {"Size", 120, 2, true, false}};
+    std::int32_t rows = 20;
+    std::vector<std::uint8_t> selection;
+    bool selecting = false;
+    SortState sort;
+    std::int32_t current = -1;
+    std::pair<std::int32_t, std::int32_t> range;
+    std::vector<std::int32_t> clicked;
+    int built = 0;
+
+    Screen() {
+        ctx.window_width = 700;
+        ctx.window_height = 500;
+    }
+    GridOptions options() {
+        GridOptions o;
+        o.selection = selecting ? &selection : nullptr;
+        o.sort = &sort;
+        o.current_row = &current;
+        return o;
+    }
+    void frame() {
+        begin_frame(ctx, kDt);
+        Style page;
+        page.padding = 10;
+        page.width = fill();
+        page.height = fill();
+        column(ctx, page);
+        GridOptions o = options();
+        range = data_grid(ctx, "files", columns, rows, o);
+        built = 0;
+        for (std::int32_t r = range.first; r < range.second; ++r) {
+            if (grid_row(ctx, r)) clicked.push_back(r);
+            grid_cell_text(ctx, "file " + std::to_string(r));
+            grid_cell_text(ctx, std::to_string(r * 10));
+            ++built;
+        }
+        grid_end(ctx, o);
+        end_container(ctx);
+        end_frame(ctx);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    std::uint32_t id() const { return id_from_label(ctx, "files"); }
+    Rect row_rect(std::int32_t r) const { return rect_of(ctx, grid_index_id(id(), kGridRowSalt, std::uint32_t(r))); }
+    void click(Rect r, std::uint32_t mods = 0) {
+        auto x = std::int32_t(r.x + r.width / 2), y = std::int32_t(r.y + r.height / 2);
+        ctx.modifiers = mods;
+        mouse_move(ctx, x, y, 1);
+        frame();
+        mouse_button(ctx, 0, true, x, y, 1);
+        frame();
+        mouse_button(ctx, 0, false, x, y, 1);
+        frame();
+        ctx.modifiers = 0;
+    }
+    void key(Key k, std::uint32_t mods = 0) {
+        key_press(ctx, k, mods);
+        ctx.modifiers = mods;
+        frame();
+        ctx.modifiers = 0;
+    }
+    std::vector<int> chosen() const {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < selection.size(); ++i)
+            if (selection[i]) out.push_back(int(i));
+        return out;
+    }
+};
+
+TEST(DataGrid, builds_only_the_rows_in_view) {
+    Screen s;
+    s.rows = 10000;
+    s.frames(2);
+    ScrollState& scroll = state<ScrollState>(s.ctx, s.id() ^ kGridScrollKey);
+    EXPECT_FLOAT_EQ(scroll.content_height, 40 + 10000 * 40);
+    scroll.target_y = scroll.offset_y = 200000;
+    s.frames(2);
+    EXPECT_EQ(s.range.first, std::int32_t(std::floor((200000 - 40) / 40.0f)) - 2);
+    EXPECT_LE(s.built, std::int32_t(std::ceil(scroll.viewport_height / 40)) + 7);
+    EXPECT_FLOAT_EQ(scroll.content_height, 40 + 10000 * 40);
+    // A built row sits where its index says.
+    Rect row = s.row_rect(s.range.first + 3);
+    Rect grid = rect_of(s.ctx, s.id() ^ kGridScrollKey);
+    EXPECT_NEAR(row.y - grid.y + scroll.offset_y, 40 + float(s.range.first + 3) * 40, 0.5f);
+}
+
+TEST(DataGrid, focus_makes_row_zero_current_and_keys_move_it) {
+    Screen s;
+    s.frames(2);
+    s.ctx.focused_id = s.id();
+    s.frame();
+    EXPECT_EQ(s.current, 0);
+    s.key(kKeyDown);
+    EXPECT_EQ(s.current, 1);
+    s.key(kKeyEnd);
+    EXPECT_EQ(s.current, 19);
+    s.key(kKeyDown);
+    EXPECT_EQ(s.current, 19);
+}
+
+TEST(DataGrid, shift_keys_select_a_range_and_plain_keys_keep_it) {
+    Screen s;
+    s.selecting = true;
+    s.selection.assign(20, 0);
+    s.current = 2;
+    s.frames(2);
+    s.ctx.focused_id = s.id();
+    for (int i = 0; i < 3; ++i) s.key(kKeyDown, kShift);
+    EXPECT_EQ(s.chosen(), (std::vector<int>{2, 3, 4, 5}));
+    s.key(kKeyDown);
+    EXPECT_EQ(s.current, 6);
+    EXPECT_EQ(s.chosen(), (std::vector<int>{2, 3, 4, 5}));
+    s.key(kKeySpace);
+    EXPECT_EQ(s.chosen(), (std::vector<int>{2, 3, 4, 5, 6}));
+    s.key(kKeyEscape);
+    EXPECT_TRUE(s.chosen().empty());
+}
+
+TEST(DataGrid, clicks_select_shift_extends_ctrl_toggles) {
+    Screen s;
+    s.selecting = true;
+    s.selection.assign(20, 0);
+    s.frames(2);
+    s.click(s.row_rect(7));
+    EXPECT_EQ(s.chosen(), std::vector<int>{7});
+    EXPECT_EQ(s.ctx.focused_id, s.id());
+    s.click(s.row_rect(3), kShift);
+    EXPECT_EQ(s.chosen(), (std::vector<int>{3, 4, 5, 6, 7}));
+    s.click(s.row_rect(5), kCtrl);
+    EXPECT_EQ(s.chosen(), (std::vector<int>{3, 4, 6, 7}));
+    EXPECT_EQ(s.clicked.size(), 3u);
+}
+
+TEST(DataGrid, select_all_box) {
+    Screen s;
+    s.selecting = true;
+    s.selection.assign(20, 0);
+    s.selection[4] = 1;
+    s.frames(2);
+    std::uint32_t box = s.id() ^ kGridSelectAllKey;
+    s.click(rect_of(s.ctx, box));
+    EXPECT_EQ(s.chosen().size(), 20u);
+    s.click(rect_of(s.ctx, box));
+    EXPECT_TRUE(s.chosen().empty());
+}
+
+TEST(DataGrid, resizing_stops_at_the_limits) {
+    Screen s;
+    s.frames(2);
+    std::uint32_t handle = grid_index_id(s.id(), kGridHandleSalt, 0);
+    Rect h = rect_of(s.ctx, handle);
+    ASSERT_GT(h.width, 0);
+    auto x = std::int32_t(h.x + h.width / 2), y = std::int32_t(h.y + h.height / 2);
+    mouse_move(s.ctx, x, y, 1);
+    s.frame();
+    mouse_button(s.ctx, 0, true, x, y, 1);
+    s.frame();
+    mouse_move(s.ctx, x - 500, y, 1);
+    s.frame();
+    EXPECT_FLOAT_EQ(state<GridState>(s.ctx, s.id()).widths[0], 60);
+    mouse_move(s.ctx, x + 2000, y, 1);
+    s.frame();
+    EXPECT_FLOAT_EQ(state<GridState>(s.ctx, s.id()).widths[0], 900);
+    mouse_button(s.ctx, 0, false, x + 2000, y, 1);
+    s.frame();
+    EXPECT_EQ(state<GridState>(s.ctx, s.id()).resizing, -1);
+}
+
+TEST(DataGrid, header_clicks_request_sorting) {
+    Screen s;
+    s.frames(2);
+    Rect name = rect_of(s.ctx, grid_index_id(s.id(), kGridHeaderSalt, 0));
+    Rect size = rect_of(s.ctx, grid_index_id(s.id(), kGridHeaderSalt, 1));
+    name.width -= 10; // away from the resize handle
+    s.click(name);
+    EXPECT_EQ(s.sort.column, 0);
+    EXPECT_FALSE(s.sort.descending);
+    s.click(name);
+    EXPECT_TRUE(s.sort.descending);
+    size.width -= 10;
+    s.click(size);
+    EXPECT_EQ(s.sort.column, 1);
+    EXPECT_FALSE(s.sort.descending);
+}
+
+TEST(DataGrid, last_column_takes_the_spare_width_and_narrow_grids_scroll) {
+    Screen wide;
+    wide.frames(3);
+    Rect view = rect_of(wide.ctx, wide.id() ^ kGridScrollKey);
+    Rect last = rect_of(wide.ctx, grid_index_id(wide.id(), kGridHeaderSalt, 1));
+    EXPECT_NEAR(last.x + last.width, view.x + view.width, 0.5f);
+
+    Screen narrow;
+    narrow.ctx.window_width = 250;
+    narrow.frames(3);
+    ScrollState& sc = state<ScrollState>(narrow.ctx, narrow.id() ^ kGridScrollKey);
+    EXPECT_GT(sc.content_width, sc.viewport_width);
+    sc.target_x = sc.offset_x = 40;
+    narrow.frames(2);
+    const Node* header = nullptr;
+    for (const Node& n : narrow.ctx.nodes)
+        if (n.id == (narrow.id() ^ kGridHeaderKey)) header = &n;
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->radii[0], 0);
+    EXPECT_GT(header->radii[1], 0);
+}
+
+TEST(DataGrid, no_rows_says_so) {
+    Screen s;
+    s.rows = 0;
+    s.frame();
+    bool found = false;
+    for (const Node& n : s.ctx.nodes)
+        if ((n.flags & kTextNode) && std::string_view(s.ctx.text_arena).substr(n.text_start, n.text_length) == "No rows")
+            found = true;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(s.built, 0);
+}
+
+TEST(DataGrid, row_calls_outside_a_grid_do_nothing) {
+    Ctx ctx;
+    begin_frame(ctx, kDt);
+    std::size_t nodes = ctx.nodes.size();
+    EXPECT_FALSE(grid_row(ctx, 0));
+    grid_cell_text(ctx, "x");
+    grid_end(ctx);
+    EXPECT_EQ(ctx.nodes.size(), nodes);
+    end_frame(ctx);
+}
+
+} // namespace
+} // namespace quorl
