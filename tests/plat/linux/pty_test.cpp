@@ -4,22 +4,46 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 namespace {
 
+constexpr auto kStepDeadline = std::chrono::seconds(20);
+
+// Runs one blocking step (a read or a wait on the pane) on a thread of its
+// own. Neither can be called off from here, so a step that outlives its
+// deadline fails the test and ends the test program rather than hang it.
+template <class Step>
+auto within_deadline(const char* what, Step step) {
+    std::packaged_task<std::invoke_result_t<Step>()> task(std::move(step));
+    auto result = task.get_future();
+    std::thread runner(std::move(task));
+    if (result.wait_for(kStepDeadline) == std::future_status::timeout) {
+        ADD_FAILURE() << what << " did not finish within " << kStepDeadline.count() << " s";
+        std::fflush(stdout);
+        std::_Exit(EXIT_FAILURE);
+    }
+    runner.join();
+    return result.get();
+}
+
 // Reads the pane's output until `needle` appears or the output ends.
 std::string read_until(plat::PaneOutput& output, const std::string& needle) {
-    std::string seen;
-    char buffer[4096];
-    while (seen.find(needle) == std::string::npos) {
-        std::size_t n = output.read(buffer, sizeof buffer);
-        if (n == 0) break;
-        seen.append(buffer, n);
-    }
-    return seen;
+    return within_deadline(("reading the pane's output up to \"" + needle + "\"").c_str(), [&] {
+        std::string seen;
+        char buffer[4096];
+        while (seen.find(needle) == std::string::npos) {
+            std::size_t n = output.read(buffer, sizeof buffer);
+            if (n == 0) break;
+            seen.append(buffer, n);
+        }
+        return seen;
+    });
 }
 
 bool alive(pid_t pid) {
@@ -61,9 +85,8 @@ TEST(LinuxPty, runs_a_shell_that_reads_input_resizes_and_ends_with_its_tree) {
     pid_t background = static_cast<pid_t>(std::stol(seen.substr(at + 3)));
     EXPECT_TRUE(alive(background));
 
-    std::thread waiter([&] { pane.process.wait(); });
     pane.console.close();
-    waiter.join();
+    within_deadline("the shell's end after its console closed", [&] { return pane.process.wait(); });
     for (int i = 0; i < 100 && alive(background); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(alive(background));
     EXPECT_EQ(pane.output.read(nullptr, 0), 0u);
@@ -72,10 +95,20 @@ TEST(LinuxPty, runs_a_shell_that_reads_input_resizes_and_ends_with_its_tree) {
 TEST(LinuxPty, exit_code_and_missing_programs) {
     plat::PaneLaunch launch;
     launch.program = "/bin/sh";
-    launch.args = {"-c", "exit 7"};
-    auto opened = plat::open_pseudo_console(launch);
-    ASSERT_TRUE(opened) << opened.error();
-    EXPECT_EQ(opened->process.wait(), 7);
+    struct Case {
+        const char* script;
+        int code;
+    };
+    const Case cases[] = {
+        {"exit 7", 7},
+        {"kill -TERM $$", 128 + SIGTERM},  // ended by a signal
+    };
+    for (const Case& c : cases) {
+        launch.args = {"-c", c.script};
+        auto opened = plat::open_pseudo_console(launch);
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_EQ(within_deadline(c.script, [&] { return opened->process.wait(); }), c.code) << c.script;
+    }
 
     launch.program = "no-such-program-anywhere";
     auto missing = plat::open_pseudo_console(launch);
@@ -116,7 +149,8 @@ TEST(LinuxPty, pane_job_ends_what_outlives_the_wait) {
     launch.args = {"-c", "trap '' HUP TERM; sleep 1000"};
     auto opened = plat::open_pseudo_console(launch);
     ASSERT_TRUE(opened) << opened.error();
-    std::thread waiter([&] { opened->process.wait(); });
-    plat::wait_pane_job(std::chrono::milliseconds(50));
-    waiter.join();  // returns only because the job ended the program
+    std::thread waiter([&] { plat::wait_pane_job(std::chrono::milliseconds(50)); });
+    // Ends only because the job ended the program.
+    EXPECT_EQ(within_deadline("the program's end by the pane job", [&] { return opened->process.wait(); }), 128 + SIGKILL);
+    waiter.join();
 }
