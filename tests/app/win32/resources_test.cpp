@@ -1,0 +1,119 @@
+// Both programs carry icon 1, the application manifest and the version
+// information in their resource section, read back here from the built files.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/crash.h"
+#include "core/path.h"
+#include "plat/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#pragma pack(push, 2)
+struct IconGroupHeader {
+    WORD reserved, type, count;
+};
+struct IconGroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bit_count;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+class ProgramResources : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        file_ = core::path_from_utf8(plat::program_path()).parent_path() / GetParam();
+        if (!fs::exists(file_)) GTEST_SKIP() << GetParam() << " is not built beside the tests";
+        module_ = LoadLibraryExW(file_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(module_, nullptr) << GetLastError();
+    }
+    void TearDown() override {
+        if (module_) FreeLibrary(module_);
+    }
+    std::string_view resource(LPCWSTR type, LPCWSTR name) {
+        HRSRC found = FindResourceW(module_, name, type);
+        if (!found) return {};
+        HGLOBAL loaded = LoadResource(module_, found);
+        return {static_cast<const char*>(LockResource(loaded)), SizeofResource(module_, found)};
+    }
+
+    fs::path file_;
+    HMODULE module_ = nullptr;
+};
+
+TEST_P(ProgramResources, icon_1_holds_every_size_and_each_image_decodes) {
+    std::string_view group = resource(RT_GROUP_ICON, MAKEINTRESOURCEW(1));
+    ASSERT_GE(group.size(), sizeof(IconGroupHeader)) << "no icon group 1";
+    const auto* header = reinterpret_cast<const IconGroupHeader*>(group.data());
+    ASSERT_EQ(group.size(), sizeof(IconGroupHeader) + header->count * sizeof(IconGroupEntry));
+    const auto* entries = reinterpret_cast<const IconGroupEntry*>(group.data() + sizeof(IconGroupHeader));
+    std::vector<int> sizes;
+    for (WORD i = 0; i < header->count; ++i) {
+        const IconGroupEntry& e = entries[i];
+        int side = e.width == 0 ? 256 : e.width;
+        sizes.push_back(side);
+        EXPECT_EQ(e.bit_count, 32);
+        std::string_view image = resource(RT_ICON, MAKEINTRESOURCEW(e.id));
+        ASSERT_EQ(image.size(), e.bytes) << side << " px";
+        HICON icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image.data())),
+                                              static_cast<DWORD>(image.size()), TRUE, 0x00030000, side, side, 0);
+        EXPECT_NE(icon, nullptr) << "the " << side << " px image does not decode";
+        if (icon) DestroyIcon(icon);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 256}));
+}
+
+TEST_P(ProgramResources, the_manifest_asks_for_what_the_program_relies_on) {
+    std::string manifest(resource(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1)));
+    ASSERT_FALSE(manifest.empty()) << "no manifest 1";
+    for (const char* wanted : {
+             "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2</dpiAwareness>",
+             "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8</activeCodePage>",
+             "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+             "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // Windows 10 and 11
+         })
+        EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
+}
+
+TEST_P(ProgramResources, the_version_is_the_programs_own) {
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeW(file_.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version information";
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(file_.c_str(), 0, size, block.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    char numbers[32];
+    std::snprintf(numbers, sizeof numbers, "%lu.%lu.%lu", fixed->dwProductVersionMS >> 16,
+                  fixed->dwProductVersionMS & 0xFFFF, fixed->dwProductVersionLS >> 16);
+    EXPECT_STREQ(numbers, app::program_version);
+
+    for (const wchar_t* field : {L"\\StringFileInfo\\040904b0\\ProductVersion", L"\\StringFileInfo\\040904b0\\FileVersion"}) {
+        wchar_t* text = nullptr;
+        ASSERT_TRUE(VerQueryValueW(block.data(), field, reinterpret_cast<void**>(&text), &length)) << field;
+        EXPECT_EQ(core::path_to_utf8(fs::path(std::wstring(text))), app::program_version);
+    }
+    wchar_t* name = nullptr;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\OriginalFilename",
+                               reinterpret_cast<void**>(&name), &length));
+    EXPECT_EQ(core::path_to_utf8(fs::path(std::wstring(name))), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramResources, ::testing::Values("tessaloo.exe", "tessaloo_shell.exe"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace

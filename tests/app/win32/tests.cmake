@@ -1,0 +1,4 @@
+# Reading the version information back needs the system's version library.
+target_link_libraries(app_win32_tests PRIVATE version)
+# The programs whose resources it reads.
+add_dependencies(app_win32_tests tessaloo tessaloo_shell)
