@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +113,47 @@ TEST_P(ProgramResources, the_version_is_the_programs_own) {
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\040904b0\\OriginalFilename",
                                reinterpret_cast<void**>(&name), &length));
     EXPECT_EQ(core::path_to_utf8(fs::path(std::wstring(name))), GetParam());
+}
+
+// Section names as the file holds them; names longer than eight characters
+// ("/4") stand in the string table after the symbols.
+std::vector<std::string> section_names(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    if (bytes.size() < sizeof(IMAGE_DOS_HEADER)) return names;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data());
+    std::size_t nt = static_cast<std::size_t>(dos->e_lfanew);
+    if (nt + sizeof(IMAGE_NT_HEADERS64) > bytes.size()) return names;
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS64*>(bytes.data() + nt);
+    const IMAGE_FILE_HEADER& coff = headers->FileHeader;
+    std::size_t first = nt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + coff.SizeOfOptionalHeader;
+    std::size_t strings = coff.PointerToSymbolTable + std::size_t(coff.NumberOfSymbols) * 18;
+    for (WORD i = 0; i < coff.NumberOfSections; ++i) {
+        std::size_t at = first + i * sizeof(IMAGE_SECTION_HEADER);
+        if (at + sizeof(IMAGE_SECTION_HEADER) > bytes.size()) break;
+        const auto* section = reinterpret_cast<const IMAGE_SECTION_HEADER*>(bytes.data() + at);
+        std::string name(reinterpret_cast<const char*>(section->Name), strnlen(reinterpret_cast<const char*>(section->Name), 8));
+        if (name.size() > 1 && name[0] == '/' && coff.PointerToSymbolTable) {
+            std::size_t offset = strings + std::stoul(name.substr(1));
+            if (offset < bytes.size()) name = bytes.c_str() + offset;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST_P(ProgramResources, a_release_program_keeps_its_debug_sections_apart) {
+#ifndef TESSALOO_RELEASE_BUILD
+    GTEST_SKIP() << "only Release builds move their debug sections out";
+#endif
+    std::vector<std::string> names = section_names(file_);
+    ASSERT_FALSE(names.empty());
+    EXPECT_NE(std::find(names.begin(), names.end(), ".rsrc"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), ".gnu_debuglink"), names.end());
+    for (const std::string& name : names) EXPECT_NE(name.rfind(".debug", 0), 0u) << name;
+    fs::path debug = file_.parent_path() / "debug" / (file_.stem().string() + ".debug");
+    EXPECT_TRUE(fs::exists(debug)) << debug;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramResources, ::testing::Values("tessaloo.exe", "tessaloo_shell.exe"),
