@@ -115,39 +115,96 @@ TEST_P(ProgramResources, the_version_is_the_programs_own) {
     EXPECT_EQ(core::path_to_utf8(fs::path(std::wstring(name))), GetParam());
 }
 
-// Section names as the file holds them; names longer than eight characters
-// ("/4") stand in the string table after the symbols.
-std::vector<std::string> section_names(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> names;
-    if (bytes.size() < sizeof(IMAGE_DOS_HEADER)) return names;
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data());
-    std::size_t nt = static_cast<std::size_t>(dos->e_lfanew);
-    if (nt + sizeof(IMAGE_NT_HEADERS64) > bytes.size()) return names;
-    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS64*>(bytes.data() + nt);
-    const IMAGE_FILE_HEADER& coff = headers->FileHeader;
-    std::size_t first = nt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + coff.SizeOfOptionalHeader;
-    std::size_t strings = coff.PointerToSymbolTable + std::size_t(coff.NumberOfSymbols) * 18;
-    for (WORD i = 0; i < coff.NumberOfSections; ++i) {
-        std::size_t at = first + i * sizeof(IMAGE_SECTION_HEADER);
-        if (at + sizeof(IMAGE_SECTION_HEADER) > bytes.size()) break;
-        const auto* section = reinterpret_cast<const IMAGE_SECTION_HEADER*>(bytes.data() + at);
-        std::string name(reinterpret_cast<const char*>(section->Name), strnlen(reinterpret_cast<const char*>(section->Name), 8));
-        if (name.size() > 1 && name[0] == '/' && coff.PointerToSymbolTable) {
-            std::size_t offset = strings + std::stoul(name.substr(1));
-            if (offset < bytes.size()) name = bytes.c_str() + offset;
+// The parts of a program file that the checks below read.
+struct ProgramFile {
+    std::string bytes;
+    const IMAGE_NT_HEADERS64* headers = nullptr;
+    std::vector<IMAGE_SECTION_HEADER> sections;
+
+    explicit ProgramFile(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (bytes.size() < sizeof(IMAGE_DOS_HEADER)) return;
+        std::size_t nt = static_cast<std::size_t>(reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data())->e_lfanew);
+        if (nt + sizeof(IMAGE_NT_HEADERS64) > bytes.size()) return;
+        headers = reinterpret_cast<const IMAGE_NT_HEADERS64*>(bytes.data() + nt);
+        std::size_t first = nt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + headers->FileHeader.SizeOfOptionalHeader;
+        for (WORD i = 0; i < headers->FileHeader.NumberOfSections; ++i) {
+            std::size_t at = first + i * sizeof(IMAGE_SECTION_HEADER);
+            if (at + sizeof(IMAGE_SECTION_HEADER) > bytes.size()) break;
+            sections.push_back(*reinterpret_cast<const IMAGE_SECTION_HEADER*>(bytes.data() + at));
         }
-        names.push_back(name);
     }
-    return names;
+
+    // Names longer than eight characters ("/4") stand in the string table
+    // after the symbols.
+    std::vector<std::string> section_names() const {
+        std::vector<std::string> names;
+        const IMAGE_FILE_HEADER& coff = headers->FileHeader;
+        std::size_t strings = coff.PointerToSymbolTable + std::size_t(coff.NumberOfSymbols) * 18;
+        for (const IMAGE_SECTION_HEADER& section : sections) {
+            std::string name(reinterpret_cast<const char*>(section.Name),
+                             strnlen(reinterpret_cast<const char*>(section.Name), 8));
+            if (name.size() > 1 && name[0] == '/' && coff.PointerToSymbolTable) {
+                std::size_t offset = strings + std::stoul(name.substr(1));
+                if (offset < bytes.size()) name = bytes.c_str() + offset;
+            }
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    const char* at_address(DWORD rva) const {
+        for (const IMAGE_SECTION_HEADER& section : sections)
+            if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData) {
+                std::size_t offset = rva - section.VirtualAddress + section.PointerToRawData;
+                return offset < bytes.size() ? bytes.data() + offset : nullptr;
+            }
+        return nullptr;
+    }
+
+    // Every function imported by name, as "library!function".
+    std::vector<std::string> imports() const {
+        std::vector<std::string> names;
+        const IMAGE_DATA_DIRECTORY& directory = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        const auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(at_address(directory.VirtualAddress));
+        for (; library && library->Name; ++library) {
+            const char* library_name = at_address(library->Name);
+            DWORD table = library->OriginalFirstThunk ? library->OriginalFirstThunk : library->FirstThunk;
+            for (const auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA64*>(at_address(table));
+                 thunk && thunk->u1.AddressOfData; ++thunk) {
+                if (IMAGE_SNAP_BY_ORDINAL64(thunk->u1.Ordinal)) continue;
+                const auto* by_name =
+                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(at_address(static_cast<DWORD>(thunk->u1.AddressOfData)));
+                if (by_name && library_name) names.push_back(std::string(library_name) + "!" + by_name->Name);
+            }
+        }
+        return names;
+    }
+};
+
+// Calls that Windows before 10 lacks are looked up at run time, so that an
+// older system starts the program and it says what it needs.
+TEST_P(ProgramResources, imports_nothing_that_older_windows_lacks) {
+    ProgramFile program(file_);
+    ASSERT_NE(program.headers, nullptr);
+    std::vector<std::string> imports = program.imports();
+    // The table is read at all: every program imports this one.
+    EXPECT_NE(std::find_if(imports.begin(), imports.end(), [](const std::string& n) { return n.ends_with("!GetLastError"); }),
+              imports.end());
+    for (const std::string& name : imports)
+        for (const char* late : {"SetProcessDpiAwarenessContext", "GetDpiForWindow", "GetDpiForSystem",
+                                 "CreatePseudoConsole", "ResizePseudoConsole", "ClosePseudoConsole"})
+            EXPECT_FALSE(name.ends_with(std::string("!") + late)) << name;
 }
 
 TEST_P(ProgramResources, a_release_program_keeps_its_debug_sections_apart) {
 #ifndef TESSALOO_RELEASE_BUILD
     GTEST_SKIP() << "only Release builds move their debug sections out";
 #endif
-    std::vector<std::string> names = section_names(file_);
+    ProgramFile program(file_);
+    ASSERT_NE(program.headers, nullptr);
+    std::vector<std::string> names = program.section_names();
     ASSERT_FALSE(names.empty());
     EXPECT_NE(std::find(names.begin(), names.end(), ".rsrc"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), ".gnu_debuglink"), names.end());
