@@ -62,6 +62,17 @@ HANDLE pane_job() {
     return job;
 }
 
+// Flag 1 inherits the cursor: the console host asks the terminal where it
+// is. Flags 2 and 4 go with it. wine's console host never serves a console
+// made with flag 1 (it neither asks nor answers), so there it is left out.
+DWORD console_flags() {
+    static const bool on_wine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return on_wine ? 6 : 7;
+}
+
 COORD console_size(std::uint32_t cols, std::uint32_t rows) {
     COORD size;
     size.X = static_cast<SHORT>(std::min(cols, kMaxConsoleCells));
@@ -198,8 +209,8 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
 
     const ConsoleApi& api = console_api();
     HPCON console = nullptr;
-    // Flag 1 inherits the cursor: the console host asks the terminal where it is.
-    HRESULT created = api.create(console_size(launch.cols, launch.rows), console_input, console_output, 7, &console);
+    HRESULT created =
+        api.create(console_size(launch.cols, launch.rows), console_input, console_output, console_flags(), &console);
     CloseHandle(console_input);
     CloseHandle(console_output);
     if (created != 0) {

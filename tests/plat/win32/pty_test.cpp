@@ -52,33 +52,31 @@ fs::path scratch(const char* name) {
     return dir;
 }
 
-// Whether a program in a pseudo-console gets a console of its own: its
-// output then comes back through the pipe. wine's pseudo-console starts the
-// program without one.
-bool pseudo_console_connects() {
-    static const bool connects = [] {
-        plat::PaneLaunch launch;
-        launch.program = "cmd";
-        launch.args = {"/c", "echo tessaloo-probe"};
-        auto opened = plat::open_pseudo_console(launch);
-        if (!opened) return false;
-        std::string seen;
-        std::thread reader([&] {
-            char buffer[4096];
-            for (std::size_t n; (n = opened->output.read(buffer, sizeof buffer)) > 0;) {
-                seen.append(buffer, n);
-                if (seen.find("tessaloo-probe") != std::string::npos) break;
-            }
-        });
-        opened->process.wait();
-        for (int i = 0; i < 300 && seen.find("tessaloo-probe") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        opened->console.close();
-        reader.join();
-        return seen.find("tessaloo-probe") != std::string::npos;
-    }();
-    return connects;
+// Runs a program in a pseudo-console and reads its output until `marker`
+// shows or the program has ended and a few seconds passed.
+bool output_shows(plat::PaneLaunch launch, const std::string& marker, int* exit_code = nullptr) {
+    auto opened = plat::open_pseudo_console(launch);
+    EXPECT_TRUE(opened) << opened.error();
+    if (!opened) return false;
+    std::atomic<bool> found{false};
+    std::string seen;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (std::size_t n; (n = opened->output.read(buffer, sizeof buffer)) > 0;) {
+            seen.append(buffer, n);
+            if (seen.find(marker) != std::string::npos) break;
+        }
+        found = seen.find(marker) != std::string::npos;
+    });
+    int code = opened->process.wait();
+    if (exit_code) *exit_code = code;
+    for (int i = 0; i < 300 && !found; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    opened->console.close();  // ends the output, so the reader returns
+    reader.join();
+    return found;
 }
+
+fs::path own_shell() { return core::path_from_utf8(plat::program_path()).parent_path() / "tessaloo_shell.exe"; }
 
 void touch(const fs::path& file) { std::ofstream(file) << "x"; }
 
@@ -90,36 +88,26 @@ std::string system_folder() {
 
 }  // namespace
 
-// wine's pseudo-console starts the child, but its output may never come back
-// through the pipe; then the test reports itself skipped instead of failing.
-TEST(WindowsPty, runs_cmd_and_reads_its_output) {
+TEST(WindowsPty, the_output_of_cmd_comes_back) {
     plat::PaneLaunch launch;
     launch.program = "cmd";
     launch.args = {"/c", "echo tessaloo-pane-ok"};
-    auto opened = plat::open_pseudo_console(launch);
-    ASSERT_TRUE(opened) << opened.error();
-    plat::PaneProcess pane = std::move(*opened);
-
-    std::atomic<bool> done{false};
-    std::string seen;
-    std::thread reader([&] {
-        char buffer[4096];
-        for (;;) {
-            std::size_t n = pane.output.read(buffer, sizeof buffer);
-            if (n == 0) break;
-            seen.append(buffer, n);
-            if (seen.find("tessaloo-pane-ok") != std::string::npos) break;
-        }
-        done = true;
-    });
-    int code = pane.process.wait();
+    int code = -1;
+    bool shown = output_shows(launch, "tessaloo-pane-ok", &code);
     EXPECT_EQ(code, 0);
-    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    pane.console.close();  // ends the output, so the reader returns
-    reader.join();
-    if (seen.find("tessaloo-pane-ok") == std::string::npos)
-        GTEST_SKIP() << "the pseudo-console gave no output back (wine does not pass it through)";
-    SUCCEED();
+    // wine gives a program in a pseudo-console null standard handles, and cmd
+    // writes to those; Windows gives it the console's.
+    if (!shown) GTEST_SKIP() << "cmd's output did not come back: wine starts it without standard handles";
+}
+
+TEST(WindowsPty, the_output_of_the_own_shell_comes_back) {
+    if (!fs::exists(own_shell())) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
+    plat::PaneLaunch launch;
+    launch.program = core::path_to_utf8(own_shell());
+    launch.args = {"-c", "echo tessaloo-pane-ok"};
+    int code = -1;
+    EXPECT_TRUE(output_shows(launch, "tessaloo-pane-ok", &code));
+    EXPECT_EQ(code, 0);
 }
 
 TEST(WindowsPty, reports_the_exit_code_of_the_pane_program) {
@@ -153,20 +141,28 @@ TEST(WindowsPty, the_pane_job_ends_a_live_program_at_the_deadline) {
     EXPECT_EQ(pane.code, 1);
 }
 
-// The own shell in a pane finds a console to talk to and waits at its prompt.
-TEST(WindowsPty, the_own_shell_stays_at_its_prompt) {
-    fs::path shell = core::path_from_utf8(plat::program_path()).parent_path() / "tessaloo_shell.exe";
-    if (!fs::exists(shell)) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
-    if (!pseudo_console_connects())
-        GTEST_SKIP() << "the pseudo-console gives its programs no console here (wine starts them without one)";
+// The own shell in a pane finds a console to talk to, waits at its prompt and
+// runs what is typed into the pane.
+TEST(WindowsPty, the_own_shell_stays_at_its_prompt_and_runs_typed_lines) {
+    if (!fs::exists(own_shell())) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
     plat::PaneLaunch launch;
-    launch.program = core::path_to_utf8(shell);
+    launch.program = core::path_to_utf8(own_shell());
     launch.args = {"--tessaloo"};
     auto opened = plat::open_pseudo_console(launch);
     ASSERT_TRUE(opened) << opened.error();
     WatchedPane pane(std::move(*opened));
+    std::thread drain([&] {  // the console host blocks when its output is not read
+        char buffer[4096];
+        while (pane.pane.output.read(buffer, sizeof buffer) > 0) {
+        }
+    });
     EXPECT_FALSE(pane.ends_within(std::chrono::milliseconds(1500)))
         << "the shell ended at once with code " << pane.code;
+    EXPECT_TRUE(pane.pane.input.write("exit 3\r"));
+    EXPECT_TRUE(pane.ends_within(std::chrono::seconds(20))) << "the typed line did not end the shell";
+    EXPECT_EQ(pane.code, 3);
+    pane.pane.console.close();
+    drain.join();
 }
 
 TEST(WindowsPty, a_bare_name_never_runs_from_the_current_folder) {
