@@ -12,6 +12,7 @@
 #include "plat/dispatch.h"
 #include "plat/window.h"
 #include "plat/win32/window_state.h"
+#include "tests/plat/win32/wine.h"
 
 namespace {
 
@@ -104,7 +105,10 @@ TEST_F(KeyEvents, altgr_text_arrives_through_the_character_message) {
     state[VK_CONTROL] = state[VK_MENU] = state[VK_LCONTROL] = state[VK_RMENU] = 0x80;
     wchar_t buffer[8] = {};
     int n = ToUnicodeEx('Q', MapVirtualKeyExW('Q', MAPVK_VK_TO_VSC, german), state, buffer, 8, 0, german);
-    if (n != 1 || buffer[0] != L'@') GTEST_SKIP() << "this system's German layout gives no AltGr characters (wine's follow the X server's keymap)";
+    if (n != 1 || buffer[0] != L'@') {
+        ASSERT_TRUE(running_under_wine()) << "the German layout gives no '@' for AltGr+Q";
+        GTEST_SKIP() << "wine's German layout gives no AltGr characters (its layouts follow the X server's keymap)";
+    }
 
     HWND window = plat::win32::hwnd_of(plat::create_main_window("tessaloo-keys-test", 320, 200, 100, 100, false).window);
     ASSERT_NE(window, nullptr);
@@ -140,7 +144,10 @@ TEST_F(KeyEvents, an_input_method_result_becomes_text) {
     for (MSG queued; PeekMessageW(&queued, window, 0, 0, PM_REMOVE);) DispatchMessageW(&queued);
     ImmReleaseContext(window, context);
     DestroyWindow(window);
-    if (!done || seen_.texts.empty()) GTEST_SKIP() << "this system's input method does not complete a set composition";
+    if (!done || seen_.texts.empty()) {
+        ASSERT_TRUE(running_under_wine()) << "the input method did not complete a set composition";
+        GTEST_SKIP() << "wine's input method does not complete a set composition";
+    }
     EXPECT_EQ(seen_.texts, std::vector<std::string>{"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"});
 }
 

@@ -14,6 +14,7 @@
 #include "core/path.h"
 #include "plat/paths.h"
 #include "plat/win32/program_lookup.h"
+#include "tests/plat/win32/wine.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +98,10 @@ TEST(WindowsPty, the_output_of_cmd_comes_back) {
     EXPECT_EQ(code, 0);
     // wine gives a program in a pseudo-console null standard handles, and cmd
     // writes to those; Windows gives it the console's.
-    if (!shown) GTEST_SKIP() << "cmd's output did not come back: wine starts it without standard handles";
+    if (!shown) {
+        ASSERT_TRUE(running_under_wine()) << "cmd's output did not come back through the pseudo-console";
+        GTEST_SKIP() << "cmd's output did not come back: wine starts it in a pseudo-console without standard handles";
+    }
 }
 
 TEST(WindowsPty, the_output_of_the_own_shell_comes_back) {
