@@ -48,8 +48,9 @@ TEST(ListFolder, marks_a_link_to_a_folder_as_a_link) {
     std::error_code ec;
     fs::create_directory_symlink(root / "sub", root / "link", ec);
     if (ec) {
+        const std::string reason = ec.message();
         fs::remove_all(root, ec);
-        GTEST_SKIP() << "this system made no folder link here: " << ec.message();
+        GTEST_SKIP() << "no folder link can be made here: " << reason;
     }
     auto entries = plat::list_folder(core::path_to_utf8(root));
     ASSERT_TRUE(entries);
