@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/fatal.h"
+#include "core/placement.h"
 #include "plat/linux/sdl.h"
 #include "plat/paths.h"
 
@@ -54,8 +55,18 @@ MainWindow create_main_window(std::string_view title, float width, float height,
     if (!sdl::ensure_video()) core::fatal("cannot create the window");
     float scale = display_scale(0);
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | (show ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          scaled(width, scale), scaled(height, scale), flags);
+    // Centred, and kept inside the display's usable area: at a high scale a
+    // small screen cannot hold the window whole.
+    core::ScreenRect placed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scaled(width, scale), scaled(height, scale)};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        core::ScreenRect work{usable.x, usable.y, usable.w, usable.h};
+        placed.x = work.x + (work.width - placed.width) / 2;
+        placed.y = work.y + (work.height - placed.height) / 2;
+        placed = core::fit_to_work_area(placed, work);
+    }
+    SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), placed.x, placed.y, placed.width, placed.height,
+                                          flags);
     if (!window) core::fatal("cannot create the window");
     SDL_SetWindowMinimumSize(window, scaled(min_width, scale), scaled(min_height, scale));
     sdl::adopt(window, sdl::Role::Main);

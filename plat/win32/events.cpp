@@ -41,8 +41,9 @@ bool is_modifier_key(WPARAM vk) {
            (vk >= VK_LSHIFT && vk <= VK_RMENU);
 }
 
-// Returns true when the message must be translated and dispatched.
-bool map_key_down(const MSG& msg) {
+}  // namespace
+
+bool win32::map_key_down(const MSG& msg) {
     const WPARAM vk = msg.wParam;
     const UINT scan = (static_cast<UINT>(msg.lParam) >> 16) & 0xff;
     const bool shift = key_down(VK_SHIFT), control = key_down(VK_CONTROL), alt = key_down(VK_MENU);
@@ -69,8 +70,6 @@ bool map_key_down(const MSG& msg) {
     return true;  // AltGr and plain typing: WM_CHAR brings the text
 }
 
-}  // namespace
-
 void post_wake(WindowHandle window) { PostMessageW(win32::hwnd_of(window), win32::wake_message, 0, 0); }
 
 void run_event_loop(AppHandler handler) {
@@ -91,7 +90,7 @@ void run_event_loop(AppHandler handler) {
         }
         if (msg.message == WM_QUIT) break;
         if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
-            if (map_key_down(msg)) {
+            if (win32::map_key_down(msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "core/fatal.h"
 #include "plat/cmdline.h"
 #include "plat/paths.h"
+#include "plat/win32/program_lookup.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -60,6 +62,17 @@ HANDLE pane_job() {
     return job;
 }
 
+// Flag 1 inherits the cursor: the console host asks the terminal where it
+// is. Flags 2 and 4 go with it. wine's console host never serves a console
+// made with flag 1 (it neither asks nor answers), so there it is left out.
+DWORD console_flags() {
+    static const bool on_wine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return on_wine ? 6 : 7;
+}
+
 COORD console_size(std::uint32_t cols, std::uint32_t rows) {
     COORD size;
     size.X = static_cast<SHORT>(std::min(cols, kMaxConsoleCells));
@@ -86,34 +99,27 @@ void close_handle(std::intptr_t& raw) {
     raw = PaneConsole::kNone;
 }
 
-bool is_file(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+// A variable as the pane will see it: its override when there is one,
+// else ours.
+std::wstring pane_variable(const PaneLaunch& launch, std::string_view name) {
+    for (const auto& [key, value] : launch.env) {
+        bool same = key.size() == name.size();
+        for (std::size_t i = 0; same && i < key.size(); ++i)
+            same = std::toupper(static_cast<unsigned char>(key[i])) == std::toupper(static_cast<unsigned char>(name[i]));
+        if (same) return widen(value);
+    }
+    return widen(env(name).value_or(""));
 }
 
-// A bare name gets ".exe" when it has no extension and is looked up in our
-// own PATH; a path is used as it stands.
-std::wstring resolve_program(const std::string& program) {
-    std::filesystem::path given(widen(program));
-    auto components = std::distance(given.begin(), given.end());
-    if (components >= 2) return given.wstring();
-    std::wstring name = given.wstring();
-    if (!given.has_extension()) name += L".exe";
-    auto path = env("PATH");
-    if (!path) return name;
-    std::wstring folders = widen(*path);
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(L';', start);
-        if (end == std::wstring::npos) end = folders.size();
-        std::wstring folder = folders.substr(start, end - start);
-        if (!folder.empty()) {
-            std::wstring candidate = (std::filesystem::path(folder) / name).wstring();
-            if (is_file(candidate)) return candidate;
-        }
-        start = end + 1;
-    }
-    return name;
+// A bare name is looked up on the pane's PATH with PATHEXT, never in the
+// current folder; a path is used as it stands. CreateProcessW always gets a
+// full path for a bare name.
+std::expected<std::wstring, std::string> resolve_program(const PaneLaunch& launch) {
+    std::wstring given = widen(launch.program);
+    if (!win32::is_bare_program_name(given)) return given;
+    if (auto found = win32::find_program(given, pane_variable(launch, "PATH"), pane_variable(launch, "PATHEXT")))
+        return *found;
+    return std::unexpected("Can't find the program \"" + launch.program + "\" on PATH.");
 }
 
 }  // namespace
@@ -188,6 +194,10 @@ std::vector<std::pair<std::string, std::string>> own_environment() {
 }
 
 std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& launch) {
+    auto resolved = resolve_program(launch);
+    if (!resolved) return std::unexpected(resolved.error());
+    const std::wstring& program = *resolved;
+
     HANDLE console_input = nullptr, input = nullptr, output = nullptr, console_output = nullptr;
     if (!CreatePipe(&console_input, &input, nullptr, 0)) return std::unexpected(system_message(GetLastError()));
     if (!CreatePipe(&output, &console_output, nullptr, 0)) {
@@ -199,8 +209,8 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
 
     const ConsoleApi& api = console_api();
     HPCON console = nullptr;
-    // Flag 1 inherits the cursor: the console host asks the terminal where it is.
-    HRESULT created = api.create(console_size(launch.cols, launch.rows), console_input, console_output, 7, &console);
+    HRESULT created =
+        api.create(console_size(launch.cols, launch.rows), console_input, console_output, console_flags(), &console);
     CloseHandle(console_input);
     CloseHandle(console_output);
     if (created != 0) {
@@ -236,15 +246,19 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
         UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &job, sizeof job, nullptr, nullptr);
     }
 
+    // Standard handles chosen and all null: the child then talks only to the
+    // pseudo-console, which gives it its own input and output. Without the
+    // flag the system copies this program's standard handles (a redirected
+    // output, say) to the child; invalid handles instead of null ones would
+    // be kept as they are and leave it none at all.
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = INVALID_HANDLE_VALUE;
-    startup.StartupInfo.hStdOutput = INVALID_HANDLE_VALUE;
-    startup.StartupInfo.hStdError = INVALID_HANDLE_VALUE;
+    startup.StartupInfo.hStdInput = nullptr;
+    startup.StartupInfo.hStdOutput = nullptr;
+    startup.StartupInfo.hStdError = nullptr;
     startup.lpAttributeList = list;
 
-    std::wstring program = resolve_program(launch.program);
     std::string command = quote_command_word(narrow(program));
     for (const std::string& arg : launch.args) {
         command.push_back(' ');
