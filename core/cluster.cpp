@@ -51,12 +51,7 @@ std::uint32_t ClusterTable::intern(std::string_view text) {
         repaired = valid_utf8(p.text);
         p.text = repaired;
     }
-    {
-        std::shared_lock lock(mutex_);
-        auto found = index_.find(p.text);
-        if (found != index_.end()) return cluster_code_first + found->second;
-    }
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     auto found = index_.find(p.text);
     if (found != index_.end()) return cluster_code_first + found->second;
     if (entries_.size() >= max_entries) return is_cluster_code(p.first) ? replacement_char : p.first;
@@ -74,13 +69,13 @@ std::optional<std::string_view> ClusterTable::text(std::uint32_t code) const {
     if (code < cluster_code_first) return std::nullopt;
     std::uint32_t index = code - cluster_code_first;
     if (index > cluster_code_last - cluster_code_first) return std::nullopt;
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (index >= entries_.size()) return std::nullopt;
     return std::string_view(entries_[index]);
 }
 
 std::size_t ClusterTable::size() const {
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     return entries_.size();
 }
 
