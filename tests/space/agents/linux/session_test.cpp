@@ -11,6 +11,8 @@
 #include "core/json.h"
 #include "space/agents/commandline.h"
 #include "space/agents/permission.h"
+#include "space/agents/tools.h"
+#include "plat/search_path.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/space/agents/agent_fixture.h"
 
@@ -342,4 +344,28 @@ TEST_F(AgentSessionTest, a_codex_message_mid_run_ends_the_old_run_and_drops_its_
     for (const auto* answer : all_of_kind<AssistantMessage>(session.conversation)) EXPECT_NE(answer->text, "too late");
     EXPECT_TRUE(all_of_kind<ErrorMessage>(session.conversation).empty()) << "the old run's end was dropped";
     EXPECT_EQ(all_of_kind<AssistantMessage>(session.conversation).back()->text, "Answer to: quick");
+}
+
+TEST_F(AgentSessionTest, the_saved_key_reaches_the_tool_trimmed_and_nowhere_else) {
+    env_.set("TESSALOO_DIR", (log_ / "settings").string());
+    ASSERT_TRUE(save_agent_key(AgentKind::ClaudeCode, "sk-ant-secret-42\n").saved);
+    AgentSession session;
+    prepare(session, AgentKind::ClaudeCode);
+    const EnvPairs added = job_agent_environment(nullptr, plat::refreshed_path(), load_agent_key(AgentKind::ClaudeCode),
+                                                 AgentKind::ClaudeCode);
+    session.environment.insert(session.environment.end(), added.begin(), added.end());
+    ASSERT_EQ(send(session, "die"), "");
+    ASSERT_TRUE(turn_ends(session));
+    const std::vector<core::Json> started = runs("claude");
+    ASSERT_EQ(started.size(), 1u);
+    const core::Json* env = started[0].get("env");
+    ASSERT_TRUE(env && env->get("ANTHROPIC_API_KEY"));
+    EXPECT_EQ(*env->get("ANTHROPIC_API_KEY")->as_string(), "sk-ant-secret-42");
+    EXPECT_EQ(core::json_to_compact_text(*started[0].get("args")).find("sk-ant"), std::string::npos);
+    for (const auto& line : session.conversation.error_tail) EXPECT_EQ(line.find("sk-ant"), std::string::npos);
+    for (const auto* error : all_of_kind<ErrorMessage>(session.conversation))
+        EXPECT_EQ(error->text.find("sk-ant"), std::string::npos);
+    EXPECT_EQ(*started[0].get("cwd")->as_string(), fs::canonical(log_).string()) << "the tool runs in its folder";
+    const std::string path = *env->get("PATH")->as_string();
+    EXPECT_TRUE(path.starts_with(kFakes)) << "the child gets the refreshed PATH: " << path;
 }
