@@ -82,10 +82,11 @@ TEST(WorkerTail, claude_workers_get_their_prompt_settings_and_limits) {
     WorkerRole role{"tester", "Test everything.", true, {"web", "api"}, {"lint"}};
     WorkerTail tail = worker_command_tail(AgentKind::ClaudeCode, role, "/opt/tessaloo", "/work/shop", "/cfg/roles",
                                           PaneShell::Other);
-    EXPECT_EQ(tail.tail, " --append-system-prompt-file '/cfg/roles/role-tester.md' --settings "
-                         "'/cfg/roles/role-tester-settings.json'");
+    const std::string prompt_file = core::path_to_utf8(core::path_from_utf8("/cfg/roles") / "role-tester.md");
+    const std::string settings_file = core::path_to_utf8(core::path_from_utf8("/cfg/roles") / "role-tester-settings.json");
+    EXPECT_EQ(tail.tail, " --append-system-prompt-file '" + prompt_file + "' --settings '" + settings_file + "'");
     ASSERT_EQ(tail.files.size(), 2u);
-    EXPECT_EQ(tail.files[0], (std::pair<std::string, std::string>{"/cfg/roles/role-tester.md", "Test everything."}));
+    EXPECT_EQ(tail.files[0], (std::pair<std::string, std::string>{prompt_file, "Test everything."}));
     EXPECT_NE(tail.files[1].second.find("\"Edit|Write|MultiEdit|NotebookEdit|Bash|PowerShell\""), std::string::npos);
     EXPECT_NE(tail.files[1].second.find("\"shell\",\n              \"web\",\n              \"api\""), std::string::npos);
 
