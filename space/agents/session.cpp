@@ -2,7 +2,12 @@
 
 #include <memory>
 
+#include <filesystem>
+#include <system_error>
+
+#include "core/file.h"
 #include "core/json.h"
+#include "core/path.h"
 #include "core/utf8.h"
 #include "plat/piped.h"
 #include "plat/search_path.h"
@@ -53,6 +58,12 @@ void reap(std::optional<plat::Child>& process) {
     start_job_thread([owned] { (void)owned->wait(); });
 }
 
+void remove_settings_file(const AgentSession& session) {
+    if (!session.settings_file) return;
+    std::error_code ignored;
+    std::filesystem::remove(core::path_from_utf8(session.settings_file->first), ignored);
+}
+
 }  // namespace
 
 AgentSession::~AgentSession() { close_agent(*this); }
@@ -79,6 +90,10 @@ std::string claude_user_line(std::string_view text) {
 std::expected<void, std::string> start_agent_process(AgentSession& session, std::vector<std::string> arguments,
                                                      const SharedSink& sink) {
     plat::report_broken_pipes_as_errors();
+    if (session.settings_file)
+        if (auto written = core::write_file_atomic(session.settings_file->first, session.settings_file->second); !written)
+            return std::unexpected(std::string(tool_name(session.kind)) + " could not start: " +
+                                   session.settings_file->first + ": " + written.error());
     plat::PipedLaunch launch;
     launch.program = session.program;
     launch.args = std::move(arguments);
@@ -153,6 +168,7 @@ void close_agent(AgentSession& session) {
     if (session.process) session.process->terminate();
     session.job.end_job();
     reap(session.process);
+    remove_settings_file(session);
     ++session.generation;
 }
 
@@ -161,6 +177,7 @@ void agent_exited(AgentSession& session, std::uint64_t generation) {
     session.input.close();
     session.job.end_job();  // whatever the tool left running
     reap(session.process);
+    remove_settings_file(session);
 }
 
 }  // namespace agents

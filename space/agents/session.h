@@ -47,6 +47,10 @@ struct AgentSession {
     std::uint64_t generation = 0;
     AgentKind kind = AgentKind::ClaudeCode;
     Conversation conversation;
+    // The agent's own settings file (path, content): written before every
+    // start, so the tool never starts without it, and removed when the
+    // process ends.
+    std::optional<std::pair<std::string, std::string>> settings_file;
 };
 
 // "Claude Code" or "Codex".

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "space/agents/commandline.h"
 #include "space/agents/permission.h"
+#include "space/agents/jobagent.h"
 #include "space/agents/tools.h"
 #include "plat/search_path.h"
 #include "tests/plat/env_fixture.h"
@@ -368,4 +369,37 @@ TEST_F(AgentSessionTest, the_saved_key_reaches_the_tool_trimmed_and_nowhere_else
     EXPECT_EQ(*started[0].get("cwd")->as_string(), fs::canonical(log_).string()) << "the tool runs in its folder";
     const std::string path = *env->get("PATH")->as_string();
     EXPECT_TRUE(path.starts_with(kFakes)) << "the child gets the refreshed PATH: " << path;
+}
+
+TEST_F(AgentSessionTest, a_job_agent_that_may_edit_runs_with_its_guard_until_its_run_ends) {
+    env_.set("TESSALOO_DIR", (log_ / "settings").string());
+    const struct {
+        bool read_only;
+        bool guarded;
+    } cases[] = {{false, true}, {true, false}};
+    std::uint64_t key = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read_only ? "read only" : "may edit");
+        AgentSession session;
+        session.key = ++key;
+        JobAgent job{AgentKind::ClaudeCode, c.read_only, false, "/work/shop", log_.string(), {"web"},
+                     {"task/login-3", "SH-3", 1}, nullptr};
+        ASSERT_TRUE(prepare_job_agent(session, job, kFakes + "/claude"));
+        session.environment.emplace_back("FAKE_AGENT_LOG", log_.string());
+        const std::string settings = (log_ / "settings" / "jobs" / "task-login-3-2.json").string();
+        ASSERT_EQ(send(session, "last words"), "");
+        ASSERT_TRUE(events_.pump(session, [&] { return !session.process && !session.conversation.busy; }));
+        const std::vector<core::Json> started = runs("claude");
+        ASSERT_FALSE(started.empty());
+        const std::vector<std::string> args = strings(started.back().get("args"));
+        const bool has_settings = args.size() >= 2 && args[args.size() - 2] == "--settings" && args.back() == settings;
+        EXPECT_EQ(has_settings, c.guarded);
+        if (c.guarded) {
+            EXPECT_EQ(strings(started.back().get("guard")),
+                      (std::vector<std::string>{"guard", "role", "/work/shop", "shell", "web"}))
+                << "the tool read its guard from the file at its start";
+        }
+        EXPECT_EQ(std::find(args.begin(), args.end(), "--permission-mode") != args.end(), !c.read_only);
+        EXPECT_FALSE(fs::exists(settings)) << "the settings file goes when the run ends";
+    }
 }
