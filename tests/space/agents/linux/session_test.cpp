@@ -194,18 +194,49 @@ TEST_F(AgentSessionTest, each_permission_answer_reaches_the_tool) {
 }
 
 TEST_F(AgentSessionTest, an_answer_to_a_tool_that_has_gone_ends_the_turn) {
-    AgentSession session;
-    prepare(session, AgentKind::ClaudeCode);
-    ASSERT_EQ(send(session, "tool"), "");
-    ASSERT_TRUE(events_.pump(session, [&] { return !session.conversation.pending.empty(); }));
-    session.input.close();  // as when the tool has ended
-    auto logged = answer_permission(session, "r1", {PermissionAnswer::Kind::AllowOnce, ""});
-    EXPECT_EQ(logged, "allowed: Bash ls -la");
-    EXPECT_FALSE(session.conversation.busy);
-    const auto errors = all_of_kind<ErrorMessage>(session.conversation);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0]->text, "The answer could not reach the agent: the agent's input is closed");
-    close_agent(session);
+    const struct {
+        bool kill;  // the tool's process ends, or only its input is gone
+        const char* error;
+    } cases[] = {
+        {true, "The answer could not reach the agent: Broken pipe (os error 32)"},
+        {false, "The answer could not reach the agent: the agent's input is closed"},
+    };
+    std::uint64_t key = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        fs::remove_all(log_);
+        fs::create_directories(log_);
+        AgentSession session;
+        prepare(session, AgentKind::ClaudeCode);
+        session.key = ++key;
+        ASSERT_EQ(send(session, "tool"), "");
+        ASSERT_TRUE(events_.pump(session, [&] { return !session.conversation.pending.empty(); }));
+        if (c.kill) {
+            std::string pid;
+            for (const auto& entry : fs::directory_iterator(log_))
+                if (entry.path().extension() == ".args") pid = entry.path().stem().string().substr(7);
+            ASSERT_FALSE(pid.empty());
+            session.job.end_job();
+            // The pipe's reader is gone once the process is dead (a zombie holds no files).
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            auto dead = [&] {
+                auto stat = core::read_file("/proc/" + pid + "/stat");
+                return !stat || stat->find(") Z ") != std::string::npos;
+            };
+            while (!dead() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(dead()) << "the tool did not end within 10 s";
+        } else {
+            session.input.close();
+        }
+        auto logged = answer_permission(session, "r1", {PermissionAnswer::Kind::AllowOnce, ""});
+        EXPECT_EQ(logged, "allowed: Bash ls -la") << "the log line is written all the same";
+        EXPECT_FALSE(session.conversation.busy);
+        const auto errors = all_of_kind<ErrorMessage>(session.conversation);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0]->text, c.error);
+        close_agent(session);
+    }
 }
 
 TEST_F(AgentSessionTest, a_control_request_of_another_kind_gets_an_error_answer) {
