@@ -16,6 +16,7 @@
 #include "plat/paths.h"
 #include "plat/tray.h"
 #include "plat/window.h"
+#include "space/agents/guard.h"
 #include "term/oneshot.h"
 
 namespace app {
@@ -90,6 +91,7 @@ Mode mode_of(std::span<const std::string> args) {
     if (args[1] == "hook") return Mode::Hook;
     if (args[1] == "zen-cleanup") return Mode::ZenCleanup;
     if (args[1] == "note") return Mode::Note;
+    if (args[1] == "guard") return Mode::Guard;
     return Mode::Gui;
 }
 
@@ -97,6 +99,7 @@ int run(std::span<const std::string> args) {
     switch (mode_of(args)) {
         case Mode::Hook: term::relay_hook(term::process_io()); return 0;
         case Mode::Note: return term::note_command(note_arguments(args), term::process_io());
+        case Mode::Guard: return agents::guard_command(note_arguments(args), term::process_io());
         case Mode::ZenCleanup:
             // The program's hooks in the coding agents' settings are taken
             // out by the agents' own code once it exists.
