@@ -41,8 +41,10 @@ TEST(Attachments, TwoPastesInOneSecondGetTheirOwnFiles) {
     ASSERT_EQ(second.attachments.size(), 1u);
     EXPECT_FALSE(first.notice || second.notice);
     EXPECT_EQ(first.attachments[0].kind, AttachmentKind::Picture);
-    EXPECT_EQ(first.attachments[0].path, project.file(".tessaloo/attachments/pasted-1767000000-0.png"));
-    EXPECT_EQ(second.attachments[0].path, project.file(".tessaloo/attachments/pasted-1767000000-1.png"));
+    EXPECT_EQ(core::path_from_utf8(first.attachments[0].path),
+              core::path_from_utf8(project.file(".tessaloo/attachments/pasted-1767000000-0.png")));
+    EXPECT_EQ(core::path_from_utf8(second.attachments[0].path),
+              core::path_from_utf8(project.file(".tessaloo/attachments/pasted-1767000000-1.png")));
     EXPECT_TRUE(project.exists(".tessaloo/attachments/pasted-1767000000-1.png"));
     EXPECT_EQ(counter, 2u);
 }
@@ -133,22 +135,29 @@ TEST(Attachments, TaskFilesOpenFromTheWorktreeFirstThenTheProject) {
     EXPECT_EQ(missing.notice->text, "src/new.ts is not there yet: the job may be the one to make it.");
 }
 
-TEST(Attachments, NoTaskPathLeadsOutOfTheProject) {
+void expect_outside(const TaskFolders& folders, const std::string& path) {
+    auto found = agents::find_task_file(folders.dir(), folders.worktree(), path);
+    EXPECT_FALSE(found.path) << path;
+    ASSERT_TRUE(found.notice) << path;
+    EXPECT_EQ(found.notice->title, "Not found");
+    EXPECT_EQ(found.notice->text, path + " is outside the project.");
+}
+
+TEST(Attachments, NoTaskPathClimbsOutOfTheProject) {
     TaskFolders folders;
-    std::vector<std::string> named = {"../tessaloo-outside-secret.txt", "src/../../tessaloo-outside-secret.txt",
-                                      "wt/../../tessaloo-outside-secret.txt"};
+    for (const char* path : {"../tessaloo-outside-secret.txt", "src/../../tessaloo-outside-secret.txt",
+                             "wt/../../tessaloo-outside-secret.txt"}) {
+        expect_outside(folders, path);
+    }
+}
+
+TEST(Attachments, NoTaskPathFollowsALinkOutOfTheProject) {
+    TaskFolders folders;
     std::error_code ec;
     std::filesystem::create_symlink(core::path_from_utf8(folders.file("../tessaloo-outside-secret.txt")),
                                     core::path_from_utf8(folders.file("link.txt")), ec);
-    if (!ec) named.push_back("link.txt");
-    for (const std::string& path : named) {
-        auto found = agents::find_task_file(folders.dir(), folders.worktree(), path);
-        EXPECT_FALSE(found.path) << path;
-        ASSERT_TRUE(found.notice) << path;
-        EXPECT_EQ(found.notice->title, "Not found");
-        EXPECT_EQ(found.notice->text, path + " is outside the project.");
-    }
     if (ec) GTEST_SKIP() << "links cannot be made here: " << ec.message();
+    expect_outside(folders, "link.txt");
 }
 
 TEST(Attachments, DialogRunsOnceAtATime) {
