@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/closeguard.h"
 #include "app/input.h"
 #include "app/panelist.h"
 #include "app/panepointer.h"
@@ -325,7 +326,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
             return;
         }
         case PaneShortcut::ClosePane:
-            if (live_focused(app)) close_pane(app, app.focused);
+            if (live_focused(app) && confirm_close_pane(app, app.focused)) close_pane(app, app.focused);
             return;
         case PaneShortcut::Paste: paste(app); return;
         case PaneShortcut::Copy: copy_selection(app); return;

@@ -154,6 +154,9 @@ struct Terminal {
     std::optional<std::string> clipboard_text;
     std::optional<std::string> folder;
     PromptMark mark;
+    // The system's own shell marks its prompts here: the mark is then absent
+    // exactly while a command runs.
+    bool own_shell_marks = false;
 
     std::optional<Clock::time_point> sync_started;
     std::optional<Clock::time_point> last_resize;

@@ -113,6 +113,7 @@ void full_reset(Terminal& t) {
     Terminal fresh = new_terminal(t.cols, t.rows);
     fresh.scrollback = std::move(t.scrollback);
     fresh.folder = std::move(t.folder);
+    fresh.own_shell_marks = t.own_shell_marks;
     t = std::move(fresh);
 }
 

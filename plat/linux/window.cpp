@@ -149,6 +149,18 @@ bool ask_yes_no(std::string_view caption, std::string_view text) {
     return answer == 1;
 }
 
+bool ask_choice(std::string_view caption, std::string_view text, std::string_view accept, std::string_view cancel) {
+    std::string c(caption), t(text), yes(accept), no(cancel);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
+    };
+    SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, nullptr, c.c_str(), t.c_str(), 2, buttons, nullptr};
+    int answer = 0;
+    if (SDL_ShowMessageBox(&data, &answer) != 0) return false;
+    return answer == 1;
+}
+
 bool system_uses_light_theme() {
     // The desktop's choice as GTK keeps it; a desktop that says nothing is dark.
     if (auto theme = env("GTK_THEME")) {
