@@ -121,7 +121,9 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    },
                    [&](const action::ClearPane& a) { clear_pane(app, a.pane); },
                    [&](const action::ShowSpace& a) { switch_view(app, views, true, a.space); },
-                   [&](const action::CloseSpace& a) { close_space(app, views, a.space); },
+                   [&](const action::CloseSpace& a) {
+                       if (confirm_close_space(app, a.space)) close_space(app, views, a.space);
+                   },
                    [&](const action::ShowProject& a) {
                        if (!a.keep_view) switch_view(app, views, false, std::nullopt);
                    },

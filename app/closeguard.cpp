@@ -27,7 +27,10 @@ std::string close_pane_question(std::string_view program) {
     return "Close this pane? " + std::string(program) + " is still running.";
 }
 
-std::string quit_question(const std::vector<std::string>& programs) {
+namespace {
+
+// "QUESTION vim and htop are still running."
+std::string programs_question(std::string_view question, const std::vector<std::string>& programs) {
     std::vector<std::string> names;
     for (const std::string& p : programs)
         if (std::find(names.begin(), names.end(), p) == names.end()) names.push_back(p);
@@ -36,7 +39,17 @@ std::string quit_question(const std::vector<std::string>& programs) {
         if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
         list += names[i];
     }
-    return "Quit tessaloo? " + list + (names.size() == 1 ? " is" : " are") + " still running.";
+    return std::string(question) + " " + list + (names.size() == 1 ? " is" : " are") + " still running.";
+}
+
+}  // namespace
+
+std::string quit_question(const std::vector<std::string>& programs) {
+    return programs_question("Quit tessaloo?", programs);
+}
+
+std::string close_space_question(const std::vector<std::string>& programs) {
+    return programs_question("Close this space?", programs);
 }
 
 bool confirm_close_pane(App& app, std::size_t index) {
@@ -44,6 +57,15 @@ bool confirm_close_pane(App& app, std::size_t index) {
     auto program = pane_running_program(app.panes[index]);
     if (!program) return true;
     return plat::ask_choice(close_pane_title, close_pane_question(*program), "Close", "Cancel");
+}
+
+bool confirm_close_space(App& app, std::uint64_t space) {
+    std::vector<std::string> programs;
+    for (const Pane& pane : app.panes)
+        if (pane.group.space == space)
+            if (auto program = pane_running_program(pane)) programs.push_back(std::move(*program));
+    if (programs.empty()) return true;
+    return plat::ask_choice(close_space_title, close_space_question(programs), "Close", "Cancel");
 }
 
 bool confirm_quit(App& app) {

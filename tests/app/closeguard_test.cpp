@@ -43,4 +43,5 @@ TEST(CloseGuard, questions_name_the_programs) {
     EXPECT_EQ(app::quit_question({"vim"}), "Quit tessaloo? vim is still running.");
     EXPECT_EQ(app::quit_question({"vim", "htop", "vim"}), "Quit tessaloo? vim and htop are still running.");
     EXPECT_EQ(app::quit_question({"vim", "htop", "less"}), "Quit tessaloo? vim, htop and less are still running.");
+    EXPECT_EQ(app::close_space_question({"vim", "vim"}), "Close this space? vim is still running.");
 }
