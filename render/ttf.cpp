@@ -131,7 +131,6 @@ std::optional<Face> parse(FontBytes data) {
     return face;
 }
 
-
 std::uint32_t map_format12(const Reader& r, std::uint64_t sub, std::uint32_t cp) {
     auto groups = r.u32(sub + 12);
     if (!groups) return 0;

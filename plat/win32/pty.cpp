@@ -326,7 +326,8 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
     CloseHandle(info.hThread);
 
     PaneProcess process;
-    process.console = PaneConsole(reinterpret_cast<std::intptr_t>(console), static_cast<std::intptr_t>(info.dwProcessId));
+    process.console =
+        PaneConsole(reinterpret_cast<std::intptr_t>(console), static_cast<std::intptr_t>(info.dwProcessId));
     process.output = PaneOutput(reinterpret_cast<std::intptr_t>(output));
     process.input = PaneInput(reinterpret_cast<std::intptr_t>(input));
     process.process = PaneProgram(reinterpret_cast<std::intptr_t>(info.hProcess));

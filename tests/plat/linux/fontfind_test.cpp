@@ -26,8 +26,9 @@ bool holds_truetype_outlines(const std::string& path) {
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     auto u32 = [&](std::size_t at) {
         if (at + 4 > bytes.size()) return 0u;
-        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) << 24 | static_cast<unsigned char>(bytes[at + 1]) << 16 |
-                                     static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
+        unsigned value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
     };
     std::size_t font = bytes.compare(0, 4, "ttcf") == 0 ? u32(12) : 0;
     const unsigned tables = u32(font + 4) >> 16;
