@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Closing a pane whose shell runs a program asks first, under a virtual X
-# server: Ctrl+Shift+W over a running vim opens the question, Cancel keeps
-# the pane and vim, and Close ends them. $1 is the Linux build folder.
+# Closing a pane or quitting while its shell runs a program asks first,
+# under a virtual X server: Ctrl+Shift+W over a running vim opens the
+# question, Cancel keeps the pane and vim, Alt+F4 asks before quitting, and
+# Close ends the pane and vim. $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: closeprompt.sh <linux build folder>}
 build=$(cd "$build" && pwd)
@@ -47,10 +48,14 @@ sleep 1
 xdotool type --window "$window" --delay 12 'iunsaved words'
 xdotool key --window "$window" Escape
 
-# The question is a window of its own titled "Close pane" (xdotool's name
-# search does not see it: it is looked up in the window tree).
+# A question is a window of its own, titled "Close pane" or "Quit tessaloo"
+# (xdotool's name search does not see it: it is looked up in the window tree).
 question=""
-find_question() { question=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Close pane".*/\1/p' | head -n 1); [[ -n "$question" ]]; }
+title="Close pane"
+find_question() {
+  question=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$title\".*/\1/p" | head -n 1)
+  [[ -n "$question" ]]
+}
 question_gone() { ! find_question; }
 answer() {  # answer KEY: the key typed into the question window
   xdotool windowfocus --sync "$question" 2>/dev/null || xdotool windowfocus "$question"
@@ -68,7 +73,19 @@ sleep 1
 vim_runs || fail "Cancel ended vim"
 grep -q '^row unsaved words' "$work/grid.txt" || fail "the pane no longer shows vim's text"
 
+# Quitting asks too; Cancel keeps everything running.
+title="Quit tessaloo"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" alt+F4
+wait_for 10 find_question || fail "quitting over vim asked nothing"
+answer Escape
+wait_for 10 question_gone || fail "Escape did not answer the quit question"
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "Cancel on the quit question ended the program"
+vim_runs || fail "Cancel on the quit question ended vim"
+
 # Close: the pane goes and vim with it.
+title="Close pane"
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" ctrl+shift+w
 wait_for 10 find_question || fail "the second Ctrl+Shift+W asked nothing"
@@ -76,5 +93,17 @@ answer Return
 wait_for 10 question_gone || fail "Enter did not answer the question"
 vim_gone() { ! kill -0 "$vim_pid" 2>/dev/null && ! kill -0 "$shell_pid" 2>/dev/null; }
 wait_for 10 vim_gone || fail "vim or its shell still runs after Close"
+
+# With nothing running in a pane, quitting asks nothing.
+if kill -0 "$app_pid" 2>/dev/null; then
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --window "$window" alt+F4
+  exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for 15 exited || fail "the program did not quit at the prompt (a question: $(find_question && echo yes || echo no))"
+fi
+wait "$app_pid"
+status=$?
+app_pid=""
+(( status == 0 )) || fail "the program ended with status $status"
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "closeprompt.sh: the question keeps the pane on Cancel and closes it on Close"
+echo "closeprompt.sh: the questions keep the pane on Cancel and close it on Close; quitting at the prompt asks nothing"
