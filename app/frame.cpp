@@ -9,6 +9,7 @@
 #include "app/animate.h"
 #include "app/cardpaint.h"
 #include "app/cards.h"
+#include "app/closeguard.h"
 #include "app/fade.h"
 #include "app/keys.h"
 #include "app/pane.h"
@@ -265,7 +266,8 @@ void paint_and_present(App& app) {
 }
 
 // The quit request: the workspace is saved, and a note holding unsaved text
-// or busy agents stop it with a message. True when the program may end.
+// or busy agents stop it with a message; programs still running in panes
+// are named in one question. True when the program may end.
 bool quit_allowed(App& app) {
     QuitFacts facts;
     facts.project_open = app.project.open.has_value();
@@ -275,7 +277,7 @@ bool quit_allowed(App& app) {
         save_everything(app, app.project);
         return false;  // the workspace note is saved with the workspace
     });
-    if (outcome.action == QuitAction::Quit) return true;
+    if (outcome.action == QuitAction::Quit) return confirm_quit(app);
     app.notice = outcome.question.empty() ? std::string("A note holds unsaved text; save it before quitting.")
                                           : outcome.question;
     app.needs_frame = true;

@@ -84,6 +84,46 @@ std::vector<pid_t> processes_in_sessions(const std::vector<pid_t>& sessions) {
     return found;
 }
 
+// A process's command name, as /proc keeps it; none when it is gone.
+std::optional<std::string> command_name(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (!std::getline(file, name) || name.empty()) return std::nullopt;
+    return name;
+}
+
+// The live child of `parent` that started last.
+std::optional<pid_t> newest_child_of(pid_t parent) {
+    std::optional<pid_t> newest;
+    unsigned long long newest_start = 0;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return newest;
+    while (dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        std::string text = read_proc_stat(entry->d_name);
+        auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        if (!(fields >> state >> ppid) || ppid != parent || state == 'Z' || state == 'X') continue;
+        // Fields 5 to 21 lie between the parent and the start time (field 22).
+        std::string skipped;
+        int count = 0;
+        while (count < 17 && fields >> skipped) ++count;
+        unsigned long long start = 0;
+        if (!(fields >> start)) continue;
+        if (!newest || start >= newest_start) {
+            newest = static_cast<pid_t>(pid);
+            newest_start = start;
+        }
+    }
+    ::closedir(proc);
+    return newest;
+}
+
 void signal_all(const std::vector<pid_t>& pids, int signal) {
     for (pid_t pid : pids) ::kill(pid, signal);
 }
@@ -186,6 +226,16 @@ void PaneInput::close() { close_fd(raw_); }
 PaneProgram& PaneProgram::operator=(PaneProgram&& other) noexcept {
     raw_ = std::exchange(other.raw_, PaneConsole::kNone);
     return *this;
+}
+
+PaneActivity PaneConsole::activity() const {
+    PaneActivity found;
+    if (raw_ == kNone || session_ <= 0) return found;
+    const pid_t shell = static_cast<pid_t>(session_);
+    const pid_t group = ::tcgetpgrp(static_cast<int>(raw_));
+    if (group > 0 && group != shell) found.foreground = command_name(group);
+    if (auto child = newest_child_of(shell)) found.newest_child = command_name(*child);
+    return found;
 }
 
 PaneProgram::~PaneProgram() = default;

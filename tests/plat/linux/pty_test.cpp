@@ -154,3 +154,46 @@ TEST(LinuxPty, pane_job_ends_what_outlives_the_wait) {
     EXPECT_EQ(within_deadline("the program's end by the pane job", [&] { return opened->process.wait(); }), 128 + SIGKILL);
     waiter.join();
 }
+
+// Polls the pane's activity until `done` holds for it, at most five seconds.
+template <typename Done>
+plat::PaneActivity activity_when(const plat::PaneConsole& console, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    plat::PaneActivity now = console.activity();
+    while (!done(now) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        now = console.activity();
+    }
+    return now;
+}
+
+TEST(LinuxPty, activity_names_the_foreground_program_and_the_newest_child) {
+    plat::PaneLaunch launch;
+    launch.program = "sh";
+    launch.args = {"-i"};
+    launch.env = {{"PS1", "$ "}};
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    plat::PaneProcess pane = std::move(*opened);
+    read_until(pane.output, "$ ");
+    EXPECT_FALSE(pane.console.activity().foreground) << "the shell itself has the terminal";
+
+    ASSERT_TRUE(pane.input.write("sleep 30\n"));
+    plat::PaneActivity running = activity_when(pane.console, [](const plat::PaneActivity& a) { return a.foreground; });
+    ASSERT_TRUE(running.foreground) << "no foreground program within 5 s";
+    EXPECT_EQ(*running.foreground, "sleep");
+    EXPECT_EQ(running.newest_child, "sleep");
+
+    ASSERT_TRUE(pane.input.write("\x03"));
+    plat::PaneActivity back = activity_when(pane.console, [](const plat::PaneActivity& a) { return !a.foreground; });
+    EXPECT_FALSE(back.foreground) << "the interrupted program still has the terminal after 5 s";
+
+    ASSERT_TRUE(pane.input.write("sleep 31 &\n"));
+    plat::PaneActivity job = activity_when(pane.console, [](const plat::PaneActivity& a) { return a.newest_child; });
+    EXPECT_EQ(job.newest_child, "sleep");
+    EXPECT_FALSE(job.foreground) << "a background job does not take the terminal";
+
+    plat::PaneConsole closed;
+    EXPECT_FALSE(closed.activity().foreground);
+    EXPECT_FALSE(closed.activity().newest_child);
+}
