@@ -78,7 +78,9 @@ std::string recent_file_text(const RecentList& list) {
 }
 
 std::expected<void, std::string> write_recent_file(const RecentList& list, std::string_view file_path) {
-    return core::write_file_atomic(file_path, recent_file_text(list));
+    // recent.json sits directly in the settings folder.
+    std::string settings_dir = core::path_to_utf8(core::path_from_utf8(file_path).parent_path());
+    return core::write_settings_file(settings_dir, file_path, recent_file_text(list));
 }
 
 RecentRead read_recent_file(std::string_view file_path) {

@@ -291,7 +291,7 @@ std::expected<void, std::string> set_config_keys(std::string_view settings_dir, 
         report(line);
         return std::unexpected(line);
     }
-    if (auto written = write_file_atomic(path, edited); !written) {
+    if (auto written = write_settings_file(settings_dir, path, edited); !written) {
         std::string line = "tessaloo: cannot save " + path + ": " + written.error();
         report(line);
         return std::unexpected(line);
@@ -310,7 +310,7 @@ ConfigLoad load_config(std::string_view settings_dir) {
         }
         // A first start: the default text documents every setting. A failure to
         // write it only means the next start tries again.
-        (void)write_file_atomic(path, kDefaultConfigText);
+        (void)write_settings_file(settings_dir, path, kDefaultConfigText);
         return {*parse_settings(kDefaultConfigText), std::nullopt};
     }
     std::string text = std::move(*read);

@@ -201,7 +201,7 @@ std::expected<std::optional<std::string>, std::string> write_spaces(std::string_
         notice = "tessaloo: " + path + " was not saved over because " + *damage + "; it was kept as " + *moved;
         report(*notice);
     }
-    if (auto written = write_file_atomic(path, spaces_to_text(spaces)); !written) {
+    if (auto written = write_settings_file(dir, path, spaces_to_text(spaces)); !written) {
         std::string line = "tessaloo: cannot save " + path + ": " + written.error();
         report(line);
         return std::unexpected(line);
