@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "core/config.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "plat/fileio.h"
@@ -179,4 +180,13 @@ TEST_F(Folders, a_new_file_is_never_made_through_a_link_at_its_name) {
         EXPECT_EQ(get(outside() / "bashrc"), "user's own file");
         EXPECT_FALSE(fs::exists(outside() / "new-file"));
     }
+}
+
+TEST_F(Folders, the_first_start_makes_a_private_settings_folder_and_a_save_keeps_it_private) {
+    fs::path fresh = settings() / "first-start";
+    core::load_config(core::path_to_utf8(fresh));
+    EXPECT_EQ(mode_of(fresh), 0700u);
+    EXPECT_EQ(mode_of(fresh / "config.toml"), 0600u);
+    ASSERT_TRUE(core::set_config_keys(core::path_to_utf8(fresh), {{"zen", "true"}}));
+    EXPECT_EQ(mode_of(fresh / "config.toml"), 0600u);
 }
