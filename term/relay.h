@@ -5,10 +5,14 @@
 // constant time), so nothing but the panes this GUI started can speak for
 // them.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +53,15 @@ bool tokens_equal(std::string_view a, std::string_view b);
 // 32 random hexadecimal digits.
 std::string make_relay_token();
 
+// Each connection is read on a worker thread of its own, at most
+// kMaxLiveConnections at once, and must have sent its whole message within
+// kConnectionDeadline of being accepted. When all places are taken, a new
+// connection takes the place of the oldest one that has not shown the token
+// yet; when every place holds a proven caller it is closed at once. So no
+// local program, slow or flooding, keeps a pane's call waiting.
+constexpr std::size_t kMaxLiveConnections = 32;
+constexpr std::chrono::seconds kConnectionDeadline{5};
+
 class Relay {
 public:
     using HookHandler = std::function<void(HookMessage)>;
@@ -66,11 +79,21 @@ public:
     const std::string& token() const { return token_; }
 
 private:
+    struct Connection;
+    enum class Kind { Hook, Note };
+
     Relay() = default;
-    void serve_hooks();
-    void serve_notes();
+    void serve(plat::TcpListener& listener, Kind kind);
+    bool admit(const std::shared_ptr<Connection>& connection);
+    void handle(const std::shared_ptr<Connection>& connection, Kind kind);
+    void finish(const std::shared_ptr<Connection>& connection);
 
     std::string token_;
+    std::mutex live_mutex_;
+    std::condition_variable all_done_;
+    std::list<std::shared_ptr<Connection>> live_;  // oldest first
+    std::size_t workers_ = 0;                       // threads still running, evicted ones too
+    bool stopping_ = false;
     HookHandler on_hook_;
     NoteHandler on_note_;
     plat::TcpListener hook_listener_;
