@@ -63,21 +63,37 @@ std::expected<void, std::string> make_parent_folders(const fs::path& parent) {
 
 }  // namespace
 
-std::expected<std::string, FileError> read_file(std::string_view path) {
+std::string too_large_text(std::size_t max_bytes) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    if (max_bytes >= kMiB && max_bytes % kMiB == 0) return "it is larger than " + std::to_string(max_bytes / kMiB) + " MiB";
+    return "it is larger than " + std::to_string(max_bytes) + " bytes";
+}
+
+std::expected<std::string, FileError> read_file(std::string_view path, std::size_t max_bytes) {
     fs::path target = path_from_utf8(path);
     std::error_code ec;
     if (!fs::exists(target, ec)) {
-        if (ec) return std::unexpected(FileError{false, ec.message()});
-        return std::unexpected(FileError{true, "No such file or directory"});
+        if (ec) return std::unexpected(FileError{false, false, ec.message()});
+        return std::unexpected(FileError{true, false, "No such file or directory"});
     }
-    if (fs::is_directory(target, ec)) return std::unexpected(FileError{false, "Is a directory"});
-    std::ifstream in(target, std::ios::binary);
-    if (!in) return std::unexpected(FileError{false, std::make_error_code(std::errc::permission_denied).message()});
-    std::string bytes;
+    if (fs::is_directory(target, ec)) return std::unexpected(FileError{false, false, "Is a directory"});
     auto size = fs::file_size(target, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::unexpected(FileError{false, std::make_error_code(std::errc::io_error).message()});
+    if (!ec && size > max_bytes) return std::unexpected(FileError{false, true, too_large_text(max_bytes)});
+    std::ifstream in(target, std::ios::binary);
+    if (!in) return std::unexpected(FileError{false, false, std::make_error_code(std::errc::permission_denied).message()});
+    std::string bytes;
+    if (!ec) bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // What the size did not tell (a file that grew, or one without a size).
+    char buffer[65536];
+    while (in && !in.eof()) {
+        in.read(buffer, sizeof buffer);
+        std::size_t got = static_cast<std::size_t>(in.gcount());
+        if (got > max_bytes - bytes.size()) return std::unexpected(FileError{false, true, too_large_text(max_bytes)});
+        bytes.append(buffer, got);
+    }
+    if (in.bad()) return std::unexpected(FileError{false, false, std::make_error_code(std::errc::io_error).message()});
     return bytes;
 }
 

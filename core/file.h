@@ -7,19 +7,28 @@
 // followed) and a project's `.tessaloo` folder, or a folder in it, that is a
 // link is refused.
 
+#include <cstddef>
 #include <expected>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace core {
 
+
 struct FileError {
-    bool missing = false;  // the file does not exist (as opposed to unreadable)
-    std::string message;   // the system's error text
+    bool missing = false;    // the file does not exist (as opposed to unreadable)
+    bool too_large = false;  // it holds more than the reader's limit, and was not read
+    std::string message;     // the system's error text, or the limit in plain words
 };
 
-// The whole file as bytes.
-std::expected<std::string, FileError> read_file(std::string_view path);
+// The whole file as bytes. A file larger than `max_bytes` is not read (nor
+// is more than that read of one that grows meanwhile).
+std::expected<std::string, FileError> read_file(std::string_view path,
+                                                std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
+// "it is larger than 1 MiB", for a limit in bytes.
+std::string too_large_text(std::size_t max_bytes);
 
 // Creates the missing parent folders (readable by the owner only), writes
 // `bytes` to a new file beside `path`, flushes it, renames it over `path`
