@@ -10,6 +10,13 @@ namespace {
 
 std::string error_text(DWORD code) { return std::system_category().message(static_cast<int>(code)); }
 
+// Symbolic links and junctions lead elsewhere; other reparse points (cloud
+// placeholders of synced folders, say) are the file itself.
+bool leads_elsewhere(DWORD attributes, DWORD tag) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
 }  // namespace
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
@@ -24,9 +31,9 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& pat
         DeleteFileW(path.c_str());
         return std::unexpected(error_text(code));
     };
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info)) return fail(GetLastError());
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return fail(ERROR_CANT_ACCESS_FILE);
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof info)) return fail(GetLastError());
+    if (leads_elsewhere(info.FileAttributes, info.ReparseTag)) return fail(ERROR_CANT_ACCESS_FILE);
     while (!bytes.empty()) {
         DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
         DWORD put = 0;
@@ -43,8 +50,11 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& pat
 void sync_folder(const std::filesystem::path&) {}
 
 bool is_link(const std::filesystem::path& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return leads_elsewhere(found.dwFileAttributes, found.dwReserved0);  // dwReserved0: the reparse tag
 }
 
 // The settings folder is per-user already; a project's folder takes the
