@@ -33,7 +33,8 @@ public:
     // Reads to the end of the stream, at most `limit` bytes (more is an
     // error). Nothing on an error or a time-out.
     std::optional<std::string> read_to_end(std::size_t limit);
-    // Appends the bytes that arrive next, waiting no later than `deadline`.
+    // Appends the bytes that arrive next, waiting no later than `deadline`
+    // (a deadline that has passed: only what has arrived already).
     enum class Received { Data, End, Failed };  // Failed: an error or the deadline
     Received receive_until(std::string& out, std::chrono::steady_clock::time_point deadline);
     // Ends both directions; a read waiting on another thread returns at once.

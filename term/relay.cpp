@@ -74,9 +74,21 @@ std::string note_reply_text(const NoteReply& reply) { return (reply.ok ? "ok\n" 
 struct Relay::Connection {
     std::mutex guard;
     plat::TcpStream stream;
+    std::chrono::steady_clock::time_point accepted;
+    std::string received;  // what had arrived by the accept
+    bool ended = false;    // the whole message had
     bool proven = false;   // its first line was the token
     bool evicted = false;
 };
+
+namespace {
+
+bool first_line_is(std::string_view bytes, std::string_view token) {
+    auto line = take_line(bytes);
+    return line && tokens_equal(*line, token);
+}
+
+}  // namespace
 
 std::expected<std::unique_ptr<Relay>, std::string> Relay::start(HookHandler on_hook, NoteHandler on_note) {
     std::unique_ptr<Relay> relay(new Relay());
@@ -99,32 +111,38 @@ Relay::~Relay() {
     note_listener_.close();
     if (hook_thread_.joinable()) hook_thread_.join();
     if (note_thread_.joinable()) note_thread_.join();
-    std::unique_lock lock(live_mutex_);
-    stopping_ = true;
-    for (const auto& connection : live_) {
-        std::lock_guard guard(connection->guard);
-        connection->evicted = true;
-        connection->stream.shutdown_both();
+    {
+        std::lock_guard lock(live_mutex_);
+        stopping_ = true;
+        for (const auto& connection : live_) {
+            std::lock_guard guard(connection->guard);
+            connection->evicted = true;
+            connection->stream.shutdown_both();
+        }
     }
-    all_done_.wait(lock, [&] { return workers_ == 0; });
+    work_ready_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
 }
 
 void Relay::serve(plat::TcpListener& listener, Kind kind) {
     while (auto accepted = listener.accept()) {
         auto connection = std::make_shared<Connection>();
         connection->stream = std::move(*accepted);
-        if (!admit(connection)) continue;  // dropping it closes it
-        try {
-            std::thread([this, connection, kind] { handle(connection, kind); }).detach();
-        } catch (const std::system_error&) {
-            finish(connection);  // no thread to spare: the caller sees the connection close
-        }
+        connection->accepted = std::chrono::steady_clock::now();
+        // A pane's call arrives whole with its connection: taking what is
+        // there already proves it before a flood can take its place.
+        auto got = plat::TcpStream::Received::Data;
+        while (got == plat::TcpStream::Received::Data && connection->received.size() <= kNoteTextLimit + kHeaderRoom)
+            got = connection->stream.receive_until(connection->received, std::chrono::steady_clock::now());
+        connection->ended = got == plat::TcpStream::Received::End;
+        connection->proven = first_line_is(connection->received, token_);
+        admit(connection, kind);  // when refused, dropping it closes it
     }
 }
 
 // Takes a place for the connection, freeing the oldest unproven one when all
-// are taken. False when none can be had.
-bool Relay::admit(const std::shared_ptr<Connection>& connection) {
+// are taken, and queues it for a worker. False when no place can be had.
+bool Relay::admit(const std::shared_ptr<Connection>& connection, Kind kind) {
     std::lock_guard lock(live_mutex_);
     if (stopping_) return false;
     if (live_.size() >= kMaxLiveConnections) {
@@ -137,11 +155,36 @@ bool Relay::admit(const std::shared_ptr<Connection>& connection) {
             break;
         }
     }
-    // Evicted workers end at once; this bounds the threads while they do.
-    if (live_.size() >= kMaxLiveConnections || workers_ >= 2 * kMaxLiveConnections) return false;
+    // Freed connections end as soon as a worker looks at them; this bounds
+    // how many wait meanwhile.
+    if (live_.size() >= kMaxLiveConnections || open_ >= 2 * kMaxLiveConnections) return false;
+    if (idle_workers_ == 0 && workers_.size() < kMaxRelayWorkers) {
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            if (workers_.empty()) return false;  // the ones there are take it in turn
+        }
+    }
     live_.push_back(connection);
-    ++workers_;
+    ++open_;
+    queue_.emplace_back(connection, kind);
+    work_ready_.notify_one();
     return true;
+}
+
+void Relay::work() {
+    std::unique_lock lock(live_mutex_);
+    for (;;) {
+        ++idle_workers_;
+        work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        --idle_workers_;
+        if (queue_.empty()) return;  // stopping, and nothing left
+        auto [connection, kind] = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        handle(connection, kind);
+        lock.lock();
+    }
 }
 
 void Relay::finish(const std::shared_ptr<Connection>& connection) {
@@ -151,15 +194,14 @@ void Relay::finish(const std::shared_ptr<Connection>& connection) {
     }
     std::lock_guard lock(live_mutex_);
     live_.remove(connection);
-    --workers_;
-    all_done_.notify_all();  // under the lock: the destructor waits on it
+    --open_;
 }
 
 void Relay::handle(const std::shared_ptr<Connection>& connection, Kind kind) {
-    const auto deadline = std::chrono::steady_clock::now() + kConnectionDeadline;
-    std::string bytes;
-    bool complete = false;
-    for (;;) {
+    const auto deadline = connection->accepted + kConnectionDeadline;
+    std::string bytes = std::move(connection->received);
+    bool complete = connection->ended;
+    while (!complete) {
         auto received = connection->stream.receive_until(bytes, deadline);
         if (received == plat::TcpStream::Received::End) {
             std::lock_guard guard(connection->guard);
@@ -170,10 +212,7 @@ void Relay::handle(const std::shared_ptr<Connection>& connection, Kind kind) {
         // A caller with the wrong token is still read to its end (and told
         // no), but may lose its place to a newer connection meanwhile.
         std::lock_guard guard(connection->guard);
-        if (!connection->proven) {
-            std::string_view rest = bytes;
-            if (auto line = take_line(rest)) connection->proven = tokens_equal(*line, token_);
-        }
+        if (!connection->proven) connection->proven = first_line_is(bytes, token_);
     }
     if (complete) {
         if (kind == Kind::Hook) {

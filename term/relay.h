@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <list>
@@ -17,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "plat/loopback.h"
 
@@ -53,14 +56,17 @@ bool tokens_equal(std::string_view a, std::string_view b);
 // 32 random hexadecimal digits.
 std::string make_relay_token();
 
-// Each connection is read on a worker thread of its own, at most
-// kMaxLiveConnections at once, and must have sent its whole message within
-// kConnectionDeadline of being accepted. When all places are taken, a new
+// Each connection is read by one of a few worker threads (made as needed,
+// at most kMaxRelayWorkers, and kept), at most kMaxLiveConnections at once,
+// and must have sent its whole message within kConnectionDeadline of being
+// accepted. When all places are taken, a new
 // connection takes the place of the oldest one that has not shown the token
 // yet; when every place holds a proven caller it is closed at once. So no
 // local program, slow or flooding, keeps a pane's call waiting.
 constexpr std::size_t kMaxLiveConnections = 32;
 constexpr std::chrono::seconds kConnectionDeadline{5};
+// Live connections plus room for those freed for newer ones, which end at once.
+constexpr std::size_t kMaxRelayWorkers = kMaxLiveConnections + 8;
 
 class Relay {
 public:
@@ -84,15 +90,19 @@ private:
 
     Relay() = default;
     void serve(plat::TcpListener& listener, Kind kind);
-    bool admit(const std::shared_ptr<Connection>& connection);
+    bool admit(const std::shared_ptr<Connection>& connection, Kind kind);
+    void work();
     void handle(const std::shared_ptr<Connection>& connection, Kind kind);
     void finish(const std::shared_ptr<Connection>& connection);
 
     std::string token_;
-    std::mutex live_mutex_;
-    std::condition_variable all_done_;
+    std::mutex live_mutex_;  // guards everything below
+    std::condition_variable work_ready_;
     std::list<std::shared_ptr<Connection>> live_;  // oldest first
-    std::size_t workers_ = 0;                       // threads still running, evicted ones too
+    std::deque<std::pair<std::shared_ptr<Connection>, Kind>> queue_;  // admitted, waiting for a worker
+    std::size_t open_ = 0;                          // admitted and not finished, freed ones too
+    std::size_t idle_workers_ = 0;
+    std::vector<std::thread> workers_;
     bool stopping_ = false;
     HookHandler on_hook_;
     NoteHandler on_note_;

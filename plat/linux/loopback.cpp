@@ -69,9 +69,8 @@ TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::stea
     char buffer[16384];
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return Received::Failed;
         pollfd waiting{static_cast<int>(raw_), POLLIN, 0};
-        int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+        int ready = ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return Received::Failed;
         ssize_t got = ::recv(static_cast<int>(raw_), buffer, sizeof buffer, MSG_DONTWAIT);

@@ -53,9 +53,8 @@ TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::stea
     if (raw_ == kNone) return Received::Failed;
     char buffer[16384];
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return Received::Failed;
     WSAPOLLFD waiting{native(raw_), POLLRDNORM, 0};
-    if (WSAPoll(&waiting, 1, static_cast<INT>(left.count())) <= 0) return Received::Failed;
+    if (WSAPoll(&waiting, 1, static_cast<INT>(std::max<std::int64_t>(left.count(), 0))) <= 0) return Received::Failed;
     int got = ::recv(native(raw_), buffer, sizeof buffer, 0);
     if (got < 0) return Received::Failed;
     if (got == 0) return Received::End;
