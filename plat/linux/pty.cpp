@@ -193,7 +193,7 @@ pid_t live_parent(const char* name) {
     char* close = nullptr;
     for (char* c = text; *c; ++c)
         if (*c == ')') close = c;
-    if (!close || close[1] != ' ' || !close[2]) return 0;
+    if (!close || close[1] != ' ' || !close[2] || close[3] != ' ') return 0;
     char state = close[2];
     if (state == 'Z' || state == 'X') return 0;
     long parent = 0;
