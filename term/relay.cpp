@@ -158,7 +158,9 @@ bool Relay::admit(const std::shared_ptr<Connection>& connection, Kind kind) {
     // Freed connections end as soon as a worker looks at them; this bounds
     // how many wait meanwhile.
     if (live_.size() >= kMaxLiveConnections || open_ >= 2 * kMaxLiveConnections) return false;
-    if (idle_workers_ == 0 && workers_.size() < kMaxRelayWorkers) {
+    // Every waiting connection gets a worker of its own: a slow one never
+    // holds up the one queued behind it.
+    if (idle_workers_ <= queue_.size() && workers_.size() < kMaxRelayWorkers) {
         try {
             workers_.emplace_back([this] { work(); });
         } catch (const std::system_error&) {

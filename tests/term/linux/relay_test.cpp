@@ -49,6 +49,7 @@ void expect_prompt_answer(const term::Relay& relay) {
 TEST(RelayUnderLoad, a_dripping_caller_neither_delays_others_nor_outlives_its_deadline) {
     auto relay = start_relay();
     ASSERT_TRUE(relay);
+    expect_prompt_answer(*relay);  // leaves a worker waiting for the next caller
     auto dripper = plat::connect_loopback(relay->note_port(), std::chrono::milliseconds(2000));
     ASSERT_TRUE(dripper) << dripper.error();
     std::atomic<bool> cut_off = false;
