@@ -4,9 +4,11 @@
 // end of its input, and the process. Every pane process also joins the one
 // process-wide pane job, which the quit sequence waits for and then ends.
 //
-// Windows: ConPTY (loaded at run time) and a job object. Linux: forkpty, the
-// program leads a session of its own, and ending a pane ends every process
-// of that session, background jobs included.
+// Windows: ConPTY (loaded at run time) and a job object. Linux: forkpty; a
+// small keeper process leads the pane's session and keeps every process the
+// program starts in its tree (it is a child subreaper), and ends that whole
+// tree when the program ends, when the pane closes and when the GUI dies,
+// children that left the session or were orphaned included.
 
 #include <chrono>
 #include <cstdint>

@@ -28,7 +28,10 @@ plat::PaneProcess start(const std::string& script) {
     launch.program = "/bin/sh";
     launch.args = {"-c", script};
     auto opened = plat::open_pseudo_console(launch);
-    EXPECT_TRUE(opened) << opened.error();
+    if (!opened) {
+        ADD_FAILURE() << opened.error();
+        return {};  // no pane: the test's reads end at once
+    }
     return std::move(*opened);
 }
 
