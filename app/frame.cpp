@@ -46,6 +46,13 @@ constexpr std::size_t max_kept_hooks = 256;
 // A replacement is started for a last pane that ran at least this long, so
 // a shell that ends at once does not restart without end.
 constexpr auto replacement_min_life = std::chrono::seconds(2);
+// One turn of the loop parses pane output for at most this long, then
+// paints; the rest waits for the next turn, after the input that came in
+// meanwhile. Parsing until no output is left would hold keys and frames
+// back for as long as a program prints.
+constexpr auto output_budget = std::chrono::milliseconds(8);
+// The most bytes of one pane parsed between two looks at the clock.
+constexpr std::size_t output_slice = 32 * 1024;
 // How long a synchronised update may hold a pane's drawing back.
 constexpr auto term_output_hold = std::chrono::milliseconds(150);
 constexpr auto animation_frame = std::chrono::nanoseconds(16'667'000);  // 60 per second
@@ -88,29 +95,35 @@ void apply_dialog_choice(App& app, const DialogChosen& chosen) {
     app.needs_frame = true;
 }
 
+// Parses a piece of the pane's output and asks for what it changed.
+void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
+    ++app.output_chunks;
+    Pane& pane = app.panes[index];
+    record_pane_output(pane.id, bytes);
+    OutputEffects effects = apply_pane_output(pane, bytes);
+    // The echo of what was typed is where a cd command shows.
+    if (index == app.focused) refresh_folder_suggestions(pane);
+    if (effects.bell && (!app.window_focused || index != app.focused)) {
+        pane.attention = true;
+        app.needs_frame = true;
+    }
+    if (effects.clipboard_text) plat::set_clipboard_text(app.main_window, *effects.clipboard_text);
+    if (term::output_held(pane.grid)) {
+        // A synchronised update is under way: draw it when it ends
+        // or when the hold runs out, whichever is first.
+        const auto until = *pane.grid.sync_started + term_output_hold;
+        app.held_until = app.held_until ? std::min(*app.held_until, until) : until;
+    } else {
+        repaint_pane(app, index);
+    }
+}
+
 void apply(App& app, AppEvent& event) {
     if (auto* output = std::get_if<PaneOutput>(&event)) {
-        ++app.output_chunks;
-        record_pane_output(output->pane, output->bytes);
-        if (auto index = pane_index(app, output->pane)) {
-            Pane& pane = app.panes[*index];
-            OutputEffects effects = apply_pane_output(pane, output->bytes);
-            // The echo of what was typed is where a cd command shows.
-            if (*index == app.focused) refresh_folder_suggestions(pane);
-            if (effects.bell && (!app.window_focused || *index != app.focused)) {
-                pane.attention = true;
-                app.needs_frame = true;
-            }
-            if (effects.clipboard_text) plat::set_clipboard_text(app.main_window, *effects.clipboard_text);
-            if (term::output_held(pane.grid)) {
-                // A synchronised update is under way: draw it when it ends
-                // or when the hold runs out, whichever is first.
-                const auto until = *pane.grid.sync_started + term_output_hold;
-                app.held_until = app.held_until ? std::min(*app.held_until, until) : until;
-            } else {
-                repaint_pane(app, *index);
-            }
-        }
+        // Bytes in the event are parsed now; a reader's bytes wait in its
+        // pane's buffer for the next turn of the loop.
+        if (auto index = pane_index(app, output->pane); index && !output->bytes.empty())
+            parse_pane_output(app, *index, output->bytes);
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
         pane_exited(app, exited->pane);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
@@ -374,6 +387,29 @@ void drain_app_events(AppHost& host) {
     while (std::optional<AppEvent> event = host.events.try_receive()) apply(host.app, *event);
 }
 
+bool parse_waiting_output(App& app, std::chrono::steady_clock::time_point until) {
+    std::string piece;
+    for (;;) {
+        bool left = false;
+        // A slice of each pane in turn, so one busy pane leaves the others
+        // their share of the time.
+        for (std::size_t i = 0; i < app.panes.size(); ++i) {
+            term::PaneOutputBuffer* buffer = app.panes[i].program.output.get();
+            if (!buffer) continue;
+            piece.clear();
+            if (buffer->take(piece, output_slice) == 0) continue;
+            parse_pane_output(app, i, piece);
+            if (!buffer->empty()) left = true;
+            if (std::chrono::steady_clock::now() >= until) {
+                for (std::size_t k = i + 1; k < app.panes.size() && !left; ++k)
+                    if (const auto* rest = app.panes[k].program.output.get(); rest && !rest->empty()) left = true;
+                return left;
+            }
+        }
+        if (!left) return false;
+    }
+}
+
 plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     App& app = host.app;
     drain_app_events(host);
@@ -418,6 +454,10 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
 
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (std::holds_alternative<plat::ev::Idle>(event)) {
+        // The input of this turn is handled; the output gets its share of
+        // time, then what changed is painted and shown at once.
+        const auto turn = std::chrono::steady_clock::now();
+        if (parse_waiting_output(app, turn + output_budget)) deadline = turn;
         if (app.held_until) {
             const auto now = std::chrono::steady_clock::now();
             if (now >= *app.held_until) {
@@ -427,7 +467,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
                 for (const Pane& pane : app.panes)
                     if (term::output_held(pane.grid, now)) app.held_until = *pane.grid.sync_started + term_output_hold;
             }
-            deadline = app.held_until;
+            if (app.held_until) deadline = deadline ? std::min(*deadline, *app.held_until) : *app.held_until;
         }
         // A changed workspace is saved a second after the last change.
         const auto now = std::chrono::steady_clock::now();
