@@ -33,7 +33,9 @@ std::size_t PaneOutputBuffer::take(std::string& out, std::size_t most) {
         start_ += taken;
         release = held >= bound_ && held - taken < bound_;
         if (start_ == bytes_.size()) {
-            bytes_.clear();
+            // A burst's storage goes with it; a pane at rest keeps little.
+            if (bytes_.capacity() > kRestingCapacity) std::string().swap(bytes_);
+            else bytes_.clear();
             start_ = 0;
         } else if (start_ >= bytes_.size() / 2) {
             // The taken half goes, so the buffer stays within twice the bound.

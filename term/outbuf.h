@@ -23,6 +23,8 @@ class PaneOutputBuffer {
 public:
     // The bytes held before the reader stops reading.
     static constexpr std::size_t kDefaultBound = std::size_t{1} << 20;
+    // The storage an emptied buffer keeps for the next burst.
+    static constexpr std::size_t kRestingCapacity = std::size_t{64} << 10;
 
     explicit PaneOutputBuffer(std::size_t bound = kDefaultBound) : bound_(bound) {}
 

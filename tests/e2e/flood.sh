@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A pane that prints as fast as it can stays under the user's hand: keys
 # typed while `yes` floods the pane all reach the program, in order, and
-# Ctrl+C ends `yes` and brings the prompt back within two seconds.
+# Ctrl+C ends `yes` and brings the prompt back within two seconds. With
+# `gpu = "off"` no OpenGL library is loaded, and a window without the
+# keyboard draws nothing at rest.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: flood.sh <linux build folder>}
@@ -18,8 +20,8 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd" "$work/settings"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
-export TESSALOO_GRID_DUMP="$work/grid.txt"
-unset TESSALOO_STATS
+export TESSALOO_GRID_DUMP="$work/grid.txt" TESSALOO_STATS=1
+printf 'gpu = "off"\n' >"$work/settings/config.toml"
 
 # Floods the terminal and, meanwhile, keeps the line typed at it.
 cat >"$work/cwd/flood.sh" <<'SCRIPT'
@@ -81,5 +83,30 @@ while ! back; do
 done
 elapsed=$((($(date +%s%N) - start) / 1000000))
 flooding && fail "yes still runs after Ctrl+C"
+
+# Software frames reach the screen without OpenGL.
+gl=$(grep -oE 'lib(GL|GLX|EGL|LLVM)[^/ ]*\.so[^/ ]*|[a-z]+_dri\.so' "/proc/$app_pid/maps" | sort -u | tr '\n' ' ')
+[[ -z "$gl" ]] || fail "with gpu = \"off\" the program loaded $gl"
+
+# At rest, once the flood's last output is drawn: with the keyboard only
+# the prompt's moving marker is drawn, without it nothing at all (the
+# statistics line of each second counts the frames).
+quiet() { tail -n 1 "$work/app.log" | grep -q '^stats: [0-9]* draws, 0 output chunks'; }
+wait_for 60 quiet || fail "the pane's output did not come to rest: $(tail -n 1 "$work/app.log")"
+most_draws() {  # the most frames in a second over the next 3 seconds
+  local seen
+  seen=$(grep -c '^stats: ' "$work/app.log")
+  sleep 3
+  tail -n +$((seen + 1)) "$work/app.log" | sed -n 's/^stats: \([0-9]*\) draws.*/\1/p' | sort -n | tail -n 1
+}
+focused=$(most_draws)
+((${focused:-0} > 0)) || fail "the focused window's prompt marker drew no frames"
+root_window=$(xdotool search --maxdepth 0 --name '' | head -n 1)
+xdotool windowfocus --sync "$root_window" 2>/dev/null
+sleep 1
+idle=$(most_draws)
+[[ -n "$idle" ]] || fail "no statistics line came while the window was unfocused"
+((idle == 0)) || fail "the unfocused window drew $idle frames in a second at rest"
+
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
 echo "flood.sh: keys typed during the flood arrived in order; the prompt was back $elapsed ms after Ctrl+C"
