@@ -50,7 +50,7 @@ constexpr auto replacement_min_life = std::chrono::seconds(2);
 // paints; the rest waits for the next turn, after the input that came in
 // meanwhile. Parsing until no output is left would hold keys and frames
 // back for as long as a program prints.
-constexpr auto output_budget = std::chrono::milliseconds(8);
+constexpr auto output_budget = std::chrono::milliseconds(5);
 // The most bytes of one pane parsed between two looks at the clock.
 constexpr std::size_t output_slice = 32 * 1024;
 // How long a synchronised update may hold a pane's drawing back.
