@@ -347,8 +347,13 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     Pane& pane = app.panes[app.focused];
     if (pane.scroll == 0 && route_suggestion_key(app, pane, key)) return;
     send_to_focused_pane(app, encode_key(key, app.modifiers, pane.grid.modes.app_cursor_keys));
-    if (pane.selection) pane.selection.reset();
-    app.needs_frame = true;
+    // What the key changes on screen comes back as the program's output,
+    // which repaints only the cells it changes.
+    if (pane.selection) {
+        pane.selection.reset();
+        for (const PaneCard& card : app_pane_cards(app))
+            if (card.pane == app.focused) app.dirty = union_rect(app.dirty.value_or(card.card), card.card);
+    }
 }
 
 namespace {
