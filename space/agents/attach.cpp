@@ -11,6 +11,7 @@
 #include "plat/dialogs.h"
 #include "plat/open.h"
 #include "render/png.h"
+#include "space/agents/inside.h"
 
 namespace agents {
 
@@ -28,19 +29,15 @@ std::string lower_ascii(std::string_view text) {
     return lowered;
 }
 
-// `relative` joined to `root` when, with ".." and links resolved, it stays
-// inside `root`; nothing otherwise or when it does not exist as a file.
+// `relative` inside `root` as an existing file, with ".." and links resolved.
 enum class Lookup { Found, Missing, Outside };
 Lookup look_inside(const fs::path& root, std::string_view relative, fs::path& found) {
     std::error_code ec;
-    const fs::path base = fs::weakly_canonical(root, ec);
-    if (ec) return Lookup::Missing;
-    const fs::path joined = fs::weakly_canonical(base / core::path_from_utf8(relative), ec);
-    if (ec) return Lookup::Missing;
-    auto [base_end, joined_at] = std::mismatch(base.begin(), base.end(), joined.begin(), joined.end());
-    if (base_end != base.end()) return Lookup::Outside;
-    if (!fs::is_regular_file(joined, ec)) return Lookup::Missing;
-    found = joined;
+    if (!fs::exists(root, ec)) return Lookup::Missing;
+    std::optional<fs::path> inside = resolved_inside(root, relative);
+    if (!inside) return Lookup::Outside;
+    if (!fs::is_regular_file(*inside, ec)) return Lookup::Missing;
+    found = *inside;
     return Lookup::Found;
 }
 
