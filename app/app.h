@@ -25,6 +25,7 @@
 #include "core/spaces.h"
 #include "plat/window_handle.h"
 #include "render/fonts.h"
+#include "space/agents/crew.h"
 #include "term/relay.h"
 
 namespace app {
@@ -119,6 +120,8 @@ struct App {
     // where the main window stands, and the commands raised while a frame
     // is built, applied in order once it is done.
     Project project;
+    // The open project's crew; the built-in one while none is open.
+    agents::Crew crew = agents::default_crew();
     Views views;
     WindowPlacement placement;
     std::vector<AppCommand> commands;

@@ -9,6 +9,7 @@
 #include "app/pane.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "space/agents/taskagents.h"
 
 namespace app {
 
@@ -196,6 +197,13 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
 
     core::Workspace& open = *project.open;
+    // Opening reads the crew; a project from before agents.json has its
+    // tasks renumbered once, after the file is written.
+    agents::OpenedCrew crew = agents::open_crew(open.folder, agents::task_file_renumbering(open.folder));
+    app.crew = std::move(crew.crew);
+    for (agents::JobNotice& notice : crew.notices)
+        project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
+
     std::vector<core::CanvasNode> saved = active_session(open).nodes;
     const std::size_t listed = saved.size();
     if (saved.size() > max_restored_terminals) saved.resize(max_restored_terminals);
@@ -235,6 +243,7 @@ void close_project(App& app, Project& project) {
     project.nodes.clear();
     project.seen.reset();
     project.open.reset();
+    app.crew = agents::default_crew();
     project.last_saved.reset();
     project.saving_off = false;
     project.save_deadline.reset();
