@@ -20,7 +20,6 @@
 
 namespace xclip_fixture {
 
-
 namespace fs = std::filesystem;
 
 inline bool on_path(const char* program) {
@@ -52,9 +51,8 @@ class XClipboard : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!on_path("Xvfb") || !on_path("xclip")) GTEST_SKIP() << "needs Xvfb and xclip (tools/setup installs them)";
-        // A display of its own for each test: a killed server leaves its lock behind.
-        static int tests_started = 0;
-        display_ = 150 + static_cast<int>(::getpid() % 40) * 2 + tests_started++;
+        display_ = free_display();
+        ASSERT_NE(display_, 0) << "no free display number";
         server_ = start({"Xvfb", ":" + std::to_string(display_), "-nolisten", "tcp"});
         ASSERT_TRUE(server_) << "Xvfb did not start";
         const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display_);
@@ -72,6 +70,7 @@ protected:
                 std::ignore = (*child)->wait();
             }
         }
+        if (!server_) return;  // only a server of ours leaves its files to us
         std::error_code ec;
         fs::remove("/tmp/.X" + std::to_string(display_) + "-lock", ec);
         fs::remove("/tmp/.X11-unix/X" + std::to_string(display_), ec);
@@ -94,6 +93,21 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         fs::remove(file);
+    }
+    // The first number without a server in a range no end-to-end script
+    // uses, from a place of this process's own so that test programs run
+    // side by side rarely meet.
+    static int free_display() {
+        constexpr int kFirst = 231, kCount = 100;
+        const int offset = static_cast<int>(::getpid() % kCount);
+        for (int i = 0; i < kCount; ++i) {
+            const int n = kFirst + (offset + i) % kCount;
+            std::error_code ec;
+            if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock", ec) &&
+                !fs::exists("/tmp/.X11-unix/X" + std::to_string(n), ec))
+                return n;
+        }
+        return 0;
     }
     bool offered(const std::string& target) {
         if (target == "image/png") return plat::clipboard_picture({}).has_value();

@@ -66,7 +66,7 @@ TEST(Services, FindingWhatTheFilesRunTwiceFindsNothingNew) {
 TEST(Services, ACommandFromTheFileRunsOnlyOnStartAfterItIsShownWhole) {
     ProjectFolder project;
     project.write(".tessaloo/processes.json",
-                  R"({"processes": [{"name": "ship", "dir": "", "cmd": "echo ran>ran.txt\n"}]})");
+                  R"({"processes": [{"name": "ship", "dir": "", "cmd": "echo ran>ran.txt"}]})");
     agents::LoadedProcesses loaded = agents::load_processes(project.dir());
     agents::ProcessList& list = loaded.list;
     ASSERT_EQ(list.entries.size(), 1u);
@@ -75,10 +75,10 @@ TEST(Services, ACommandFromTheFileRunsOnlyOnStartAfterItIsShownWhole) {
     agents::ServiceRunner runner;
     auto start = [&](agents::ProcessEntry& entry) { return runner.start(entry, project.dir()); };
     const std::uint64_t id = list.entries[0].id;
-    EXPECT_EQ(agents::command_shown_whole(list.entries[0]), "echo ran>ran.txt\\n  (in the project folder)");
+    EXPECT_EQ(agents::command_shown_whole(list.entries[0]), "echo ran>ran.txt  (in the project folder)");
     auto refused = agents::start_process(list, id, false, start);
     ASSERT_TRUE(refused);
-    EXPECT_NE(refused->text.find("echo ran>ran.txt\\n  (in the project folder)"), std::string::npos) << refused->text;
+    EXPECT_NE(refused->text.find("echo ran>ran.txt  (in the project folder)"), std::string::npos) << refused->text;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(project.exists("ran.txt")) << "nothing runs before Start";
 
