@@ -26,6 +26,7 @@
 #include "plat/window_handle.h"
 #include "render/fonts.h"
 #include "space/agents/crew.h"
+#include "space/agents/processes.h"
 #include "term/relay.h"
 
 namespace app {
@@ -122,6 +123,9 @@ struct App {
     Project project;
     // The open project's crew; the built-in one while none is open.
     agents::Crew crew = agents::default_crew();
+    // Its process list as processes.json keeps it; read on open, started
+    // only by the user's Start.
+    agents::ProcessList processes;
     Views views;
     WindowPlacement placement;
     std::vector<AppCommand> commands;

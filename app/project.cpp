@@ -197,10 +197,14 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
 
     core::Workspace& open = *project.open;
-    // Opening reads the crew; a project from before agents.json has its
-    // tasks renumbered once, after the file is written.
+    // Opening reads the crew and the process list; a project from before
+    // agents.json has its tasks renumbered once, after the file is written.
+    // Nothing of the process list starts here.
     agents::OpenedCrew crew = agents::open_crew(open.folder, agents::task_file_renumbering(open.folder));
     app.crew = std::move(crew.crew);
+    agents::LoadedProcesses processes = agents::load_processes(open.folder);
+    app.processes = std::move(processes.list);
+    if (processes.problem) crew.notices.push_back(std::move(*processes.problem));
     for (agents::JobNotice& notice : crew.notices)
         project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
 
@@ -244,6 +248,7 @@ void close_project(App& app, Project& project) {
     project.seen.reset();
     project.open.reset();
     app.crew = agents::default_crew();
+    app.processes = {};
     project.last_saved.reset();
     project.saving_off = false;
     project.save_deadline.reset();

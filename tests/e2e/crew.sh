@@ -3,7 +3,8 @@
 # gets the built-in crew written at its first open and its tasks' agents
 # renumbered once; later opens change nothing. A project whose agents.json
 # cannot be written (its .tessaloo folder is a link) and one whose
-# agents.json is damaged keep their files as they are.
+# agents.json or processes.json is damaged keep their files as they are,
+# and a processes.json's commands do not run when the project opens.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: crew.sh <linux build folder>}
@@ -101,6 +102,19 @@ open_once "$work/linked"
 [[ ! -e "$work/target/agents.json" ]] || fail "agents.json was written through the link"
 [[ "$(sha256sum <"$work/target/tasks.json")" == "$original" ]] || fail "tasks were renumbered without agents.json"
 
+# A cloned project's processes.json: opening it runs none of its commands.
+mkdir -p "$work/cloned/.tessaloo"
+printf '{"processes": [{"name": "web", "dir": "", "cmd": "touch %s/ran"}]}\n' "$work" \
+  >"$work/cloned/.tessaloo/processes.json"
+open_once "$work/cloned"
+[[ ! -e "$work/ran" ]] || fail "opening the project ran a command of its processes.json"
+
+# A damaged processes.json is reported and left as it is.
+printf '{"processes": [' >"$work/cloned/.tessaloo/processes.json"
+open_once "$work/cloned"
+(( $(notice_colours) > 10 )) || fail "no notice said the processes could not be read"
+[[ "$(cat "$work/cloned/.tessaloo/processes.json")" == '{"processes": [' ]] || fail "the damaged processes.json was written over"
+
 # A damaged agents.json is left as it is, and so are the tasks.
 mkdir -p "$work/damaged/.tessaloo"
 printf '%s\n' "$tasks" >"$work/damaged/.tessaloo/tasks.json"
@@ -110,4 +124,4 @@ open_once "$work/damaged"
 [[ "$(cat "$work/damaged/.tessaloo/agents.json")" == '{"agents": [' ]] || fail "the damaged agents.json was written over"
 [[ "$(agents_of "$work/damaged/.tessaloo/tasks.json")" == "1 2 6 7 | 6 3" ]] || fail "a damaged crew renumbered the tasks"
 
-echo "crew.sh: the crew was written and the tasks renumbered once; linked and damaged crews were left alone"
+echo "crew.sh: the crew was written and the tasks renumbered once; linked and damaged crews and process lists were left alone, and no command ran on open"

@@ -98,7 +98,7 @@ protected:
     // uses, from a place of this process's own so that test programs run
     // side by side rarely meet.
     static int free_display() {
-        constexpr int kFirst = 231, kCount = 100;
+        constexpr int kFirst = 401, kCount = 100;
         const int offset = static_cast<int>(::getpid() % kCount);
         for (int i = 0; i < kCount; ++i) {
             const int n = kFirst + (offset + i) % kCount;
