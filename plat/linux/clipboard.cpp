@@ -2,7 +2,11 @@
 
 #include <png.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "plat/launch.h"
 #include "plat/linux/sdl.h"
@@ -13,6 +17,9 @@ namespace {
 
 // More than any picture of max_picture_side squared could need as PNG.
 constexpr std::size_t kMaxClipboardBytes = 1ull << 30;
+// A clipboard owner that never answers would hold xclip, and the paste,
+// for ever: past this the tool is ended and the paste finds nothing.
+constexpr auto kClipboardDeadline = std::chrono::seconds(5);
 
 // The clipboard's content of one type as the xclip tool hands it over;
 // nothing when the tool is missing, fails or the type is not offered.
@@ -27,19 +34,36 @@ std::optional<std::string> xclip_output(std::string_view target) {
     auto child = start_process(plan, ChildStreams{&*null_device, &pipe->write, &*null_device});
     pipe->write.close();
     if (!child) return std::nullopt;
+    // The watchdog ends the tool only before it is waited for, so it never
+    // signals a process id the system may have handed on.
+    std::mutex mutex;
+    std::condition_variable read_all;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!read_all.wait_for(lock, kClipboardDeadline, [&] { return finished; })) child->terminate();
+    });
     std::string bytes;
+    bool too_large = false;
     char buffer[65536];
     while (true) {
         auto got = read_stream(pipe->read, buffer, sizeof buffer);
         if (!got || *got == 0) break;
         if (bytes.size() + *got > kMaxClipboardBytes) {
+            too_large = true;
             child->terminate();
-            child->wait();
-            return std::nullopt;
+            break;
         }
         bytes.append(buffer, *got);
     }
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    read_all.notify_one();
+    watchdog.join();
     auto status = child->wait();
+    if (too_large) return std::nullopt;
     if (!status || *status != 0) return std::nullopt;
     return bytes;
 }

@@ -27,6 +27,8 @@ std::vector<DetectedService> detect_services(std::string_view project);
 inline constexpr std::size_t kLogMaxLines = 5000;
 inline constexpr std::size_t kLogMaxBytes = 1'048'576;
 
+// Lives on the UI thread and is called there: on Linux a started program
+// ends with the thread that started it.
 class ServiceRunner {
 public:
     ServiceRunner();
