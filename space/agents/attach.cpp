@@ -105,10 +105,11 @@ bool attach_file_dialog(JobFlags& flags, plat::WindowHandle owner, HandBack<Atta
     return true;
 }
 
-std::optional<Attachment> on_attach_dialog_result(JobFlags& flags, const AttachDialogResult& result) {
+AttachOutcome on_attach_dialog_result(JobFlags& flags, const AttachDialogResult& result) {
     flags.finish(JobKind::FileDialog);
-    if (!result.path) return std::nullopt;
-    return Attachment{attachment_kind_of_path(*result.path), *result.path};
+    if (result.problem) return {std::nullopt, JobNotice{NoticeKind::Error, "The file dialog did not open", *result.problem}};
+    if (!result.path) return {};
+    return {Attachment{attachment_kind_of_path(*result.path), *result.path}, std::nullopt};
 }
 
 TaskFile find_task_file(std::string_view project, const std::optional<std::string>& worktree, std::string_view path) {

@@ -49,8 +49,13 @@ struct AttachDialogResult {
 };
 // Starts the dialog on a thread of its own unless one is open (the flag).
 bool attach_file_dialog(JobFlags& flags, plat::WindowHandle owner, HandBack<AttachDialogResult> hand_back);
-// On the UI thread: clears the flag; a chosen path becomes an attachment.
-std::optional<Attachment> on_attach_dialog_result(JobFlags& flags, const AttachDialogResult& result);
+// On the UI thread: clears the flag; a chosen path becomes an attachment,
+// and a system without a file chooser gets the notice that says so.
+struct AttachOutcome {
+    std::optional<Attachment> attachment;
+    std::optional<JobNotice> notice;
+};
+AttachOutcome on_attach_dialog_result(JobFlags& flags, const AttachDialogResult& result);
 
 // Where a path named by a task opens: inside the task's worktree when the
 // file is there, else inside the project. Leading separators are dropped;
