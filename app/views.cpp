@@ -126,7 +126,7 @@ std::optional<std::string> open_saved_space(App& app, Views& views, const core::
             problem = *failed;
             continue;
         }
-        app.panes.back().note = i < saved.notes.size() ? saved.notes[i] : std::string();
+        if (i < saved.notes.size()) app.panes.back().note = note_from_saved(saved.notes[i], {}, 0, 0);
     }
     if (app.panes.size() == first_new) {
         PaneSpec spec;
