@@ -115,7 +115,15 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                        app.layout_changed = true;
                    },
                    [&](const action::FocusPane& a) { focus_pane(app, views, a.pane); },
-                   [&](const action::ClosePane& a) { close_pane(app, a.pane); },
+                   [&](const action::ClosePane& a) {
+                       // Unsaved words in its note are shown rather than lost.
+                       if (a.pane < app.panes.size() && app.panes[a.pane].note.dirty &&
+                           !note_is_blank(app.panes[a.pane].note.text)) {
+                           show_note(app, a.pane);
+                           return;
+                       }
+                       close_pane(app, a.pane);
+                   },
                    [&](const action::ClearPane& a) { clear_pane(app, a.pane); },
                    [&](const action::ShowSpace& a) { switch_view(app, views, true, a.space); },
                    [&](const action::CloseSpace& a) { close_space(app, views, a.space); },
@@ -136,6 +144,12 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    [&](const action::Minimize&) { plat::minimize_window(app.main_window); },
                    [&](const action::ToggleMaximize&) { toggle_maximize(app); },
                    [&](const action::CloseWindow&) { app.close_requested = true; },
+                   [&](const action::ToggleNote& a) { toggle_note(app, a.pane); },
+                   [&](const action::NoteCommand& a) {
+                       if (a.command <= std::uint8_t(NoteFormat::spacing))
+                           note_command(app, NoteFormat(a.command), a.value);
+                   },
+                   [&](const action::SaveNote&) { save_note(app); },
                },
                action);
     app.needs_frame = true;

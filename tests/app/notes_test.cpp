@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "app/actions.h"
 #include "app/app.h"
+#include "app/commands.h"
 #include "app/frame.h"
 #include "app/notestore.h"
 #include "app/route.h"
@@ -177,6 +181,48 @@ TEST(NoteStore, an_unchanged_note_leaves_its_record_unchanged) {
     EXPECT_EQ(after->styles, before.styles);
     EXPECT_EQ(after->size, 0.0f);
     EXPECT_EQ(after->line, 1.2f);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(NoteActions, toggle_format_save_and_close_guard) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessaloo-notes-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    App app = window_with_panes(2);
+    app.project.open = core::new_workspace(folder.string());
+    app.project.session_restored = true;
+    Views views;
+
+    apply_action(app, app.project, views, action::ToggleNote{std::nullopt});
+    ASSERT_TRUE(app.notes.open);
+    route_key(app, std::string("abc"));
+    app.workspace_note.anchor = 0;
+    apply_action(app, app.project, views, action::NoteCommand{0, 0});
+    EXPECT_EQ(app.workspace_note.runs, (core::SpanList{{0, 3, bold()}}));
+    EXPECT_TRUE(app.workspace_note.dirty);
+    apply_action(app, app.project, views, action::SaveNote{});
+    EXPECT_FALSE(app.notes.focused);
+    EXPECT_FALSE(app.workspace_note.dirty);
+    const core::WorkspaceLoad load = core::load_workspace(folder.string());
+    ASSERT_TRUE(load.workspace.note);
+    EXPECT_EQ(load.workspace.note->text, "abc");
+    EXPECT_EQ(load.workspace.note->styles, "0-3:b");
+    dispatch_command(app, app.project, views, command::ToggleWorkspaceNote{});
+    EXPECT_FALSE(app.notes.open);
+
+    // A pane whose note holds unsaved words shows it instead of closing.
+    app.panes[1].group.space = 7;  // not saved with the workspace
+    answer_note(app, {11, "write", "keep me"});
+    apply_action(app, app.project, views, action::ClosePane{1});
+    EXPECT_FALSE(app.panes[1].closing);
+    EXPECT_TRUE(app.notes.open);
+    EXPECT_EQ(app.notes.pane, 11u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
