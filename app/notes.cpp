@@ -256,8 +256,10 @@ void paint_notes(App& app, render::Canvas& canvas) {
     if (workspace) owner = app.project.open ? app.project.open->name : std::string();
     else if (auto index = pane_index(app, *app.notes.pane)) owner = pane_title(app.panes[*index]);
     const Rect area = notes_area(app);
+    // While the workspace file cannot be written its note says so.
+    const bool blocked = workspace && app.project.saving_off && note->dirty && !note_is_blank(note->text);
     const NoteCardModel model = note_card_model(*note, owner, workspace ? -1 : std::int64_t(app.focused), area,
-                                                app.notes.warning, workspace ? workspace_wording : space_wording);
+                                                app.notes.warning || blocked, workspace ? workspace_wording : space_wording);
     NoteCardInputs inputs;
     inputs.zoom = note_zoom(app);
     inputs.scale = app.ui_scale;

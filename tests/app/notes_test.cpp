@@ -227,3 +227,65 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(NoteEditorPointer, a_second_press_at_one_pixel_selects_a_word_and_a_drag_below_scrolls) {
+    App app = window_with_panes(1);
+    ctrl_shift(app, "E");
+    std::string text = "alpha beta";
+    for (int i = 0; i < 80; ++i) text += "\nline";
+    route_key(app, text);
+    app.workspace_note.anchor = app.workspace_note.caret = 0;
+    app.notes.cache.layout.scroll_to_caret = true;
+    paint_frame(app, std::nullopt);
+    const Rect area = app.notes.cache.text_area;
+    ASSERT_TRUE(app.notes.cache.has_scrollbar);
+
+    const std::int32_t x = area.x + 2, y = area.y + 3;
+    ASSERT_TRUE(notes_press(app, x, y, false));
+    notes_press(app, x, y, true);
+    EXPECT_EQ(app.workspace_note.anchor, app.workspace_note.caret);
+    ASSERT_TRUE(notes_press(app, x, y, false));  // well within 0.4 s
+    notes_press(app, x, y, true);
+    EXPECT_EQ(app.workspace_note.anchor, 0u);
+    EXPECT_EQ(app.workspace_note.caret, 5u);  // "alpha"
+    // One pixel away only moves the caret.
+    app.notes.last_press.reset();
+    notes_press(app, x, y, false);
+    notes_press(app, x, y, true);
+    notes_press(app, x + 1, y, false);
+    EXPECT_EQ(app.workspace_note.anchor, app.workspace_note.caret);
+
+    // A selection drag 40 pixels below the text scrolls by 20 each move.
+    const float before = app.notes.cache.scroll;
+    ASSERT_TRUE(notes_pointer_move(app, x, area.y + area.h - 1 + 40));
+    EXPECT_EQ(app.notes.cache.scroll, before + 20);
+    notes_pointer_move(app, x, area.y + area.h - 1 + 40);
+    EXPECT_EQ(app.notes.cache.scroll, before + 40);
+    EXPECT_GT(app.workspace_note.caret, app.workspace_note.anchor);
+    notes_press(app, x, y, true);
+    EXPECT_FALSE(notes_pointer_move(app, x, y));  // the drag ended
+}
+
+TEST(NoteEditorPointer, the_wheel_scrolls_and_ctrl_wheel_sizes_the_text) {
+    App app = window_with_panes(1);
+    ctrl_shift(app, "E");
+    std::string text = "top";
+    for (int i = 0; i < 80; ++i) text += "\nline";
+    route_key(app, text);
+    paint_frame(app, std::nullopt);
+    app.notes.cache.scroll = 0;
+    ASSERT_TRUE(notes_wheel(app, -1));
+    EXPECT_EQ(app.notes.cache.scroll, 3.0f * float(app.notes.cache.line_height));
+    app.modifiers.control = true;
+    app.workspace_note.anchor = 0;
+    app.workspace_note.caret = 3;
+    ASSERT_TRUE(notes_wheel(app, 1));
+    ASSERT_EQ(app.workspace_note.runs.size(), 1u);
+    EXPECT_EQ(app.workspace_note.runs[0].style.size, 16);
+}
+
+}  // namespace
+}  // namespace app
