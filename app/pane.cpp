@@ -226,6 +226,7 @@ term::NoteReply answer_note(App& app, const term::NoteRequest& request) {
     if (!index) return {false, "no pane " + std::to_string(request.pane) + " in this window"};
     auto answer = apply_note_request(app.panes[*index].note, request.operation, request.text);
     if (!answer) return {false, "unknown note operation \"" + request.operation + "\""};
+    if (app.notes.pane == request.pane) app.notes.cache.layout.stale = true;
     app.needs_frame = true;
     return {true, *answer};
 }
