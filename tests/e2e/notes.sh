@@ -95,5 +95,19 @@ after=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
 (( after > 4 )) || fail "the note's first line shows $after colours (before opening it: $before): no text"
 cp "$work/shot.png" "$build/notes-e2e.png" 2>/dev/null
 grep -q '"styles": "9-16:b"' "$file" || fail "the bold run is gone from the workspace file"
+
+# A pane's note written from its shell shows when that note is opened and
+# is saved with the pane.
+xdotool key Escape ctrl+shift+e
+sleep 0.5
+xdotool type --delay 30 "\"$program\" note write 'from the shell'"
+xdotool key Return
+wait_for note_saved '"note": "from the shell"' || fail "the pane's note was not saved with it"
+read -r x y w h < <(first_line_box)
+before=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
+xdotool key ctrl+shift+m
+sleep 1
+after=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
+(( after > 4 && after != before )) || fail "the pane's note shows $after colours (before: $before): no text"
 stop_program
-echo "notes.sh: the workspace note kept its text and bold word across a resize and a restart; screenshot $build/notes-e2e.png"
+echo "notes.sh: the workspace note kept its text and bold word across a resize and a restart, and a pane note written from its shell showed; screenshot $build/notes-e2e.png"
