@@ -75,12 +75,19 @@ bool join_step(NoteUndo& last, std::uint64_t position, std::string_view removed,
     return true;
 }
 
+// What a step holds, for the history's cap: its texts, and the run list a
+// change of styles keeps.
+std::uint64_t step_bytes(const NoteUndo& step) {
+    return step.removed.size() + step.inserted.size() +
+           (step.other_runs ? step.other_runs->size() * sizeof(core::Span) : 0);
+}
+
 void push_step(NoteText& note, NoteUndo step) {
-    note.history_size += step.removed.size() + step.inserted.size();
+    note.history_size += step_bytes(step);
     note.history.push_back(std::move(step));
     while (note.history_size > note_history_cap && note.history.size() > 1) {
         const NoteUndo& oldest = note.history.front();
-        note.history_size -= oldest.removed.size() + oldest.inserted.size();
+        note.history_size -= step_bytes(oldest);
         note.history.pop_front();
     }
 }
@@ -183,7 +190,7 @@ bool undo_note(NoteText& note) {
     if (note.history.empty()) return false;
     NoteUndo step = std::move(note.history.back());
     note.history.pop_back();
-    note.history_size -= step.removed.size() + step.inserted.size();
+    note.history_size -= step_bytes(step);
     apply_step(note, step, false);
     note.redo.push_back(std::move(step));
     note.joinable = false;
@@ -197,7 +204,7 @@ bool redo_note(NoteText& note) {
     NoteUndo step = std::move(note.redo.back());
     note.redo.pop_back();
     apply_step(note, step, true);
-    note.history_size += step.removed.size() + step.inserted.size();
+    note.history_size += step_bytes(step);
     note.history.push_back(std::move(step));
     note.joinable = false;
     note.pending.reset();

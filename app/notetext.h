@@ -63,7 +63,7 @@ struct NoteText {
 
     std::deque<NoteUndo> history;  // oldest first
     std::vector<NoteUndo> redo;
-    std::uint64_t history_size = 0;
+    std::uint64_t history_size = 0;  // bytes the history holds
 
     std::uint64_t selection_start() const { return std::min(anchor, caret); }
     std::uint64_t selection_end() const { return std::max(anchor, caret); }
