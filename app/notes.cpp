@@ -18,7 +18,11 @@ NoteFaceCache& faces_of(App& app) {
     return *app.notes.faces;
 }
 
-float note_zoom(const App& app) { return app.ui_scale; }
+// Pixels per size unit: the Size choice's percentage at the UI scale.
+float note_zoom(const App& app) {
+    const std::size_t choice = std::min<std::size_t>(app.choices[1], ui_size_percent.size() - 1);
+    return ui_size_percent[choice] / 100 * app.ui_scale;
+}
 
 // The notes panel's share of the window: the area below the top bar.
 Rect notes_area(const App& app) {
