@@ -158,6 +158,15 @@ bool notes_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         if (app.focused < app.panes.size()) toggle_note(app, app.focused);
         return true;
     }
+    // Closing a pane whose note holds unsaved words shows the note instead.
+    if (is_ctrl_shift_letter(key, app.modifiers, 'w') && app.focused < app.panes.size()) {
+        workspace_notes_saved(app);
+        const NoteText& note = app.panes[app.focused].note;
+        if (note.dirty && !note_is_blank(note.text)) {
+            show_note(app, app.focused);
+            return true;
+        }
+    }
     NoteText* note = app.notes.focused ? shown_note(app) : nullptr;
     if (!note) return false;
     const NotepadKeyResult result = notepad_key(*note, app.notes.cache.layout, faces_of(app), key, app.modifiers, [&app] {

@@ -5,7 +5,8 @@
 // each change, with the workspace.
 //
 // Ctrl+Shift+E opens and closes the workspace note, Ctrl+Shift+M the focused
-// pane's note.
+// pane's note; Ctrl+Shift+W on a pane whose note holds unsaved words opens
+// that note instead of closing the pane.
 
 #include <chrono>
 #include <cstdint>

@@ -222,6 +222,11 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     EXPECT_FALSE(app.panes[1].closing);
     EXPECT_TRUE(app.notes.open);
     EXPECT_EQ(app.notes.pane, 11u);
+    app.notes = NotesPanel{};
+    app.focused = 1;
+    ctrl_shift(app, "W");
+    EXPECT_FALSE(app.panes[1].closing);
+    EXPECT_EQ(app.notes.pane, 11u);
     std::filesystem::remove_all(folder);
 }
 
