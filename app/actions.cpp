@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/closeguard.h"
 #include "app/pickers.h"
 #include "app/project.h"
 #include "app/settingsave.h"
@@ -116,17 +117,15 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    },
                    [&](const action::FocusPane& a) { focus_pane(app, views, a.pane); },
                    [&](const action::ClosePane& a) {
-                       // Unsaved words in its note are shown rather than lost.
-                       if (a.pane < app.panes.size() && app.panes[a.pane].note.dirty &&
-                           !note_is_blank(app.panes[a.pane].note.text)) {
-                           show_note(app, a.pane);
-                           return;
-                       }
-                       close_pane(app, a.pane);
+                       // Unsaved words in its note are shown before anything is asked.
+                       if (note_stops_close(app, a.pane)) return;
+                       if (confirm_close_pane(app, a.pane)) close_pane(app, a.pane);
                    },
                    [&](const action::ClearPane& a) { clear_pane(app, a.pane); },
                    [&](const action::ShowSpace& a) { switch_view(app, views, true, a.space); },
-                   [&](const action::CloseSpace& a) { close_space(app, views, a.space); },
+                   [&](const action::CloseSpace& a) {
+                       if (confirm_close_space(app, a.space)) close_space(app, views, a.space);
+                   },
                    [&](const action::ShowProject& a) {
                        if (!a.keep_view) switch_view(app, views, false, std::nullopt);
                    },

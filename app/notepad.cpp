@@ -317,7 +317,7 @@ NotepadKeyResult notepad_key(NoteText& note, NotepadLayout& layout, NoteMetrics&
         case plat::KeyCode::Down: move_caret_vertically(note, layout, metrics, 1, false, extend); break;
         case plat::KeyCode::PageUp: move_caret_vertically(note, layout, metrics, -1, true, extend); break;
         case plat::KeyCode::PageDown: move_caret_vertically(note, layout, metrics, 1, true, extend); break;
-        case plat::KeyCode::Insert: break;
+        default: break;  // Insert and the function keys do nothing here
     }
     layout.scroll_to_caret = true;
     return result;

@@ -122,6 +122,30 @@ void show_note(App& app, std::optional<std::size_t> pane) {
     }
 }
 
+void show_unsaved_note(App& app, std::size_t pane) {
+    if (pane >= app.panes.size()) return;
+    show_note(app, pane);
+    app.notes.warning = true;
+}
+
+bool note_shown_with_warning(const App& app, std::uint64_t pane_id) {
+    const NotesPanel& notes = app.notes;
+    return notes.open && notes.pane == pane_id && notes.warning;
+}
+
+bool note_stops_close(App& app, std::size_t pane) {
+    if (pane >= app.panes.size()) return false;
+    if (app.panes[pane].note.dirty && !app.panes[pane].group.space && app.project.open) {
+        save_everything(app, app.project);
+        workspace_notes_saved(app);
+    }
+    const Pane& closing = app.panes[pane];
+    if (!closing.note.dirty || note_is_blank(closing.note.text)) return false;
+    if (note_shown_with_warning(app, closing.id)) return false;
+    show_unsaved_note(app, pane);
+    return true;
+}
+
 void note_command(App& app, NoteFormat command, std::uint8_t value) {
     NoteText* note = shown_note(app);
     if (!note) return;
@@ -157,15 +181,6 @@ bool notes_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (is_ctrl_shift_letter(key, app.modifiers, 'm')) {
         if (app.focused < app.panes.size()) toggle_note(app, app.focused);
         return true;
-    }
-    // Closing a pane whose note holds unsaved words shows the note instead.
-    if (is_ctrl_shift_letter(key, app.modifiers, 'w') && app.focused < app.panes.size()) {
-        workspace_notes_saved(app);
-        const NoteText& note = app.panes[app.focused].note;
-        if (note.dirty && !note_is_blank(note.text)) {
-            show_note(app, app.focused);
-            return true;
-        }
     }
     NoteText* note = app.notes.focused ? shown_note(app) : nullptr;
     if (!note) return false;

@@ -5,8 +5,8 @@
 // each change, with the workspace.
 //
 // Ctrl+Shift+E opens and closes the workspace note, Ctrl+Shift+M the focused
-// pane's note; Ctrl+Shift+W on a pane whose note holds unsaved words opens
-// that note instead of closing the pane.
+// pane's note. Closing a pane whose note holds unsaved words opens that note
+// instead; closing it again drops the note.
 
 #include <chrono>
 #include <cstdint>
@@ -51,6 +51,17 @@ void toggle_note(App& app, std::optional<std::size_t> pane);
 // Opens the panel with the keyboard on a note, as the close and quit
 // requests do to show unsaved text.
 void show_note(App& app, std::optional<std::size_t> pane);
+
+// Shows the unsaved note of the pane at this index with its warning, as a
+// refused close or quit does.
+void show_unsaved_note(App& app, std::size_t pane);
+// True when the panel shows this pane's note with its warning: the user saw
+// it, and closing or quitting again drops it.
+bool note_shown_with_warning(const App& app, std::uint64_t pane_id);
+// Before the pane at this index closes: a project pane's note is saved with
+// the workspace first; a note that still holds unsaved words is shown, and
+// true says the close must stop. A second close drops the note.
+bool note_stops_close(App& app, std::size_t pane);
 
 void note_command(App& app, NoteFormat command, std::uint8_t value);
 // Saves the note's owner now and gives up the keyboard.

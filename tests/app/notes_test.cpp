@@ -215,18 +215,34 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     dispatch_command(app, app.project, views, command::ToggleWorkspaceNote{});
     EXPECT_FALSE(app.notes.open);
 
-    // A pane whose note holds unsaved words shows it instead of closing.
+    // A pane whose note holds unsaved words shows it with its warning
+    // instead of closing; closing it again drops the note and closes.
     app.panes[1].group.space = 7;  // not saved with the workspace
+    app.panes[1].exited = true;    // no program runs there to ask about
     answer_note(app, {11, "write", "keep me"});
     apply_action(app, app.project, views, action::ClosePane{1});
     EXPECT_FALSE(app.panes[1].closing);
     EXPECT_TRUE(app.notes.open);
     EXPECT_EQ(app.notes.pane, 11u);
+    EXPECT_TRUE(app.notes.warning);
     app.notes = NotesPanel{};
     app.focused = 1;
     ctrl_shift(app, "W");
-    EXPECT_FALSE(app.panes[1].closing);
+    EXPECT_FALSE(app.panes[1].closing) << "the close key is refused the same way";
     EXPECT_EQ(app.notes.pane, 11u);
+    EXPECT_TRUE(app.notes.warning);
+    route_key(app, plat::KeyCode::Escape);  // the note keeps its card and warning
+    ctrl_shift(app, "W");
+    EXPECT_TRUE(app.panes[1].closing) << "a second close drops the note it showed";
+
+    // A project pane's note goes with the workspace: closing saves it first
+    // and nothing stops the close.
+    answer_note(app, {10, "write", "saved on close"});
+    app.panes[0].exited = true;
+    app.notes = NotesPanel{};
+    apply_action(app, app.project, views, action::ClosePane{0});
+    EXPECT_TRUE(app.panes[0].closing);
+    EXPECT_FALSE(app.notes.open);
     std::filesystem::remove_all(folder);
 }
 

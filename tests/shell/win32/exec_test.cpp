@@ -92,4 +92,11 @@ TEST_F(WindowsRules, builtins_pipes_and_statuses) {
 }
 
 }  // namespace
+// The command line reaches the shell as UTF-16 and its words as UTF-8.
+TEST_F(WindowsRules, arguments_outside_the_code_page_arrive_whole) {
+    ShellRun r = line("echo caf\xC3\xA9 \xF0\x9F\x98\x80 \xE6\x97\xA5");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "caf\xC3\xA9 \xF0\x9F\x98\x80 \xE6\x97\xA5\n");
+}
+
 }  // namespace shell_test
