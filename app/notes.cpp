@@ -281,13 +281,21 @@ void paint_notes(App& app, render::Canvas& canvas) {
     const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
     const bool workspace = !app.notes.pane;
     std::string owner;
-    if (workspace) owner = app.project.open ? app.project.open->name : std::string();
-    else if (auto index = pane_index(app, *app.notes.pane)) owner = pane_title(app.panes[*index]);
+    // The workspace note and the project panes' notes are saved with the
+    // workspace; a space pane's note goes with its space.
+    bool with_workspace = workspace;
+    if (workspace) {
+        owner = app.project.open ? app.project.open->name : std::string();
+    } else if (auto index = pane_index(app, *app.notes.pane)) {
+        owner = pane_title(app.panes[*index]);
+        with_workspace = !app.panes[*index].group.space;
+    }
     const Rect area = notes_area(app);
-    // While the workspace file cannot be written its note says so.
-    const bool blocked = workspace && app.project.saving_off && note->dirty && !note_is_blank(note->text);
+    // While the workspace file cannot be written its notes say so.
+    const bool blocked = with_workspace && app.project.saving_off && note->dirty && !note_is_blank(note->text);
     const NoteCardModel model = note_card_model(*note, owner, workspace ? -1 : std::int64_t(app.focused), area,
-                                                app.notes.warning || blocked, workspace ? workspace_wording : space_wording);
+                                                app.notes.warning || blocked,
+                                                with_workspace ? workspace_wording : space_wording);
     NoteCardInputs inputs;
     inputs.zoom = note_zoom(app);
     inputs.scale = app.ui_scale;
