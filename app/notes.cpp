@@ -195,13 +195,14 @@ bool notes_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     return true;
 }
 
-bool notes_press(App& app, std::int32_t x, std::int32_t y, bool released) {
+bool notes_release(App& app) {
+    if (app.notes.drag == NotesPanel::Drag::none) return false;
+    app.notes.drag = NotesPanel::Drag::none;
+    return true;
+}
+
+bool note_editor_press(App& app, std::int32_t x, std::int32_t y) {
     NotesPanel& notes = app.notes;
-    if (released) {
-        if (notes.drag == NotesPanel::Drag::none) return false;
-        notes.drag = NotesPanel::Drag::none;
-        return true;
-    }
     NoteText* note = shown_note(app);
     if (!note) return false;
     NoteCardCache& cache = notes.cache;

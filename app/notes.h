@@ -73,7 +73,12 @@ void keep_notes_focus(App& app);
 
 // Input of the main window, offered to the panel first; true when taken.
 bool notes_key(App& app, const std::variant<plat::KeyCode, std::string>& key);
-bool notes_press(App& app, std::int32_t x, std::int32_t y, bool released);
+// A left press: inside the card it takes the keyboard, starts a text or
+// scroll bar drag, or selects a word on a second press at one pixel; a
+// press elsewhere gives the keyboard back and is not taken.
+bool note_editor_press(App& app, std::int32_t x, std::int32_t y);
+// The left button's release ends a drag in the card.
+bool notes_release(App& app);
 bool notes_pointer_move(App& app, std::int32_t x, std::int32_t y);
 bool notes_wheel(App& app, float vertical);
 

@@ -489,7 +489,7 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 }
 
 void route_button(App& app, std::uint8_t button, bool released) {
-    if (button == 0 && notes_press(app, app.pointer_x, app.pointer_y, released)) return;
+    if (button == 0 && (released ? notes_release(app) : note_editor_press(app, app.pointer_x, app.pointer_y))) return;
     if (released && button == 0 && app.tab_drag) {
         const App::TabDrag drag = *app.tab_drag;
         const std::optional<std::size_t> target = drop_target(app);

@@ -96,10 +96,10 @@ TEST(Notes, a_press_outside_the_card_hands_the_keyboard_back) {
     route_key(app, std::string("words here"));
     paint_frame(app, std::nullopt);
     const Rect area = app.notes.cache.text_area;
-    EXPECT_TRUE(notes_press(app, area.x + 1, area.y + 2, false));
+    EXPECT_TRUE(note_editor_press(app, area.x + 1, area.y + 2));
     EXPECT_EQ(app.workspace_note.caret, 0u);
-    notes_press(app, 0, 0, true);
-    EXPECT_FALSE(notes_press(app, 2, app.frame_height - 2, false));
+    notes_release(app);
+    EXPECT_FALSE(note_editor_press(app, 2, app.frame_height - 2));
     EXPECT_FALSE(app.notes.focused);
     EXPECT_TRUE(app.notes.open);
 }
@@ -265,18 +265,18 @@ TEST(NoteEditorPointer, a_second_press_at_one_pixel_selects_a_word_and_a_drag_be
     ASSERT_TRUE(app.notes.cache.has_scrollbar);
 
     const std::int32_t x = area.x + 2, y = area.y + 3;
-    ASSERT_TRUE(notes_press(app, x, y, false));
-    notes_press(app, x, y, true);
+    ASSERT_TRUE(note_editor_press(app, x, y));
+    notes_release(app);
     EXPECT_EQ(app.workspace_note.anchor, app.workspace_note.caret);
-    ASSERT_TRUE(notes_press(app, x, y, false));  // well within 0.4 s
-    notes_press(app, x, y, true);
+    ASSERT_TRUE(note_editor_press(app, x, y));  // well within 0.4 s
+    notes_release(app);
     EXPECT_EQ(app.workspace_note.anchor, 0u);
     EXPECT_EQ(app.workspace_note.caret, 5u);  // "alpha"
     // One pixel away only moves the caret.
     app.notes.last_press.reset();
-    notes_press(app, x, y, false);
-    notes_press(app, x, y, true);
-    notes_press(app, x + 1, y, false);
+    note_editor_press(app, x, y);
+    notes_release(app);
+    note_editor_press(app, x + 1, y);
     EXPECT_EQ(app.workspace_note.anchor, app.workspace_note.caret);
 
     // A selection drag 40 pixels below the text scrolls by 20 each move.
@@ -286,7 +286,7 @@ TEST(NoteEditorPointer, a_second_press_at_one_pixel_selects_a_word_and_a_drag_be
     notes_pointer_move(app, x, area.y + area.h - 1 + 40);
     EXPECT_EQ(app.notes.cache.scroll, before + 40);
     EXPECT_GT(app.workspace_note.caret, app.workspace_note.anchor);
-    notes_press(app, x, y, true);
+    notes_release(app);
     EXPECT_FALSE(notes_pointer_move(app, x, y));  // the drag ended
 }
 
