@@ -75,11 +75,12 @@ bool join_step(NoteUndo& last, std::uint64_t position, std::string_view removed,
     return true;
 }
 
-// What a step holds, for the history's cap: its texts, and the run list a
-// change of styles keeps.
+// What a step holds, for the history's cap: the record itself, its texts
+// and its run lists, so that many small steps count as well as one large.
 std::uint64_t step_bytes(const NoteUndo& step) {
-    return step.removed.size() + step.inserted.size() +
-           (step.other_runs ? step.other_runs->size() * sizeof(core::Span) : 0);
+    const std::size_t runs =
+        step.removed_runs.size() + step.inserted_runs.size() + (step.other_runs ? step.other_runs->size() : 0);
+    return sizeof(NoteUndo) + step.removed.size() + step.inserted.size() + runs * sizeof(core::Span);
 }
 
 void push_step(NoteText& note, NoteUndo step) {
@@ -155,10 +156,11 @@ void edit_note(NoteText& note, std::uint64_t position, std::uint64_t removed, st
     core::SpanList inserted_runs;
     if (!style.empty() && !inserted.empty()) inserted_runs.push_back({0, inserted.size(), style});
 
+    const std::uint64_t last_bytes = note.history.empty() ? 0 : step_bytes(note.history.back());
     bool joined = kind != edit_replace && note.joinable && !note.history.empty() &&
                   join_step(note.history.back(), position, removed_text, removed_runs, inserted, inserted_runs, kind);
     if (joined) {
-        note.history_size += removed_text.size() + inserted.size();
+        note.history_size += step_bytes(note.history.back()) - last_bytes;
     } else {
         push_step(note, NoteUndo{removed_text, std::string(inserted), removed_runs, inserted_runs, position,
                                  note.anchor, note.caret, kind, std::nullopt, 0, 0});

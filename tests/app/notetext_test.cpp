@@ -157,10 +157,22 @@ TEST(NoteText, the_history_cap_drops_old_steps_but_never_the_newest) {
     const std::string huge(note_history_cap + 10, 'x');
     edit_note(note, note.caret, 0, huge, edit_replace, {});
     EXPECT_EQ(note.history.size(), 1u);
-    EXPECT_EQ(note.history_size, huge.size());
+    EXPECT_EQ(note.history_size, sizeof(NoteUndo) + huge.size());
     ASSERT_TRUE(undo_note(note));
     EXPECT_EQ(note.text, "abc\ndefgh");
     EXPECT_FALSE(undo_note(note));
+    EXPECT_EQ(note.history_size, 0u);
+
+    // Many one-letter steps count their records too: the history stays
+    // within the cap however small each step is.
+    NoteText small;
+    const std::uint64_t steps = note_history_cap / sizeof(NoteUndo) + 100;
+    for (std::uint64_t i = 0; i < steps; ++i) {
+        edit_note(small, small.caret, 0, "a", edit_replace, {});
+        edit_note(small, small.caret - 1, 1, "", edit_replace, {});
+    }
+    EXPECT_LE(small.history_size, note_history_cap);
+    EXPECT_LT(small.history.size(), 2 * steps);
 }
 
 TEST(NoteText, saved_runs_past_the_text_are_clipped) {
