@@ -243,19 +243,25 @@ bool note_editor_press(App& app, std::int32_t x, std::int32_t y) {
     return true;
 }
 
-bool notes_pointer_move(App& app, std::int32_t x, std::int32_t y) {
+bool drag_in_notepad(App& app, std::int32_t x, std::int32_t y) {
     NotesPanel& notes = app.notes;
     NoteText* note = shown_note(app);
-    const bool hot = note && notes.cache.has_scrollbar && (notes.cache.track.contains(x, y) || notes.drag == NotesPanel::Drag::thumb);
-    if (hot != notes.cache.scrollbar_hot) {
-        notes.cache.scrollbar_hot = hot;
-        app.needs_frame = true;
-    }
     if (!note || notes.drag == NotesPanel::Drag::none) return false;
     if (notes.drag == NotesPanel::Drag::text) drag_text_to(app, *note, x, y);
     else drag_thumb_to(app, y);
     app.needs_frame = true;
     return true;
+}
+
+bool notes_pointer_move(App& app, std::int32_t x, std::int32_t y) {
+    NotesPanel& notes = app.notes;
+    const bool hot = shown_note(app) && notes.cache.has_scrollbar &&
+                     (notes.cache.track.contains(x, y) || notes.drag == NotesPanel::Drag::thumb);
+    if (hot != notes.cache.scrollbar_hot) {
+        notes.cache.scrollbar_hot = hot;
+        app.needs_frame = true;
+    }
+    return drag_in_notepad(app, x, y);
 }
 
 bool notes_wheel(App& app, float vertical) {

@@ -79,7 +79,11 @@ bool notes_key(App& app, const std::variant<plat::KeyCode, std::string>& key);
 bool note_editor_press(App& app, std::int32_t x, std::int32_t y);
 // The left button's release ends a drag in the card.
 bool notes_release(App& app);
+// A pointer move: lights the scroll bar under it and goes on with a drag.
 bool notes_pointer_move(App& app, std::int32_t x, std::int32_t y);
+// A text drag moves the caret (scrolling when the pointer is above or below
+// the text), a scroll bar drag the scroll; false without a drag.
+bool drag_in_notepad(App& app, std::int32_t x, std::int32_t y);
 bool notes_wheel(App& app, float vertical);
 
 void paint_notes(App& app, render::Canvas& canvas);
