@@ -32,16 +32,6 @@ wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
   for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-shell_pid=""
-# A pane's program runs under the pane's keeper, a child of the program.
-find_shell() {
-  local keeper
-  for keeper in $(pgrep -P "$app_pid"); do
-    shell_pid=$(pgrep -P "$keeper" -f tessaloo_shell | head -n 1)
-    [[ -n "$shell_pid" ]] && return 0
-  done
-  return 1
-}
 wait_for 20 find_shell || fail "no shell runs under the program"
 has_grid() { [[ -n "$(field grid)" ]]; }
 wait_for 20 has_grid || fail "no frame of the pane was drawn"
