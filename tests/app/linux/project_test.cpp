@@ -174,9 +174,14 @@ TEST(ProjectOpen, an_unreadable_file_is_never_written_over) {
     EXPECT_NE(window.project.save_problem->find("Changes are not saved."), std::string::npos);
     ASSERT_EQ(app::spawn_terminal_pane(window.app, {}, {}, false), std::nullopt);
     window.settle();
+    app::toggle_note(window.app, std::nullopt);
+    app::apply_note_request(window.app.workspace_note, "write", "kept in memory");
     app::save_workspace_now(window.app, window.project);
     app::save_everything(window.app, window.project);
+    app::save_note(window.app);
     EXPECT_TRUE(fs::is_directory(folder / ".tessaloo" / "workspace.json" / "inside"));
+    EXPECT_TRUE(window.app.workspace_note.dirty) << "a note that could not be written stays unsaved";
+    EXPECT_EQ(window.app.workspace_note.text, "kept in memory");
     EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json.tmp"));
     fs::remove_all(root);
 }
