@@ -14,6 +14,8 @@
 #include "app/findbar.h"
 #include "app/keys.h"
 #include "app/mainwindow.h"
+#include "app/notes.h"
+#include "app/notetext.h"
 #include "app/pane.h"
 #include "app/present.h"
 #include "app/project.h"
@@ -129,6 +131,8 @@ struct App {
     Views views;
     WindowPlacement placement;
     std::vector<AppCommand> commands;
+    NoteText workspace_note;  // saved with the open project's workspace
+    NotesPanel notes;
 
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the
