@@ -75,7 +75,9 @@ void append_cell_text(std::uint32_t code, std::string& out);
 std::uint32_t extend_cluster(std::uint32_t code, std::uint32_t next);
 
 // Columns (0, 1 or 2) that a cell's content takes: 2 for a flag (a regional
-// indicator followed by more), else the width of its first code point.
+// indicator followed by more) and for a narrow symbol in its emoji form (its
+// first code point followed by U+FE0F), else the width of its first code
+// point.
 std::uint8_t cell_width(std::uint32_t code);
 
 // The same operations on a given table.

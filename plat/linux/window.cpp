@@ -148,13 +148,37 @@ void hide_window(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) SDL_HideWindow(r->window);
 }
 
+namespace {
+
+// The main window as a message box's parent: the box then goes through that
+// window's own video driver, and not first through another driver's helper
+// program, which may fail without a desktop session.
+SDL_Window* message_box_parent() {
+    sdl::Record* main = sdl::find(sdl::state().main_window);
+    return main ? main->window : nullptr;
+}
+
+}  // namespace
+
 bool ask_yes_no(std::string_view caption, std::string_view text) {
     std::string c(caption), t(text);
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
     };
-    SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, nullptr, c.c_str(), t.c_str(), 2, buttons, nullptr};
+    SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, message_box_parent(), c.c_str(), t.c_str(), 2, buttons, nullptr};
+    int answer = 0;
+    if (SDL_ShowMessageBox(&data, &answer) != 0) return false;
+    return answer == 1;
+}
+
+bool ask_choice(std::string_view caption, std::string_view text, std::string_view accept, std::string_view cancel) {
+    std::string c(caption), t(text), yes(accept), no(cancel);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
+    };
+    SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, message_box_parent(), c.c_str(), t.c_str(), 2, buttons, nullptr};
     int answer = 0;
     if (SDL_ShowMessageBox(&data, &answer) != 0) return false;
     return answer == 1;

@@ -32,6 +32,18 @@ std::optional<KeyCode> key_code_of(WPARAM vk) {
         case VK_DELETE: return KeyCode::Delete;
         case VK_PRIOR: return KeyCode::PageUp;
         case VK_NEXT: return KeyCode::PageDown;
+        case VK_F1: return KeyCode::F1;
+        case VK_F2: return KeyCode::F2;
+        case VK_F3: return KeyCode::F3;
+        case VK_F4: return KeyCode::F4;
+        case VK_F5: return KeyCode::F5;
+        case VK_F6: return KeyCode::F6;
+        case VK_F7: return KeyCode::F7;
+        case VK_F8: return KeyCode::F8;
+        case VK_F9: return KeyCode::F9;
+        case VK_F10: return KeyCode::F10;
+        case VK_F11: return KeyCode::F11;
+        case VK_F12: return KeyCode::F12;
         default: return std::nullopt;
     }
 }

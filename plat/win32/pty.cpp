@@ -1,6 +1,7 @@
 #include "plat/pty.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cctype>
 #include <cstdio>
@@ -133,6 +134,58 @@ void PaneConsole::close() {
     if (raw_ == kNone) return;
     console_api().close(reinterpret_cast<HPCON>(raw_));
     raw_ = kNone;
+}
+
+namespace {
+
+bool same_name(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// When a process started, for finding the newest child; 0 when unknown.
+std::uint64_t start_time_of(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return 0;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    std::uint64_t start = 0;
+    if (GetProcessTimes(process, &created, &exited, &kernel, &user))
+        start = std::uint64_t{created.dwHighDateTime} << 32 | created.dwLowDateTime;
+    CloseHandle(process);
+    return start;
+}
+
+}  // namespace
+
+PaneActivity PaneConsole::activity() const {
+    PaneActivity found;
+    if (raw_ == kNone || session_ <= 0) return found;
+    const DWORD shell = static_cast<DWORD>(session_);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    std::wstring newest;
+    std::uint64_t newest_start = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != shell) continue;
+        std::wstring_view name = entry.szExeFile;
+        // The console hosts belong to the pseudo-console, not to the user.
+        if (same_name(name, L"conhost.exe") || same_name(name, L"OpenConsole.exe")) continue;
+        const std::uint64_t start = start_time_of(entry.th32ProcessID);
+        if (newest.empty() || start >= newest_start) {
+            newest = name;
+            newest_start = start;
+        }
+    }
+    CloseHandle(snapshot);
+    if (newest.empty()) return found;
+    if (newest.size() > 4 && same_name(std::wstring_view(newest).substr(newest.size() - 4), L".exe"))
+        newest.resize(newest.size() - 4);
+    // A console shell waits for the program it started: that program has the console.
+    found.newest_child = win32::narrow(newest);
+    found.foreground = found.newest_child;
+    return found;
 }
 
 std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
@@ -287,7 +340,8 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
     CloseHandle(info.hThread);
 
     PaneProcess process;
-    process.console = PaneConsole(reinterpret_cast<std::intptr_t>(console));
+    process.console =
+        PaneConsole(reinterpret_cast<std::intptr_t>(console), static_cast<std::intptr_t>(info.dwProcessId));
     process.output = PaneOutput(reinterpret_cast<std::intptr_t>(output));
     process.input = PaneInput(reinterpret_cast<std::intptr_t>(input));
     process.process = PaneProgram(reinterpret_cast<std::intptr_t>(info.hProcess));

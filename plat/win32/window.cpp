@@ -389,6 +389,33 @@ bool ask_yes_no(std::string_view caption, std::string_view text) {
                        MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST) == IDYES;
 }
 
+namespace {
+
+// The two labels of the next message box, put on its OK and Cancel buttons
+// as it appears.
+thread_local std::wstring choice_labels[2];
+
+LRESULT CALLBACK label_choice_buttons(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND box = reinterpret_cast<HWND>(wparam);
+        SetDlgItemTextW(box, IDOK, choice_labels[0].c_str());
+        SetDlgItemTextW(box, IDCANCEL, choice_labels[1].c_str());
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+}  // namespace
+
+bool ask_choice(std::string_view caption, std::string_view text, std::string_view accept, std::string_view cancel) {
+    choice_labels[0] = widen(accept);
+    choice_labels[1] = widen(cancel);
+    HHOOK hook = SetWindowsHookExW(WH_CBT, label_choice_buttons, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(),
+                                   MB_OKCANCEL | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+    if (hook) UnhookWindowsHookEx(hook);
+    return answer == IDOK;
+}
+
 bool system_uses_light_theme() {
     DWORD value = 0;
     DWORD size = sizeof value;

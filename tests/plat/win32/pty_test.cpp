@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cwctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "core/path.h"
@@ -228,4 +230,26 @@ TEST(ProgramLookup, searches_the_path_with_pathext_in_order) {
     std::error_code ec;
     fs::remove_all(a, ec);
     fs::remove_all(b, ec);
+}
+
+TEST(WindowsPty, activity_names_the_program_the_shell_started) {
+    plat::PaneLaunch launch;
+    launch.program = "cmd";
+    launch.args = {"/c", "cmd /c ping -n 30 127.0.0.1 >nul"};
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    plat::PaneProcess pane = std::move(*opened);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    plat::PaneActivity activity = pane.console.activity();
+    while (!activity.newest_child && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        activity = pane.console.activity();
+    }
+    ASSERT_TRUE(activity.newest_child) << "the shell started no program within 5 s";
+    std::string name = *activity.newest_child;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(name, "cmd") << "the console hosts are not counted, and .exe is dropped";
+    EXPECT_EQ(activity.foreground, activity.newest_child);
+    pane.console.close();
+    EXPECT_FALSE(pane.console.activity().newest_child) << "a closed console runs nothing";
 }
