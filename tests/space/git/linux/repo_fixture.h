@@ -79,14 +79,16 @@ public:
         sh("project", "git remote add origin '" + path("origin.git") + "' && git push -q -u origin main");
     }
 
-    // The fake gh: prints bin/gh-<first two arguments>.out and exits with the
-    // number in the matching .code file (0 when none); appends its arguments,
-    // one call a line, to gh-calls.
+    // The fake gh: runs bin/gh-<first two arguments>.sh when there is one,
+    // prints the matching .out (and .err to its error output) and exits with
+    // the number in the .code file (0 when none); appends its arguments, one
+    // call a line, to gh-calls.
     void install_fake_gh() {
         write("bin/gh",
               "#!/bin/sh\n"
               "echo \"$*\" >> '" + path("gh-calls") + "'\n"
               "key=\"$1-$2\"\n"
+              "[ -f '" + path("bin") + "'/gh-$key.sh ] && sh '" + path("bin") + "'/gh-$key.sh \"$@\"\n"
               "[ -f '" + path("bin") + "'/gh-$key.out ] && cat '" + path("bin") + "'/gh-$key.out\n"
               "[ -f '" + path("bin") + "'/gh-$key.err ] && cat '" + path("bin") + "'/gh-$key.err >&2\n"
               "[ -f '" + path("bin") + "'/gh-$key.code ] && exit $(cat '" + path("bin") + "'/gh-$key.code)\n"
