@@ -174,6 +174,45 @@ TEST_F(Lifecycle, ManagersTwoJobPlanRunsOnTheTaskBranchAndApprovalMergesIt) {
     EXPECT_NE(box.read("project/.tessaloo/tasks.json").find("\"stage\": \"done\""), std::string::npos);
 }
 
+TEST_F(Lifecycle, EditingAgentsStartWithTheGuardAndARewindNoteGoesOnce) {
+    open_repository();
+    const std::uint32_t id = add("Tidy up", 1u);
+    task(id)->fix_reason = "  the colour is wrong ";
+    tasks::run_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    EXPECT_TRUE(task(id)->fix_reason.empty());
+    const std::string starts = box.read("starts.jsonl");
+    EXPECT_NE(starts.find("\"--settings\""), std::string::npos);
+    const std::string settings = box.read("settings/jobs/task-tidy-up-" + std::to_string(id) + "-0.json");
+    EXPECT_NE(settings.find("\"guard\""), std::string::npos);
+    EXPECT_NE(settings.find("Edit|Write|MultiEdit|NotebookEdit"), std::string::npos);
+    tasks::run_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    const std::string messages = box.read("messages.jsonl");
+    const std::string note = "This was approved, then rewound. Fix this: the colour is wrong";
+    const std::size_t first = messages.find(note);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(messages.find(note, first + 1), std::string::npos);
+}
+
+TEST_F(Lifecycle, GitFailureAtApprovalKeepsTheTaskInReview) {
+    open_repository();
+    const std::uint32_t id = add("write a2.txt", 1u);
+    tasks::run_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    task(id)->base = "no-such-base";
+    tasks::approve_task(work, host, id);
+    ASSERT_TRUE(pump_until([&] { return noticed("The task could not be committed", ""); }));
+    EXPECT_EQ(task(id)->stage, TaskStage::Review);
+    EXPECT_FALSE(work.in_flight.contains(id));  // it may be tried again
+    EXPECT_TRUE(work.folder_busy.empty());
+    for (const auto& n : notices)
+        if (n.title == "The task could not be committed") {
+            EXPECT_EQ(n.kind, agents::NoticeKind::Error);
+            EXPECT_EQ(n.text.find('\n'), std::string::npos);
+        }
+}
+
 TEST_F(Lifecycle, UnreadablePlanSaysSoAndTheTaskWaits) {
     open_repository();
     box.write("manager-answer", "I could not decide.");
