@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/utf8.h"
+#include "space/agents/crew.h"
 #include "space/tasks/texts.h"
 
 namespace tasks {
@@ -368,6 +369,29 @@ LoadedTasks load_tasks(std::string_view project) {
     }
     if (store.prefix.empty()) store.prefix = derive_prefix(folder_name(project));
     return loaded;
+}
+
+OpenedTasks open_tasks(std::string_view project, std::span<const std::size_t> removed_agents) {
+    LoadedTasks loaded = load_tasks(project);
+    OpenedTasks opened{std::move(loaded.store), std::move(loaded.message)};
+    if (removed_agents.empty()) return opened;
+    const std::string before = tasks_to_text(opened.store);
+    for (Task& task : opened.store.tasks) {
+        task.agent = agents::renumbered_agent(task.agent, removed_agents);
+        for (Job& job : task.subtasks) job.agent = agents::renumbered_agent(job.agent, removed_agents);
+    }
+    opened.store.revision += removed_agents.size();
+    // Only a file that was there and read whole is rewritten: a missing one
+    // stays missing, a damaged one was kept aside and an unreadable one is
+    // never written.
+    std::error_code ec;
+    const bool read_whole = !opened.store.unreadable && !opened.message &&
+                            fs::exists(core::path_from_utf8(tasks_file_path(project)), ec);
+    if (read_whole && tasks_to_text(opened.store) != before) {
+        if (auto written = write_tasks(opened.store, project); !written)
+            opened.message = "The tasks were not saved: " + tasks_file_path(project) + ": " + written.error();
+    }
+    return opened;
 }
 
 std::string tasks_to_text(const TaskStore& store) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +130,16 @@ std::string task_label(std::string_view prefix, const Task& task);
 std::string task_label(const TaskStore& store, std::uint32_t id);
 // "TK-07.2" for the job at index 1.
 std::string job_label(std::string_view prefix, const Task& task, std::size_t index);
+
+// The project-open step: loads the tasks and, when the crew's read dropped
+// members (1-based positions, highest first), renumbers the tasks' and jobs'
+// agents; tasks.json is written at once only when it was read whole and its
+// text changes. The message of the load or of a failed write, if any.
+struct OpenedTasks {
+    TaskStore store;
+    std::optional<std::string> message;
+};
+OpenedTasks open_tasks(std::string_view project, std::span<const std::size_t> removed_agents);
 
 // Store operations; each raises the revision.
 std::uint32_t add_task(TaskStore& store, TaskKind kind, std::string_view text, bool ai_fill,

@@ -295,3 +295,29 @@ TEST(TaskTexts, ShortTitleAndPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TaskStore, OpeningRenumbersAgentsAndWritesOnlyAFileReadWhole) {
+    ProjectFolder project;
+    project.write(".tessaloo/tasks.json",
+                  R"({"prefix":"PR","tasks":[{"title":"a","agent":2},{"title":"b","agent":6,"subtasks":[{"title":"j","agent":1}]}]})");
+    const std::size_t removed[] = {6, 1};
+    auto opened = tasks::open_tasks(project.dir(), removed);
+    EXPECT_FALSE(opened.message);
+    EXPECT_EQ(opened.store.tasks[0].agent, 1u);
+    EXPECT_FALSE(opened.store.tasks[1].agent);
+    EXPECT_FALSE(opened.store.tasks[1].subtasks[0].agent);
+    EXPECT_EQ(project.read(".tessaloo/tasks.json"), tasks::tasks_to_text(opened.store));
+
+    ProjectFolder empty;
+    tasks::open_tasks(empty.dir(), removed);
+    EXPECT_FALSE(empty.exists(".tessaloo/tasks.json"));
+    empty.write(".tessaloo/tasks.json", "{broken");
+    auto damaged = tasks::open_tasks(empty.dir(), removed);
+    EXPECT_TRUE(damaged.message);
+    EXPECT_FALSE(empty.exists(".tessaloo/tasks.json"));
+    EXPECT_EQ(empty.read(".tessaloo/tasks.broken-1.json"), "{broken");
+}
+
+}  // namespace
