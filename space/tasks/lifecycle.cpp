@@ -378,6 +378,11 @@ void pump_tasks(Work& work, const WorkHost& host) {
         set_stage(*task, TaskStage::Queued);
         log_task(host, *task, "queued by itself");
     }
+    // In a folder without Git every new task works in place: known before
+    // the pick, so that two of them never start in the folder together.
+    if (work.git.loaded && !work.git.repository)
+        for (Task& task : list)
+            if (task.stage == TaskStage::Queued && task.branch.empty()) task.in_place = true;
     for (std::uint32_t id : pick_startable(list, !work.folder_busy.empty())) {
         if (auto started = start_steps(work, host, id); !started) {
             if (Task* task = work.store.find(id)) set_stage(*task, TaskStage::Backlog);

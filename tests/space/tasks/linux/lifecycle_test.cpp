@@ -302,6 +302,20 @@ TEST_F(Lifecycle, InPlaceTaskReportsTheFilesItsAgentChanged) {
     EXPECT_EQ(task(id)->changes, (std::vector<std::string>{"notes/in.txt"}));
     EXPECT_TRUE(noticed("Approved", " changed 1 file in your project folder, kept as they are."));
 
+    // Two tasks of two agents in a folder without Git run one after the other.
+    const std::uint32_t third = add("write c.txt", 1u);
+    const std::uint32_t fourth = add("write d.txt", 2u);
+    tasks::run_task(work, host, third);
+    tasks::run_task(work, host, fourth);
+    EXPECT_EQ(task(third)->stage, TaskStage::Working);
+    EXPECT_EQ(task(fourth)->stage, TaskStage::Queued);
+    ASSERT_TRUE(pump_to_stage(third, TaskStage::Review));
+    tasks::approve_task(work, host, third);
+    ASSERT_TRUE(pump_to_stage(fourth, TaskStage::Review));
+    tasks::approve_task(work, host, fourth);
+    ASSERT_TRUE(pump_to_stage(fourth, TaskStage::Done));
+    EXPECT_EQ(task(fourth)->changes, (std::vector<std::string>{"d.txt"}));
+
     // A file its agent did not write counts apart.
     const std::uint32_t second = add("write b.txt", 1u);
     tasks::run_task(work, host, second);
