@@ -142,3 +142,112 @@ TEST(StartAgent, JobSettingsAreNamedByBranchAndJobNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run fed by hand, as its reader threads would feed it.
+struct FedRun {
+    tasks::Work work;
+    tasks::WorkHost host;
+    std::vector<agents::JobNotice> notices;
+    std::uint32_t id = 0;
+
+    FedRun() {
+        work.project = "/home/u/app";
+        work.crew = agents::default_crew();
+        host.notice = [this](agents::JobNotice n) { notices.push_back(std::move(n)); };
+        id = tasks::add_task(work.store, tasks::TaskKind::Feature, "edit docs", false, {}, 1u, 0);
+        Task* task = work.store.find(id);
+        task->in_place = true;
+        task->stage = TaskStage::Working;
+        tasks::TaskRun run;
+        run.task_id = id;
+        run.session = std::make_unique<agents::AgentSession>();
+        run.session->key = tasks::kRunKeyTag | 1;
+        agents::push_user_message(run.session->conversation, "go");
+        work.runs.push_back(std::move(run));
+    }
+    void line(const std::string& text) {
+        tasks::on_agent_event(work, host, tasks::kRunKeyTag | 1, 0, {agents::AgentEvent::Kind::Line, text});
+    }
+};
+
+TEST(RunEvents, InPlaceEditsPermissionQuestionsAndTheTurnsEnd) {
+    FedRun fed;
+    fed.line(R"({"type":"assistant","message":{"id":"a","content":[
+        {"type":"tool_use","id":"t1","name":"Write","input":{"file_path":"/home/u/app/docs/a.md"}},
+        {"type":"tool_use","id":"t2","name":"Edit","input":{"file_path":"/home/u/app2/x.md"}},
+        {"type":"tool_use","id":"t3","name":"Edit","input":{"file_path":"./b/c.md"}}]}})");
+    EXPECT_EQ(fed.work.store.find(fed.id)->edited, (std::vector<std::string>{"docs/a.md", "b/c.md"}));
+    fed.line(R"({"type":"control_request","request_id":"r1","request":{"subtype":"can_use_tool","tool_name":"Bash","input":{"command":"ls"}}})");
+    ASSERT_EQ(fed.notices.size(), 1u);
+    EXPECT_EQ(fed.notices[0].title, "Needs your answer");
+    EXPECT_TRUE(fed.notices[0].text.starts_with("Theo waits for your yes to use "));
+    EXPECT_TRUE(fed.notices[0].text.ends_with(" in edit docs. Answer it under the task, in the Workstation."));
+    fed.line(R"({"type":"assistant","message":{"id":"b","content":[{"type":"text","text":"  Edited the docs. "}]}})");
+    EXPECT_EQ(fed.notices.size(), 1u);  // the same question is told once
+    fed.line(R"({"type":"result","subtype":"success","is_error":false})");
+    const Task& task = *fed.work.store.find(fed.id);
+    EXPECT_EQ(task.stage, TaskStage::Review);
+    EXPECT_EQ(task.summary, "Edited the docs.");
+    EXPECT_EQ(fed.notices.back().title, "Needs review");
+}
+
+TEST(RunEvents, AFailedLastJobGoesToReviewAndAnEarlierOneBackToTheBacklog) {
+    for (bool all_done : {true, false}) {
+        FedRun fed;
+        Task* task = fed.work.store.find(fed.id);
+        task->in_place = false;
+        task->planned = true;
+        task->subtasks.resize(2);
+        task->subtasks[0].agent = 1;
+        task->subtasks[1].agent = 1;
+        task->subtasks[0].done = true;
+        task->subtasks[1].done = all_done;
+        fed.work.runs[0].job = all_done ? std::nullopt : std::optional<std::size_t>(1);
+        fed.line(R"({"type":"result","subtype":"error_during_execution","errors":["out of turns"]})");
+        task = fed.work.store.find(fed.id);
+        EXPECT_EQ(task->stage, all_done ? TaskStage::Review : TaskStage::Backlog) << all_done;
+        if (!all_done) {
+            EXPECT_EQ(task->subtasks[1].report, "Stopped before it was done.");
+            EXPECT_EQ(fed.notices.back().title, "Stopped");
+            EXPECT_FALSE(task->auto_run);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FolderRule, AddToProjectAndRewindWaitWhileAnInPlaceTaskWorks) {
+    FedRun fed;  // its task works in place
+    int threads = 0;
+    fed.host.start_thread = [&](std::function<void()>) { ++threads; };
+    fed.work.git = {true, true, true, "main", "abc"};
+    const std::uint32_t done = tasks::add_task(fed.work.store, tasks::TaskKind::Feature, "x", false, {}, 2u, 0);
+    Task* task = fed.work.store.find(done);
+    tasks::set_stage(*task, TaskStage::Done, 5);
+    task->branch = "task/x-2";
+    task->base = "main";
+    task->changes = {"A\tx.txt"};
+    tasks::add_to_project(fed.work, fed.host, done);
+    tasks::rewind_task(fed.work, fed.host, done);
+    ASSERT_EQ(fed.notices.size(), 2u);
+    for (const auto& notice : fed.notices) {
+        EXPECT_EQ(notice.title, "Not yet");
+        EXPECT_EQ(notice.text, "A task without a branch is working in the project folder: add this once it is approved.");
+        EXPECT_EQ(notice.kind, agents::NoticeKind::Warning);
+    }
+    EXPECT_EQ(threads, 0);
+    EXPECT_TRUE(fed.work.in_flight.empty());
+    // Once the in-place task is done, the job starts.
+    tasks::set_stage(*fed.work.store.find(fed.id), TaskStage::Done, 5);
+    tasks::add_to_project(fed.work, fed.host, done);
+    EXPECT_EQ(threads, 1);
+    EXPECT_TRUE(fed.work.in_flight.contains(done) && fed.work.folder_busy.contains(done));
+    tasks::add_to_project(fed.work, fed.host, done);  // in flight: no second job
+    EXPECT_EQ(threads, 1);
+}
+
+}  // namespace
