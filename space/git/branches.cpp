@@ -117,6 +117,8 @@ GitResult add_task_worktree(std::string_view project, std::string_view worktree,
                             std::string_view base) {
     const fs::path folder = core::path_from_utf8(worktree);
     if (is_there(folder / ".git")) return std::string();
+    for (std::string_view name : {branch, base})
+        if (!usable_ref(name)) return std::unexpected(unusable_ref(name));
     std::error_code ec;
     fs::create_directories(folder.parent_path(), ec);
     if (ec) return std::unexpected(core::path_to_utf8(folder.parent_path()) + ": " + ec.message());
@@ -135,6 +137,8 @@ std::expected<std::vector<std::string>, std::string> commit_task_work(std::strin
                                                                       std::string_view worktree,
                                                                       std::string_view branch, std::string_view base,
                                                                       std::string_view message) {
+    for (std::string_view name : {branch, base})
+        if (!usable_ref(name)) return std::unexpected(unusable_ref(name));
     if (is_there(core::path_from_utf8(worktree) / ".git")) {
         if (auto add = run_git(worktree, {"add", "-A"}); !add) return std::unexpected(add.error());
         if (!run_git(worktree, {"diff", "--cached", "--quiet"})) {
@@ -167,6 +171,10 @@ RemovedWorktree remove_task_worktree(std::string_view project, std::string_view 
         }
     }
     (void)run_git(project, {"worktree", "prune"});
+    if (branch && !usable_ref(*branch)) {
+        removed.problems.push_back(unusable_ref(*branch));
+        branch.reset();
+    }
     if (branch && !branch->empty() && removal != BranchRemoval::Keep) {
         auto deleted = run_git(project, {"branch", removal == BranchRemoval::Force ? "-D" : "-d", *branch});
         if (!deleted && ref_exists(project, "refs/heads/" + *branch)) {

@@ -55,6 +55,7 @@ std::string name_status_path(std::string_view line) {
 }
 
 GitResult merge_task_branch(std::string_view project, std::string_view branch, std::string_view base) {
+    if (!usable_ref(branch)) return std::unexpected(unusable_ref(branch));
     if (auto checked = branch_check(project, base); !checked) return std::unexpected(checked.error());
     auto merged =
         run_git(project, joined(git_identity_args(project), {"merge", "--no-ff", "--no-edit", "-q", std::string(branch)}));
@@ -130,6 +131,9 @@ std::expected<void, std::string> remake_task_branch(std::string_view project, st
 }
 
 std::expected<RewindOutcome, std::string> rewind_task_work(const RewindInput& input) {
+    for (const std::string& name : {input.branch, input.pr_branch.value_or(input.branch)})
+        if (!usable_ref(name)) return std::unexpected(unusable_ref(name));
+    if (!input.merge_commit.empty() && !usable_ref(input.merge_commit)) return std::unexpected(unusable_ref(input.merge_commit));
     const std::string_view project = input.project;
     std::string commit = input.merge_commit;
     if (input.pr_branch) {
@@ -155,6 +159,7 @@ std::expected<RewindOutcome, std::string> rewind_task_work(const RewindInput& in
         auto oid = run_gh(project, {"pr", "view", *input.pr_branch, "--json", "mergeCommit", "--jq", ".mergeCommit.oid"});
         if (!oid) return std::unexpected(oid.error());
         if (oid->empty() || *oid == "null") return std::unexpected(std::string("GitHub did not say which commit merged it."));
+        if (!usable_ref(*oid)) return std::unexpected(unusable_ref(*oid));
         commit = *oid;
     } else if (commit.empty()) {
         return RewindOutcome{};
@@ -188,10 +193,14 @@ std::expected<RewindOutcome, std::string> rewind_task_work(const RewindInput& in
 
 GitResult open_pull_request(std::string_view project, std::string_view branch, std::string_view base,
                             std::string_view title, std::string_view body) {
+    for (std::string_view name : {branch, base})
+        if (!usable_ref(name)) return std::unexpected(unusable_ref(name));
     if (auto pushed = run_git(project, {"push", "-q", "-u", "origin", std::string(branch)}); !pushed) return pushed;
     GhCommand command = gh_command();
-    command.args = {"pr",      "create", "--head", std::string(branch), "--base", std::string(base),
-                    "--title", std::string(title), "--body", std::string(body)};
+    // Values joined to their options, so a title beginning with "-" is never
+    // read as an option of its own.
+    command.args = {"pr", "create", "--head=" + std::string(branch), "--base=" + std::string(base),
+                    "--title=" + std::string(title), "--body=" + std::string(body)};
     command.folder = std::string(project);
     auto run = command.run();
     if (!run) {

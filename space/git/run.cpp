@@ -44,6 +44,17 @@ std::string first_nonblank_line(std::string_view text) {
 
 std::string trim_ascii(std::string_view text) { return trim(text); }
 
+bool usable_ref(std::string_view name) {
+    if (name.empty() || name.front() == '-' || name.find("..") != std::string_view::npos) return false;
+    for (unsigned char c : name)
+        if (c <= ' ' || c == 0x7F) return false;
+    return true;
+}
+
+std::string unusable_ref(std::string_view name) {
+    return "\"" + std::string(name) + "\" is not a usable branch or commit name";
+}
+
 std::vector<std::string> nonblank_lines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t from = 0;

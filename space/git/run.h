@@ -59,6 +59,14 @@ GhCommand gh_command();
 // gh's output trimmed, or its first error line.
 GitResult run_gh(std::string_view folder, const std::vector<std::string>& args);
 
+// A branch name or commit id that may stand in an argument list: not
+// empty, not read as an option (no leading "-"), without blanks, control
+// characters or "..". Task files can be edited by hand, so their names are
+// checked before git sees them.
+bool usable_ref(std::string_view name);
+// "<name> is not a usable branch or commit name".
+std::string unusable_ref(std::string_view name);
+
 // Text before the first line feed, trimmed of ASCII white space.
 std::string trim_ascii(std::string_view text);
 std::vector<std::string> nonblank_lines(std::string_view text);

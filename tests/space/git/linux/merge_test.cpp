@@ -93,7 +93,7 @@ TEST(PullRequest, PushesTheBranchReadsTheAddressAndRewindClosesIt) {
     ASSERT_TRUE(address) << address.error();
     EXPECT_EQ(*address, "https://github.com/u/p/pull/9");
     EXPECT_EQ(box.sh("origin.git", "git rev-parse task/p-5"), box.sh("project", "git rev-parse task/p-5"));
-    EXPECT_EQ(box.read("gh-calls"), "pr create --head task/p-5 --base main --title Add p --body Body text\n");
+    EXPECT_EQ(box.read("gh-calls"), "pr create --head=task/p-5 --base=main --title=Add p --body=Body text\n");
 
     // The close deletes the local branch too; the rewind makes it again at its tip.
     const std::string tip = box.sh("project", "git rev-parse task/p-5");
@@ -105,6 +105,19 @@ TEST(PullRequest, PushesTheBranchReadsTheAddressAndRewindClosesIt) {
     EXPECT_TRUE(rewound->pr_closed);
     EXPECT_FALSE(rewound->reverted);
     EXPECT_EQ(box.sh("project", "git rev-parse task/p-5"), tip);
+}
+
+TEST(TaskMerge, NamesThatWouldReadAsOptionsNeverReachGit) {
+    GitSandbox box;
+    box.make_project();
+    EXPECT_EQ(git::merge_task_branch(box.project(), "--upload-pack=touch x", "main").error(),
+              "\"--upload-pack=touch x\" is not a usable branch or commit name");
+    EXPECT_FALSE(git::add_task_worktree(box.project(), box.worktrees() + "/w", "task/w", "-b"));
+    git::RewindInput input{box.project(), "task/ok", "main", "-x", std::nullopt, {}};
+    EXPECT_FALSE(git::rewind_task_work(input));
+    EXPECT_FALSE(git::open_pull_request(box.project(), "a..b", "main", "t", "b"));
+    EXPECT_TRUE(git::usable_ref("task/fix-login-7"));
+    EXPECT_TRUE(git::usable_ref("0123abcd"));
 }
 
 TEST(PullRequest, AnAddressInTheErrorOutputCountsAndOtherwiseTheFirstLine) {
