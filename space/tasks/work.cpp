@@ -67,6 +67,7 @@ void push_notice(const WorkHost& host, agents::NoticeKind kind, std::string titl
 }
 
 void save_tasks(Work& work, const WorkHost& host) {
+    ++work.store.revision;  // every lifecycle step that changes a task ends here
     if (!work.project) return;
     if (auto saved = write_tasks(work.store, *work.project); !saved)
         push_notice(host, agents::NoticeKind::Error, "The tasks were not saved",
