@@ -25,6 +25,7 @@
 #include "core/spaces.h"
 #include "plat/window_handle.h"
 #include "render/fonts.h"
+#include "space/tasks/work.h"
 #include "term/relay.h"
 
 namespace app {
@@ -122,6 +123,12 @@ struct App {
     Views views;
     WindowPlacement placement;
     std::vector<AppCommand> commands;
+
+    // The coding agents' part: the backlog, the Manager's and the tasks'
+    // runs and their Git jobs, for the open project; and the lifecycle's
+    // activity lines, newest last.
+    tasks::Work work;
+    std::vector<std::string> work_log;
 
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/pane.h"
+#include "app/work.h"
 #include "core/names.h"
 #include "core/path.h"
 
@@ -193,6 +194,7 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
 
     project.last_saved = (keep_file || rewrite) ? std::nullopt : std::optional(record);
     project.open = std::move(record);
+    open_work(app, project, project.open->folder);
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
 
     core::Workspace& open = *project.open;
@@ -234,6 +236,7 @@ void close_project(App& app, Project& project) {
     close_all_panes(app);
     project.nodes.clear();
     project.seen.reset();
+    close_work(app);
     project.open.reset();
     project.last_saved.reset();
     project.saving_off = false;
