@@ -29,6 +29,7 @@
 #include "render/fonts.h"
 #include "space/agents/crew.h"
 #include "space/agents/processes.h"
+#include "space/tasks/work.h"
 #include "term/relay.h"
 
 namespace app {
@@ -123,8 +124,6 @@ struct App {
     // where the main window stands, and the commands raised while a frame
     // is built, applied in order once it is done.
     Project project;
-    // The open project's crew; the built-in one while none is open.
-    agents::Crew crew = agents::default_crew();
     // Its process list as processes.json keeps it; read on open, started
     // only by the user's Start.
     agents::ProcessList processes;
@@ -133,6 +132,12 @@ struct App {
     std::vector<AppCommand> commands;
     NoteText workspace_note;  // saved with the open project's workspace
     NotesPanel notes;
+
+    // The coding agents' part: the backlog, the Manager's and the tasks'
+    // runs and their Git jobs, for the open project; and the lifecycle's
+    // activity lines, newest last.
+    tasks::Work work;
+    std::vector<std::string> work_log;
 
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the

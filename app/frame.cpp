@@ -19,6 +19,7 @@
 #include "app/route.h"
 #include "app/termpaint.h"
 #include "app/uilayer.h"
+#include "app/work.h"
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
@@ -225,6 +226,7 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
 }
 
 void apply(App& app, AppEvent& event) {
+    if (apply_work_event(app, app.project, event)) return;
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         // Bytes in the event are parsed now; a reader's bytes wait in its
         // pane's buffer for the next turn of the loop.

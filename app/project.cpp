@@ -8,9 +8,9 @@
 #include "app/app.h"
 #include "app/notestore.h"
 #include "app/pane.h"
+#include "app/work.h"
 #include "core/names.h"
 #include "core/path.h"
-#include "space/agents/taskagents.h"
 
 namespace app {
 
@@ -196,20 +196,18 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
 
     project.last_saved = (keep_file || rewrite) ? std::nullopt : std::optional(record);
     project.open = std::move(record);
+    open_work(app, project, project.open->folder);
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
 
     core::Workspace& open = *project.open;
     app.workspace_note = workspace_note_from_record(open.note);
-    // Opening reads the crew and the process list; a project from before
-    // agents.json has its tasks renumbered once, after the file is written.
-    // Nothing of the process list starts here.
-    agents::OpenedCrew crew = agents::open_crew(open.folder, agents::task_file_renumbering(open.folder));
-    app.crew = std::move(crew.crew);
+    // The crew and the tasks were read by open_work. The process list is
+    // read here; nothing of it starts.
     agents::LoadedProcesses processes = agents::load_processes(open.folder);
     app.processes = std::move(processes.list);
-    if (processes.problem) crew.notices.push_back(std::move(*processes.problem));
-    for (agents::JobNotice& notice : crew.notices)
-        project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
+    if (processes.problem)
+        project.toasts.push_back({std::move(processes.problem->title), std::move(processes.problem->text),
+                                  static_cast<int>(processes.problem->kind)});
 
     std::vector<core::CanvasNode> saved = active_session(open).nodes;
     const std::size_t listed = saved.size();
@@ -249,8 +247,8 @@ void close_project(App& app, Project& project) {
     close_all_panes(app);
     project.nodes.clear();
     project.seen.reset();
+    close_work(app);
     project.open.reset();
-    app.crew = agents::default_crew();
     app.processes = {};
     project.last_saved.reset();
     app.workspace_note = NoteText{};

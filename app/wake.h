@@ -12,6 +12,8 @@
 #include <string>
 #include <variant>
 
+#include "space/agents/handback.h"
+#include "space/tasks/work.h"
 #include "term/relay.h"
 
 namespace app {
@@ -49,9 +51,26 @@ struct NoteAsked {
     std::shared_ptr<std::promise<term::NoteReply>> answer;
 };
 
+// One output line, error line or end of a Manager's or task's agent run.
+struct AgentLineArrived {
+    std::uint64_t key = 0;
+    std::uint64_t generation = 0;
+    agents::AgentEvent event;
+};
+// A task lifecycle job's result (a start, approval, pull request, ...).
+struct WorkReported {
+    tasks::WorkReport report;
+};
+// The project's repository as a job thread read it.
+struct ProjectGitRead {
+    std::string project;
+    tasks::ProjectGit git;
+};
+
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
-using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked>;
+using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked,
+                              AgentLineArrived, WorkReported, ProjectGitRead>;
 
 struct ChannelCore;
 

@@ -3,6 +3,7 @@
 // folder, the program's own path and id, and the home folder. Paths are UTF-8.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ std::string user_config_base();
 std::string program_path();
 // The running program's process id.
 std::uint32_t own_process_id();
+// A new, empty folder in the system's temporary folder, named from `prefix`
+// and a unique tail, that only the current user can enter (mode 0700 on
+// Linux). The caller removes it. The error is the system's text.
+std::expected<std::string, std::string> make_private_temp_folder(std::string_view prefix);
 // The current user's home folder; empty when it cannot be found.
 std::string home_dir();
 

@@ -4,6 +4,7 @@
 // installed since the start are found); elsewhere this program's PATH.
 // Empty and repeated entries are left out.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,11 @@
 namespace plat {
 
 std::string refreshed_path();
+
+// The full path of the program file `name` (a bare name, ".exe" added on
+// Windows) in the first folder of this program's PATH that holds it; the
+// current folder is never searched. Nothing when none does.
+std::optional<std::string> find_program_on_path(std::string_view name);
 
 // Joins the entries of the sources in order: each source split at the
 // separator, entries trimmed of white space, empty ones dropped, and an entry

@@ -1,6 +1,8 @@
 #include "plat/paths.h"
 
+#include <errno.h>
 #include <pwd.h>
+#include <string.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,6 +25,17 @@ void set_env(std::string_view name, std::optional<std::string_view> value) {
 }
 
 std::uint32_t own_process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
+std::expected<std::string, std::string> make_private_temp_folder(std::string_view prefix) {
+    std::string base = env("TMPDIR").value_or("");
+    if (base.empty() || base.front() != '/') base = "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string pattern = base + "/" + std::string(prefix) + "XXXXXX";
+    std::vector<char> text(pattern.begin(), pattern.end());
+    text.push_back('\0');
+    if (!::mkdtemp(text.data())) return std::unexpected(std::string(strerror(errno)));  // made with mode 0700
+    return std::string(text.data());
+}
 
 std::string home_dir() {
     if (auto home = env("HOME"); home && !home->empty()) return *home;

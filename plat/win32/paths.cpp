@@ -36,6 +36,23 @@ void set_env(std::string_view name, std::optional<std::string_view> value) {
 
 std::uint32_t own_process_id() { return GetCurrentProcessId(); }
 
+std::expected<std::string, std::string> make_private_temp_folder(std::string_view prefix) {
+    wchar_t base[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, base);
+    if (length == 0 || length > MAX_PATH) return std::unexpected(std::string("the temporary folder is not known"));
+    // The user's temporary folder is the user's own; a new name each try.
+    static volatile LONG counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name = std::wstring(base) + win32::widen(prefix) + std::to_wstring(GetCurrentProcessId()) +
+                                  L"-" + std::to_wstring(InterlockedIncrement(&counter)) + L"-" +
+                                  std::to_wstring(GetTickCount64());
+        if (CreateDirectoryW(name.c_str(), nullptr)) return win32::narrow(name);
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    return std::unexpected(std::string("no temporary folder could be made (os error ") +
+                           std::to_string(GetLastError()) + ")");
+}
+
 std::string home_dir() {
     if (auto profile = env("USERPROFILE"); profile && !profile->empty()) return *profile;
     auto drive = env("HOMEDRIVE");

@@ -1,0 +1,98 @@
+#include "app/work.h"
+
+#include "app/app.h"
+#include "app/project.h"
+#include "core/workspace.h"
+#include "plat/search_path.h"
+#include "space/agents/crew.h"
+#include "space/agents/tools.h"
+#include "space/tasks/lifecycle.h"
+
+namespace app {
+
+namespace {
+
+void read_git_later(const WakeHandle& wake, const std::string& folder) {
+    agents::start_job_thread([wake, folder] { wake_app(wake, ProjectGitRead{folder, tasks::read_project_git(folder)}); });
+}
+
+}  // namespace
+
+tasks::WorkHost work_host(App& app, Project& project) {
+    tasks::WorkHost host;
+    host.notice = [&project](agents::JobNotice notice) {
+        project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
+        project.needs_redraw = true;
+    };
+    host.log = [&app](std::string line) {
+        app.work_log.push_back(std::move(line));
+        if (app.work_log.size() > kWorkLogLines) app.work_log.erase(app.work_log.begin());
+    };
+    host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
+    const WakeHandle wake = app.wake;
+    host.post = [wake](tasks::WorkReport report) { wake_app(wake, WorkReported{std::move(report)}); };
+    host.new_sink = [wake] {
+        return std::make_shared<agents::AgentEventSink>(
+            [wake](std::uint64_t key, std::uint64_t generation, agents::AgentEvent event) {
+                wake_app(wake, AgentLineArrived{key, generation, std::move(event)});
+            });
+    };
+    host.now = [] { return core::unix_now(); };
+    host.refresh_git = [&app, wake] {
+        if (app.work.project) read_git_later(wake, *app.work.project);
+    };
+    host.repaint = [&app] { app.needs_frame = true; };
+    return host;
+}
+
+void close_work(App& app) {
+    for (tasks::TaskRun& run : app.work.runs)
+        if (run.session) agents::close_agent(*run.session);
+    for (tasks::ManagerRun& run : app.work.managers)
+        if (run.session) agents::close_agent(*run.session);
+    app.work = tasks::Work{};
+    app.work_log.clear();
+}
+
+void open_work(App& app, Project& project, std::string_view folder) {
+    close_work(app);
+    const std::string path(folder);
+    tasks::Work& work = app.work;
+    work.project = path;
+    work.settings_dir = project.settings_dir;
+
+    tasks::OpenedWork opened = tasks::open_crew_and_tasks(path);
+    work.crew = std::move(opened.crew);
+    work.store = std::move(opened.store);
+    for (agents::JobNotice& notice : opened.notices)
+        project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
+
+    const std::string search = plat::refreshed_path();
+    work.tools.located[0] = agents::locate_agent_tool(agents::AgentKind::ClaudeCode, search);
+    work.tools.located[1] = agents::locate_agent_tool(agents::AgentKind::Codex, search);
+    read_git_later(app.wake, path);
+}
+
+bool apply_work_event(App& app, Project& project, AppEvent& event) {
+    if (auto* line = std::get_if<AgentLineArrived>(&event)) {
+        const tasks::WorkHost host = work_host(app, project);
+        tasks::on_agent_event(app.work, host, line->key, line->generation, line->event);
+        return true;
+    }
+    if (auto* reported = std::get_if<WorkReported>(&event)) {
+        const tasks::WorkHost host = work_host(app, project);
+        tasks::apply_work_report(app.work, host, std::move(reported->report));
+        return true;
+    }
+    if (auto* read = std::get_if<ProjectGitRead>(&event)) {
+        if (app.work.project && *app.work.project == read->project) {
+            app.work.git = read->git;
+            const tasks::WorkHost host = work_host(app, project);
+            tasks::pump_tasks(app.work, host);
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace app

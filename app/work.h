@@ -1,0 +1,29 @@
+#pragma once
+// The App's side of the task lifecycle: the host it hands the lifecycle
+// (notices as toasts, job threads, the App event channel, the clock), the
+// project-open step that reads the crew and the backlog, and the routing of
+// the lifecycle's App events.
+
+#include <string_view>
+
+#include "app/wake.h"
+#include "space/tasks/work.h"
+
+namespace app {
+
+struct App;
+struct Project;
+
+// The activity log keeps this many lines.
+inline constexpr std::size_t kWorkLogLines = 100;
+
+tasks::WorkHost work_host(App& app, Project& project);
+// Ends the old project's runs, then reads the crew (renumbering the tasks'
+// agents when members were dropped), the backlog and the agent tools, and
+// starts reading the repository.
+void open_work(App& app, Project& project, std::string_view folder);
+void close_work(App& app);
+// True when the event was one of the lifecycle's; it is applied then.
+bool apply_work_event(App& app, Project& project, AppEvent& event);
+
+}  // namespace app

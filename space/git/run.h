@@ -1,0 +1,74 @@
+#pragma once
+// The one way the program runs git and the GitHub CLI: as an argument list,
+// never through a shell, without a window, with empty input and both output
+// streams drained while the child runs. Each call blocks until the child has
+// exited, so callers are background threads, never the UI thread. What a
+// failing command printed becomes one short line a view shows unchanged.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace git {
+
+// The output, or a one-line message.
+using GitResult = std::expected<std::string, std::string>;
+using EnvPairs = std::vector<std::pair<std::string, std::string>>;
+
+// git's output untrimmed (decoded as UTF-8, bad bytes as U+FFFD).
+GitResult run_git(std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env = {});
+// Nothing, or four options naming a stand-in author when the repository
+// has no e-mail configured; put before every command that makes a commit.
+std::vector<std::string> git_identity_args(std::string_view folder);
+bool has_git_remote(std::string_view folder);
+
+// The first line of git's failure text that says something, without its
+// "fatal: " and then "error: " prefixes; "git failed" when none does.
+std::string git_message(std::string_view error_output, std::string_view output);
+
+// A finished child's exit code and what it printed.
+struct Captured {
+    std::int32_t exit_code = 0;
+    std::string output;
+    std::string error;
+};
+struct StartFailure {
+    bool missing = false;  // the program was not found
+    std::string message;
+};
+// Starts `program` (a bare name is looked up on PATH), waits for it and
+// keeps all it printed.
+std::expected<Captured, StartFailure> run_captured(std::string_view program, const std::vector<std::string>& args,
+                                                   const EnvPairs& env, std::string_view folder);
+
+// The GitHub CLI's path, or nothing.
+std::optional<std::string> locate_gh();
+// A GitHub CLI command, prepared but not started.
+struct GhCommand {
+    std::string program;  // the located path, or "gh"
+    EnvPairs env;         // GH_PROMPT_DISABLED and NO_COLOR
+    std::vector<std::string> args;
+    std::string folder;
+    std::expected<Captured, StartFailure> run() const;
+};
+GhCommand gh_command();
+// gh's output trimmed, or its first error line.
+GitResult run_gh(std::string_view folder, const std::vector<std::string>& args);
+
+// A branch name or commit id that may stand in an argument list: not
+// empty, not read as an option (no leading "-"), without blanks, control
+// characters or "..". Task files can be edited by hand, so their names are
+// checked before git sees them.
+bool usable_ref(std::string_view name);
+// "<name> is not a usable branch or commit name".
+std::string unusable_ref(std::string_view name);
+
+// Text before the first line feed, trimmed of ASCII white space.
+std::string trim_ascii(std::string_view text);
+std::vector<std::string> nonblank_lines(std::string_view text);
+
+}  // namespace git

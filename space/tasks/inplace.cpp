@@ -1,0 +1,178 @@
+#include "space/tasks/inplace.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "core/classify.h"
+#include "core/file.h"
+#include "core/path.h"
+#include "space/git/branches.h"
+#include "space/git/merge.h"
+#include "space/tasks/texts.h"
+
+namespace tasks {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using FileStates = std::map<std::string, std::string>;  // path -> "size\thash"
+
+fs::path snapshot_file(std::string_view project, std::uint32_t num) {
+    return core::path_from_utf8(project) / ".tessaloo" / "in-place" / (std::to_string(num) + ".tsv");
+}
+
+bool in_repository(std::string_view project) { return core::git_branch(std::string(project)).has_value(); }
+
+std::string content_hash(const std::string& bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// Every file of the project but the program's own folder and Git's.
+FileStates scan_states(std::string_view project) {
+    FileStates states;
+    const fs::path root = core::path_from_utf8(project);
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path relative = it->path().lexically_relative(root);
+        const std::string first = core::path_to_utf8(*relative.begin());
+        if (first == ".tessaloo" || first == ".git") {
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(ec)) continue;
+        auto bytes = core::read_file(core::path_to_utf8(it->path()));
+        std::string path = relative.generic_string();
+        states[path] = bytes ? std::to_string(bytes->size()) + "\t" + content_hash(*bytes) : "unreadable";
+    }
+    return states;
+}
+
+std::string states_text(const FileStates& states) {
+    std::string text;
+    for (const auto& [path, state] : states) text += path + "\t" + state + "\n";
+    return text;
+}
+
+std::optional<FileStates> read_states(const fs::path& file) {
+    auto text = core::read_file(core::path_to_utf8(file));
+    if (!text) return std::nullopt;
+    FileStates states;
+    std::size_t from = 0;
+    while (from < text->size()) {
+        std::size_t end = text->find('\n', from);
+        if (end == std::string::npos) end = text->size();
+        std::string line = text->substr(from, end - from);
+        from = end + 1;
+        std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        states[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return states;
+}
+
+}  // namespace
+
+std::expected<void, std::string> take_in_place_snapshot(std::string_view project, std::uint32_t num) {
+    if (in_repository(project)) {
+        auto saved = git::save_in_place_snapshot(project, num);
+        if (!saved) return std::unexpected(saved.error());
+        return {};
+    }
+    const fs::path file = snapshot_file(project, num);
+    std::error_code ec;
+    if (fs::exists(file, ec)) return {};
+    const std::string path = core::path_to_utf8(file);
+    if (auto written = core::write_file_atomic(path, states_text(scan_states(project))); !written)
+        return std::unexpected(path + ": " + written.error());
+    return {};
+}
+
+std::vector<std::string> in_place_changes(std::string_view project, std::uint32_t num) {
+    std::vector<std::string> changed;
+    if (in_repository(project)) {
+        auto lines = git::changes_since_snapshot(project, num);
+        if (lines && *lines) {
+            for (const std::string& line : **lines) changed.push_back(git::name_status_path(line));
+            return changed;
+        }
+    }
+    auto before = read_states(snapshot_file(project, num));
+    if (!before) return changed;
+    const FileStates now = scan_states(project);
+    for (const auto& [path, state] : now) {
+        auto was = before->find(path);
+        if (was == before->end() || was->second != state) changed.push_back(path);
+    }
+    for (const auto& [path, state] : *before)
+        if (!now.contains(path)) changed.push_back(path);
+    std::sort(changed.begin(), changed.end());
+    return changed;
+}
+
+void drop_in_place_snapshot(std::string_view project, std::uint32_t num) {
+    git::delete_in_place_snapshot(project, num);
+    std::error_code ec;
+    fs::remove(snapshot_file(project, num), ec);
+}
+
+bool is_contained_relative_path(std::string_view path) {
+    if (path.empty()) return false;
+    if (path.front() == '/' || path.front() == '\\') return false;
+    if (path.size() >= 2 && path[1] == ':') return false;  // a drive, or an alternate stream
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", from);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(from, end - from) == "..") return false;
+        from = end + 1;
+    }
+    return true;
+}
+
+std::vector<std::string> contained_paths(const std::vector<std::string>& paths) {
+    std::vector<std::string> kept;
+    for (const std::string& path : paths)
+        if (is_contained_relative_path(path)) kept.push_back(path);
+    return kept;
+}
+
+std::vector<std::string> job_scope(const Task& task, std::optional<std::size_t> job, std::string_view member_scope) {
+    if (job && *job < task.subtasks.size() && !task.subtasks[*job].touch.empty())
+        return contained_paths(task.subtasks[*job].touch);
+    std::vector<std::string> scope;
+    std::size_t from = 0;
+    while (from <= member_scope.size()) {
+        std::size_t comma = member_scope.find(',', from);
+        if (comma == std::string_view::npos) comma = member_scope.size();
+        if (std::string piece = trim_text(member_scope.substr(from, comma - from)); !piece.empty())
+            scope.push_back(std::move(piece));
+        from = comma + 1;
+    }
+    return contained_paths(scope);
+}
+
+bool work_waiting(const std::vector<Task>& tasks) {
+    for (const Task& task : tasks) {
+        switch (task.stage) {
+        case TaskStage::Queued:
+        case TaskStage::Working:
+        case TaskStage::Review:
+            return true;
+        case TaskStage::Backlog:
+            if (is_runnable(task)) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+}  // namespace tasks

@@ -1,0 +1,593 @@
+#include "space/tasks/store.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/file.h"
+#include "core/path.h"
+#include "core/utf8.h"
+#include "space/agents/crew.h"
+#include "space/tasks/texts.h"
+
+namespace tasks {
+
+namespace fs = std::filesystem;
+using core::Json;
+using core::JsonArray;
+
+namespace {
+
+constexpr std::string_view kKindWords[] = {"feature", "change", "bug", "review"};
+constexpr std::string_view kKindNames[] = {"Feature", "Change", "Bug fix", "Review"};
+constexpr std::string_view kStageWords[] = {"backlog", "planning", "queued", "working", "review", "done"};
+
+constexpr std::size_t kPlanTitleChars = 200;
+constexpr std::size_t kJobPromptChars = 8000;
+
+// Plain decimal digits only: no sign, fraction, exponent or overflow.
+std::optional<std::uint64_t> unsigned_number(const Json* value) {
+    if (!value) return std::nullopt;
+    const std::string* text = value->as_number_text();
+    if (!text || text->empty()) return std::nullopt;
+    std::uint64_t n = 0;
+    for (char c : *text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
+std::uint64_t number_or_zero(const Json& object, std::string_view key) {
+    return unsigned_number(object.get(key)).value_or(0);
+}
+
+// 0 and unreadable values mean none; a position past 32 bits stays past
+// every crew.
+std::optional<std::uint32_t> agent_of(const Json& object) {
+    std::uint64_t n = number_or_zero(object, "agent");
+    if (n == 0) return std::nullopt;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX));
+}
+
+std::string text_of(const Json& object, std::string_view key) {
+    const Json* value = object.get(key);
+    const std::string* text = value ? value->as_string() : nullptr;
+    return text ? *text : std::string();
+}
+
+bool flag_of(const Json& object, std::string_view key) {
+    const Json* value = object.get(key);
+    return value && value->as_bool() == std::optional<bool>(true);
+}
+
+std::vector<std::string> strings_of(const Json& object, std::string_view key, bool trim) {
+    std::vector<std::string> out;
+    const Json* value = object.get(key);
+    const JsonArray* items = value ? value->as_array() : nullptr;
+    if (!items) return out;
+    for (const Json& item : *items) {
+        const std::string* text = item.as_string();
+        if (!text) continue;
+        if (!trim) {
+            out.push_back(*text);
+        } else if (std::string t = trim_text(*text); !t.empty()) {
+            out.push_back(std::move(t));
+        }
+    }
+    return out;
+}
+
+Json string_array(const std::vector<std::string>& items) {
+    Json array = Json::array();
+    for (const std::string& item : items) array.push(Json::string(item));
+    return array;
+}
+
+Json date_json(const TaskDate& date) {
+    if (!date.present()) return Json::null();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return Json::string(text);
+}
+
+Json unsigned_json(std::uint64_t n) { return Json::number_text(std::to_string(n)); }
+
+// After a job at `removed` (from 0) leaves, the other jobs' numbers follow.
+void renumber_after(std::vector<Job>& jobs, std::size_t removed) {
+    const std::uint64_t gone = removed + 1;
+    for (Job& job : jobs) {
+        std::vector<std::uint64_t> kept;
+        for (std::uint64_t n : job.after) {
+            if (n == gone) continue;
+            kept.push_back(n > gone ? n - 1 : n);
+        }
+        job.after = std::move(kept);
+    }
+}
+
+// A job follows only jobs before it, each once in a row.
+void keep_earlier_after(std::vector<Job>& jobs) {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        std::vector<std::uint64_t> kept;
+        for (std::uint64_t n : jobs[i].after) {
+            if (n < 1 || n > i) continue;
+            if (!kept.empty() && kept.back() == n) continue;
+            kept.push_back(n);
+        }
+        jobs[i].after = std::move(kept);
+    }
+}
+
+std::string folder_name(std::string_view project) {
+    fs::path path = core::path_from_utf8(project);
+    while (!path.empty() && !path.has_filename() && path.has_relative_path()) path = path.parent_path();
+    return core::path_to_utf8(path.filename());
+}
+
+std::string broken_name(std::uint32_t n) { return "tasks.broken-" + std::to_string(n) + ".json"; }
+
+std::expected<std::string, std::string> move_aside(const fs::path& file) {
+    const fs::path folder = file.parent_path();
+    for (std::uint32_t n = 1; n <= kMaxBrokenCopies; ++n) {
+        std::error_code ec;
+        fs::file_status status = fs::symlink_status(folder / broken_name(n), ec);
+        if (!ec && status.type() != fs::file_type::not_found) continue;
+        fs::rename(file, folder / broken_name(n), ec);
+        if (ec) return std::unexpected(ec.message());
+        return broken_name(n);
+    }
+    return std::unexpected("every name up to " + broken_name(kMaxBrokenCopies) + " is taken");
+}
+
+}  // namespace
+
+std::string_view kind_word(TaskKind kind) { return kKindWords[static_cast<int>(kind) & 3]; }
+std::string_view kind_display_name(TaskKind kind) { return kKindNames[static_cast<int>(kind) & 3]; }
+std::string_view stage_word(TaskStage stage) {
+    const auto index = static_cast<std::size_t>(stage);
+    return index < std::size(kStageWords) ? kStageWords[index] : kStageWords[0];
+}
+
+Task* TaskStore::find(std::uint32_t id) {
+    for (Task& task : tasks)
+        if (task.id == id) return &task;
+    return nullptr;
+}
+const Task* TaskStore::find(std::uint32_t id) const { return const_cast<TaskStore*>(this)->find(id); }
+
+TaskDate parse_task_date(const Json& value) {
+    const std::string* text = value.as_string();
+    if (!text) return {};
+    const std::size_t first = text->find('-');
+    if (first == std::string::npos) return {};
+    const std::size_t second = text->find('-', first + 1);
+    if (second == std::string::npos) return {};
+    auto read = [](std::string_view part, bool allow_plus) -> std::optional<std::int64_t> {
+        if (allow_plus && part.starts_with('+')) part.remove_prefix(1);
+        if (part.empty() || part.size() > 10) return std::nullopt;
+        std::int64_t n = 0;
+        for (char c : part) {
+            if (c < '0' || c > '9') return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    std::string_view all = *text;
+    auto year = read(all.substr(0, first), true);
+    auto month = read(all.substr(first + 1, second - first - 1), false);
+    auto day = read(all.substr(second + 1), false);
+    if (!year || !month || !day || *year < 1 || *year > INT32_MAX || *month < 1 || *month > 12 || *day < 1 ||
+        *day > 31)
+        return {};
+    return TaskDate{static_cast<std::int32_t>(*year), static_cast<std::int32_t>(*month),
+                    static_cast<std::int32_t>(*day)};
+}
+
+std::optional<Job> job_from_json(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    const Json* title = value.get("title");
+    if (!title || !title->is_string()) return std::nullopt;
+    Job job;
+    job.title = *title->as_string();
+    job.prompt = text_of(value, "prompt");
+    job.done_when = text_of(value, "done_when");
+    job.report = text_of(value, "report");
+    job.done = flag_of(value, "done");
+    job.agent = agent_of(value);
+    job.read = strings_of(value, "read", true);
+    job.touch = strings_of(value, "touch", true);
+    if (const Json* after = value.get("after"); after && after->as_array()) {
+        for (const Json& item : *after->as_array())
+            if (auto n = unsigned_number(&item)) job.after.push_back(*n);
+    }
+    return job;
+}
+
+Json job_to_json(const Job& job) {
+    Json object = Json::object();
+    object.set("title", Json::string(job.title));
+    object.set("done", Json::boolean(job.done));
+    if (job.agent) object.set("agent", unsigned_json(*job.agent));
+    if (!job.prompt.empty()) object.set("prompt", Json::string(job.prompt));
+    if (!job.done_when.empty()) object.set("done_when", Json::string(job.done_when));
+    if (!job.report.empty()) object.set("report", Json::string(job.report));
+    if (!job.read.empty()) object.set("read", string_array(job.read));
+    if (!job.touch.empty()) object.set("touch", string_array(job.touch));
+    if (!job.after.empty()) {
+        Json after = Json::array();
+        for (std::uint64_t n : job.after) after.push(unsigned_json(n));
+        object.set("after", std::move(after));
+    }
+    return object;
+}
+
+std::optional<Task> task_from_json(const Json& value) {
+    const core::JsonObject* members = value.as_object();
+    if (!members || members->empty()) return std::nullopt;
+    const Json* title = value.get("title");
+    if (!title || !title->is_string()) return std::nullopt;
+    Task task;
+    task.title = *title->as_string();
+    task.num = static_cast<std::uint32_t>(number_or_zero(value, "num"));
+    const std::string kind = text_of(value, "kind");
+    task.kind = kind == "bug" ? TaskKind::Bug
+                : kind == "change" ? TaskKind::Change
+                : kind == "review" ? TaskKind::Review
+                                   : TaskKind::Feature;
+    task.prompt = text_of(value, "prompt");
+    task.ai_fill = flag_of(value, "ai_fill");
+    task.files = strings_of(value, "files", false);
+    task.agent = agent_of(value);
+    task.done = flag_of(value, "done");
+    const std::string stage = text_of(value, "stage");
+    task.stage = task.done ? TaskStage::Done
+                 : (stage == "review" || stage == "working") ? TaskStage::Review
+                                                              : TaskStage::Backlog;
+    if (const Json* start = value.get("start")) task.start = parse_task_date(*start);
+    if (const Json* end = value.get("end")) task.end = parse_task_date(*end);
+    task.auto_run = flag_of(value, "auto");
+    if (const Json* jobs = value.get("subtasks"); jobs && jobs->as_array()) {
+        const JsonArray& items = *jobs->as_array();
+        std::vector<std::size_t> dropped;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (auto job = job_from_json(items[i])) {
+                task.subtasks.push_back(std::move(*job));
+            } else {
+                dropped.push_back(i);
+            }
+        }
+        // Later jobs keep following the same jobs when one before them was
+        // unreadable, and no job may wait on itself or on a later one.
+        for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) renumber_after(task.subtasks, *it);
+        keep_earlier_after(task.subtasks);
+    }
+    task.planned = flag_of(value, "planned") && !task.subtasks.empty();
+    task.approach = text_of(value, "approach");
+    task.branch = text_of(value, "branch");
+    task.base = text_of(value, "base");
+    task.changes = strings_of(value, "changes", false);
+    task.pr = text_of(value, "pr");
+    task.merged = flag_of(value, "merged");
+    task.summary = text_of(value, "summary");
+    task.merge = text_of(value, "merge");
+    task.rewound = flag_of(value, "rewound");
+    task.fix_reason = text_of(value, "fix_reason");
+    task.created = number_or_zero(value, "created");
+    task.finished = number_or_zero(value, "finished");
+    task.prompted = text_of(value, "prompted");
+    const Json* own = value.get("own_branch");
+    task.in_place = own && own->as_bool() == std::optional<bool>(false);
+    task.edited = strings_of(value, "edited", true);
+    return task;
+}
+
+Json task_to_json(const Task& task) {
+    Json o = Json::object();
+    o.set("num", unsigned_json(task.num));
+    o.set("title", Json::string(task.title));
+    o.set("kind", Json::string(std::string(kind_word(task.kind))));
+    o.set("prompt", Json::string(task.prompt));
+    o.set("ai_fill", Json::boolean(task.ai_fill));
+    o.set("files", string_array(task.files));
+    o.set("agent", task.agent ? unsigned_json(*task.agent) : Json::null());
+    o.set("stage", Json::string(std::string(stage_word(task.stage))));
+    o.set("done", Json::boolean(task.done));
+    o.set("start", date_json(task.start));
+    o.set("end", date_json(task.end));
+    o.set("auto", Json::boolean(task.auto_run));
+    Json jobs = Json::array();
+    for (const Job& job : task.subtasks) jobs.push(job_to_json(job));
+    o.set("subtasks", std::move(jobs));
+    o.set("planned", Json::boolean(task.planned));
+    o.set("approach", Json::string(task.approach));
+    o.set("branch", Json::string(task.branch));
+    o.set("base", Json::string(task.base));
+    o.set("changes", string_array(task.changes));
+    o.set("pr", Json::string(task.pr));
+    o.set("merged", Json::boolean(task.merged));
+    o.set("summary", Json::string(task.summary));
+    o.set("merge", Json::string(task.merge));
+    o.set("rewound", Json::boolean(task.rewound));
+    o.set("fix_reason", Json::string(task.fix_reason));
+    o.set("created", unsigned_json(task.created));
+    o.set("finished", unsigned_json(task.finished));
+    o.set("prompted", Json::string(task.prompted));
+    o.set("own_branch", Json::boolean(!task.in_place));
+    o.set("edited", string_array(task.edited));
+    return o;
+}
+
+std::string tasks_file_path(std::string_view project) {
+    return core::path_to_utf8(core::path_from_utf8(project) / ".tessaloo" / "tasks.json");
+}
+
+LoadedTasks load_tasks(std::string_view project) {
+    LoadedTasks loaded;
+    TaskStore& store = loaded.store;
+    const std::string path = tasks_file_path(project);
+    std::optional<Json> document;
+    if (auto bytes = core::read_file(path)) {
+        if (core::valid_utf8(*bytes) == *bytes) document = core::json_parse(*bytes);
+        if (!document) {
+            const std::string reason = core::valid_utf8(*bytes) == *bytes ? "it is not JSON" : "it is not UTF-8 text";
+            if (auto moved = move_aside(core::path_from_utf8(path))) {
+                loaded.message = "tasks.json could not be read (" + reason + "); it was kept as " + *moved;
+            } else {
+                // Left where it is, so it must not be written over either.
+                store.unreadable = "tasks.json could not be read (" + reason + ") nor kept aside (" + moved.error() +
+                                   "); the tasks are not saved until it is mended or moved";
+                loaded.message = store.unreadable;
+            }
+        }
+    } else if (!bytes.error().missing) {
+        store.unreadable = "tasks.json could not be read (" + bytes.error().message +
+                           "); the tasks are not saved until it can be read";
+        loaded.message = store.unreadable;
+    }
+
+    if (document) {
+        static const Json empty = Json::object();
+        const Json& top = document->is_object() ? *document : empty;
+        if (const Json* prefix = top.get("prefix"); prefix && prefix->as_string()) store.prefix = *prefix->as_string();
+        store.auto_run = flag_of(top, "auto");
+        if (const Json* list = top.get("tasks"); list && list->as_array()) {
+            for (const Json& item : *list->as_array()) {
+                auto task = task_from_json(item);
+                if (!task) continue;
+                task->id = ++store.last_id;
+                store.tasks.push_back(std::move(*task));
+            }
+        }
+        std::uint32_t highest = 0;
+        for (const Task& task : store.tasks) highest = std::max(highest, task.num);
+        for (Task& task : store.tasks)
+            if (task.num == 0) task.num = ++highest;
+        store.next_num = highest + 1;
+    }
+    if (store.prefix.empty()) store.prefix = derive_prefix(folder_name(project));
+    return loaded;
+}
+
+OpenedTasks open_tasks(std::string_view project, std::span<const std::size_t> removed_agents) {
+    LoadedTasks loaded = load_tasks(project);
+    OpenedTasks opened{std::move(loaded.store), std::move(loaded.message)};
+    if (removed_agents.empty()) return opened;
+    const std::string before = tasks_to_text(opened.store);
+    for (Task& task : opened.store.tasks) {
+        task.agent = agents::renumbered_agent(task.agent, removed_agents);
+        for (Job& job : task.subtasks) job.agent = agents::renumbered_agent(job.agent, removed_agents);
+    }
+    opened.store.revision += removed_agents.size();
+    // Only a file that was there and read whole is rewritten: a missing one
+    // stays missing, a damaged one was kept aside and an unreadable one is
+    // never written.
+    std::error_code ec;
+    const bool read_whole = !opened.store.unreadable && !opened.message &&
+                            fs::exists(core::path_from_utf8(tasks_file_path(project)), ec);
+    if (read_whole && tasks_to_text(opened.store) != before) {
+        if (auto written = write_tasks(opened.store, project); !written)
+            opened.message = "The tasks were not saved: " + tasks_file_path(project) + ": " + written.error();
+    }
+    return opened;
+}
+
+std::string tasks_to_text(const TaskStore& store) {
+    Json top = Json::object();
+    top.set("prefix", Json::string(store.prefix));
+    top.set("auto", Json::boolean(store.auto_run));
+    Json list = Json::array();
+    for (const Task& task : store.tasks) list.push(task_to_json(task));
+    top.set("tasks", std::move(list));
+    return core::json_to_text(top) + "\n";
+}
+
+std::expected<void, std::string> write_tasks(const TaskStore& store, std::string_view project) {
+    if (store.unreadable) return std::unexpected(*store.unreadable);
+    return core::write_file_atomic(tasks_file_path(project), tasks_to_text(store));
+}
+
+std::string derive_prefix(std::string_view folder_name) {
+    const std::string name = core::valid_utf8(folder_name);
+    std::vector<std::string> words;
+    std::string word;
+    auto end_word = [&] {
+        if (!word.empty()) words.push_back(std::move(word));
+        word.clear();
+    };
+    auto is_lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    auto is_upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (char c : name) {
+        if (!is_lower(c) && !is_upper(c) && !is_digit(c)) {
+            end_word();
+            continue;
+        }
+        if (is_upper(c) && !word.empty() && is_lower(word.back())) end_word();
+        word.push_back(c);
+    }
+    end_word();
+    std::erase_if(words, [&](const std::string& w) { return is_digit(w.front()); });
+    std::string result;
+    if (words.empty()) return "TK";
+    if (words.size() == 1) {
+        for (char c : words.front())
+            if (!is_digit(c) && result.size() < 2) result.push_back(c);
+    } else {
+        result = {words[0].front(), words[1].front()};
+    }
+    for (char& c : result)
+        if (is_lower(c)) c = static_cast<char>(c - 'a' + 'A');
+    if (result.size() != 2) result = (result + "K").substr(0, 2);
+    return result;
+}
+
+std::string task_label(std::string_view prefix, const Task& task) {
+    std::string number = std::to_string(task.num);
+    if (number.size() < 2) number.insert(0, 2 - number.size(), '0');
+    return std::string(prefix.empty() ? "TK" : prefix) + "-" + number;
+}
+
+std::string task_label(const TaskStore& store, std::uint32_t id) {
+    const Task* task = store.find(id);
+    return task ? task_label(store.prefix, *task) : std::string();
+}
+
+std::string job_label(std::string_view prefix, const Task& task, std::size_t index) {
+    return task_label(prefix, task) + "." + std::to_string(index + 1);
+}
+
+std::uint32_t add_task(TaskStore& store, TaskKind kind, std::string_view text, bool ai_fill,
+                       std::vector<std::string> files, std::optional<std::uint32_t> agent, std::uint64_t now) {
+    ++store.revision;
+    Task task;
+    task.id = ++store.last_id;
+    std::uint32_t highest = 0;
+    for (const Task& t : store.tasks) highest = std::max(highest, t.num);
+    task.num = std::max(highest + 1, store.next_num);
+    store.next_num = task.num + 1;
+    task.prompt = trim_text(text);
+    task.title = short_title(text, kind);
+    task.kind = kind;
+    task.ai_fill = ai_fill;
+    task.files = std::move(files);
+    if (agent && *agent > 0) task.agent = agent;
+    task.created = now;
+    store.tasks.push_back(std::move(task));
+    return store.last_id;
+}
+
+void remove_task(TaskStore& store, std::uint32_t id) {
+    ++store.revision;
+    std::erase_if(store.tasks, [id](const Task& task) { return task.id == id; });
+}
+
+bool set_plan(TaskStore& store, std::uint32_t id, Plan plan) {
+    ++store.revision;
+    Task* task = store.find(id);
+    if (!task) return false;
+    std::vector<Job> jobs;
+    std::vector<std::size_t> dropped;
+    for (std::size_t i = 0; i < plan.jobs.size(); ++i) {
+        if (trim_text(plan.jobs[i].title).empty() && trim_text(plan.jobs[i].prompt).empty()) {
+            dropped.push_back(i);
+        } else {
+            jobs.push_back(std::move(plan.jobs[i]));
+        }
+    }
+    if (jobs.empty()) return false;
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) renumber_after(jobs, *it);
+    if (std::string title = trim_text(plan.title); !title.empty()) task->title = first_chars(title, kPlanTitleChars);
+    for (Job& job : jobs) {
+        std::string title = trim_text(job.title);
+        job.title = title.empty() ? short_title(job.prompt, plan.kind) : first_chars(title, kPlanTitleChars);
+        job.prompt = first_chars(trim_text(job.prompt), kJobPromptChars);
+        job.report.clear();
+        job.done = false;
+    }
+    keep_earlier_after(jobs);
+    task->subtasks = std::move(jobs);
+    task->approach = trim_text(plan.approach);
+    task->kind = plan.kind;
+    task->planned = true;
+    task->agent.reset();
+    task->stage = TaskStage::Backlog;
+    task->done = false;
+    return true;
+}
+
+void clear_plan(TaskStore& store, std::uint32_t id) {
+    ++store.revision;
+    Task* task = store.find(id);
+    if (!task) return;
+    task->planned = false;
+    task->approach.clear();
+    task->subtasks.clear();
+    if (task->stage == TaskStage::Planning) task->stage = TaskStage::Backlog;
+}
+
+std::size_t add_job(Task& task, std::optional<std::uint32_t> agent) {
+    Job job;
+    job.title = "New job";
+    job.agent = agent;
+    task.subtasks.push_back(std::move(job));
+    return task.subtasks.size() - 1;
+}
+
+void remove_job(Task& task, std::size_t index) {
+    if (index >= task.subtasks.size()) return;
+    task.subtasks.erase(task.subtasks.begin() + static_cast<std::ptrdiff_t>(index));
+    if (task.subtasks.empty()) {
+        task.planned = false;
+        task.approach.clear();
+        return;
+    }
+    renumber_after(task.subtasks, index);
+}
+
+std::optional<std::size_t> current_job(const Task& task) {
+    if (!task.planned) return std::nullopt;
+    for (std::size_t i = 0; i < task.subtasks.size(); ++i)
+        if (!task.subtasks[i].done) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> next_unassigned_job(const Task& task) {
+    if (!task.planned) return std::nullopt;
+    for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
+        const Job& job = task.subtasks[i];
+        if (!job.done && (!job.agent || *job.agent == 0)) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> current_agent(const Task& task) {
+    std::optional<std::uint32_t> agent;
+    if (task.planned) {
+        if (auto job = current_job(task)) agent = task.subtasks[*job].agent;
+    } else {
+        agent = task.agent;
+    }
+    if (agent && *agent == 0) agent.reset();
+    return agent;
+}
+
+bool is_runnable(const Task& task) {
+    if (!task.planned) return task.agent && *task.agent > 0;
+    return current_job(task).has_value() && !next_unassigned_job(task).has_value();
+}
+
+void set_stage(Task& task, TaskStage stage, std::uint64_t now) {
+    task.stage = stage;
+    if (stage == TaskStage::Done) {
+        task.done = true;
+        task.finished = now;
+    } else {
+        task.done = false;
+        task.finished = 0;
+    }
+}
+
+}  // namespace tasks

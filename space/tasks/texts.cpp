@@ -1,0 +1,112 @@
+#include "space/tasks/texts.h"
+
+#include "core/utf8.h"
+
+namespace tasks {
+
+namespace {
+
+bool is_unicode_space(std::uint32_t c) {
+    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t at = text.find('\n', from);
+        std::string_view line = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (at == std::string_view::npos) break;
+        from = at + 1;
+    }
+    return lines;
+}
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string trim_text(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        core::DecodedChar c = core::decode_utf8(text, begin);
+        if (!is_unicode_space(c.code)) break;
+        begin += c.length;
+    }
+    std::size_t end = begin;
+    for (std::size_t at = begin; at < text.size();) {
+        core::DecodedChar c = core::decode_utf8(text, at);
+        at += c.length;
+        if (!is_unicode_space(c.code)) end = at;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string first_chars(std::string_view text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < count && at < text.size(); ++n) at += core::decode_utf8(text, at).length;
+    return std::string(text.substr(0, at));
+}
+
+std::size_t char_count(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < text.size(); ++n) at += core::decode_utf8(text, at).length;
+    return n;
+}
+
+std::string short_title(std::string_view text, TaskKind kind) {
+    for (std::string_view raw : split_lines(text)) {
+        std::string line = trim_text(raw);
+        if (line.empty()) continue;
+        if (char_count(line) <= kShortTitleChars) return line;
+        std::string cut = first_chars(line, kShortTitleChars);
+        if (std::size_t blank = cut.rfind(' '); blank != std::string::npos) cut.resize(blank);
+        while (!cut.empty() && (cut.back() == ',' || cut.back() == '.' || cut.back() == ':' || cut.back() == ';'))
+            cut.pop_back();
+        return cut + "\xE2\x80\xA6";
+    }
+    std::string name(kind_display_name(kind));
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return "New " + name;
+}
+
+std::optional<std::string> clean_list_line(std::string_view line) {
+    std::string text = trim_text(line);
+    std::string_view rest = text;
+    if (rest.starts_with("- ") || rest.starts_with("* ")) rest.remove_prefix(2);
+    std::size_t digits = 0;
+    while (digits < rest.size() && is_ascii_digit(rest[digits])) ++digits;
+    if (digits > 0 && digits + 1 < rest.size() && (rest[digits] == '.' || rest[digits] == ')') &&
+        rest[digits + 1] == ' ')
+        rest.remove_prefix(digits + 2);
+    std::string cleaned = trim_text(rest);
+    if (cleaned.empty()) return std::nullopt;
+    return cleaned;
+}
+
+std::vector<std::string> text_points(std::string_view text) {
+    std::vector<std::string> points;
+    for (std::string_view line : split_lines(text))
+        if (auto point = clean_list_line(line)) points.push_back(std::move(*point));
+    if (points.size() != 1) return points;
+    const std::string one = points.front();
+    points.clear();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i + 2 < one.size(); ++i) {
+        char next = one[i + 2];
+        if (one[i] == '.' && one[i + 1] == ' ' && ((next >= 'A' && next <= 'Z') || next == '/' || next == '`')) {
+            std::string sentence = trim_text(std::string_view(one).substr(from, i + 1 - from));
+            if (!sentence.empty()) points.push_back(std::move(sentence));
+            from = i + 2;
+        }
+    }
+    std::string last = trim_text(std::string_view(one).substr(from));
+    if (!last.empty()) points.push_back(std::move(last));
+    return points;
+}
+
+}  // namespace tasks

@@ -1,0 +1,79 @@
+// The task lifecycle inside the App: what opening a project reads, and the
+// lifecycle's events on the App channel.
+#include "app/work.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/app.h"
+#include "app/project.h"
+#include "core/file.h"
+#include "core/path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Window {
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+
+    explicit Window(const fs::path& settings) {
+        app.wake = channel.wake;
+        app.derived.shell = "/bin/sh";
+        app.project.settings_dir = core::path_to_utf8(settings);
+    }
+    ~Window() { app::close_all_panes(app); }
+
+    // Applies the lifecycle's events until `done` holds.
+    bool drain_until(const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            while (auto event = channel.events.try_receive()) app::apply_work_event(app, app.project, *event);
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+};
+
+TEST(AppWork, OpeningAProjectReadsItsBacklogAndItsRepository) {
+    const fs::path root = fs::temp_directory_path() / "tessaloo-app-work";
+    fs::remove_all(root);
+    const fs::path folder = root / "shop";
+    fs::create_directories(folder / ".tessaloo");
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(folder / ".tessaloo" / "tasks.json"),
+                                        R"({"prefix":"SH","tasks":[{"title":"Add login","stage":"working","agent":2}]})"));
+    ASSERT_EQ(std::system(("git init -q '" + folder.string() + "'").c_str()), 0);
+    {
+        Window window(root / "settings");
+        app::open_project_folder(window.app, window.app.project, core::path_to_utf8(folder));
+        const tasks::Work& work = window.app.work;
+        ASSERT_EQ(work.project, core::path_to_utf8(folder));
+        ASSERT_EQ(work.store.tasks.size(), 1u);
+        EXPECT_EQ(work.store.tasks[0].stage, tasks::TaskStage::Review);
+        EXPECT_EQ(tasks::task_label(work.store, work.store.tasks[0].id), "SH-01");
+        EXPECT_FALSE(work.git.loaded);  // read off the UI thread
+        ASSERT_TRUE(window.drain_until([&] { return window.app.work.git.loaded; }));
+        EXPECT_TRUE(window.app.work.git.repository);
+        EXPECT_FALSE(window.app.work.git.has_commit);
+
+        // A report for another project, and a line of no run, change nothing.
+        app::AppEvent other = app::WorkReported{tasks::make_report(tasks::WorkReport::Kind::Start, 1, "/elsewhere")};
+        EXPECT_TRUE(app::apply_work_event(window.app, window.app.project, other));
+        app::AppEvent stray = app::AgentLineArrived{tasks::kRunKeyTag | 99, 0, {agents::AgentEvent::Kind::Line, "{}"}};
+        EXPECT_TRUE(app::apply_work_event(window.app, window.app.project, stray));
+        EXPECT_EQ(window.app.work.store.tasks[0].stage, tasks::TaskStage::Review);
+        app::AppEvent output = app::PaneOutput{1, "x"};
+        EXPECT_FALSE(app::apply_work_event(window.app, window.app.project, output));
+
+        app::close_project(window.app, window.app.project);
+        EXPECT_FALSE(window.app.work.project);
+        EXPECT_TRUE(window.app.work.store.tasks.empty());
+    }
+    fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// Real repositories for one test: a project with a first commit on "main",
+// a bare "origin" when asked for, a worktrees folder, and a fake GitHub CLI
+// first on PATH that answers from files the test writes and records the
+// arguments of every call.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "plat/paths.h"
+
+class GitSandbox {
+public:
+    GitSandbox() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = std::filesystem::temp_directory_path() /
+                ("tessaloo-git-" + std::string(info->test_suite_name()) + "-" + info->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "project");
+        std::filesystem::create_directories(root_ / "bin");
+        old_path_ = plat::env("PATH").value_or("/usr/bin:/bin");
+        plat::set_env("PATH", (root_ / "bin").string() + ":" + old_path_);
+        plat::set_env("GIT_CONFIG_GLOBAL", (root_ / "gitconfig").string());
+        plat::set_env("GIT_CONFIG_NOSYSTEM", "1");
+        write("gitconfig", "[user]\n\tname = Test\n\temail = test@example.invalid\n[init]\n\tdefaultBranch = main\n");
+    }
+    ~GitSandbox() {
+        plat::set_env("PATH", old_path_);
+        plat::set_env("GIT_CONFIG_GLOBAL", std::nullopt);
+        plat::set_env("GIT_CONFIG_NOSYSTEM", std::nullopt);
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    GitSandbox(const GitSandbox&) = delete;
+    GitSandbox& operator=(const GitSandbox&) = delete;
+
+    std::string root() const { return root_.string(); }
+    std::string project() const { return (root_ / "project").string(); }
+    std::string worktrees() const { return (root_ / "worktrees").string(); }
+    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+    void write(const std::string& relative, const std::string& text) const {
+        std::filesystem::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative, std::ios::binary) << text;
+    }
+    std::string read(const std::string& relative) const {
+        std::ifstream in(root_ / relative, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool exists(const std::string& relative) const { return std::filesystem::exists(root_ / relative); }
+
+    // Runs a shell line in `folder` (relative to the root); its output.
+    std::string sh(const std::string& folder, const std::string& line) const {
+        const std::string command = "cd '" + (root_ / folder).string() + "' && " + line + " 2>&1";
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+            ::pclose(pipe);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+        return out;
+    }
+
+    // A project repository on main with one commit holding a.txt.
+    void make_project() {
+        sh("project", "git init -q && echo one > a.txt && git add a.txt && git commit -qm start");
+    }
+    void make_origin() {
+        sh("", "git init -q --bare origin.git");
+        sh("project", "git remote add origin '" + path("origin.git") + "' && git push -q -u origin main");
+    }
+
+    // The fake gh: runs bin/gh-<first two arguments>.sh when there is one,
+    // prints the matching .out (and .err to its error output) and exits with
+    // the number in the .code file (0 when none); appends its arguments, one
+    // call a line, to gh-calls.
+    void install_fake_gh() {
+        write("bin/gh",
+              "#!/bin/sh\n"
+              "echo \"$*\" >> '" + path("gh-calls") + "'\n"
+              "key=\"$1-$2\"\n"
+              "[ -f '" + path("bin") + "'/gh-$key.sh ] && sh '" + path("bin") + "'/gh-$key.sh \"$@\"\n"
+              "[ -f '" + path("bin") + "'/gh-$key.out ] && cat '" + path("bin") + "'/gh-$key.out\n"
+              "[ -f '" + path("bin") + "'/gh-$key.err ] && cat '" + path("bin") + "'/gh-$key.err >&2\n"
+              "[ -f '" + path("bin") + "'/gh-$key.code ] && exit $(cat '" + path("bin") + "'/gh-$key.code)\n"
+              "exit 0\n");
+        std::filesystem::permissions(root_ / "bin/gh", std::filesystem::perms::owner_all);
+    }
+
+private:
+    std::filesystem::path root_;
+    std::string old_path_;
+};

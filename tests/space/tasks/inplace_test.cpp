@@ -1,0 +1,57 @@
+#include "space/tasks/inplace.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/core/project_fixture.h"
+
+namespace {
+
+using tasks::Task;
+using tasks::TaskStage;
+
+TEST(InPlace, FolderWithoutGitListsChangesSinceTheFirstSnapshot) {
+    ProjectFolder project;
+    project.write("a.txt", "one");
+    project.write("gone.txt", "bye");
+    project.write(".tessaloo/tasks.json", "{}");
+    EXPECT_TRUE(tasks::in_place_changes(project.dir(), 3).empty());  // no snapshot yet
+    ASSERT_TRUE(tasks::take_in_place_snapshot(project.dir(), 3));
+    project.write("a.txt", "two");  // same size, other content
+    project.write("web/new.txt", "new");
+    std::filesystem::remove(project.file("gone.txt"));
+    ASSERT_TRUE(tasks::take_in_place_snapshot(project.dir(), 3));  // the first one stays
+    project.write(".tessaloo/tasks.json", "{\"changed\":1}");
+    EXPECT_EQ(tasks::in_place_changes(project.dir(), 3), (std::vector<std::string>{"a.txt", "gone.txt", "web/new.txt"}));
+    tasks::drop_in_place_snapshot(project.dir(), 3);
+    EXPECT_TRUE(tasks::in_place_changes(project.dir(), 3).empty());
+}
+
+TEST(JobScope, TouchListOrMemberScopeAndNothingOutsideTheProject) {
+    Task task;
+    task.subtasks.resize(2);
+    task.subtasks[1].touch = {"api/", "../other", "/etc", "C:\\Windows", "web\\..\\..\\x", "docs"};
+    EXPECT_EQ(tasks::job_scope(task, 1, "web"), (std::vector<std::string>{"api/", "docs"}));
+    EXPECT_EQ(tasks::job_scope(task, 0, " web , , api "), (std::vector<std::string>{"web", "api"}));
+    EXPECT_EQ(tasks::job_scope(task, std::nullopt, "  "), std::vector<std::string>{});
+}
+
+TEST(WorkWaiting, CountsActiveStagesAndRunnableBacklogTasks) {
+    Task planned;
+    planned.planned = true;
+    planned.subtasks.resize(2);
+    planned.subtasks[0].agent = 1;
+    EXPECT_FALSE(tasks::work_waiting({planned}));  // its second job has no agent
+    planned.subtasks[1].agent = 2;
+    EXPECT_TRUE(tasks::work_waiting({planned}));
+    Task planning;
+    planning.agent = 1;
+    planning.stage = TaskStage::Planning;
+    Task done = planning;
+    done.stage = TaskStage::Done;
+    EXPECT_FALSE(tasks::work_waiting({planning, done}));
+    Task review;
+    review.stage = TaskStage::Review;
+    EXPECT_TRUE(tasks::work_waiting({review}));
+}
+
+}  // namespace

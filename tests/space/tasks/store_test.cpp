@@ -1,0 +1,323 @@
+#include "space/tasks/store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "space/tasks/texts.h"
+#include "tests/core/project_fixture.h"
+
+namespace {
+
+using tasks::Task;
+using tasks::TaskKind;
+using tasks::TaskStage;
+using tasks::TaskStore;
+
+// Every key of a task and a job, in the order the writer gives them.
+constexpr std::string_view kCanonical = R"({
+  "prefix": "SH",
+  "auto": true,
+  "tasks": [
+    {
+      "num": 7,
+      "title": "Add login",
+      "kind": "bug",
+      "prompt": "Add a login page",
+      "ai_fill": true,
+      "files": [
+        " notes.md"
+      ],
+      "agent": null,
+      "stage": "review",
+      "done": false,
+      "start": "2025-03-05",
+      "end": null,
+      "auto": false,
+      "subtasks": [
+        {
+          "title": "Backend",
+          "done": true,
+          "agent": 1,
+          "prompt": "Write the API",
+          "done_when": "tests pass",
+          "report": "done it",
+          "read": [
+            "api/"
+          ],
+          "touch": [
+            "api/"
+          ]
+        },
+        {
+          "title": "Frontend",
+          "done": false,
+          "after": [
+            1
+          ]
+        }
+      ],
+      "planned": true,
+      "approach": "API first",
+      "branch": "task/add-login-1",
+      "base": "main",
+      "changes": [
+        "M\tapi/x.js"
+      ],
+      "pr": "",
+      "merged": false,
+      "summary": "",
+      "merge": "",
+      "rewound": false,
+      "fix_reason": "",
+      "created": 1700000000,
+      "finished": 0,
+      "prompted": "Add a login page",
+      "own_branch": false,
+      "edited": []
+    }
+  ]
+}
+)";
+
+TEST(TaskStore, CanonicalFileReadsAndWritesBackByteForByte) {
+    ProjectFolder project;
+    project.write(".tessaloo/tasks.json", std::string(kCanonical));
+    auto loaded = tasks::load_tasks(project.dir());
+    EXPECT_FALSE(loaded.message);
+    ASSERT_EQ(loaded.store.tasks.size(), 1u);
+    const Task& task = loaded.store.tasks[0];
+    EXPECT_EQ(task.id, 1u);
+    EXPECT_TRUE(task.in_place);
+    EXPECT_TRUE(task.planned);
+    EXPECT_EQ(task.subtasks[1].after, (std::vector<std::uint64_t>{1}));
+    EXPECT_EQ(tasks::tasks_to_text(loaded.store), kCanonical);
+    ASSERT_TRUE(tasks::write_tasks(loaded.store, project.dir()));
+    EXPECT_EQ(project.read(".tessaloo/tasks.json"), kCanonical);
+    EXPECT_FALSE(project.exists(".tessaloo/tasks.json.tmp"));
+}
+
+TEST(TaskStore, TaskObjectHasTwentyNineKeysInOrderWithJobsUnderSubtasks) {
+    Task task;
+    task.title = "t";
+    tasks::add_job(task, std::nullopt);
+    const core::Json json = tasks::task_to_json(task);
+    std::vector<std::string> keys;
+    for (const core::JsonMember& m : *json.as_object()) keys.push_back(m.key);
+    const std::vector<std::string> expected = {
+        "num",     "title",   "kind",    "prompt",  "ai_fill", "files",   "agent",      "stage",
+        "done",    "start",   "end",     "auto",    "subtasks", "planned", "approach",  "branch",
+        "base",    "changes", "pr",      "merged",  "summary", "merge",   "rewound",    "fix_reason",
+        "created", "finished", "prompted", "own_branch", "edited"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(core::json_to_compact_text(*json.get("subtasks")), R"([{"title":"New job","done":false}])");
+}
+
+struct StageCase {
+    const char* stage;
+    bool done;
+    TaskStage loaded;
+};
+
+TEST(TaskStore, StagesFoldOnLoad) {
+    const StageCase cases[] = {
+        {"working", false, TaskStage::Review},  {"review", false, TaskStage::Review},
+        {"queued", false, TaskStage::Backlog},  {"planning", false, TaskStage::Backlog},
+        {"done", false, TaskStage::Backlog},    {"backlog", true, TaskStage::Done},
+        {"working", true, TaskStage::Done},     {"nonsense", false, TaskStage::Backlog},
+    };
+    for (const StageCase& c : cases) {
+        auto json = core::json_parse(std::string(R"({"title":"a","stage":")") + c.stage + R"(","done":)" +
+                                     (c.done ? "true" : "false") + "}");
+        auto task = tasks::task_from_json(*json);
+        ASSERT_TRUE(task);
+        EXPECT_EQ(task->stage, c.loaded) << c.stage << " " << c.done;
+    }
+}
+
+TEST(TaskStore, NumbersZeroTasksAfterTheLargestAndSkipsUnusableElements) {
+    ProjectFolder project;
+    project.write(".tessaloo/tasks.json",
+                  R"({"tasks":[{"title":"a"},{},"x",{"title":3},{"title":"b","num":5},{"title":"c","num":0}]})");
+    TaskStore store = tasks::load_tasks(project.dir()).store;
+    ASSERT_EQ(store.tasks.size(), 3u);
+    EXPECT_EQ(store.tasks[0].num, 6u);
+    EXPECT_EQ(store.tasks[1].num, 5u);
+    EXPECT_EQ(store.tasks[2].num, 7u);
+    EXPECT_EQ(store.tasks[2].id, 3u);
+    EXPECT_EQ(store.next_num, 8u);
+    const std::uint32_t id = tasks::add_task(store, TaskKind::Feature, "  next one \n", false, {}, std::nullopt, 9);
+    EXPECT_EQ(store.find(id)->num, 8u);
+    EXPECT_EQ(store.find(id)->prompt, "next one");
+    EXPECT_EQ(tasks::task_label(store, id), store.prefix + "-08");
+}
+
+TEST(TaskStore, DefaultPrefixes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"docs", "DO"}, {"MyApp", "MA"}, {"my-app", "MA"}, {"x", "XK"},          {"2024", "TK"},
+        {"--", "TK"},   {"dataViewer", "DV"}, {"caf\xC3\xA9-app", "CA"}, {"app2Go", "AP"}, {"2048game", "TK"},
+    };
+    for (auto [name, prefix] : cases) EXPECT_EQ(tasks::derive_prefix(name), prefix) << name;
+    ProjectFolder project;
+    EXPECT_EQ(tasks::load_tasks(project.dir()).store.prefix, tasks::derive_prefix(
+                                                                  std::filesystem::path(project.dir()).filename().string()));
+}
+
+TEST(TaskStore, FieldReadingRules) {
+    const std::pair<const char*, std::optional<std::uint32_t>> agents[] = {
+        {"0", std::nullopt}, {"-1", std::nullopt}, {"2.0", std::nullopt}, {"\"3\"", std::nullopt}, {"3", 3u}};
+    for (auto [text, agent] : agents) {
+        auto task = tasks::task_from_json(*core::json_parse(std::string(R"({"title":"a","agent":)") + text + "}"));
+        EXPECT_EQ(task->agent, agent) << text;
+    }
+    auto date = [](const char* text) { return tasks::parse_task_date(core::Json::string(text)); };
+    EXPECT_FALSE(date("2025-13-01").present());
+    EXPECT_FALSE(date("0-01-01").present());
+    EXPECT_EQ(date("2025-2-31"), (tasks::TaskDate{2025, 2, 31}));
+
+    auto task = tasks::task_from_json(*core::json_parse(
+        R"({"title":"a","planned":true,"subtasks":[],"own_branch":"no","edited":["  a/b ","  "],"files":[" f "]})"));
+    EXPECT_FALSE(task->planned);
+    EXPECT_FALSE(task->in_place);
+    EXPECT_EQ(task->edited, (std::vector<std::string>{"a/b"}));
+    EXPECT_EQ(task->files, (std::vector<std::string>{" f "}));
+}
+
+TEST(TaskStore, AfterPointsOnlyBackAndFollowsADroppedJob) {
+    // The second element has no title: the jobs after it move up, and their
+    // numbers for later jobs follow them; no job waits on itself or later.
+    auto task = tasks::task_from_json(*core::json_parse(R"({"title":"t","planned":true,"subtasks":[
+        {"title":"one"}, {"title":7}, {"title":"three","after":[1,2,3]}, {"title":"four","after":[3,4,9,0]}]})"));
+    ASSERT_EQ(task->subtasks.size(), 3u);
+    EXPECT_EQ(task->subtasks[1].after, (std::vector<std::uint64_t>{1}));
+    EXPECT_EQ(task->subtasks[2].after, (std::vector<std::uint64_t>{2}));
+}
+
+TEST(TaskStore, RemoveJobRenumbersAfter) {
+    Task task;
+    task.planned = true;
+    for (int i = 0; i < 3; ++i) tasks::add_job(task, 1);
+    task.subtasks[1].after = {1};
+    task.subtasks[2].after = {1, 2};
+    tasks::remove_job(task, 1);
+    ASSERT_EQ(task.subtasks.size(), 2u);
+    EXPECT_TRUE(task.subtasks[0].after.empty());
+    EXPECT_EQ(task.subtasks[1].after, (std::vector<std::uint64_t>{1}));
+    tasks::remove_job(task, 0);
+    tasks::remove_job(task, 0);
+    EXPECT_FALSE(task.planned);
+}
+
+TEST(TaskStore, SetPlanKeepsEarlierAfterAndRefusesBlankPlans) {
+    TaskStore store;
+    const std::uint32_t id = tasks::add_task(store, TaskKind::Feature, "do it", false, {}, 2u, 1);
+    tasks::Plan blank;
+    blank.jobs.resize(2);
+    EXPECT_FALSE(tasks::set_plan(store, id, blank));
+    EXPECT_FALSE(store.find(id)->planned);
+
+    tasks::Plan plan;
+    plan.title = "  Build it  ";
+    plan.kind = TaskKind::Change;
+    plan.jobs.resize(3);
+    plan.jobs[0].title = "a";
+    plan.jobs[1].prompt = "second job's prompt";
+    plan.jobs[2].title = "c";
+    plan.jobs[2].after = {3, 1, 1, 2};
+    plan.jobs[2].report = "old";
+    ASSERT_TRUE(tasks::set_plan(store, id, plan));
+    const Task& task = *store.find(id);
+    EXPECT_EQ(task.title, "Build it");
+    EXPECT_EQ(task.subtasks[1].title, "second job's prompt");
+    EXPECT_EQ(task.subtasks[2].after, (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_TRUE(task.subtasks[2].report.empty());
+    EXPECT_FALSE(task.agent);
+    EXPECT_EQ(task.kind, TaskKind::Change);
+}
+
+TEST(TaskStore, DamagedFileIsKeptAsideEachTimeUnderANewName) {
+    ProjectFolder project;
+    project.write(".tessaloo/tasks.json", "{not json");
+    auto first = tasks::load_tasks(project.dir());
+    EXPECT_EQ(first.message, "tasks.json could not be read (it is not JSON); it was kept as tasks.broken-1.json");
+    EXPECT_FALSE(first.store.unreadable);
+    project.write(".tessaloo/tasks.json", "\xFF\xFE{}");
+    auto second = tasks::load_tasks(project.dir());
+    EXPECT_EQ(second.message,
+              "tasks.json could not be read (it is not UTF-8 text); it was kept as tasks.broken-2.json");
+    EXPECT_EQ(project.read(".tessaloo/tasks.broken-1.json"), "{not json");
+    EXPECT_EQ(project.read(".tessaloo/tasks.broken-2.json"), "\xFF\xFE{}");
+    EXPECT_TRUE(tasks::write_tasks(second.store, project.dir()));
+}
+
+TEST(TaskStore, UnreadableFileIsNeverWritten) {
+    ProjectFolder project;
+    project.write(".tessaloo/tasks.json", R"({"tasks":[{"title":"keep me"}]})");
+    const auto path = std::filesystem::path(project.file(".tessaloo/tasks.json"));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    if (core::read_file(path.string())) {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        GTEST_SKIP() << "this user reads files of mode 000 (root, or a system without such modes)";
+    }
+    auto loaded = tasks::load_tasks(project.dir());
+    ASSERT_TRUE(loaded.store.unreadable);
+    EXPECT_TRUE(loaded.message);
+    tasks::add_task(loaded.store, TaskKind::Feature, "new", false, {}, std::nullopt, 0);
+    auto saved = tasks::write_tasks(loaded.store, project.dir());
+    EXPECT_FALSE(saved);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    EXPECT_EQ(project.read(".tessaloo/tasks.json"), R"({"tasks":[{"title":"keep me"}]})");
+}
+
+TEST(TaskStore, FileThatIsAFolderIsNeitherReadNorReplaced) {
+    ProjectFolder project;
+    std::filesystem::create_directories(project.file(".tessaloo/tasks.json/inside"));
+    auto loaded = tasks::load_tasks(project.dir());
+    ASSERT_TRUE(loaded.store.unreadable);
+    EXPECT_TRUE(loaded.message->starts_with("tasks.json could not be read ("));
+    EXPECT_FALSE(tasks::write_tasks(loaded.store, project.dir()));
+    EXPECT_TRUE(project.exists(".tessaloo/tasks.json/inside"));
+}
+
+TEST(TaskTexts, ShortTitleAndPoints) {
+    EXPECT_EQ(tasks::short_title(" \n  Fix the login page, then the signup page, and check the reset flow too, please.",
+                                 TaskKind::Feature),
+              "Fix the login page, then the signup page, and check the\xE2\x80\xA6");
+    EXPECT_EQ(tasks::short_title("Tidy the settings page and the export dialog, then menus, and more after that",
+                                 TaskKind::Feature),
+              "Tidy the settings page and the export dialog, then menus\xE2\x80\xA6");
+    EXPECT_EQ(tasks::short_title("   ", TaskKind::Bug), "New bug fix");
+    EXPECT_EQ(tasks::text_points("- 1. Open the file"), (std::vector<std::string>{"Open the file"}));
+    EXPECT_EQ(tasks::text_points("1.5 ms is the target"), (std::vector<std::string>{"1.5 ms is the target"}));
+    EXPECT_EQ(tasks::text_points("Add a button. Make it blue. then ship it"),
+              (std::vector<std::string>{"Add a button.", "Make it blue. then ship it"}));
+    EXPECT_EQ(tasks::text_points("a. B\nc"), (std::vector<std::string>{"a. B", "c"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TaskStore, OpeningRenumbersAgentsAndWritesOnlyAFileReadWhole) {
+    ProjectFolder project;
+    project.write(".tessaloo/tasks.json",
+                  R"({"prefix":"PR","tasks":[{"title":"a","agent":2},{"title":"b","agent":6,"subtasks":[{"title":"j","agent":1}]}]})");
+    const std::size_t removed[] = {6, 1};
+    auto opened = tasks::open_tasks(project.dir(), removed);
+    EXPECT_FALSE(opened.message);
+    EXPECT_EQ(opened.store.tasks[0].agent, 1u);
+    EXPECT_FALSE(opened.store.tasks[1].agent);
+    EXPECT_FALSE(opened.store.tasks[1].subtasks[0].agent);
+    EXPECT_EQ(project.read(".tessaloo/tasks.json"), tasks::tasks_to_text(opened.store));
+
+    ProjectFolder empty;
+    tasks::open_tasks(empty.dir(), removed);
+    EXPECT_FALSE(empty.exists(".tessaloo/tasks.json"));
+    empty.write(".tessaloo/tasks.json", "{broken");
+    auto damaged = tasks::open_tasks(empty.dir(), removed);
+    EXPECT_TRUE(damaged.message);
+    EXPECT_FALSE(empty.exists(".tessaloo/tasks.json"));
+    EXPECT_EQ(empty.read(".tessaloo/tasks.broken-1.json"), "{broken");
+}
+
+}  // namespace
