@@ -24,7 +24,8 @@
 
 // ---- heap counting ------------------------------------------------------------
 // Every allocation of the process (ours, RapidJSON's, simdjson's) goes through
-// these, which keep the bytes in use and the highest figure since a reset.
+// these, which, while `counting` is on, keep the bytes in use and the highest
+// figure since a reset. Timed loops run with counting off.
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -36,11 +37,12 @@ void __libc_free(void*);
 
 namespace {
 
+std::atomic<bool> counting{false};
 std::atomic<std::int64_t> heap_in_use{0};
 std::atomic<std::int64_t> heap_peak{0};
 
 void count_in(void* p) {
-    if (!p) return;
+    if (!p || !counting.load(std::memory_order_relaxed)) return;
     std::int64_t now = heap_in_use.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p))) +
                        static_cast<std::int64_t>(malloc_usable_size(p));
     std::int64_t peak = heap_peak.load(std::memory_order_relaxed);
@@ -49,7 +51,7 @@ void count_in(void* p) {
 }
 
 void count_out(void* p) {
-    if (p) heap_in_use.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)));
+    if (p && counting.load(std::memory_order_relaxed)) heap_in_use.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)));
 }
 
 }  // namespace
@@ -95,11 +97,14 @@ namespace {
 // result holds (`tree_MB`) and the most the heap grew while parsing (`peak_MB`).
 template <class Parse>
 void report_memory(benchmark::State& state, Parse parse) {
-    std::int64_t before = heap_in_use.load();
-    heap_peak.store(before);
+    heap_in_use.store(0);
+    heap_peak.store(0);
+    counting.store(true);
     auto result = parse();
+    counting.store(false);
     std::int64_t after = heap_in_use.load();
     std::int64_t peak = heap_peak.load();
+    std::int64_t before = 0;
     benchmark::DoNotOptimize(result);
     constexpr double kMB = 1024.0 * 1024.0;
     state.counters["tree_MB"] = static_cast<double>(after - before) / kMB;
