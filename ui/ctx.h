@@ -219,8 +219,22 @@ struct TooltipState {
 constexpr int kAsciiKerningPairs = 95 * 95;
 constexpr int kMaxFallbacks = 4;
 
+// Widths of ASCII texts measured before in one font, so that the same
+// labels are not measured again every frame. Direct-mapped by a hash of
+// the text; an entry keeps its text, so a hit is always the same text.
+constexpr std::size_t kWidthMemoEntries = 8192;
+constexpr std::size_t kWidthMemoMinLength = 12;  // shorter texts measure faster than they hash
+struct WidthMemoEntry {
+    std::string text;
+    float size = -1;
+    bool tabular = false;
+    float width = 0;
+};
+using WidthMemo = std::array<WidthMemoEntry, kWidthMemoEntries>;
+
 struct FontRecord {
     FontInfo font;
+    std::unique_ptr<WidthMemo> width_memo; // made on first use
     std::vector<std::int32_t> fallbacks;
     std::unique_ptr<std::array<float, kAsciiKerningPairs>> ascii_kerning; // built on first use
     std::array<std::uint32_t, 128> ascii_glyph{};

@@ -246,8 +246,23 @@ bool ascii_text_width(Ctx& ctx, std::int32_t f, float size, std::string_view tex
 float text_width(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular) {
     std::int32_t f = resolve_font(ctx, font);
     if (f < 0) return 0;
+    WidthMemoEntry* memo = nullptr;
+    if (text.size() >= kWidthMemoMinLength) {
+        FontRecord& record = ctx.fonts[f];
+        if (!record.width_memo) record.width_memo = std::make_unique<WidthMemo>();
+        memo = &(*record.width_memo)[std::hash<std::string_view>{}(text) % kWidthMemoEntries];
+        if (memo->size == size && memo->tabular == tabular && memo->text == text) return memo->width;
+    }
     float fast = 0;
-    if (ascii_text_width(ctx, f, size, text, tabular, fast)) return fast;
+    if (ascii_text_width(ctx, f, size, text, tabular, fast)) {
+        if (memo) {
+            memo->text.assign(text);
+            memo->size = size;
+            memo->tabular = tabular;
+            memo->width = fast;
+        }
+        return fast;
+    }
     GlyphSteps s = glyph_steps(ctx, font, size, text, tabular);
     float widest = 0;
     while (s.next()) {

@@ -91,6 +91,28 @@ TEST(Text, stepper_glyph_sources) {
     EXPECT_FLOAT_EQ(tab.step.advance, tracking(10));
 }
 
+TEST(Text, widths_measured_again_match_a_first_measure) {
+    // One context measures many texts, so remembered widths are displaced and
+    // looked up under every size and digit setting; each answer must be what
+    // a context that never measured that text gives.
+    Ctx busy, fresh;
+    auto label = [](int i) { return "Row " + std::to_string(i) + " of the 1234 list"; };
+    for (int i = 0; i < 20000; ++i) text_width(busy, kFontRegular, 13, label(i), false);
+    struct Case {
+        float size;
+        bool tabular;
+    };
+    const Case cases[] = {{13, false}, {13, true}, {14, false}, {11.5f, true}};
+    for (int i = 0; i < 20000; i += 997) {
+        for (const Case& c : cases) {
+            const float first = text_width(fresh, kFontRegular, c.size, label(i), c.tabular);
+            EXPECT_EQ(text_width(busy, kFontRegular, c.size, label(i), c.tabular), first) << label(i) << " " << c.size;
+            EXPECT_EQ(text_width(busy, kFontRegular, c.size, label(i), c.tabular), first) << label(i) << " " << c.size;
+        }
+    }
+    EXPECT_NE(width_of(busy, label(1111)), width_of(busy, label(1112) + "0"));
+}
+
 TEST(Text, tabular_digits_share_one_width) {
     Ctx ctx;
     EXPECT_FLOAT_EQ(text_width(ctx, kFontRegular, 13, "11", true), text_width(ctx, kFontRegular, 13, "88", true));
