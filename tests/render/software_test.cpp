@@ -281,6 +281,10 @@ TEST(SoftwareRenderer, blur_batches_blur_what_was_drawn_before_them) {
     l.quad(60, 60, 64, 64, rgba(0, 0, 255, 255), rgba(0, 0, 255, 255), 4);
     Image drawn = base();
     SoftwareRenderer(1).render(l.lists, 0, drawn.target(false));
+    // With threads the blur's rows are shared out; the pixels stay the same.
+    Image threaded = base();
+    SoftwareRenderer(8).render(l.lists, 0, threaded.target(false));
+    EXPECT_EQ(threaded.bytes, drawn.bytes);
 
     Image expected = base();
     const render::PixelClip all{0, 0, 64, 64};
