@@ -125,8 +125,7 @@ void Json::free_children(int depth, std::vector<Json>& deferred) noexcept {
         if (!child.is_container()) return;
         if (depth < kRecursiveFreeDepth) {
             child.free_children(depth + 1, deferred);
-            child.release_payload();
-            child.tag_ = Tag::Null;
+            child.free_list();
         } else {
             deferred.push_back(std::move(child));
         }
@@ -138,6 +137,14 @@ void Json::free_children(int depth, std::vector<Json>& deferred) noexcept {
     }
 }
 
+void Json::free_list() noexcept {
+    if (tag_ == Tag::Array)
+        items().~JsonArray();
+    else
+        members().~JsonObject();
+    tag_ = Tag::Null;
+}
+
 void Json::release_payload() noexcept {
     switch (tag_) {
     case Tag::String:
@@ -146,15 +153,13 @@ void Json::release_payload() noexcept {
     case Tag::Object: {
         std::vector<Json> deferred;
         free_children(0, deferred);
-        if (tag_ == Tag::Array)
-            items().~JsonArray();
-        else
-            members().~JsonObject();
+        free_list();
         while (!deferred.empty()) {
             Json next = std::move(deferred.back());
             deferred.pop_back();
             next.free_children(0, deferred);
-        }  // `next` now holds no container and frees flat
+            next.free_list();
+        }
         break;
     }
     default: break;

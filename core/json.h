@@ -112,6 +112,8 @@ private:
     // Frees a container's children without recursing once the tree gets
     // deeper than a few levels; containers found deeper wait on `deferred`.
     void free_children(int depth, std::vector<Json>& deferred) noexcept;
+    // Frees the list of a container whose children hold no containers.
+    void free_list() noexcept;
     static void copy_tree(const Json& from, Json& to);
 
     alignas(std::string) char raw_[kInlineNumber + 1];
