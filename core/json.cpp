@@ -859,32 +859,32 @@ void write_scalar(const Json& value, Sink& sink) {
     }
 }
 
-std::size_t size_of(const Json& container) {
-    const JsonArray* items = container.as_array();
-    return items ? items->size() : container.as_object()->size();
-}
-
 // Writes `value` with a list of the open containers in place of recursion, so
 // a tree of any depth is written. The indented form puts each element on its
 // own line, two spaces deeper than its container.
-void write_tree(const Json& value, int level, bool indented, Sink& sink) {
+template <bool kIndented>
+void write_tree(const Json& value, int level, Sink& sink) {
     struct Open {
-        const Json* container;
+        const JsonArray* items;     // one of these two is set
+        const JsonObject* members;
         std::size_t next;
+        std::size_t count;
     };
     std::vector<Open> open;
     auto start = [&](const Json& v) {
-        if (v.is_array() || v.is_object()) {
-            char brackets[2] = {v.is_array() ? '[' : '{', v.is_array() ? ']' : '}'};
-            sink.reserve(2);
-            if (size_of(v) == 0) {
-                sink.put(brackets, 2);
-            } else {
-                sink.put(brackets[0]);
-                open.push_back({&v, 0});
-            }
-        } else {
+        const JsonArray* items = v.as_array();
+        const JsonObject* members = items ? nullptr : v.as_object();
+        if (!items && !members) {
             write_scalar(v, sink);
+            return;
+        }
+        const std::size_t count = items ? items->size() : members->size();
+        sink.reserve(2);
+        if (count == 0) {
+            sink.put(items ? "[]" : "{}", 2);
+        } else {
+            sink.put(items ? '[' : '{');
+            open.push_back({items, members, 0, count});
         }
     };
     // The indentation of the lines inside the innermost open container.
@@ -893,10 +893,9 @@ void write_tree(const Json& value, int level, bool indented, Sink& sink) {
     start(value);
     while (!open.empty()) {
         Open& top = open.back();
-        const Json& container = *top.container;
-        std::size_t count = size_of(container);
-        if (top.next == count) {
-            if (indented) {
+        if (top.next == top.count) {
+            const char close = top.items ? ']' : '}';
+            if constexpr (kIndented) {
                 std::size_t spaces = indent(open.size() - 1);
                 sink.reserve(spaces + 2);
                 sink.put('\n');
@@ -904,25 +903,26 @@ void write_tree(const Json& value, int level, bool indented, Sink& sink) {
             } else {
                 sink.reserve(1);
             }
-            sink.put(container.is_array() ? ']' : '}');
+            sink.put(close);
             open.pop_back();
             continue;
         }
         std::size_t i = top.next++;
-        std::size_t spaces = indented ? indent(open.size()) : 0;
+        std::size_t spaces = kIndented ? indent(open.size()) : 0;
         sink.reserve(spaces + 2);
         if (i > 0) sink.put(',');
-        if (indented) {
+        if constexpr (kIndented) {
             sink.put('\n');
             sink.spaces(spaces);
         }
-        if (const JsonArray* items = container.as_array()) {
-            start((*items)[i]);  // may add to `open`: `top` is not used after this
+        // `start` may add to `open`: `top` is not used after it.
+        if (top.items) {
+            start((*top.items)[i]);
         } else {
-            const JsonMember& member = (*container.as_object())[i];
+            const JsonMember& member = (*top.members)[i];
             write_string(member.key, sink);
             sink.reserve(2);
-            if (indented)
+            if constexpr (kIndented)
                 sink.put(": ", 2);
             else
                 sink.put(':');
@@ -946,7 +946,7 @@ void json_write_string(std::string_view text, std::string& out) {
 
 void json_write_value(const Json& value, int level, std::string& out) {
     Sink sink(out);
-    write_tree(value, level, true, sink);
+    write_tree<true>(value, level, sink);
 }
 
 std::string json_to_text(const Json& value) {
@@ -958,7 +958,7 @@ std::string json_to_text(const Json& value) {
 
 void json_write_compact(const Json& value, std::string& out) {
     Sink sink(out);
-    write_tree(value, 0, false, sink);
+    write_tree<false>(value, 0, sink);
 }
 
 std::string json_to_compact_text(const Json& value) {
