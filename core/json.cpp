@@ -14,6 +14,9 @@ namespace core {
 void Json::set_number_text(std::string_view text) {
     static_assert(sizeof(std::string) <= kInlineNumber && sizeof(JsonArray) <= kInlineNumber &&
                   sizeof(JsonObject) <= kInlineNumber && kInlineNumber < 256);
+    // kind() reads the first six tags as kinds.
+    static_assert(static_cast<int>(Tag::Object) == static_cast<int>(JsonKind::Object) &&
+                  static_cast<int>(Tag::Number) == static_cast<int>(JsonKind::Number));
     if (text.size() <= kInlineNumber) {
         std::memcpy(raw_, text.data(), text.size());
         inline_size() = static_cast<std::uint8_t>(text.size());

@@ -6,12 +6,12 @@
 // here; objects keep their keys in order of first appearance, each key once.
 // The reader is strict and bounded: at most kMaxDepth nested containers.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <new>
-#include <cstddef>
 #include <vector>
 
 namespace core {
