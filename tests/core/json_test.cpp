@@ -109,6 +109,42 @@ TEST(JsonParse, string_escapes_and_surrogates) {
     EXPECT_FALSE(json_parse(R"("\ud83d\uZZZZ")"));
 }
 
+TEST(JsonParse, string_runs_stop_at_every_position) {
+    // Plain text is scanned several bytes at a time; whatever ends a run must
+    // be seen wherever it falls.
+    struct Stop {
+        std::string bytes;  // put into the text
+        std::string value;  // what they read as; unused when the text fails
+        bool parses;
+    };
+    const Stop stops[] = {
+        {"\\n", "\n", true},
+        {"\\\"", "\"", true},
+        {"\xC3\xA9", "\xC3\xA9", true},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},
+        {"\x7F", "\x7F", true},
+        {"\x1F", "", false},
+        {std::string(1, '\0'), "", false},
+        {"\xC3(", "", false},
+        {"\xFF", "", false},
+    };
+    for (const Stop& stop : stops) {
+        for (std::size_t before = 0; before < 18; ++before) {
+            const std::string head(before, 'a');
+            const std::string tail(before % 5 + 9, 'z');
+            auto value = json_parse("\"" + head + stop.bytes + tail + "\"");
+            ASSERT_EQ(value.has_value(), stop.parses) << testing::PrintToString(stop.bytes) << " after " << before;
+            if (stop.parses) {
+                EXPECT_EQ(*value->as_string(), head + stop.value + tail) << before;
+            }
+        }
+    }
+    // A run ends at the quote however the text around it falls.
+    for (std::size_t length = 0; length < 20; ++length)
+        EXPECT_EQ(*json_parse("[\"" + std::string(length, 'q') + "\",1]")->as_array()->front().as_string(),
+                  std::string(length, 'q'));
+}
+
 TEST(JsonParse, repeated_key_keeps_first_place_and_last_value) {
     EXPECT_EQ(compact(R"({"a": 1, "b": 2, "a": 3})"), R"({"a":3,"b":2})");
     // Big objects find repeats through an index; the result must be the same.
