@@ -247,7 +247,9 @@ float text_width(Ctx& ctx, std::int32_t font, float size, std::string_view text,
     std::int32_t f = resolve_font(ctx, font);
     if (f < 0) return 0;
     WidthMemoEntry* memo = nullptr;
-    if (text.size() >= kWidthMemoMinLength) {
+    // Icon fonts measure through the general path, which is not remembered
+    // (a font can become the icon font after its texts were measured).
+    if (text.size() >= kWidthMemoMinLength && !ctx.fonts[f].is_icon) {
         FontRecord& record = ctx.fonts[f];
         if (!record.width_memo) record.width_memo = std::make_unique<WidthMemo>();
         memo = &(*record.width_memo)[std::hash<std::string_view>{}(text) % kWidthMemoEntries];
