@@ -27,16 +27,26 @@ void Json::set_number_text(std::string_view text) {
     }
 }
 
+// The moved-from payload is ended by its own destructor, not release(): it
+// holds nothing, and release() would walk it as a tree.
 void Json::take(Json& other) noexcept {
     switch (other.tag_) {
     case Tag::String:
-    case Tag::LongNumber: new (raw_) std::string(std::move(other.text())); break;
-    case Tag::Array: new (raw_) JsonArray(std::move(other.items())); break;
-    case Tag::Object: new (raw_) JsonObject(std::move(other.members())); break;
+    case Tag::LongNumber:
+        new (raw_) std::string(std::move(other.text()));
+        other.text().~basic_string();
+        break;
+    case Tag::Array:
+        new (raw_) JsonArray(std::move(other.items()));
+        other.items().~JsonArray();
+        break;
+    case Tag::Object:
+        new (raw_) JsonObject(std::move(other.members()));
+        other.members().~JsonObject();
+        break;
     default: std::memcpy(raw_, other.raw_, sizeof raw_); break;
     }
     tag_ = other.tag_;
-    other.release();
     other.tag_ = Tag::Null;
 }
 
