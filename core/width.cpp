@@ -34,13 +34,23 @@ std::uint8_t search_width(std::uint32_t ch) {
 
 using Block = std::array<std::uint8_t, kBlock>;
 
-// The widths of the block starting at `first`; `range` is the first range
-// that ends at or after it and is left on the first that ends after the block.
-constexpr Block block_widths(std::uint32_t first, std::size_t& range) {
+// The width every code point of the block starting at `first` has, or -1
+// when they differ. `range` is the first range that ends at or after the
+// block; it is left on the first that ends at or after the next one.
+constexpr int uniform_width(std::uint32_t first, std::size_t& range) {
+    const auto& table = width_data::table;
+    const std::uint32_t last = first + kBlock - 1;
+    while (range < std::size(table) && table[range].last < first) ++range;
+    if (range == std::size(table) || table[range].first > last) return 1;
+    if (table[range].first <= first && table[range].last >= last) return table[range].width;
+    return -1;
+}
+
+// The widths of a block that uniform_width finds mixed.
+constexpr Block mixed_widths(std::uint32_t first, std::size_t range) {
     Block widths{};
     for (auto& w : widths) w = 1;
     const auto& table = width_data::table;
-    while (range < std::size(table) && table[range].last < first) ++range;
     for (std::size_t r = range; r < std::size(table) && table[r].first < first + kBlock; ++r) {
         std::uint32_t from = table[r].first > first ? table[r].first - first : 0;
         std::uint32_t to = table[r].last < first + kBlock - 1 ? table[r].last - first : kBlock - 1;
@@ -49,38 +59,45 @@ constexpr Block block_widths(std::uint32_t first, std::size_t& range) {
     return widths;
 }
 
-// Walks the blocks, keeping each distinct one once; `emit` sees each block's
-// number, its widths and whether it is new.
-template <class Emit>
-constexpr std::size_t fold_blocks(Emit emit) {
-    // Blocks are told apart by a hash first: comparing whole blocks against
-    // every distinct one would cost the compiler too many steps.
-    auto hash = [](const Block& widths) {
-        std::uint64_t h = 1469598103934665603u;
-        for (std::uint8_t w : widths) h = (h ^ w) * 1099511628211u;
-        return h;
-    };
-    std::array<Block, 256> distinct{};
-    std::array<std::uint64_t, 256> hashes{};
+constexpr Block filled(std::uint8_t width) {
+    Block widths{};
+    for (auto& w : widths) w = width;
+    return widths;
+}
+
+// Walks the blocks, keeping each distinct one once: blocks 0, 1 and 2 are
+// those of one width throughout, then the mixed ones as they come. `index`
+// sees each block's number and its distinct block, `add` each new distinct
+// block. Kept cheap for the compiler: most blocks are of one width and are
+// neither filled nor compared.
+template <class Index, class Add>
+constexpr std::size_t fold_blocks(Index index, Add add) {
+    for (std::uint8_t w = 0; w < 3; ++w) add(w, filled(w));
+    std::array<Block, 256> mixed{};
     std::size_t count = 0;
     std::size_t range = 0;
     for (std::uint32_t b = 0; b < kBlocks; ++b) {
-        Block widths = block_widths(b * kBlock, range);
-        std::uint64_t h = hash(widths);
+        const int uniform = uniform_width(b * kBlock, range);
+        if (uniform >= 0) {
+            index(b, static_cast<std::size_t>(uniform));
+            continue;
+        }
+        const Block widths = mixed_widths(b * kBlock, range);
+        // The ends are compared first, which settles most pairs quickly.
         std::size_t found = count;
         for (std::size_t d = 0; d < count && found == count; ++d)
-            if (hashes[d] == h && distinct[d] == widths) found = d;
+            if (mixed[d][0] == widths[0] && mixed[d][kBlock - 1] == widths[kBlock - 1] && mixed[d] == widths) found = d;
         if (found == count) {
-            if (count == distinct.size()) return count + 1;  // fails the assertion below
-            hashes[count] = h;
-            distinct[count++] = widths;
+            if (3 + count == 256) return 257;  // fails the assertion below
+            mixed[count++] = widths;
+            add(3 + found, widths);
         }
-        emit(b, found, widths);
+        index(b, 3 + found);
     }
-    return count;
+    return 3 + count;
 }
 
-constexpr std::size_t kDistinct = fold_blocks([](std::uint32_t, std::size_t, const Block&) {});
+constexpr std::size_t kDistinct = fold_blocks([](std::uint32_t, std::size_t) {}, [](std::size_t, const Block&) {});
 static_assert(kDistinct <= 256, "the block index is one byte");
 
 struct Lookup {
@@ -90,10 +107,8 @@ struct Lookup {
 
 constexpr Lookup make_lookup() {
     Lookup lookup{};
-    fold_blocks([&lookup](std::uint32_t b, std::size_t index, const Block& widths) {
-        lookup.block[b] = static_cast<std::uint8_t>(index);
-        lookup.widths[index] = widths;
-    });
+    fold_blocks([&lookup](std::uint32_t b, std::size_t i) { lookup.block[b] = static_cast<std::uint8_t>(i); },
+                [&lookup](std::size_t i, const Block& widths) { lookup.widths[i] = widths; });
     return lookup;
 }
 
