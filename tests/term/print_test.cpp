@@ -43,10 +43,10 @@ TEST(Print, only_a_cluster_ending_in_a_joiner_takes_the_next_letter) {
         {"e" + acute + "x", "e" + acute, "x", 1},
         {"e" + acute + acute + "x", "e" + acute + acute, "x", 1},
         {"e" + zwj + "x", "e" + zwj + "x", " ", 1},
-        // A joined character advances the cursor by its own width.
-        {"e" + acute + zwj + "x" + acute + "y", "e" + acute + zwj + "x" + acute, "y", 2},
-        {man + zwj + "ab", man + zwj + "a", "b", 3},
-        {man + zwj + man + "b", man + zwj + man, "b", 4},
+        // A joined character stays within its cluster's columns.
+        {"e" + acute + zwj + "x" + acute + "y", "e" + acute + zwj + "x" + acute, "y", 1},
+        {man + zwj + "ab", man + zwj + "a", "b", 2},
+        {man + zwj + man + "b", man + zwj + man, "b", 2},
     };
     for (const Case& c : cases) {
         Terminal t = fed(10, 1, c.bytes);
