@@ -232,6 +232,19 @@ struct WidthMemoEntry {
 };
 using WidthMemo = std::array<WidthMemoEntry, kWidthMemoEntries>;
 
+// The width a text node was measured at, kept by node index for one frame:
+// a view that builds the same nodes again finds its texts at the same
+// indices, and a byte comparison against the last frame's text arena is
+// cheaper than measuring or hashing. Only widths from the ASCII fast path,
+// which depend on nothing but the font record, the size and the text.
+struct MeasuredText {
+    std::uint32_t start = 0, length = 0;  // in the frame's text arena
+    std::int32_t font = -1;               // resolved font index; -1: none
+    float size = 0;
+    bool tabular = false;
+    float width = 0;
+};
+
 struct FontRecord {
     FontInfo font;
     std::unique_ptr<WidthMemo> width_memo; // made on first use
@@ -331,6 +344,10 @@ struct Ctx {
     // -- per-frame arenas --
     std::string text_arena;
     std::vector<Node> nodes;
+    std::vector<MeasuredText> measured_texts; // by node index
+    // The last frame's text arena and text widths, read by the width pass.
+    std::string previous_text_arena;
+    std::vector<MeasuredText> previous_measured_texts;
     std::vector<WrappedLine> wrapped_lines; // lines of wrapped text nodes
     std::vector<PaintFn> paint_callbacks;
     std::vector<TextPaintFn> text_paint_callbacks;

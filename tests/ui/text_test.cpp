@@ -113,6 +113,31 @@ TEST(Text, widths_measured_again_match_a_first_measure) {
     EXPECT_NE(width_of(busy, label(1111)), width_of(busy, label(1112) + "0"));
 }
 
+TEST(Text, a_text_node_is_measured_anew_when_its_text_size_or_font_changes) {
+    // Frames that build the same nodes take the last frame's widths; every
+    // change to the node at that index must give what a fresh context gives.
+    struct Frame {
+        std::string text;
+        std::int32_t font;
+        float size;
+    };
+    const Frame frames[] = {
+        {"Row 1 of the task list", kFontRegular, 13}, {"Row 1 of the task list", kFontRegular, 13},
+        {"Row 2 of the task list", kFontRegular, 13}, {"Row 2 of the task list", kFontRegular, 14},
+        {"Row 2 of the task list", kFontMedium, 14},  {"Row 2 of the task lis\xC3\xA9", kFontMedium, 14},
+        {"Row 2 of the task list", kFontMedium, 14},
+    };
+    Ctx ctx;
+    for (const Frame& f : frames) {
+        begin_frame(ctx, 0.016f);
+        const std::int32_t node = text(ctx, f.text, f.font, f.size, theme_marker(kText), false);
+        end_frame(ctx);
+        Ctx fresh;
+        EXPECT_EQ(ctx.nodes[std::size_t(node)].pref_w, std::ceil(4 * text_width(fresh, f.font, f.size, f.text, false)) / 4)
+            << f.text << " " << f.size;
+    }
+}
+
 TEST(Text, tabular_digits_share_one_width) {
     Ctx ctx;
     EXPECT_FLOAT_EQ(text_width(ctx, kFontRegular, 13, "11", true), text_width(ctx, kFontRegular, 13, "88", true));
