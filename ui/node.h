@@ -76,6 +76,7 @@ struct Node {
     // painting, layers and transforms follow.
     std::int32_t parent = -1, first_child = -1, next_sibling = -1, first_absolute = -1;
     std::uint32_t flags = 0;
+    std::uint32_t id = 0;
     Size width, height;
     float x = 0, y = 0, w = 0, h = 0;  // rectangle, written by the solver
     float padding[4] = {0, 0, 0, 0};   // top, right, bottom, left
@@ -105,7 +106,6 @@ struct Node {
     std::uint8_t placement = 0;
     std::uint8_t elevation = 0;
 
-    std::uint32_t id = 0;
     std::int32_t last_child = -1, last_absolute = -1;
     std::int32_t anchor = -1; // node an absolute child is placed against; -1: its parent
     float radii[4] = {0, 0, 0, 0}; // top-left, top-right, bottom-right, bottom-left
