@@ -22,7 +22,7 @@ std::uint64_t unsigned_decimal(std::string_view text) {
 }
 
 std::uint64_t unsigned_value(const core::Json& value) {
-    const std::string* text = value.as_number_text();
+    std::optional<std::string_view> text = value.as_number_text();
     return text ? unsigned_decimal(*text) : 0;
 }
 

@@ -11,6 +11,10 @@
 //   alt_random_sgr   the same, each write with 256-colour or direct colours
 //   unicode          random Greek, Cyrillic, Latin-1, CJK and emoji text with combining
 //                    accents on ASCII letters
+//   unicode_plain    the same text without the combining accents
+//   sgr_cells        full lines in which every cell has its own colour sequence
+//   region_scroll    the filled_lines text inside a scroll region of all rows but
+//                    the first and last (compared with filled_lines at the end)
 //
 // Run: tools/bench --benchmark_filter=term
 
@@ -97,7 +101,7 @@ std::string alt_random(Size size, std::size_t bytes, bool colours) {
     return out;
 }
 
-std::string unicode(Size size, std::size_t bytes) {
+std::string unicode(Size size, std::size_t bytes, bool combining) {
     Generator g(5);
     std::string out;
     out.reserve(bytes + 64);
@@ -115,7 +119,7 @@ std::string unicode(Size size, std::size_t bytes) {
             c = 0x4E00 + static_cast<std::uint32_t>(g.pick(0x5000));
         } else if (kind < 9) {
             c = 0x1F600 + static_cast<std::uint32_t>(g.pick(0x40));
-        } else if (after_letter) {
+        } else if (after_letter && combining) {
             // decomposed accents on Latin letters, as such text is written
             c = 0x300 + static_cast<std::uint32_t>(g.pick(8));
         } else {
@@ -131,7 +135,35 @@ std::string unicode(Size size, std::size_t bytes) {
     return out;
 }
 
-enum class Stream { dense_ascii, filled_lines, alt_random, alt_random_sgr, unicode };
+std::string sgr_cells(Size size, std::size_t bytes) {
+    Generator g(6);
+    std::string out;
+    out.reserve(bytes + 32 * size.cols);
+    while (out.size() < bytes) {
+        for (int n = 0; n < size.cols; ++n) {
+            switch (g.pick(4)) {
+            case 0: out += "\x1b[38;5;" + std::to_string(g.pick(256)) + 'm'; break;
+            case 1:
+                out += "\x1b[38;2;" + std::to_string(g.pick(256)) + ';' + std::to_string(g.pick(256)) + ';' +
+                       std::to_string(g.pick(256)) + 'm';
+                break;
+            case 2: out += "\x1b[" + std::to_string(31 + g.pick(7)) + ';' + std::to_string(41 + g.pick(7)) + 'm'; break;
+            default: out += "\x1b[0;1m"; break;
+            }
+            out += g.printable();
+        }
+        out += "\x1b[0m\r\n";
+    }
+    return out;
+}
+
+std::string region_scroll(Size size, std::size_t bytes) {
+    std::string out = "\x1b[2;" + std::to_string(size.rows - 1) + "r\x1b[" + std::to_string(size.rows - 1) + ";1H";
+    out += filled_lines(size, bytes);
+    return out;
+}
+
+enum class Stream { dense_ascii, filled_lines, alt_random, alt_random_sgr, unicode, unicode_plain, sgr_cells, region_scroll };
 
 const char* stream_name(Stream s) {
     switch (s) {
@@ -140,6 +172,9 @@ const char* stream_name(Stream s) {
     case Stream::alt_random: return "alt_random";
     case Stream::alt_random_sgr: return "alt_random_sgr";
     case Stream::unicode: return "unicode";
+    case Stream::unicode_plain: return "unicode_plain";
+    case Stream::sgr_cells: return "sgr_cells";
+    case Stream::region_scroll: return "region_scroll";
     }
     return "";
 }
@@ -156,7 +191,10 @@ const std::string& stream(Stream s, Size size) {
         case Stream::filled_lines: bytes = filled_lines(size, n); break;
         case Stream::alt_random: bytes = alt_random(size, n, false); break;
         case Stream::alt_random_sgr: bytes = alt_random(size, n, true); break;
-        case Stream::unicode: bytes = unicode(size, n); break;
+        case Stream::unicode: bytes = unicode(size, n, true); break;
+        case Stream::unicode_plain: bytes = unicode(size, n, false); break;
+        case Stream::sgr_cells: bytes = sgr_cells(size, n); break;
+        case Stream::region_scroll: bytes = region_scroll(size, n); break;
         }
         key = want;
     }
@@ -219,8 +257,8 @@ std::string run_name(const char* impl, Stream s, Size size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Stream streams[] = {Stream::dense_ascii, Stream::filled_lines, Stream::alt_random, Stream::alt_random_sgr,
-                              Stream::unicode};
+    const Stream streams[] = {Stream::dense_ascii, Stream::filled_lines, Stream::alt_random,  Stream::alt_random_sgr,
+                              Stream::unicode,     Stream::unicode_plain, Stream::sgr_cells, Stream::region_scroll};
     const Size sizes[] = {{80, 24}, {240, 60}};
     for (Size size : sizes) {
         for (Stream s : streams) {
@@ -248,6 +286,14 @@ int main(int argc, char** argv) {
             std::printf("%-28s %12.1f %12.1f %8.2f\n", label.c_str(), ours->second / 1e6, theirs->second / 1e6,
                         ours->second / theirs->second);
         }
+    }
+    // Scrolling inside a region against scrolling the whole screen, ours.
+    for (Size size : sizes) {
+        auto region = reporter.rates.find(run_name("ours", Stream::region_scroll, size));
+        auto whole = reporter.rates.find(run_name("ours", Stream::filled_lines, size));
+        if (region == reporter.rates.end() || whole == reporter.rates.end()) continue;
+        std::printf("region / whole-screen scrolling %dx%d: %.2f of the speed\n", size.cols, size.rows,
+                    region->second / whole->second);
     }
     benchmark::Shutdown();
     return 0;

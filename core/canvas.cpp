@@ -57,7 +57,7 @@ Json layout_size_number(float value) {
 }
 
 std::optional<float> layout_float(const Json* value) {
-    const std::string* text = value ? value->as_number_text() : nullptr;
+    std::optional<std::string_view> text = value ? value->as_number_text() : std::nullopt;
     if (!text) return std::nullopt;
     float parsed = 0.0f;
     auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), parsed);
@@ -66,7 +66,7 @@ std::optional<float> layout_float(const Json* value) {
 }
 
 std::optional<std::uint64_t> layout_integer(const Json* value) {
-    const std::string* text = value ? value->as_number_text() : nullptr;
+    std::optional<std::string_view> text = value ? value->as_number_text() : std::nullopt;
     if (!text) return std::nullopt;
     std::string_view digits = *text;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);

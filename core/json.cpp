@@ -11,34 +11,204 @@ namespace core {
 
 // ---- values -----------------------------------------------------------------
 
+void Json::set_number_text(std::string_view text) {
+    static_assert(sizeof(std::string) <= kInlineNumber && sizeof(JsonArray) <= kInlineNumber &&
+                  sizeof(JsonObject) <= kInlineNumber && kInlineNumber < 256);
+    // kind() reads the first six tags as kinds.
+    static_assert(static_cast<int>(Tag::Object) == static_cast<int>(JsonKind::Object) &&
+                  static_cast<int>(Tag::Number) == static_cast<int>(JsonKind::Number));
+    if (text.size() <= kInlineNumber) {
+        std::memcpy(raw_, text.data(), text.size());
+        inline_size() = static_cast<std::uint8_t>(text.size());
+        tag_ = Tag::Number;
+    } else {
+        new (raw_) std::string(text);
+        tag_ = Tag::LongNumber;
+    }
+}
+
+// The moved-from payload is ended by its own destructor, not release(): it
+// holds nothing, and release() would walk it as a tree.
+void Json::take(Json& other) noexcept {
+    switch (other.tag_) {
+    case Tag::String:
+    case Tag::LongNumber:
+        new (raw_) std::string(std::move(other.text()));
+        other.text().~basic_string();
+        break;
+    case Tag::Array:
+        new (raw_) JsonArray(std::move(other.items()));
+        other.items().~JsonArray();
+        break;
+    case Tag::Object:
+        new (raw_) JsonObject(std::move(other.members()));
+        other.members().~JsonObject();
+        break;
+    default: std::memcpy(raw_, other.raw_, sizeof raw_); break;
+    }
+    tag_ = other.tag_;
+    other.tag_ = Tag::Null;
+}
+
+void Json::copy_scalar(const Json& other) {
+    if (other.tag_ == Tag::String || other.tag_ == Tag::LongNumber)
+        new (raw_) std::string(other.text());
+    else
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+    tag_ = other.tag_;
+}
+
+// Copies container by container with a list of the ones still to fill, so a
+// tree of any depth copies without recursion. Lists are reserved at their
+// final size first, which keeps the pointers in `pending` valid.
+void Json::copy_tree(const Json& from, Json& to) {
+    struct Pending {
+        const Json* from;
+        Json* to;
+    };
+    std::vector<Pending> pending;
+    auto start = [&pending](const Json& source, Json& target) {
+        if (source.is_array()) {
+            new (target.raw_) JsonArray();
+            target.tag_ = Json::Tag::Array;
+            target.items().reserve(source.items().size());
+            pending.push_back({&source, &target});
+        } else if (source.is_object()) {
+            new (target.raw_) JsonObject();
+            target.tag_ = Json::Tag::Object;
+            target.members().reserve(source.members().size());
+            pending.push_back({&source, &target});
+        } else {
+            target.copy_scalar(source);
+        }
+    };
+    start(from, to);
+    while (!pending.empty()) {
+        Pending next = pending.back();
+        pending.pop_back();
+        if (next.from->is_array()) {
+            JsonArray& items = next.to->items();
+            for (const Json& item : next.from->items()) start(item, items.emplace_back());
+        } else {
+            JsonObject& members = next.to->members();
+            for (const JsonMember& member : next.from->members()) {
+                members.push_back({member.key, Json()});
+                start(member.value, members.back().value);
+            }
+        }
+    }
+}
+
+Json::~Json() { release(); }
+
+Json::Json(const Json& other) : tag_(Tag::Null) {
+    if (other.is_container())
+        copy_tree(other, *this);
+    else
+        copy_scalar(other);
+}
+
+Json& Json::operator=(const Json& other) {
+    if (this != &other) {
+        Json copy(other);  // `other` may live inside this tree
+        release();
+        tag_ = Tag::Null;
+        take(copy);
+    }
+    return *this;
+}
+
+Json& Json::operator=(Json&& other) noexcept {
+    if (this != &other) {
+        Json moved(std::move(other));  // `other` may live inside this tree
+        release();
+        tag_ = Tag::Null;
+        take(moved);
+    }
+    return *this;
+}
+
+namespace {
+// Below this many levels a tree is freed by plain recursion.
+constexpr int kRecursiveFreeDepth = 64;
+}  // namespace
+
+void Json::free_children(int depth, std::vector<Json>& deferred) noexcept {
+    auto visit = [&](Json& child) {
+        if (!child.is_container()) return;
+        if (depth < kRecursiveFreeDepth) {
+            child.free_children(depth + 1, deferred);
+            child.free_list();
+        } else {
+            deferred.push_back(std::move(child));
+        }
+    };
+    if (tag_ == Tag::Array) {
+        for (Json& item : items()) visit(item);
+    } else {
+        for (JsonMember& member : members()) visit(member.value);
+    }
+}
+
+void Json::free_list() noexcept {
+    if (tag_ == Tag::Array)
+        items().~JsonArray();
+    else
+        members().~JsonObject();
+    tag_ = Tag::Null;
+}
+
+void Json::release_payload() noexcept {
+    switch (tag_) {
+    case Tag::String:
+    case Tag::LongNumber: text().~basic_string(); break;
+    case Tag::Array:
+    case Tag::Object: {
+        std::vector<Json> deferred;
+        free_children(0, deferred);
+        free_list();
+        while (!deferred.empty()) {
+            Json next = std::move(deferred.back());
+            deferred.pop_back();
+            next.free_children(0, deferred);
+            next.free_list();
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
 Json Json::boolean(bool flag) {
     Json v;
-    v.value_ = flag;
+    v.raw_[0] = flag ? 1 : 0;
+    v.tag_ = Tag::Bool;
     return v;
 }
 
-Json Json::number_text(std::string text) {
+Json Json::number_text(std::string_view text) {
     Json v;
-    v.value_ = JsonNumber{std::move(text)};
+    v.set_number_text(text);
     return v;
 }
 
 Json Json::number(std::int64_t value) {
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return number_text(std::string(buffer, result.ptr));
+    return number_text(std::string_view(buffer, result.ptr));
 }
 
 Json Json::number(double value) {
     if (!std::isfinite(value)) return number_text("0");
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return number_text(std::string(buffer, result.ptr));
+    return number_text(std::string_view(buffer, result.ptr));
 }
 
 Json Json::string(std::string text) {
     Json v;
-    v.value_ = std::move(text);
+    new (v.raw_) std::string(std::move(text));
+    v.tag_ = Tag::String;
     return v;
 }
 
@@ -47,39 +217,77 @@ Json Json::object() { return object(JsonObject()); }
 
 Json Json::array(JsonArray items) {
     Json v;
-    v.value_ = std::move(items);
+    new (v.raw_) JsonArray(std::move(items));
+    v.tag_ = Tag::Array;
     return v;
 }
 
 Json Json::object(JsonObject members) {
     Json v;
-    v.value_ = std::move(members);
+    new (v.raw_) JsonObject(std::move(members));
+    v.tag_ = Tag::Object;
     return v;
 }
 
 std::optional<bool> Json::as_bool() const {
-    if (auto* flag = std::get_if<bool>(&value_)) return *flag;
+    if (tag_ == Tag::Bool) return raw_[0] != 0;
     return std::nullopt;
 }
 
-const std::string* Json::as_string() const { return std::get_if<std::string>(&value_); }
-
-const std::string* Json::as_number_text() const {
-    auto* number = std::get_if<JsonNumber>(&value_);
-    return number ? &number->text : nullptr;
+std::optional<std::string_view> Json::as_number_text() const {
+    if (tag_ == Tag::Number) return std::string_view(raw_, inline_size());
+    if (tag_ == Tag::LongNumber) return std::string_view(text());
+    return std::nullopt;
 }
 
+namespace {
+
+// The power of ten of the leading digit of a valid number text that does not
+// fit a double, which says whether it stands for infinity or zero. Saturates
+// far beyond the range of any double.
+std::int64_t decimal_order(std::string_view text) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 40;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    std::int64_t integer_digits = 0;  // after leading zeros
+    std::int64_t leading_fraction_zeros = 0;
+    bool seen_nonzero = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (text[i] != '0') seen_nonzero = true;
+        if (seen_nonzero && integer_digits < kFar) ++integer_digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (!seen_nonzero && text[i] == '0') {
+                if (leading_fraction_zeros < kFar) ++leading_fraction_zeros;
+            } else {
+                seen_nonzero = true;
+            }
+        }
+    }
+    std::int64_t exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        for (; i < text.size(); ++i)
+            if (exponent < kFar) exponent = exponent * 10 + (text[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    if (integer_digits > 0) return exponent + integer_digits - 1;
+    return exponent - leading_fraction_zeros - 1;
+}
+
+}  // namespace
+
 std::optional<double> Json::as_double() const {
-    const std::string* text = as_number_text();
+    std::optional<std::string_view> text = as_number_text();
     if (!text) return std::nullopt;
     double value = 0;
     auto result = std::from_chars(text->data(), text->data() + text->size(), value);
     // Out-of-range texts still name a quantity; from_chars leaves them unset.
     if (result.ec == std::errc::result_out_of_range) {
-        bool negative = !text->empty() && (*text)[0] == '-';
-        auto e = text->find_first_of("eE");
-        bool tiny = e != std::string::npos && text->find('-', e) != std::string::npos;
-        if (tiny) return negative ? -0.0 : 0.0;
+        bool negative = (*text)[0] == '-';
+        if (decimal_order(*text) < 0) return negative ? -0.0 : 0.0;
         return negative ? -HUGE_VAL : HUGE_VAL;
     }
     if (result.ec != std::errc()) return std::nullopt;
@@ -87,18 +295,13 @@ std::optional<double> Json::as_double() const {
 }
 
 std::optional<std::int64_t> Json::as_int() const {
-    const std::string* text = as_number_text();
+    std::optional<std::string_view> text = as_number_text();
     if (!text) return std::nullopt;
     std::int64_t value = 0;
     auto result = std::from_chars(text->data(), text->data() + text->size(), value);
     if (result.ec != std::errc() || result.ptr != text->data() + text->size()) return std::nullopt;
     return value;
 }
-
-const JsonArray* Json::as_array() const { return std::get_if<JsonArray>(&value_); }
-JsonArray* Json::as_array() { return std::get_if<JsonArray>(&value_); }
-const JsonObject* Json::as_object() const { return std::get_if<JsonObject>(&value_); }
-JsonObject* Json::as_object() { return std::get_if<JsonObject>(&value_); }
 
 const Json* Json::get(std::string_view key) const {
     const JsonObject* members = as_object();
@@ -137,31 +340,52 @@ Json* json_entry_or_insert(Json& object, std::string_view key, Json fallback) {
     return &members->back().value;
 }
 
-bool json_equals(const Json& a, const Json& b) {
+namespace {
+
+// Compares two values that are not containers, or the kinds of two that are.
+bool same_scalar(const Json& a, const Json& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
-    case JsonKind::Null: return true;
     case JsonKind::Bool: return *a.as_bool() == *b.as_bool();
     case JsonKind::Number: return *a.as_number_text() == *b.as_number_text();
     case JsonKind::String: return *a.as_string() == *b.as_string();
-    case JsonKind::Array: {
-        const JsonArray& x = *a.as_array();
-        const JsonArray& y = *b.as_array();
-        if (x.size() != y.size()) return false;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (!json_equals(x[i], y[i])) return false;
+    default: return true;
+    }
+}
+
+}  // namespace
+
+// Walks both trees side by side with a list of container pairs still to
+// compare, so depth costs no stack.
+bool json_equals(const Json& a, const Json& b) {
+    std::vector<std::pair<const Json*, const Json*>> pending;
+    auto match = [&pending](const Json& x, const Json& y) {
+        if (!same_scalar(x, y)) return false;
+        if (x.is_array()) {
+            if (x.as_array()->size() != y.as_array()->size()) return false;
+            pending.emplace_back(&x, &y);
+        } else if (x.is_object()) {
+            if (x.as_object()->size() != y.as_object()->size()) return false;
+            pending.emplace_back(&x, &y);
+        }
         return true;
+    };
+    if (!match(a, b)) return false;
+    while (!pending.empty()) {
+        auto [x, y] = pending.back();
+        pending.pop_back();
+        if (const JsonArray* items = x->as_array()) {
+            const JsonArray& others = *y->as_array();
+            for (std::size_t i = 0; i < items->size(); ++i)
+                if (!match((*items)[i], others[i])) return false;
+        } else {
+            const JsonObject& members = *x->as_object();
+            const JsonObject& others = *y->as_object();
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (members[i].key != others[i].key || !match(members[i].value, others[i].value)) return false;
+        }
     }
-    case JsonKind::Object: {
-        const JsonObject& x = *a.as_object();
-        const JsonObject& y = *b.as_object();
-        if (x.size() != y.size()) return false;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (x[i].key != y[i].key || !json_equals(x[i].value, y[i].value)) return false;
-        return true;
-    }
-    }
-    return false;
+    return true;
 }
 
 // ---- reader -----------------------------------------------------------------
@@ -169,9 +393,17 @@ bool json_equals(const Json& a, const Json& b) {
 // Lets the reader build scalars where they will stay, instead of moving each
 // text through several temporaries.
 struct JsonBuilder {
-    static std::string& make_string(Json& v) { return v.value_.emplace<std::string>(); }
-    static std::string& make_number(Json& v) { return v.value_.emplace<JsonNumber>().text; }
-    static void make_bool(Json& v, bool flag) { v.value_.emplace<bool>(flag); }
+    // Each of these is given a null value.
+    static std::string& make_string(Json& v) {
+        new (v.raw_) std::string();
+        v.tag_ = Json::Tag::String;
+        return v.text();
+    }
+    static void make_number(Json& v, std::string_view text) { v.set_number_text(text); }
+    static void make_bool(Json& v, bool flag) {
+        v.raw_[0] = flag ? 1 : 0;
+        v.tag_ = Json::Tag::Bool;
+    }
 };
 
 namespace {
@@ -396,8 +628,8 @@ bool Reader::read_number(Json& out) {
         if (!digit()) return false;
         while (digit()) ++p_;
     }
-    JsonBuilder::make_number(out).assign(reinterpret_cast<const char*>(start),
-                                         static_cast<std::size_t>(p_ - start));
+    JsonBuilder::make_number(out, std::string_view(reinterpret_cast<const char*>(start),
+                                                   static_cast<std::size_t>(p_ - start)));
     return true;
 }
 
@@ -538,13 +770,14 @@ constexpr std::array<bool, 256> make_escape_table() {
 }
 constexpr auto kEscape = make_escape_table();
 
-// Appends to a string through a raw cursor: the string grows in big steps and
-// is cut to the written length when the sink goes away.
+// Appends to a string through a raw cursor: the string grows by doubling its
+// capacity and is cut to the written length when the sink goes away.
 class Sink {
 public:
-    explicit Sink(std::string& out) : out_(out), used_(out.size()) {
-        extend(std::max(out_.capacity(), used_ + kFirstChunk));
-        p_ = out_.data() + used_;
+    explicit Sink(std::string& out) : out_(out) {
+        std::size_t used = out_.size();
+        extend(out_.capacity());
+        p_ = out_.data() + used;
         end_ = out_.data() + out_.size();
     }
     Sink(const Sink&) = delete;
@@ -567,37 +800,37 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFirstChunk = 4096;
-
     void grow(std::size_t n) {
         std::size_t used = static_cast<std::size_t>(p_ - out_.data());
-        extend(std::max(out_.size() * 2, used + n));
+        extend(std::max(out_.capacity() * 2, used + n));
         p_ = out_.data() + used;
         end_ = out_.data() + out_.size();
     }
 
-    // Grows the string without filling the new bytes: they are written next.
+    // Gives the string the size `size` (and so its whole capacity when that
+    // is what is asked) without filling the new bytes: they are written next.
     void extend(std::size_t size) {
         out_.resize_and_overwrite(size, [](char*, std::size_t n) { return n; });
     }
 
     std::string& out_;
-    std::size_t used_;
     char* p_ = nullptr;
     char* end_ = nullptr;
 };
 
 void write_string(std::string_view text, Sink& sink) {
     static constexpr char kHex[] = "0123456789abcdef";
-    // Worst case: every byte becomes a six-byte \u00XX escape.
-    sink.reserve(text.size() * 6 + 2);
-    sink.put('"');
+    constexpr std::size_t kLongestEscape = 6;  // \u00XX
     const char* p = text.data();
     const char* end = p + text.size();
     const char* run = p;
+    // Room is made run by run, so a long text costs its own length, not six times it.
+    sink.reserve(1);
+    sink.put('"');
     for (; p < end; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (!kEscape[c]) continue;
+        sink.reserve(static_cast<std::size_t>(p - run) + kLongestEscape);
         sink.put(run, static_cast<std::size_t>(p - run));
         run = p + 1;
         switch (c) {
@@ -609,11 +842,12 @@ void write_string(std::string_view text, Sink& sink) {
         case '\f': sink.put("\\f", 2); break;
         case '\r': sink.put("\\r", 2); break;
         default: {
-            const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            sink.put(escape, 6);
+            const char escape[kLongestEscape] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            sink.put(escape, kLongestEscape);
         }
         }
     }
+    sink.reserve(static_cast<std::size_t>(end - run) + 1);
     sink.put(run, static_cast<std::size_t>(end - run));
     sink.put('"');
 }
@@ -628,7 +862,7 @@ void write_scalar(const Json& value, Sink& sink) {
         break;
     }
     case JsonKind::Number: {
-        const std::string& text = *value.as_number_text();
+        std::string_view text = *value.as_number_text();
         sink.reserve(text.size());
         sink.put(text);
         break;
@@ -638,91 +872,82 @@ void write_scalar(const Json& value, Sink& sink) {
     }
 }
 
-void write_indented(const Json& value, int level, Sink& sink) {
-    const auto inner = static_cast<std::size_t>(level + 1) * 2;
-    if (const JsonArray* items = value.as_array()) {
-        sink.reserve(2);
-        if (items->empty()) {
-            sink.put("[]");
+// Writes `value` with a list of the open containers in place of recursion, so
+// a tree of any depth is written. The indented form puts each element on its
+// own line, two spaces deeper than its container.
+template <bool kIndented>
+void write_tree(const Json& value, int level, Sink& sink) {
+    struct Open {
+        const JsonArray* items;     // one of these two is set
+        const JsonObject* members;
+        std::size_t next;
+        std::size_t count;
+    };
+    std::vector<Open> open;
+    auto start = [&](const Json& v) {
+        const JsonArray* items = v.as_array();
+        const JsonObject* members = items ? nullptr : v.as_object();
+        if (!items && !members) {
+            write_scalar(v, sink);
             return;
         }
-        sink.put('[');
-        bool first = true;
-        for (const Json& item : *items) {
-            sink.reserve(inner + 2);
-            if (!first) sink.put(',');
-            first = false;
-            sink.put('\n');
-            sink.spaces(inner);
-            write_indented(item, level + 1, sink);
-        }
-        sink.reserve(inner + 2);
-        sink.put('\n');
-        sink.spaces(inner - 2);
-        sink.put(']');
-    } else if (const JsonObject* members = value.as_object()) {
+        const std::size_t count = items ? items->size() : members->size();
         sink.reserve(2);
-        if (members->empty()) {
-            sink.put("{}");
-            return;
+        if (count == 0) {
+            sink.put(items ? "[]" : "{}", 2);
+        } else {
+            sink.put(items ? '[' : '{');
+            open.push_back({items, members, 0, count});
         }
-        sink.put('{');
-        bool first = true;
-        for (const JsonMember& member : *members) {
-            sink.reserve(inner + 2);
-            if (!first) sink.put(',');
-            first = false;
+    };
+    // The indentation of the lines inside the innermost open container.
+    auto indent = [&](std::size_t depth) { return static_cast<std::size_t>(level + static_cast<int>(depth)) * 2; };
+
+    start(value);
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next == top.count) {
+            const char close = top.items ? ']' : '}';
+            if constexpr (kIndented) {
+                std::size_t spaces = indent(open.size() - 1);
+                sink.reserve(spaces + 2);
+                sink.put('\n');
+                sink.spaces(spaces);
+            } else {
+                sink.reserve(1);
+            }
+            sink.put(close);
+            open.pop_back();
+            continue;
+        }
+        std::size_t i = top.next++;
+        std::size_t spaces = kIndented ? indent(open.size()) : 0;
+        sink.reserve(spaces + 2);
+        if (i > 0) sink.put(',');
+        if constexpr (kIndented) {
             sink.put('\n');
-            sink.spaces(inner);
+            sink.spaces(spaces);
+        }
+        // `start` may add to `open`: `top` is not used after it.
+        if (top.items) {
+            start((*top.items)[i]);
+        } else {
+            const JsonMember& member = (*top.members)[i];
             write_string(member.key, sink);
             sink.reserve(2);
-            sink.put(": ", 2);
-            write_indented(member.value, level + 1, sink);
+            if constexpr (kIndented)
+                sink.put(": ", 2);
+            else
+                sink.put(':');
+            start(member.value);
         }
-        sink.reserve(inner + 2);
-        sink.put('\n');
-        sink.spaces(inner - 2);
-        sink.put('}');
-    } else {
-        write_scalar(value, sink);
     }
 }
 
-void write_compact(const Json& value, Sink& sink) {
-    if (const JsonArray* items = value.as_array()) {
-        sink.reserve(1);
-        sink.put('[');
-        bool first = true;
-        for (const Json& item : *items) {
-            if (!first) {
-                sink.reserve(1);
-                sink.put(',');
-            }
-            first = false;
-            write_compact(item, sink);
-        }
-        sink.reserve(1);
-        sink.put(']');
-    } else if (const JsonObject* members = value.as_object()) {
-        sink.reserve(1);
-        sink.put('{');
-        bool first = true;
-        for (const JsonMember& member : *members) {
-            if (!first) {
-                sink.reserve(1);
-                sink.put(',');
-            }
-            first = false;
-            write_string(member.key, sink);
-            sink.reserve(1);
-            sink.put(':');
-            write_compact(member.value, sink);
-        }
-        sink.reserve(1);
-        sink.put('}');
-    } else {
-        write_scalar(value, sink);
-    }
+// A result of a whole write holds no spare capacity beyond a few bytes.
+void trim(std::string& out) {
+    constexpr std::size_t kSlack = 64;
+    if (out.capacity() - out.size() > kSlack) out.shrink_to_fit();
 }
 
 }  // namespace
@@ -734,23 +959,25 @@ void json_write_string(std::string_view text, std::string& out) {
 
 void json_write_value(const Json& value, int level, std::string& out) {
     Sink sink(out);
-    write_indented(value, level, sink);
+    write_tree<true>(value, level, sink);
 }
 
 std::string json_to_text(const Json& value) {
     std::string out;
     json_write_value(value, 0, out);
+    trim(out);
     return out;
 }
 
 void json_write_compact(const Json& value, std::string& out) {
     Sink sink(out);
-    write_compact(value, sink);
+    write_tree<false>(value, 0, sink);
 }
 
 std::string json_to_compact_text(const Json& value) {
     std::string out;
     json_write_compact(value, out);
+    trim(out);
     return out;
 }
 

@@ -106,8 +106,22 @@ struct BlendTable {
         colour = c;
         const float keep = 1.0f - c.a;
         const float source[4] = {bgra ? c.b : c.r, c.g, bgra ? c.r : c.b, c.a};
-        for (int i = 0; i < 4; ++i)
-            for (int old = 0; old < 256; ++old) out[i][old] = byte_of(source[i] + keep * kUnit.v[old]);
+        // Four old values at a time, in the lanes arithmetic of `blend`:
+        // a table is made for every long run of a new colour, and byte by
+        // byte its making cost as much as the run.
+        const Lanes zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
+        for (int i = 0; i < 4; ++i) {
+            const Lanes from = {source[i], source[i], source[i], source[i]};
+            for (int old = 0; old < 256; old += 4) {
+                Lanes unit;
+                std::memcpy(&unit, &kUnit.v[old], sizeof unit);
+                Lanes v = from + keep * unit;
+                v = zero < v ? v : zero;
+                v = one < v ? one : v;
+                const IntLanes bytes = __builtin_convertvector(v * 255.0f + 0.5f, IntLanes);
+                for (int k = 0; k < 4; ++k) out[i][old + k] = static_cast<std::uint8_t>(bytes[k]);
+            }
+        }
     }
 };
 
@@ -127,11 +141,14 @@ void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra,
         return;
     }
     table.prepare(c, bgra);
+    // A pixel is read and written as one word: four byte stores a pixel
+    // held the loop up more than its table reads.
     for (std::int32_t i = 0; i < count; ++i, px += 4) {
-        px[0] = table.out[0][px[0]];
-        px[1] = table.out[1][px[1]];
-        px[2] = table.out[2][px[2]];
-        px[3] = table.out[3][px[3]];
+        std::uint8_t old[4];
+        std::memcpy(old, px, 4);
+        const std::uint8_t now[4] = {table.out[0][old[0]], table.out[1][old[1]], table.out[2][old[2]],
+                                     table.out[3][old[3]]};
+        std::memcpy(px, now, 4);
     }
 }
 

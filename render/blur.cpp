@@ -73,7 +73,13 @@ std::vector<UpsampleColumn> upsample_columns(std::size_t columns, std::int32_t f
 }
 
 void blur_backdrop(std::span<std::uint8_t> target, std::int32_t width, std::int32_t height, std::int64_t stride,
-                   const PixelClip& clip, const BlurRegion& region) {
+                   const PixelClip& clip, const BlurRegion& region, const SplitRun& split) {
+    auto each_range = [&split](std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+        if (split)
+            split(count, work);
+        else
+            work(0, count);
+    };
     const std::int64_t x0 = std::max<std::int64_t>(std::max(floor_i(region.x), std::int64_t(clip.x)), 0);
     const std::int64_t x1 = std::min({ceil_i(region.x + region.width), std::int64_t(clip.x) + clip.width,
                                       std::int64_t(width)});
@@ -89,20 +95,22 @@ void blur_backdrop(std::span<std::uint8_t> target, std::int32_t width, std::int3
     std::vector<BlurCell> grid(gw * gh), pass(gw * gh);
     auto pixel = [&](std::int64_t x, std::int64_t y) { return target.data() + y * stride + x * 4; };
 
-    for (std::size_t cy = 0; cy < gh; ++cy) {
-        const std::int64_t py0 = y0 + std::int64_t(cy) * s, py1 = std::min<std::int64_t>(py0 + s, y1);
-        for (std::size_t cx = 0; cx < gw; ++cx) {
-            const std::int64_t px0 = x0 + std::int64_t(cx) * s, px1 = std::min<std::int64_t>(px0 + s, x1);
-            float sum[4] = {0, 0, 0, 0};
-            for (std::int64_t y = py0; y < py1; ++y)
-                for (std::int64_t x = px0; x < px1; ++x) {
-                    const std::uint8_t* p = pixel(x, y);
-                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
-                }
-            const float count = static_cast<float>((py1 - py0) * (px1 - px0));
-            for (int c = 0; c < 4; ++c) grid[cy * gw + cx].c[c] = sum[c] / count;
+    each_range(gh, [&](std::size_t first_cell_row, std::size_t end_cell_row) {
+        for (std::size_t cy = first_cell_row; cy < end_cell_row; ++cy) {
+            const std::int64_t py0 = y0 + std::int64_t(cy) * s, py1 = std::min<std::int64_t>(py0 + s, y1);
+            for (std::size_t cx = 0; cx < gw; ++cx) {
+                const std::int64_t px0 = x0 + std::int64_t(cx) * s, px1 = std::min<std::int64_t>(px0 + s, x1);
+                float sum[4] = {0, 0, 0, 0};
+                for (std::int64_t y = py0; y < py1; ++y)
+                    for (std::int64_t x = px0; x < px1; ++x) {
+                        const std::uint8_t* p = pixel(x, y);
+                        for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                    }
+                const float count = static_cast<float>((py1 - py0) * (px1 - px0));
+                for (int c = 0; c < 4; ++c) grid[cy * gw + cx].c[c] = sum[c] / count;
+            }
         }
-    }
+    });
 
     const std::size_t k = blur_box_radius(region.radius, s);
     for (int i = 0; i < 3; ++i) {
@@ -111,40 +119,42 @@ void blur_backdrop(std::span<std::uint8_t> target, std::int32_t width, std::int3
     }
 
     const std::vector<UpsampleColumn> columns = upsample_columns(cols, s, gw);
-    std::vector<BlurCell> row_buffer(gw);
     const float R = std::max(0.0f, std::min({region.corner_radius, region.width / 2, region.height / 2}));
     const float fs = static_cast<float>(s);
-    for (std::size_t r = 0; r < rows; ++r) {
-        const float t = std::clamp((static_cast<float>(r) + 0.5f) / fs - 0.5f, 0.0f, static_cast<float>(gh - 1));
-        const auto i0 = static_cast<std::size_t>(std::floor(t));
-        const std::size_t i1 = std::min(i0 + 1, gh - 1);
-        const float fy = t - static_cast<float>(i0);
-        for (std::size_t c = 0; c < gw; ++c)
-            for (int ch = 0; ch < 4; ++ch) {
-                const float a = grid[i0 * gw + c].c[ch], b = grid[i1 * gw + c].c[ch];
-                row_buffer[c].c[ch] = a + (b - a) * fy;
-            }
-        const float centre_y = static_cast<float>(y0 + std::int64_t(r)) + 0.5f;
-        const bool corner_row = R > 0 && (centre_y < region.y + R || centre_y > region.y + region.height - R);
-        std::uint8_t* out = pixel(x0, y0 + std::int64_t(r));
-        for (std::size_t c = 0; c < cols; ++c, out += 4) {
-            float a = 1;
-            if (corner_row) {
-                const float cx = static_cast<float>(x0 + std::int64_t(c)) + 0.5f;
-                const float qx = std::clamp(cx, region.x + R, region.x + region.width - R);
-                const float qy = std::clamp(centre_y, region.y + R, region.y + region.height - R);
-                a = R - std::hypot(cx - qx, centre_y - qy) + 0.5f;
-                if (a <= 0) continue;
-                a = std::min(a, 1.0f);
-            }
-            const UpsampleColumn& col = columns[c];
-            for (int ch = 0; ch < 4; ++ch) {
-                const float l = row_buffer[col.first].c[ch], h = row_buffer[col.second].c[ch];
-                const float value = l + (h - l) * col.fraction;
-                out[ch] = a >= 1 ? to_byte(value) : to_byte(out[ch] + a * (value - out[ch]));
+    each_range(rows, [&](std::size_t first_row, std::size_t end_row) {
+        std::vector<BlurCell> row_buffer(gw);
+        for (std::size_t r = first_row; r < end_row; ++r) {
+            const float t = std::clamp((static_cast<float>(r) + 0.5f) / fs - 0.5f, 0.0f, static_cast<float>(gh - 1));
+            const auto i0 = static_cast<std::size_t>(std::floor(t));
+            const std::size_t i1 = std::min(i0 + 1, gh - 1);
+            const float fy = t - static_cast<float>(i0);
+            for (std::size_t c = 0; c < gw; ++c)
+                for (int ch = 0; ch < 4; ++ch) {
+                    const float a = grid[i0 * gw + c].c[ch], b = grid[i1 * gw + c].c[ch];
+                    row_buffer[c].c[ch] = a + (b - a) * fy;
+                }
+            const float centre_y = static_cast<float>(y0 + std::int64_t(r)) + 0.5f;
+            const bool corner_row = R > 0 && (centre_y < region.y + R || centre_y > region.y + region.height - R);
+            std::uint8_t* out = pixel(x0, y0 + std::int64_t(r));
+            for (std::size_t c = 0; c < cols; ++c, out += 4) {
+                float a = 1;
+                if (corner_row) {
+                    const float cx = static_cast<float>(x0 + std::int64_t(c)) + 0.5f;
+                    const float qx = std::clamp(cx, region.x + R, region.x + region.width - R);
+                    const float qy = std::clamp(centre_y, region.y + R, region.y + region.height - R);
+                    a = R - std::hypot(cx - qx, centre_y - qy) + 0.5f;
+                    if (a <= 0) continue;
+                    a = std::min(a, 1.0f);
+                }
+                const UpsampleColumn& col = columns[c];
+                for (int ch = 0; ch < 4; ++ch) {
+                    const float l = row_buffer[col.first].c[ch], h = row_buffer[col.second].c[ch];
+                    const float value = l + (h - l) * col.fraction;
+                    out[ch] = a >= 1 ? to_byte(value) : to_byte(out[ch] + a * (value - out[ch]));
+                }
             }
         }
-    }
+    });
 }
 
 }  // namespace render

@@ -4,6 +4,7 @@
 // by a factor, three separable box passes on the small grid, bilinear back up.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -30,10 +31,16 @@ struct BlurCell {
     float c[4] = {0, 0, 0, 0};
 };
 
+// Runs work(first, end) over ranges that together cover 0..count once each,
+// possibly on several threads at a time, and returns when all are done.
+using SplitRun = std::function<void(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work)>;
+
 // Blurs `region` in place in a buffer of 4-byte pixels, `stride` bytes a row,
-// reading and writing only pixels inside both the clip and the target.
+// reading and writing only pixels inside both the clip and the target. The
+// rows of the downsampling and of the upsampling go through `split`, which
+// may spread them over threads: each row's arithmetic is the same either way.
 void blur_backdrop(std::span<std::uint8_t> target, std::int32_t width, std::int32_t height, std::int64_t stride,
-                   const PixelClip& clip, const BlurRegion& region);
+                   const PixelClip& clip, const BlurRegion& region, const SplitRun& split = nullptr);
 
 // Averages 2k + 1 cells along each line, clamping at the ends.
 void box_blur_pass(const std::vector<BlurCell>& source, std::vector<BlurCell>& destination, std::size_t gw,

@@ -109,10 +109,34 @@ void SoftwareRenderer::render(const quorl::DrawLists& lists, std::uint64_t atlas
         if (!(b.param[0] > 0)) continue;
         render_range(lists, atlas, target, start, k);
         blur_backdrop(target.buffer, target.width, target.height, target.stride, target.clip,
-                      BlurRegion{b.clip[0], b.clip[1], b.clip[2], b.clip[3], b.param[0], b.param[1]});
+                      BlurRegion{b.clip[0], b.clip[1], b.clip[2], b.clip[3], b.param[0], b.param[1]},
+                      [this](std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+                          split_rows(count, work);
+                      });
         start = k + 1;
     }
     render_range(lists, atlas, target, start, lists.batches.size());
+}
+
+// The band workers share the blur's rows out too, in as many ranges as
+// there are threads; a blur of few rows stays on the calling thread.
+void SoftwareRenderer::split_rows(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+    constexpr std::size_t kMinRowsEach = 16;
+    const std::size_t ranges = std::min<std::size_t>(threads_, count / kMinRowsEach);
+    if (ranges <= 1) {
+        work(0, count);
+        return;
+    }
+    if (!workers_) workers_ = std::make_unique<BandWorkers>(threads_ - 1);
+    const std::size_t each = (count + ranges - 1) / ranges;
+    std::vector<std::function<void()>> jobs;
+    jobs.reserve(ranges - 1);
+    for (std::size_t i = 0; i + 1 < ranges; ++i) {
+        const std::size_t first = std::min(count, i * each), end = std::min(count, (i + 1) * each);
+        jobs.emplace_back([&work, first, end] { work(first, end); });
+    }
+    const std::size_t last = std::min(count, (ranges - 1) * each);
+    workers_->run(std::move(jobs), [&] { work(last, count); });
 }
 
 void SoftwareRenderer::render_range(const quorl::DrawLists& lists, std::uint64_t atlas, const RenderTarget& target,

@@ -66,6 +66,7 @@ public:
     void render(const quorl::DrawLists& lists, std::uint64_t atlas_texture, const RenderTarget& target);
 
 private:
+    void split_rows(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work);
     void render_range(const quorl::DrawLists& lists, std::uint64_t atlas, const RenderTarget& target,
                       std::size_t first_batch, std::size_t end_batch);
 

@@ -41,9 +41,9 @@ const LastPrint* combining_context(const Terminal& t) {
     return &lp;
 }
 
-bool joins(std::uint32_t d, std::uint32_t code, int w) {
-    if (w == 0 || d == zwj) return true;
-    if (is_cluster_code(d) && ends_with_zwj(d)) return true;
+bool joins(const LastPrint& last, std::uint32_t code, int w) {
+    const std::uint32_t d = last.code;
+    if (w == 0 || d == zwj || last.joiner_last) return true;
     if (is_emoji_modifier(code) && char_width_fast(first_char(d)) == 2) return true;
     return is_regional_indicator(code) && is_regional_indicator(d);
 }
@@ -95,7 +95,7 @@ void put_char(Terminal& t, std::uint32_t code, int width) {
         t.x = t.cols - 1;
         t.wrap_pending = t.modes.auto_wrap;
     }
-    t.last_print = LastPrint{index, code, t.y, t.x, t.wrap_pending};
+    t.last_print = LastPrint{index, code, t.y, t.x, t.wrap_pending, is_cluster_code(code) && ends_with_zwj(code)};
 }
 
 void print_char(Terminal& t, std::uint32_t code) {
@@ -106,23 +106,27 @@ void print_char(Terminal& t, std::uint32_t code) {
         code = core::intern_cluster(own);
     }
     int w = char_width_fast(code);
-    if (const LastPrint* lp = combining_context(t); lp && joins(lp->code, code, w)) {
-        std::size_t index = lp->index;
-        std::uint32_t joined = extend_cluster_fast(lp->code, code);
+    if (const LastPrint* lp = combining_context(t); lp && joins(*lp, code, w)) {
+        const std::size_t index = lp->index;
+        const std::uint32_t before = lp->code;
+        // A cell already full of characters keeps its text, and so its end;
+        // a full table gives a plain character, which ends with no joiner.
+        const bool before_joiner_last = lp->joiner_last;
+        std::uint32_t joined = extend_cluster_fast(before, code);
+        const bool joiner_last = is_cluster_code(joined) && (joined == before ? before_joiner_last : code == zwj);
         const auto cols = static_cast<std::size_t>(t.cols);
         if (!is_regional_indicator(code)) {
             // The cluster keeps its cell's columns: a modifier or a joined
             // emoji moves the cursor no further. Only a narrow symbol that
             // turns into its emoji form grows into the next column.
             const int row = static_cast<int>(index / cols), col = static_cast<int>(index % cols);
-            const bool widens =
-                cell_width_fast(joined) > cell_width_fast(lp->code) && col + 1 < t.cols && !t.wrap_pending;
+            const bool widens = cell_width_fast(joined) > cell_width_fast(before) && col + 1 < t.cols && !t.wrap_pending;
             if (widens) {
                 put_char(t, U' ', 1);  // the pen's colours for the new column
                 t.screen.at(row, col + 1).ch = continuation;
             }
             t.screen.at(row, col).ch = joined;
-            t.last_print = LastPrint{index, joined, t.y, t.x, t.wrap_pending};
+            t.last_print = LastPrint{index, joined, t.y, t.x, t.wrap_pending, joiner_last};
         } else {
             t.y = static_cast<int>(index / cols);
             t.x = static_cast<int>(index % cols);
@@ -139,7 +143,7 @@ void print_ascii(Terminal& t, std::string_view run) {
     if (run.empty()) return;
     std::size_t i = 0;
     // A letter may still join a cluster that ends in a joiner.
-    if (t.last_print && (t.last_print->code == zwj || is_cluster_code(t.last_print->code))) {
+    if (t.last_print && (t.last_print->code == zwj || t.last_print->joiner_last)) {
         print_char(t, static_cast<unsigned char>(run[0]));
         i = 1;
         if (run.size() == 1) return;

@@ -73,6 +73,18 @@ public:
     void rotate_up(int n) { base_ = (base_ + n % rows_) % rows_; }
     void rotate_down(int n) { base_ = (base_ + rows_ - n % rows_) % rows_; }
 
+    // Rows top..bottom move up by n (down when n is negative); the n rows
+    // pushed out come back at the other end of the range with their old
+    // content. Rows are exchanged, not copied, so the cost does not grow with
+    // the width.
+    void rotate_rows(int top, int bottom, int n) {
+        if (n > 0) {
+            for (int y = top; y + n <= bottom; ++y) swap_rows(y, y + n);
+        } else if (n < 0) {
+            for (int y = bottom; y + n >= top; --y) swap_rows(y, y + n);
+        }
+    }
+
     void copy_row(int from, int to) {
         std::copy_n(cells_[physical(from)].data(), cols_, cells_[physical(to)].data());
         wrapped_[physical(to)] = wrapped_[physical(from)];
@@ -93,6 +105,14 @@ public:
     }
 
 private:
+    void swap_rows(int a, int b) {
+        std::size_t pa = physical(a);
+        std::size_t pb = physical(b);
+        cells_[pa].swap(cells_[pb]);
+        std::swap(wrapped_[pa], wrapped_[pb]);
+        std::swap(used_[pa], used_[pb]);
+    }
+
     std::size_t physical(int y) const {
         int p = base_ + y;
         if (p >= rows_) p -= rows_;

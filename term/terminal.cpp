@@ -199,7 +199,7 @@ void scroll_up(Terminal& t, int top, int bottom, int count, bool to_scrollback) 
     if (whole_screen) {
         t.screen.rotate_up(n);
     } else {
-        for (int y = top; y <= bottom - n; ++y) t.screen.copy_row(y + n, y);
+        t.screen.rotate_rows(top, bottom, n);
     }
     erase_cells(t, row_start(t, bottom - n + 1), row_start(t, bottom + 1));
 }
@@ -210,7 +210,7 @@ void scroll_down(Terminal& t, int top, int bottom, int count) {
     if (top == 0 && bottom == t.rows - 1) {
         t.screen.rotate_down(n);
     } else {
-        for (int y = bottom; y >= top + n; --y) t.screen.copy_row(y - n, y);
+        t.screen.rotate_rows(top, bottom, -n);
     }
     erase_cells(t, row_start(t, top), row_start(t, top + n));
 }

@@ -104,6 +104,9 @@ struct LastPrint {
     int y = 0;
     int x = 0;
     bool wrap_pending = false;
+    // The cell's text ends with a zero-width joiner, so a character that
+    // follows joins it too. Kept here so that joining asks no table.
+    bool joiner_last = false;
 };
 
 // The two character sets a program can switch between: G0 (shifted in by

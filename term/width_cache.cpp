@@ -26,7 +26,7 @@ const std::uint8_t* plane_widths() {
     return table.widths.get();
 }
 
-constexpr std::size_t join_memo_size = 256;
+constexpr std::size_t join_memo_size = 1024;
 constexpr std::size_t cluster_memo_size = 1024;
 
 struct Join {

@@ -53,6 +53,7 @@ void lower_repaint_delay(Ctx& ctx, float delay) {
 
 Ctx::Ctx(CtxConfig config) : dark(config.dark), accent_preset(config.accent_preset) {
     text_arena.reserve(kTextArenaCapacity);
+    previous_text_arena.reserve(kTextArenaCapacity);
     parent_stack.reserve(kMaxOpenContainers);
     atlas.image.assign(std::size_t(kAtlasStartSide) * kAtlasStartSide, 0);
     atlas.buckets.fill(-1);
@@ -248,7 +249,10 @@ void begin_frame(Ctx& ctx, float dt) {
 
     carry_typed_text(ctx);
 
+    std::swap(ctx.text_arena, ctx.previous_text_arena);
     ctx.text_arena.clear();
+    std::swap(ctx.measured_texts, ctx.previous_measured_texts);
+    ctx.measured_texts.clear();
     std::swap(ctx.hits, ctx.previous_hits);
     ctx.hits.clear();
     std::swap(ctx.focusables, ctx.previous_focusables);

@@ -219,8 +219,35 @@ struct TooltipState {
 constexpr int kAsciiKerningPairs = 95 * 95;
 constexpr int kMaxFallbacks = 4;
 
+// Widths of ASCII texts measured before in one font, so that the same
+// labels are not measured again every frame. Direct-mapped by a hash of
+// the text; an entry keeps its text, so a hit is always the same text.
+constexpr std::size_t kWidthMemoEntries = 8192;
+constexpr std::size_t kWidthMemoMinLength = 12;  // shorter texts measure faster than they hash
+struct WidthMemoEntry {
+    std::string text;
+    float size = -1;
+    bool tabular = false;
+    float width = 0;
+};
+using WidthMemo = std::array<WidthMemoEntry, kWidthMemoEntries>;
+
+// The width a text node was measured at, kept by node index for one frame:
+// a view that builds the same nodes again finds its texts at the same
+// indices, and a byte comparison against the last frame's text arena is
+// cheaper than measuring or hashing. Only widths from the ASCII fast path,
+// which depend on nothing but the font record, the size and the text.
+struct MeasuredText {
+    std::uint32_t start = 0, length = 0;  // in the frame's text arena
+    std::int32_t font = -1;               // resolved font index; -1: none
+    float size = 0;
+    bool tabular = false;
+    float width = 0;
+};
+
 struct FontRecord {
     FontInfo font;
+    std::unique_ptr<WidthMemo> width_memo; // made on first use
     std::vector<std::int32_t> fallbacks;
     std::unique_ptr<std::array<float, kAsciiKerningPairs>> ascii_kerning; // built on first use
     std::array<std::uint32_t, 128> ascii_glyph{};
@@ -317,6 +344,10 @@ struct Ctx {
     // -- per-frame arenas --
     std::string text_arena;
     std::vector<Node> nodes;
+    std::vector<MeasuredText> measured_texts; // by node index
+    // The last frame's text arena and text widths, read by the width pass.
+    std::string previous_text_arena;
+    std::vector<MeasuredText> previous_measured_texts;
     std::vector<WrappedLine> wrapped_lines; // lines of wrapped text nodes
     std::vector<PaintFn> paint_callbacks;
     std::vector<TextPaintFn> text_paint_callbacks;

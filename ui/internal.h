@@ -34,6 +34,9 @@ std::int32_t icon_line(Ctx& ctx, std::string_view glyph, float size, Colour colo
 
 // solver.cpp
 void measure_widths(Ctx& ctx, std::int32_t node);
+// text_width of a text node's own text, answered from the last frame when
+// the node at that index held the same text in the same font.
+float node_text_width(Ctx& ctx, std::int32_t node);
 void assign_widths(Ctx& ctx, std::int32_t node);
 void measure_heights(Ctx& ctx, std::int32_t node);
 void assign_heights(Ctx& ctx, std::int32_t node);

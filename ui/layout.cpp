@@ -18,7 +18,11 @@ Colour resolve_style_colour(const Ctx& ctx, Colour c) {
 }
 
 std::int32_t append_node(Ctx& ctx, std::uint32_t id) {
-    ctx.nodes.emplace_back();
+    // Copied from a made node: value-initialising one zeroes it first
+    // (a slow string store for a few hundred bytes) and then sets the
+    // fields whose default is not zero.
+    static const Node kFreshNode{};
+    ctx.nodes.push_back(kFreshNode);
     auto index = std::int32_t(ctx.nodes.size() - 1);
     ctx.nodes[index].id = id;
     ctx.last_node = index;

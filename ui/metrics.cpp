@@ -189,6 +189,11 @@ std::int32_t gpos_advance(const FontInfo& font, std::uint32_t g1, std::uint32_t 
 }  // namespace
 
 std::uint32_t glyph_index(const FontInfo& font, std::uint32_t c) {
+    if (c < font.direct_glyphs.size()) return font.direct_glyphs[c];
+    return cmap_glyph_index(font, c);
+}
+
+std::uint32_t cmap_glyph_index(const FontInfo& font, std::uint32_t c) {
     const std::uint64_t s = font.index_map;
     switch (font_u16(font, s)) {
     case 0: {

@@ -71,31 +71,47 @@ constexpr float kNoMaximum = 1e9f;
 enum Padding : int { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 
 struct Node {
-    // Wrapped lines of a text node: a range of the frame's wrapped_lines.
-    std::uint32_t lines_first = 0;
-    std::uint32_t lines_count = 0;
-    Size width, height;
-    float padding[4] = {0, 0, 0, 0}; // top, right, bottom, left
-    std::uint32_t text_start = 0, text_length = 0;
-    float radii[4] = {0, 0, 0, 0}; // top-left, top-right, bottom-right, bottom-left
-    std::int32_t paint_callback = -1;      // index into the frame's paint callbacks
-    std::int32_t text_paint_callback = -1; // index into the frame's text paint callbacks
-    float x = 0, y = 0, w = 0, h = 0;      // rectangle, written by the solver
-    float clip_outset_x = 0, clip_outset_y = 0;
-    std::uint32_t id = 0;
-    std::int32_t parent = -1, first_child = -1, last_child = -1, next_sibling = -1;
-    std::int32_t first_absolute = -1, last_absolute = -1;
-    std::int32_t anchor = -1; // node an absolute child is placed against; -1: its parent
-    std::uint32_t child_count = 0;
+    // Ordered by use: the solver's passes walk every node several times a
+    // frame, so the fields they read come first and share few cache lines;
+    // painting, layers and transforms follow.
+    std::int32_t parent = -1, first_child = -1, next_sibling = -1, first_absolute = -1;
     std::uint32_t flags = 0;
-    float min_w = 0, max_w = kNoMaximum, min_h = 0, max_h = kNoMaximum;
+    std::uint32_t id = 0;
+    Size width, height;
+    float x = 0, y = 0, w = 0, h = 0;  // rectangle, written by the solver
+    float padding[4] = {0, 0, 0, 0};   // top, right, bottom, left
     float gap = 0;
-    std::uint32_t grid_columns = 0;
-    float grid_cell_width = 0;
-    float width_hint = 0; // replaces the content width of a Fit node when above 0
+    float min_w = 0, max_w = kNoMaximum, min_h = 0, max_h = kNoMaximum;
+    // Measured by the solver.
+    float pref_w = 0, pref_h = 0, measured_min_w = 0, measured_min_h = 0;
+    float content_w = 0, content_h = 0;
+    float scroll_x = 0, scroll_y = 0;
+    std::uint32_t text_start = 0, text_length = 0;
     std::int32_t font = 0;
     float font_size = 13;
     float line_height = 1.45f;
+    std::uint32_t child_count = 0;
+    std::uint32_t line_count = 0, computed_columns = 0;
+    std::uint32_t grid_columns = 0;
+    float grid_cell_width = 0;
+    float width_hint = 0; // replaces the content width of a Fit node when above 0
+    // Wrapped lines of a text node: a range of the frame's wrapped_lines.
+    std::uint32_t lines_first = 0;
+    std::uint32_t lines_count = 0;
+    Direction direction = Direction::Column;
+    Align align = Align::Auto;
+    Justify justify = Justify::Start;
+    Align align_self = Align::Auto;
+    TextAlign text_align = TextAlign::Left;
+    std::uint8_t placement = 0;
+    std::uint8_t elevation = 0;
+
+    std::int32_t last_child = -1, last_absolute = -1;
+    std::int32_t anchor = -1; // node an absolute child is placed against; -1: its parent
+    float radii[4] = {0, 0, 0, 0}; // top-left, top-right, bottom-right, bottom-left
+    std::int32_t paint_callback = -1;      // index into the frame's paint callbacks
+    std::int32_t text_paint_callback = -1; // index into the frame's text paint callbacks
+    float clip_outset_x = 0, clip_outset_y = 0;
     Colour text_colour = 0;
     Colour background = 0, border_colour = 0;
     float border_width = 0, shadow_strength = 1;
@@ -107,18 +123,6 @@ struct Node {
     std::uint32_t layer_order = 0, layer_anchor = 0;
     float layer_gap = 0, abs_x = 0, abs_y = 0, layer_top_offset = 0;
     std::uint32_t layer_sequence = 0;
-    float scroll_x = 0, scroll_y = 0;
-    // Measured by the solver.
-    float pref_w = 0, pref_h = 0, measured_min_w = 0, measured_min_h = 0;
-    float content_w = 0, content_h = 0;
-    std::uint32_t line_count = 0, computed_columns = 0;
-    std::uint8_t elevation = 0;
-    Direction direction = Direction::Column;
-    Align align = Align::Auto;
-    Justify justify = Justify::Start;
-    Align align_self = Align::Auto;
-    TextAlign text_align = TextAlign::Left;
-    std::uint8_t placement = 0;
 };
 
 // What a container is opened with. Zero means "not set" for the optional

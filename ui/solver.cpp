@@ -179,7 +179,7 @@ void measure_widths(Ctx& ctx, std::int32_t index) {
     float d = 0, c = 0;
     if (n.flags & kTextNode) {
         std::string_view t = node_text(ctx, n);
-        float r = text_width(ctx, n.font, n.font_size, t, (n.flags & kTabular) != 0);
+        float r = node_text_width(ctx, index);
         float u = (n.flags & kWrapText) ? widest_word(ctx, n, t) : std::min(kUnfittedTextFactor * n.font_size, r);
         d = std::ceil(4 * r) / 4;
         c = std::ceil(4 * u) / 4;

@@ -241,13 +241,34 @@ bool ascii_text_width(Ctx& ctx, std::int32_t f, float size, std::string_view tex
     return true;
 }
 
-} // namespace
-
-float text_width(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular) {
-    std::int32_t f = resolve_font(ctx, font);
-    if (f < 0) return 0;
+// text_width, saying whether the width came from the ASCII fast path (and so
+// depends only on the font record `f`, the size and the text).
+float measure_text(Ctx& ctx, std::int32_t font, std::int32_t f, float size, std::string_view text, bool tabular,
+                   bool& from_ascii) {
+    from_ascii = false;
+    WidthMemoEntry* memo = nullptr;
+    // Icon fonts measure through the general path, which is not remembered
+    // (a font can become the icon font after its texts were measured).
+    if (text.size() >= kWidthMemoMinLength && !ctx.fonts[f].is_icon) {
+        FontRecord& record = ctx.fonts[f];
+        if (!record.width_memo) record.width_memo = std::make_unique<WidthMemo>();
+        memo = &(*record.width_memo)[std::hash<std::string_view>{}(text) % kWidthMemoEntries];
+        if (memo->size == size && memo->tabular == tabular && memo->text == text) {
+            from_ascii = true;
+            return memo->width;
+        }
+    }
     float fast = 0;
-    if (ascii_text_width(ctx, f, size, text, tabular, fast)) return fast;
+    if (ascii_text_width(ctx, f, size, text, tabular, fast)) {
+        from_ascii = true;
+        if (memo) {
+            memo->text.assign(text);
+            memo->size = size;
+            memo->tabular = tabular;
+            memo->width = fast;
+        }
+        return fast;
+    }
     GlyphSteps s = glyph_steps(ctx, font, size, text, tabular);
     float widest = 0;
     while (s.next()) {
@@ -257,6 +278,42 @@ float text_width(Ctx& ctx, std::int32_t font, float size, std::string_view text,
         }
     }
     return std::max(widest, s.pen);
+}
+
+} // namespace
+
+float text_width(Ctx& ctx, std::int32_t font, float size, std::string_view text, bool tabular) {
+    std::int32_t f = resolve_font(ctx, font);
+    if (f < 0) return 0;
+    bool from_ascii = false;
+    return measure_text(ctx, font, f, size, text, tabular, from_ascii);
+}
+
+float node_text_width(Ctx& ctx, std::int32_t index) {
+    const Node& n = ctx.nodes[std::size_t(index)];
+    const std::string_view text = std::string_view(ctx.text_arena).substr(n.text_start, n.text_length);
+    const bool tabular = (n.flags & kTabular) != 0;
+    const std::int32_t f = resolve_font(ctx, n.font);
+    if (f < 0) return 0;
+    const bool icon = ctx.fonts[f].is_icon;
+    if (std::size_t(index) < ctx.previous_measured_texts.size() && !icon) {
+        const MeasuredText& last = ctx.previous_measured_texts[std::size_t(index)];
+        if (last.font == f && last.size == n.font_size && last.tabular == tabular && last.length == text.size() &&
+            std::string_view(ctx.previous_text_arena).substr(last.start, last.length) == text) {
+            if (ctx.measured_texts.size() < ctx.nodes.size()) ctx.measured_texts.resize(ctx.nodes.size());
+            MeasuredText& now = ctx.measured_texts[std::size_t(index)];
+            now = last;
+            now.start = n.text_start;
+            return last.width;
+        }
+    }
+    bool from_ascii = false;
+    const float width = measure_text(ctx, n.font, f, n.font_size, text, tabular, from_ascii);
+    if (from_ascii && !icon) {
+        if (ctx.measured_texts.size() < ctx.nodes.size()) ctx.measured_texts.resize(ctx.nodes.size());
+        ctx.measured_texts[std::size_t(index)] = {n.text_start, n.text_length, f, n.font_size, tabular, width};
+    }
+    return width;
 }
 
 TextBlock text_block_size(Ctx& ctx, std::int32_t font, float size, std::string_view text) {

@@ -181,6 +181,8 @@ std::optional<FontInfo> parse_font_at(std::vector<std::uint8_t> bytes, std::uint
         }
     }
     if (font.index_map == 0) return std::nullopt;
+    font.direct_glyphs.resize(FontInfo::kDirectCodes);
+    for (std::uint32_t c = 0; c < FontInfo::kDirectCodes; ++c) font.direct_glyphs[c] = cmap_glyph_index(font, c);
 
     font.index_to_loc_format = font_u16(font, font.head + 50);
     return font;

@@ -73,6 +73,10 @@ struct FontInfo {
     ByteCursor fdselect;   // CID-keyed fonts only
     std::int32_t num_glyphs = 0;  // 65535 when the font has no maxp table
     std::int32_t index_to_loc_format = 0;
+    // The glyphs of the first kDirectCodes code points, read from the cmap
+    // once when the font is parsed: most text is made of them.
+    static constexpr std::uint32_t kDirectCodes = 0x800;
+    std::vector<std::uint32_t> direct_glyphs;
 
     bool is_cff() const { return cff.size != 0; }
     std::span<const std::uint8_t> bytes() const { return data; }
@@ -109,6 +113,8 @@ inline std::int16_t hhea_descender(const FontInfo& font) { return font_i16(font,
 
 // Glyph of a Unicode code point; 0 (the missing glyph) when it is not mapped.
 std::uint32_t glyph_index(const FontInfo& font, std::uint32_t code_point);
+// The same, always read from the cmap subtable.
+std::uint32_t cmap_glyph_index(const FontInfo& font, std::uint32_t code_point);
 // Advance width; glyphs past the long metrics take the last long advance.
 std::int32_t advance_width(const FontInfo& font, std::uint32_t glyph);
 // Adjustment to glyph1's advance when glyph2 follows: GPOS pair adjustment

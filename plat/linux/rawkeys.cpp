@@ -111,19 +111,23 @@ std::optional<std::string> text_of(unsigned long time, unsigned keycode) {
     Reader& r = reader();
     std::unique_lock lock(r.mutex);
     if (!r.running) return std::nullopt;
-    std::optional<std::string> found;
+    // A plain string and a flag: GCC 12 takes the move of an optional
+    // string filled inside the lambda for a read of uninitialised memory.
+    std::string found;
+    bool seen = false;
     r.seen.wait_for(lock, longest_wait, [&] {
         const std::size_t count = std::min(r.next, remembered_presses);
         for (std::size_t i = 0; i < count; ++i) {
             const Press& p = r.presses[(r.next - 1 - i) % remembered_presses];
             if (p.time == time && p.keycode == keycode) {
                 found = p.text;
+                seen = true;
                 return true;
             }
         }
         return false;
     });
-    if (found && found->empty()) found.reset();
+    if (!seen || found.empty()) return std::nullopt;
     return found;
 }
 

@@ -76,7 +76,8 @@ std::string tool_summary(const core::Json& input) {
     for (std::string_view member : {"file_path", "path", "pattern", "command", "name", "role", "query", "url", "n"}) {
         const core::Json* value = input.get(member);
         if (!value || value->is_null()) continue;
-        const std::string* text = value->is_string() ? value->as_string() : value->as_number_text();
+        std::optional<std::string_view> text =
+            value->is_string() ? std::optional<std::string_view>(*value->as_string()) : value->as_number_text();
         if (!text) return {};
         return cut_line(first_line(*text));
     }

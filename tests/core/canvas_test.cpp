@@ -17,7 +17,7 @@ core::Json parse(std::string_view text) {
 
 core::WorkspaceSession session(std::string_view text) { return core::session_from_json(parse(text), true); }
 
-std::string number_text(float value) { return *core::layout_number(value).as_number_text(); }
+std::string number_text(float value) { return std::string(*core::layout_number(value).as_number_text()); }
 
 }  // namespace
 

@@ -120,6 +120,42 @@ TEST(JsonParse, string_escapes_and_surrogates) {
     EXPECT_FALSE(json_parse(R"("\ud83d\uZZZZ")"));
 }
 
+TEST(JsonParse, string_runs_stop_at_every_position) {
+    // Plain text is scanned several bytes at a time; whatever ends a run must
+    // be seen wherever it falls.
+    struct Stop {
+        std::string bytes;  // put into the text
+        std::string value;  // what they read as; unused when the text fails
+        bool parses;
+    };
+    const Stop stops[] = {
+        {"\\n", "\n", true},
+        {"\\\"", "\"", true},
+        {"\xC3\xA9", "\xC3\xA9", true},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},
+        {"\x7F", "\x7F", true},
+        {"\x1F", "", false},
+        {std::string(1, '\0'), "", false},
+        {"\xC3(", "", false},
+        {"\xFF", "", false},
+    };
+    for (const Stop& stop : stops) {
+        for (std::size_t before = 0; before < 18; ++before) {
+            const std::string head(before, 'a');
+            const std::string tail(before % 5 + 9, 'z');
+            auto value = json_parse("\"" + head + stop.bytes + tail + "\"");
+            ASSERT_EQ(value.has_value(), stop.parses) << testing::PrintToString(stop.bytes) << " after " << before;
+            if (stop.parses) {
+                EXPECT_EQ(*value->as_string(), head + stop.value + tail) << before;
+            }
+        }
+    }
+    // A run ends at the quote however the text around it falls.
+    for (std::size_t length = 0; length < 20; ++length)
+        EXPECT_EQ(*json_parse("[\"" + std::string(length, 'q') + "\",1]")->as_array()->front().as_string(),
+                  std::string(length, 'q'));
+}
+
 TEST(JsonParse, repeated_key_keeps_first_place_and_last_value) {
     EXPECT_EQ(compact(R"({"a": 1, "b": 2, "a": 3})"), R"({"a":3,"b":2})");
     // Big objects find repeats through an index; the result must be the same.
@@ -235,7 +271,7 @@ TEST(JsonValue, entry_or_insert) {
 TEST(JsonValue, typed_reads_treat_other_kinds_as_absent) {
     Json doc = *json_parse(R"({"s":"x","n":3,"b":true,"o":{"k":1}})");
     EXPECT_EQ(doc.get("missing"), nullptr);
-    EXPECT_EQ(doc.get("s")->as_number_text(), nullptr);
+    EXPECT_EQ(doc.get("s")->as_number_text(), std::nullopt);
     EXPECT_EQ(doc.get("n")->as_string(), nullptr);
     EXPECT_EQ(doc.get("s")->as_bool(), std::nullopt);
     EXPECT_EQ(doc.get("b")->as_bool(), true);
@@ -247,4 +283,95 @@ TEST(JsonValue, typed_reads_treat_other_kinds_as_absent) {
     EXPECT_EQ(*doc.get("o")->get("k")->as_number_text(), "1");  // copies own their trees
     EXPECT_EQ(core::json_to_compact_text(Json::number(0.1)), "0.1");
     EXPECT_EQ(core::json_to_compact_text(Json::number(std::nan(""))), "0");
+}
+
+TEST(JsonParse, out_of_range_numbers_convert_by_their_size) {
+    const std::string four_hundred_zeros(400, '0');
+    struct Case {
+        std::string text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1e999", HUGE_VAL},
+        {"-1e999", -HUGE_VAL},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"1" + four_hundred_zeros + "e-10", HUGE_VAL},  // large although its exponent is negative
+        {"-1" + four_hundred_zeros + ".5e-20", -HUGE_VAL},
+        {"0." + four_hundred_zeros + "1e+10", 0.0},  // small although its exponent is positive
+        {"0.000001e99999999999999999999999", HUGE_VAL},
+        {"1e-99999999999999999999999", 0.0},
+    };
+    for (const Case& c : cases) {
+        auto value = json_parse(c.text);
+        ASSERT_TRUE(value) << c.text;
+        std::optional<double> number = value->as_double();
+        ASSERT_TRUE(number) << c.text;
+        EXPECT_EQ(*number, c.value) << c.text;
+        EXPECT_EQ(std::signbit(*number), std::signbit(c.value)) << c.text;
+    }
+}
+
+TEST(JsonParse, long_and_short_number_texts_stay_exact) {
+    // Texts on both sides of the length kept inside a value.
+    for (std::size_t digits : {1u, 37u, 38u, 39u, 200u}) {
+        std::string text = "-" + std::string(digits, '7') + ".25e-3";
+        auto value = json_parse("[" + text + "]");
+        ASSERT_TRUE(value) << digits;
+        Json copy = *value;
+        Json moved = std::move(copy);
+        EXPECT_EQ(*(*moved.as_array())[0].as_number_text(), text);
+        EXPECT_TRUE(core::json_equals(moved, *value));
+        EXPECT_FALSE(core::json_equals(moved, *json_parse("[" + text + "0]")));
+    }
+}
+
+TEST(JsonValue, trees_deeper_than_the_reader_allows_write_copy_compare_and_free) {
+    // Built through the building calls, which have no depth limit.
+    constexpr int kDepth = 300'000;
+    auto build = [](std::string_view leaf) {
+        Json root = Json::array();
+        Json* inner = &root;
+        for (int i = 0; i < kDepth; ++i) {
+            if (i % 2) {
+                inner->push(Json::array());
+                inner = &inner->as_array()->back();
+            } else {
+                inner->push(Json::object());
+                inner = &inner->as_array()->back();
+                inner->set("k", Json::array());
+                inner = inner->get("k");
+            }
+        }
+        inner->push(Json::string(std::string(leaf)));
+        return root;
+    };
+    Json tree = build("leaf");
+    std::string expected = "[";
+    for (int i = 0; i < kDepth / 2; ++i) expected += "{\"k\":[[";
+    expected += "\"leaf\"";
+    for (int i = 0; i < kDepth / 2; ++i) expected += "]]}";
+    expected += "]";
+    std::string text = core::json_to_compact_text(tree);
+    EXPECT_EQ(text, expected);
+
+    Json copy = tree;
+    EXPECT_TRUE(core::json_equals(copy, tree));
+    EXPECT_FALSE(core::json_equals(build("leaf!"), tree));
+    EXPECT_EQ(core::json_to_compact_text(copy), expected);
+    // (The indented form shares the walk; at this depth its indentation alone
+    // would take hundreds of gigabytes.)
+    // Dropping the trees at the end of the test frees them without recursion.
+}
+
+TEST(JsonWrite, results_hold_no_spare_capacity) {
+    Json big = Json::array();
+    for (int i = 0; i < 10'000; ++i) big.push(Json::string("item " + std::to_string(i)));
+    for (const std::string& text : {core::json_to_text(big), core::json_to_compact_text(big)})
+        EXPECT_LE(text.capacity(), text.size() + 64);
+    EXPECT_LT(core::json_to_compact_text(Json::number(std::int64_t{1})).capacity(), 64u);
+    std::string huge(1u << 24, 'x');
+    std::string quoted = core::json_to_compact_text(Json::string(huge));
+    EXPECT_EQ(quoted.size(), huge.size() + 2);
+    EXPECT_LE(quoted.capacity(), quoted.size() + 64);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "core/width_table.h"
@@ -101,6 +102,26 @@ TEST(CharWidth, table_is_sorted_without_overlaps_so_the_search_holds) {
         EXPECT_EQ(core::char_width(r.first), r.width);
         EXPECT_EQ(core::char_width(r.last), r.width);
     }
+}
+
+TEST(CharWidth, answers_every_code_point_as_the_table_says) {
+    // The fast lookup is unfolded from the range table; both must agree on
+    // every code point, including those past the unfolded planes.
+    const auto& table = core::width_data::table;
+    auto from_table = [&table](std::uint32_t ch) {
+        auto after = std::upper_bound(std::begin(table), std::end(table), ch,
+                                      [](std::uint32_t c, const auto& range) { return c < range.first; });
+        if (after == std::begin(table)) return 1;
+        const auto& range = *std::prev(after);
+        return ch <= range.last ? int{range.width} : 1;
+    };
+    int mismatches = 0;
+    for (std::uint32_t ch = 0; ch <= 0x110010; ++ch) {
+        if (core::char_width(ch) != from_table(ch) && ++mismatches <= 5)
+            ADD_FAILURE() << "U+" << std::hex << ch << ": " << int{core::char_width(ch)} << " against the table's "
+                          << from_table(ch);
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(TextWidth, sums_columns_and_counts_broken_bytes_as_one) {

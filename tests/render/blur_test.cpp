@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using render::BlurRegion;
@@ -67,6 +68,23 @@ TEST(Blur, a_point_spreads_symmetrically_and_keeps_its_weight) {
         for (int x = 0; x < 41; ++x) sum += t.at(x, y)[0];
     EXPECT_NEAR(sum, 255, 40);  // rounding of each pixel aside, nothing is lost
     EXPECT_EQ(t.at(0, 0)[0], 0);  // three passes of 7 reach 9 cells, not 20
+}
+
+TEST(Blur, rows_split_in_any_ranges_give_the_same_pixels) {
+    Target whole(70, 90), split(70, 90);
+    for (std::size_t i = 0; i < whole.bytes.size(); ++i) whole.bytes[i] = split.bytes[i] = std::uint8_t(i * 7919 % 251);
+    const BlurRegion region{3, 5, 60, 81, 14, 9};
+    whole.blur(region);
+    // Uneven ranges, the last first, as threads may finish them in any order.
+    auto uneven = [](std::size_t count, const std::function<void(std::size_t, std::size_t)>& work) {
+        for (std::size_t end = count; end > 0;) {
+            const std::size_t first = end > 7 ? end - 7 : 0;
+            work(first, end);
+            end = first;
+        }
+    };
+    render::blur_backdrop(split.bytes, 70, 90, 70 * 4, PixelClip{0, 0, 70, 90}, region, uneven);
+    EXPECT_EQ(split.bytes, whole.bytes);
 }
 
 TEST(Blur, only_pixels_inside_clip_and_target_are_read_or_written) {

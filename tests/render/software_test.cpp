@@ -304,6 +304,10 @@ TEST(SoftwareRenderer, blur_batches_blur_what_was_drawn_before_them) {
     l.quad(60, 60, 64, 64, rgba(0, 0, 255, 255), rgba(0, 0, 255, 255), 4);
     Image drawn = base();
     SoftwareRenderer(1).render(l.lists, 0, drawn.target(false));
+    // With threads the blur's rows are shared out; the pixels stay the same.
+    Image threaded = base();
+    SoftwareRenderer(8).render(l.lists, 0, threaded.target(false));
+    EXPECT_EQ(threaded.bytes, drawn.bytes);
 
     Image expected = base();
     const render::PixelClip all{0, 0, 64, 64};
@@ -408,4 +412,31 @@ TEST(BandRaster, shadow_runs_match_the_per_pixel_rule) {
             worst = std::max(worst, std::abs(int(img.at(x, y)[0]) - expected));
         }
     EXPECT_LE(worst, 1);
+}
+
+TEST(BandRaster, long_translucent_runs_blend_as_short_ones) {
+    // A run of 32 pixels or more blends through a table made for its colour;
+    // short runs blend pixel by pixel. Row 0 is one long run, row 1 the same
+    // colour in runs of 8, over the same 256 different old values.
+    constexpr int kWidth = 256;
+    Image img(kWidth, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* px = &img.bytes[(std::size_t(y) * kWidth + x) * 4];
+            px[0] = std::uint8_t(x);
+            px[1] = std::uint8_t(255 - x);
+            px[2] = std::uint8_t(x * 7);
+            px[3] = std::uint8_t(x * 13);
+        }
+    for (std::uint32_t colour : {rgba(30, 140, 220, 100), rgba(255, 0, 90, 3), rgba(0, 0, 0, 250)}) {
+        Image run = img;
+        Lists l;
+        l.quad(0, 0, kWidth, 1, colour, colour, 4);
+        for (int x = 0; x < kWidth; x += 8) l.quad(float(x), 1, float(x + 8), 2, colour, colour, 4);
+        SoftwareRenderer(1).render(l.lists, 0, run.target());
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(std::vector<std::uint8_t>(run.at(x, 0), run.at(x, 0) + 4),
+                      std::vector<std::uint8_t>(run.at(x, 1), run.at(x, 1) + 4))
+                << "x " << x << " colour " << colour;
+    }
 }

@@ -29,6 +29,32 @@ TEST(Print, combining_mark_joins_previous_cell) {
     EXPECT_EQ(t.x, 2);
 }
 
+TEST(Print, only_a_cluster_ending_in_a_joiner_takes_the_next_letter) {
+    const std::string man = "\xf0\x9f\x91\xa8";
+    const std::string zwj = "\xe2\x80\x8d";
+    const std::string acute = "\xcc\x81";
+    struct Case {
+        std::string bytes;
+        std::string first;   // the text of cell 0
+        std::string second;  // the text of the cell at second_x
+        int second_x;
+    };
+    const Case cases[] = {
+        {"e" + acute + "x", "e" + acute, "x", 1},
+        {"e" + acute + acute + "x", "e" + acute + acute, "x", 1},
+        {"e" + zwj + "x", "e" + zwj + "x", " ", 1},
+        // A joined character stays within its cluster's columns.
+        {"e" + acute + zwj + "x" + acute + "y", "e" + acute + zwj + "x" + acute, "y", 1},
+        {man + zwj + "ab", man + zwj + "a", "b", 2},
+        {man + zwj + man + "b", man + zwj + man, "b", 2},
+    };
+    for (const Case& c : cases) {
+        Terminal t = fed(10, 1, c.bytes);
+        EXPECT_EQ(cell_text(t, 0, 0), c.first) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(cell_text(t, 0, c.second_x), c.second) << testing::PrintToString(c.bytes);
+    }
+}
+
 TEST(Print, combining_mark_after_cursor_move_is_dropped) {
     Terminal t = fed(10, 1, "ab\r\xcc\x81");
     EXPECT_EQ(screen_text(t, 0), "ab");

@@ -52,6 +52,43 @@ TEST(Terminal, region_scroll_clips_count_and_keeps_scrollback_for_full_screen_on
     EXPECT_EQ(screen_lines(t), "|||c");
 }
 
+TEST(Terminal, region_scrolls_move_rows_with_their_wrap_flags_on_a_turned_ring) {
+    struct Case {
+        int top, bottom, count;
+        bool up;
+        std::string screen;
+        std::string wrapped;  // one digit per row
+    };
+    const Case cases[] = {
+        {1, 4, 1, true, "c|ee|e|f||g", "010000"},
+        {1, 4, 3, true, "c|f||||g", "000000"},
+        {1, 4, 4, true, "c|||||g", "000000"},
+        {1, 4, 2, false, "c|||d|ee|g", "000010"},
+        {2, 5, 1, false, "c|d||ee|e|f", "000100"},
+        {0, 4, 2, true, "ee|e|f|||g", "100000"},
+    };
+    auto wrap_flags = [](const Terminal& t) {
+        std::string flags;
+        for (int y = 0; y < t.rows; ++y) flags += t.screen.wrapped(y) ? '1' : '0';
+        return flags;
+    };
+    for (const Case& c : cases) {
+        // Full-screen scrolling first, so that the ring's first row is not
+        // row 0; "eee" wraps at two columns.
+        Terminal t = fed(2, 6, "a\r\nb\r\nc\r\nd\r\neee\r\nf\r\ng");
+        ASSERT_EQ(screen_lines(t), "c|d|ee|e|f|g");
+        ASSERT_EQ(wrap_flags(t), "001000");
+        if (c.up)
+            scroll_up(t, c.top, c.bottom, c.count, false);
+        else
+            scroll_down(t, c.top, c.bottom, c.count);
+        std::string what = std::to_string(c.top) + ".." + std::to_string(c.bottom) + (c.up ? " up " : " down ") +
+                           std::to_string(c.count);
+        EXPECT_EQ(screen_lines(t), c.screen) << what;
+        EXPECT_EQ(wrap_flags(t), c.wrapped) << what;
+    }
+}
+
 TEST(Terminal, scrolled_in_rows_take_pen_background_and_pushed_rows_are_trimmed) {
     Terminal t = fed(4, 2, "ab\r\n\r\n\x1b[44m\r\nc");
     ASSERT_EQ(t.scrollback.size(), 2u);

@@ -53,6 +53,20 @@ TEST(GlyphIndex, format4_segments) {
     for (const Case& c : cases) EXPECT_EQ(quorl::glyph_index(font, c.code_point), c.glyph) << std::hex << c.code_point;
 }
 
+TEST(GlyphIndex, lookup_kept_at_parse_time_agrees_with_the_cmap) {
+    namespace bf = quorl::builtin_fonts;
+    for (auto bytes : {bf::inter_regular_ttf(), bf::geist_medium_otf()}) {
+        const auto font = quorl::parse_font({bytes.begin(), bytes.end()});
+        ASSERT_TRUE(font);
+        int mapped = 0;
+        for (std::uint32_t c = 0; c < 0x11000; ++c) {
+            ASSERT_EQ(quorl::glyph_index(*font, c), quorl::cmap_glyph_index(*font, c)) << std::hex << c;
+            if (c < quorl::FontInfo::kDirectCodes && quorl::glyph_index(*font, c) != 0) ++mapped;
+        }
+        EXPECT_GT(mapped, 90);  // at least printable ASCII
+    }
+}
+
 TEST(GlyphIndex, format12_and_13_groups) {
     const quorl::FontInfo f12 = font_with_cmap(cmap_groups(12, {{0x20, 0x7E, 3}, {0x1F600, 0x1F64F, 500}}));
     EXPECT_EQ(quorl::glyph_index(f12, 0x41), 36u);

@@ -91,6 +91,53 @@ TEST(Text, stepper_glyph_sources) {
     EXPECT_FLOAT_EQ(tab.step.advance, tracking(10));
 }
 
+TEST(Text, widths_measured_again_match_a_first_measure) {
+    // One context measures many texts, so remembered widths are displaced and
+    // looked up under every size and digit setting; each answer must be what
+    // a context that never measured that text gives.
+    Ctx busy, fresh;
+    auto label = [](int i) { return "Row " + std::to_string(i) + " of the 1234 list"; };
+    for (int i = 0; i < 20000; ++i) text_width(busy, kFontRegular, 13, label(i), false);
+    struct Case {
+        float size;
+        bool tabular;
+    };
+    const Case cases[] = {{13, false}, {13, true}, {14, false}, {11.5f, true}};
+    for (int i = 0; i < 20000; i += 997) {
+        for (const Case& c : cases) {
+            const float first = text_width(fresh, kFontRegular, c.size, label(i), c.tabular);
+            EXPECT_EQ(text_width(busy, kFontRegular, c.size, label(i), c.tabular), first) << label(i) << " " << c.size;
+            EXPECT_EQ(text_width(busy, kFontRegular, c.size, label(i), c.tabular), first) << label(i) << " " << c.size;
+        }
+    }
+    EXPECT_NE(width_of(busy, label(1111)), width_of(busy, label(1112) + "0"));
+}
+
+TEST(Text, a_text_node_is_measured_anew_when_its_text_size_or_font_changes) {
+    // Frames that build the same nodes take the last frame's widths; every
+    // change to the node at that index must give what a fresh context gives.
+    struct Frame {
+        std::string text;
+        std::int32_t font;
+        float size;
+    };
+    const Frame frames[] = {
+        {"Row 1 of the task list", kFontRegular, 13}, {"Row 1 of the task list", kFontRegular, 13},
+        {"Row 2 of the task list", kFontRegular, 13}, {"Row 2 of the task list", kFontRegular, 14},
+        {"Row 2 of the task list", kFontMedium, 14},  {"Row 2 of the task lis\xC3\xA9", kFontMedium, 14},
+        {"Row 2 of the task list", kFontMedium, 14},
+    };
+    Ctx ctx;
+    for (const Frame& f : frames) {
+        begin_frame(ctx, 0.016f);
+        const std::int32_t node = text(ctx, f.text, f.font, f.size, theme_marker(kText), false);
+        end_frame(ctx);
+        Ctx fresh;
+        EXPECT_EQ(ctx.nodes[std::size_t(node)].pref_w, std::ceil(4 * text_width(fresh, f.font, f.size, f.text, false)) / 4)
+            << f.text << " " << f.size;
+    }
+}
+
 TEST(Text, tabular_digits_share_one_width) {
     Ctx ctx;
     EXPECT_FLOAT_EQ(text_width(ctx, kFontRegular, 13, "11", true), text_width(ctx, kFontRegular, 13, "88", true));
