@@ -15,7 +15,7 @@ const std::string* string_member(const core::Json& object, std::string_view key)
 }
 
 std::uint32_t context_window_of(const core::Json* value) {
-    const std::string* text = value ? value->as_number_text() : nullptr;
+    std::optional<std::string_view> text = value ? value->as_number_text() : std::nullopt;
     if (!text) return 0;
     std::string_view digits = *text;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);

@@ -24,7 +24,7 @@ std::vector<std::string> string_items(const core::Json* value) {
 
 // A whole number of 1 or more, written without sign or with "+".
 std::optional<std::uint64_t> job_number(const core::Json& value) {
-    const std::string* text = value.as_number_text();
+    std::optional<std::string_view> text = value.as_number_text();
     if (!text) return std::nullopt;
     std::string_view digits = *text;
     if (digits.starts_with('+')) digits.remove_prefix(1);

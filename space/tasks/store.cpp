@@ -28,7 +28,7 @@ constexpr std::size_t kJobPromptChars = 8000;
 // Plain decimal digits only: no sign, fraction, exponent or overflow.
 std::optional<std::uint64_t> unsigned_number(const Json* value) {
     if (!value) return std::nullopt;
-    const std::string* text = value->as_number_text();
+    std::optional<std::string_view> text = value->as_number_text();
     if (!text || text->empty()) return std::nullopt;
     std::uint64_t n = 0;
     for (char c : *text) {
