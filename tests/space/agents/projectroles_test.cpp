@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/file.h"
+#include "core/json.h"
 #include "core/path.h"
 #include "core/workspace.h"
 #include "tests/space/agents/role_fixture.h"
@@ -46,7 +47,11 @@ TEST_F(ProjectRolesTest, a_role_needs_approval_until_approved_and_again_after_an
 
     ASSERT_TRUE(agents::approve_role(roles, "review"));
     EXPECT_EQ(status(roles, "review"), "Approved");
-    EXPECT_NE(approvals_file().find(agents::approval_key(project())), std::string::npos);
+    auto file = core::json_parse(approvals_file());
+    ASSERT_TRUE(file);
+    const core::Json* kept = file->get(agents::approval_key(project()));
+    ASSERT_TRUE(kept) << approvals_file();
+    EXPECT_EQ(kept->get("review")->as_string() ? *kept->get("review")->as_string() : "", kReview);
     EXPECT_FALSE(fs::exists(root() / "project" / ".tessaloo" / "workspace.json"))
         << "the approval is kept in the settings folder only";
 
