@@ -208,6 +208,12 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     agents::LoadedProcesses processes = agents::load_processes(open.folder);
     app.processes = std::move(processes.list);
     if (processes.problem) crew.notices.push_back(std::move(*processes.problem));
+    app.roles = agents::ProjectRoles{open.folder, project.settings_dir, {}, {}, std::nullopt};
+    agents::reload_roles(app.roles);
+    if (app.roles.approvals_error && !project.settings_dir.empty())
+        crew.notices.push_back({agents::NoticeKind::Warning, "Role approvals cannot be read",
+                                *app.roles.approvals_error +
+                                    ". Every role needs approval until the file can be read; it is left as it is."});
     for (agents::JobNotice& notice : crew.notices)
         project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
 
@@ -252,6 +258,7 @@ void close_project(App& app, Project& project) {
     project.open.reset();
     app.crew = agents::default_crew();
     app.processes = {};
+    app.roles = {};
     project.last_saved.reset();
     app.workspace_note = NoteText{};
     project.saving_off = false;

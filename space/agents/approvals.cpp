@@ -20,6 +20,8 @@ constexpr std::size_t kMaxApprovalsBytes = 8 * 1024 * 1024;
 
 // The whole file as JSON: an empty object when there is none yet.
 std::expected<Json, std::string> read_approvals_file(std::string_view settings_dir) {
+    // Never a file of the current folder in place of the settings folder.
+    if (settings_dir.empty()) return std::unexpected("there is no settings folder to keep approvals in");
     const std::string path = approvals_path(settings_dir);
     auto text = core::read_file(path, kMaxApprovalsBytes);
     if (!text) {

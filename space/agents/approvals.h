@@ -28,7 +28,7 @@ std::string approval_key(std::string_view project);
 
 // The project's approvals in file order; none when the file does not exist.
 // A file that cannot be read, or is not the JSON this program writes, gives
-// its message.
+// its message; so does an empty settings folder name.
 std::expected<std::vector<RoleApproval>, std::string> load_approvals(std::string_view settings_dir,
                                                                      std::string_view project);
 
