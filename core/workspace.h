@@ -1,8 +1,8 @@
 #pragma once
 // A project's workspace record, kept in <folder>/.tessaloo/workspace.json:
 // its display name, its canvas sessions, the active session, the pulse
-// panel and the workspace note. Layout files are
-// the same JSON saved anywhere with the project folder named in them.
+// panel and the workspace note. Layout files are the same JSON saved
+// anywhere with the project folder named in them.
 //
 // Reading never fails on content: every bad value falls back to its
 // default and unknown keys are kept. A file that is not JSON is moved aside
