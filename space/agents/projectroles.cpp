@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/file.h"
+#include "core/json.h"
 #include "core/names.h"
 #include "core/path.h"
 
@@ -117,6 +118,23 @@ std::optional<JobNotice> save_role(ProjectRoles& roles, const RoleForm& form) {
     }
     reload_roles(roles);
     return notice;
+}
+
+std::string roles_tool_answer(const ProjectRoles& roles) {
+    core::Json list = core::Json::array();
+    for (const RoleEntry& entry : roles.roles) {
+        core::Json role = core::Json::object();
+        role.set("name", core::Json::string(entry.name));
+        if (entry.parsed) {
+            const AgentKind agent = entry.parsed->agent;
+            role.set("agent", core::Json::string(agent == AgentKind::None ? "any" : std::string(program_name(agent))));
+            role.set("approved", core::Json::boolean(role_is_approved(roles, entry)));
+        } else {
+            role.set("error", core::Json::string(entry.parsed.error()));
+        }
+        list.push(std::move(role));
+    }
+    return core::json_to_compact_text(list);
 }
 
 std::expected<ResolvedRole, std::string> resolve_role(const ProjectRoles& roles, std::string_view name,

@@ -67,6 +67,11 @@ Role role_from_form(const RoleForm& form);
 // file and approvals as they were.
 std::optional<JobNotice> save_role(ProjectRoles& roles, const RoleForm& form);
 
+// The Manager's list_roles answer, a JSON array in name order: each role's
+// name with its agent ("claude", "codex" or "any") and whether it is
+// approved, or the error its file gives.
+std::string roles_tool_answer(const ProjectRoles& roles);
+
 struct ResolvedRole {
     Role role;
     AgentKind agent;

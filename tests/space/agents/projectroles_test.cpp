@@ -233,3 +233,16 @@ TEST_F(ProjectRolesTest, a_role_for_any_agent_runs_on_a_located_tool) {
         }
     }
 }
+
+TEST_F(ProjectRolesTest, the_managers_role_list_gives_each_roles_agent_and_approval_or_error) {
+    write_role("review", kReview);
+    write_role("any", "---\nagent: any\n---\nDo.\n");
+    write_role("broken", "---\nagent: gpt\n---\nx\n");
+    agents::ProjectRoles roles = open(project());
+    ASSERT_TRUE(agents::approve_role(roles, "review"));
+    EXPECT_EQ(agents::roles_tool_answer(roles),
+              R"([{"name":"any","agent":"any","approved":false},)"
+              R"({"name":"broken","error":"agent: gpt is not claude, codex or any"},)"
+              R"({"name":"review","agent":"claude","approved":true}])");
+    EXPECT_EQ(agents::roles_tool_answer(agents::ProjectRoles{}), "[]");
+}
