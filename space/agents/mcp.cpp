@@ -4,6 +4,8 @@
 
 #include "core/json.h"
 #include "core/names.h"
+#include "space/agents/toolrelay.h"
+#include "term/oneshot.h"
 
 namespace agents {
 
@@ -106,6 +108,52 @@ std::optional<std::string> mcp_reply(std::string_view line, std::string_view ver
         return reply(*id, "result", answer ? tool_result(std::move(*answer), false) : tool_result(answer.error(), true));
     }
     return error_reply(*id, kMethodNotFound, "no such method: " + name);
+}
+
+int mcp_command(const McpStreams& io, std::string_view version) {
+    const std::optional<std::string> port_text = io.env("TESSALOO_MCP_PORT");
+    const std::optional<std::uint64_t> port = port_text ? term::parse_unsigned(*port_text, 65535) : std::nullopt;
+    const std::string token = io.env("TESSALOO_TOKEN").value_or("");
+    const std::string session = io.env("TESSALOO_SESSION_ID").value_or("");
+    const std::string manager = io.env("TESSALOO_MANAGER_ID").value_or("");
+    const ManagerToolCall call = [&](std::string_view tool) -> std::expected<std::string, std::string> {
+        if (!port || *port == 0 || token.empty()) return std::unexpected("tessaloo did not say where its tools are");
+        return ask_tool_relay(static_cast<std::uint16_t>(*port), token, {session, manager, std::string(tool)});
+    };
+
+    std::string line;
+    bool too_long = false;  // the rest of an over-long line is dropped
+    char buffer[16384];
+    auto finish_line = [&] {
+        if (too_long) {
+            io.write(error_reply(Json::null(), kParseError, "the message is too long") + "\n");
+        } else if (auto answer = mcp_reply(line, version, call)) {
+            io.write(*answer + "\n");
+        }
+        line.clear();
+        too_long = false;
+    };
+    for (;;) {
+        const std::size_t got = io.read(buffer, sizeof buffer);
+        if (got == 0) break;
+        for (std::string_view chunk(buffer, got); !chunk.empty();) {
+            const std::size_t end = chunk.find('\n');
+            const std::string_view piece = chunk.substr(0, end);
+            if (!too_long) {
+                if (line.size() + piece.size() > kMaxMcpLineBytes) {
+                    too_long = true;
+                    line.clear();
+                } else {
+                    line.append(piece);
+                }
+            }
+            if (end == std::string_view::npos) break;
+            finish_line();
+            chunk.remove_prefix(end + 1);
+        }
+    }
+    if (!line.empty() || too_long) finish_line();
+    return 0;
 }
 
 }  // namespace agents

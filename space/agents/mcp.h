@@ -30,4 +30,20 @@ using ManagerToolCall = std::function<std::expected<std::string, std::string>(st
 // program's, for the server's description of itself.
 std::optional<std::string> mcp_reply(std::string_view line, std::string_view version, const ManagerToolCall& call);
 
+// What the `mcp` mode talks through: the environment, standard input (the
+// bytes read into the buffer; 0 at its end or on an error) and output.
+struct McpStreams {
+    std::function<std::optional<std::string>(std::string_view name)> env;
+    std::function<std::size_t(char* buffer, std::size_t size)> read;
+    std::function<void(std::string_view bytes)> write;
+};
+// A message line longer than this is answered as not JSON and skipped.
+inline constexpr std::size_t kMaxMcpLineBytes = 1024 * 1024;
+
+// `mcp`: answers each message line until standard input ends, asking the
+// GUI's tool relay named by TESSALOO_MCP_PORT and TESSALOO_TOKEN for each
+// tool call, as the session TESSALOO_SESSION_ID and Manager
+// TESSALOO_MANAGER_ID. Returns the exit status, 0.
+int mcp_command(const McpStreams& io, std::string_view version);
+
 }  // namespace agents
