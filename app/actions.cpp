@@ -126,6 +126,10 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    [&](const action::CloseSpace& a) {
                        if (confirm_close_space(app, a.space)) close_space(app, views, a.space);
                    },
+                   [&](const action::SaveSpace& a) {
+                       auto saved = save_space(app, views, project.settings_dir, a.space);
+                       problem = saved ? *saved : std::optional(saved.error());
+                   },
                    [&](const action::ShowProject& a) {
                        if (!a.keep_view) switch_view(app, views, false, std::nullopt);
                    },

@@ -49,6 +49,10 @@ struct ShowSpace {
 struct CloseSpace {
     std::uint64_t space = 0;
 };
+// Saves an open space with its terminals to the saved spaces.
+struct SaveSpace {
+    std::uint64_t space = 0;
+};
 struct ShowProject {
     bool keep_view = false;  // set: nothing switches
 };
@@ -77,7 +81,7 @@ struct SaveNote {};
 using PaneAction =
     std::variant<action::NewTerminal, action::ShowPage, action::SetPerWindow, action::SetPaging, action::SetTheme,
                  action::SetSetting, action::FocusPane, action::ClosePane, action::ClearPane, action::ShowSpace,
-                 action::CloseSpace, action::ShowProject, action::LeaveMaximized, action::StepAside,
+                 action::CloseSpace, action::SaveSpace, action::ShowProject, action::LeaveMaximized, action::StepAside,
                  action::Minimize, action::ToggleMaximize, action::CloseWindow, action::ToggleNote,
                  action::NoteCommand, action::SaveNote>;
 

@@ -28,6 +28,7 @@
 #include "plat/window_handle.h"
 #include "render/fonts.h"
 #include "space/agents/crew.h"
+#include "space/agents/projectroles.h"
 #include "space/agents/processes.h"
 #include "space/tasks/work.h"
 #include "term/relay.h"
@@ -127,6 +128,8 @@ struct App {
     // Its process list as processes.json keeps it; read on open, started
     // only by the user's Start.
     agents::ProcessList processes;
+    // Its role files and the user's approvals of them; empty while none is open.
+    agents::ProjectRoles roles;
     Views views;
     WindowPlacement placement;
     std::vector<AppCommand> commands;

@@ -205,9 +205,16 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     // read here; nothing of it starts.
     agents::LoadedProcesses processes = agents::load_processes(open.folder);
     app.processes = std::move(processes.list);
-    if (processes.problem)
-        project.toasts.push_back({std::move(processes.problem->title), std::move(processes.problem->text),
-                                  static_cast<int>(processes.problem->kind)});
+    std::vector<agents::JobNotice> notices;
+    if (processes.problem) notices.push_back(std::move(*processes.problem));
+    app.roles = agents::ProjectRoles{open.folder, project.settings_dir, {}, {}, std::nullopt};
+    agents::reload_roles(app.roles);
+    if (app.roles.approvals_error && !project.settings_dir.empty())
+        notices.push_back({agents::NoticeKind::Warning, "Role approvals cannot be read",
+                           *app.roles.approvals_error +
+                               ". Every role needs approval until the file can be read; it is left as it is."});
+    for (agents::JobNotice& notice : notices)
+        project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
 
     std::vector<core::CanvasNode> saved = active_session(open).nodes;
     const std::size_t listed = saved.size();
@@ -250,6 +257,7 @@ void close_project(App& app, Project& project) {
     close_work(app);
     project.open.reset();
     app.processes = {};
+    app.roles = {};
     project.last_saved.reset();
     app.workspace_note = NoteText{};
     project.saving_off = false;

@@ -16,7 +16,9 @@
 #include "plat/paths.h"
 #include "plat/tray.h"
 #include "plat/window.h"
+#include "plat/launch.h"
 #include "space/agents/guard.h"
+#include "space/agents/mcp.h"
 #include "term/oneshot.h"
 
 namespace app {
@@ -104,6 +106,7 @@ Mode mode_of(std::span<const std::string> args) {
     if (args[1] == "zen-cleanup") return Mode::ZenCleanup;
     if (args[1] == "note") return Mode::Note;
     if (args[1] == "guard") return Mode::Guard;
+    if (args[1] == "mcp") return Mode::Mcp;
     return Mode::Gui;
 }
 
@@ -112,6 +115,16 @@ int run(std::span<const std::string> args) {
         case Mode::Hook: term::relay_hook(term::process_io()); return 0;
         case Mode::Note: return term::note_command(note_arguments(args), term::process_io());
         case Mode::Guard: return agents::guard_command(note_arguments(args), term::process_io());
+        case Mode::Mcp: {
+            agents::McpStreams io;
+            io.env = [](std::string_view name) { return plat::env(name); };
+            io.read = [](char* buffer, std::size_t size) -> std::size_t {
+                auto got = plat::read_std_input(buffer, size);
+                return got ? *got : 0;
+            };
+            io.write = [](std::string_view bytes) { (void)plat::write_std(plat::StdStream::Output, bytes); };
+            return agents::mcp_command(io, program_version);
+        }
         case Mode::ZenCleanup:
             // The program's hooks in the coding agents' settings are taken
             // out by the agents' own code once it exists.

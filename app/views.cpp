@@ -10,6 +10,7 @@
 #include "app/panelist.h"
 #include "app/recent.h"
 #include "core/path.h"
+#include "core/rich.h"
 
 namespace app {
 
@@ -95,6 +96,38 @@ bool space_has_room(const App& app, const Views& views) {
 std::string saved_space_folder(const core::Space& saved) {
     if (!saved.dir.empty()) return saved.dir;
     return saved.dirs.empty() ? std::string() : saved.dirs.front();
+}
+
+std::expected<std::optional<std::string>, std::string> save_space(App& app, const Views& views,
+                                                                  std::string_view settings_dir, std::uint64_t id) {
+    auto open = std::ranges::find(views.spaces, id, &OpenSpace::id);
+    if (open == views.spaces.end()) return std::nullopt;
+    core::Space saved;
+    saved.name = open->name;
+    saved.dir = open->folder;
+    std::vector<NoteText*> notes;
+    for (Pane& pane : app.panes) {
+        if (pane.closing || pane.group.space != id) continue;
+        std::optional<std::string> folder = pane_folder(pane);
+        if (!folder) continue;
+        saved.dirs.push_back(std::move(*folder));
+        saved.notes.push_back(pane.note.text);
+        saved.note_styles.push_back(core::format_styles(pane.note.runs));
+        saved.note_size.push_back(static_cast<float>(pane.note.size));
+        saved.note_line.push_back(spacing_factor(pane.note.spacing));
+        notes.push_back(&pane.note);
+    }
+    auto written = core::write_spaces(settings_dir, app.spaces, std::move(saved));
+    if (!written) return written;
+    // Only a note that reached the file counts as saved.
+    for (NoteText* note : notes) {
+        note->saved_text = note->text;
+        note->saved_runs = note->runs;
+        note->saved_size = note->size;
+        note->saved_spacing = note->spacing;
+        note->dirty = false;
+    }
+    return written;
 }
 
 std::optional<std::string> open_saved_space(App& app, Views& views, const core::Space& saved) {

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/spaces.h"
@@ -59,6 +61,14 @@ std::optional<std::string> open_saved_space(App& app, Views& views, const core::
 
 // The folder a saved space opens in: its own, else its first terminal's.
 std::string saved_space_folder(const core::Space& saved);
+
+// Saves the open space with the folder and note of each of its live
+// terminals into spaces.toml, in place of the saved space of its name. The
+// notes count as saved once the file is written. Nothing for a space that
+// is not open; else what to tell the user: the error, or a notice about a
+// damaged file that was moved aside.
+std::expected<std::optional<std::string>, std::string> save_space(App& app, const Views& views,
+                                                                  std::string_view settings_dir, std::uint64_t id);
 
 // Moves the focus off a pane that is closing, to the nearest live pane of
 // its view, else of any view.

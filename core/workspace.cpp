@@ -23,6 +23,9 @@ constexpr std::string_view workspace_file_name = "workspace.json";
 // is rather than replacing an earlier damaged copy.
 constexpr std::uint64_t max_broken_copies = 100000;
 
+// "approved_roles" is an older file's list of approved roles. Approvals now
+// live in the settings folder, where a cloned project cannot bring its own:
+// the key is dropped, neither read nor written back.
 constexpr std::string_view known_keys[] = {
     "version", "name", "folder", "canvas", "nodes", "note", "manager", "approved_roles", "sessions", "active_session", "pulse"};
 
@@ -92,11 +95,6 @@ Json workspace_to_json(const Workspace& workspace, bool with_folder) {
     for (const WorkspaceSession& s : workspace.sessions) sessions.push(session_to_json(s));
     out.set("sessions", std::move(sessions));
     out.set("active_session", Json::number_text(std::to_string(workspace.active_session + 1)));
-    if (!workspace.approved_roles.empty()) {
-        Json roles = Json::object();
-        for (const auto& [role, text] : workspace.approved_roles) roles.set(role, Json::string(text));
-        out.set("approved_roles", std::move(roles));
-    }
     if (workspace.pulse_folded || workspace.pulse_width != Workspace::default_pulse_width || !workspace.pulse_extra.empty()) {
         Json pulse = Json::object();
         pulse.set("folded", Json::boolean(workspace.pulse_folded));
@@ -151,12 +149,6 @@ std::optional<Workspace> workspace_from_json(const Json& value, const std::strin
             n.line = layout_float(note->get("line")).value_or(1.0f);
             n.extra = extra_keys(*note, {"text", "styles", "size", "line"});
             w.note = std::move(n);
-        }
-    }
-
-    if (const Json* roles = value.get("approved_roles"); roles && roles->is_object()) {
-        for (const JsonMember& m : *roles->as_object()) {
-            if (const std::string* text = m.value.as_string()) w.approved_roles.emplace_back(m.key, *text);
         }
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A project's workspace record, kept in <folder>/.tessaloo/workspace.json:
-// its display name, its canvas sessions, the active session, the roles the
-// user approved, the pulse panel and the workspace note. Layout files are
-// the same JSON saved anywhere with the project folder named in them.
+// its display name, its canvas sessions, the active session, the pulse
+// panel and the workspace note. Layout files are the same JSON saved
+// anywhere with the project folder named in them.
 //
 // Reading never fails on content: every bad value falls back to its
 // default and unknown keys are kept. A file that is not JSON is moved aside
@@ -35,8 +35,6 @@ struct Workspace {
     std::string folder;  // the project folder (UTF-8 path)
     std::string name;
     std::vector<WorkspaceSession> sessions;  // never empty
-    // (role name, whole text of its role file when the user approved it)
-    std::vector<std::pair<std::string, std::string>> approved_roles;
     ExtraKeys pulse_extra;
     float pulse_width = default_pulse_width;
     bool pulse_folded = false;

@@ -11,13 +11,20 @@
 namespace plat {
 
 struct FolderEntry {
-    std::string name;
+    std::string name;        // on Windows a name that is not valid Unicode holds U+FFFD in its place
     bool is_folder = false;  // a folder, or a link to one
     bool is_link = false;    // symbolic link or junction
+    bool hidden = false;     // the hidden or system attribute (Windows; never set on Linux)
+    bool name_valid = true;  // the name is valid Unicode
 };
 
 // The entries of `folder` (without "." and ".."), in the order the system
 // lists them; nothing when the folder cannot be listed.
 std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder);
+
+// Hidden: the hidden or system attribute, or a name that starts with ".".
+bool is_hidden_entry(const FolderEntry& entry);
+// The entry's name, or nothing when it is not valid Unicode.
+std::optional<std::string> entry_name(const FolderEntry& entry);
 
 }  // namespace plat

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "core/toml.h"
+
 namespace plat {
 
 std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
@@ -16,6 +18,7 @@ std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         FolderEntry entry;
         entry.name = e->d_name;
+        entry.name_valid = core::is_utf8(entry.name);
         unsigned char type = e->d_type;
         if (type == DT_UNKNOWN) {
             struct stat info {};

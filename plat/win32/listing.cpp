@@ -6,6 +6,25 @@
 
 namespace plat {
 
+namespace {
+
+// Windows names are UTF-16 that the file system does not check: a lone
+// surrogate is possible, and has no UTF-8 form.
+bool valid_utf16(std::wstring_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
     std::wstring pattern = win32::widen(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
@@ -20,7 +39,9 @@ std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
         if (name == L"." || name == L"..") continue;
         FolderEntry entry;
         entry.name = win32::narrow(name);
+        entry.name_valid = valid_utf16(name);
         entry.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         // dwReserved0 holds the reparse tag when the entry is a reparse point.
         entry.is_link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
                         IsReparseTagNameSurrogate(data.dwReserved0);

@@ -191,10 +191,12 @@ KeySaved save_agent_key(AgentKind kind, std::string_view key) {
     auto sealed = plat::seal_data(key, true);
     if (!sealed) {
         result.title = "The key was not saved";
-        result.text = plat::command_rules().windows_lookup ? "Windows would not encrypt it."
-                                                           : "The system would not encrypt it.";
+        result.text = plat::command_rules().windows_lookup ? "Windows would not encrypt it"
+                                                           : "the system would not encrypt it";
         return result;
     }
+    // Written beside and renamed over the old file: a save that fails keeps
+    // the key saved before it.
     const std::string path = agent_key_path(kind);
     if (auto written = core::write_file_atomic(path, *sealed); !written) {
         result.title = "The key was not saved";

@@ -155,10 +155,9 @@ TEST(WorkspaceJson, name_pulse_note_and_roles_fall_back_to_defaults) {
     noted.note.reset();
     EXPECT_EQ(written(noted).find("note"), std::string::npos);
 
-    core::Workspace roles = read(R"({"approved_roles": {"review": "abc", "bad": 3}})");
-    ASSERT_EQ(roles.approved_roles.size(), 1u);
-    EXPECT_EQ(roles.approved_roles[0], (std::pair<std::string, std::string>{"review", "abc"}));
-    EXPECT_EQ(written(read("{}")).find("approved_roles"), std::string::npos);
+    core::Workspace roles = read(R"({"approved_roles": {"review": "abc"}})");
+    EXPECT_TRUE(roles.extra.empty()) << "approvals are no longer kept in the project";
+    EXPECT_EQ(written(roles).find("approved_roles"), std::string::npos);
 }
 
 TEST(WorkspaceJson, unknown_top_level_keys_come_back_last_in_file_order) {

@@ -59,3 +59,37 @@ TEST(ListFolder, marks_a_link_to_a_folder_as_a_link) {
     EXPECT_TRUE(link->is_link);
     fs::remove_all(root, ec);
 }
+
+TEST(FolderEntry, names_with_a_leading_dot_or_the_hidden_attributes_are_hidden) {
+    struct Case {
+        plat::FolderEntry entry;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {{".git", true, false, false, true}, true},
+        {{"Build", true, false, true, true}, true},  // the system or hidden attribute
+        {{"Build", true, false, false, true}, false},
+        {{"src.", true, false, false, true}, false},
+        {{"", false, false, false, true}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::is_hidden_entry(c.entry), c.hidden) << c.entry.name;
+    EXPECT_EQ(plat::entry_name({"caf\xC3\xA9", false, false, false, true}), "caf\xC3\xA9");
+    EXPECT_EQ(plat::entry_name({"caf\xEF\xBF\xBD", false, false, false, false}), std::nullopt);
+}
+
+TEST(FolderEntry, a_listed_dot_folder_is_hidden_and_its_name_is_kept) {
+    fs::path root = fs::temp_directory_path() / "tessaloo-listing-hidden-test";
+    fs::remove_all(root);
+    fs::create_directories(root / ".git");
+    fs::create_directories(root / "Build");
+    auto entries = plat::list_folder(core::path_to_utf8(root));
+    ASSERT_TRUE(entries);
+    const plat::FolderEntry* git = find(*entries, ".git");
+    const plat::FolderEntry* build = find(*entries, "Build");
+    ASSERT_TRUE(git && build);
+    EXPECT_TRUE(plat::is_hidden_entry(*git));
+    EXPECT_FALSE(plat::is_hidden_entry(*build));
+    EXPECT_EQ(plat::entry_name(*build), "Build");
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}

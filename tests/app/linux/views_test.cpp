@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "core/file.h"
 #include "core/path.h"
+#include "core/spaces.h"
 
 namespace fs = std::filesystem;
 
@@ -114,4 +116,51 @@ TEST(Views, closing_spaces_moves_the_view_and_the_focus) {
     app::switch_view(window.app, window.views, false, std::nullopt);
     EXPECT_EQ(window.app.focused, 0u);
     EXPECT_FALSE(window.views.space_view);
+}
+
+TEST(Views, saving_a_space_writes_its_live_terminals_and_their_notes) {
+    Folders folder;
+    const fs::path settings = folder.root / "settings";
+    Window window;
+    ASSERT_EQ(app::open_saved_space(window.app, window.views, saved("work", {folder("a"), folder("b")}, {"first", ""})),
+              std::nullopt);
+    ASSERT_EQ(window.app.panes.size(), 2u);
+    const std::uint64_t id = *window.views.active_space;
+    app::NoteText& note = window.app.panes[1].note;
+    note.text = "second";
+    note.size = 18;
+    note.spacing = 2;
+    note.dirty = true;
+
+    auto written = app::save_space(window.app, window.views, core::path_to_utf8(settings), id);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_FALSE(note.dirty);
+    EXPECT_EQ(note.saved_text, "second");
+    core::SpacesLoad load = core::read_spaces(core::path_to_utf8(settings));
+    ASSERT_EQ(load.spaces.size(), 1u);
+    const core::Space& space = load.spaces[0];
+    EXPECT_EQ(space.name, "work");
+    EXPECT_EQ(space.dir, folder("a"));
+    EXPECT_EQ(space.dirs, (std::vector<std::string>{folder("a"), folder("b")}));
+    EXPECT_EQ(space.notes, (std::vector<std::string>{"first", "second"}));
+    ASSERT_EQ(space.note_line.size(), 2u);
+    EXPECT_FLOAT_EQ(space.note_line[1], 1.5f);
+    EXPECT_FLOAT_EQ(space.note_size[1], 18.0f);
+
+    // A closing pane is left out; saving again replaces the space of that name.
+    window.app.panes[0].closing = true;
+    ASSERT_TRUE(app::save_space(window.app, window.views, core::path_to_utf8(settings), id));
+    load = core::read_spaces(core::path_to_utf8(settings));
+    ASSERT_EQ(load.spaces.size(), 1u);
+    EXPECT_EQ(load.spaces[0].dirs, (std::vector<std::string>{folder("b")}));
+    EXPECT_EQ(app::save_space(window.app, window.views, core::path_to_utf8(settings), id + 7).value(), std::nullopt);
+
+    // A file in the place of the settings folder: the note stays unsaved.
+    fs::remove_all(settings);
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(settings), "not a folder"));
+    note.text = "third";
+    note.dirty = true;
+    EXPECT_FALSE(app::save_space(window.app, window.views, core::path_to_utf8(settings), id));
+    EXPECT_TRUE(note.dirty);
+    EXPECT_EQ(note.saved_text, "second");
 }

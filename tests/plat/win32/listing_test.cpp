@@ -41,3 +41,35 @@ TEST(ListFolderWindows, a_symbolic_link_to_a_folder_is_a_link) {
     EXPECT_FALSE(sub->is_link);
     fs::remove_all(root, ec);
 }
+
+TEST(ListFolderWindows, the_hidden_and_system_attributes_hide_an_entry_and_a_lone_surrogate_has_no_name) {
+    fs::path root = fs::temp_directory_path() / "tessaloo-listing-attributes-test";
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(root / "Build");
+    fs::create_directories(root / "Secret");
+    fs::create_directories(root / "src");
+    ASSERT_TRUE(SetFileAttributesW((root / "Build").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(SetFileAttributesW((root / "Secret").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN));
+    const std::wstring lone = (root / L"x").wstring() + L"\xD800";
+    const bool lone_made = CreateDirectoryW(lone.c_str(), nullptr) != 0;
+
+    auto entries = plat::list_folder(core::path_to_utf8(root));
+    ASSERT_TRUE(entries);
+    std::size_t hidden = 0;
+    for (const plat::FolderEntry& entry : *entries) {
+        if (entry.name == "Build" || entry.name == "Secret") {
+            EXPECT_TRUE(plat::is_hidden_entry(entry)) << entry.name;
+            ++hidden;
+        } else if (entry.name == "src") {
+            EXPECT_FALSE(plat::is_hidden_entry(entry));
+            EXPECT_EQ(plat::entry_name(entry), "src");
+        } else {
+            EXPECT_EQ(plat::entry_name(entry), std::nullopt) << "only the lone-surrogate name is left";
+        }
+    }
+    EXPECT_EQ(hidden, 2u);
+    EXPECT_EQ(entries->size(), lone_made ? 4u : 3u);
+    if (lone_made) RemoveDirectoryW(lone.c_str());
+    fs::remove_all(root, ec);
+}

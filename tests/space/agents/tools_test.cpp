@@ -54,6 +54,29 @@ TEST_F(AgentKeys, blank_damaged_or_unsealed_keys_count_as_none) {
     EXPECT_EQ(agents::load_agent_key(AgentKind::Codex), std::nullopt) << "not UTF-8";
 }
 
+TEST_F(AgentKeys, a_codex_key_replaces_the_earlier_one_and_a_file_in_the_way_is_reported) {
+    ASSERT_TRUE(agents::save_agent_key(AgentKind::Codex, "sk-first").saved);
+    const agents::KeySaved saved = agents::save_agent_key(AgentKind::Codex, "sk-second");
+    ASSERT_TRUE(saved.saved) << saved.text;
+    EXPECT_EQ(saved.title, "Codex key saved");
+    auto on_disk = core::read_file(core::path_to_utf8(dir_ / "keys" / "codex.key"));
+    ASSERT_TRUE(on_disk);
+    EXPECT_EQ(on_disk->find("sk-second"), std::string::npos) << "never plain text on disk";
+    EXPECT_EQ(agents::load_agent_key(AgentKind::Codex), "sk-second");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "keys")) names.push_back(core::path_to_utf8(entry.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{"codex.key"}) << "no temporary file is left";
+
+    fs::remove_all(dir_ / "keys");
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(dir_ / "keys"), "in the way"));
+    const agents::KeySaved blocked = agents::save_agent_key(AgentKind::Codex, "sk-third");
+    EXPECT_FALSE(blocked.saved);
+    EXPECT_EQ(blocked.title, "The key was not saved");
+    EXPECT_FALSE(blocked.text.empty()) << "the system's reason is shown";
+    EXPECT_EQ(blocked.text.find("sk-third"), std::string::npos);
+    EXPECT_EQ(*core::read_file(core::path_to_utf8(dir_ / "keys")), "in the way");
+}
+
 TEST(AgentInstall, the_script_installs_through_npm_and_never_runs_downloaded_code) {
     for (bool windows : {false, true})
         for (AgentKind kind : {AgentKind::ClaudeCode, AgentKind::Codex}) {
