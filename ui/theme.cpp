@@ -144,7 +144,7 @@ Theme theme_for_mode_change(const Theme& current, bool dark, std::uint8_t accent
     t.sizes[kRadiusLg] = current.sizes[kRadiusLg];
     t.shadows[kShadowSm] = current.shadows[kShadowSm];
     t.motion_scale = current.motion_scale;
-    t.size_scale = current.size_scale;
+    t.text_scale = current.text_scale;
     return t;
 }
 

@@ -25,7 +25,7 @@ const SizeRow& size_row(std::uint8_t size) { return kSizes[size < 3 ? size : 0];
 
 float label_size(const Ctx& ctx, std::uint8_t size) {
     float s = size == 1 ? ctx.theme.sizes[kTextSm] : size == 2 ? ctx.theme.sizes[kTextLg] - 1 : ctx.theme.sizes[kTextMd];
-    return s * ctx.theme.size_scale;
+    return s * ctx.theme.text_scale;
 }
 
 bool motion_off(const Ctx& ctx) { return ctx.theme.motion_scale <= 0 || ctx.frame <= 2; }

@@ -185,7 +185,7 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
         if (density == 0) height += row.compact;
         else if (density >= 2) height += 4;
     }
-    const float label_size = (ctx.theme.sizes[row.text] + row.text_adjust) * ctx.theme.size_scale;
+    const float label_size = (ctx.theme.sizes[row.text] + row.text_adjust) * ctx.theme.text_scale;
     // A square icon button is as wide as it is high: side padding would only
     // push the glyph off the middle, so it has none unless one is given.
     const float side = icon_only ? 0.0f : variant == kButtonLink ? kLinkPadding : row.padding;

@@ -78,7 +78,7 @@ Colour tone_colour(const Ctx& ctx, std::uint8_t tone, Colour neutral) {
 }
 
 void status_label(Ctx& ctx, std::string_view label, Colour colour) {
-    std::int32_t t = text(ctx, visible_label(label), kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.size_scale,
+    std::int32_t t = text(ctx, visible_label(label), kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale,
                           colour, false);
     ctx.nodes[t].line_height = 1.3f;
     ctx.nodes[t].flags |= kTabular;
@@ -199,7 +199,7 @@ void title_bar(Ctx& ctx, TitleBarDrag& drag, const TitleBarOptions& o) {
         n.background = *o.dot;
         for (float& radius : n.radii) radius = 3.5f;
     }
-    if (!o.title.empty()) text(ctx, o.title, kFontRegular, 12 * ctx.theme.size_scale, pal[kTextDim], false);
+    if (!o.title.empty()) text(ctx, o.title, kFontRegular, 12 * ctx.theme.text_scale, pal[kTextDim], false);
     end_container(ctx);
     fill_spacer(ctx);
     if (o.theme_switch) {

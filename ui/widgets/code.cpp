@@ -52,7 +52,7 @@ std::int32_t code_line_count(std::string_view text) {
 
 std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code, const CodeViewOptions& options) {
     std::uint32_t id = id_from_label(ctx, label);
-    const float s = (options.font_size > 0 ? options.font_size : kCodeFontSize) * ctx.ui_scale;
+    const float s = (options.font_size > 0 ? options.font_size : kCodeFontSize) * ctx.theme.text_scale;
     const float line_height = 1.6f * s;
 
     const float space = text_width(ctx, kFontMono, s, " ", false);
@@ -101,7 +101,7 @@ std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code,
         ctx.nodes[std::size_t(icon)].line_height = 1.0f;
         ctx.nodes[std::size_t(icon)].align_self = Align::Center;
         std::int32_t title = text(ctx, options.title ? *options.title : *options.language, kFontMedium,
-                                  ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale, pal(ctx, kTextDim), false);
+                                  ctx.theme.sizes[kTextSm] * ctx.theme.text_scale, pal(ctx, kTextDim), false);
         ctx.nodes[std::size_t(title)].line_height = 1.3f;
         ctx.nodes[std::size_t(title)].width = fill(1);
         if (options.title && options.language) badge(ctx, *options.language);

@@ -72,7 +72,7 @@ void palette_key_caps(Ctx& ctx, std::string_view keys) {
         cap.border_colour = pal[kBorder];
         cap.border_width = 1;
         row(ctx, cap);
-        add_text(ctx, word, kFontMedium, ctx.theme.sizes[kTextXs] * ctx.theme.size_scale, pal[kTextDim], 1.4f);
+        add_text(ctx, word, kFontMedium, ctx.theme.sizes[kTextXs] * ctx.theme.text_scale, pal[kTextDim], 1.4f);
         end_container(ctx);
     }
     end_container(ctx);
@@ -261,8 +261,8 @@ std::int32_t command_palette(Ctx& ctx, bool& open, std::span<const CommandItem> 
     list.gap = ctx.theme.overrides[gap_slot] ? *ctx.theme.overrides[gap_slot]
                                              : density == 0 ? 4.0f : density == 2 ? 7.5f : 6.0f;
     scroll_area(ctx, list_id, list);
-    const float text_sm = ctx.theme.sizes[kTextSm] * ctx.theme.size_scale;
-    const float text_md = ctx.theme.sizes[kTextMd] * ctx.theme.size_scale;
+    const float text_sm = ctx.theme.sizes[kTextSm] * ctx.theme.text_scale;
+    const float text_md = ctx.theme.sizes[kTextMd] * ctx.theme.text_scale;
     if (count == 0) {
         std::int32_t none = new_node(ctx, 0);
         ctx.nodes[none].width = fill(1);
@@ -309,7 +309,7 @@ std::int32_t command_palette(Ctx& ctx, bool& open, std::span<const CommandItem> 
         enter(ctx, row_node);
         if (item.icon) add_text(ctx, *item.icon, kFontIcons, 16, selected ? pal[kText] : pal[kTextDim], 1);
         std::int32_t name = add_text(ctx, item.label.value_or(""), kFontRegular,
-                                     (ctx.theme.sizes[kTextMd] + 0.5f) * ctx.theme.size_scale, pal[kText]);
+                                     (ctx.theme.sizes[kTextMd] + 0.5f) * ctx.theme.text_scale, pal[kText]);
         ctx.nodes[name].width = fill(1);
         if (item.shortcut) palette_key_caps(ctx, *item.shortcut);
         end_container(ctx);

@@ -137,7 +137,7 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
             }
             end_container(ctx);
             std::int32_t name = text_node(ctx, options.attachments[i], kFontMedium,
-                                          (ctx.theme.sizes[kTextXs] + 0.5f) * ctx.theme.size_scale, p[kText], false, 1.3f);
+                                          (ctx.theme.sizes[kTextXs] + 0.5f) * ctx.theme.text_scale, p[kText], false, 1.3f);
             ctx.nodes[name].max_w = kChipNameMax;
             push_id(ctx, std::uint32_t(i));
             ButtonOptions remove;

@@ -28,9 +28,9 @@ void spring_toward(Ctx& ctx, float& value, float& velocity, float target, float 
     spring_step(ctx, value, velocity, target, period, 1 - damping);
 }
 
-float body_size(const Ctx& ctx) { return ctx.theme.sizes[kTextMd] * ctx.theme.size_scale * ctx.ui_scale; }
-float small_size(const Ctx& ctx) { return ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale; }
-float caption_size(const Ctx& ctx) { return ctx.theme.sizes[kTextXs] * ctx.theme.size_scale * ctx.ui_scale; }
+float body_size(const Ctx& ctx) { return ctx.theme.sizes[kTextMd] * ctx.theme.text_scale; }
+float small_size(const Ctx& ctx) { return ctx.theme.sizes[kTextSm] * ctx.theme.text_scale; }
+float caption_size(const Ctx& ctx) { return ctx.theme.sizes[kTextXs] * ctx.theme.text_scale; }
 
 // The previous frame's rectangle of the id, when it had one.
 std::optional<Rect> previous_rect(const Ctx& ctx, std::uint32_t id) {
@@ -632,7 +632,7 @@ bool chip(Ctx& ctx, std::string_view label, bool* value, const ChipOptions& opti
         icon_line(ctx, "\xEE\x81\xAC", 14, c); // U+E06C, the check glyph
     else if (options.icon)
         icon_line(ctx, *options.icon, 14, pal(ctx, kTextDim));
-    text_line(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextSm] * ctx.theme.size_scale + 0.5f) * ctx.ui_scale,
+    text_line(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextSm] * ctx.theme.text_scale + 0.5f),
               c, false, 1.3f);
     end_container(ctx);
     ctx.last_interactive_id = id;

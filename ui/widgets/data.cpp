@@ -140,7 +140,7 @@ bool section(Ctx& ctx, std::string_view label, bool& open) {
     }
     if (r.hovered) set_cursor(ctx, kCursorHand);
     enter(ctx, header);
-    std::int32_t title = add_text(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextMd] + 1) * ctx.theme.size_scale,
+    std::int32_t title = add_text(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextMd] + 1) * ctx.theme.text_scale,
                                   pal[kText], 1.35f);
     ctx.nodes[title].width = fill(1);
     chevron(ctx, kPi * p, 16, mix(pal[kTextMuted], pal[kText], state<SectionState>(ctx, h).hover));
@@ -236,12 +236,12 @@ bool list_item(Ctx& ctx, std::string_view label, const ListItemOptions& o) {
     words.width = fill(1);
     words.gap = 1;
     column(ctx, words);
-    add_text(ctx, visible_label(label), kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, pal[kText], 1.35f);
+    add_text(ctx, visible_label(label), kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal[kText], 1.35f);
     if (o.description)
-        add_text(ctx, *o.description, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.size_scale, pal[kTextDim], 1.4f);
+        add_text(ctx, *o.description, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale, pal[kTextDim], 1.4f);
     end_container(ctx);
     if (o.trailing) {
-        std::int32_t t = add_text(ctx, *o.trailing, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.size_scale,
+        std::int32_t t = add_text(ctx, *o.trailing, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale,
                                   pal[kTextMuted], 1.3f);
         ctx.nodes[t].flags |= kTabular;
     }
@@ -310,7 +310,7 @@ void table_text(Ctx& ctx, std::string_view bytes) {
     std::uint32_t column_index = ctx.tables.back().cell_index;
     table_next_cell(ctx);
     const TableRecord& t = ctx.tables.back();
-    std::int32_t node = add_text(ctx, bytes, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale,
+    std::int32_t node = add_text(ctx, bytes, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
                                  ctx.theme.palette[kText], 1.3f);
     if (column_index < t.columns.size() && t.columns[column_index].align == 2) ctx.nodes[node].flags |= kTabular;
 }

@@ -206,7 +206,7 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
     if (o.icon) icon = o.icon;
 
     const std::uint8_t density = effective_density(ctx, o.density);
-    const float s = (o.size == 1 ? ctx.theme.sizes[kTextSm] : ctx.theme.sizes[kTextMd]) * ctx.theme.size_scale;
+    const float s = (o.size == 1 ? ctx.theme.sizes[kTextSm] : ctx.theme.sizes[kTextMd]) * ctx.theme.text_scale;
     const float H = s <= 18 ? 1.5f * s : 1.3f * s;
     Rect area = rect_of(ctx, id ^ kTextAreaKey);
 
@@ -383,7 +383,7 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
     if (column_wanted) {
         std::optional<std::string_view> below = has_error ? o.error : present(o.hint) ? o.hint : std::nullopt;
         if (below)
-            add_text(ctx, *below, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.size_scale,
+            add_text(ctx, *below, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale,
                      has_error ? pal[kDanger] : pal[kTextDim], true, 1.4f);
         end_container(ctx);
     }

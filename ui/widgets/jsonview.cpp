@@ -96,7 +96,7 @@ bool scan_string(JsonScanner& s) {
 Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]; }
 
 std::int32_t tree_text(Ctx& ctx, std::string_view bytes, Colour colour) {
-    std::int32_t node = text(ctx, bytes, kFontMono, kTreeTextSize * ctx.ui_scale, colour, false);
+    std::int32_t node = text(ctx, bytes, kFontMono, kTreeTextSize * ctx.theme.text_scale, colour, false);
     ctx.nodes[std::size_t(node)].line_height = 1.3f;
     return node;
 }
@@ -388,7 +388,7 @@ bool json_view(Ctx& ctx, std::string_view label, std::string_view text_in, const
         ctx.nodes[std::size_t(icon)].line_height = 1.0f;
         ctx.nodes[std::size_t(icon)].align_self = Align::Center;
         std::int32_t message = text(ctx, json_fault_text(sc), kFontRegular,
-                                    ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale, pal(ctx, kDanger), true);
+                                    ctx.theme.sizes[kTextSm] * ctx.theme.text_scale, pal(ctx, kDanger), true);
         ctx.nodes[std::size_t(message)].line_height = 1.4f;
         end_container(ctx);
     }

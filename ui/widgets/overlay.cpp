@@ -109,7 +109,7 @@ Colour panel_border(const Ctx& ctx) {
     return ctx.dark ? ctx.theme.palette[kBorder] : rgba(0, 0, 0, 18);
 }
 
-float text_size(const Ctx& ctx, SizeIndex index) { return ctx.theme.sizes[index] * ctx.theme.size_scale; }
+float text_size(const Ctx& ctx, SizeIndex index) { return ctx.theme.sizes[index] * ctx.theme.text_scale; }
 
 std::int32_t text_node(Ctx& ctx, std::string_view bytes, std::int32_t font, float size, Colour colour,
                        bool wrap, float line_height) {

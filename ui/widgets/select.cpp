@@ -162,7 +162,7 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
         ctx.nodes[t].align_self = Align::Center;
     }
     std::string_view shown = has_choice ? items[std::size_t(chosen)] : o.placeholder ? *o.placeholder : "Select";
-    std::int32_t value = add_text(ctx, shown, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale,
+    std::int32_t value = add_text(ctx, shown, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
                                   has_choice ? pal[kText] : pal[kTextMuted], 1.3f);
     ctx.nodes[value].width = fill(1);
     std::int32_t chevrons = add_text(ctx, kIconChevronsUpDown, kFontIcons, 16, pal[kTextMuted], 1);
@@ -228,7 +228,7 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
         for (int side = 0; side < 4; ++side)
             ctx.nodes[empty].padding[side] = widget_padding(ctx, defaults[side], kSlotSelect, side, {}, 255);
         enter(ctx, empty);
-        add_text(ctx, "No results", kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, pal[kTextMuted], 1.3f);
+        add_text(ctx, "No results", kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal[kTextMuted], 1.3f);
         end_container(ctx);
     }
     end_container(ctx);
@@ -285,7 +285,7 @@ bool value_column(Ctx& ctx, std::string_view label, std::int32_t count, std::int
         if (r.hovered) set_cursor(ctx, kCursorHand);
         enter(ctx, row);
         std::int32_t t = add_text(ctx, value_text(e, twelve_hour), is_current ? kFontMedium : kFontRegular,
-                                  ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, is_current ? pal[kOnSolid] : pal[kText], 1);
+                                  ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, is_current ? pal[kOnSolid] : pal[kText], 1);
         ctx.nodes[t].flags |= kTabular;
         end_container(ctx);
         if (r.clicked) {

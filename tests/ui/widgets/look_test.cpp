@@ -1,0 +1,69 @@
+// How the widgets look to a user, checked over the whole gallery: the same
+// frame at every window scale, texts inside their boxes, focus rings that
+// show, disabled scopes that dim.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/ui/widgets/look_fixture.h"
+
+namespace quorl::testing {
+namespace {
+
+struct GlyphExtent {
+    int quads = 0;
+    double height = 0; // summed heights of the glyph quads, in pixels
+};
+
+// The glyph quads of the last frame: textured quads of four vertices.
+GlyphExtent glyph_extent(const Ctx& ctx) {
+    GlyphExtent e;
+    const auto& v = ctx.draw.vertices;
+    for (std::size_t i = 0; i + 3 < v.size();) {
+        if (v[i].params[1] == float(DrawKind::Textured)) {
+            ++e.quads;
+            e.height += v[i + 2].pos[1] - v[i].pos[1];
+            i += 4;
+        } else {
+            ++i;
+        }
+    }
+    return e;
+}
+
+TEST(Look, every_family_lays_out_the_same_at_every_window_scale) {
+    for (const gallery::Family& family : gallery::families()) {
+        GalleryScreen one(1), two(2);
+        one.only = two.only = family.name;
+        one.frames(3);
+        two.frames(3);
+        ASSERT_EQ(one.ctx.nodes.size(), two.ctx.nodes.size()) << family.name;
+        int texts = 0;
+        for (std::size_t i = 0; i < one.ctx.nodes.size(); ++i) {
+            const Node& a = one.ctx.nodes[i];
+            const Node& b = two.ctx.nodes[i];
+            SCOPED_TRACE(std::string(family.name) + " node " + std::to_string(i));
+            // Logical units: the window scale doubles every box and text in pixels.
+            EXPECT_FLOAT_EQ(a.x, b.x);
+            EXPECT_FLOAT_EQ(a.y, b.y);
+            EXPECT_FLOAT_EQ(a.w, b.w);
+            EXPECT_FLOAT_EQ(a.h, b.h);
+            if (a.flags & kTextNode) {
+                ++texts;
+                EXPECT_FLOAT_EQ(a.font_size, b.font_size);
+            }
+        }
+        EXPECT_EQ(two.ctx.pixel_width, 2 * one.ctx.pixel_width);
+        // Text painted by the widgets themselves (fields, code) is measured
+        // in pixels: glyphs about twice as tall (their bitmaps have a fixed
+        // margin), never four times.
+        const GlyphExtent a = glyph_extent(one.ctx), b = glyph_extent(two.ctx);
+        ASSERT_GT(a.quads, 0) << family.name << " shows no text";
+        EXPECT_EQ(a.quads, b.quads) << family.name;
+        EXPECT_NEAR(b.height / a.height, 2.0, 0.3) << family.name << " (" << texts << " text nodes)";
+    }
+}
+
+} // namespace
+} // namespace quorl::testing
