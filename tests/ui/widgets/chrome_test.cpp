@@ -163,11 +163,11 @@ TEST(StatusBar, progress_dot_still_segment_and_top_line) {
     float track_left = -1, segment_left = -1;
     for (auto [x, w] : boxes(still.ctx)) {
         if (std::fabs(w - 64) < 0.01f) track_left = x;
-        if (std::fabs(w - 25.6f) < 0.01f) segment_left = x;
+        if (std::fabs(w - 25.6f) < 1) segment_left = x; // its edges on whole pixels
     }
     ASSERT_GE(track_left, 0);
     ASSERT_GE(segment_left, 0) << "a segment 40 % of the bar";
-    EXPECT_NEAR(segment_left - track_left, (64 - 25.6f) / 2, 0.01f);
+    EXPECT_NEAR(segment_left - track_left, (64 - 25.6f) / 2, 0.5f) << "centred, then put on a whole pixel";
     EXPECT_FALSE(still.ctx.repaint_requested);
 
     EXPECT_GE(still.ctx.nodes[1].paint_callback, 0) << "the top line";

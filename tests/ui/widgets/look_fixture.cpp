@@ -20,7 +20,10 @@ GalleryScreen::GalleryScreen(float scale, bool dark, float width, float height)
 
 void GalleryScreen::frame() {
     begin_frame(ctx, 1.0f / 60);
-    gallery::draw_gallery(ctx, *data, disabled, only);
+    if (view)
+        view(ctx);
+    else
+        gallery::draw_gallery(ctx, *data, disabled, only);
     end_frame(ctx);
 }
 

@@ -3,6 +3,7 @@
 // last frame into pixels with the software renderer.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ struct GalleryScreen {
     std::shared_ptr<gallery::GalleryData> data = gallery::make_data();
     std::string_view only;
     bool disabled = false;
+    std::function<void(Ctx&)> view; // replaces the gallery when set
     struct Renderer;
     std::shared_ptr<Renderer> renderer;
 

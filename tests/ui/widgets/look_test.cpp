@@ -65,5 +65,49 @@ TEST(Look, every_family_lays_out_the_same_at_every_window_scale) {
     }
 }
 
+TEST(Look, a_one_unit_border_at_a_fractional_position_is_whole_device_lines) {
+    struct Case {
+        float scale;
+        Rect box;
+    };
+    const Case cases[] = {
+        {1, {20.5f, 10.5f, 40, 20}},
+        {1, {20.3f, 10.7f, 40, 20}},
+        {2, {20.25f, 10.25f, 40, 20}},
+        {1.5f, {20.5f, 10.5f, 40, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " at " + std::to_string(c.box.x) + ", " +
+                     std::to_string(c.box.y));
+        GalleryScreen s(c.scale, false, 100, 60);
+        s.view = [&](Ctx& ctx) {
+            canvas(ctx, 1, fill(), fill(), [&](Ctx& cx, std::int32_t) {
+                bordered_rect(cx, c.box, {}, hex(0xffffff), hex(0x000000), 1);
+            }, false);
+        };
+        s.frame();
+        const Picture p = s.picture();
+        // Down the middle of the top edge and across the middle of the left edge.
+        const std::int32_t mid_x = std::int32_t((c.box.x + c.box.width / 2) * c.scale);
+        const std::int32_t mid_y = std::int32_t((c.box.y + c.box.height / 2) * c.scale);
+        int full = 0, partial = 0;
+        for (std::int32_t y = 0; y < mid_y; ++y) {
+            const std::uint8_t v = p.at(mid_x, y)[0];
+            full += v <= 2;
+            partial += v > 2 && v < 253;
+        }
+        EXPECT_EQ(partial, 0) << "the top edge smears over a row";
+        EXPECT_EQ(full, int(std::round(c.scale))) << "one device line per unit (rounded)";
+        full = partial = 0;
+        for (std::int32_t x = 0; x < mid_x; ++x) {
+            const std::uint8_t v = p.at(x, mid_y)[0];
+            full += v <= 2;
+            partial += v > 2 && v < 253;
+        }
+        EXPECT_EQ(partial, 0) << "the left edge smears over a column";
+        EXPECT_EQ(full, int(std::round(c.scale)));
+    }
+}
+
 } // namespace
 } // namespace quorl::testing
