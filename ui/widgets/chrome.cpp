@@ -65,14 +65,14 @@ struct WindowButtonPaint {
 Colour tone_colour(const Ctx& ctx, std::uint8_t tone, Colour neutral) {
     const auto& p = ctx.theme.palette;
     switch (tone) {
-    case kToneBlue: return p[kHueBlue];
-    case kToneSuccess: return p[kSuccess];
-    case kToneWarning: return p[kWarning];
-    case kToneDanger: return p[kDanger];
-    case kToneViolet: return p[kHueViolet];
-    case kToneTeal: return p[kHueTeal];
-    case kToneMagenta: return p[kHueMagenta];
-    case kToneAccent: return p[kAccent];
+    case kStatusBlue: return p[kHueBlue];
+    case kStatusSuccess: return p[kSuccess];
+    case kStatusWarning: return p[kWarning];
+    case kStatusDanger: return p[kDanger];
+    case kStatusViolet: return p[kHueViolet];
+    case kStatusTeal: return p[kHueTeal];
+    case kStatusMagenta: return p[kHueMagenta];
+    case kStatusAccent: return p[kAccent];
     default: return neutral;
     }
 }

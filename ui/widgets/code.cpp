@@ -149,7 +149,7 @@ std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code,
     paint->line_height = line_height;
     paint->gutter_width = gutter;
     paint->padding = p;
-    paint->line_number_colour = alpha_times(pal(ctx, kTextMuted), 0.7f);
+    paint->line_number_colour = pal(ctx, kTextMuted); // opaque: readable at 4.5:1
     paint->highlight_colour = alpha_times(pal(ctx, kText), ctx.dark ? 0.12f : 0.08f);
     paint->line_numbers = options.line_numbers;
     set_paint(ctx, body, [paint](Ctx& c, std::int32_t index) { paint_code(c, index, *paint); });

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ui/widgets/chrome.h"
+#include "ui/widgets/widget_kit.h"
+#include "tests/ui/widget_screen.h"
 
 namespace quorl {
 namespace {
@@ -175,6 +177,26 @@ TEST(StatusBar, progress_dot_still_segment_and_top_line) {
     bare.options.no_top_line = true;
     bare.frame(0.5f, false);
     EXPECT_LT(bare.ctx.nodes[1].paint_callback, 0);
+}
+
+TEST(StatusBar, status_tones_and_badge_tones_are_apart) {
+    // Both headers in one file; each numbering keeps its own hues.
+    struct Case {
+        std::uint8_t tone;
+        PaletteIndex hue;
+    };
+    for (Case c : {Case{kStatusViolet, kHueViolet}, Case{kStatusMagenta, kHueMagenta}, Case{kStatusTeal, kHueTeal}}) {
+        StatusItemOptions look;
+        look.icon = "x";
+        look.tone = c.tone;
+        testing::WidgetScreen s([&](Ctx& ctx) { status_text(ctx, "Build", look); });
+        s.frame();
+        const Node* icon = s.text_node("x");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->text_colour, s.ctx.theme.palette[c.hue]) << int(c.tone);
+    }
+    Ctx ctx;
+    EXPECT_EQ(tone_colour(ctx, kToneViolet), ctx.theme.palette[kHueViolet]);
 }
 
 } // namespace
