@@ -112,6 +112,7 @@ void tool_call(Ctx& ctx, std::string_view label, std::string_view name, const To
     if (!info.summary.empty()) {
         std::int32_t summary = text_node(ctx, info.summary, kFontRegular, text_size(ctx, kTextSm), p[kTextMuted], false, 1.3f);
         ctx.nodes[summary].width = fill();
+        tooltip_when_cut(ctx, id, summary, r.hovered);
     } else {
         fill_spacer(ctx);
     }

@@ -234,7 +234,8 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
     if (o.loading) spinner(ctx, row.icon - 2, look.text);
     else if (leading) cross_fade_icon(ctx, id, *leading, row.icon, look.text);
     if (!icon_only) {
-        text_node(ctx, visible_label(label.value_or("")), kFontMedium, label_size, look.text, false, 1.3f);
+        std::int32_t text = text_node(ctx, visible_label(label.value_or("")), kFontMedium, label_size, look.text, false, 1.3f);
+        if (!o.tooltip) tooltip_when_cut(ctx, id, text, r.hovered);
         if (o.trailing_icon) icon_node(ctx, *o.trailing_icon, row.icon, look.text);
     }
     end_container(ctx);

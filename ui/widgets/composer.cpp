@@ -139,6 +139,7 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
             std::int32_t name = text_node(ctx, options.attachments[i], kFontMedium,
                                           (ctx.theme.sizes[kTextXs] + 0.5f) * ctx.theme.text_scale, p[kText], false, 1.3f);
             ctx.nodes[name].max_w = kChipNameMax;
+            tooltip_when_cut(ctx, id, name, std::nullopt, std::uint32_t(i) + 1);
             push_id(ctx, std::uint32_t(i));
             ButtonOptions remove;
             remove.tooltip = "Remove";

@@ -6,6 +6,7 @@
 #include "ui/widgets/badge.h"
 #include "ui/widgets/fold.h"
 #include "ui/internal.h"
+#include "ui/widgets/widget_kit.h"
 #include "ui/widgets/spacing.h"
 #include "ui/widgets/table.h"
 
@@ -236,7 +237,9 @@ bool list_item(Ctx& ctx, std::string_view label, const ListItemOptions& o) {
     words.width = fill(1);
     words.gap = 1;
     column(ctx, words);
-    add_text(ctx, visible_label(label), kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal[kText], 1.35f);
+    std::int32_t title =
+        add_text(ctx, visible_label(label), kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal[kText], 1.35f);
+    tooltip_when_cut(ctx, id, title, r.hovered);
     if (o.description)
         add_text(ctx, *o.description, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale, pal[kTextDim], 1.4f);
     end_container(ctx);

@@ -9,6 +9,7 @@
 #include "ui/widgets/labels.h"
 #include "ui/widgets/overlay.h"
 #include "ui/widgets/spacing.h"
+#include "ui/widgets/widget_kit.h"
 
 namespace quorl {
 namespace {
@@ -165,6 +166,7 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
     std::int32_t value = add_text(ctx, shown, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
                                   has_choice ? pal[kText] : pal[kTextMuted], 1.3f);
     ctx.nodes[value].width = fill(1);
+    tooltip_when_cut(ctx, id, value, r.hovered && !open);
     std::int32_t chevrons = add_text(ctx, kIconChevronsUpDown, kFontIcons, 16, pal[kTextMuted], 1);
     ctx.nodes[chevrons].align_self = Align::Center;
     end_container(ctx);

@@ -3,6 +3,7 @@
 // show, disabled scopes that dim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -106,6 +107,64 @@ TEST(Look, a_one_unit_border_at_a_fractional_position_is_whole_device_lines) {
         }
         EXPECT_EQ(partial, 0) << "the left edge smears over a column";
         EXPECT_EQ(full, int(std::round(c.scale)));
+    }
+}
+
+// The box a node's children may use: its own box less its padding.
+Rect inner(const Node& n) {
+    return {n.x + n.padding[kLeft], n.y + n.padding[kTop], n.w - n.padding[kLeft] - n.padding[kRight],
+            n.h - n.padding[kTop] - n.padding[kBottom]};
+}
+
+TEST(Look, every_one_line_text_stays_inside_its_box) {
+    constexpr float kSlack = 0.75f;
+    for (float scale : {1.0f, 2.0f}) {
+        GalleryScreen s(scale);
+        s.frames(3);
+        const Ctx& ctx = s.ctx;
+        for (std::size_t i = 0; i < ctx.nodes.size(); ++i) {
+            const Node& n = ctx.nodes[i];
+            if (!(n.flags & kTextNode) || (n.flags & kWrapText) || n.parent < 0 || n.text_length == 0) continue;
+            const std::string_view text = std::string_view(ctx.text_arena).substr(n.text_start, n.text_length);
+            if (text.find('\n') != std::string_view::npos) continue;
+            SCOPED_TRACE("\"" + std::string(text) + "\" at scale " + std::to_string(scale));
+            // Where the text is wider than its box it is drawn cut, so the box bounds it.
+            const Node& parent = ctx.nodes[std::size_t(n.parent)];
+            if (parent.flags & (kScrollX | kScrollY)) continue; // scrolls, and is clipped
+            const Rect room = inner(parent);
+            EXPECT_GE(n.x, room.x - kSlack);
+            EXPECT_LE(n.x + n.w, room.x + room.width + kSlack) << "the text's box runs out of its parent";
+            // Nothing that follows in a row starts under it.
+            if (parent.direction == Direction::Row && n.next_sibling >= 0) {
+                const Node& next = ctx.nodes[std::size_t(n.next_sibling)];
+                if (!(next.flags & kAbsolute) && next.w > 0) {
+                    EXPECT_LE(n.x + n.w, next.x + kSlack) << "runs under the next item";
+                }
+            }
+        }
+    }
+}
+
+TEST(Look, a_text_cut_by_its_box_draws_no_glyph_past_it) {
+    for (float scale : {1.0f, 2.0f}) {
+        GalleryScreen s(scale, false, 300, 100);
+        std::int32_t node = -1;
+        s.view = [&](Ctx& ctx) {
+            node = text(ctx, gallery::kLongText, kFontRegular, 13, hex(0x000000), false);
+            ctx.nodes[std::size_t(node)].width = fixed(120);
+        };
+        s.frame();
+        const Node& n = s.ctx.nodes[std::size_t(node)];
+        ASSERT_FLOAT_EQ(n.w, 120);
+        float right = 0;
+        int quads = 0;
+        for (const DrawVertex& v : s.ctx.draw.vertices)
+            if (v.params[1] == float(DrawKind::Textured)) {
+                right = std::max(right, v.pos[0]);
+                ++quads;
+            }
+        EXPECT_GT(quads, 4 * 8) << "a part of the text is shown";
+        EXPECT_LE(right, (n.x + n.w) * scale + 1) << "scale " << scale;
     }
 }
 
