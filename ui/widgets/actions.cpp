@@ -1,4 +1,5 @@
 #include "ui/widgets/actions.h"
+#include "ui/widgets/painters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +213,8 @@ std::int32_t split_button(Ctx& ctx, std::string_view label, std::span<const std:
         g.align_self = Align::Natural;
         for (float& radius : g.radii) radius = std::min(ctx.theme.sizes[kRadiusSm], h / 2);
         g.flags |= kClip | kPaintAfter;
+        // The clip rounds the halves' press; the halves' focus rings reach out.
+        g.clip_outset_x = g.clip_outset_y = kFocusRingReach;
         if (variant == kButtonGhost) {
             g.border_width = 1;
             g.border_colour = outline;

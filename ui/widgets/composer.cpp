@@ -248,6 +248,8 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
 
     pop_id(ctx);
     end_container(ctx); // frame
+    // The text reached by Tab rings the whole composer, as a button is ringed.
+    if (ctx.focused_id == area_id && ctx.focus_visible && ctx.disabled_depth == 0) focus_ring(ctx, frame, 1.0f);
     ctx.last_node = frame;
     ctx.last_interactive_id = id;
     return flags;

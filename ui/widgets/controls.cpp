@@ -487,6 +487,14 @@ bool tab_strip(Ctx& ctx, std::string_view label, std::span<const std::string_vie
             });
         }
     }
+    // Room for a tab's focus ring above and below, and at the ends while
+    // nothing scrolls out there.
+    if (!ctx.parent_stack.empty()) {
+        Node& v = ctx.nodes[std::size_t(ctx.parent_stack.back())];
+        v.clip_outset_y = kFocusRingReach;
+        const ScrollState& now = state<ScrollState>(ctx, area);
+        if (now.content_width - now.viewport_width <= 0.5f) v.clip_outset_x = kFocusRingReach;
+    }
     args.style = options.plain ? StripStyle::Pills : StripStyle::Underline;
     bool changed = option_strip(ctx, label, items, selected, args);
     end_container(ctx);
@@ -635,6 +643,7 @@ bool chip(Ctx& ctx, std::string_view label, bool* value, const ChipOptions& opti
     text_line(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextSm] * ctx.theme.text_scale + 0.5f),
               c, false, 1.3f);
     end_container(ctx);
+    if (r.focus_visible) attach_focus_ring(ctx, node);
     ctx.last_interactive_id = id;
     ctx.last_node = node;
     return r.clicked;
@@ -716,6 +725,8 @@ std::int32_t breadcrumb(Ctx& ctx, std::span<const std::string_view> segments) {
                                    mix(pal(ctx, kTextDim), pal(ctx, kText), hover.value), false, 1.3f);
         ctx.nodes[std::size_t(t)].id = id;
         ctx.nodes[std::size_t(t)].flags |= kClick;
+        for (float& radius : ctx.nodes[std::size_t(t)].radii) radius = 4;
+        if (r.focus_visible) attach_focus_ring(ctx, t);
         if (r.hovered) set_cursor(ctx, kCursorHand);
         icon_line(ctx, "\xEE\x81\xAF", 14, pal(ctx, kTextMuted)); // U+E06F, a chevron
         if (r.clicked) result = std::int32_t(i);

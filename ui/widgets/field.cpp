@@ -379,6 +379,8 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
             bordered_rect(c, {f.x - k, f.y - k, f.w + 2 * k, f.h + 2 * k}, radii, 0, ring, k);
         });
     }
+    // Reached by Tab: the buttons' ring too, not after a click.
+    if (!bare && focused && ctx.focus_visible && !disabled) focus_ring(ctx, frame, 1.0f);
 
     if (column_wanted) {
         std::optional<std::string_view> below = has_error ? o.error : present(o.hint) ? o.hint : std::nullopt;

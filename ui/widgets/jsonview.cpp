@@ -119,7 +119,7 @@ void json_tree_node(Ctx& ctx, std::uint32_t view, const JsonScanner& sc, JsonVie
     const JsonNode& node = sc.nodes[std::size_t(index)];
     const bool container = node.kind == JsonKind::Array || node.kind == JsonKind::Object;
     std::uint32_t id = row_id(ctx, view, index);
-    Response r = interact(ctx, id, 0);
+    Response r = interact(ctx, id, container ? std::uint32_t(kFocusable) : 0u);
     if (container && r.clicked) st.collapsed.flip(std::size_t(index));
     const bool collapsed = st.collapsed.test(std::size_t(index));
     float& hover = state<TreeHover>(ctx, id).value;
@@ -140,6 +140,7 @@ void json_tree_node(Ctx& ctx, std::uint32_t view, const JsonScanner& sc, JsonVie
         n.background = with_alpha(wash, std::uint8_t(std::clamp(float(alpha_of(wash)) * hover + 0.5f, 0.0f, 255.0f)));
         if (container) n.flags |= kClick;
     }
+    if (container && r.focus_visible) focus_ring(ctx, row_node, 1.0f);
     if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(row_node);
     if (container)
         chevron(ctx, collapsed ? -std::numbers::pi_v<float> / 2 : 0.0f, kChevronSize, pal(ctx, kTextMuted));

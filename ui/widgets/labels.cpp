@@ -122,6 +122,7 @@ bool link(Ctx& ctx, std::string_view text) {
     for (float& radius : n.radii) radius = 4;
     keep_cross_alignment(n);
     underline_on_hover(ctx, node, hover, colour);
+    if (r.focus_visible) focus_ring(ctx, node, 1.0f);
     hand_cursor_if(ctx, r.hovered);
     ctx.last_interactive_id = id;
     ctx.last_node = node;

@@ -492,6 +492,8 @@ void log_view(Ctx& ctx, std::string_view label, LogBuffer* buffer_in, const LogV
     so.height = fill();
     so.scroll_x = !o.clip_lines;
     scroll_area(ctx, area_id, so);
+    // The lines reached by Tab: the ring goes round what is seen of them.
+    if (r.focus_visible && !ctx.parent_stack.empty()) focus_ring(ctx, ctx.parent_stack.back(), 1.0f);
 
     ScrollState& sc = state<ScrollState>(ctx, area_id);
     LogViewState& s2 = state<LogViewState>(ctx, id ^ kLogStateKey);

@@ -239,7 +239,7 @@ bool date_field(Ctx& ctx, std::string_view label, Date& date, const DateFieldOpt
     const std::uint32_t id = id_from_label(ctx, label);
     const std::uint32_t popup_id = id ^ kDatePopupKey;
     bool have = have_popup(ctx, popup_id);
-    Response r = interact(ctx, id, 0);
+    Response r = interact(ctx, id, kFocusable);
     if (have && r.clicked) set_popup_open(ctx, popup_id, !popup_open(ctx, popup_id));
     hover_fade(ctx, id, r.hovered);
     const float hover = state<Fade>(ctx, id).value;
@@ -283,6 +283,7 @@ bool date_field(Ctx& ctx, std::string_view label, Date& date, const DateFieldOpt
                               ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, has_date ? pal[kText] : pal[kTextMuted], 1.3f);
     ctx.nodes[t].width = fill(1);
     end_container(ctx);
+    if (r.focus_visible) focus_ring(ctx, box, 1.0f);
     if (outer >= 0) end_container(ctx);
     ctx.last_interactive_id = id;
 
@@ -347,7 +348,7 @@ bool colour_field(Ctx& ctx, std::string_view label, Colour& colour) {
         }
     }
     bool have = have_popup(ctx, popup_id);
-    Response r = interact(ctx, id, 0);
+    Response r = interact(ctx, id, kFocusable);
     if (have && r.clicked) {
         set_popup_open(ctx, popup_id, !popup_open(ctx, popup_id));
         state<PickerHsv>(ctx, id).hsv = rgb_to_hsv(colour);
@@ -393,6 +394,7 @@ bool colour_field(Ctx& ctx, std::string_view label, Colour& colour) {
     }
     add_text(ctx, std::string_view(code, 7), kFontMono, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal[kText], 1.3f);
     end_container(ctx);
+    if (r.focus_visible) focus_ring(ctx, box, 1.0f);
     ctx.last_interactive_id = id;
 
     PopupShow show;

@@ -174,6 +174,7 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
         ctx.nodes[field].flags |= kPaintAfter;
         set_paint(ctx, field, glow_ring);
     }
+    if (r.focus_visible && !open) focus_ring(ctx, field, 1.0f);
     if (outer >= 0) end_container(ctx);
     ctx.last_interactive_id = id;
     ctx.last_node = outer >= 0 ? outer : field;

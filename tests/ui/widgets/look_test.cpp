@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/ui/widgets/look_fixture.h"
 
@@ -165,6 +166,89 @@ TEST(Look, a_text_cut_by_its_box_draws_no_glyph_past_it) {
             }
         EXPECT_GT(quads, 4 * 8) << "a part of the text is shown";
         EXPECT_LE(right, (n.x + n.w) * scale + 1) << "scale " << scale;
+    }
+}
+
+// The family row of the gallery a rectangle starts in; -1 none. A focused
+// scroll content taller than its row is cut to the row (to what is seen).
+int family_row(const Ctx& ctx, Rect& r) {
+    // Rows are the children of the gallery's page column, in family order.
+    const Node& root = ctx.nodes[0];
+    std::int32_t page = root.first_child;
+    if (page < 0) return -1;
+    int k = 0;
+    for (std::int32_t c = ctx.nodes[std::size_t(page)].first_child; c >= 0; c = ctx.nodes[std::size_t(c)].next_sibling, ++k) {
+        const Node& n = ctx.nodes[std::size_t(c)];
+        const float top = r.y + std::min(r.height / 2, 1.0f);
+        if (top >= n.y && top < n.y + n.h) {
+            r.height = std::min(r.height, n.y + n.h - r.y);
+            return k;
+        }
+    }
+    return -1;
+}
+
+// Pixels around a rectangle (up to 24 units out: a ring may go round the
+// widget that holds the focused part) close to the focus ring's colour.
+int ring_pixels(const Picture& p, const Ctx& ctx, Rect r) {
+    const Colour ring = ctx.theme.palette[kFocusRing];
+    const Colour page = ctx.clear_colour;
+    const float a = float(alpha_of(ring)) / 255;
+    auto over = [&](std::uint8_t fg, std::uint8_t bg) { return float(fg) * a + float(bg) * (1 - a); };
+    const float want[3] = {over(red_of(ring), red_of(page)), over(green_of(ring), green_of(page)),
+                           over(blue_of(ring), blue_of(page))};
+    const float k = ctx.ui_scale;
+    int count = 0;
+    constexpr float kReach = 24;
+    for (std::int32_t y = std::int32_t((r.y - kReach) * k); y < std::int32_t((r.y + r.height + kReach) * k); ++y)
+        for (std::int32_t x = std::int32_t((r.x - kReach) * k); x < std::int32_t((r.x + r.width + kReach) * k); ++x) {
+            if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
+            const bool inside = x >= (r.x - 1.5f) * k && x < (r.x + r.width + 1.5f) * k && y >= (r.y - 1.5f) * k &&
+                                y < (r.y + r.height + 1.5f) * k;
+            if (inside) continue;
+            const std::uint8_t* px = p.at(x, y);
+            float d = std::fabs(px[0] - want[0]) + std::fabs(px[1] - want[1]) + std::fabs(px[2] - want[2]);
+            count += d < 60;
+        }
+    return count;
+}
+
+TEST(Look, tab_reaches_every_control_in_order_and_each_shows_its_ring) {
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        GalleryScreen s(scale);
+        s.frames(3);
+        // Every pressable part of the page (not popups, not scroll bars).
+        std::vector<std::uint32_t> pressable;
+        for (const HitRect& h : s.ctx.hits)
+            if ((h.flags & kClick) && h.layer == 0 && std::find(pressable.begin(), pressable.end(), h.id) == pressable.end())
+                pressable.push_back(h.id);
+        std::vector<std::uint32_t> reached;
+        int last_row = -1;
+        for (int step = 0; step < 200; ++step) {
+            key_press(s.ctx, kKeyTab, 0);
+            s.frame();
+            s.frame();
+            const std::uint32_t id = s.ctx.focused_id;
+            ASSERT_NE(id, 0u);
+            if (!reached.empty() && id == reached.front()) break; // round again
+            reached.push_back(id);
+            Rect r = rect_of(s.ctx, id);
+            const int row = family_row(s.ctx, r);
+            SCOPED_TRACE("focus " + std::to_string(reached.size()) + " in the row of " +
+                         (row >= 0 ? std::string(gallery::families()[std::size_t(row)].name) : std::string("?")));
+            EXPECT_GE(row, last_row) << "Tab went back up the page to " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            last_row = std::max(last_row, row);
+            EXPECT_GT(ring_pixels(s.picture(), s.ctx, r), int(8 * scale)) << "no visible focus ring";
+        }
+        for (std::uint32_t id : pressable) {
+            Rect r = rect_of(s.ctx, id);
+            if (r.width <= 0) continue; // a scroll bar: no widget of its own
+            const int row = family_row(s.ctx, r);
+            EXPECT_NE(std::find(reached.begin(), reached.end(), id), reached.end())
+                << "Tab never reaches " << r.x << "," << r.y << " " << r.width << "x" << r.height << " of "
+                << (row >= 0 ? std::string(gallery::families()[std::size_t(row)].name) : std::string("?"));
+        }
     }
 }
 
