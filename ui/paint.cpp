@@ -172,14 +172,18 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     const Node n = ctx.nodes[index]; // a copy: paint callbacks may add nodes
     Box r{n.x, n.y, n.w, n.h};
 
+    // The disabled look dims a subtree once, at its top.
+    const bool dims = (n.flags & kDisabledLook) && ctx.dimmed_paint_depth == 0;
+    const float opacity = dims ? n.opacity * kDisabledOpacity : n.opacity;
+    if (dims) ++ctx.dimmed_paint_depth;
     bool pushed_layer = false;
-    if (n.opacity < 0.999f || n.scale != 1 || n.translate_x != 0 || n.translate_y != 0) {
+    if (opacity < 0.999f || n.scale != 1 || n.translate_x != 0 || n.translate_y != 0) {
         const LayerEntry parent = ctx.layer_stack.back();
         float s = ctx.ui_scale;
         float lx = (n.x + n.w / 2) * s * (1 - n.scale) + n.translate_x * s;
         float ly = (n.y + n.h / 2) * s * (1 - n.scale) + n.translate_y * s;
         pushed_layer = push_layer(ctx, parent.scale * n.scale, parent.offset_x + parent.scale * lx,
-                                  parent.offset_y + parent.scale * ly, parent.opacity * n.opacity);
+                                  parent.offset_y + parent.scale * ly, parent.opacity * opacity);
     }
 
     if (n.flags & (kClick | kScrollX | kScrollY | kOpaque | kHoverArea)) {
@@ -244,6 +248,7 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     }
     if (n.flags & (kScrollX | kScrollY)) draw_scroll_indicators(ctx, n, clip);
     if (pushed_layer) pop_layer(ctx);
+    if (dims) --ctx.dimmed_paint_depth;
 }
 
 } // namespace

@@ -20,7 +20,6 @@ constexpr float kPressPeriod = 0.26f;  // seconds, before the motion scale
 constexpr float kPressBounce = 0.12f;  // damping 1.76 ω
 constexpr float kHoverTimeConstant = 0.14f;
 constexpr float kFadeTimeConstant = 0.2f;
-constexpr float kDisabledOpacity = 0.45f;
 constexpr float kShadowStrength = 0.55f;
 constexpr float kPressedShadowStrength = 0.2f;
 constexpr float kGap = 6;
@@ -223,7 +222,7 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
             n.border_colour = mix(look.border, look.border_hover, motion.hover);
             n.border_width = 1;
         }
-        n.opacity = disabled ? kDisabledOpacity : 1.0f;
+        if (disabled) n.flags |= kDisabledLook;
         n.scale = motion.scale;
         if ((variant == kButtonPrimary || variant == kButtonDanger) && !disabled) {
             n.elevation = 1;

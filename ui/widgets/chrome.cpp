@@ -270,7 +270,7 @@ bool status_item(Ctx& ctx, std::string_view label, const StatusItemOptions& o) {
         Colour tint = pal[kHoverTint];
         n.background = r.held ? pal[kPressTint]
                               : with_alpha(tint, std::uint8_t(std::clamp(float(alpha_of(tint)) * f.hover, 0.0f, 255.0f)));
-        if (disabled) n.opacity = 0.45f;
+        if (disabled) n.flags |= kDisabledLook;
         n.flags |= kClick;
     }
     if (r.hovered && !disabled) set_cursor(ctx, kCursorHand);

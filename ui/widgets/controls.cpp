@@ -14,7 +14,6 @@ namespace {
 constexpr float kEase = 0.14f;
 constexpr float kPressPeriod = 0.26f;
 constexpr float kPressDamping = 0.88f;
-constexpr float kDisabledOpacity = 0.45f;
 
 Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]; }
 
@@ -114,7 +113,7 @@ ToggleResult toggle_control(Ctx& ctx, std::uint32_t id, std::int32_t kind, bool 
         n.gap = kind == kToggleSwitch ? 12.0f : 10.0f;
         n.align = described ? Align::Start : Align::Center;
         n.align_self = Align::Natural;
-        n.opacity = result.disabled ? kDisabledOpacity : 1.0f;
+        if (result.disabled) n.flags |= kDisabledLook;
         n.flags |= kClick;
     }
     if (r.hovered) set_cursor(ctx, kCursorHand);
@@ -632,7 +631,7 @@ bool chip(Ctx& ctx, std::string_view label, bool* value, const ChipOptions& opti
         n.border_colour = border;
         n.border_width = 1;
         n.scale = a.scale;
-        n.opacity = disabled ? kDisabledOpacity : 1.0f;
+        if (disabled) n.flags |= kDisabledLook;
         n.flags |= kClick;
     }
     if (r.hovered) set_cursor(ctx, kCursorHand);

@@ -300,7 +300,7 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
         f.background = disabled ? pal[kSunken] : pal[kSurface];
         f.border_width = 1;
         f.border_colour = has_error ? pal[kDanger] : mix(base, focus, st.focus_amount);
-        if (disabled) f.opacity = 0.45f;
+        if (disabled) f.flags |= kDisabledLook;
     }
     enter(ctx, frame);
 

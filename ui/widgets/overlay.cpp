@@ -406,7 +406,7 @@ bool menu_item(Ctx& ctx, std::string_view label, const MenuItemOptions& options)
             widget_padding(ctx, defaults[side], kSlotMenuItem, side, options.padding_overrides, options.density);
     for (float& radius : n.radii) radius = std::max(6.0f, ctx.theme.sizes[kRadiusMd] - 6);
     n.background = scaled_alpha(tint, strength);
-    if (disabled) n.opacity = 0.45f;
+    if (disabled) n.flags |= kDisabledLook;
     n.flags |= kClick;
     enter(ctx, node);
     if (r.hovered && !disabled) set_cursor(ctx, kCursorHand);

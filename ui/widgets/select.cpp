@@ -152,7 +152,7 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
         f.background = pal[kSurface];
         f.border_width = 1;
         f.border_colour = lit ? active : rest;
-        if (disabled) f.opacity = 0.45f;
+        if (disabled) f.flags |= kDisabledLook;
         f.flags |= kClick;
     }
     if (r.hovered && !disabled) set_cursor(ctx, kCursorHand);

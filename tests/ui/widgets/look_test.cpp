@@ -252,5 +252,40 @@ TEST(Look, tab_reaches_every_control_in_order_and_each_shows_its_ring) {
     }
 }
 
+TEST(Look, a_disabled_scope_dims_every_family) {
+    for (bool dark : {false, true})
+        for (const gallery::Family& family : gallery::families()) {
+            SCOPED_TRACE(std::string(family.name) + (dark ? " dark" : " light"));
+            GalleryScreen on(1, dark, 480, 400), off(1, dark, 480, 400);
+            on.only = off.only = family.name;
+            off.disabled = true;
+            on.frames(3);
+            off.frames(3);
+            const Picture a = on.picture(), b = off.picture();
+            ASSERT_EQ(a.rgba.size(), b.rgba.size());
+            // Every pixel the enabled family paints differently from the
+            // page is to come closer to the page when disabled.
+            const Colour page = on.ctx.clear_colour;
+            const std::uint8_t bg[3] = {red_of(page), green_of(page), blue_of(page)};
+            long painted = 0, dimmed = 0, brighter = 0;
+            for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+                int da = 0, db = 0;
+                for (int c = 0; c < 3; ++c) {
+                    da += std::abs(int(a.rgba[i + c]) - bg[c]);
+                    db += std::abs(int(b.rgba[i + c]) - bg[c]);
+                }
+                if (da < 24) continue;
+                ++painted;
+                dimmed += db < da * 3 / 4;
+                brighter += db > da + 8;
+            }
+            ASSERT_GT(painted, 0);
+            EXPECT_GT(double(dimmed) / double(painted), 0.8) << "parts of the family keep their enabled look";
+            // Overlapping parts fade one by one (no offscreen group), so a
+            // few edge pixels may stand out a little more.
+            EXPECT_LT(double(brighter) / double(painted), 0.05);
+        }
+}
+
 } // namespace
 } // namespace quorl::testing

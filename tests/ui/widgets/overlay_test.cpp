@@ -243,7 +243,7 @@ TEST(Menu, disabled_items_count_but_cannot_be_chosen) {
     ASSERT_NE(panel, nullptr);
     for (const Node& n : s.ctx.nodes) {
         if (n.id == s.ids["Save"]) {
-            EXPECT_FLOAT_EQ(n.opacity, 0.45f);
+            EXPECT_TRUE(n.flags & kDisabledLook) << "drawn dimmed";
         }
     }
     s.press(kKeyEnter);
