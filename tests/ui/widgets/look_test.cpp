@@ -287,5 +287,29 @@ TEST(Look, a_disabled_scope_dims_every_family) {
         }
 }
 
+TEST(Look, text_in_a_moved_layer_stays_on_whole_pixel_rows) {
+    for (float scale : {1.0f, 2.0f}) {
+        GalleryScreen s(scale, false, 300, 100);
+        s.view = [](Ctx& ctx) {
+            Style box;
+            box.padding = 3.3f;
+            column(ctx, box);
+            ctx.nodes[std::size_t(ctx.parent_stack.back())].translate_y = 0.3f; // a lift in progress
+            ctx.nodes[std::size_t(ctx.parent_stack.back())].translate_x = 0.45f;
+            text(ctx, "Lifted", kFontRegular, 13, hex(0x000000), false);
+            end_container(ctx);
+        };
+        s.frame();
+        int glyphs = 0;
+        for (const DrawVertex& v : s.ctx.draw.vertices)
+            if (v.params[1] == float(DrawKind::Textured)) {
+                ++glyphs;
+                EXPECT_FLOAT_EQ(v.pos[1], std::round(v.pos[1])) << "scale " << scale;
+                EXPECT_FLOAT_EQ(v.pos[0], std::round(v.pos[0])) << "scale " << scale;
+            }
+        EXPECT_GT(glyphs, 0);
+    }
+}
+
 } // namespace
 } // namespace quorl::testing
