@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/closeguard.h"
 #include "app/pickers.h"
 #include "app/project.h"
 #include "app/settingsave.h"
@@ -115,10 +116,14 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                        app.layout_changed = true;
                    },
                    [&](const action::FocusPane& a) { focus_pane(app, views, a.pane); },
-                   [&](const action::ClosePane& a) { close_pane(app, a.pane); },
+                   [&](const action::ClosePane& a) {
+                       if (confirm_close_pane(app, a.pane)) close_pane(app, a.pane);
+                   },
                    [&](const action::ClearPane& a) { clear_pane(app, a.pane); },
                    [&](const action::ShowSpace& a) { switch_view(app, views, true, a.space); },
-                   [&](const action::CloseSpace& a) { close_space(app, views, a.space); },
+                   [&](const action::CloseSpace& a) {
+                       if (confirm_close_space(app, a.space)) close_space(app, views, a.space);
+                   },
                    [&](const action::ShowProject& a) {
                        if (!a.keep_view) switch_view(app, views, false, std::nullopt);
                    },

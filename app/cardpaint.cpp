@@ -151,6 +151,7 @@ void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pa
         look.dim = std::clamp(1 - tween_value(pane.focus_tween), 0.0f, 1.0f);
         if (app.hovered_link && app.hovered_link->pane == pane.id) look.hovered_link = app.hovered_link->link;
         look.prose_font = prose_font_for(app, pane);
+        if (app.find_bar && app.find_bar->pane == pane.id) look.matches = app.find_bar->matches;
         paint_pane(canvas, *app.pane_fonts.current.pane, pane.grid, look, card.text.x, card.text.y);
     }
     canvas.clip = saved;
@@ -206,7 +207,8 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
     }
     paint_grid(app, canvas, card, pane, palette, focused);
     paint_caret_marker(app, canvas, card, pane, palette, pane.custom_accent.value_or(base.accent), focused);
-    if (auto bar = card_scrollbar(card.card, pane.grid.scrollback.size(), pane.grid.rows, pane.scroll, app.ui_scale)) {
+    if (auto bar = card_scrollbar(card.card, scrollbar_rows(pane.grid.scrollback.size(), pane.grid.alt_screen()),
+                                  pane.grid.rows, pane.scroll, app.ui_scale)) {
         // Under the pointer or in a drag the thumb widens and darkens.
         const bool lit = app.hovered_scrollbar == pane.id || (app.scroll_drag && app.scroll_drag->pane == pane.id);
         const std::int32_t w = std::max(2, lit ? bar->thumb.w : bar->thumb.w / 2);

@@ -84,6 +84,12 @@ struct Scrollbar {
 // Nothing for a pane without scrollback (or a track of no length).
 std::optional<Scrollbar> card_scrollbar(const Rect& card, std::size_t scrollback, int rows, float scroll, float scale);
 
+// The rows a pane's scroll bar spans: none while the program shows the
+// alternate screen, which has no scrollback of its own.
+inline std::size_t scrollbar_rows(std::size_t scrollback, bool alternate_screen) {
+    return alternate_screen ? 0 : scrollback;
+}
+
 // The scroll position (rows back) that puts the thumb's top `grab` pixels
 // above the pointer's y.
 float scroll_for_thumb(const Scrollbar& bar, std::size_t scrollback, std::int32_t y, std::int32_t grab);

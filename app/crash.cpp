@@ -21,11 +21,16 @@ std::string crash_record(std::int64_t unix_seconds, const core::FatalReport& rep
 }
 
 void write_crash_log(const std::string& settings_dir, const core::FatalReport& report) {
+    namespace fs = std::filesystem;
+    constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
     std::error_code ignored;
-    std::filesystem::path dir = core::path_from_utf8(settings_dir);
-    std::filesystem::create_directories(dir, ignored);
+    fs::path dir = core::path_from_utf8(settings_dir);
+    if (!fs::exists(dir, ignored) && fs::create_directories(dir, ignored))
+        fs::permissions(dir, fs::perms::owner_all, ignored);  // the settings folder is the user's alone
+    const bool is_new = !fs::exists(dir / "crash.log", ignored);
     std::ofstream file(dir / "crash.log", std::ios::binary | std::ios::app);
     if (!file) return;
+    if (is_new) fs::permissions(dir / "crash.log", kOwnerOnly, ignored);  // before anything is written
     auto now = std::chrono::system_clock::now().time_since_epoch();
     std::string record = crash_record(std::chrono::duration_cast<std::chrono::seconds>(now).count(), report);
     file.write(record.data(), static_cast<std::streamsize>(record.size()));

@@ -9,6 +9,7 @@
 #include "app/animate.h"
 #include "app/cardpaint.h"
 #include "app/cards.h"
+#include "app/closeguard.h"
 #include "app/fade.h"
 #include "app/keys.h"
 #include "app/pane.h"
@@ -46,6 +47,13 @@ constexpr std::size_t max_kept_hooks = 256;
 // A replacement is started for a last pane that ran at least this long, so
 // a shell that ends at once does not restart without end.
 constexpr auto replacement_min_life = std::chrono::seconds(2);
+// One turn of the loop parses pane output for at most this long, then
+// paints; the rest waits for the next turn, after the input that came in
+// meanwhile. Parsing until no output is left would hold keys and frames
+// back for as long as a program prints.
+constexpr auto output_budget = std::chrono::milliseconds(5);
+// The most bytes of one pane parsed between two looks at the clock.
+constexpr std::size_t output_slice = 32 * 1024;
 // How long a synchronised update may hold a pane's drawing back.
 constexpr auto term_output_hold = std::chrono::milliseconds(150);
 constexpr auto animation_frame = std::chrono::nanoseconds(16'667'000);  // 60 per second
@@ -88,29 +96,140 @@ void apply_dialog_choice(App& app, const DialogChosen& chosen) {
     app.needs_frame = true;
 }
 
-void apply(App& app, AppEvent& event) {
-    if (auto* output = std::get_if<PaneOutput>(&event)) {
-        ++app.output_chunks;
-        record_pane_output(output->pane, output->bytes);
-        if (auto index = pane_index(app, output->pane)) {
-            Pane& pane = app.panes[*index];
-            OutputEffects effects = apply_pane_output(pane, output->bytes);
-            // The echo of what was typed is where a cd command shows.
-            if (*index == app.focused) refresh_folder_suggestions(pane);
-            if (effects.bell && (!app.window_focused || *index != app.focused)) {
-                pane.attention = true;
-                app.needs_frame = true;
-            }
-            if (effects.clipboard_text) plat::set_clipboard_text(app.main_window, *effects.clipboard_text);
-            if (term::output_held(pane.grid)) {
-                // A synchronised update is under way: draw it when it ends
-                // or when the hold runs out, whichever is first.
-                const auto until = *pane.grid.sync_started + term_output_hold;
-                app.held_until = app.held_until ? std::min(*app.held_until, until) : until;
-            } else {
-                repaint_pane(app, *index);
+// What a pane's card shows of its grid before a piece of output, to find
+// the rows the output changed: a key's echo repaints its row, not the card.
+struct ShownGrid {
+    std::vector<term::Cell> cells;
+    int cols = 0, rows = 0, x = 0, y = 0;
+    std::size_t scrollback = 0, view_offset = 0;
+    bool alt_screen = false, cursor_visible = false;
+    std::uint8_t cursor_shape = 0;
+    term::PromptMark mark;
+    std::string title;
+};
+
+void remember_grid(const Pane& pane, ShownGrid& shown) {
+    const term::Terminal& g = pane.grid;
+    shown.cols = g.cols;
+    shown.rows = g.rows;
+    shown.cells.resize(static_cast<std::size_t>(g.cols) * static_cast<std::size_t>(g.rows));
+    for (int y = 0; y < g.rows; ++y)
+        std::copy_n(g.screen.row(y), g.cols, shown.cells.begin() + static_cast<std::ptrdiff_t>(y) * g.cols);
+    shown.x = g.x;
+    shown.y = g.y;
+    shown.scrollback = g.scrollback.size();
+    shown.view_offset = g.view_offset;
+    shown.alt_screen = g.alt_screen();
+    shown.cursor_visible = g.modes.cursor_visible;
+    shown.cursor_shape = g.modes.cursor_shape;
+    shown.mark = g.mark;
+    shown.title = pane_title(pane);
+}
+
+Rect intersect_rect(const Rect& a, const Rect& b) {
+    const std::int32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const std::int32_t x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool same_mark(const term::PromptMark& a, const term::PromptMark& b) {
+    return a.valid == b.valid && a.row == b.row && a.col == b.col && a.kind == b.kind && a.pinned_col == b.pinned_col;
+}
+
+// The part of the pane's card that differs from `before`: the rows whose
+// cells changed and the rows the cursor left and reached; the whole card
+// when the rows moved (a scroll, a resize, a scrolled-back view) or what
+// the header shows changed. None when nothing did.
+std::optional<Rect> changed_area(const App& app, std::size_t index, const ShownGrid& before) {
+    const Pane& pane = app.panes[index];
+    const term::Terminal& g = pane.grid;
+    const render::SizedFont* font = app.pane_fonts.current.pane.get();
+    for (const PaneCard& card : app_pane_cards(app)) {
+        if (card.pane != index) continue;
+        const bool moved = !font || font->line_height <= 0 || g.cols != before.cols || g.rows != before.rows ||
+                           g.scrollback.size() != before.scrollback || g.view_offset != before.view_offset ||
+                           pane.scroll != 0 || g.alt_screen() != before.alt_screen || !same_mark(g.mark, before.mark) ||
+                           pane_title(pane) != before.title || pane.selection.has_value();
+        if (moved) return card.card;
+        const bool cursor_changed = g.x != before.x || g.y != before.y || g.modes.cursor_visible != before.cursor_visible ||
+                                    g.modes.cursor_shape != before.cursor_shape;
+        // Rows of proportional text move every column: they are repainted whole.
+        const bool prose = app.choices[6] == 1 && pane.agent != AgentCode::None;
+        int first_row = g.rows, last_row = -1, first_col = g.cols, last_col = -1;
+        auto add = [&](int y, int x0, int x1) {
+            first_row = std::min(first_row, y);
+            last_row = std::max(last_row, y);
+            first_col = std::min(first_col, x0);
+            last_col = std::max(last_col, x1);
+        };
+        for (int y = 0; y < g.rows; ++y) {
+            const term::Cell* now = g.screen.row(y);
+            const term::Cell* was = before.cells.data() + static_cast<std::ptrdiff_t>(y) * before.cols;
+            int x0 = 0;
+            while (x0 < g.cols && now[x0] == was[x0]) ++x0;
+            if (x0 < g.cols) {
+                int x1 = g.cols - 1;
+                while (x1 > x0 && now[x1] == was[x1]) --x1;
+                add(y, x0, x1);
             }
         }
+        if (cursor_changed) {
+            add(before.y, std::min(before.x, g.cols - 1), std::min(before.x, g.cols - 1));
+            add(g.y, std::min(g.x, g.cols - 1), std::min(g.x, g.cols - 1));
+        }
+        if (last_row < 0) return std::nullopt;
+        if (prose) {
+            first_col = 0;
+            last_col = g.cols - 1;
+        }
+        // A cell of margin on each side takes in wide characters and glyphs
+        // that reach past their cell.
+        const std::int32_t cw = font->cell_width, lh = font->line_height;
+        const Rect band{card.text.x + (first_col - 1) * cw, card.text.y + first_row * lh, (last_col - first_col + 3) * cw,
+                        (last_row - first_row + 1) * lh};
+        const Rect cut = intersect_rect(band, card.text);
+        if (cut.w <= 0 || cut.h <= 0) return std::nullopt;
+        return cut;
+    }
+    return std::nullopt;  // off screen
+}
+
+// Parses a piece of the pane's output and asks for what it changed.
+void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
+    ++app.output_chunks;
+    Pane& pane = app.panes[index];
+    record_pane_output(pane.id, bytes);
+    static ShownGrid before;  // UI thread only; its storage serves every piece
+    remember_grid(pane, before);
+    OutputEffects effects = apply_pane_output(pane, bytes);
+    // The echo of what was typed is where a cd command shows; the list of
+    // folders offered is drawn over the card.
+    if (index == app.focused) {
+        const std::optional<FolderSuggestions> offered = pane.suggestions;
+        refresh_folder_suggestions(pane);
+        if (pane.suggestions != offered) app.needs_frame = true;
+    }
+    if (effects.bell && (!app.window_focused || index != app.focused)) {
+        pane.attention = true;
+        app.needs_frame = true;
+    }
+    if (effects.clipboard_text) plat::set_clipboard_text(app.main_window, *effects.clipboard_text);
+    if (term::output_held(pane.grid)) {
+        // A synchronised update is under way: draw it when it ends
+        // or when the hold runs out, whichever is first.
+        const auto until = *pane.grid.sync_started + term_output_hold;
+        app.held_until = app.held_until ? std::min(*app.held_until, until) : until;
+    } else if (auto area = changed_area(app, index, before)) {
+        app.dirty = union_rect(app.dirty.value_or(*area), *area);
+    }
+}
+
+void apply(App& app, AppEvent& event) {
+    if (auto* output = std::get_if<PaneOutput>(&event)) {
+        // Bytes in the event are parsed now; a reader's bytes wait in its
+        // pane's buffer for the next turn of the loop.
+        if (auto index = pane_index(app, output->pane); index && !output->bytes.empty())
+            parse_pane_output(app, *index, output->bytes);
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
         pane_exited(app, exited->pane);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
@@ -265,7 +384,8 @@ void paint_and_present(App& app) {
 }
 
 // The quit request: the workspace is saved, and a note holding unsaved text
-// or busy agents stop it with a message. True when the program may end.
+// or busy agents stop it with a message; programs still running in panes
+// are named in one question. True when the program may end.
 bool quit_allowed(App& app) {
     QuitFacts facts;
     facts.project_open = app.project.open.has_value();
@@ -275,7 +395,7 @@ bool quit_allowed(App& app) {
         save_everything(app, app.project);
         return false;  // the workspace note is saved with the workspace
     });
-    if (outcome.action == QuitAction::Quit) return true;
+    if (outcome.action == QuitAction::Quit) return confirm_quit(app);
     app.notice = outcome.question.empty() ? std::string("A note holds unsaved text; save it before quitting.")
                                           : outcome.question;
     app.needs_frame = true;
@@ -374,6 +494,29 @@ void drain_app_events(AppHost& host) {
     while (std::optional<AppEvent> event = host.events.try_receive()) apply(host.app, *event);
 }
 
+bool parse_waiting_output(App& app, std::chrono::steady_clock::time_point until) {
+    std::string piece;
+    for (;;) {
+        bool left = false;
+        // A slice of each pane in turn, so one busy pane leaves the others
+        // their share of the time.
+        for (std::size_t i = 0; i < app.panes.size(); ++i) {
+            term::PaneOutputBuffer* buffer = app.panes[i].program.output.get();
+            if (!buffer) continue;
+            piece.clear();
+            if (buffer->take(piece, output_slice) == 0) continue;
+            parse_pane_output(app, i, piece);
+            if (!buffer->empty()) left = true;
+            if (std::chrono::steady_clock::now() >= until) {
+                for (std::size_t k = i + 1; k < app.panes.size() && !left; ++k)
+                    if (const auto* rest = app.panes[k].program.output.get(); rest && !rest->empty()) left = true;
+                return left;
+            }
+        }
+        if (!left) return false;
+    }
+}
+
 plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     App& app = host.app;
     drain_app_events(host);
@@ -418,6 +561,10 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
 
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (std::holds_alternative<plat::ev::Idle>(event)) {
+        // The input of this turn is handled; the output gets its share of
+        // time, then what changed is painted and shown at once.
+        const auto turn = std::chrono::steady_clock::now();
+        if (parse_waiting_output(app, turn + output_budget)) deadline = turn;
         if (app.held_until) {
             const auto now = std::chrono::steady_clock::now();
             if (now >= *app.held_until) {
@@ -427,7 +574,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
                 for (const Pane& pane : app.panes)
                     if (term::output_held(pane.grid, now)) app.held_until = *pane.grid.sync_started + term_output_hold;
             }
-            deadline = app.held_until;
+            if (app.held_until) deadline = deadline ? std::min(*deadline, *app.held_until) : *app.held_until;
         }
         // A changed workspace is saved a second after the last change.
         const auto now = std::chrono::steady_clock::now();

@@ -3,6 +3,8 @@
 // background results, paints and presents the main window's frame, and says
 // how the loop may sleep.
 
+#include <chrono>
+
 #include "app/app.h"
 #include "plat/events.h"
 
@@ -22,5 +24,10 @@ void paint_frame(App& app, std::optional<Rect> region = std::nullopt);
 
 // Takes every App event waiting in the channel and applies it.
 void drain_app_events(AppHost& host);
+
+// Parses the output waiting in the panes' buffers, a slice of each pane in
+// turn, until none is left or `until` has passed. True when output is left
+// for the next turn.
+bool parse_waiting_output(App& app, std::chrono::steady_clock::time_point until);
 
 }  // namespace app

@@ -1,33 +1,86 @@
 #include "app/keys.h"
 
+#include <optional>
+
 namespace app {
 
 namespace {
 
 constexpr char esc = '\x1b';
 
-std::string named_key_bytes(plat::KeyCode key, KeyModifiers mods, bool app_cursor_keys) {
+// How a key with a modifier is written: CSI 1 ; m letter for the keys that
+// end in a letter, CSI n ; m ~ for the numbered ones.
+struct KeyForm {
+    int number = 0;    // 0: a letter key
+    char final = 0;    // the letter, or '~'
+    bool ss3 = false;  // unmodified, the letter follows ESC O (F1-F4)
+};
+
+std::optional<KeyForm> form_of(plat::KeyCode key) {
+    using plat::KeyCode;
+    switch (key) {
+        case KeyCode::Up: return KeyForm{0, 'A'};
+        case KeyCode::Down: return KeyForm{0, 'B'};
+        case KeyCode::Right: return KeyForm{0, 'C'};
+        case KeyCode::Left: return KeyForm{0, 'D'};
+        case KeyCode::Home: return KeyForm{0, 'H'};
+        case KeyCode::End: return KeyForm{0, 'F'};
+        case KeyCode::Insert: return KeyForm{2, '~'};
+        case KeyCode::Delete: return KeyForm{3, '~'};
+        case KeyCode::PageUp: return KeyForm{5, '~'};
+        case KeyCode::PageDown: return KeyForm{6, '~'};
+        case KeyCode::F1: return KeyForm{0, 'P', true};
+        case KeyCode::F2: return KeyForm{0, 'Q', true};
+        case KeyCode::F3: return KeyForm{0, 'R', true};
+        case KeyCode::F4: return KeyForm{0, 'S', true};
+        case KeyCode::F5: return KeyForm{15, '~'};
+        case KeyCode::F6: return KeyForm{17, '~'};
+        case KeyCode::F7: return KeyForm{18, '~'};
+        case KeyCode::F8: return KeyForm{19, '~'};
+        case KeyCode::F9: return KeyForm{20, '~'};
+        case KeyCode::F10: return KeyForm{21, '~'};
+        case KeyCode::F11: return KeyForm{23, '~'};
+        case KeyCode::F12: return KeyForm{24, '~'};
+        default: return std::nullopt;
+    }
+}
+
+bool is_arrow(plat::KeyCode key) {
+    using plat::KeyCode;
+    return key == KeyCode::Up || key == KeyCode::Down || key == KeyCode::Left || key == KeyCode::Right;
+}
+
+// The cursor, editing and function keys. Any modifier goes into the
+// parameter (1 + Shift + 2 Alt + 4 Ctrl), so Alt adds no ESC prefix here.
+std::string function_key_bytes(plat::KeyCode key, const KeyForm& form, KeyModifiers mods, bool app_cursor_keys) {
+    const int modifier = 1 + (mods.shift ? 1 : 0) + (mods.alt ? 2 : 0) + (mods.control ? 4 : 0);
+    std::string out(1, esc);
+    if (modifier == 1) {
+        const bool ss3 = form.ss3 || (app_cursor_keys && is_arrow(key));
+        out += ss3 ? 'O' : '[';
+        if (form.number != 0) out += std::to_string(form.number);
+    } else {
+        out += '[';
+        out += std::to_string(form.number != 0 ? form.number : 1);
+        out += ';';
+        out += std::to_string(modifier);
+    }
+    out += form.final;
+    return out;
+}
+
+std::string named_key_bytes(plat::KeyCode key, KeyModifiers mods) {
     using plat::KeyCode;
     const bool ctrl_only = mods.control && !mods.alt;
-    auto arrow = [&](char letter) { return std::string{esc, app_cursor_keys ? 'O' : '[', letter}; };
     switch (key) {
         case KeyCode::Enter: return "\r";
-        case KeyCode::Backspace: return "\x7f";
+        // Ctrl+Backspace deletes a word in the shells that read it as ^H.
+        case KeyCode::Backspace: return mods.control ? "\x08" : "\x7f";
         case KeyCode::Tab: return mods.shift ? std::string{esc, '[', 'Z'} : std::string("\t");
         case KeyCode::Escape: return std::string(1, esc);
         case KeyCode::Space: return ctrl_only ? std::string(1, '\0') : std::string(" ");
-        case KeyCode::Up: return arrow('A');
-        case KeyCode::Down: return arrow('B');
-        case KeyCode::Right: return arrow('C');
-        case KeyCode::Left: return arrow('D');
-        case KeyCode::Home: return "\x1b[H";
-        case KeyCode::End: return "\x1b[F";
-        case KeyCode::Insert: return "\x1b[2~";
-        case KeyCode::Delete: return "\x1b[3~";
-        case KeyCode::PageUp: return "\x1b[5~";
-        case KeyCode::PageDown: return "\x1b[6~";
+        default: return {};
     }
-    return {};
 }
 
 std::string text_bytes(const std::string& text, KeyModifiers mods) {
@@ -50,8 +103,11 @@ std::string encode_key(const std::variant<plat::KeyCode, std::string>& key, KeyM
         // Sent as it is: an Alt prefix would make it a different key.
         if (*code == plat::KeyCode::Enter && mods.shift && !mods.control) return std::string{esc, '\r'};
     }
+    if (const auto* code = std::get_if<plat::KeyCode>(&key)) {
+        if (auto form = form_of(*code)) return function_key_bytes(*code, *form, mods, app_cursor_keys);
+    }
     std::string bytes = std::holds_alternative<plat::KeyCode>(key)
-                            ? named_key_bytes(std::get<plat::KeyCode>(key), mods, app_cursor_keys)
+                            ? named_key_bytes(std::get<plat::KeyCode>(key), mods)
                             : text_bytes(std::get<std::string>(key), mods);
     if (!bytes.empty() && mods.alt && !mods.control) bytes.insert(bytes.begin(), esc);
     return bytes;

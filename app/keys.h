@@ -1,7 +1,8 @@
 #pragma once
 // The bytes a terminal program expects for a key the main window reports:
-// the common xterm forms, plus Shift+Enter as ESC CR so that a coding
-// agent's prompt can take a line break.
+// the common xterm forms (the cursor, editing and function keys carry their
+// modifiers as a parameter, ESC [ 1 ; 5 D for Ctrl+Left), plus Shift+Enter
+// as ESC CR so that a coding agent's prompt can take a line break.
 
 #include <string>
 #include <variant>

@@ -12,11 +12,12 @@ std::expected<PaneProgramHandles, std::string> start_pane_program(const PaneLaun
     if (!opened) return std::unexpected("could not start " + launch->program + ": " + opened.error());
 
     std::uint64_t pane = inputs.terminal_id;
-    term::start_pane_output_reader(std::move(opened->output), [wake, pane](std::string bytes) {
-        return !wake_app(wake, PaneOutput{pane, std::move(bytes)});
-    });
+    auto buffer = std::make_shared<term::PaneOutputBuffer>();
+    term::start_pane_output_reader(std::move(opened->output), buffer,
+                                   [wake, pane] { return !wake_app(wake, PaneOutput{pane, {}}); });
     term::start_pane_exit_waiter(std::move(opened->process), [wake, pane] { wake_app(wake, PaneExited{pane}); });
-    return PaneProgramHandles{std::move(opened->console), std::move(opened->input), launch->program};
+    return PaneProgramHandles{std::move(opened->console), std::move(opened->input), launch->program,
+                              term::PaneOutputHold(std::move(buffer))};
 }
 
 }  // namespace app

@@ -10,19 +10,23 @@
 #include "app/panelaunch.h"
 #include "app/wake.h"
 #include "plat/pty.h"
+#include "term/outbuf.h"
 
 namespace app {
 
-// What the pane record keeps of its program: the console and the input.
-// The output and the process belong to the pane's threads.
+// What the pane record keeps of its program: the console, the input and
+// the buffer its output waits in. The output handle and the process belong
+// to the pane's threads.
 struct PaneProgramHandles {
     plat::PaneConsole console;
     plat::PaneInput input;
     std::string program;  // as started, for messages
+    term::PaneOutputHold output;
 };
 
 // Starts the program of `inputs` in an 80 x 24 pseudo-console, then the
-// output reader (PaneOutput events) and the exit waiter (one PaneExited).
+// output reader (one PaneOutput event, without bytes, each time the output
+// buffer begins to hold bytes) and the exit waiter (one PaneExited).
 // The error reads "could not start PROGRAM: REASON"; no thread is started then.
 std::expected<PaneProgramHandles, std::string> start_pane_program(const PaneLaunchInputs& inputs,
                                                                   const WakeHandle& wake);

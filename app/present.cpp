@@ -78,14 +78,10 @@ bool present_frame(Presenter& presenter, plat::WindowHandle window, std::span<co
             plat::present(window, pixels, width, {upload->x, upload->y, upload->w, upload->h});
         return true;
     }
+    // The renderer sends the dirty part alone, the whole frame when its size changed.
     presenter.width = width;
     presenter.height = height;
-    record_frame_image(presenter.frame_image, pixels, width, height);
-    quorl::FrameDrawData frame;
-    frame.pixel_width = static_cast<std::uint32_t>(width);
-    frame.pixel_height = static_cast<std::uint32_t>(height);
-    frame.clear_colour = opaque;
-    presenter.renderer->draw(frame, &presenter.frame_image);
+    presenter.renderer->show_pixels(pixels, width, height, {dirty.x, dirty.y, dirty.w, dirty.h});
     return keep_up_with_renderer(presenter);
 }
 

@@ -31,7 +31,6 @@ struct Presenter {
     // only when a recorded frame is presented, and then drawing in software.
     std::unique_ptr<render::WindowRenderer> renderer;
     std::shared_ptr<render::SoftwareRenderer> store;  // the UI layer's textures
-    render::Recorder frame_image;  // a CPU-drawn frame on its way to the GPU
     // The size of the last frame shown: a frame of another size is shown whole.
     std::int32_t width = 0, height = 0;
     std::string notice;  // why the GPU is not used, until taken
@@ -58,8 +57,8 @@ void record_frame_image(render::Recorder& recorder, std::span<const std::uint32_
                         std::int32_t height);
 
 // Shows a CPU-drawn frame of width x height pixels (row-major, blue in the
-// low byte; bits 24-31 ignored). In software only the dirty part is copied;
-// the GPU draws the whole frame. A zero-sized frame (a minimised window) or
+// low byte; bits 24-31 ignored). Only the dirty part is copied to the
+// window in software, or sent to the GPU's frame texture. A zero-sized frame (a minimised window) or
 // a buffer smaller than the frame shows nothing. False when the GPU failed
 // this frame: it was shown in software then, the presenter stays in
 // software and its notice says why.

@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/utf8.h"
 #include "plat/host.h"
 
 namespace app {
@@ -30,6 +31,63 @@ std::string comparable_path(std::string_view path, bool fold_case) {
     std::replace(out.begin(), out.end(), '/', '\\');
     while (out.size() > 1 && out.back() == '\\') out.pop_back();
     return fold_case ? lower_ascii(out) : out;
+}
+
+// The JSON reader takes UTF-8 only, but a folder name need not be: each
+// byte that is no part of a UTF-8 character is read as one of the last 128
+// code points of the last private-use plane (U+10FF80 + its low 7 bits),
+// which no name holds in practice, and turned back into that byte after.
+constexpr unsigned char kStandInLead[] = {0xF4, 0x8F};
+
+std::string stand_in_for_broken_bytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        core::DecodedChar c = core::decode_utf8(text, at);
+        auto byte = static_cast<unsigned char>(text[at]);
+        if (c.length == 1 && byte >= 0x80) {
+            out.push_back(static_cast<char>(kStandInLead[0]));
+            out.push_back(static_cast<char>(kStandInLead[1]));
+            out.push_back(static_cast<char>(byte < 0xC0 ? 0xBE : 0xBF));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        } else {
+            out.append(text.substr(at, c.length));
+        }
+        at += c.length;
+    }
+    return out;
+}
+
+std::string broken_bytes_back(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+        if (at + 3 < text.size() && byte(at) == kStandInLead[0] && byte(at + 1) == kStandInLead[1] &&
+            (byte(at + 2) == 0xBE || byte(at + 2) == 0xBF)) {
+            out.push_back(static_cast<char>((byte(at + 2) == 0xBE ? 0x80 : 0xC0) | (byte(at + 3) & 0x3F)));
+            at += 3;
+            continue;
+        }
+        out.push_back(text[at]);
+    }
+    return out;
+}
+
+// Renames an unreadable recent.json to the first free recent.broken[-N].json.
+std::expected<std::string, std::string> keep_aside(std::string_view settings_dir, const std::string& path) {
+    namespace fs = std::filesystem;
+    constexpr int kMaxBrokenCopies = 20;
+    for (int i = 0; i <= kMaxBrokenCopies; ++i) {
+        std::string name = i == 0 ? "recent.broken.json" : "recent.broken-" + std::to_string(i) + ".json";
+        fs::path target = core::path_from_utf8(settings_dir) / name;
+        std::error_code ec;
+        if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
+        fs::rename(core::path_from_utf8(path), target, ec);
+        if (ec) return std::unexpected(ec.message());
+        return core::path_to_utf8(target);
+    }
+    return std::unexpected(std::string("there are too many earlier copies beside it"));
 }
 
 }  // namespace
@@ -78,17 +136,19 @@ std::string recent_file_text(const RecentList& list) {
 }
 
 std::expected<void, std::string> write_recent_file(const RecentList& list, std::string_view file_path) {
-    return core::write_file_atomic(file_path, recent_file_text(list));
+    // recent.json sits directly in the settings folder.
+    std::string settings_dir = core::path_to_utf8(core::path_from_utf8(file_path).parent_path());
+    return core::write_settings_file(settings_dir, file_path, recent_file_text(list));
 }
 
 RecentRead read_recent_file(std::string_view file_path) {
     RecentRead result;
-    auto bytes = core::read_file(file_path);
+    auto bytes = core::read_file(file_path, kMaxRecentFileBytes);
     if (!bytes) {
         if (!bytes.error().missing) result.message = "cannot read " + std::string(file_path) + ": " + bytes.error().message;
         return result;
     }
-    std::optional<core::Json> root = core::json_parse(*bytes);
+    std::optional<core::Json> root = core::json_parse(stand_in_for_broken_bytes(*bytes));
     const core::JsonArray* entries = root ? json_member(*root, "recent").as_array() : nullptr;
     if (!entries) {
         result.message = std::string(file_path) + " is not a list of recent projects";
@@ -100,7 +160,8 @@ RecentRead read_recent_file(std::string_view file_path) {
         const std::string* path = json_member(*item, "path").as_string();
         if (!path || path->empty()) continue;
         const std::string* name = json_member(*item, "name").as_string();
-        add_recent(result.list, *path, name ? *name : std::string_view{}, unsigned_value(json_member(*item, "opened")));
+        add_recent(result.list, broken_bytes_back(*path), name ? broken_bytes_back(*name) : std::string{},
+                   unsigned_value(json_member(*item, "opened")));
     }
     return result;
 }
@@ -116,9 +177,17 @@ void save_recent(const RecentList& list, std::string_view settings_dir) {
     }
 }
 
-RecentList load_recent(std::string_view settings_dir) {
-    RecentRead read = read_recent_file(recent_file_path(settings_dir));
-    if (!read.message.empty()) std::fprintf(stderr, "tessaloo: %s\n", read.message.c_str());
+RecentList load_recent(std::string_view settings_dir, std::string* problem) {
+    std::string path = recent_file_path(settings_dir);
+    RecentRead read = read_recent_file(path);
+    if (!read.message.empty()) {
+        if (read.list.empty()) {
+            if (auto kept = keep_aside(settings_dir, path)) read.message += "; it was kept as " + *kept;
+            else read.message += "; it could not be moved aside (" + kept.error() + ")";
+        }
+        std::fprintf(stderr, "tessaloo: %s\n", read.message.c_str());
+        if (problem) *problem = read.message;
+    }
     return std::move(read.list);
 }
 

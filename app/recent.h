@@ -23,6 +23,8 @@ inline constexpr std::size_t max_recent = 20;
 // The start page shows this many of the entries that match its filter.
 inline constexpr std::size_t recent_shown = 6;
 inline constexpr std::string_view recent_file_name = "recent.json";
+// The largest recent.json that is read; a larger one is kept aside unread.
+inline constexpr std::size_t kMaxRecentFileBytes = 1024 * 1024;
 
 // Whether two folder texts name the same folder: "/" and "\" are one
 // separator and trailing separators do not count; with `fold_case` (the
@@ -46,7 +48,8 @@ struct RecentRead {
     std::string message;  // empty when the file was read whole or is missing
 };
 // The list a file holds, under the same rules as add_recent; entries that
-// are not understood are skipped. A missing file is an empty list.
+// are not understood are skipped. A missing file is an empty list. Text that
+// is not UTF-8 (a folder name in another encoding) is kept byte for byte.
 RecentRead read_recent_file(std::string_view file_path);
 
 // <settings folder>/recent.json
@@ -55,8 +58,10 @@ std::string recent_file_path(std::string_view settings_dir);
 // "tessaloo: cannot save PATH: ERROR" on the error output and goes on.
 void save_recent(const RecentList& list, std::string_view settings_dir);
 // The list saved in the settings folder; a damaged file is reported on the
-// error output and read as far as it goes.
-RecentList load_recent(std::string_view settings_dir);
+// error output (and in `problem`, when given) and read as far as it goes.
+// A file that cannot be read at all is renamed to recent.broken[-N].json, so
+// that the next save, of a shorter list, loses nothing of it.
+RecentList load_recent(std::string_view settings_dir, std::string* problem = nullptr);
 
 // The start page's filter: `query` already trimmed and lower-cased.
 bool recent_matches(std::string_view query, const RecentEntry& entry);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/closeguard.h"
 #include "app/input.h"
 #include "app/panelist.h"
 #include "app/panepointer.h"
@@ -63,7 +64,8 @@ std::optional<ScrollbarHit> scrollbar_at(const App& app, std::int32_t x, std::in
     for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
         const Pane& pane = app.panes[it->pane];
         if (pane.closing || pane.grid.modes.mouse_tracking != term::mouse_tracking::off) continue;
-        auto bar = card_scrollbar(it->card, pane.grid.scrollback.size(), pane.grid.rows, pane.scroll, app.ui_scale);
+        auto bar = card_scrollbar(it->card, scrollbar_rows(pane.grid.scrollback.size(), pane.grid.alt_screen()),
+                                  pane.grid.rows, pane.scroll, app.ui_scale);
         if (bar && bar->track.contains(x, y)) return ScrollbarHit{it->pane, *bar};
     }
     return std::nullopt;
@@ -324,7 +326,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
             return;
         }
         case PaneShortcut::ClosePane:
-            if (live_focused(app)) close_pane(app, app.focused);
+            if (live_focused(app) && confirm_close_pane(app, app.focused)) close_pane(app, app.focused);
             return;
         case PaneShortcut::Paste: paste(app); return;
         case PaneShortcut::Copy: copy_selection(app); return;
@@ -345,8 +347,13 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     Pane& pane = app.panes[app.focused];
     if (pane.scroll == 0 && route_suggestion_key(app, pane, key)) return;
     send_to_focused_pane(app, encode_key(key, app.modifiers, pane.grid.modes.app_cursor_keys));
-    if (pane.selection) pane.selection.reset();
-    app.needs_frame = true;
+    // What the key changes on screen comes back as the program's output,
+    // which repaints only the cells it changes.
+    if (pane.selection) {
+        pane.selection.reset();
+        for (const PaneCard& card : app_pane_cards(app))
+            if (card.pane == app.focused) app.dirty = union_rect(app.dirty.value_or(card.card), card.card);
+    }
 }
 
 namespace {
@@ -440,7 +447,8 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
         for (const PaneCard& card : app_pane_cards(app)) {
             if (card.pane != *index) continue;
             const Pane& pane = app.panes[*index];
-            auto bar = card_scrollbar(card.card, pane.grid.scrollback.size(), pane.grid.rows, pane.scroll, app.ui_scale);
+            auto bar = card_scrollbar(card.card, scrollbar_rows(pane.grid.scrollback.size(), pane.grid.alt_screen()),
+                                  pane.grid.rows, pane.scroll, app.ui_scale);
             if (bar) scroll_to(app, *index, scroll_for_thumb(*bar, pane.grid.scrollback.size(), y, app.scroll_drag->grab));
         }
         return;

@@ -16,6 +16,7 @@
 #include "plat/paths.h"
 #include "plat/tray.h"
 #include "plat/window.h"
+#include "space/agents/guard.h"
 #include "term/oneshot.h"
 
 namespace app {
@@ -27,6 +28,14 @@ constexpr float main_height = 800;
 constexpr float main_min_width = 480;
 constexpr float main_min_height = 300;
 constexpr bool tray_menu_offers_quit = false;
+
+// A settings file that could not be used, as a toast: the message without
+// the program name that standard error's line starts with.
+ProjectToast file_problem_toast(std::string_view line) {
+    constexpr std::string_view kProgramPrefix = "tessaloo: ";
+    if (line.starts_with(kProgramPrefix)) line.remove_prefix(kProgramPrefix.size());
+    return {"A settings file could not be used", std::string(line), 3};
+}
 
 int run_gui() {
     const std::string settings_dir = plat::settings_dir();
@@ -51,16 +60,20 @@ int run_gui() {
     app.has_tray = has_tray && tray_menu_offers_quit;
     app.view = new_main_view_state(main.window);
     app.project.settings_dir = settings_dir;
-    app.project.recent = load_recent(settings_dir);
+    std::string recent_problem;
+    app.project.recent = load_recent(settings_dir, &recent_problem);
     app.ui_scale = static_cast<float>(plat::window_dpi(main.window)) / 96.0f;
     app.choices = setting_choices(config.settings);
     app.derived = derive_settings(config.settings);
     app.palettes = core::build_palettes(config.settings);
     app.theme = core::theme_index(config.settings.theme);
     apply_window_frame_colours(app);
-    core::SpacesLoad spaces = core::read_spaces(settings_dir);
-    if (spaces.problem) std::fprintf(stderr, "tessaloo: %s\n", spaces.problem->c_str());
+    core::SpacesLoad spaces = core::read_spaces(settings_dir);  // a problem is on standard error already
     app.spaces = std::move(spaces.spaces);
+    // A windowed program has no console on Windows: each file problem that
+    // went to standard error is shown in the window too.
+    for (const std::optional<std::string>& problem : {config.problem, spaces.problem, std::optional(recent_problem)})
+        if (problem && !problem->empty()) app.project.toasts.push_back(file_problem_toast(*problem));
     // The title bar band drags the window; its edges resize it.
     plat::set_drag_areas(main.window, plat::DragAreas{{}, static_cast<std::int32_t>(5 * app.ui_scale),
                                                       static_cast<std::int32_t>(36 * app.ui_scale)});
@@ -90,6 +103,7 @@ Mode mode_of(std::span<const std::string> args) {
     if (args[1] == "hook") return Mode::Hook;
     if (args[1] == "zen-cleanup") return Mode::ZenCleanup;
     if (args[1] == "note") return Mode::Note;
+    if (args[1] == "guard") return Mode::Guard;
     return Mode::Gui;
 }
 
@@ -97,6 +111,7 @@ int run(std::span<const std::string> args) {
     switch (mode_of(args)) {
         case Mode::Hook: term::relay_hook(term::process_io()); return 0;
         case Mode::Note: return term::note_command(note_arguments(args), term::process_io());
+        case Mode::Guard: return agents::guard_command(note_arguments(args), term::process_io());
         case Mode::ZenCleanup:
             // The program's hooks in the coding agents' settings are taken
             // out by the agents' own code once it exists.

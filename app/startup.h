@@ -8,12 +8,12 @@
 
 namespace app {
 
-enum class Mode { Gui, Hook, ZenCleanup, Note };
+enum class Mode { Gui, Hook, ZenCleanup, Note, Guard };
 
 // Only the first argument after the program path counts, compared exactly.
 Mode mode_of(std::span<const std::string> args);
 
-// What the note mode gets: every argument after "note".
+// What the note and guard modes get: every argument after the mode's word.
 std::vector<std::string> note_arguments(std::span<const std::string> args);
 
 // Runs the mode and returns the process exit code.

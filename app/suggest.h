@@ -18,6 +18,8 @@ struct FolderSuggestions {
     std::size_t selected = 0;
     std::optional<std::string> accepted;
     bool quoted = false;  // the word began with a double quote
+
+    friend bool operator==(const FolderSuggestions&, const FolderSuggestions&) = default;
 };
 
 inline constexpr std::size_t max_folder_suggestions = 8;

@@ -18,6 +18,9 @@ constexpr float base_font_px = 14;
 constexpr float line_height_factors[] = {0, 1.2f, 1.4f, 1.6f, 1.8f};
 constexpr float letter_spacings[] = {0, 0.5f, 1, 1.5f, 2};
 constexpr float dim_strength = 0.6f;
+// The other find matches: the selection colour taken 45 % of the way to the
+// background (keep is out of 255).
+constexpr std::uint32_t match_tint_keep = 140;
 
 std::uint32_t mix(std::uint32_t c, std::uint32_t other, std::uint32_t keep, std::uint32_t take) {
     std::uint32_t out = 0;
@@ -233,6 +236,20 @@ std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const te
     const int col_end = std::min(grid.cols, (d + canvas.clip.width) / cw + 2);
     const std::size_t total = sb + static_cast<std::size_t>(grid.rows);
 
+    // The grid's last row ends the pane's text: while scrolled back, the
+    // row below it never peeks into the spare pixels under the grid.
+    const render::Rect saved_clip = canvas.clip;
+    canvas.clip = render::clip_rect(canvas, {canvas.clip.x, origin_y, canvas.clip.width, grid.rows * lh});
+    const std::uint32_t match_tint = mix(pal.selection, pal.background, match_tint_keep, 255 - match_tint_keep);
+    auto matched = [&](std::size_t row, int col) {
+        if (look.matches.empty()) return false;
+        auto it = std::lower_bound(look.matches.begin(), look.matches.end(), row,
+                                   [](const term::TextMatch& m, std::size_t r) { return m.row < r; });
+        for (; it != look.matches.end() && it->row == row; ++it)
+            if (col >= it->first_col && col <= it->last_col) return true;
+        return false;
+    };
+
     std::size_t r = 0;
     for (; r <= static_cast<std::size_t>(grid.rows) && first_row + r < total; ++r) {
         const std::size_t row = first_row + r;
@@ -269,6 +286,7 @@ std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const te
             const term::Cell& c = cell_at(col);
             std::uint32_t bg = resolve_colour(c.bg, pal);
             if (selection && selection->holds(row, col)) bg = pal.selection;
+            else if (matched(row, col)) bg = match_tint;
             if (under_block(col)) bg = pal.cursor;
             if (bg != pal.background) render::fill_rect(canvas, {column_x(col), y, column_width(col), lh}, bg);
         }
@@ -352,6 +370,7 @@ std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const te
             }
         }
     }
+    canvas.clip = saved_clip;
     return r;
 }
 

@@ -14,6 +14,7 @@
 #include "app/choices.h"
 #include "core/palette.h"
 #include "render/canvas.h"
+#include "term/selection.h"
 #include "term/terminal.h"
 
 namespace app {
@@ -36,6 +37,9 @@ struct PaneLook {
     std::uint16_t hovered_link = 0;
     // The proportional font for rows of prose; none keeps every row on the grid.
     render::SizedFont* prose_font = nullptr;
+    // Find matches marked in a lighter tint of the selection colour, sorted
+    // by row (the current match is the selection and takes its full colour).
+    std::span<const term::TextMatch> matches;
 };
 
 // The terminal font for the settings' size, line-height and letter-spacing choices.

@@ -16,7 +16,9 @@
 
 namespace app {
 
-// One chunk of a terminal pane's raw output (1 to 8192 bytes, as read).
+// A terminal pane's raw output: bytes sent along, or none when they wait
+// in the pane's output buffer (the reader sends one such event each time
+// that buffer begins to hold bytes).
 struct PaneOutput {
     std::uint64_t pane = 0;
     std::string bytes;

@@ -5,6 +5,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports false overlaps in std::string concatenation at -O2 and
   # above (its bug 105329); the warning has no true finding in our code.
   list(APPEND TESSALOO_WARNINGS -Wno-restrict)
+  if(TESSALOO_SANITIZE)
+    # AddressSanitizer's checks in optimised code make GCC 12 take the moves
+    # of a std::variant (its inactive members) for reads of uninitialised
+    # memory, all through the program; the builds without sanitizers keep
+    # the warning.
+    list(APPEND TESSALOO_WARNINGS -Wno-maybe-uninitialized)
+  endif()
 endif()
 if(TESSALOO_WERROR)
   list(APPEND TESSALOO_WARNINGS -Werror)

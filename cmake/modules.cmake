@@ -39,6 +39,8 @@ function(tessaloo_platform_module name)
   file(GLOB sources CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/plat/*.cpp
        ${PROJECT_SOURCE_DIR}/plat/${TESSALOO_PLATFORM}/*.cpp)
+  # The file calls of atomic saves form their own library under core.
+  list(FILTER sources EXCLUDE REGEX "/fileio\\.cpp$")
   tessaloo_add_library(${name} ${sources})
   if(ARGN)
     target_link_libraries(${name} ${TESSALOO_LINK_KIND} ${ARGN})

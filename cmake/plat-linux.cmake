@@ -11,6 +11,9 @@ target_link_libraries(plat PUBLIC PkgConfig::SODIUM)
 # Windows, events, clipboard and present: SDL2.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 target_link_libraries(plat PUBLIC PkgConfig::SDL2)
+# Raw key events of the X server, for characters outside the key map.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+target_link_libraries(plat PUBLIC PkgConfig::X11)
 
 # System font files for the fallback roles.
 find_package(Fontconfig REQUIRED)

@@ -15,6 +15,12 @@ bool is_cluster_code(std::uint32_t code) { return code >= cluster_code_first && 
 
 bool is_regional_indicator(std::uint32_t code) { return code >= 0x1F1E6 && code <= 0x1F1FF; }
 
+// Variation selector 16 asks for a symbol's emoji form, drawn two columns
+// wide. The symbols that have one all lie from U+00A9 (the copyright sign)
+// on, but for the keycap bases (digits, '#', '*'), which stay narrow here.
+constexpr std::uint32_t emoji_presentation = 0xFE0F;
+constexpr std::uint32_t emoji_presentation_base_first = 0xA9;
+
 // The first `limit` code points of `text`, and how many code points it has
 // (counted up to limit + 1).
 struct Prefix {
@@ -51,12 +57,7 @@ std::uint32_t ClusterTable::intern(std::string_view text) {
         repaired = valid_utf8(p.text);
         p.text = repaired;
     }
-    {
-        std::shared_lock lock(mutex_);
-        auto found = index_.find(p.text);
-        if (found != index_.end()) return cluster_code_first + found->second;
-    }
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     auto found = index_.find(p.text);
     if (found != index_.end()) return cluster_code_first + found->second;
     if (entries_.size() >= max_entries) return is_cluster_code(p.first) ? replacement_char : p.first;
@@ -74,13 +75,13 @@ std::optional<std::string_view> ClusterTable::text(std::uint32_t code) const {
     if (code < cluster_code_first) return std::nullopt;
     std::uint32_t index = code - cluster_code_first;
     if (index > cluster_code_last - cluster_code_first) return std::nullopt;
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (index >= entries_.size()) return std::nullopt;
     return std::string_view(entries_[index]);
 }
 
 std::size_t ClusterTable::size() const {
-    std::shared_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     return entries_.size();
 }
 
@@ -110,7 +111,11 @@ std::uint8_t cell_width(const ClusterTable& table, std::uint32_t code) {
     if (!text) return char_width(code);
     Prefix p = prefix_of(*text, 1);
     if (is_regional_indicator(p.first) && p.chars > 1) return 2;
-    return char_width(p.first);
+    const std::uint8_t width = char_width(p.first);
+    if (width == 1 && p.first >= emoji_presentation_base_first && p.chars > 1 &&
+        decode_utf8(*text, p.text.size()).code == emoji_presentation)
+        return 2;
+    return width;
 }
 
 std::uint32_t intern_cluster(std::string_view text) { return cluster_table().intern(text); }

@@ -5,7 +5,7 @@
 // a process-wide table and the cell holds a cluster code from Supplementary
 // Private Use Area-B that stands for the entry.
 //
-// The table is shared by every thread behind one reader-writer lock. Entries
+// The table is shared by every thread behind one mutex. Entries
 // are only ever added, never changed or freed, so the views handed out stay
 // valid for the life of the table.
 
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <shared_mutex>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,7 +52,10 @@ public:
 private:
     std::uint32_t insert_locked(std::string_view text);
 
-    mutable std::shared_mutex mutex_;
+    // A plain mutex, not a reader-writer lock: the Windows build's
+    // reader-writer lock failed to keep a lookup out of an insert under load
+    // (a crash in the table's map, one run in a few dozen under wine).
+    mutable std::mutex mutex_;
     std::deque<std::string> entries_;  // a deque never moves its elements
     std::unordered_map<std::string_view, std::uint32_t> index_;  // views into entries_
 };
@@ -72,7 +75,9 @@ void append_cell_text(std::uint32_t code, std::string& out);
 std::uint32_t extend_cluster(std::uint32_t code, std::uint32_t next);
 
 // Columns (0, 1 or 2) that a cell's content takes: 2 for a flag (a regional
-// indicator followed by more), else the width of its first code point.
+// indicator followed by more) and for a narrow symbol in its emoji form (its
+// first code point followed by U+FE0F), else the width of its first code
+// point.
 std::uint8_t cell_width(std::uint32_t code);
 
 // The same operations on a given table.

@@ -251,7 +251,7 @@ std::string apply_config_updates(std::string_view text, const std::vector<Config
 std::expected<void, std::string> set_config_keys(std::string_view settings_dir, const std::vector<ConfigUpdate>& updates) {
     std::string path = config_path(settings_dir);
     std::string text;
-    if (auto read = read_file(path)) {
+    if (auto read = read_file(path, kMaxConfigFileBytes)) {
         text = std::move(*read);
     } else if (read.error().missing) {
         text = std::string(kDefaultConfigText);
@@ -291,7 +291,7 @@ std::expected<void, std::string> set_config_keys(std::string_view settings_dir, 
         report(line);
         return std::unexpected(line);
     }
-    if (auto written = write_file_atomic(path, edited); !written) {
+    if (auto written = write_settings_file(settings_dir, path, edited); !written) {
         std::string line = "tessaloo: cannot save " + path + ": " + written.error();
         report(line);
         return std::unexpected(line);
@@ -301,7 +301,7 @@ std::expected<void, std::string> set_config_keys(std::string_view settings_dir, 
 
 ConfigLoad load_config(std::string_view settings_dir) {
     std::string path = config_path(settings_dir);
-    auto read = read_file(path);
+    auto read = read_file(path, kMaxConfigFileBytes);
     if (!read) {
         if (!read.error().missing) {
             std::string line = file_problem(path, read.error().message);
@@ -310,7 +310,7 @@ ConfigLoad load_config(std::string_view settings_dir) {
         }
         // A first start: the default text documents every setting. A failure to
         // write it only means the next start tries again.
-        (void)write_file_atomic(path, kDefaultConfigText);
+        (void)write_settings_file(settings_dir, path, kDefaultConfigText);
         return {*parse_settings(kDefaultConfigText), std::nullopt};
     }
     std::string text = std::move(*read);
@@ -323,7 +323,7 @@ ConfigLoad load_config(std::string_view settings_dir) {
     if (doc && is_old_version(doc->root())) {
         std::optional<std::string> problem;
         if (auto saved = set_config_keys(settings_dir, {}); !saved) problem = saved.error();
-        if (auto again = read_file(path)) text = std::move(*again);
+        if (auto again = read_file(path, kMaxConfigFileBytes)) text = std::move(*again);
         auto settings = parse_settings(text);
         return {settings ? std::move(*settings) : Settings{}, problem};
     }

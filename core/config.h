@@ -9,6 +9,7 @@
 // program can show them.
 
 #include <array>
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -80,6 +81,9 @@ struct Settings {
 
 // A key and its value as TOML text (a word with its quotes: "\"dark\"").
 using ConfigUpdate = std::pair<std::string, std::string>;
+
+// The largest config.toml that is read; a larger one is left as it is.
+constexpr std::size_t kMaxConfigFileBytes = 1024 * 1024;
 
 // config.toml inside `settings_dir`.
 std::string config_path(std::string_view settings_dir);

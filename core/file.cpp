@@ -2,50 +2,118 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "core/path.h"
+#include "plat/fileio.h"
 
 namespace core {
 
 namespace fs = std::filesystem;
 
-std::expected<std::string, FileError> read_file(std::string_view path) {
+namespace {
+
+// The project's own folder: nothing in it or at its name may lead elsewhere.
+constexpr std::string_view kProjectFolderName = ".tessaloo";
+// Fresh temporary names tried before a save gives up (each clash means a
+// file or link already sits at a random name).
+constexpr int kTemporaryNameTries = 4;
+constexpr fs::perms kPrivateFileMode = fs::perms::owner_read | fs::perms::owner_write;
+
+std::string random_suffix() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string suffix = ".tmp-";
+    for (int i = 0; i < 2; ++i) {
+        std::uint32_t bits = random();
+        for (int j = 0; j < 8; ++j, bits >>= 4) suffix.push_back(kHex[bits & 15]);
+    }
+    return suffix;
+}
+
+std::string refused_link(const fs::path& folder) {
+    return path_to_utf8(folder) + " is a link; tessaloo saves nothing through it";
+}
+
+// Walks the target's folders from the top, making the missing ones. From the
+// project's own folder down, and for every folder made here, a link is
+// refused.
+std::expected<void, std::string> make_parent_folders(const fs::path& parent) {
+    fs::path walked;
+    bool inside_project = false;
+    for (const fs::path& part : parent) {
+        walked /= part;
+        if (part == kProjectFolderName) inside_project = true;
+        if (!walked.has_relative_path()) continue;  // the root or a drive
+        std::error_code ec;
+        fs::file_status status = fs::symlink_status(walked, ec);
+        bool made = false;
+        if (status.type() == fs::file_type::not_found) {
+            auto created = plat::make_private_folder(walked);
+            if (!created && !fs::exists(fs::symlink_status(walked, ec)))
+                return std::unexpected("cannot create the folder " + path_to_utf8(walked) + ": " + created.error());
+            made = true;
+        }
+        if ((inside_project || made) && plat::is_link(walked)) return std::unexpected(refused_link(walked));
+        if (!fs::is_directory(walked, ec)) return std::unexpected(path_to_utf8(walked) + " is not a folder");
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string too_large_text(std::size_t max_bytes) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    if (max_bytes >= kMiB && max_bytes % kMiB == 0) return "it is larger than " + std::to_string(max_bytes / kMiB) + " MiB";
+    return "it is larger than " + std::to_string(max_bytes) + " bytes";
+}
+
+std::expected<std::string, FileError> read_file(std::string_view path, std::size_t max_bytes) {
     fs::path target = path_from_utf8(path);
     std::error_code ec;
     if (!fs::exists(target, ec)) {
-        if (ec) return std::unexpected(FileError{false, ec.message()});
-        return std::unexpected(FileError{true, "No such file or directory"});
+        if (ec) return std::unexpected(FileError{false, false, ec.message()});
+        return std::unexpected(FileError{true, false, "No such file or directory"});
     }
-    if (fs::is_directory(target, ec)) return std::unexpected(FileError{false, "Is a directory"});
-    std::ifstream in(target, std::ios::binary);
-    if (!in) return std::unexpected(FileError{false, std::make_error_code(std::errc::permission_denied).message()});
-    std::string bytes;
+    if (fs::is_directory(target, ec)) return std::unexpected(FileError{false, false, "Is a directory"});
     auto size = fs::file_size(target, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::unexpected(FileError{false, std::make_error_code(std::errc::io_error).message()});
+    if (!ec && size > max_bytes) return std::unexpected(FileError{false, true, too_large_text(max_bytes)});
+    std::ifstream in(target, std::ios::binary);
+    if (!in) return std::unexpected(FileError{false, false, std::make_error_code(std::errc::permission_denied).message()});
+    std::string bytes;
+    if (!ec) bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // What the size did not tell (a file that grew, or one without a size).
+    char buffer[65536];
+    while (in && !in.eof()) {
+        in.read(buffer, sizeof buffer);
+        std::size_t got = static_cast<std::size_t>(in.gcount());
+        if (got > max_bytes - bytes.size()) return std::unexpected(FileError{false, true, too_large_text(max_bytes)});
+        bytes.append(buffer, got);
+    }
+    if (in.bad()) return std::unexpected(FileError{false, false, std::make_error_code(std::errc::io_error).message()});
     return bytes;
 }
 
 std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes) {
     fs::path target = path_from_utf8(path);
+    fs::path parent = target.parent_path();
+    if (!parent.empty())
+        if (auto made = make_parent_folders(parent); !made) return made;
     std::error_code ec;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) return std::unexpected(ec.message());
+    fs::file_status existing = fs::symlink_status(target, ec);
+    if (existing.type() == fs::file_type::directory) return std::unexpected(std::string(path) + " is a folder");
+    fs::perms mode = existing.type() == fs::file_type::regular ? existing.permissions() : kPrivateFileMode;
+
+    fs::path temporary;
+    std::expected<void, std::string> written = std::unexpected(std::string("no temporary name"));
+    for (int attempt = 0; attempt < kTemporaryNameTries && !written; ++attempt) {
+        temporary = path_from_utf8(std::string(path) + random_suffix());
+        written = plat::write_new_file(temporary, bytes, mode);
     }
-    fs::path temporary = path_from_utf8(std::string(path) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (out) out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, ec);
-            return std::unexpected(std::make_error_code(std::errc::io_error).message());
-        }
-    }
+    if (!written) return std::unexpected(written.error());
     fs::rename(temporary, target, ec);
     if (ec) {
         std::string message = ec.message();
@@ -53,7 +121,21 @@ std::expected<void, std::string> write_file_atomic(std::string_view path, std::s
         fs::remove(temporary, ignored);
         return std::unexpected(message);
     }
+    plat::sync_folder(parent);
     return {};
+}
+
+std::expected<void, std::string> write_settings_file(std::string_view settings_dir, std::string_view path,
+                                                     std::string_view bytes) {
+    fs::path target = path_from_utf8(path);
+    if (!plat::is_link(target)) return write_file_atomic(path, bytes);
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(target, ec);
+    fs::path folder = ec ? fs::path() : fs::weakly_canonical(path_from_utf8(settings_dir), ec);
+    fs::path inside = ec ? fs::path() : resolved.lexically_relative(folder);
+    if (inside.empty() || inside == "." || *inside.begin() == "..")
+        return std::unexpected(std::string(path) + " is a link to a file outside the settings folder; it was left as it is");
+    return write_file_atomic(path_to_utf8(resolved), bytes);
 }
 
 }  // namespace core

@@ -1,24 +1,46 @@
 #pragma once
 // Whole-file reads and atomic writes: every file the program saves is written
-// beside its target with ".tmp" appended and then renamed over it, so a
+// beside its target under a new temporary name and then renamed over it, so a
 // reader never sees half a file and a failed save leaves the old one intact.
+// Saves never write through a link planted where the program expects its own
+// files: the temporary file is made new (a link at its name is refused, never
+// followed) and a project's `.tessaloo` folder, or a folder in it, that is a
+// link is refused.
 
+#include <cstddef>
 #include <expected>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace core {
 
+
 struct FileError {
-    bool missing = false;  // the file does not exist (as opposed to unreadable)
-    std::string message;   // the system's error text
+    bool missing = false;    // the file does not exist (as opposed to unreadable)
+    bool too_large = false;  // it holds more than the reader's limit, and was not read
+    std::string message;     // the system's error text, or the limit in plain words
 };
 
-// The whole file as bytes.
-std::expected<std::string, FileError> read_file(std::string_view path);
+// The whole file as bytes. A file larger than `max_bytes` is not read (nor
+// is more than that read of one that grows meanwhile).
+std::expected<std::string, FileError> read_file(std::string_view path,
+                                                std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
-// Creates the parent folders, writes `bytes` to "<path>.tmp" and renames it
-// over `path`. The error is the system's text for the step that failed.
+// "it is larger than 1 MiB", for a limit in bytes.
+std::string too_large_text(std::size_t max_bytes);
+
+// Creates the missing parent folders (readable by the owner only), writes
+// `bytes` to a new file beside `path`, flushes it, renames it over `path`
+// and flushes the folder. A new file is readable by the owner only; a file
+// that is replaced keeps its mode. A link at `path` itself is replaced by the
+// file, never written through. The error is a plain-words message.
 std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes);
+
+// The same for a file of the settings folder: a link at `path` is written
+// through when it leads to a file inside `settings_dir` (a user who keeps the
+// file elsewhere in that folder keeps the link), and refused otherwise.
+std::expected<void, std::string> write_settings_file(std::string_view settings_dir, std::string_view path,
+                                                     std::string_view bytes);
 
 }  // namespace core

@@ -60,7 +60,7 @@ void report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()
 
 // Why the file at `path` cannot be used; nothing when it is missing or sound.
 std::optional<std::string> file_damage(const std::string& path) {
-    auto text = read_file(path);
+    auto text = read_file(path, kMaxSpacesFileBytes);
     if (!text) {
         if (text.error().missing) return std::nullopt;
         return "it could not be read (" + text.error().message + ")";
@@ -157,7 +157,7 @@ std::string spaces_to_text(const std::vector<Space>& spaces) {
 
 SpacesLoad read_spaces(std::string_view settings_dir) {
     std::string path = spaces_path(settings_dir);
-    auto text = read_file(path);
+    auto text = read_file(path, kMaxSpacesFileBytes);
     if (!text) {
         if (text.error().missing) return {};
         std::string line = "tessaloo: cannot read " + path + ": " + text.error().message +
@@ -201,7 +201,7 @@ std::expected<std::optional<std::string>, std::string> write_spaces(std::string_
         notice = "tessaloo: " + path + " was not saved over because " + *damage + "; it was kept as " + *moved;
         report(*notice);
     }
-    if (auto written = write_file_atomic(path, spaces_to_text(spaces)); !written) {
+    if (auto written = write_settings_file(dir, path, spaces_to_text(spaces)); !written) {
         std::string line = "tessaloo: cannot save " + path + ": " + written.error();
         report(line);
         return std::unexpected(line);

@@ -3,6 +3,7 @@
 // the space view, with the notes kept on each. The program writes the whole
 // file from its list on every save; it holds no comments of the user's.
 
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct Space {
     std::vector<float> note_size;  // left out of the file when every size is 14
     std::vector<float> note_line;  // left out of the file when every factor is 1
 };
+
+// The largest spaces.toml that is read; a larger one is left as it is.
+constexpr std::size_t kMaxSpacesFileBytes = 1024 * 1024;
 
 // spaces.toml inside `settings_dir`.
 std::string spaces_path(std::string_view settings_dir);

@@ -13,6 +13,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -26,10 +27,10 @@ enum class TomlKind { String, Number, Bool, Array };
 class TomlValue {
 public:
     TomlValue() : value_(std::string()) {}
-    static TomlValue string(std::string text) { return TomlValue(Value(std::move(text))); }
-    static TomlValue number(double value) { return TomlValue(Value(value)); }
-    static TomlValue boolean(bool flag) { return TomlValue(Value(flag)); }
-    static TomlValue array(TomlArray items) { return TomlValue(Value(std::move(items))); }
+    static TomlValue string(std::string text) { return TomlValue(std::in_place_type<std::string>, std::move(text)); }
+    static TomlValue number(double value) { return TomlValue(std::in_place_type<double>, value); }
+    static TomlValue boolean(bool flag) { return TomlValue(std::in_place_type<bool>, flag); }
+    static TomlValue array(TomlArray items) { return TomlValue(std::in_place_type<TomlArray>, std::move(items)); }
 
     TomlKind kind() const { return static_cast<TomlKind>(value_.index()); }
     // Typed reads: null when the value is of another kind.
@@ -40,7 +41,10 @@ public:
 
 private:
     using Value = std::variant<std::string, double, bool, TomlArray>;
-    explicit TomlValue(Value value) : value_(std::move(value)) {}
+    // Built in place: a temporary variant moved in here is what GCC 12's
+    // optimiser takes for an uninitialised read.
+    template <class Kind, class Arg>
+    TomlValue(std::in_place_type_t<Kind> kind, Arg&& arg) : value_(kind, std::forward<Arg>(arg)) {}
     Value value_;
 };
 

@@ -176,7 +176,7 @@ std::optional<Workspace> workspace_from_json(const Json& value, const std::strin
 WorkspaceLoad load_workspace(const std::string& folder) {
     WorkspaceLoad load;
     std::string path = workspace_path(folder);
-    auto bytes = read_file(path);
+    auto bytes = read_file(path, kMaxWorkspaceFileBytes);
     if (!bytes) {
         load.workspace = new_workspace(folder);
         if (!bytes.error().missing) {
@@ -212,7 +212,7 @@ std::expected<void, std::string> export_layout(const Workspace& workspace, const
 }
 
 std::expected<Workspace, std::string> import_layout(const std::string& path) {
-    auto bytes = read_file(path);
+    auto bytes = read_file(path, kMaxWorkspaceFileBytes);
     if (!bytes) return std::unexpected("Can't read the layout (" + bytes.error().message + ").");
     auto value = parse_object(*bytes);
     if (!value) return std::unexpected("This file is not a tessaloo layout.");

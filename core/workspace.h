@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -65,6 +66,10 @@ Workspace new_workspace(const std::string& folder);
 Json workspace_to_json(const Workspace& workspace, bool with_folder);
 // Nothing when the value is not an object.
 std::optional<Workspace> workspace_from_json(const Json& value, const std::string& folder);
+
+// The largest workspace.json (or layout file) that is read; a larger one is
+// left as it is.
+constexpr std::size_t kMaxWorkspaceFileBytes = 64 * 1024 * 1024;
 
 // <folder>/.tessaloo/workspace.json
 std::string workspace_path(const std::string& folder);

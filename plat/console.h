@@ -36,6 +36,12 @@ struct InputEvent {
 // The process's default Ctrl+C handling (on at start-up).
 void default_interrupt_handling();
 
+// Gives each standard handle that is missing (null or invalid) the console's
+// own input or output instead, when the process has a console. A program
+// started in a console without usable standard handles can then still talk to
+// it. Nothing changes where the handles are there, or on Linux.
+void attach_missing_std_streams();
+
 class Console {
 public:
     // Reads the modes of standard input and output and starts keeping

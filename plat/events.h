@@ -31,6 +31,18 @@ enum class KeyCode : std::uint8_t {
     Delete,
     PageUp,
     PageDown,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 namespace ev {

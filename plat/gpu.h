@@ -81,6 +81,11 @@ struct GpuOptions {
     bool allow_software_adapter = false;
 };
 
+// Whether an OpenGL renderer string names a rasteriser that draws on the
+// CPU (llvmpipe, softpipe, SwiftShader, Mesa's plain software rasterizer):
+// such a device is a software adapter, however it presents itself.
+bool names_software_rasteriser(std::string_view renderer);
+
 // The message says in plain words why there is no GPU ("the GPU is
 // unavailable: ..."); the caller then draws in software. Without a window
 // (an empty handle) the device draws off-screen only: present shows nothing

@@ -33,6 +33,12 @@ public:
     // Reads to the end of the stream, at most `limit` bytes (more is an
     // error). Nothing on an error or a time-out.
     std::optional<std::string> read_to_end(std::size_t limit);
+    // Appends the bytes that arrive next, waiting no later than `deadline`
+    // (a deadline that has passed: only what has arrived already).
+    enum class Received { Data, End, Failed };  // Failed: an error or the deadline
+    Received receive_until(std::string& out, std::chrono::steady_clock::time_point deadline);
+    // Ends both directions; a read waiting on another thread returns at once.
+    void shutdown_both();
     void close();
 
     static constexpr std::intptr_t kNone = -1;
@@ -56,8 +62,12 @@ public:
 
     static std::expected<TcpListener, std::string> open();
     std::uint16_t port() const { return port_; }
-    // Waits for the next connection; nothing once the listener is closed.
+    // Waits for the next connection; nothing once the listener is closed. A
+    // failure that passes (no descriptor free, a connection that went away)
+    // is waited out and the wait goes on.
     std::optional<TcpStream> accept();
+    // The pause after a failed accept before the next try.
+    static constexpr std::chrono::milliseconds kAcceptBackOff{50};
     // Safe from another thread: a waiting accept() then returns nothing.
     void close();
 

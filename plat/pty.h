@@ -4,9 +4,11 @@
 // end of its input, and the process. Every pane process also joins the one
 // process-wide pane job, which the quit sequence waits for and then ends.
 //
-// Windows: ConPTY (loaded at run time) and a job object. Linux: forkpty, the
-// program leads a session of its own, and ending a pane ends every process
-// of that session, background jobs included.
+// Windows: ConPTY (loaded at run time) and a job object. Linux: forkpty; a
+// small keeper process leads the pane's session and keeps every process the
+// program starts in its tree (it is a child subreaper), and ends that whole
+// tree when the program ends, when the pane closes and when the GUI dies,
+// children that left the session or were orphaned included.
 
 #include <chrono>
 #include <cstdint>
@@ -31,6 +33,15 @@ struct PaneLaunch {
     std::uint32_t rows = 24;
 };
 
+// What runs in a pane besides its shell, asked before the pane is closed.
+struct PaneActivity {
+    // The program that has the terminal, when it is not the shell (Linux:
+    // the foreground process group; Windows: the shell's newest child).
+    std::optional<std::string> foreground;
+    // The newest program the shell started that still runs.
+    std::optional<std::string> newest_child;
+};
+
 // The pseudo-console of one pane. Dropping it closes the console, which ends
 // the pane's program.
 class PaneConsole {
@@ -50,12 +61,14 @@ public:
     // Closes the console; the program and (on Linux) its whole session end.
     // May block briefly: run it off the UI thread.
     void close();
+    // Nothing for a closed console or one whose shell runs nothing.
+    PaneActivity activity() const;
 
     static constexpr std::intptr_t kNone = -1;
 
 private:
     std::intptr_t raw_ = kNone;
-    std::intptr_t session_ = 0;  // Linux: the program's session id
+    std::intptr_t session_ = 0;  // the shell's process id (on Linux also its session id)
 };
 
 // What the program prints, as a terminal byte stream.

@@ -85,6 +85,9 @@ void hide_window(WindowHandle window);
 
 // A modal warning with Yes and No; true only for Yes.
 bool ask_yes_no(std::string_view caption, std::string_view text);
+// A modal warning with two buttons, `accept` (Enter) and `cancel`
+// (Escape); true only for `accept`.
+bool ask_choice(std::string_view caption, std::string_view text, std::string_view accept, std::string_view cancel);
 
 bool system_uses_light_theme();
 

@@ -484,7 +484,12 @@ WindowRenderer::WindowRenderer(plat::WindowHandle window, std::shared_ptr<Softwa
     if (choice_ != GpuChoice::Off) open_device();
 }
 
-WindowRenderer::~WindowRenderer() {
+WindowRenderer::~WindowRenderer() { drop_device(); }
+
+void WindowRenderer::drop_device() {
+    if (gpu_ && frame_texture_) gpu_->destroy_texture(frame_texture_);
+    frame_texture_ = 0;
+    frame_width_ = frame_height_ = 0;
     drawer_.reset();
     gpu_.reset();
 }
@@ -537,8 +542,7 @@ void WindowRenderer::draw(const quorl::FrameDrawData& frame, Recorder* recorded)
             if (recorded) end_recorded_frame(*recorded);
             return;
         }
-        drawer_.reset();
-        gpu_.reset();
+        drop_device();
         notice_ = "the GPU stopped drawing; frames are drawn in software";
         if (!reopened_) {
             // Devices get lost (a driver update, a sleep): one fresh try.
@@ -548,11 +552,64 @@ void WindowRenderer::draw(const quorl::FrameDrawData& frame, Recorder* recorded)
                 if (recorded) end_recorded_frame(*recorded);
                 return;
             }
-            drawer_.reset();
-            gpu_.reset();
+            drop_device();
         }
     }
     draw_software(frame, recorded);
+}
+
+bool WindowRenderer::show_pixels_on_gpu(std::span<const std::uint32_t> pixels, std::int32_t width,
+                                        std::int32_t height, plat::GpuRect dirty) {
+    if (!frame_texture_ || frame_width_ != width || frame_height_ != height) {
+        if (frame_texture_) gpu_->destroy_texture(frame_texture_);
+        frame_texture_ = gpu_->create_texture(width, height, plat::GpuFilter::Nearest);
+        frame_width_ = frame_texture_ ? width : 0;
+        frame_height_ = frame_texture_ ? height : 0;
+        if (!frame_texture_) return false;
+        dirty = {0, 0, width, height};  // a new texture holds nothing yet
+    }
+    const std::int32_t left = std::max(dirty.x, 0), top = std::max(dirty.y, 0);
+    const std::int32_t right = std::min(dirty.x + dirty.width, width), bottom = std::min(dirty.y + dirty.height, height);
+    if (left < right && top < bottom) {
+        const std::int32_t w = right - left, h = bottom - top;
+        frame_rows_.resize(std::size_t(w) * std::size_t(h));
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::uint32_t* from = pixels.data() + std::size_t(top + y) * std::size_t(width) + std::size_t(left);
+            std::uint32_t* to = frame_rows_.data() + std::size_t(y) * std::size_t(w);
+            for (std::int32_t x = 0; x < w; ++x) to[x] = from[x] | 0xFF000000u;  // the canvas leaves alpha undefined
+        }
+        if (!gpu_->update_texture(frame_texture_, {left, top, w, h}, frame_rows_.data(), w)) return false;
+        frame_texels_sent_ += std::uint64_t(w) * std::uint64_t(h);
+    }
+    if (!gpu_->begin_frame(width, height, 0xFF000000u)) return false;
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    const plat::GpuVertex corners[4] = {
+        {0, 0, 0xFFFFFFFFu, 0, 0}, {fw, 0, 0xFFFFFFFFu, 1, 0}, {fw, fh, 0xFFFFFFFFu, 1, 1}, {0, fh, 0xFFFFFFFFu, 0, 1}};
+    const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    gpu_->draw(corners, indices, frame_texture_, {0, 0, width, height}, plat::GpuBlend::Replace);
+    return gpu_->present();
+}
+
+void WindowRenderer::show_pixels(std::span<const std::uint32_t> pixels, std::int32_t width, std::int32_t height,
+                                 plat::GpuRect dirty) {
+    if (width < 1 || height < 1 || pixels.size() < std::size_t(width) * std::size_t(height)) return;
+    if (gpu_) {
+        if (show_pixels_on_gpu(pixels, width, height, dirty)) return;
+        drop_device();
+        notice_ = "the GPU stopped drawing; frames are drawn in software";
+        if (!reopened_) {
+            reopened_ = true;
+            open_device();
+            if (gpu_ && show_pixels_on_gpu(pixels, width, height, dirty)) return;
+            drop_device();
+        }
+        dirty = {0, 0, width, height};  // the window holds nothing of the software frames yet
+    }
+    const std::int32_t left = std::max(dirty.x, 0), top = std::max(dirty.y, 0);
+    const std::int32_t right = std::min(dirty.x + dirty.width, width), bottom = std::min(dirty.y + dirty.height, height);
+    if (window_ && left < right && top < bottom)
+        plat::present(window_, pixels.first(std::size_t(width) * std::size_t(height)), width,
+                      {left, top, right - left, bottom - top});
 }
 
 }  // namespace render

@@ -140,7 +140,19 @@ public:
     // in software.
     void draw(const quorl::FrameDrawData& frame, Recorder* recorded = nullptr);
 
+    // Shows a CPU-drawn opaque frame of width x height pixels (blue in the
+    // low byte, the top byte ignored). On the GPU only `dirty` crosses to
+    // the device, into a frame texture kept from the last call (the whole
+    // frame after a size change or a new device); in software the dirty
+    // part is copied to the window. A failed GPU frame is shown in software.
+    void show_pixels(std::span<const std::uint32_t> pixels, std::int32_t width, std::int32_t height,
+                     plat::GpuRect dirty);
+    // Texels of CPU-drawn frames that crossed to the device so far.
+    std::uint64_t frame_texels_sent() const { return frame_texels_sent_; }
+
     bool on_gpu() const { return gpu_ != nullptr; }
+    // The device under the renderer, while it draws on the GPU.
+    plat::GpuDevice* device() { return gpu_.get(); }
     // What drives the frames, for the log and settings ("software" or the device).
     std::string description() const;
     // The plain message of the last time the GPU could not be used, once:
@@ -152,7 +164,10 @@ public:
 
 private:
     void open_device();
+    void drop_device();
     void draw_software(const quorl::FrameDrawData& frame, Recorder* recorded);
+    bool show_pixels_on_gpu(std::span<const std::uint32_t> pixels, std::int32_t width, std::int32_t height,
+                            plat::GpuRect dirty);
 
     plat::WindowHandle window_;
     std::shared_ptr<SoftwareRenderer> store_;
@@ -162,6 +177,11 @@ private:
     bool reopened_ = false;  // a failed device is made anew once, then software stays
     std::string notice_;
     std::vector<std::uint32_t> pixels_;
+    // The last CPU-drawn frame on the device, and the rows on their way there.
+    plat::GpuTexture frame_texture_ = 0;
+    std::int32_t frame_width_ = 0, frame_height_ = 0;
+    std::vector<std::uint32_t> frame_rows_;
+    std::uint64_t frame_texels_sent_ = 0;
 };
 
 }  // namespace render

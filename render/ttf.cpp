@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#include "ui/truetype.h"
 
 namespace render {
 namespace {
@@ -87,7 +90,9 @@ std::optional<Face> parse(FontBytes data) {
     auto loca = find_table(r, font, *count, "loca");
     auto glyf = find_table(r, font, *count, "glyf");
     auto hmtx = find_table(r, font, *count, "hmtx");
-    if (!head || !hhea || !maxp || !cmap || !loca || !glyf || !hmtx) return std::nullopt;
+    const auto cff_table = find_table(r, font, *count, "CFF ");
+    const bool cff = (!loca || !glyf) && cff_table;
+    if (!head || !hhea || !maxp || !cmap || !hmtx || (!cff && (!loca || !glyf))) return std::nullopt;
 
     Face face;
     if (!r.has(*hhea, 8)) return std::nullopt;
@@ -109,9 +114,19 @@ std::optional<Face> parse(FontBytes data) {
     auto sub = choose_cmap(r, *cmap);
     if (!sub) return std::nullopt;
     face.cmap = *sub;
+    face.hmtx = *hmtx;
+    if (cff) {
+        // The charstrings are the UI library's to run; it keeps its own copy
+        // of the bytes, which this face then reads too.
+        auto info = quorl::parse_font_at(std::vector<std::uint8_t>(data.bytes.begin(), data.bytes.end()), font);
+        if (!info || !info->is_cff()) return std::nullopt;
+        auto shared = std::make_shared<const quorl::FontInfo>(std::move(*info));
+        face.data = FontBytes{shared->bytes(), nullptr};
+        face.cff = std::move(shared);
+        return face;
+    }
     face.loca = *loca;
     face.glyf = *glyf;
-    face.hmtx = *hmtx;
     face.data = std::move(data);
     return face;
 }
@@ -394,6 +409,54 @@ std::vector<Segment> segments_of(const Outline& outline, float scale) {
     return segs;
 }
 
+// A CFF glyph's outline as segments in pixels, slanted like glyf outlines:
+// lines and quadratics as they are, each cubic flattened into lines.
+void cff_segments(const quorl::FontInfo& info, std::uint16_t glyph, const Transform& tf, float scale,
+                  std::vector<Segment>& segs) {
+    constexpr int max_cubic_lines = 64;
+    auto at = [&](float x, float y) {
+        return Pt{(tf.xx * x + tf.yx * y + tf.tx) * scale, (tf.xy * x + tf.yy * y + tf.ty) * scale};
+    };
+    Pt start{0, 0}, pen{0, 0};
+    bool open = false;
+    auto close = [&] {
+        if (open && (pen.x != start.x || pen.y != start.y)) segs.push_back({false, pen, {}, start});
+        open = false;
+    };
+    for (const quorl::Vertex& v : quorl::glyph_outline(info, glyph)) {
+        const Pt p = at(v.x, v.y);
+        switch (v.kind) {
+        case quorl::kVertexMove:
+            close();
+            start = pen = p;
+            open = true;
+            continue;
+        case quorl::kVertexLine: segs.push_back({false, pen, {}, p}); break;
+        case quorl::kVertexQuad: segs.push_back({true, pen, at(v.cx, v.cy), p}); break;
+        case quorl::kVertexCubic: {
+            const Pt c1 = at(v.cx, v.cy), c2 = at(v.cx1, v.cy1);
+            const float d1 = std::hypot(pen.x - 2 * c1.x + c2.x, pen.y - 2 * c1.y + c2.y);
+            const float d2 = std::hypot(c1.x - 2 * c2.x + p.x, c1.y - 2 * c2.y + p.y);
+            const int n = std::clamp(1 + static_cast<int>(std::sqrt(6.0f * std::max(d1, d2))), 1, max_cubic_lines);
+            Pt prev = pen;
+            for (int i = 1; i <= n; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(n), u = 1 - t;
+                const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                const Pt q = i == n ? p
+                                    : Pt{a * pen.x + b * c1.x + c * c2.x + d * p.x,
+                                         a * pen.y + b * c1.y + c * c2.y + d * p.y};
+                segs.push_back({false, prev, {}, q});
+                prev = q;
+            }
+            break;
+        }
+        default: continue;
+        }
+        pen = p;
+    }
+    close();
+}
+
 void accumulate_line(std::vector<float>& acc, std::uint64_t width, std::uint64_t height, Pt p0, Pt p1) {
     if (p0.y == p1.y) return;
     const float dir = p1.y > p0.y ? 1.0f : -1.0f;
@@ -496,16 +559,21 @@ GlyphBitmap render_glyph(const Face& face, std::uint32_t code_point, float size,
     const float scale = face.units_per_em > 0 ? size / face.units_per_em : 0.0f;
     out.advance = static_cast<float>(advance_units(face, id)) * scale;
 
-    Outline outline;
     Transform tf;
     tf.yx = skew;
     tf.tx = -0.25f * skew * face.units_per_em;
-    Budget budget;
-    if (!load(face, id, tf, 0, outline, budget) &&
-        (budget.points > Face::kMaxPoints || budget.components > Face::kMaxComponents)) {
-        return out;  // over budget: drawn as nothing rather than half a glyph
+    std::vector<Segment> segs;
+    if (face.cff) {
+        cff_segments(*face.cff, id, tf, scale, segs);
+    } else {
+        Outline outline;
+        Budget budget;
+        if (!load(face, id, tf, 0, outline, budget) &&
+            (budget.points > Face::kMaxPoints || budget.components > Face::kMaxComponents)) {
+            return out;  // over budget: drawn as nothing rather than half a glyph
+        }
+        segs = segments_of(outline, scale);
     }
-    const std::vector<Segment> segs = segments_of(outline, scale);
     if (segs.empty()) return out;
 
     float minx = std::numeric_limits<float>::infinity(), miny = minx;

@@ -1,8 +1,9 @@
 #pragma once
 // The program's own small TrueType reader: parses a font (or the first font
 // of a collection) into a Face, maps code points to glyphs, reads advance
-// widths and renders one glyph into an 8-bit coverage bitmap. Only glyf
-// outlines: no hinting, no kerning, no CFF.
+// widths and renders one glyph into an 8-bit coverage bitmap. Outlines are
+// glyf contours or, in CFF-flavoured fonts, charstrings run by the UI
+// library's interpreter. No hinting, no kerning.
 //
 // Font data is untrusted. Every read is bounds-checked; a font without what
 // the reader needs gives no Face, and an unreadable glyph renders empty.
@@ -13,6 +14,10 @@
 #include <span>
 #include <string>
 #include <vector>
+
+namespace quorl {
+struct FontInfo;
+}
 
 namespace render {
 
@@ -42,6 +47,9 @@ struct Face {
     std::int16_t ascender = 0;
     std::int16_t descender = 0;
     bool long_loca = false;
+    // A CFF-outline face: the UI library's parse of the same bytes, which
+    // `data` then points into. Null for glyf outlines.
+    std::shared_ptr<const quorl::FontInfo> cff;
 };
 
 struct OutlinePoint {

@@ -81,6 +81,7 @@ int shell_main(const std::vector<std::string>& args) {
         notify(std::vector<std::string>(args.begin() + 1, args.end()));
         return 0;
     }
+    plat::attach_missing_std_streams();
     plat::default_interrupt_handling();
     plat::report_broken_pipes_as_errors();
     ShellState state;

@@ -120,7 +120,7 @@ void final_table(Terminal& t, const CsiSequence& seq) {
     const char f = seq.final;
     switch (f) {
     case '@': case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': case 'H':
-    case 'L': case 'M': case 'P': case '`': case 'a': case 'd': case 'e': case 'f':
+    case 'L': case 'M': case 'P': case 'Z': case '`': case 'a': case 'd': case 'e': case 'f':
         t.wrap_pending = false;
         break;
     default: break;
@@ -205,9 +205,11 @@ void enter_alt_1049(Terminal& t) {
     set_alt_screen(t, true);
 }
 
+// The cursor saved on entry comes back even when the main screen is already
+// shown: programs that left the alternate screen once may send ?1049l again
+// on exit and then expect their final line feed at the restored row.
 void leave_alt_1049(Terminal& t) {
-    if (!t.alt_screen()) return;
-    set_alt_screen(t, false);
+    if (t.alt_screen()) set_alt_screen(t, false);
     restore_cursor(t);
 }
 

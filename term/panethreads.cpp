@@ -5,13 +5,17 @@
 
 namespace term {
 
-void start_pane_output_reader(plat::PaneOutput output, PaneOutputSink send) {
-    std::thread([output = std::move(output), send = std::move(send)]() mutable {
-        std::vector<char> buffer(kPaneReadSize);
+void start_pane_output_reader(plat::PaneOutput output, std::shared_ptr<PaneOutputBuffer> buffer,
+                              PaneOutputWake wake) {
+    std::thread([output = std::move(output), buffer = std::move(buffer), wake = std::move(wake)]() mutable {
+        std::vector<char> read(kPaneReadSize);
         for (;;) {
-            std::size_t n = output.read(buffer.data(), buffer.size());
+            const std::size_t n = output.read(read.data(), read.size());
             if (n == 0) break;
-            if (!send(std::string(buffer.data(), n))) break;
+            const PaneOutputBuffer::Appended appended = buffer->append({read.data(), n});
+            if (appended == PaneOutputBuffer::Appended::Closed) break;
+            if (appended == PaneOutputBuffer::Appended::Woke && !wake()) break;
+            if (!buffer->wait_for_room()) break;
         }
         output.close();
     }).detach();

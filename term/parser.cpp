@@ -284,6 +284,8 @@ private:
             ex_.execute(b);
             s_.mode = ParserMode::escape;
         } else if (b >= 0x20 && b <= 0x2F) {
+            s_.escape_intermediate = b;
+            s_.escape_intermediate_count = 1;
             s_.mode = ParserMode::escape_intermediate;
         } else if (b == 'P' || b == 'X' || b == ']' || b == '^' || b == '_') {
             s_.string.clear();
@@ -298,8 +300,13 @@ private:
     }
 
     void escape_intermediate(std::uint8_t b) {
-        if (b == can || b == sub || (b >= 0x30 && b <= 0x7E)) {
-            s_.mode = ParserMode::ground;  // a character-set designation and the like: ignored
+        if (b >= 0x30 && b <= 0x7E) {
+            s_.mode = ParserMode::ground;
+            if (s_.escape_intermediate_count == 1) ex_.escape_designate(s_.escape_intermediate, b);
+        } else if (b == can || b == sub) {
+            s_.mode = ParserMode::ground;
+        } else if (b >= 0x20 && b <= 0x2F) {
+            if (s_.escape_intermediate_count < 2) ++s_.escape_intermediate_count;
         } else if (b == esc) {
             s_.mode = ParserMode::escape;
         } else if (is_c0(b)) {

@@ -60,6 +60,10 @@ public:
     // and 0x20..0x2F).
     virtual void escape(std::uint8_t byte) = 0;
     virtual void csi(const CsiSequence& seq) = 0;
+    // ESC, one intermediate byte and a final byte (0x30..0x7E), such as
+    // the character-set designation ESC ( 0. Longer escape sequences are
+    // dropped.
+    virtual void escape_designate(std::uint8_t intermediate, std::uint8_t final) = 0;
     // An operating-system command's text after ESC ], as valid UTF-8.
     virtual void osc(std::string_view text) = 0;
 };
@@ -79,6 +83,9 @@ struct ParserState {
     bool csi_malformed = false;
     std::array<char, max_param_bytes> intermediates{};
     std::size_t intermediate_len = 0;
+    // The intermediate bytes after ESC: the first one and how many.
+    std::uint8_t escape_intermediate = 0;
+    std::uint8_t escape_intermediate_count = 0;
     std::string string;
     bool string_is_osc = false;
     // An incomplete UTF-8 character: its bytes so far and its full length.

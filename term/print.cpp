@@ -111,9 +111,17 @@ void print_char(Terminal& t, std::uint32_t code) {
         std::uint32_t joined = extend_cluster_fast(lp->code, code);
         const auto cols = static_cast<std::size_t>(t.cols);
         if (!is_regional_indicator(code)) {
-            t.screen.at(static_cast<int>(index / cols), static_cast<int>(index % cols)).ch = joined;
-            int advance = std::min(w, t.cols);
-            for (int i = 0; i < advance; ++i) put_char(t, U' ', 1);
+            // The cluster keeps its cell's columns: a modifier or a joined
+            // emoji moves the cursor no further. Only a narrow symbol that
+            // turns into its emoji form grows into the next column.
+            const int row = static_cast<int>(index / cols), col = static_cast<int>(index % cols);
+            const bool widens =
+                cell_width_fast(joined) > cell_width_fast(lp->code) && col + 1 < t.cols && !t.wrap_pending;
+            if (widens) {
+                put_char(t, U' ', 1);  // the pen's colours for the new column
+                t.screen.at(row, col + 1).ch = continuation;
+            }
+            t.screen.at(row, col).ch = joined;
             t.last_print = LastPrint{index, joined, t.y, t.x, t.wrap_pending};
         } else {
             t.y = static_cast<int>(index / cols);

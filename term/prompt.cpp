@@ -113,6 +113,7 @@ void prompt_command(Terminal& t, std::string_view rest) {
         clear_mark(t.mark);
     } else if (rest == "A;tessaloo") {
         t.mark.kind = PromptMark::own_shell;
+        t.own_shell_marks = true;
         set_mark(t);
     } else if (!rest.empty() && rest[0] == 'A' && !t.alt_screen()) {
         set_mark(t);

@@ -5,14 +5,21 @@
 // constant time), so nothing but the panes this GUI started can speak for
 // them.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "plat/loopback.h"
 
@@ -49,6 +56,18 @@ bool tokens_equal(std::string_view a, std::string_view b);
 // 32 random hexadecimal digits.
 std::string make_relay_token();
 
+// Each connection is read by one of a few worker threads (made as needed,
+// at most kMaxRelayWorkers, and kept), at most kMaxLiveConnections at once,
+// and must have sent its whole message within kConnectionDeadline of being
+// accepted. When all places are taken, a new
+// connection takes the place of the oldest one that has not shown the token
+// yet; when every place holds a proven caller it is closed at once. So no
+// local program, slow or flooding, keeps a pane's call waiting.
+constexpr std::size_t kMaxLiveConnections = 32;
+constexpr std::chrono::seconds kConnectionDeadline{5};
+// Live connections plus room for those freed for newer ones, which end at once.
+constexpr std::size_t kMaxRelayWorkers = kMaxLiveConnections + 8;
+
 class Relay {
 public:
     using HookHandler = std::function<void(HookMessage)>;
@@ -66,11 +85,25 @@ public:
     const std::string& token() const { return token_; }
 
 private:
+    struct Connection;
+    enum class Kind { Hook, Note };
+
     Relay() = default;
-    void serve_hooks();
-    void serve_notes();
+    void serve(plat::TcpListener& listener, Kind kind);
+    bool admit(const std::shared_ptr<Connection>& connection, Kind kind);
+    void work();
+    void handle(const std::shared_ptr<Connection>& connection, Kind kind);
+    void finish(const std::shared_ptr<Connection>& connection);
 
     std::string token_;
+    std::mutex live_mutex_;  // guards everything below
+    std::condition_variable work_ready_;
+    std::list<std::shared_ptr<Connection>> live_;  // oldest first
+    std::deque<std::pair<std::shared_ptr<Connection>, Kind>> queue_;  // admitted, waiting for a worker
+    std::size_t open_ = 0;                          // admitted and not finished, freed ones too
+    std::size_t idle_workers_ = 0;
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
     HookHandler on_hook_;
     NoteHandler on_note_;
     plat::TcpListener hook_listener_;

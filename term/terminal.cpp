@@ -106,6 +106,24 @@ Row& next_scrollback_row(Terminal& t) {
     return row;
 }
 
+// The unused cells a scrollback row may keep: a little slack lets reused
+// storage serve rows of about the same length without reallocating, while
+// a short row never holds the width of the screen.
+constexpr std::size_t scrollback_row_slack = 8;
+
+bool holds_too_much(const std::vector<Cell>& cells, std::size_t len) {
+    return cells.capacity() > len + scrollback_row_slack + len / 8;
+}
+
+// Makes `cells` the first `len` cells at `from`, in storage of about that size.
+void keep_cells(std::vector<Cell>& cells, const Cell* from, std::size_t len) {
+    if (holds_too_much(cells, len)) {
+        std::vector<Cell>(from, from + len).swap(cells);
+    } else {
+        cells.assign(from, from + len);
+    }
+}
+
 std::size_t trimmed_length(const Cell* cells, std::size_t len) {
     while (len > 0 && is_default_blank(cells[len - 1])) --len;
     return len;
@@ -119,7 +137,7 @@ void push_scrollback_row(Terminal& t, int y) {
     row.wrapped = t.screen.wrapped(y);
     std::size_t len = row.wrapped ? static_cast<std::size_t>(t.cols)
                                   : trimmed_length(cells, static_cast<std::size_t>(t.screen.used(y)));
-    row.cells.assign(cells, cells + len);
+    keep_cells(row.cells, cells, len);
 }
 
 // The same for the top row of a full-screen scroll: the row's storage moves
@@ -142,11 +160,12 @@ void move_top_row_to_scrollback(Terminal& t, int y, const Cell& blank) {
     t.screen.set_wrapped(y, false);
     if (!row.wrapped) {
         std::size_t len = trimmed_length(row.cells.data(), used);
-        // A shortened row keeps its storage for reuse when it is recycled
-        // (reallocating partly filled rows costs a quarter of the throughput
-        // of streaming output); a blank row gives its storage back.
+        // A row keeps storage of about its length: the screen's full-width
+        // storage it came with goes unless the row fills most of it.
         if (len == 0) {
             std::vector<Cell>().swap(row.cells);
+        } else if (holds_too_much(row.cells, len)) {
+            std::vector<Cell>(row.cells.begin(), row.cells.begin() + static_cast<std::ptrdiff_t>(len)).swap(row.cells);
         } else {
             row.cells.resize(len);
         }

@@ -106,6 +106,15 @@ struct LastPrint {
     bool wrap_pending = false;
 };
 
+// The two character sets a program can switch between: G0 (shifted in by
+// SI, the start-up state) and G1 (shifted in by SO), each plain ASCII or the
+// line-drawing set that ESC ( 0 and ESC ) 0 designate.
+struct Charsets {
+    std::array<bool, 2> line_drawing{};
+    std::uint8_t shifted = 0;  // 0 G0, 1 G1
+    bool drawing() const { return line_drawing[shifted]; }
+};
+
 struct Terminal {
     static constexpr std::size_t max_scrollback = 10000;
     // Pane sizes beyond any screen; they keep a hostile resize from
@@ -127,6 +136,7 @@ struct Terminal {
 
     Modes modes;
     Pen pen;
+    Charsets charsets;
     std::array<SavedCursor, 2> saved{};  // 0 main screen, 1 alternate screen
     std::optional<SavedMain> saved_main;
 
@@ -144,6 +154,9 @@ struct Terminal {
     std::optional<std::string> clipboard_text;
     std::optional<std::string> folder;
     PromptMark mark;
+    // The system's own shell marks its prompts here: the mark is then absent
+    // exactly while a command runs.
+    bool own_shell_marks = false;
 
     std::optional<Clock::time_point> sync_started;
     std::optional<Clock::time_point> last_resize;

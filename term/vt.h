@@ -13,7 +13,8 @@ namespace term {
 
 void vt_parse(Terminal& t, std::string_view bytes);
 
-// A C0 control byte (BEL, BS, HT, LF, VT, FF, CR); the others are ignored.
+// A C0 control byte (BEL, BS, HT, LF, VT, FF, CR, SO, SI); the others are
+// ignored.
 void execute_control(Terminal& t, std::uint8_t byte);
 
 // ESC c: a fresh terminal of the same size that keeps the scrollback and the

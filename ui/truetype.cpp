@@ -41,10 +41,11 @@ std::uint64_t find_table(const FontInfo& font, const char (&tag)[5]) {
 }
 
 bool known_header(const FontInfo& font) {
-    const std::uint32_t magic = font_u32(font, 0);
+    const std::uint64_t at = font.font_start;
+    const std::uint32_t magic = font_u32(font, at);
     return magic == 0x31000000u     // "1" and three zero bytes
            || magic == 0x00010000u  // TrueType 1.0
-           || tag_is(font, 0, "typ1") || tag_is(font, 0, "OTTO") || tag_is(font, 0, "true");
+           || tag_is(font, at, "typ1") || tag_is(font, at, "OTTO") || tag_is(font, at, "true");
 }
 
 // Sets up the CFF windows of a font without glyf outlines.
@@ -143,10 +144,14 @@ std::uint32_t font_u32(const FontInfo& font, std::uint64_t at) {
 
 // ---- parse_font ----------------------------------------------------------------
 
-std::optional<FontInfo> parse_font(std::vector<std::uint8_t> bytes) {
+std::optional<FontInfo> parse_font(std::vector<std::uint8_t> bytes) { return parse_font_at(std::move(bytes), 0); }
+
+std::optional<FontInfo> parse_font_at(std::vector<std::uint8_t> bytes, std::uint64_t font_start) {
     if (bytes.size() < kMinFontBytes || bytes.size() > kMaxFontBytes) return std::nullopt;
+    if (font_start > bytes.size() - kMinFontBytes) return std::nullopt;
     FontInfo font;
     font.data = std::move(bytes);
+    font.font_start = font_start;
     if (!known_header(font)) return std::nullopt;
 
     const std::uint64_t cmap = find_table(font, "cmap");

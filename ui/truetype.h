@@ -54,7 +54,7 @@ struct ByteCursor {
 // them. Immutable after parse_font, so it may be read from several threads.
 struct FontInfo {
     std::vector<std::uint8_t> data;
-    std::uint64_t font_start = 0;  // always 0: collections are refused
+    std::uint64_t font_start = 0;  // where the table directory starts (0 but in a collection)
     // Absolute table offsets; 0 means the table is absent.
     std::uint64_t loca = 0;
     std::uint64_t head = 0;
@@ -79,8 +79,11 @@ struct FontInfo {
 };
 
 // Takes the font file's bytes; nothing when they are not a font this reader
-// accepts (the bytes are released then).
+// accepts (the bytes are released then). Collections are refused.
 std::optional<FontInfo> parse_font(std::vector<std::uint8_t> bytes);
+// The font whose table directory starts at `font_start`, such as one font of
+// a collection (table offsets count from the start of the bytes).
+std::optional<FontInfo> parse_font_at(std::vector<std::uint8_t> bytes, std::uint64_t font_start);
 
 struct TypoMetrics {
     std::int32_t ascender = 0;

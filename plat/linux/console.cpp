@@ -295,6 +295,9 @@ void default_interrupt_handling() {
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+// A terminal's program always has its descriptors 0 to 2 from its parent.
+void attach_missing_std_streams() {}
+
 std::expected<std::unique_ptr<Console>, SysError> Console::open() {
     termios original{};
     if (::tcgetattr(0, &original) != 0) return std::unexpected(errno_error());

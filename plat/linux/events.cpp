@@ -1,9 +1,12 @@
 #include "plat/events.h"
 
+#include <SDL2/SDL_syswm.h>
+
 #include <bit>
 #include <optional>
 
 #include "plat/dispatch.h"
+#include "plat/linux/rawkeys.h"
 #include "plat/linux/sdl.h"
 #include "plat/text_input.h"
 #include "plat/tray.h"
@@ -38,6 +41,18 @@ std::optional<KeyCode> key_code_of(SDL_Keycode key) {
         case SDLK_DELETE: return KeyCode::Delete;
         case SDLK_PAGEUP: return KeyCode::PageUp;
         case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        case SDLK_F1: return KeyCode::F1;
+        case SDLK_F2: return KeyCode::F2;
+        case SDLK_F3: return KeyCode::F3;
+        case SDLK_F4: return KeyCode::F4;
+        case SDLK_F5: return KeyCode::F5;
+        case SDLK_F6: return KeyCode::F6;
+        case SDLK_F7: return KeyCode::F7;
+        case SDLK_F8: return KeyCode::F8;
+        case SDLK_F9: return KeyCode::F9;
+        case SDLK_F10: return KeyCode::F10;
+        case SDLK_F11: return KeyCode::F11;
+        case SDLK_F12: return KeyCode::F12;
         default: return std::nullopt;
     }
 }
@@ -122,8 +137,39 @@ void on_key_down(const SDL_KeyboardEvent& key) {
     // Otherwise the key's text arrives as text input.
 }
 
+// A key press the library reported no key for (a character outside the key
+// map): its character comes from the raw key reader, and whatever text the
+// library makes of such a press is not taken, as it may name another key.
+struct UnknownPress {
+    unsigned long time = 0;
+    unsigned keycode = 0;
+    bool reported = false;  // the library sent a key-down for it after all
+};
+std::optional<UnknownPress> last_press;
+
+void settle_last_press() {
+    if (!last_press) return;
+    const UnknownPress press = *last_press;
+    last_press.reset();
+    if (press.reported) return;
+    if (auto text = rawkeys::text_of(press.time, press.keycode); text && !has_control_character(*text))
+        handle_window_event(ev::Input{*text});
+}
+
+void on_system_event(const SDL_SysWMmsg& msg) {
+    if (msg.subsystem != SDL_SYSWM_X11) return;
+    const auto& x = msg.msg.x11.event;
+    // Key code 0 is an input method's committed text, which the library sends.
+    if (x.type != 2 /* KeyPress */ || x.xkey.keycode == 0) return;
+    settle_last_press();
+    constexpr unsigned control_or_alt = (1u << 2) | (1u << 3);  // ControlMask, Mod1Mask
+    if (x.xkey.state & control_or_alt) return;
+    last_press = UnknownPress{x.xkey.time, x.xkey.keycode, false};
+}
+
 void on_text(const SDL_TextInputEvent& text) {
     sdl::State& s = sdl::state();
+    if (last_press && !last_press->reported) return;
     if (s.suppress_text) {
         s.suppress_text = false;
         return;
@@ -302,7 +348,13 @@ void dispatch_sdl_event(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: handle_window_event(ev::SessionEnding{}); break;
         case SDL_WINDOWEVENT: on_window_event(e.window); break;
-        case SDL_KEYDOWN: on_key_down(e.key); break;
+        case SDL_KEYDOWN:
+            if (last_press) last_press->reported = true;
+            on_key_down(e.key);
+            break;
+        case SDL_SYSWMEVENT:
+            if (e.syswm.msg) on_system_event(*e.syswm.msg);
+            break;
         case SDL_KEYUP: {
             sdl::Role role = role_of(e.key.windowID);
             if (role == sdl::Role::Main || role == sdl::Role::Float) handle_window_event(modifiers_of(e.key.keysym.mod));
@@ -329,6 +381,13 @@ void post_wake(WindowHandle window) {
 
 void run_event_loop(AppHandler handler) {
     sdl::ensure_events();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (sdl::Record* main = sdl::find(sdl::state().main_window)) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(main->window, &info) && info.subsystem == SDL_SYSWM_X11)
+            rawkeys::start(info.info.x11.window);
+    }
     install_app_handler(std::move(handler));
     SDL_Event e;
     for (;;) {
@@ -337,6 +396,7 @@ void run_event_loop(AppHandler handler) {
             if (loop_quit_requested()) break;
             continue;
         }
+        settle_last_press();  // the library has sent all it had for it
         LoopControl answer = handle_window_event(ev::Idle{});
         if (loop_quit_requested() || answer.kind == LoopControl::Kind::Exit) break;
         bool got = false;
@@ -352,6 +412,7 @@ void run_event_loop(AppHandler handler) {
             if (loop_quit_requested()) break;
         }
     }
+    rawkeys::stop();
     remove_tray_icon();
     drop_app_handler();
     // The program ends after the loop: the windows go now. SDL itself stays

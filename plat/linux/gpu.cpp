@@ -1,6 +1,10 @@
 #include "plat/gpu.h"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 #include "plat/linux/sdl.h"
@@ -17,8 +21,8 @@ SDL_Rect to_sdl(GpuRect r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
 // GPU frame still reaches the same window.
 class SdlGpu final : public GpuDevice {
 public:
-    SdlGpu(std::uint32_t window_id, SDL_Renderer* renderer, SDL_Window* own_window)
-        : window_id_(window_id), renderer_(renderer), own_window_(own_window) {}
+    SdlGpu(std::uint32_t window_id, SDL_Renderer* renderer, SDL_Window* own_window, std::string gl_name)
+        : window_id_(window_id), renderer_(renderer), own_window_(own_window), gl_name_(std::move(gl_name)) {}
 
     ~SdlGpu() override {
         for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
@@ -36,7 +40,9 @@ public:
     std::string description() const override {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "SDL renderer";
-        return std::string("SDL renderer ") + info.name;
+        std::string text = std::string("SDL renderer ") + info.name;
+        if (!gl_name_.empty()) text += " (" + gl_name_ + ")";
+        return text;
     }
 
     bool filters_linearly() const override {
@@ -142,6 +148,7 @@ private:
     std::uint32_t window_id_;
     SDL_Renderer* renderer_;
     SDL_Window* own_window_;  // the hidden window of an off-screen device
+    std::string gl_name_;     // the OpenGL renderer string, when OpenGL draws
     SDL_Texture* target_ = nullptr;
     std::int32_t target_width_ = 0, target_height_ = 0;
     std::unordered_map<GpuTexture, SDL_Texture*> textures_;
@@ -149,17 +156,69 @@ private:
     std::vector<SDL_Color> colours_;
 };
 
-SDL_Renderer* make_renderer(SDL_Window* window, GpuOptions options, std::string& why) {
+// The OpenGL renderer string of the context an OpenGL renderer made
+// current; empty for other renderers or when it cannot be read.
+std::string opengl_renderer_name(const SDL_RendererInfo& info) {
+    if (!info.name || std::string_view(info.name).substr(0, 6) != "opengl") return {};
+    constexpr unsigned gl_renderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string || !SDL_GL_GetCurrentContext()) return {};
+    const unsigned char* name = get_string(gl_renderer);
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+// Whether the machine has a device node a GPU driver draws through: the
+// kernel's render and card nodes, or the nodes of NVIDIA's own driver.
+// Without one, OpenGL can only rasterise on the CPU.
+bool gpu_device_node_exists() {
+    for (const char* folder : {"/dev/dri", "/dev"}) {
+        DIR* dir = opendir(folder);
+        if (!dir) continue;
+        bool found = false;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            const bool node = folder == std::string_view("/dev/dri")
+                                  ? name.starts_with("card") || name.starts_with("renderD")
+                                  : name.starts_with("nvidia");
+            if (node) {
+                found = true;
+                break;
+            }
+        }
+        closedir(dir);
+        if (found) return true;
+    }
+    return false;
+}
+
+SDL_Renderer* make_renderer(SDL_Window* window, GpuOptions options, std::string& why, std::string& gl_name) {
+    // Starting OpenGL only to find a CPU rasteriser behind it would load
+    // that rasteriser (tens of megabytes) for nothing. A renderer named in
+    // SDL_RENDER_DRIVER is tried as named.
+    if (!options.allow_software_adapter && !std::getenv("SDL_RENDER_DRIVER") && !gpu_device_node_exists()) {
+        why = "there is no GPU device";
+        return nullptr;
+    }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) why = SDL_GetError();
     // A renderer named by SDL_RENDER_DRIVER comes whatever the flags asked:
-    // SDL's own rasteriser is no GPU.
+    // SDL's own rasteriser is no GPU, and neither is an OpenGL driver that
+    // rasterises on the CPU.
     SDL_RendererInfo info{};
-    if (renderer && !options.allow_software_adapter &&
-        (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0)) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-        why = "only a software renderer is there";
+    const bool read = renderer && SDL_GetRendererInfo(renderer, &info) == 0;
+    if (read) gl_name = opengl_renderer_name(info);
+    if (renderer && !options.allow_software_adapter) {
+        if (!read || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+            why = "only a software renderer is there";
+        } else if (names_software_rasteriser(gl_name)) {
+            why = "OpenGL draws with the software rasteriser " + gl_name;
+        }
+        if (!why.empty()) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            gl_name.clear();
+        }
     }
     if (!renderer && options.allow_software_adapter)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -176,12 +235,13 @@ std::expected<std::unique_ptr<GpuDevice>, std::string> open_gpu(WindowHandle win
         if (!sdl::ensure_video()) return std::unexpected("the GPU is unavailable: there is no display");
         SDL_Window* hidden = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
         if (!hidden) return std::unexpected(std::string("the GPU is unavailable: ") + SDL_GetError());
-        SDL_Renderer* renderer = make_renderer(hidden, options, why);
+        std::string gl_name;
+        SDL_Renderer* renderer = make_renderer(hidden, options, why, gl_name);
         if (!renderer) {
             SDL_DestroyWindow(hidden);
             return std::unexpected("the GPU is unavailable: " + why);
         }
-        return std::make_unique<SdlGpu>(0, renderer, hidden);
+        return std::make_unique<SdlGpu>(0, renderer, hidden, std::move(gl_name));
     }
     sdl::Record* r = sdl::find(window);
     if (!r) return std::unexpected("the GPU is unavailable: the window is gone");
@@ -192,10 +252,11 @@ std::expected<std::unique_ptr<GpuDevice>, std::string> open_gpu(WindowHandle win
     r->texture_width = r->texture_height = 0;
     r->renderer = nullptr;
 
-    SDL_Renderer* renderer = make_renderer(r->window, options, why);
+    std::string gl_name;
+    SDL_Renderer* renderer = make_renderer(r->window, options, why, gl_name);
     if (!renderer) return std::unexpected("the GPU is unavailable: " + why);
     r->renderer = renderer;
-    return std::make_unique<SdlGpu>(SDL_GetWindowID(r->window), renderer, nullptr);
+    return std::make_unique<SdlGpu>(SDL_GetWindowID(r->window), renderer, nullptr, std::move(gl_name));
 }
 
 }  // namespace plat

@@ -7,9 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "plat/linux/sdl.h"
@@ -19,9 +21,15 @@ namespace plat {
 
 namespace {
 
-constexpr int handover_attempts = 50;
+using Clock = std::chrono::steady_clock;
+
+// A second start hands over or gives up within this time.
+constexpr auto handover_deadline = std::chrono::seconds(5);
 constexpr auto attempt_pause = std::chrono::milliseconds(100);
-constexpr int answer_timeout_ms = 2000;
+// The first instance gives each caller this long, from accept, for its request.
+constexpr auto connection_deadline = std::chrono::seconds(5);
+// Callers served at once; more are closed at once.
+constexpr int max_live_callers = 32;
 constexpr char show_request[] = "show\n";
 constexpr char show_answer[] = "ok\n";
 
@@ -74,42 +82,75 @@ bool peer_is_this_user(int fd) {
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == ::getuid();
 }
 
-bool read_with_timeout(int fd, char* buffer, std::size_t size, std::size_t& got) {
+// Reads up to and with the first line feed, or `size` bytes, by `deadline`.
+bool read_line_by(int fd, char* buffer, std::size_t size, std::size_t& got, Clock::time_point deadline) {
     got = 0;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, answer_timeout_ms) <= 0) return false;
-    ssize_t n = ::read(fd, buffer, size);
-    if (n <= 0) return false;
-    got = static_cast<std::size_t>(n);
+    while (got < size) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return got > 0;
+        got += static_cast<std::size_t>(n);
+        if (std::memchr(buffer, '\n', got)) return true;
+    }
     return true;
 }
 
-void serve(int listener) {
-    for (;;) {
-        int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;
-        }
-        Fd guard(client);
-        if (!peer_is_this_user(client)) continue;
-        char buffer[16];
-        std::size_t got = 0;
-        if (!read_with_timeout(client, buffer, sizeof buffer, got)) continue;
-        if (std::string_view(buffer, got) != show_request) continue;
+std::atomic<int> live_callers{0};
+
+void answer(int client) {
+    Fd guard(client);
+    const auto deadline = Clock::now() + connection_deadline;
+    char buffer[16];
+    std::size_t got = 0;
+    if (peer_is_this_user(client) && read_line_by(client, buffer, sizeof buffer, got, deadline) &&
+        std::string_view(buffer, got) == show_request) {
         SDL_Event e{};
         e.type = sdl::show_event_type();
         SDL_PushEvent(&e);
         ssize_t ignored = ::send(client, show_answer, sizeof show_answer - 1, MSG_NOSIGNAL);
         (void)ignored;
     }
+    --live_callers;
+}
+
+// Each caller is answered on a thread of its own, so a caller that sends
+// nothing holds up no other.
+void serve(int listener) {
+    for (;;) {
+        int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK) return;
+            std::this_thread::sleep_for(attempt_pause);  // out of descriptors: wait, go on
+            continue;
+        }
+        if (live_callers.fetch_add(1) >= max_live_callers) {
+            --live_callers;
+            ::close(client);
+            continue;
+        }
+        try {
+            std::thread(answer, client).detach();
+        } catch (const std::system_error&) {
+            --live_callers;
+            ::close(client);
+        }
+    }
 }
 
 enum class Knock { Answered, NobodyThere, Refused };
 
-// Asks a running instance to show itself.
-Knock knock(const sockaddr_un& address) {
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+// Asks a running instance to show itself, giving up at `deadline`. The
+// socket does not block: a blocking connect to a full queue of callers
+// would wait for ever, this one fails (EAGAIN) and the start tries again.
+Knock knock(const sockaddr_un& address, Clock::time_point deadline) {
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0) return Knock::Refused;
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return errno == ENOENT || errno == ECONNREFUSED ? Knock::NobodyThere : Knock::Refused;
@@ -117,13 +158,15 @@ Knock knock(const sockaddr_un& address) {
     if (::send(fd.get(), show_request, sizeof show_request - 1, MSG_NOSIGNAL) < 0) return Knock::Refused;
     char buffer[8];
     std::size_t got = 0;
-    if (!read_with_timeout(fd.get(), buffer, sizeof buffer, got)) return Knock::Refused;
+    if (!read_line_by(fd.get(), buffer, sizeof buffer, got, deadline)) return Knock::Refused;
     return std::string_view(buffer, got) == show_answer ? Knock::Answered : Knock::Refused;
 }
 
+// A full queue of callers (EAGAIN) still means someone listens.
 bool someone_listens(const sockaddr_un& address) {
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    return fd.get() >= 0 && ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0) return false;
+    return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EAGAIN;
 }
 
 // Binds the instance socket; a file left behind by an instance that ended is
@@ -137,7 +180,7 @@ std::optional<int> claim(const std::string& path, const sockaddr_un& address) {
         ::unlink(path.c_str());
         if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return std::nullopt;
     }
-    if (::listen(fd.get(), 8) != 0) return std::nullopt;
+    if (::listen(fd.get(), SOMAXCONN) != 0) return std::nullopt;
     return fd.release();
 }
 
@@ -152,8 +195,9 @@ bool ensure_single_instance() {
     sockaddr_un address{};
     if (!fill_address(path, address)) return false;
 
-    for (int attempt = 0; attempt < handover_attempts; ++attempt) {
-        switch (knock(address)) {
+    const auto deadline = Clock::now() + handover_deadline;
+    while (Clock::now() < deadline) {
+        switch (knock(address, deadline)) {
             case Knock::Answered: return true;
             case Knock::NobodyThere:
                 if (std::optional<int> listener = claim(path, address)) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "plat/sockets.h"
 
@@ -63,6 +64,28 @@ std::optional<std::string> TcpStream::read_to_end(std::size_t limit) {
     }
 }
 
+TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::steady_clock::time_point deadline) {
+    if (raw_ == kNone) return Received::Failed;
+    char buffer[16384];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd waiting{static_cast<int>(raw_), POLLIN, 0};
+        int ready = ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return Received::Failed;
+        ssize_t got = ::recv(static_cast<int>(raw_), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got < 0) return Received::Failed;
+        if (got == 0) return Received::End;
+        out.append(buffer, static_cast<std::size_t>(got));
+        return Received::Data;
+    }
+}
+
+void TcpStream::shutdown_both() {
+    if (raw_ != kNone) ::shutdown(static_cast<int>(raw_), SHUT_RDWR);
+}
+
 void TcpStream::close() {
     if (raw_ != kNone) ::close(static_cast<int>(raw_));
     raw_ = kNone;
@@ -100,7 +123,7 @@ std::expected<TcpListener, std::string> TcpListener::open() {
     listener.raw_ = fd;
     sockaddr_in address = loopback_address(0);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return std::unexpected(error_text("bind"));
-    if (::listen(fd, 16) != 0) return std::unexpected(error_text("listen"));
+    if (::listen(fd, SOMAXCONN) != 0) return std::unexpected(error_text("listen"));
     socklen_t size = sizeof address;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return std::unexpected(error_text("getsockname"));
@@ -115,7 +138,10 @@ std::optional<TcpStream> TcpListener::accept() {
         int fd = ::accept4(static_cast<int>(raw), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) return TcpStream(fd);
         if (errno == EINTR || errno == ECONNABORTED) continue;
-        return std::nullopt;
+        if (errno == EBADF || errno == EINVAL || errno == ENOTSOCK) return std::nullopt;  // closed
+        // Out of descriptors or memory: the waiting connection stays queued
+        // until one is free again.
+        std::this_thread::sleep_for(kAcceptBackOff);
     }
 }
 

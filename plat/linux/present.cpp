@@ -15,6 +15,8 @@ void present(WindowHandle window, std::span<const std::uint32_t> pixels, std::in
     if (!r) return;
     const int frame_height = static_cast<int>(pixels.size() / static_cast<std::size_t>(buffer_width));
     const std::uint32_t* first = pixels.data() + static_cast<std::size_t>(rect.y) * buffer_width + rect.x;
+    // The changed rectangle alone crosses to the display.
+    if (sdl::show_on_surface(*r, first, buffer_width, SDL_Rect{rect.x, rect.y, rect.width, rect.height})) return;
     sdl::upload_and_show(*r, first, buffer_width, SDL_Rect{rect.x, rect.y, rect.width, rect.height}, buffer_width,
                          frame_height);
 }

@@ -7,10 +7,13 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -25,7 +28,9 @@ namespace plat {
 
 namespace {
 
-constexpr auto kHangupGrace = std::chrono::milliseconds(300);
+// How long a pane's keeper gets to end its tree (a 300 ms grace after the
+// hangup, then the kill) before the session is killed from here.
+constexpr auto kKeeperGrace = std::chrono::milliseconds(1500);
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 // The pane job: the sessions of every pane started by this process.
@@ -84,18 +89,59 @@ std::vector<pid_t> processes_in_sessions(const std::vector<pid_t>& sessions) {
     return found;
 }
 
+// A process's command name, as /proc keeps it; none when it is gone.
+std::optional<std::string> command_name(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (!std::getline(file, name) || name.empty()) return std::nullopt;
+    return name;
+}
+
+// The live child of `parent` that started last.
+std::optional<pid_t> newest_child_of(pid_t parent) {
+    std::optional<pid_t> newest;
+    unsigned long long newest_start = 0;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return newest;
+    while (dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        std::string text = read_proc_stat(entry->d_name);
+        auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        if (!(fields >> state >> ppid) || ppid != parent || state == 'Z' || state == 'X') continue;
+        // Fields 5 to 21 lie between the parent and the start time (field 22).
+        std::string skipped;
+        int count = 0;
+        while (count < 17 && fields >> skipped) ++count;
+        unsigned long long start = 0;
+        if (!(fields >> start)) continue;
+        if (!newest || start >= newest_start) {
+            newest = static_cast<pid_t>(pid);
+            newest_start = start;
+        }
+    }
+    ::closedir(proc);
+    return newest;
+}
+
 void signal_all(const std::vector<pid_t>& pids, int signal) {
     for (pid_t pid : pids) ::kill(pid, signal);
 }
 
-// Hangs up a session the way a closed terminal does, then kills whatever
-// ignored the hangup (background jobs started with nohup, say).
+// Hangs up a session the way a closed terminal does. The pane's keeper, its
+// leader, then ends the whole tree below it; whatever is left in the session
+// after that (or when the keeper itself is stuck) is killed.
 void end_session(pid_t session) {
     std::vector<pid_t> sessions{session};
     auto left = processes_in_sessions(sessions);
     signal_all(left, SIGHUP);
     signal_all(left, SIGCONT);
-    auto deadline = std::chrono::steady_clock::now() + kHangupGrace;
+    auto deadline = std::chrono::steady_clock::now() + kKeeperGrace;
     while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(kPollInterval);
         left = processes_in_sessions(sessions);
@@ -143,6 +189,172 @@ std::optional<std::string> resolve_program(const std::string& program) {
 
 std::string system_error(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
+// The pane keeper: the first process of every pane, between the GUI and the
+// pane's program. It leads the pane's session and is a child subreaper, so
+// every process the program starts stays in its tree, even one that starts a
+// session of its own or is orphaned by a double fork. When the program ends,
+// when the pane is closed (a hangup) or when the GUI dies (the parent-death
+// signal, also a hangup) it ends that whole tree and leaves with the
+// program's exit status. It runs in a child of a threaded program without
+// exec, so it only makes system calls: no allocation, no locks.
+namespace keeper {
+
+constexpr int kMaxProcesses = 8192;
+constexpr long kGraceNanoseconds = 300'000'000;   // from the hangup to the kill
+constexpr long kKillNanoseconds = 2'000'000'000;  // then at most this long for the kill
+constexpr long kRoundNanoseconds = 10'000'000;
+
+long now_nanoseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1'000'000'000L + t.tv_nsec;
+}
+
+void pause_round() {
+    timespec t{0, kRoundNanoseconds};
+    ::nanosleep(&t, nullptr);
+}
+
+// The parent of a live process from its stat line; 0 for a zombie or a
+// process that has gone.
+pid_t live_parent(const char* name) {
+    char path[64] = "/proc/";
+    std::size_t at = 6;
+    for (const char* c = name; *c && at < sizeof path - 6; ++c) path[at++] = *c;
+    std::memcpy(path + at, "/stat", 6);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[1024];
+    ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return 0;
+    text[got] = '\0';
+    // The command name may hold spaces and parentheses: fields follow the last ')'.
+    char* close = nullptr;
+    for (char* c = text; *c; ++c)
+        if (*c == ')') close = c;
+    if (!close || close[1] != ' ' || !close[2] || close[3] != ' ') return 0;
+    char state = close[2];
+    if (state == 'Z' || state == 'X') return 0;
+    long parent = 0;
+    for (const char* c = close + 4; *c >= '0' && *c <= '9'; ++c) parent = parent * 10 + (*c - '0');
+    return static_cast<pid_t>(parent);
+}
+
+struct Directory64 {
+    std::uint64_t inode;
+    std::int64_t offset;
+    unsigned short length;
+    unsigned char type;
+    char name[1];
+};
+
+// Fills `found` with the live processes below `root`; their count.
+int descendants(pid_t root, pid_t* found) {
+    static pid_t pids[kMaxProcesses];
+    static pid_t parents[kMaxProcesses];
+    int count = 0;
+    int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0) return 0;
+    alignas(8) char buffer[16384];
+    for (;;) {
+        long got = ::syscall(SYS_getdents64, proc, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (long at = 0; at < got;) {
+            auto* entry = reinterpret_cast<Directory64*>(buffer + at);
+            at += entry->length;
+            long pid = 0;
+            const char* c = entry->name;
+            for (; *c >= '0' && *c <= '9'; ++c) pid = pid * 10 + (*c - '0');
+            if (*c != '\0' || pid <= 0 || count == kMaxProcesses) continue;
+            pid_t parent = live_parent(entry->name);
+            if (parent == 0) continue;
+            pids[count] = static_cast<pid_t>(pid);
+            parents[count] = parent;
+            ++count;
+        }
+    }
+    ::close(proc);
+    // Marks, pass by pass, each process whose parent is marked.
+    int marked = 0;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int i = 0; i < count; ++i) {
+            if (pids[i] == 0) continue;
+            bool below = parents[i] == root;
+            for (int j = 0; j < marked && !below; ++j) below = parents[i] == found[j];
+            if (!below) continue;
+            found[marked++] = pids[i];
+            pids[i] = 0;
+            grew = true;
+        }
+    }
+    return marked;
+}
+
+// Reaps every ended child; records the program's status when it is one.
+void reap(pid_t program, int& program_status, bool& program_ended) {
+    int status = 0;
+    for (pid_t done; (done = ::waitpid(-1, &status, WNOHANG)) > 0;) {
+        if (done == program) {
+            program_status = status;
+            program_ended = true;
+        }
+    }
+}
+
+// Hangs up the tree the way a closed terminal does, then kills whatever
+// ignored it, until nothing is left below the keeper.
+void end_tree(pid_t program, int& program_status, bool& program_ended) {
+    static pid_t found[kMaxProcesses];
+    const long start = now_nanoseconds();
+    bool hung_up = false;
+    for (int n; (n = descendants(::getpid(), found)) > 0;) {
+        long waited = now_nanoseconds() - start;
+        if (waited > kGraceNanoseconds + kKillNanoseconds) break;
+        if (!hung_up) {
+            for (int i = 0; i < n; ++i) {
+                ::kill(found[i], SIGHUP);
+                ::kill(found[i], SIGCONT);
+            }
+            hung_up = true;
+        } else if (waited > kGraceNanoseconds) {
+            for (int i = 0; i < n; ++i) ::kill(found[i], SIGKILL);
+        }
+        pause_round();
+        reap(program, program_status, program_ended);
+    }
+    reap(program, program_status, program_ended);
+}
+
+[[noreturn]] void leave_like(int status) {
+    if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) ::_exit(128 + WTERMSIG(status));
+    ::_exit(128 + SIGHUP);
+}
+
+[[noreturn]] void keep(pid_t program, const sigset_t& handled) {
+    // Nothing of the GUI's stays open here: another pane's console held by
+    // this process would never hang up.
+    if (::syscall(SYS_close_range, 0u, ~0u, 0u) != 0)
+        for (int fd = 0; fd < 65536; ++fd) ::close(fd);
+    int program_status = (128 + SIGHUP) << 8;
+    bool program_ended = false;
+    for (;;) {
+        int signal = ::sigwaitinfo(&handled, nullptr);
+        if (signal == SIGCHLD) {
+            reap(program, program_status, program_ended);
+            if (!program_ended) continue;
+        } else if (signal != SIGHUP && signal != SIGTERM) {
+            continue;
+        }
+        end_tree(program, program_status, program_ended);
+        leave_like(program_status);
+    }
+}
+
+}  // namespace keeper
+
 }  // namespace
 
 void PaneConsole::resize(std::uint32_t cols, std::uint32_t rows) {
@@ -186,6 +398,16 @@ void PaneInput::close() { close_fd(raw_); }
 PaneProgram& PaneProgram::operator=(PaneProgram&& other) noexcept {
     raw_ = std::exchange(other.raw_, PaneConsole::kNone);
     return *this;
+}
+
+PaneActivity PaneConsole::activity() const {
+    PaneActivity found;
+    if (raw_ == kNone || session_ <= 0) return found;
+    const pid_t shell = static_cast<pid_t>(session_);
+    const pid_t group = ::tcgetpgrp(static_cast<int>(raw_));
+    if (group > 0 && group != shell) found.foreground = command_name(group);
+    if (auto child = newest_child_of(shell)) found.newest_child = command_name(*child);
+    return found;
 }
 
 PaneProgram::~PaneProgram() = default;
@@ -251,22 +473,40 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
         ::close(report[0]);
         ::prctl(PR_SET_PDEATHSIG, SIGHUP);
         if (::getppid() != parent) ::_exit(127);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH})
-            ::signal(s, SIG_DFL);
-        int step = 0;
-        if (folder && ::chdir(folder) != 0) {
-            step = 1;
-        } else {
-            ::execve(argv[0], argv.data(), envp.data());
-            step = 2;
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        // The keeper's signals wait, blocked, for sigwaitinfo; the program
+        // gets them back before exec.
+        sigset_t handled;
+        sigemptyset(&handled);
+        for (int s : {SIGCHLD, SIGHUP, SIGTERM}) sigaddset(&handled, s);
+        ::sigprocmask(SIG_BLOCK, &handled, nullptr);
+        for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH, SIGPIPE}) ::signal(s, SIG_IGN);
+        pid_t program = ::fork();
+        if (program == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH})
+                ::signal(s, SIG_DFL);
+            int step = 0;
+            if (folder && ::chdir(folder) != 0) {
+                step = 1;
+            } else {
+                ::execve(argv[0], argv.data(), envp.data());
+                step = 2;
+            }
+            int message[2] = {step, errno};
+            ssize_t ignored = ::write(report[1], message, sizeof message);
+            (void)ignored;
+            ::_exit(127);
         }
-        int message[2] = {step, errno};
-        ssize_t ignored = ::write(report[1], message, sizeof message);
-        (void)ignored;
-        ::_exit(127);
+        if (program < 0) {
+            int message[2] = {2, errno};
+            ssize_t ignored = ::write(report[1], message, sizeof message);
+            (void)ignored;
+            ::_exit(127);
+        }
+        keeper::keep(program, handled);
     }
     ::close(report[1]);
     int message[2] = {0, 0};
@@ -312,7 +552,7 @@ void wait_pane_job(std::chrono::nanoseconds timeout) {
         auto left = processes_in_sessions(sessions);
         if (left.empty()) return;
         if (std::chrono::steady_clock::now() >= deadline) {
-            signal_all(left, SIGKILL);
+            for (pid_t session : sessions) end_session(session);
             return;
         }
         std::this_thread::sleep_for(kPollInterval);

@@ -66,6 +66,10 @@ bool ensure_video() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A window's surface is X's shared memory, not an OpenGL texture: frames
+    // drawn in software must not go through a GL driver (often itself a
+    // CPU rasteriser) to reach the screen.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
@@ -133,6 +137,24 @@ bool upload_and_show(Record& record, const std::uint32_t* pixels, int pitch_pixe
     SDL_RenderCopy(record.renderer, record.texture, nullptr, nullptr);
     SDL_RenderPresent(record.renderer);
     return true;
+}
+
+bool show_on_surface(Record& record, const std::uint32_t* pixels, int pitch_pixels, SDL_Rect rect) {
+    // A window that has a renderer is drawn through it.
+    if (record.renderer) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(record.window);
+    if (!surface || !surface->pixels) return false;
+    // The window may have changed size since the frame was drawn.
+    SDL_Rect cut{};
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&rect, &whole, &cut)) return true;
+    const std::uint32_t* first = pixels + static_cast<std::ptrdiff_t>(cut.y - rect.y) * pitch_pixels + (cut.x - rect.x);
+    auto* target = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(cut.y) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(cut.x) * surface->format->BytesPerPixel;
+    if (SDL_ConvertPixels(cut.w, cut.h, SDL_PIXELFORMAT_ARGB8888, first, pitch_pixels * 4, surface->format->format,
+                          target, surface->pitch) != 0)
+        return false;
+    return SDL_UpdateWindowSurfaceRects(record.window, &cut, 1) == 0;
 }
 
 }  // namespace plat::sdl

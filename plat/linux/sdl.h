@@ -70,4 +70,10 @@ void forget(std::uint32_t sdl_id);
 bool upload_and_show(Record& record, const std::uint32_t* pixels, int pitch_pixels, SDL_Rect rect,
                      int frame_width, int frame_height);
 
+// Copies the rectangle of a frame (its first pixel at `pixels`) into the
+// window's surface and shows that rectangle alone. False when the window
+// has a renderer or no surface can be had: the caller then draws through a
+// renderer.
+bool show_on_surface(Record& record, const std::uint32_t* pixels, int pitch_pixels, SDL_Rect rect);
+
 }  // namespace plat::sdl

@@ -71,7 +71,8 @@ std::optional<Key> user_key(bool create) {
     if (auto key = read_key(path)) return key;
     if (!create) return std::nullopt;
     std::error_code ignored;  // a folder that cannot be made fails the open below
-    std::filesystem::create_directories(dir, ignored);
+    if (!std::filesystem::exists(dir, ignored) && std::filesystem::create_directories(dir, ignored))
+        ::chmod(dir.c_str(), 0700);  // the settings folder is the user's alone
     Key key{};
     randombytes_buf(key.data(), key.size());
     std::string temporary = path + ".tmp" + std::to_string(::getpid());

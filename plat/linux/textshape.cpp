@@ -68,6 +68,9 @@ bool joins_previous(std::uint32_t cp) {
 // regional indicators).
 bool is_pictograph(std::uint32_t cp) { return cp >= 0x1F000 && cp <= 0x1FAFF; }
 
+// Variation selector 16: the character before it in its emoji form.
+constexpr std::uint32_t emoji_presentation = 0xFE0F;
+
 class Engine {
 public:
     static Engine* get() {
@@ -94,23 +97,25 @@ public:
     }
 
     // The font for a character at a size, or null when no font has it.
-    Font* font_for(std::uint32_t cp, const TextStyle& style) {
-        const std::uint64_t key = std::uint64_t(cp) << 2 | (style.bold ? 1 : 0) | (style.italic ? 2 : 0);
+    // `emoji`: the character asks for its emoji form (a colour font).
+    Font* font_for(std::uint32_t cp, const TextStyle& style, bool emoji) {
+        const std::uint64_t key =
+            std::uint64_t(cp) << 3 | (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (emoji ? 4 : 0);
         if (files_.size() > kMaxCachedCharacters) files_.clear();
         auto it = files_.find(key);
-        if (it == files_.end()) it = files_.emplace(key, find_file(cp, style)).first;
+        if (it == files_.end()) it = files_.emplace(key, find_file(cp, style, emoji)).first;
         if (it->second.first.empty()) return nullptr;
         return open(it->second.first, it->second.second, style.pixel_size);
     }
 
 private:
-    std::pair<std::string, int> find_file(std::uint32_t cp, const TextStyle& style) {
+    std::pair<std::string, int> find_file(std::uint32_t cp, const TextStyle& style, bool emoji) {
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
         if (!pattern) return {};
         FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         // Pictographs show as colour emoji where a colour font has them.
-        if (is_pictograph(cp)) FcPatternAddBool(pattern, FC_COLOR, FcTrue);
+        if (emoji || is_pictograph(cp)) FcPatternAddBool(pattern, FC_COLOR, FcTrue);
         // The match prefers fonts whose characters cover the pattern's.
         FcCharSet* wanted = FcCharSetCreate();
         FcCharSetAddChar(wanted, cp);
@@ -191,10 +196,14 @@ std::expected<std::vector<Placed>, TextFailure> shape(Engine& engine, std::strin
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t at = i;
         const std::uint32_t cp = decode(text, i);
+        std::size_t after = i;
+        const bool emoji = after < text.size() && decode(text, after) == emoji_presentation;
         Font* current = runs.empty() ? nullptr : runs.back().font;
         Font* font = nullptr;
-        if (current && (joins_previous(cp) || FT_Get_Char_Index(current->face, cp) != 0)) font = current;
-        else font = engine.font_for(cp, style);
+        if (current && (joins_previous(cp) || (!emoji && FT_Get_Char_Index(current->face, cp) != 0)))
+            font = current;
+        else
+            font = engine.font_for(cp, style, emoji);
         if (!font) font = current;
         if (!font) continue;  // nothing draws it: it takes no room
         if (!runs.empty() && runs.back().font == font) runs.back().end = i;

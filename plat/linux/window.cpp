@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/fatal.h"
+#include "core/placement.h"
 #include "plat/linux/sdl.h"
 #include "plat/paths.h"
 
@@ -54,8 +55,18 @@ MainWindow create_main_window(std::string_view title, float width, float height,
     if (!sdl::ensure_video()) core::fatal("cannot create the window");
     float scale = display_scale(0);
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | (show ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          scaled(width, scale), scaled(height, scale), flags);
+    // Centred, and kept inside the display's usable area: at a high scale a
+    // small screen cannot hold the window whole.
+    core::ScreenRect placed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scaled(width, scale), scaled(height, scale)};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        core::ScreenRect work{usable.x, usable.y, usable.w, usable.h};
+        placed.x = work.x + (work.width - placed.width) / 2;
+        placed.y = work.y + (work.height - placed.height) / 2;
+        placed = core::fit_to_work_area(placed, work);
+    }
+    SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), placed.x, placed.y, placed.width, placed.height,
+                                          flags);
     if (!window) core::fatal("cannot create the window");
     SDL_SetWindowMinimumSize(window, scaled(min_width, scale), scaled(min_height, scale));
     sdl::adopt(window, sdl::Role::Main);
@@ -137,13 +148,37 @@ void hide_window(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) SDL_HideWindow(r->window);
 }
 
+namespace {
+
+// The main window as a message box's parent: the box then goes through that
+// window's own video driver, and not first through another driver's helper
+// program, which may fail without a desktop session.
+SDL_Window* message_box_parent() {
+    sdl::Record* main = sdl::find(sdl::state().main_window);
+    return main ? main->window : nullptr;
+}
+
+}  // namespace
+
 bool ask_yes_no(std::string_view caption, std::string_view text) {
     std::string c(caption), t(text);
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
     };
-    SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, nullptr, c.c_str(), t.c_str(), 2, buttons, nullptr};
+    SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, message_box_parent(), c.c_str(), t.c_str(), 2, buttons, nullptr};
+    int answer = 0;
+    if (SDL_ShowMessageBox(&data, &answer) != 0) return false;
+    return answer == 1;
+}
+
+bool ask_choice(std::string_view caption, std::string_view text, std::string_view accept, std::string_view cancel) {
+    std::string c(caption), t(text), yes(accept), no(cancel);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
+    };
+    SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, message_box_parent(), c.c_str(), t.c_str(), 2, buttons, nullptr};
     int answer = 0;
     if (SDL_ShowMessageBox(&data, &answer) != 0) return false;
     return answer == 1;

@@ -103,6 +103,22 @@ private:
 
 void default_interrupt_handling() { SetConsoleCtrlHandler(nullptr, FALSE); }
 
+void attach_missing_std_streams() {
+    struct Slot {
+        DWORD id;
+        const wchar_t* device;
+    };
+    for (Slot slot : {Slot{STD_INPUT_HANDLE, L"CONIN$"}, Slot{STD_OUTPUT_HANDLE, L"CONOUT$"},
+                      Slot{STD_ERROR_HANDLE, L"CONOUT$"}}) {
+        HANDLE current = GetStdHandle(slot.id);
+        if (current && current != INVALID_HANDLE_VALUE) continue;
+        // Read and write access: the console modes are read and set on both.
+        HANDLE opened = CreateFileW(slot.device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        if (opened != INVALID_HANDLE_VALUE) SetStdHandle(slot.id, opened);
+    }
+}
+
 std::expected<std::unique_ptr<Console>, SysError> Console::open() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);

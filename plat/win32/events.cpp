@@ -32,6 +32,18 @@ std::optional<KeyCode> key_code_of(WPARAM vk) {
         case VK_DELETE: return KeyCode::Delete;
         case VK_PRIOR: return KeyCode::PageUp;
         case VK_NEXT: return KeyCode::PageDown;
+        case VK_F1: return KeyCode::F1;
+        case VK_F2: return KeyCode::F2;
+        case VK_F3: return KeyCode::F3;
+        case VK_F4: return KeyCode::F4;
+        case VK_F5: return KeyCode::F5;
+        case VK_F6: return KeyCode::F6;
+        case VK_F7: return KeyCode::F7;
+        case VK_F8: return KeyCode::F8;
+        case VK_F9: return KeyCode::F9;
+        case VK_F10: return KeyCode::F10;
+        case VK_F11: return KeyCode::F11;
+        case VK_F12: return KeyCode::F12;
         default: return std::nullopt;
     }
 }
@@ -41,8 +53,9 @@ bool is_modifier_key(WPARAM vk) {
            (vk >= VK_LSHIFT && vk <= VK_RMENU);
 }
 
-// Returns true when the message must be translated and dispatched.
-bool map_key_down(const MSG& msg) {
+}  // namespace
+
+bool win32::map_key_down(const MSG& msg) {
     const WPARAM vk = msg.wParam;
     const UINT scan = (static_cast<UINT>(msg.lParam) >> 16) & 0xff;
     const bool shift = key_down(VK_SHIFT), control = key_down(VK_CONTROL), alt = key_down(VK_MENU);
@@ -69,8 +82,6 @@ bool map_key_down(const MSG& msg) {
     return true;  // AltGr and plain typing: WM_CHAR brings the text
 }
 
-}  // namespace
-
 void post_wake(WindowHandle window) { PostMessageW(win32::hwnd_of(window), win32::wake_message, 0, 0); }
 
 void run_event_loop(AppHandler handler) {
@@ -91,7 +102,7 @@ void run_event_loop(AppHandler handler) {
         }
         if (msg.message == WM_QUIT) break;
         if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
-            if (map_key_down(msg)) {
+            if (win32::map_key_down(msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }

@@ -3,6 +3,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <thread>
+
 #include "plat/sockets.h"
 
 namespace plat {
@@ -45,6 +47,23 @@ bool TcpStream::set_receive_timeout(std::chrono::milliseconds timeout) {
     if (raw_ == kNone) return false;
     DWORD ms = static_cast<DWORD>(timeout.count());
     return ::setsockopt(native(raw_), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms) == 0;
+}
+
+TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::steady_clock::time_point deadline) {
+    if (raw_ == kNone) return Received::Failed;
+    char buffer[16384];
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    WSAPOLLFD waiting{native(raw_), POLLRDNORM, 0};
+    if (WSAPoll(&waiting, 1, static_cast<INT>(std::max<std::int64_t>(left.count(), 0))) <= 0) return Received::Failed;
+    int got = ::recv(native(raw_), buffer, sizeof buffer, 0);
+    if (got < 0) return Received::Failed;
+    if (got == 0) return Received::End;
+    out.append(buffer, static_cast<std::size_t>(got));
+    return Received::Data;
+}
+
+void TcpStream::shutdown_both() {
+    if (raw_ != kNone) ::shutdown(native(raw_), SD_BOTH);
 }
 
 std::optional<std::string> TcpStream::read_to_end(std::size_t limit) {
@@ -102,7 +121,7 @@ std::expected<TcpListener, std::string> TcpListener::open() {
     ::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
     sockaddr_in address = loopback_address(0);
     if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return std::unexpected(error_text("bind"));
-    if (::listen(s, 16) != 0) return std::unexpected(error_text("listen"));
+    if (::listen(s, SOMAXCONN) != 0) return std::unexpected(error_text("listen"));
     int size = sizeof address;
     if (::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return std::unexpected(error_text("getsockname"));
@@ -111,11 +130,18 @@ std::expected<TcpListener, std::string> TcpListener::open() {
 }
 
 std::optional<TcpStream> TcpListener::accept() {
-    std::intptr_t raw = raw_;
-    if (raw == TcpStream::kNone) return std::nullopt;
-    SOCKET s = ::accept(native(raw), nullptr, nullptr);
-    if (s == INVALID_SOCKET) return std::nullopt;
-    return TcpStream(static_cast<std::intptr_t>(s));
+    for (;;) {
+        std::intptr_t raw = raw_;
+        if (raw == TcpStream::kNone) return std::nullopt;
+        SOCKET s = ::accept(native(raw), nullptr, nullptr);
+        if (s != INVALID_SOCKET) return TcpStream(static_cast<std::intptr_t>(s));
+        int error = WSAGetLastError();
+        if (error == WSAECONNRESET) continue;
+        if (error == WSAENOTSOCK || error == WSAEINVAL || error == WSAEINTR) return std::nullopt;  // closed
+        if (raw_ == TcpStream::kNone) return std::nullopt;
+        // Out of sockets or buffers: the waiting connection stays queued.
+        std::this_thread::sleep_for(kAcceptBackOff);
+    }
 }
 
 void TcpListener::close() {

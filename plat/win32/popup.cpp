@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "plat/events.h"
+#include "plat/win32/dpi.h"
 #include "plat/win32/wide.h"
 #include "plat/win32/window_state.h"
 
@@ -110,7 +111,7 @@ LRESULT CALLBACK float_procedure(HWND window, UINT message, WPARAM wparam, LPARA
             break;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-            UINT dpi = GetDpiForWindow(window);
+            UINT dpi = dpi_for_window(window);
             double scale = (dpi > 96 ? dpi : 96) / 96.0;
             info->ptMinTrackSize.x = saturate(360 * scale);
             info->ptMinTrackSize.y = saturate(180 * scale);

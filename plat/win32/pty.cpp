@@ -1,7 +1,9 @@
 #include "plat/pty.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "core/fatal.h"
 #include "plat/cmdline.h"
 #include "plat/paths.h"
+#include "plat/win32/program_lookup.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -60,6 +63,17 @@ HANDLE pane_job() {
     return job;
 }
 
+// Flag 1 inherits the cursor: the console host asks the terminal where it
+// is. Flags 2 and 4 go with it. wine's console host never serves a console
+// made with flag 1 (it neither asks nor answers), so there it is left out.
+DWORD console_flags() {
+    static const bool on_wine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return on_wine ? 6 : 7;
+}
+
 COORD console_size(std::uint32_t cols, std::uint32_t rows) {
     COORD size;
     size.X = static_cast<SHORT>(std::min(cols, kMaxConsoleCells));
@@ -86,34 +100,27 @@ void close_handle(std::intptr_t& raw) {
     raw = PaneConsole::kNone;
 }
 
-bool is_file(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+// A variable as the pane will see it: its override when there is one,
+// else ours.
+std::wstring pane_variable(const PaneLaunch& launch, std::string_view name) {
+    for (const auto& [key, value] : launch.env) {
+        bool same = key.size() == name.size();
+        for (std::size_t i = 0; same && i < key.size(); ++i)
+            same = std::toupper(static_cast<unsigned char>(key[i])) == std::toupper(static_cast<unsigned char>(name[i]));
+        if (same) return widen(value);
+    }
+    return widen(env(name).value_or(""));
 }
 
-// A bare name gets ".exe" when it has no extension and is looked up in our
-// own PATH; a path is used as it stands.
-std::wstring resolve_program(const std::string& program) {
-    std::filesystem::path given(widen(program));
-    auto components = std::distance(given.begin(), given.end());
-    if (components >= 2) return given.wstring();
-    std::wstring name = given.wstring();
-    if (!given.has_extension()) name += L".exe";
-    auto path = env("PATH");
-    if (!path) return name;
-    std::wstring folders = widen(*path);
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(L';', start);
-        if (end == std::wstring::npos) end = folders.size();
-        std::wstring folder = folders.substr(start, end - start);
-        if (!folder.empty()) {
-            std::wstring candidate = (std::filesystem::path(folder) / name).wstring();
-            if (is_file(candidate)) return candidate;
-        }
-        start = end + 1;
-    }
-    return name;
+// A bare name is looked up on the pane's PATH with PATHEXT, never in the
+// current folder; a path is used as it stands. CreateProcessW always gets a
+// full path for a bare name.
+std::expected<std::wstring, std::string> resolve_program(const PaneLaunch& launch) {
+    std::wstring given = widen(launch.program);
+    if (!win32::is_bare_program_name(given)) return given;
+    if (auto found = win32::find_program(given, pane_variable(launch, "PATH"), pane_variable(launch, "PATHEXT")))
+        return *found;
+    return std::unexpected("Can't find the program \"" + launch.program + "\" on PATH.");
 }
 
 }  // namespace
@@ -127,6 +134,58 @@ void PaneConsole::close() {
     if (raw_ == kNone) return;
     console_api().close(reinterpret_cast<HPCON>(raw_));
     raw_ = kNone;
+}
+
+namespace {
+
+bool same_name(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// When a process started, for finding the newest child; 0 when unknown.
+std::uint64_t start_time_of(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return 0;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    std::uint64_t start = 0;
+    if (GetProcessTimes(process, &created, &exited, &kernel, &user))
+        start = std::uint64_t{created.dwHighDateTime} << 32 | created.dwLowDateTime;
+    CloseHandle(process);
+    return start;
+}
+
+}  // namespace
+
+PaneActivity PaneConsole::activity() const {
+    PaneActivity found;
+    if (raw_ == kNone || session_ <= 0) return found;
+    const DWORD shell = static_cast<DWORD>(session_);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    std::wstring newest;
+    std::uint64_t newest_start = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != shell) continue;
+        std::wstring_view name = entry.szExeFile;
+        // The console hosts belong to the pseudo-console, not to the user.
+        if (same_name(name, L"conhost.exe") || same_name(name, L"OpenConsole.exe")) continue;
+        const std::uint64_t start = start_time_of(entry.th32ProcessID);
+        if (newest.empty() || start >= newest_start) {
+            newest = name;
+            newest_start = start;
+        }
+    }
+    CloseHandle(snapshot);
+    if (newest.empty()) return found;
+    if (newest.size() > 4 && same_name(std::wstring_view(newest).substr(newest.size() - 4), L".exe"))
+        newest.resize(newest.size() - 4);
+    // A console shell waits for the program it started: that program has the console.
+    found.newest_child = win32::narrow(newest);
+    found.foreground = found.newest_child;
+    return found;
 }
 
 std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
@@ -188,6 +247,10 @@ std::vector<std::pair<std::string, std::string>> own_environment() {
 }
 
 std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& launch) {
+    auto resolved = resolve_program(launch);
+    if (!resolved) return std::unexpected(resolved.error());
+    const std::wstring& program = *resolved;
+
     HANDLE console_input = nullptr, input = nullptr, output = nullptr, console_output = nullptr;
     if (!CreatePipe(&console_input, &input, nullptr, 0)) return std::unexpected(system_message(GetLastError()));
     if (!CreatePipe(&output, &console_output, nullptr, 0)) {
@@ -199,8 +262,8 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
 
     const ConsoleApi& api = console_api();
     HPCON console = nullptr;
-    // Flag 1 inherits the cursor: the console host asks the terminal where it is.
-    HRESULT created = api.create(console_size(launch.cols, launch.rows), console_input, console_output, 7, &console);
+    HRESULT created =
+        api.create(console_size(launch.cols, launch.rows), console_input, console_output, console_flags(), &console);
     CloseHandle(console_input);
     CloseHandle(console_output);
     if (created != 0) {
@@ -236,15 +299,19 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
         UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &job, sizeof job, nullptr, nullptr);
     }
 
+    // Standard handles chosen and all null: the child then talks only to the
+    // pseudo-console, which gives it its own input and output. Without the
+    // flag the system copies this program's standard handles (a redirected
+    // output, say) to the child; invalid handles instead of null ones would
+    // be kept as they are and leave it none at all.
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = INVALID_HANDLE_VALUE;
-    startup.StartupInfo.hStdOutput = INVALID_HANDLE_VALUE;
-    startup.StartupInfo.hStdError = INVALID_HANDLE_VALUE;
+    startup.StartupInfo.hStdInput = nullptr;
+    startup.StartupInfo.hStdOutput = nullptr;
+    startup.StartupInfo.hStdError = nullptr;
     startup.lpAttributeList = list;
 
-    std::wstring program = resolve_program(launch.program);
     std::string command = quote_command_word(narrow(program));
     for (const std::string& arg : launch.args) {
         command.push_back(' ');
@@ -273,7 +340,8 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
     CloseHandle(info.hThread);
 
     PaneProcess process;
-    process.console = PaneConsole(reinterpret_cast<std::intptr_t>(console));
+    process.console =
+        PaneConsole(reinterpret_cast<std::intptr_t>(console), static_cast<std::intptr_t>(info.dwProcessId));
     process.output = PaneOutput(reinterpret_cast<std::intptr_t>(output));
     process.input = PaneInput(reinterpret_cast<std::intptr_t>(input));
     process.process = PaneProgram(reinterpret_cast<std::intptr_t>(info.hProcess));

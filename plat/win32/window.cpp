@@ -9,8 +9,10 @@
 #include <limits>
 
 #include "core/fatal.h"
+#include "core/placement.h"
 #include "plat/events.h"
 #include "plat/tray.h"
+#include "plat/win32/dpi.h"
 #include "plat/win32/wide.h"
 #include "plat/win32/window_state.h"
 
@@ -34,6 +36,17 @@ void set_corners(HWND window, DWORD preference) {
 }
 
 bool key_down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// The work area of the monitor that holds most of the rectangle (the nearest
+// one when none does); empty when there is no monitor information.
+core::ScreenRect work_area_near(core::ScreenRect area) {
+    RECT r{area.x, area.y, area.x + area.width, area.y + area.height};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info)) return {};
+    return {info.rcWork.left, info.rcWork.top, info.rcWork.right - info.rcWork.left,
+            info.rcWork.bottom - info.rcWork.top};
+}
 
 std::string ime_string(HWND window, DWORD which) {
     HIMC context = ImmGetContext(window);
@@ -83,7 +96,7 @@ LRESULT CALLBACK main_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
             break;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-            UINT dpi = GetDpiForWindow(window);
+            UINT dpi = dpi_for_window(window);
             double scale = (dpi > 96 ? dpi : 96) / 96.0;
             info->ptMinTrackSize.x = saturate(s.min_width * scale);
             info->ptMinTrackSize.y = saturate(s.min_height * scale);
@@ -138,8 +151,11 @@ LRESULT CALLBACK main_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         }
         case WM_DPICHANGED: {
             const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            // A restored window scaled up for the new monitor may not fit on it.
+            core::ScreenRect placed{suggested->left, suggested->top, suggested->right - suggested->left,
+                                    suggested->bottom - suggested->top};
+            if (!IsZoomed(window) && !s.full_screen) placed = core::fit_to_work_area(placed, work_area_near(placed));
+            SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         case wake_message:
@@ -216,7 +232,7 @@ using namespace win32;
 
 MainWindow create_main_window(std::string_view title, float width, float height, float min_width,
                               float min_height, bool show) {
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    make_dpi_aware();
     HINSTANCE module = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -233,16 +249,22 @@ MainWindow create_main_window(std::string_view title, float width, float height,
     s.min_height = min_height;
     s.main_cursor = LoadCursorW(nullptr, IDC_ARROW);
 
-    double scale = GetDpiForSystem() / 96.0;
+    double scale = dpi_for_system() / 96.0;
     HWND window = CreateWindowExW(0, L"tessaloo", widen(title).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS,
                                   CW_USEDEFAULT, CW_USEDEFAULT, saturate(width * scale), saturate(height * scale),
                                   nullptr, nullptr, module, nullptr);
     if (!window) core::fatal("cannot create the window");
     set_corners(window, corner_round);
-    scale = GetDpiForWindow(window) / 96.0;
+    scale = dpi_for_window(window) / 96.0;
+    // The size at the window's own DPI, kept inside its monitor's work area:
+    // at a high DPI a small screen cannot hold it whole.
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    core::ScreenRect wanted{placed.left, placed.top, saturate(width * scale), saturate(height * scale)};
+    core::ScreenRect fitted = core::fit_to_work_area(wanted, work_area_near(wanted));
     // The frame change makes WM_NCCALCSIZE take the system frame away.
-    SetWindowPos(window, nullptr, 0, 0, saturate(width * scale), saturate(height * scale),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(window, nullptr, fitted.x, fitted.y, fitted.width, fitted.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (show) ShowWindow(window, SW_SHOW);
     s.main_window = window;
     s.wake_flag = std::make_shared<std::atomic<bool>>(false);
@@ -256,8 +278,7 @@ ClientSize client_size(WindowHandle window) {
 }
 
 std::uint32_t window_dpi(WindowHandle window) {
-    UINT dpi = GetDpiForWindow(hwnd_of(window));
-    return dpi ? dpi : 96;
+    return dpi_for_window(hwnd_of(window));
 }
 
 void set_cursor(WindowHandle, int kind) {
@@ -366,6 +387,33 @@ void set_maximized(WindowHandle handle, bool on) { ShowWindow(hwnd_of(handle), o
 bool ask_yes_no(std::string_view caption, std::string_view text) {
     return MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(),
                        MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST) == IDYES;
+}
+
+namespace {
+
+// The two labels of the next message box, put on its OK and Cancel buttons
+// as it appears.
+thread_local std::wstring choice_labels[2];
+
+LRESULT CALLBACK label_choice_buttons(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND box = reinterpret_cast<HWND>(wparam);
+        SetDlgItemTextW(box, IDOK, choice_labels[0].c_str());
+        SetDlgItemTextW(box, IDCANCEL, choice_labels[1].c_str());
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+}  // namespace
+
+bool ask_choice(std::string_view caption, std::string_view text, std::string_view accept, std::string_view cancel) {
+    choice_labels[0] = widen(accept);
+    choice_labels[1] = widen(cancel);
+    HHOOK hook = SetWindowsHookExW(WH_CBT, label_choice_buttons, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(),
+                                   MB_OKCANCEL | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+    if (hook) UnhookWindowsHookEx(hook);
+    return answer == IDOK;
 }
 
 bool system_uses_light_theme() {

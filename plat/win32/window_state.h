@@ -62,6 +62,11 @@ void send_modifiers();
 // WM_CHAR and the IME messages, shared by the main window and floating panels.
 LRESULT text_input_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 RECT exclude_autohide_taskbars(RECT rect);
+// A key press as the event loop sees it: Modifiers, then the key's Input
+// (named keys; Ctrl or Alt with a key as the plain character of the layout).
+// True when the message is still to be translated and dispatched (plain
+// typing and AltGr, whose text WM_CHAR brings; Alt+F4).
+bool map_key_down(const MSG& msg);
 std::int32_t saturate(double value);
 
 constexpr UINT wake_message = WM_APP + 1;

@@ -171,6 +171,36 @@ TEST(Panes, the_scrollbar_scrolls_on_a_press_and_follows_a_drag) {
     EXPECT_FALSE(app.scroll_drag);
 }
 
+TEST(Panes, the_alternate_screen_has_no_scrollbar) {
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    app::App app = window_with_panes(1);
+    app::fit_terminals(app);
+    term::vt_parse(app.panes[0].grid, lines + "\x1b[?1049h");
+    ASSERT_GT(app.panes[0].grid.scrollback.size(), 100u);
+    app::App plain = window_with_panes(1);
+    app::fit_terminals(plain);
+    term::vt_parse(plain.panes[0].grid, "\x1b[?1049h");
+
+    const app::Rect card = app::app_pane_cards(app).at(0).card;
+    auto bar = app::card_scrollbar(card, app.panes[0].grid.scrollback.size(), app.panes[0].grid.rows, 0, 1);
+    ASSERT_TRUE(bar);
+    app::paint_frame(app);
+    app::paint_frame(plain);
+    for (std::int32_t y = bar->track.y; y < bar->track.y + bar->track.h; ++y)
+        for (std::int32_t x = bar->track.x; x < bar->track.x + bar->track.w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x);
+            ASSERT_EQ(app.frame[i], plain.frame[i]) << "the track is bare at " << x << "," << y;
+        }
+
+    app.pointer_x = bar->track.x + 2;
+    app.pointer_y = bar->track.y;
+    app::route_button(app, 0, false);
+    app::route_button(app, 0, true);
+    EXPECT_FLOAT_EQ(app.panes[0].scroll, 0) << "a press where the track would be does not scroll";
+    EXPECT_FALSE(app.scroll_drag);
+}
+
 TEST(Panes, titles_follow_the_shell_folder_unless_the_pane_keeps_its_own) {
     app::Pane pane;
     pane.title = "Terminal 3";

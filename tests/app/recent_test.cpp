@@ -127,3 +127,42 @@ TEST(Recent, filter_matches_path_or_name_and_shows_six) {
     ASSERT_EQ(odd.size(), 4u);
     EXPECT_EQ(odd[0]->path, "/p/7");
 }
+
+TEST(Recent, a_broken_byte_loses_no_entry_and_an_unreadable_file_is_kept_aside) {
+    fs::path dir = temp_folder("broken-bytes");
+    std::string settings = core::path_to_utf8(dir);
+    // A folder named in Latin-1, as the list itself writes it: raw bytes.
+    app::RecentList list;
+    app::add_recent(list, "/p/caf\xE9", "Caf\xE9", 3);
+    app::add_recent(list, "/p/plain", "Plain", 4);
+    app::add_recent(list, "/p/end-\xFF", "x", 5);
+    app::save_recent(list, settings);
+    std::string problem;
+    EXPECT_EQ(app::load_recent(settings, &problem), list);
+    EXPECT_EQ(problem, "");
+
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case unreadable[] = {
+        {"not JSON", "{\"recent\": [{\"path\": \"/p/a\""},
+        {"too large", "{\"recent\": []}" + std::string(app::kMaxRecentFileBytes, ' ')},
+    };
+    for (const Case& c : unreadable) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "recent.json", std::ios::binary) << c.content;
+        problem.clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(app::load_recent(settings, &problem).empty());
+        std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(problem.find("kept as"), std::string::npos) << problem;
+        EXPECT_EQ(printed, "tessaloo: " + problem + "\n");
+        // The next save, of a shorter list, leaves the old text whole beside it.
+        app::save_recent({{"/p/new", "New", 1}}, settings);
+        std::ifstream kept(dir / "recent.broken.json", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), c.content);
+    }
+}

@@ -20,6 +20,8 @@ TEST(Startup, OnlyTheFirstArgumentChoosesAModeAndCaseCounts) {
         {{"tessaloo", "note"}, app::Mode::Note},
         {{"tessaloo", "--verbose", "note"}, app::Mode::Gui},
         {{"tessaloo", "note "}, app::Mode::Gui},
+        {{"tessaloo", "guard", "role", "/p", "shell"}, app::Mode::Guard},
+        {{"tessaloo", "Guard"}, app::Mode::Gui},
     };
     for (const Case& c : cases) EXPECT_EQ(app::mode_of(c.args), c.mode) << c.args.back();
 }

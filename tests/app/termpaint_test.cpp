@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "term/selection.h"
 #include "term/vt.h"
 #include "ui/fonts_builtin.h"
 
@@ -170,6 +171,44 @@ TEST(PanePainting, fractional_scroll_and_an_empty_cell_size) {
     EXPECT_EQ(p.paint(look_of(false)), 0u);
     p.font.cell_width = cell_width;
     EXPECT_EQ(p.cell(0, 0, 6), std::set<std::uint32_t>{untouched});
+}
+
+TEST(PanePainting, nothing_below_the_last_grid_row_at_any_scroll_position) {
+    Picture p(6, 2, "1\r\n2\r\n3\r\n4\r\n5\r\n6");  // four rows in the scrollback
+    for (float scroll : {0.0f, 0.5f, 2.0f, 2.5f, 4.0f}) {
+        p.paint(look_of(false, scroll));
+        EXPECT_EQ(p.cell(0, 2, 6), std::set<std::uint32_t>{untouched}) << "scrolled back " << scroll;
+        EXPECT_GT(p.cell(0, 1).size(), 1u) << "the last grid row keeps its text, scrolled back " << scroll;
+    }
+}
+
+TEST(PanePainting, find_matches_in_a_tint_and_the_current_one_in_the_selection_colour) {
+    Picture p(12, 2, "ab ab\r\nxx ab");
+    const std::vector<term::TextMatch> matches = term::find_text(p.grid, "ab");
+    ASSERT_EQ(matches.size(), 3u);
+    app::PaneLook look = look_of(false, 0, app::CellSelection{0, 3, 0, 4});  // the second match is current
+    look.matches = matches;
+    p.paint(look);
+    EXPECT_TRUE(p.cell(3, 0, 2).contains(p.palette.selection));
+    std::set<std::uint32_t> tints;
+    for (auto [col, row] : {std::pair{0, 0}, {1, 0}, {3, 1}, {4, 1}}) {
+        const std::set<std::uint32_t> seen = p.cell(col, row);
+        EXPECT_FALSE(seen.contains(p.palette.selection)) << col << "," << row;
+        EXPECT_FALSE(seen.contains(untouched)) << "a marked cell: " << col << "," << row;
+        tints.insert(p.pixels[static_cast<std::size_t>(row * p.font.line_height * p.width + col * p.font.cell_width)]
+                     & 0xFFFFFF);
+    }
+    ASSERT_EQ(tints.size(), 1u) << "one tint for every other match";
+    const std::uint32_t tint = *tints.begin();
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t t = tint >> shift & 0xFF, sel = p.palette.selection >> shift & 0xFF,
+                            bg = p.palette.background >> shift & 0xFF;
+        EXPECT_GE(t, std::min(sel, bg));
+        EXPECT_LE(t, std::max(sel, bg));
+    }
+    EXPECT_NE(tint, p.palette.background);
+    EXPECT_EQ(p.cell(2, 0), std::set<std::uint32_t>{untouched}) << "between matches";
+    EXPECT_FALSE(p.cell(0, 1, 2).contains(tint)) << "unmatched text";
 }
 
 namespace {

@@ -108,6 +108,14 @@ TEST(ClusterTable, cell_width_of_flags_clusters_and_plain_cells) {
     EXPECT_EQ(core::cell_width(table, wide_first), 2);
     EXPECT_EQ(core::cell_width(table, 0x10ABCD), core::char_width(0x10ABCD));
     EXPECT_EQ(core::cell_width(table, 0x301), 0);
+    // a symbol's emoji form (VS16 right after it) is wide; its text form, a
+    // letter or a keycap base with VS16 and a later VS16 are not
+    EXPECT_EQ(core::cell_width(table, table.intern(utf8({0x2764, 0xFE0F}))), 2);
+    EXPECT_EQ(core::cell_width(table, table.intern(utf8({0x00A9, 0xFE0F}))), 2);
+    EXPECT_EQ(core::cell_width(table, table.intern(utf8({0x2764, 0xFE0E}))), 1);
+    EXPECT_EQ(core::cell_width(table, table.intern(utf8({'a', 0xFE0F}))), 1);
+    EXPECT_EQ(core::cell_width(table, table.intern(utf8({'1', 0xFE0F, 0x20E3}))), 1);
+    EXPECT_EQ(core::cell_width(table, table.intern(utf8({0x2764, 0x301, 0xFE0F}))), 1);
 }
 
 TEST(ClusterTable, threads_interning_the_same_texts_agree_on_codes) {

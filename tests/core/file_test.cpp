@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
+#include "core/config.h"
 #include "core/path.h"
+#include "core/spaces.h"
+#include "core/workspace.h"
 
 namespace fs = std::filesystem;
 
@@ -57,4 +62,49 @@ TEST(ReadFile, tells_missing_from_unreadable) {
     ASSERT_FALSE(folder);
     EXPECT_FALSE(folder.error().missing);
     EXPECT_FALSE(folder.error().message.empty());
+}
+
+TEST(ReadFile, a_file_past_its_limit_is_refused_unread_and_kept) {
+    TempDir dir;
+    const std::size_t kHuge = 200u * 1024 * 1024;  // sparse: nothing is written to the disk
+    auto huge = [&](const std::string& name) {
+        std::string path = dir.file(name);
+        fs::create_directories(core::path_from_utf8(path).parent_path());
+        std::ofstream(core::path_from_utf8(path), std::ios::binary) << "{";
+        fs::resize_file(core::path_from_utf8(path), kHuge);
+        return path;
+    };
+    auto small = core::read_file(huge("plain.bin"), 1024);
+    ASSERT_FALSE(small);
+    EXPECT_TRUE(small.error().too_large);
+    EXPECT_EQ(small.error().message, "it is larger than 1024 bytes");
+
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<std::optional<std::string>()> load;  // the message the user gets
+        const char* limit;
+    };
+    std::string settings = dir.file("settings");
+    std::string project = dir.file("project");
+    const Case cases[] = {
+        {"config.toml", huge("settings/config.toml"), [&] { return core::load_config(settings).problem; }, "1 MiB"},
+        {"spaces.toml", huge("settings/spaces.toml"), [&] { return core::read_spaces(settings).problem; }, "1 MiB"},
+        {"workspace.json", huge("project/.tessaloo/workspace.json"),
+         [&] {
+             auto load = core::load_workspace(project);
+             EXPECT_TRUE(load.save_blocked);
+             return load.message;
+         },
+         "64 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        std::optional<std::string> message = c.load();
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(message);
+        EXPECT_NE(message->find(std::string("larger than ") + c.limit), std::string::npos) << *message;
+        EXPECT_EQ(fs::file_size(core::path_from_utf8(c.path)), kHuge);
+    }
 }

@@ -79,7 +79,18 @@ TEST(JsonParse, numbers_convert_on_request_only) {
     EXPECT_EQ(json_parse("1.5")->as_int(), std::nullopt);
     EXPECT_EQ(json_parse("99999999999999999999")->as_int(), std::nullopt);
     EXPECT_EQ(json_parse("2.5e2")->as_double(), 250.0);
-    EXPECT_EQ(json_parse("1e999")->as_double(), HUGE_VAL);
+    // Out of range: too small keeps its sign as a zero, too large becomes infinite.
+    struct OutOfRange {
+        const char* text;
+        double value;
+    };
+    const OutOfRange out_of_range[] = {{"1e-400", 0.0}, {"-1e-400", -0.0}, {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL}};
+    for (const OutOfRange& c : out_of_range) {
+        const std::optional<double> value = json_parse(c.text)->as_double();
+        ASSERT_TRUE(value) << c.text;
+        EXPECT_EQ(*value, c.value) << c.text;
+        EXPECT_EQ(std::signbit(*value), std::signbit(c.value)) << c.text;
+    }
     EXPECT_EQ(json_parse("\"3\"")->as_double(), std::nullopt);
     EXPECT_FALSE(core::json_equals(*json_parse("1"), *json_parse("1.0")));
 }

@@ -19,7 +19,7 @@ const plat::FolderEntry* find(const std::vector<plat::FolderEntry>& entries, std
 
 }  // namespace
 
-TEST(ListFolder, tells_files_folders_and_links_apart) {
+TEST(ListFolder, tells_files_and_folders_apart) {
     fs::path root = fs::temp_directory_path() / "tessaloo-listing-test";
     fs::remove_all(root);
     ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(root / "sub" / "inner.txt"), "x"));
@@ -38,13 +38,24 @@ TEST(ListFolder, tells_files_folders_and_links_apart) {
     EXPECT_FALSE(plat::list_folder(core::path_to_utf8(root / "missing")));
 
     std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+TEST(ListFolder, marks_a_link_to_a_folder_as_a_link) {
+    fs::path root = fs::temp_directory_path() / "tessaloo-listing-link-test";
+    fs::remove_all(root);
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(root / "sub" / "inner.txt"), "x"));
+    std::error_code ec;
     fs::create_directory_symlink(root / "sub", root / "link", ec);
-    if (!ec) {
-        entries = plat::list_folder(core::path_to_utf8(root));
-        ASSERT_TRUE(entries);
-        const plat::FolderEntry* link = find(*entries, "link");
-        ASSERT_TRUE(link);
-        EXPECT_TRUE(link->is_link);
+    if (ec) {
+        const std::string reason = ec.message();
+        fs::remove_all(root, ec);
+        GTEST_SKIP() << "no folder link can be made here: " << reason;
     }
+    auto entries = plat::list_folder(core::path_to_utf8(root));
+    ASSERT_TRUE(entries);
+    const plat::FolderEntry* link = find(*entries, "link");
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->is_link);
     fs::remove_all(root, ec);
 }

@@ -90,30 +90,55 @@ TEST(Png, raw_data_is_cut_into_stored_blocks_of_65535) {
     }
 }
 
+TEST(Png, checksums_match_known_answers) {
+    struct Case {
+        Bytes bytes;
+        std::uint32_t crc, adler;
+    };
+    const Case cases[] = {
+        {{}, 0x00000000u, 0x00000001u},
+        {Bytes{'1', '2', '3', '4', '5', '6', '7', '8', '9'}, 0xCBF43926u, 0x091E01DEu},
+        // Long enough for both Adler-32 sums to pass the modulus many times over.
+        {Bytes(100000, 0xFF), 0x68C6CEC4u, 0x149A302Cu},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render::crc32(c.bytes), c.crc) << c.bytes.size() << " bytes";
+        EXPECT_EQ(render::adler32(c.bytes), c.adler) << c.bytes.size() << " bytes";
+    }
+}
+
 TEST(Png, decoder_reads_back_the_same_pixels_and_skips_stride_padding) {
 #ifndef TESSALOO_HAVE_LIBPNG
     GTEST_SKIP() << "no libpng in this build";
 #else
-    const std::uint32_t w = 3, h = 2;
-    const std::size_t stride = 4 * w + 8;  // 8 padding bytes a row
-    Bytes pixels(stride * h, 0xEE);
-    std::vector<std::uint8_t> expected;
-    for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w * 4; ++x) {
-            const auto v = static_cast<std::uint8_t>(y * 40 + x * 7 + 1);
-            pixels[y * stride + x] = v;
-            expected.push_back(v);
-        }
-    const Bytes png = encode_png(pixels, w, h, stride);
+    struct Case {
+        std::uint32_t w, h;
+        std::size_t padding;  // bytes after each row
+    };
+    // 128x128 takes two stored blocks and sums far past the Adler-32 modulus.
+    const Case cases[] = {{3, 2, 8}, {128, 128, 4}};
+    for (const Case& c : cases) {
+        const std::size_t stride = 4 * c.w + c.padding;
+        Bytes pixels(stride * c.h, 0xEE);
+        std::vector<std::uint8_t> expected;
+        for (std::uint32_t y = 0; y < c.h; ++y)
+            for (std::uint32_t x = 0; x < c.w * 4; ++x) {
+                const auto v = static_cast<std::uint8_t>(y * 40 + x * 7 + 1);
+                pixels[y * stride + x] = v;
+                expected.push_back(v);
+            }
+        const Bytes png = encode_png(pixels, c.w, c.h, stride);
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
-    image.format = PNG_FORMAT_RGBA;
-    ASSERT_EQ(image.width, w);
-    ASSERT_EQ(image.height, h);
-    Bytes decoded(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr)) << image.message;
-    EXPECT_EQ(decoded, expected);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+        image.format = PNG_FORMAT_RGBA;
+        ASSERT_EQ(image.width, c.w);
+        ASSERT_EQ(image.height, c.h);
+        Bytes decoded(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr))
+            << c.w << "x" << c.h << ": " << image.message;
+        EXPECT_EQ(decoded, expected) << c.w << "x" << c.h;
+    }
 #endif
 }

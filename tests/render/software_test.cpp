@@ -186,6 +186,29 @@ TEST(BandRaster, border_inner_edge_lies_border_width_inside) {
     }
 }
 
+TEST(BandRaster, corner_radius_is_capped_at_half_the_shorter_side) {
+    // A box of 40x20: no corner can be rounder than 10.
+    struct Case {
+        float mode, border;
+        float margin;  // room around the box, for the shadow's blur
+    };
+    const Case cases[] = {{1, 3, 0}, {1, 0, 0}, {2, 2, 8}, {3, 0, 0}};
+    for (const Case& c : cases) {
+        auto draw = [&](float radius) {
+            Lists l;
+            l.quad(8 - c.margin, 6 - c.margin, 48 + c.margin, 26 + c.margin, rgba(30, 90, 200, 255),
+                   rgba(30, 90, 200, 255), c.mode, box_shape(20, 10, radius, c.border, rgba(250, 20, 20, 255)));
+            Image img(56, 32);
+            SoftwareRenderer(1).render(l.lists, 0, img.target());
+            return img.bytes;
+        };
+        const std::vector<std::uint8_t> capped = draw(10);
+        EXPECT_TRUE(capped != Image(56, 32).bytes) << "mode " << c.mode;
+        EXPECT_TRUE(draw(1000) == capped) << "mode " << c.mode;
+        EXPECT_TRUE(draw(6) != capped) << "mode " << c.mode;  // a smaller radius does show
+    }
+}
+
 TEST(BandRaster, zero_sigma_shadow_has_half_alpha_on_its_edge) {
     Lists l;
     const DrawVertex shape = box_shape(5, 5, 0, 0, 0);

@@ -71,6 +71,7 @@ TEST(Csi, replies_to_status_queries) {
         {"\x1b[3;6r\x1b[?6h\x1b[2;4H\x1b[6n", "\x1b[2;4R"},
         {"\x1b[c", "\x1b[?1;2c"},
         {"\x1b[0c", "\x1b[?1;2c"},
+        {"\x1b[1c", ""},
         {"\x1b[>c", ""},
         {"\x1b[?6n", ""},
         {"\x1b[?2004$p", "\x1b[?2004;2$y"},

@@ -44,6 +44,9 @@ public:
         items.push_back(s);
     }
     void osc(std::string_view text) override { items.push_back("osc " + std::string(text)); }
+    void escape_designate(std::uint8_t intermediate, std::uint8_t final) override {
+        items.push_back(std::string("esc ") + static_cast<char>(intermediate) + static_cast<char>(final));
+    }
 };
 
 std::vector<std::string> parse_all(std::string_view bytes) {
@@ -78,8 +81,12 @@ TEST(Parser, gives_items_in_order) {
         // a second marker is not a parameter
         {"\x1b[??5h", {}},
         {"\x1b[99999999m", {"csi 65535m"}},
-        // a character-set designation is consumed whole
-        {"\x1b(0x", {"print 120"}},
+        // a character-set designation is one item; longer escapes are dropped
+        {"\x1b(0x", {"esc (0", "print 120"}},
+        {"\x1b)B", {"esc )B"}},
+        {"\x1b$(0x", {"print 120"}},
+        {"\x1b(\n0", {"exec 10", "esc (0"}},
+        {"\x1b(\x18" "0", {"print 48"}},
         // BEL inside a control sequence rings and the sequence goes on
         {"\x1b[3\x07" "1m", {"exec 7", "csi 31m"}},
         // CAN and SUB abandon a control sequence, ESC starts a new one
@@ -200,6 +207,67 @@ TEST(Parser, character_cut_across_calls_prints_once) {
     vt_parse(t, "\xac!");
     EXPECT_EQ(screen_text(t, 0), "\xe2\x82\xac!");
     EXPECT_EQ(t.x, 2);
+}
+
+Terminal fed_bytewise(int cols, int rows, std::string_view bytes) {
+    Terminal t = new_terminal(cols, rows);
+    for (char c : bytes) vt_parse(t, std::string_view(&c, 1));
+    return t;
+}
+
+TEST(Parser, line_drawing_set_through_g0_and_g1) {
+    struct Case {
+        std::string bytes;
+        std::string row;
+    };
+    const std::vector<Case> cases = {
+        {"\x1b(0lqqk\x1b(Bx", "\u250c\u2500\u2500\u2510x"},
+        {"\x1b(0x\x1b(Bx", "\u2502x"},
+        // G1 holds the set; SO shifts it in, SI back out
+        {"\x1b)0q\x0emqj\x0fq", "q\u2514\u2500\u2518q"},
+        {"\x1b(0\x0eq", "q"},
+        {"\x1b(0`abcdefghijklmnopqrstuvwxyz{|}~",
+         "\u25c6\u2592\u2409\u240c\u240d\u240a\u00b0\u00b1\u2424\u240b\u2518\u2510\u250c\u2514\u253c"
+         "\u23ba\u23bb\u2500\u23bc\u23bd\u251c\u2524\u2534\u252c\u2502\u2264\u2265\u03c0\u2260\u00a3"
+         "\u00b7"},
+        // upper case, digits and non-ASCII text are not in the set
+        {"\x1b(0AZ_09 \xc3\xa9", "AZ_09 \u00e9"},
+        {"\x1b(0q\x1b[3b", "\u2500\u2500\u2500\u2500"},
+        // any other set reads as ASCII; a full reset ends the line drawing
+        {"\x1b(0\x1b(Aq", "q"},
+        {"\x1b(0\x1b" "cq", "q"},
+        {"\x1b$(0q", "q"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(screen_text(fed(40, 2, c.bytes), 0), c.row) << c.bytes;
+        EXPECT_EQ(screen_text(fed_bytewise(40, 2, c.bytes), 0), c.row) << c.bytes;
+    }
+}
+
+TEST(Parser, cursor_rules_programs_rely_on) {
+    struct Case {
+        std::string bytes;
+        std::string lines;
+        int x, y;
+    };
+    const std::vector<Case> cases = {
+        // ?1049l with the main screen already back restores the cursor saved on entry
+        {"\x1b[2;3H\x1b[?1049h\x1b[?47l\x1b[4;6H\x1b[?1049lX", "|  X||", 3, 1},
+        {"\x1b[2;3H\x1b[?1049h\x1b[4;6Halt\x1b[?1049lX", "|  X||", 3, 1},
+        // the final line feed then lands below the restored row, not at the bottom
+        {"\x1b[2;1H\x1b[?1049h\x1b[?1047l\x1b[4;1H\x1b[?1049l\nY", "||Y|", 1, 2},
+        // back tab after a full line clears the pending wrap: no hole, no wrap
+        {"0123456789\x1b[Zx", "01234567x9|||", 9, 0},
+        {"0123456789\x1b[2Zx", "x123456789|||", 1, 0},
+    };
+    for (const Case& c : cases) {
+        for (const Terminal& t : {fed(10, 4, c.bytes), fed_bytewise(10, 4, c.bytes)}) {
+            EXPECT_EQ(test::screen_lines(t), c.lines) << c.bytes;
+            EXPECT_EQ(t.x, c.x) << c.bytes;
+            EXPECT_EQ(t.y, c.y) << c.bytes;
+            EXPECT_FALSE(t.alt_screen()) << c.bytes;
+        }
+    }
 }
 
 // Streams that touch most of the emulator: feeding them whole or one byte at

@@ -43,27 +43,42 @@ TEST(Print, zero_width_in_last_column_joins_without_wrapping) {
     EXPECT_FALSE(t.screen.wrapped(0));
 }
 
-TEST(Print, emoji_sequences_form_one_wide_cell_and_keep_cursor_advance) {
+TEST(Print, emoji_sequences_form_one_wide_cell_and_move_the_cursor_by_two) {
     struct Case {
         std::string bytes;
         std::string cluster;
-        int cursor;
     };
     const Case cases[] = {
         // thumbs up with a skin-tone modifier
-        {"\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", 4},
+        {"\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"},
         // man, ZWJ, woman, ZWJ, girl
         {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7",
-         "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", 6},
+         "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7"},
+        // a narrow heart in its emoji form (VS16) grows to two columns
+        {"\xe2\x9d\xa4\xef\xb8\x8f", "\xe2\x9d\xa4\xef\xb8\x8f"},
+        // a wide emoji with VS16 stays two columns
+        {"\xf0\x9f\x91\x8d\xef\xb8\x8f", "\xf0\x9f\x91\x8d\xef\xb8\x8f"},
     };
     for (const Case& c : cases) {
-        Terminal t = fed(10, 1, c.bytes);
+        Terminal t = fed(10, 1, c.bytes + "x");
         EXPECT_EQ(cell_text(t, 0, 0), c.cluster);
         EXPECT_EQ(core::cell_width(t.screen.at(0, 0).ch), 2);
         EXPECT_EQ(t.screen.at(0, 1).ch, continuation);
-        for (int x = 2; x < c.cursor; ++x) EXPECT_EQ(t.screen.at(0, x).ch, U' ');
-        EXPECT_EQ(t.x, c.cursor);
+        EXPECT_EQ(t.screen.at(0, 2).ch, U'x') << c.bytes;
+        EXPECT_EQ(t.x, 3) << c.bytes;
     }
+}
+
+TEST(Print, emoji_form_of_a_symbol_in_the_last_column_stays_narrow) {
+    Terminal t = fed(4, 2, "abc\xe2\x9d\xa4\xef\xb8\x8f");
+    EXPECT_EQ(cell_text(t, 0, 3), "\xe2\x9d\xa4\xef\xb8\x8f");
+    EXPECT_TRUE(t.wrap_pending);
+    EXPECT_EQ(t.y, 0);
+    // text-form selectors and letters keep their width
+    Terminal text = fed(4, 1, "\xe2\x9d\xa4\xef\xb8\x8ey");
+    EXPECT_EQ(text.screen.at(0, 1).ch, U'y');
+    Terminal letter = fed(4, 1, "a\xef\xb8\x8fy");
+    EXPECT_EQ(letter.screen.at(0, 1).ch, U'y');
 }
 
 TEST(Print, regional_indicator_pairs_make_flags) {

@@ -72,6 +72,11 @@ TEST(Selection, word_at_pointer) {
     EXPECT_EQ(word_at(t, 2, 1), "ij");
     EXPECT_FALSE(word_at(t, 9, 0));
     EXPECT_FALSE(word_at(t, 0, 6));
+    // Spaces on both sides: either half gives the character alone.
+    Terminal alone = fed(10, 1, "ab \xe4\xb8\xad cd");
+    EXPECT_EQ(word_at(alone, 0, 3), "\xe4\xb8\xad");
+    EXPECT_EQ(word_at(alone, 0, 4), "\xe4\xb8\xad");
+    EXPECT_FALSE(word_at(alone, 0, 5));
 }
 
 TEST(Selection, find_text_ignores_case_and_stays_in_rows) {

@@ -116,6 +116,42 @@ TEST(Terminal, scrollback_cap_drops_oldest_and_moves_mark) {
     EXPECT_FALSE(t.mark.valid);
 }
 
+TEST(Terminal, scrollback_rows_keep_only_the_cells_they_use) {
+    // Rows pushed by a scroll of the whole screen and by a region scroll
+    // from the top, first into fresh rows, then into rows that once held
+    // whole lines (the scrollback is full, so its oldest rows are reused).
+    const std::string full_line = std::string(240, 'x') + "\r\n";
+    struct Case {
+        const char* name;
+        std::string setup;  // sent before, enough to fill the scrollback or nothing
+        std::string lines;  // then this, repeated
+        std::size_t used;   // cells each newest row uses
+    };
+    std::string whole, region_whole;
+    for (std::size_t i = 0; i < Terminal::max_scrollback + 30; ++i) whole += full_line;
+    region_whole = "\x1b[1;20r" + whole;
+    const Case cases[] = {
+        {"short lines", "", "y\r\n", 1},
+        {"short lines into reused rows", whole, "y\r\n", 1},
+        {"blank lines into reused rows", whole, "\r\n", 0},
+        {"region scroll into reused rows", region_whole, "abc\r\n", 3},
+    };
+    for (const Case& c : cases) {
+        Terminal t = new_terminal(240, 24);
+        vt_parse(t, c.setup);
+        std::string lines;
+        for (std::size_t i = 0; i < Terminal::max_scrollback + 30; ++i) lines += c.lines;
+        vt_parse(t, lines);
+        ASSERT_EQ(t.scrollback.size(), Terminal::max_scrollback) << c.name;
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < t.scrollback.size(); ++i) held += t.scrollback[i].cells.capacity();
+        const std::size_t newest = t.scrollback.size() - 100;
+        EXPECT_EQ(t.scrollback[newest].cells.size(), c.used) << c.name;
+        // A few cells of slack a row at most, not the width of the screen.
+        EXPECT_LE(held, t.scrollback.size() * (c.used + 8)) << c.name;
+    }
+}
+
 TEST(Terminal, view_offset_follows_text_into_scrollback) {
     Terminal t = fed(3, 2, "a\r\nb\r\nc\r\nd");
     t.view_offset = 1;

@@ -141,12 +141,23 @@ TEST(Solver, wrap_row_breaks_where_the_line_would_overflow) {
 }
 
 TEST(Solver, justify_and_align) {
+    // Boxes of 10x10 in a column 100 high: one box, or three.
     struct Case {
         Justify justify;
-        float first_y;
+        std::vector<float> ys;
     };
-    for (Case c : {Case{Justify::SpaceBetween, 0}, Case{Justify::Center, 45}, Case{Justify::End, 90},
-                   Case{Justify::SpaceAround, 45}}) {
+    const Case cases[] = {
+        {Justify::SpaceBetween, {0}},
+        {Justify::Center, {45}},
+        {Justify::End, {90}},
+        {Justify::SpaceAround, {45}},
+        {Justify::Start, {0, 10, 20}},
+        {Justify::SpaceBetween, {0, 45, 90}},  // the last flush with the end
+        {Justify::Center, {35, 45, 55}},
+        {Justify::End, {70, 80, 90}},
+        {Justify::SpaceAround, {70.0f / 6, 45, 90 - 70.0f / 6}},  // half a share at each end
+    };
+    for (const Case& c : cases) {
         Tree t;
         Style col;
         col.height = fixed(100);
@@ -154,11 +165,47 @@ TEST(Solver, justify_and_align) {
         col.justify = c.justify;
         col.align = Align::Center;
         t.open(col);
-        std::int32_t only = t.box(fixed(10), fixed(10));
+        std::vector<std::int32_t> boxes;
+        for (std::size_t i = 0; i < c.ys.size(); ++i) boxes.push_back(t.box(fixed(10), fixed(10)));
         end_container(t.ctx);
         t.solve();
-        EXPECT_FLOAT_EQ(t.node(only).y, c.first_y) << int(c.justify);
-        EXPECT_FLOAT_EQ(t.node(only).x, 20);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_FLOAT_EQ(t.node(boxes[i]).y, c.ys[i]) << int(c.justify) << " box " << i << " of " << boxes.size();
+            EXPECT_FLOAT_EQ(t.node(boxes[i]).x, 20);
+        }
+    }
+}
+
+TEST(Solver, stack_places_each_child_by_align_and_justify) {
+    struct Case {
+        Align align;
+        Justify justify;
+        float x, y;
+    };
+    const Case cases[] = {
+        {Align::Start, Justify::Start, 0, 0},
+        {Align::Center, Justify::Center, 40, 40},
+        {Align::End, Justify::End, 80, 80},
+        {Align::Start, Justify::End, 0, 80},
+        {Align::End, Justify::Start, 80, 0},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        Style s;
+        s.width = fixed(100);
+        s.height = fixed(100);
+        s.direction = Direction::Stack;
+        s.align = c.align;
+        s.justify = c.justify;
+        t.open(s);
+        std::int32_t under = t.box(fixed(20), fixed(20));
+        std::int32_t over = t.box(fixed(20), fixed(20));
+        end_container(t.ctx);
+        t.solve();
+        for (std::int32_t child : {under, over}) {  // stacked: both in the same place
+            EXPECT_FLOAT_EQ(t.node(child).x, c.x) << int(c.align) << "/" << int(c.justify);
+            EXPECT_FLOAT_EQ(t.node(child).y, c.y) << int(c.align) << "/" << int(c.justify);
+        }
     }
 }
 

@@ -261,6 +261,10 @@ TEST(TextEdit, undo_redo_and_dropping_the_redo_branch) {
     f.key(kKeyZ, kCtrl | kShift);
     EXPECT_EQ(f.text, "ab");
     EXPECT_EQ(f.state.cursor, 2u);
+    // Past the newest snapshot there is nothing to redo.
+    EXPECT_FALSE(f.key(kKeyZ, kCtrl | kShift).changed);
+    EXPECT_EQ(f.text, "ab");
+    EXPECT_EQ(f.state.undo_position, 1u);
     f.type("c");
     EXPECT_EQ(f.state.undo.size(), 2u); // the redo entry gave way
     EXPECT_FALSE(f.key(kKeyY, kCtrl).changed);

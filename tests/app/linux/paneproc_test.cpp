@@ -23,9 +23,10 @@ struct FakeWindow {
         woken.notify_all();
     });
 
-    // Drains until `done` says stop or ten seconds pass.
+    // Drains until `done` says stop or ten seconds pass; a wake-up for
+    // output takes what waits in the pane's buffer.
     template <class Done>
-    bool drain(std::string& output, int& exits, Done done) {
+    bool drain(term::PaneOutputBuffer& buffer, std::string& output, int& exits, Done done) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
             {
@@ -36,7 +37,8 @@ struct FakeWindow {
             while (auto event = channel.events.try_receive()) {
                 if (auto* out = std::get_if<app::PaneOutput>(&*event)) {
                     EXPECT_EQ(out->pane, 41u);
-                    output += out->bytes;
+                    EXPECT_TRUE(out->bytes.empty());
+                    buffer.take(output, 1 << 20);
                 } else if (auto* exit = std::get_if<app::PaneExited>(&*event)) {
                     EXPECT_EQ(exit->pane, 41u);
                     ++exits;
@@ -71,7 +73,7 @@ TEST(PaneProgram, output_and_exit_reach_the_ui_thread) {
     std::snprintf(expected, sizeof expected, "xterm-256color/%x-41", plat::own_process_id());
     std::string output;
     int exits = 0;
-    EXPECT_TRUE(window.drain(output, exits, [&] { return exits == 1 && output.find(expected) != std::string::npos; }))
+    EXPECT_TRUE(window.drain(*pane->output.get(), output, exits, [&] { return exits == 1 && output.find(expected) != std::string::npos; }))
         << output << " wants " << expected;
 }
 
@@ -82,7 +84,7 @@ TEST(PaneProgram, closing_the_pane_ends_the_program) {
     std::string output;
     int exits = 0;
     pane->console.close();
-    ASSERT_TRUE(window.drain(output, exits, [&] { return exits == 1; }));
+    ASSERT_TRUE(window.drain(*pane->output.get(), output, exits, [&] { return exits == 1; }));
 }
 
 TEST(PaneProgram, a_missing_shell_is_reported_and_starts_nothing) {

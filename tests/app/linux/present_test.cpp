@@ -40,11 +40,25 @@ TEST_F(Presenting, the_software_setting_presents_without_a_renderer) {
 TEST_F(Presenting, a_gpu_that_starts_presents_cpu_frames_and_stays_on) {
     app::Presenter presenter = app::start_presenter(window, app::GpuUse::AnyAdapter);
     ASSERT_EQ(presenter.mode, app::PresentMode::Gpu) << app::take_present_notice(presenter);
-    EXPECT_TRUE(app::present_frame(presenter, window, frame, kWidth, kHeight, {0, 0, 4, 4}));
-    EXPECT_TRUE(app::present_frame(presenter, window, frame, kWidth / 2, kHeight, {0, 0, 4, 4}));
+    // Only the dirty part crosses to the device, but all of a frame of a new size.
+    struct Step {
+        std::int32_t width;
+        app::Rect dirty;
+        std::uint64_t sent;
+    };
+    const Step steps[] = {
+        {kWidth, {0, 0, 4, 4}, std::uint64_t(kWidth) * kHeight},
+        {kWidth, {10, 20, 4, 3}, 12},
+        {kWidth, {kWidth - 2, kHeight - 2, 10, 10}, 4},  // cut to the frame
+        {kWidth, {-50, -50, 10, 10}, 0},
+        {kWidth / 2, {0, 0, 4, 4}, std::uint64_t(kWidth / 2) * kHeight},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = presenter.renderer->frame_texels_sent();
+        EXPECT_TRUE(app::present_frame(presenter, window, frame, step.width, kHeight, step.dirty));
+        EXPECT_EQ(presenter.renderer->frame_texels_sent() - before, step.sent) << step.dirty.x << "," << step.dirty.y;
+    }
     EXPECT_EQ(presenter.mode, app::PresentMode::Gpu);
-    EXPECT_TRUE(presenter.frame_image.commands.empty());  // each frame's image goes once drawn
-    EXPECT_TRUE(presenter.frame_image.bitmaps.empty());
     EXPECT_EQ(app::take_present_notice(presenter), "");
 }
 

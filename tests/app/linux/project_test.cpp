@@ -16,6 +16,12 @@
 namespace fs = std::filesystem;
 using Clock = app::Project::Clock;
 
+namespace app {
+void PrintTo(const ProjectToast& toast, std::ostream* out) {
+    *out << "{\"" << toast.title << "\", \"" << toast.detail << "\", " << toast.level << "}";
+}
+}  // namespace app
+
 namespace {
 
 struct Window {
@@ -176,34 +182,42 @@ TEST(ProjectOpen, an_unreadable_file_is_never_written_over) {
 }
 
 TEST(ProjectOpen, a_session_opens_at_most_twenty_four_terminals) {
-    fs::path root = fresh_folder("many");
-    fs::path folder = root / "p";
-    fs::create_directories(folder);
-    core::Workspace record = core::new_workspace(core::path_to_utf8(folder));
-    for (int i = 0; i < 30; ++i) {
-        core::CanvasNode node;
-        node.n = 1;  // all the same: made distinct at open
-        node.w = 100;
-        node.h = 100;
-        node.name = "T" + std::to_string(i);
-        record.sessions[0].nodes.push_back(node);
-    }
-    ASSERT_TRUE(core::save_workspace(record));
+    struct Case {
+        int listed;
+        std::vector<app::ProjectToast> toasts;
+    };
+    const Case cases[] = {
+        {24, {}},
+        {30, {{"Only 24 terminals opened", "It lists 30 terminals; the first 24 opened.", 3}}},
+    };
+    for (const Case& c : cases) {
+        fs::path root = fresh_folder("many-" + std::to_string(c.listed));
+        fs::path folder = root / "p";
+        fs::create_directories(folder);
+        core::Workspace record = core::new_workspace(core::path_to_utf8(folder));
+        for (int i = 0; i < c.listed; ++i) {
+            core::CanvasNode node;
+            node.n = 1;  // all the same: made distinct at open
+            node.w = 100;
+            node.h = 100;
+            node.name = "T" + std::to_string(i);
+            record.sessions[0].nodes.push_back(node);
+        }
+        ASSERT_TRUE(core::save_workspace(record));
 
-    Window window(root / "settings");
-    app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
-    ASSERT_EQ(window.app.panes.size(), 24u);
-    EXPECT_EQ(window.app.panes[23].title, "T23");
-    ASSERT_EQ(window.project.toasts.size(), 1u);
-    EXPECT_EQ(window.project.toasts[0],
-              (app::ProjectToast{"Only 24 terminals opened", "It lists 30 terminals; the first 24 opened.", 3}));
-    ASSERT_TRUE(window.settle());
-    auto saved = core::load_workspace(core::path_to_utf8(folder));
-    ASSERT_EQ(saved.workspace.sessions[0].nodes.size(), 24u);
-    std::set<std::uint64_t> numbers;
-    for (const auto& node : saved.workspace.sessions[0].nodes) numbers.insert(node.n);
-    EXPECT_EQ(numbers.size(), 24u);
-    fs::remove_all(root);
+        Window window(root / "settings");
+        app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        ASSERT_EQ(window.app.panes.size(), 24u) << c.listed;
+        EXPECT_EQ(window.app.panes[23].title, "T23") << c.listed;
+        EXPECT_EQ(window.project.toasts, c.toasts) << c.listed;
+        ASSERT_TRUE(window.settle()) << c.listed;
+        auto saved = core::load_workspace(core::path_to_utf8(folder));
+        ASSERT_EQ(saved.workspace.sessions[0].nodes.size(), 24u) << c.listed;
+        std::set<std::uint64_t> numbers;
+        for (const auto& node : saved.workspace.sessions[0].nodes) numbers.insert(node.n);
+        EXPECT_EQ(numbers.size(), 24u) << c.listed;
+        fs::remove_all(root);
+    }
 }
 
 TEST(ProjectOpen, closing_saves_and_returns_to_the_start_page) {

@@ -78,10 +78,11 @@ TEST_F(LinuxEvents, PlainTypingArrivesAsTextAndSpaceOnlyAsAKey) {
     push_key(SDLK_SPACE, KMOD_NONE);
     push_text(" ");
     push_key(SDLK_RETURN, KMOD_NONE);
-    push_key(SDLK_F5, KMOD_NONE);
+    push_key(SDLK_F5, KMOD_NONE);  // function keys are keys too
+    push_key(SDLK_F12, KMOD_LCTRL);
     push_key(SDLK_LSHIFT, KMOD_LSHIFT);
     EXPECT_EQ(loop_events(), (std::vector<std::string>{"mods ---", "text a", "mods ---", "key 4", "mods ---", "key 0",
-                                                       "mods ---", "mods S--"}));
+                                                       "mods ---", "key 19", "mods -C-", "key 26", "mods S--"}));
 }
 
 TEST_F(LinuxEvents, AltGrTextAndInputMethodText) {

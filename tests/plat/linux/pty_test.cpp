@@ -2,24 +2,51 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
+#include <vector>
 
 namespace {
 
+constexpr auto kStepDeadline = std::chrono::seconds(20);
+
+// Runs one blocking step (a read or a wait on the pane) on a thread of its
+// own. Neither can be called off from here, so a step that outlives its
+// deadline fails the test and ends the test program rather than hang it.
+template <class Step>
+auto within_deadline(const char* what, Step step) {
+    std::packaged_task<std::invoke_result_t<Step>()> task(std::move(step));
+    auto result = task.get_future();
+    std::thread runner(std::move(task));
+    if (result.wait_for(kStepDeadline) == std::future_status::timeout) {
+        ADD_FAILURE() << what << " did not finish within " << kStepDeadline.count() << " s";
+        std::fflush(stdout);
+        std::_Exit(EXIT_FAILURE);
+    }
+    runner.join();
+    return result.get();
+}
+
 // Reads the pane's output until `needle` appears or the output ends.
 std::string read_until(plat::PaneOutput& output, const std::string& needle) {
-    std::string seen;
-    char buffer[4096];
-    while (seen.find(needle) == std::string::npos) {
-        std::size_t n = output.read(buffer, sizeof buffer);
-        if (n == 0) break;
-        seen.append(buffer, n);
-    }
-    return seen;
+    return within_deadline(("reading the pane's output up to \"" + needle + "\"").c_str(), [&] {
+        std::string seen;
+        char buffer[4096];
+        while (seen.find(needle) == std::string::npos) {
+            std::size_t n = output.read(buffer, sizeof buffer);
+            if (n == 0) break;
+            seen.append(buffer, n);
+        }
+        return seen;
+    });
 }
 
 bool alive(pid_t pid) {
@@ -61,9 +88,8 @@ TEST(LinuxPty, runs_a_shell_that_reads_input_resizes_and_ends_with_its_tree) {
     pid_t background = static_cast<pid_t>(std::stol(seen.substr(at + 3)));
     EXPECT_TRUE(alive(background));
 
-    std::thread waiter([&] { pane.process.wait(); });
     pane.console.close();
-    waiter.join();
+    within_deadline("the shell's end after its console closed", [&] { return pane.process.wait(); });
     for (int i = 0; i < 100 && alive(background); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(alive(background));
     EXPECT_EQ(pane.output.read(nullptr, 0), 0u);
@@ -72,10 +98,20 @@ TEST(LinuxPty, runs_a_shell_that_reads_input_resizes_and_ends_with_its_tree) {
 TEST(LinuxPty, exit_code_and_missing_programs) {
     plat::PaneLaunch launch;
     launch.program = "/bin/sh";
-    launch.args = {"-c", "exit 7"};
-    auto opened = plat::open_pseudo_console(launch);
-    ASSERT_TRUE(opened) << opened.error();
-    EXPECT_EQ(opened->process.wait(), 7);
+    struct Case {
+        const char* script;
+        int code;
+    };
+    const Case cases[] = {
+        {"exit 7", 7},
+        {"kill -TERM $$", 128 + SIGTERM},  // ended by a signal
+    };
+    for (const Case& c : cases) {
+        launch.args = {"-c", c.script};
+        auto opened = plat::open_pseudo_console(launch);
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_EQ(within_deadline(c.script, [&] { return opened->process.wait(); }), c.code) << c.script;
+    }
 
     launch.program = "no-such-program-anywhere";
     auto missing = plat::open_pseudo_console(launch);
@@ -116,7 +152,161 @@ TEST(LinuxPty, pane_job_ends_what_outlives_the_wait) {
     launch.args = {"-c", "trap '' HUP TERM; sleep 1000"};
     auto opened = plat::open_pseudo_console(launch);
     ASSERT_TRUE(opened) << opened.error();
+    std::thread waiter([&] { plat::wait_pane_job(std::chrono::milliseconds(50)); });
+    // Ends only because the job ended the program.
+    EXPECT_EQ(within_deadline("the program's end by the pane job", [&] { return opened->process.wait(); }), 128 + SIGKILL);
+    waiter.join();
+}
+
+// Polls the pane's activity until `done` holds for it, at most five seconds.
+template <typename Done>
+plat::PaneActivity activity_when(const plat::PaneConsole& console, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    plat::PaneActivity now = console.activity();
+    while (!done(now) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        now = console.activity();
+    }
+    return now;
+}
+
+TEST(LinuxPty, activity_names_the_foreground_program_and_the_newest_child) {
+    plat::PaneLaunch launch;
+    launch.program = "sh";
+    launch.args = {"-i"};
+    launch.env = {{"PS1", "$ "}};
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    plat::PaneProcess pane = std::move(*opened);
+    read_until(pane.output, "$ ");
+    EXPECT_FALSE(pane.console.activity().foreground) << "the shell itself has the terminal";
+
+    ASSERT_TRUE(pane.input.write("sleep 30\n"));
+    plat::PaneActivity running = activity_when(pane.console, [](const plat::PaneActivity& a) { return a.foreground; });
+    ASSERT_TRUE(running.foreground) << "no foreground program within 5 s";
+    EXPECT_EQ(*running.foreground, "sleep");
+    EXPECT_EQ(running.newest_child, "sleep");
+
+    ASSERT_TRUE(pane.input.write("\x03"));
+    plat::PaneActivity back = activity_when(pane.console, [](const plat::PaneActivity& a) { return !a.foreground; });
+    EXPECT_FALSE(back.foreground) << "the interrupted program still has the terminal after 5 s";
+
+    ASSERT_TRUE(pane.input.write("sleep 31 &\n"));
+    plat::PaneActivity job = activity_when(pane.console, [](const plat::PaneActivity& a) { return a.newest_child; });
+    EXPECT_EQ(job.newest_child, "sleep");
+    EXPECT_FALSE(job.foreground) << "a background job does not take the terminal";
+
+    plat::PaneConsole closed;
+    EXPECT_FALSE(closed.activity().foreground);
+    EXPECT_FALSE(closed.activity().newest_child);
+}
+
+namespace {
+
+// Five ways a pane's program starts a child meant to outlive the pane.
+constexpr const char* kEscaperNames[] = {"&", "nohup", "setsid", "trap '' HUP", "double fork"};
+
+std::string escaper_script(const std::string& pids) {
+    return "sh -c \"echo 0 \\$\\$ >> " + pids + "; exec sleep 1000\" &\n"
+           "nohup sh -c \"echo 1 \\$\\$ >> " + pids + "; exec sleep 1000\" >/dev/null 2>&1 &\n"
+           "setsid sh -c \"echo 2 \\$\\$ >> " + pids + "; exec sleep 1000\" &\n"
+           "sh -c \"trap '' HUP; echo 3 \\$\\$ >> " + pids + "; exec sleep 1000\" &\n"
+           "sh -c \"sh -c 'echo 4 \\$\\$ >> " + pids + "; exec sleep 1000' &\" &\n"
+           "sleep 1000\n";
+}
+
+// The five children's ids, once each has written its line (10 s at most).
+std::vector<pid_t> wait_for_escapers(const std::string& pids) {
+    std::vector<pid_t> found(5, 0);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        std::ifstream in(pids);
+        int which = 0;
+        long pid = 0;
+        int seen = 0;
+        while (in >> which >> pid)
+            if (which >= 0 && which < 5) found[static_cast<std::size_t>(which)] = static_cast<pid_t>(pid), ++seen;
+        if (seen >= 5 || std::chrono::steady_clock::now() > give_up) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The names of the children still alive 5 s after the pane was ended.
+std::string survivors(const std::vector<pid_t>& pids) {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string alive_names;
+    for (;;) {
+        alive_names.clear();
+        for (std::size_t i = 0; i < pids.size(); ++i)
+            if (alive(pids[i])) alive_names += std::string(alive_names.empty() ? "" : ", ") + kEscaperNames[i];
+        if (alive_names.empty() || std::chrono::steady_clock::now() > give_up) return alive_names;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+class EscapingChildren : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pids_ = ::testing::TempDir() + "/tessaloo-escapers-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove(pids_);
+    }
+    void TearDown() override {
+        for (pid_t pid : started_)
+            if (pid > 0 && alive(pid)) ::kill(pid, SIGKILL);
+        std::filesystem::remove(pids_);
+    }
+    plat::PaneLaunch launch() const {
+        plat::PaneLaunch l;
+        l.program = "/bin/sh";
+        l.args = {"-c", escaper_script(pids_)};
+        return l;
+    }
+    std::vector<pid_t> started() {
+        started_ = wait_for_escapers(pids_);
+        for (std::size_t i = 0; i < started_.size(); ++i)
+            EXPECT_TRUE(started_[i] > 0 && alive(started_[i])) << kEscaperNames[i] << " did not start";
+        return started_;
+    }
+
+    std::string pids_;
+    std::vector<pid_t> started_;
+};
+
+TEST_F(EscapingChildren, none_outlives_closing_its_pane) {
+    auto opened = plat::open_pseudo_console(launch());
+    ASSERT_TRUE(opened) << opened.error();
+    auto pids = started();
+    std::thread waiter([&] { opened->process.wait(); });
+    opened->console.close();
+    waiter.join();
+    EXPECT_EQ(survivors(pids), "");
+}
+
+TEST_F(EscapingChildren, none_outlives_the_pane_job_at_quit) {
+    auto opened = plat::open_pseudo_console(launch());
+    ASSERT_TRUE(opened) << opened.error();
+    auto pids = started();
     std::thread waiter([&] { opened->process.wait(); });
     plat::wait_pane_job(std::chrono::milliseconds(50));
-    waiter.join();  // returns only because the job ended the program
+    waiter.join();
+    EXPECT_EQ(survivors(pids), "");
 }
+
+TEST_F(EscapingChildren, none_outlives_the_program_killed_outright) {
+    // The program is a child process here, so that it can be killed with -9.
+    pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        auto opened = plat::open_pseudo_console(launch());
+        if (!opened) ::_exit(1);
+        for (;;) ::pause();
+    }
+    auto pids = started();
+    ::kill(program, SIGKILL);
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    EXPECT_EQ(survivors(pids), "");
+}
+
+}  // namespace

@@ -53,6 +53,8 @@ TEST(TextShape, emoji_sequences_are_one_colour_glyph) {
         {"\U0001F44D", "thumbs up"},
         {"\U0001F44D\U0001F3FD", "with a skin tone"},
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "a family joined by ZWJ"},
+        // a symbol that the monospace font has too, asked for in its emoji form
+        {"\u2764\uFE0F", "a heart with VS16"},
     };
     for (const Case& c : cases) {
         const plat::ShapedText s = shaped(c.text, 24);

@@ -1,39 +1,255 @@
 #include "plat/pty.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cwctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
-// wine's pseudo-console starts the child, but its output may never come back
-// through the pipe; then the test reports itself skipped instead of failing.
-TEST(WindowsPty, runs_cmd_and_reads_its_output) {
-    plat::PaneLaunch launch;
-    launch.program = "cmd";
-    launch.args = {"/c", "echo tessaloo-pane-ok"};
-    auto opened = plat::open_pseudo_console(launch);
-    ASSERT_TRUE(opened) << opened.error();
-    plat::PaneProcess pane = std::move(*opened);
+#include "core/path.h"
+#include "plat/paths.h"
+#include "plat/win32/program_lookup.h"
+#include "tests/plat/win32/wine.h"
 
-    std::atomic<bool> done{false};
+namespace fs = std::filesystem;
+
+namespace {
+
+// A pane's program with its exit code read on a thread of its own, so a test
+// can tell whether it still runs.
+struct WatchedPane {
+    plat::PaneProcess pane;
+    std::atomic<bool> ended{false};
+    std::atomic<int> code{-1};
+    std::thread waiter;
+
+    explicit WatchedPane(plat::PaneProcess opened) : pane(std::move(opened)) {
+        waiter = std::thread([this] {
+            code = pane.process.wait();
+            ended = true;
+        });
+    }
+    ~WatchedPane() {
+        if (!ended) plat::wait_pane_job(std::chrono::nanoseconds(0));
+        if (waiter.joinable()) waiter.join();
+    }
+    bool ends_within(std::chrono::milliseconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!ended && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ended;
+    }
+};
+
+fs::path scratch(const char* name) {
+    fs::path dir = fs::temp_directory_path() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Runs a program in a pseudo-console and reads its output until `marker`
+// shows or the program has ended and a few seconds passed.
+bool output_shows(plat::PaneLaunch launch, const std::string& marker, int* exit_code = nullptr) {
+    auto opened = plat::open_pseudo_console(launch);
+    EXPECT_TRUE(opened) << opened.error();
+    if (!opened) return false;
+    std::atomic<bool> found{false};
     std::string seen;
     std::thread reader([&] {
         char buffer[4096];
-        for (;;) {
-            std::size_t n = pane.output.read(buffer, sizeof buffer);
-            if (n == 0) break;
+        for (std::size_t n; (n = opened->output.read(buffer, sizeof buffer)) > 0;) {
             seen.append(buffer, n);
-            if (seen.find("tessaloo-pane-ok") != std::string::npos) break;
+            if (seen.find(marker) != std::string::npos) break;
         }
-        done = true;
+        found = seen.find(marker) != std::string::npos;
     });
-    int code = pane.process.wait();
-    EXPECT_EQ(code, 0);
-    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    pane.console.close();  // ends the output, so the reader returns
+    int code = opened->process.wait();
+    if (exit_code) *exit_code = code;
+    for (int i = 0; i < 300 && !found; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    opened->console.close();  // ends the output, so the reader returns
     reader.join();
-    if (seen.find("tessaloo-pane-ok") == std::string::npos)
-        GTEST_SKIP() << "the pseudo-console gave no output back (wine does not pass it through)";
-    SUCCEED();
+    return found;
+}
+
+fs::path own_shell() { return core::path_from_utf8(plat::program_path()).parent_path() / "tessaloo_shell.exe"; }
+
+void touch(const fs::path& file) { std::ofstream(file) << "x"; }
+
+std::string system_folder() {
+    wchar_t buffer[MAX_PATH];
+    UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+    return core::path_to_utf8(fs::path(std::wstring(buffer, n)));
+}
+
+}  // namespace
+
+TEST(WindowsPty, the_output_of_cmd_comes_back) {
+    plat::PaneLaunch launch;
+    launch.program = "cmd";
+    launch.args = {"/c", "echo tessaloo-pane-ok"};
+    int code = -1;
+    bool shown = output_shows(launch, "tessaloo-pane-ok", &code);
+    EXPECT_EQ(code, 0);
+    // wine gives a program in a pseudo-console null standard handles, and cmd
+    // writes to those; Windows gives it the console's.
+    if (!shown) {
+        ASSERT_TRUE(running_under_wine()) << "cmd's output did not come back through the pseudo-console";
+        GTEST_SKIP() << "cmd's output did not come back: wine starts it in a pseudo-console without standard handles";
+    }
+}
+
+TEST(WindowsPty, the_output_of_the_own_shell_comes_back) {
+    if (!fs::exists(own_shell())) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
+    plat::PaneLaunch launch;
+    launch.program = core::path_to_utf8(own_shell());
+    launch.args = {"-c", "echo tessaloo-pane-ok"};
+    int code = -1;
+    EXPECT_TRUE(output_shows(launch, "tessaloo-pane-ok", &code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST(WindowsPty, reports_the_exit_code_of_the_pane_program) {
+    for (int expected : {0, 42, 255}) {
+        plat::PaneLaunch launch;
+        launch.program = "cmd";
+        launch.args = {"/c", "exit " + std::to_string(expected)};
+        auto opened = plat::open_pseudo_console(launch);
+        ASSERT_TRUE(opened) << opened.error();
+        WatchedPane pane(std::move(*opened));
+        ASSERT_TRUE(pane.ends_within(std::chrono::seconds(20))) << "cmd /c exit " << expected << " did not end";
+        EXPECT_EQ(pane.code, expected);
+    }
+}
+
+// The pane job has no limits: a live program runs on until the quit
+// sequence's deadline, when ending the job (the attribute it was started
+// with) ends it with code 1.
+TEST(WindowsPty, the_pane_job_ends_a_live_program_at_the_deadline) {
+    plat::PaneLaunch launch;
+    launch.program = "ping";  // about a second an echo, with no console needed
+    launch.args = {"-n", "60", "127.0.0.1"};
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    WatchedPane pane(std::move(*opened));
+    EXPECT_FALSE(pane.ends_within(std::chrono::milliseconds(800))) << "ping ended by itself";
+    auto before = std::chrono::steady_clock::now();
+    plat::wait_pane_job(std::chrono::milliseconds(300));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
+    ASSERT_TRUE(pane.ends_within(std::chrono::seconds(10))) << "the job's end did not end ping";
+    EXPECT_EQ(pane.code, 1);
+}
+
+// The own shell in a pane finds a console to talk to, waits at its prompt and
+// runs what is typed into the pane.
+TEST(WindowsPty, the_own_shell_stays_at_its_prompt_and_runs_typed_lines) {
+    if (!fs::exists(own_shell())) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
+    plat::PaneLaunch launch;
+    launch.program = core::path_to_utf8(own_shell());
+    launch.args = {"--tessaloo"};
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    WatchedPane pane(std::move(*opened));
+    std::thread drain([&] {  // the console host blocks when its output is not read
+        char buffer[4096];
+        while (pane.pane.output.read(buffer, sizeof buffer) > 0) {
+        }
+    });
+    EXPECT_FALSE(pane.ends_within(std::chrono::milliseconds(1500)))
+        << "the shell ended at once with code " << pane.code;
+    EXPECT_TRUE(pane.pane.input.write("exit 3\r"));
+    EXPECT_TRUE(pane.ends_within(std::chrono::seconds(20))) << "the typed line did not end the shell";
+    EXPECT_EQ(pane.code, 3);
+    pane.pane.console.close();
+    drain.join();
+}
+
+TEST(WindowsPty, a_bare_name_never_runs_from_the_current_folder) {
+    fs::path here = scratch("tessaloo-pty-planted");
+    fs::copy_file(fs::path(core::path_from_utf8(system_folder())) / "cmd.exe", here / "zzshell.exe");
+    fs::path before = fs::current_path();
+    fs::current_path(here);
+    plat::PaneLaunch launch;
+    launch.program = "zzshell";
+    launch.args = {"/c", "exit 9"};
+    launch.env = {{"PATH", system_folder()}};
+    auto opened = plat::open_pseudo_console(launch);
+    fs::current_path(before);
+    ASSERT_FALSE(opened) << "the copy in the current folder ran";
+    EXPECT_EQ(opened.error(), "Can't find the program \"zzshell\" on PATH.");
+    std::error_code ec;
+    fs::remove_all(here, ec);
+}
+
+TEST(ProgramLookup, searches_the_path_with_pathext_in_order) {
+    fs::path a = scratch("tessaloo-lookup-a"), b = scratch("tessaloo-lookup-b");
+    touch(b / "pwsh.exe");
+    touch(a / "tool.cmd");
+    touch(b / "tool.com");
+    touch(a / "tool.old");
+    fs::create_directories(a / "dir.exe");
+    touch(b / "dir.exe.exe");
+    touch(b / "dir.exe");
+    const std::wstring path = a.wstring() + L"; \"" + b.wstring() + L"\";;.";
+    struct Case {
+        const wchar_t* name;
+        std::wstring extensions;
+        std::optional<std::wstring> found;
+    };
+    const Case cases[] = {
+        {L"pwsh", L".COM;.EXE", (b / "pwsh.exe").wstring()},
+        {L"tool", L".COM;.EXE;.BAT;.CMD", (a / "tool.cmd").wstring()},  // the first folder wins
+        {L"tool", L".EXE;.COM", (b / "tool.com").wstring()},
+        {L"tool.old", L".EXE", (a / "tool.old").wstring()},  // an extension is kept as given
+        {L"tool", L"", (a / "tool.cmd").wstring()},           // the default list
+        {L"dir.exe", L".EXE", (b / "dir.exe").wstring()},     // a folder is no program
+        {L"missing", L".EXE", std::nullopt},
+        {L"sub\\pwsh.exe", L".EXE", std::nullopt},            // not a bare name
+    };
+    // The file system keeps the case of the names; the match may not.
+    const auto folded = [](std::optional<std::wstring> p) {
+        if (p) std::transform(p->begin(), p->end(), p->begin(), std::towlower);
+        return p;
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(folded(plat::win32::find_program(c.name, path, c.extensions)), folded(c.found))
+            << core::path_to_utf8(fs::path(c.name)) << " with " << core::path_to_utf8(fs::path(c.extensions));
+
+    // A relative entry (here ".") is never searched, even in its own folder.
+    fs::path before = fs::current_path();
+    fs::current_path(b);
+    EXPECT_EQ(plat::win32::find_program(L"pwsh", L".", L".EXE"), std::nullopt);
+    fs::current_path(before);
+    std::error_code ec;
+    fs::remove_all(a, ec);
+    fs::remove_all(b, ec);
+}
+
+TEST(WindowsPty, activity_names_the_program_the_shell_started) {
+    plat::PaneLaunch launch;
+    launch.program = "cmd";
+    launch.args = {"/c", "cmd /c ping -n 30 127.0.0.1 >nul"};
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    plat::PaneProcess pane = std::move(*opened);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    plat::PaneActivity activity = pane.console.activity();
+    while (!activity.newest_child && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        activity = pane.console.activity();
+    }
+    ASSERT_TRUE(activity.newest_child) << "the shell started no program within 5 s";
+    std::string name = *activity.newest_child;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(name, "cmd") << "the console hosts are not counted, and .exe is dropped";
+    EXPECT_EQ(activity.foreground, activity.newest_child);
+    pane.console.close();
+    EXPECT_FALSE(pane.console.activity().newest_child) << "a closed console runs nothing";
 }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "plat/textshape.h"
+#include "tests/plat/win32/wine.h"
 
 namespace {
 
@@ -15,12 +15,10 @@ const plat::TextStyle kStyle{20, false, false, 0xFFFFFF};
 
 bool engine_here() {
     auto probe = plat::render_text("a", kStyle, 16, 16);
-    if (!probe && probe.error() == plat::TextFailure::Unavailable) {
-        std::printf("no DirectWrite here: callers use their own glyphs\n");
-        return false;
-    }
-    return true;
+    return probe || probe.error() != plat::TextFailure::Unavailable;
 }
+
+constexpr const char* kNoEngine = "DirectWrite cannot start here: callers use their own glyphs";
 
 TEST(TextShape, boxes_out_of_range_fail_before_anything_draws) {
     for (auto [w, h] : {std::pair{5000, 20}, {100, 0}, {0, 10}, {100, 2000}}) {
@@ -31,10 +29,12 @@ TEST(TextShape, boxes_out_of_range_fail_before_anything_draws) {
 }
 
 TEST(TextShape, a_line_shapes_into_glyphs) {
-    if (!engine_here()) return;
+    if (!engine_here()) GTEST_SKIP() << kNoEngine;
     auto shaped = plat::shape_text("abc", kStyle);
-    // Wine's text layout refuses to draw to a renderer of ours (E_FAIL).
-    if (!shaped) GTEST_SKIP() << "DirectWrite is here but its text layout does not draw";
+    if (!shaped) {
+        ASSERT_TRUE(running_under_wine()) << "DirectWrite is here but its text layout does not draw";
+        GTEST_SKIP() << "wine's DirectWrite text layout refuses to draw to a renderer of ours (E_FAIL)";
+    }
     ASSERT_EQ(shaped->glyphs.size(), 3u);
     EXPECT_EQ(shaped->glyphs[2].cluster, 2u);
     for (const plat::ShapedGlyph& g : shaped->glyphs) EXPECT_GT(g.advance, 0);
@@ -42,10 +42,12 @@ TEST(TextShape, a_line_shapes_into_glyphs) {
 }
 
 TEST(TextShape, a_line_renders_centred) {
-    if (!engine_here()) return;
+    if (!engine_here()) GTEST_SKIP() << kNoEngine;
     auto box = plat::render_text("abc", {20, false, false, 0xFF0000}, 100, 30);
-    // Wine without its fonts draws no ink, which is reported as a failure.
-    if (!box) GTEST_SKIP() << "DirectWrite is here but draws no text";
+    if (!box) {
+        ASSERT_TRUE(running_under_wine()) << "DirectWrite is here but draws no text";
+        GTEST_SKIP() << "wine's DirectWrite draws no ink for this text (wine without its own fonts)";
+    }
     ASSERT_EQ(box->pixels.size(), 100u * 30u);
     std::int32_t lo = 100, hi = -1;
     for (std::int32_t y = 0; y < 30; ++y)

@@ -415,4 +415,38 @@ TEST_F(Gpu, an_off_screen_device_draws_the_same_frame) {
     EXPECT_TRUE((*device)->read_pixels({kWidth - 4, 0, 8, 8}).empty());
 }
 
+TEST_F(Gpu, hardware_only_refuses_an_opengl_driver_that_rasterises_on_the_cpu) {
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    auto allowed = plat::open_gpu(window, {true});
+    const std::string description = allowed ? (*allowed)->description() : std::string();
+    allowed = std::unexpected(std::string());  // one renderer a window: this one goes first
+    auto refused = plat::open_gpu(window, {false});
+    unsetenv("SDL_RENDER_DRIVER");
+    if (description.empty()) GTEST_SKIP() << "no OpenGL renderer starts here";
+    if (!plat::names_software_rasteriser(description))
+        GTEST_SKIP() << "OpenGL runs on a hardware GPU here: " << description;
+    ASSERT_FALSE(refused.has_value()) << (*refused)->description();
+    EXPECT_NE(refused.error().find("software rasteriser"), std::string::npos) << refused.error();
+}
+
+TEST_F(Gpu, cpu_frames_send_only_their_dirty_part_and_keep_the_rest) {
+    auto store = std::make_shared<render::SoftwareRenderer>(1);
+    render::WindowRenderer renderer({}, store, render::GpuChoice::AnyAdapter);
+    ASSERT_TRUE(renderer.on_gpu()) << renderer.take_notice();
+    constexpr std::int32_t w = 16, h = 8;
+    std::vector<std::uint32_t> first(std::size_t(w) * h, 0x00112233), second(std::size_t(w) * h, 0x00445566);
+    renderer.show_pixels(first, w, h, {0, 0, 1, 1});  // a new frame texture takes all of the frame
+    EXPECT_EQ(renderer.frame_texels_sent(), std::uint64_t(w) * h);
+    renderer.show_pixels(second, w, h, {4, 2, 3, 2});
+    EXPECT_EQ(renderer.frame_texels_sent(), std::uint64_t(w) * h + 6);
+    ASSERT_TRUE(renderer.on_gpu());
+    const std::vector<std::uint32_t> shown = renderer.device()->read_pixels({0, 0, w, h});
+    ASSERT_EQ(shown.size(), std::size_t(w) * h);
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x) {
+            const bool inside = x >= 4 && x < 7 && y >= 2 && y < 4;
+            EXPECT_EQ(shown[std::size_t(y) * w + x], inside ? 0xFF445566u : 0xFF112233u) << x << "," << y;
+        }
+}
+
 }  // namespace

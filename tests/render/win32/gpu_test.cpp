@@ -1,15 +1,16 @@
-// The Direct3D path under this system, off-screen (test runs have no
-// display): where a device can be made, a frame drawn on it matches the
-// software renderer; where it cannot (wine without a usable driver), the
-// window renderer says why and draws in software, so a window is never left
-// blank.
+// The Direct3D path under this system, off-screen: a frame drawn on it
+// matches the software renderer, and a renderer refused its device says why
+// and draws in software, so a window is never left blank.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <windows.h>
+
 #include "plat/gpu.h"
+#include "plat/win32/window_state.h"
 #include "render/gpu.h"
 
 namespace {
@@ -47,43 +48,60 @@ quorl::DrawLists two_quads() {
     return lists;
 }
 
-TEST(Gpu, draws_on_direct3d_or_falls_back_to_software) {
-    const plat::WindowHandle window{};
-    const quorl::DrawLists lists = two_quads();
+struct Scene {
+    quorl::DrawLists lists = two_quads();
     quorl::FrameDrawData frame;
-    frame.lists = &lists;
-    frame.pixel_width = kWidth;
-    frame.pixel_height = kHeight;
-    frame.clear_colour = 0xFF302010u;
+    std::shared_ptr<render::SoftwareRenderer> store = std::make_shared<render::SoftwareRenderer>(1);
+    std::vector<std::uint32_t> expected;
 
-    auto store = std::make_shared<render::SoftwareRenderer>(1);
-    render::WindowRenderer software(window, store, render::GpuChoice::Off);
-    software.draw(frame);
-    const std::vector<std::uint32_t> expected(software.software_pixels().begin(), software.software_pixels().end());
-    ASSERT_EQ(expected.size(), std::size_t(kWidth) * kHeight);
-
-    auto device = plat::open_gpu(window, {false});
-    if (!device) {
-        EXPECT_EQ(device.error().rfind("the GPU is unavailable: ", 0), 0u) << device.error();
-        render::WindowRenderer renderer(window, store, render::GpuChoice::Hardware);
-        EXPECT_FALSE(renderer.on_gpu());
-        EXPECT_NE(renderer.take_notice().find("unavailable"), std::string::npos);
-        renderer.draw(frame);
-        ASSERT_EQ(renderer.software_pixels().size(), expected.size());
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), renderer.software_pixels().begin()));
-        std::printf("no Direct3D device here (%s): the software fallback was taken\n", device.error().c_str());
-        return;
+    Scene() {
+        frame.lists = &lists;
+        frame.pixel_width = kWidth;
+        frame.pixel_height = kHeight;
+        frame.clear_colour = 0xFF302010u;
+        render::WindowRenderer software(plat::WindowHandle{}, store, render::GpuChoice::Off);
+        software.draw(frame);
+        expected.assign(software.software_pixels().begin(), software.software_pixels().end());
     }
+};
+
+TEST(Gpu, a_frame_drawn_on_direct3d_matches_the_software_renderer) {
+    Scene scene;
+    ASSERT_EQ(scene.expected.size(), std::size_t(kWidth) * kHeight);
+    auto device = plat::open_gpu(plat::WindowHandle{}, {false});
+    if (!device) GTEST_SKIP() << "no Direct3D device here: " << device.error();
     std::printf("drawing with %s\n", (*device)->description().c_str());
     render::GpuFrameDrawer drawer(**device);
-    ASSERT_TRUE(drawer.draw(frame, store->slots()));
+    ASSERT_TRUE(drawer.draw(scene.frame, scene.store->slots()));
     const std::vector<std::uint32_t> drawn = (*device)->read_pixels({0, 0, kWidth, kHeight});
-    ASSERT_EQ(drawn.size(), expected.size());
+    ASSERT_EQ(drawn.size(), scene.expected.size());
     int worst = 0;
     for (std::size_t k = 0; k < drawn.size(); ++k)
         for (int shift = 0; shift < 24; shift += 8)
-            worst = std::max(worst, std::abs(int(drawn[k] >> shift & 0xFF) - int(expected[k] >> shift & 0xFF)));
+            worst = std::max(worst, std::abs(int(drawn[k] >> shift & 0xFF) - int(scene.expected[k] >> shift & 0xFF)));
     EXPECT_LE(worst, kTolerance);
+}
+
+// A window that is gone cannot get a device: the renderer says why and still
+// draws the frame, in software.
+TEST(Gpu, a_refused_device_falls_back_to_software_with_a_notice) {
+    Scene scene;
+    HWND window = CreateWindowExW(0, L"STATIC", L"gpu-test", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    const plat::WindowHandle handle = plat::win32::handle_of(window);
+    DestroyWindow(window);
+
+    auto device = plat::open_gpu(handle, {true});
+    ASSERT_FALSE(device);
+    EXPECT_EQ(device.error().rfind("the GPU is unavailable: ", 0), 0u) << device.error();
+
+    render::WindowRenderer renderer(handle, scene.store, render::GpuChoice::AnyAdapter);
+    EXPECT_FALSE(renderer.on_gpu());
+    EXPECT_NE(renderer.take_notice().find("unavailable"), std::string::npos);
+    renderer.draw(scene.frame);
+    ASSERT_EQ(renderer.software_pixels().size(), scene.expected.size());
+    EXPECT_TRUE(std::equal(scene.expected.begin(), scene.expected.end(), renderer.software_pixels().begin()));
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST_F(Exec, joiners_variables_and_expansion) {
         {"true || echo a && echo b", "b\n"},
         {"exit 3; echo no", ""},
         {"echo $UNSET x", "x\n"},
+        {"printf '[%s]' '' \"\" \"$UNSET\" x", "[][][][x]"},
+        {"echo '' \"$UNSET\" x", "  x\n"},
         {"echo -n a b; echo", "a b\n"},
         {"echo a -n", "a -n\n"},
         {"echo *.nomatch '*'", "*.nomatch *\n"},
@@ -116,6 +118,7 @@ TEST_F(Exec, pipelines_and_redirections_of_real_programs) {
         {"sort < missing.txt", "", 1},
         {"yes | head -n 2", "y\ny\n", 0},
         {"sh -c 'exit 300'", "", 44},
+        {"sh -c 'kill -TERM $$'", "", 143},
     };
     for (const Case& c : cases) {
         ShellRun r = line(c.line);

@@ -55,6 +55,8 @@ protected:
             auto until = std::chrono::steady_clock::now() + screen_wait;
             while (tmux("display-message -p -t t '#{cursor_x}'") != "3\n" && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_EQ(tmux("display-message -p -t t '#{cursor_x}'"), "3\n")
+                << "no prompt within " << screen_wait.count() << " s\n" << screen();
         } else {
             ASSERT_TRUE(wait_for("tessaloo>")) << screen();
         }

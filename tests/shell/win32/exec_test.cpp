@@ -47,6 +47,8 @@ TEST_F(WindowsRules, batch_files_get_their_arguments) {
     EXPECT_EQ(r.out, "");  // & ends nothing: it is refused by the parser
     r = line("show \"a b\" \"x&y\"");
     EXPECT_EQ(r.out, "[\"a b\"] [\"x&y\"]\r\n") << r.err;
+    r = line("show '' \"$UNSET\"");  // empty words still reach the program
+    EXPECT_EQ(r.out, "[\"\"] [\"\"]\r\n") << r.err;
     r = line("show \"100%\"");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "show: batch file arguments are invalid\n");
@@ -85,8 +87,16 @@ TEST_F(WindowsRules, builtins_pipes_and_statuses) {
     EXPECT_EQ(line("type a.txt | cat").out, "one\n");
     EXPECT_EQ(line("echo x > o.txt; cat o.txt; nosuch; echo $?").out, "x\n127\n");
     EXPECT_EQ(line("exit 7").status, 7);
+    EXPECT_EQ(line("echo '' \"$UNSET\" x").out, "  x\n");
     EXPECT_EQ(line("which del").out, "del: cmd builtin\n");
 }
 
 }  // namespace
+// The command line reaches the shell as UTF-16 and its words as UTF-8.
+TEST_F(WindowsRules, arguments_outside_the_code_page_arrive_whole) {
+    ShellRun r = line("echo caf\xC3\xA9 \xF0\x9F\x98\x80 \xE6\x97\xA5");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "caf\xC3\xA9 \xF0\x9F\x98\x80 \xE6\x97\xA5\n");
+}
+
 }  // namespace shell_test

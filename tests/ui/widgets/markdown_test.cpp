@@ -121,6 +121,7 @@ TEST(Markdown, BlocksFromLines) {
         {"|**x** [l](u)|`c`|\n|-|-|", "table(x l,c)"},
         {"||\n|-|", "table()"},
         {"a\r\nb\r\n", "p(a|\\n|b)"},
+        {"```sh\r\n  x  \r\ny\r\n```\r\nz", "code[sh](  x  \ny) p(z)"},
         {"a\rb", "p(a\rb)"},
     };
     for (const Case& c : cases) EXPECT_EQ(show(quorl::parse_markdown(c.input)), c.expected) << c.input;

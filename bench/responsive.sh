@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# Responsiveness of the program as a user runs it, beside alacritty and
+# xterm, in one run under a virtual X server of its own at 1920 x 1080:
+#   key -> changed pixels (XTest key presses, the screen polled with
+#   XGetImage), Ctrl+C while `yes` runs, frames a second during `cat` of
+#   100 MB (TESSALOO_STATS), idle CPU with 4 panes, resident memory with 1
+#   empty pane and with 8 panes of 10,000 lines, and the wall time of that
+#   `cat`. Prints one table with the ratios to alacritty.
+# $1 is a Release build folder holding tessaloo and tessaloo_shell.
+set -uo pipefail
+build=${1:?usage: responsive.sh <release build folder>}
+build=$(cd "$build" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool alacritty xterm cc; do
+  command -v "$tool" >/dev/null || { echo "responsive.sh: $tool is missing (tools/bench installs it)" >&2; exit 1; }
+done
+[[ -x "$build/tessaloo" ]] || { echo "responsive.sh: $build/tessaloo is missing" >&2; exit 1; }
+
+keys=50                # key presses timed
+idle_seconds=30        # idle CPU is measured over this long
+history_lines=10000    # lines printed into each of the 8 panes
+width=1920 height=1080
+
+work=$(mktemp -d)
+started=()
+xvfb_pid=""
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+fail() { echo "responsive.sh: $*" >&2; exit 1; }
+
+display=""
+for n in $(seq 300 340); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+done
+[[ -n "$display" ]] || fail "no free display number"
+Xvfb ":$display" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
+
+cc -O2 -o "$work/keypixels" "$here/responsive/keypixels.c" -lX11 -lXtst || fail "the key timer did not build"
+big="$work/big.txt"
+half=$((50 * 1024 * 1024))
+{ seq 1 100000000 | head -c "$half"; head -c $((half * 3 / 4 + 4096)) /dev/urandom | base64 -w 76 | head -c "$half"; } >"$big"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+wait_for() {  # wait_for SECONDS COMMAND...
+  local tries=$(($1 * 20)); shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+# Starts one instance of a terminal kind; sets term_pid and term_window.
+start_instance() {
+  local kind=$1 log=$2
+  case $kind in
+    tessaloo | tessaloo-off)
+      local dir="$work/$kind"
+      rm -rf "$dir"
+      mkdir -p "$dir/settings" "$dir/cwd" && mkdir -m 700 "$dir/runtime"
+      [[ $kind == tessaloo-off ]] && printf 'gpu = "off"\n' >"$dir/settings/config.toml"
+      (cd "$dir/cwd" && TESSALOO_DIR="$dir/settings" XDG_RUNTIME_DIR="$dir/runtime" TESSALOO_STATS=1 \
+        SDL_VIDEODRIVER=x11 exec "$build/tessaloo") >"$log" 2>&1 &
+      ;;
+    alacritty) (cd "$work" && exec alacritty -e bash --norc --noprofile) >"$log" 2>&1 & ;;
+    xterm) (cd "$work" && exec xterm -sl "$history_lines" -e bash --norc --noprofile) >"$log" 2>&1 & ;;
+  esac
+  term_pid=$!
+  started+=("$term_pid")
+  term_window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$term_pid" 2>/dev/null | head -n 1)
+  [[ -n "$term_window" ]] || fail "$kind showed no window"
+  xdotool windowmove "$term_window" 0 0 windowsize "$term_window" "$width" "$height" 2>/dev/null
+  xdotool windowfocus --sync "$term_window" 2>/dev/null
+  sleep 2  # the shell's first prompt
+}
+stop_instance() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+# The session of the newest shell under a terminal (each pane's shell leads one).
+shell_session() { pgrep -P "$1" | tail -n 1; }
+running_in() { pgrep -x -s "$1" "$2" >/dev/null; }
+type_line() { xdotool type --delay 2 "$1"; xdotool key Return; }
+
+declare -A result
+measure_kind() {
+  local kind=$1 log="$work/$1.log"
+
+  # One instance: memory at rest, keys, Ctrl+C, cat.
+  start_instance "$kind" "$log"
+  local pid=$term_pid window=$term_window session
+  session=$(shell_session "$pid")
+  [[ -n "$session" ]] || fail "$kind runs no shell"
+  sleep 1
+  result[$kind,rss1]=$(($(rss_kb "$pid") / 1024))
+  read -r result[$kind,key50] result[$kind,key90] < <("$work/keypixels" "$window" "$keys") ||
+    fail "$kind: the key timer failed"
+  xdotool key --repeat $((keys + 1)) --delay 2 BackSpace
+  sleep 0.5
+
+  type_line "yes"
+  wait_for 10 running_in "$session" yes || fail "$kind: yes did not start"
+  sleep 1
+  local start ended back
+  # The end of `yes` is watched beside the typing of the next command.
+  rm -f "$work/yes-ended"
+  (while running_in "$session" yes; do sleep 0.001; done; now_ms >"$work/yes-ended") &
+  local watcher=$!
+  start=$(now_ms)
+  xdotool key ctrl+c
+  type_line "touch $work/back-$kind"
+  wait_for 10 test -e "$work/back-$kind" || fail "$kind: the prompt did not come back"
+  back=$(now_ms)
+  wait "$watcher"
+  ended=$(cat "$work/yes-ended")
+  result[$kind,yes]=$((ended - start))
+  result[$kind,prompt]=$((back - start))
+  sleep 1
+
+  local lines_before
+  lines_before=$(wc -l <"$log")
+  type_line "/bin/cat $big"  # the program, not a shell's own cat
+  start=$(now_ms)
+  wait_for 10 running_in "$session" cat || fail "$kind: cat did not start"
+  while running_in "$session" cat; do sleep 0.01; done
+  ended=$(now_ms)
+  result[$kind,cat]=$(awk -v ms=$((ended - start)) 'BEGIN {printf "%.1f", ms / 1000}')
+  result[$kind,fps]=$(tail -n +$((lines_before + 1)) "$log" |
+    awk '/^stats: / {n++; sum += $2} END {if (n > 1) printf "%.0f", sum / n; else print "-"}')
+  stop_instance "$pid"
+
+  # Four panes at rest, the window focused.
+  local pids=()
+  if [[ $kind == tessaloo* ]]; then
+    start_instance "$kind" "$log"
+    pids=("$term_pid")
+    for _ in 1 2 3; do xdotool key ctrl+shift+n; sleep 1; done
+  else
+    for _ in 1 2 3 4; do start_instance "$kind" "$log"; pids+=("$term_pid"); done
+  fi
+  sleep 3
+  local before=0 after=0 p
+  for p in "${pids[@]}"; do before=$((before + $(cpu_ticks "$p"))); done
+  sleep "$idle_seconds"
+  for p in "${pids[@]}"; do after=$((after + $(cpu_ticks "$p"))); done
+  result[$kind,idle]=$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$idle_seconds" \
+    'BEGIN {printf "%.2f", 100 * t / hz / s}')
+  for p in "${pids[@]}"; do stop_instance "$p"; done
+
+  # Eight panes of 10,000 lines each.
+  pids=()
+  local i
+  for i in 1 2 3 4 5 6 7 8; do
+    if [[ $kind == tessaloo* ]]; then
+      if ((i == 1)); then start_instance "$kind" "$log"; pids=("$term_pid"); else xdotool key ctrl+shift+n; sleep 1.5; fi
+    else
+      start_instance "$kind" "$log"
+      pids+=("$term_pid")
+    fi
+    type_line "seq $history_lines"
+    sleep 1
+  done
+  sleep 3
+  local total=0
+  for p in "${pids[@]}"; do total=$((total + $(rss_kb "$p"))); done
+  result[$kind,rss8]=$((total / 1024))
+  for p in "${pids[@]}"; do stop_instance "$p"; done
+  echo "responsive.sh: $kind measured" >&2
+}
+
+kinds=(tessaloo tessaloo-off alacritty xterm)
+for kind in "${kinds[@]}"; do measure_kind "$kind"; done
+grep -h "tessaloo: " "$work/tessaloo.log" | head -n 1 >&2
+
+ratio() {  # the value and its ratio to alacritty's
+  awk -v v="$1" -v a="$2" 'BEGIN {
+    if (v == "-" || a == "-" ) { printf "%s", v; exit }
+    if (a + 0 == 0) { printf "%s", v; exit }
+    printf "%s (%.2fx)", v, v / a }'
+}
+rows=(key50 "key -> pixels, median (ms)" key90 "key -> pixels, p90 (ms)" yes "Ctrl+C -> yes ended (ms)"
+  prompt "Ctrl+C -> next command run (ms)" fps "frames a second during cat 100 MB" idle "idle CPU, 4 panes (% of a core)"
+  rss1 "resident memory, 1 empty pane (MB)" rss8 "resident memory, 8 panes x 10,000 lines (MB)"
+  cat "cat 100 MB, wall time (s)")
+printf '\n%-46s' ""
+for kind in "${kinds[@]}"; do printf '%-20s' "$kind"; done
+printf '\n'
+for ((r = 0; r < ${#rows[@]}; r += 2)); do
+  key=${rows[r]}
+  printf '%-46s' "${rows[r + 1]}"
+  for kind in "${kinds[@]}"; do printf '%-20s' "$(ratio "${result[$kind,$key]:--}" "${result[alacritty,$key]:--}")"; done
+  printf '\n'
+done

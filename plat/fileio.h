@@ -1,0 +1,31 @@
+#pragma once
+// The file-system calls behind atomic saves that the standard library does
+// not offer: a new file made without following any link at its name, flushing
+// a file and its folder to the disk, and telling links (and, on Windows,
+// junctions) apart from real folders.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Creates `path`, which must not exist yet (a link at that name counts as
+// existing and is never followed), writes `bytes`, gives it `mode` (the
+// permission bits, where the system has them; the umask does not apply) and
+// flushes it to the disk. On failure a file this call made is removed again.
+std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
+                                                std::filesystem::perms mode);
+
+// Flushes the folder's entries (a rename just made in it) to the disk, where
+// the system can; otherwise a no-op.
+void sync_folder(const std::filesystem::path& folder);
+
+// Whether `path` itself is a symbolic link or a junction (never followed).
+bool is_link(const std::filesystem::path& path);
+
+// Makes one folder, readable only by its owner where the system has modes.
+std::expected<void, std::string> make_private_folder(const std::filesystem::path& path);
+
+}  // namespace plat

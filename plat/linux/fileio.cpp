@@ -1,0 +1,61 @@
+#include "plat/fileio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+std::string error_text() { return std::strerror(errno); }
+
+}  // namespace
+
+std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
+                                                std::filesystem::perms mode) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::unexpected(error_text());
+    auto fail = [&]() -> std::expected<void, std::string> {
+        std::string message = error_text();
+        ::close(fd);
+        ::unlink(path.c_str());
+        return std::unexpected(message);
+    };
+    while (!bytes.empty()) {
+        ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return fail();
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    if (::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) return fail();
+    if (::fsync(fd) != 0) return fail();
+    if (::close(fd) != 0) {
+        std::string message = error_text();
+        ::unlink(path.c_str());
+        return std::unexpected(message);
+    }
+    return {};
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool is_link(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::expected<void, std::string> make_private_folder(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0700) != 0) return std::unexpected(error_text());
+    return {};
+}
+
+}  // namespace plat

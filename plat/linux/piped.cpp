@@ -1,0 +1,109 @@
+#include "plat/piped.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+SysError error_of(int code) {
+    errno = code;
+    return last_system_error();
+}
+
+}  // namespace
+
+std::expected<void, SysError> write_stream(const Stream& stream, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(static_cast<int>(stream.raw()), bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(last_system_error());
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
+    // Everything the child needs is made before the fork: between fork and
+    // exec a child of a threaded program may only make plain system calls.
+    std::vector<std::pair<std::string, std::string>> env = environment();
+    for (const auto& [name, value] : launch.env) {
+        std::erase_if(env, [&](const auto& entry) { return entry.first == name; });
+        if (value) env.emplace_back(name, *value);
+    }
+    std::vector<std::string> env_text;
+    for (const auto& [name, value] : env) env_text.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : env_text) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arg_text{launch.program};
+    arg_text.insert(arg_text.end(), launch.args.begin(), launch.args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : arg_text) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    auto input = make_pipe();
+    if (!input) return std::unexpected(input.error());
+    auto output = make_pipe();
+    if (!output) return std::unexpected(output.error());
+    auto error = make_pipe();
+    if (!error) return std::unexpected(error.error());
+    auto report = make_pipe();  // the child writes errno here when exec fails
+    if (!report) return std::unexpected(report.error());
+
+    const pid_t parent = ::getpid();
+    const int in_fd = static_cast<int>(input->read.raw());
+    const int out_fd = static_cast<int>(output->write.raw());
+    const int err_fd = static_cast<int>(error->write.raw());
+    const int report_fd = static_cast<int>(report->write.raw());
+    const char* folder = launch.folder.empty() ? nullptr : launch.folder.c_str();
+
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::unexpected(last_system_error());
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);  // the parent ended before the death signal was set
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGCHLD}) ::signal(sig, SIG_DFL);
+        int code = 0;
+        if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) code = errno;
+        if (code == 0 && folder && ::chdir(folder) != 0) code = errno;
+        if (code == 0) {
+            ::execve(argv[0], argv.data(), envp.data());
+            code = errno;
+        }
+        ssize_t ignored = ::write(report_fd, &code, sizeof code);
+        (void)ignored;
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);  // also here, so that the group exists when we return
+    report->write.close();
+    int code = 0;
+    ssize_t got = 0;
+    do got = ::read(static_cast<int>(report->read.raw()), &code, sizeof code);
+    while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof code)) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return std::unexpected(error_of(code));
+    }
+    PipedChild child;
+    child.process = Child(pid);
+    child.job = JobGuard(pid);
+    child.input = std::move(input->write);
+    child.output = std::move(output->read);
+    child.error = std::move(error->read);
+    return child;
+}
+
+}  // namespace plat

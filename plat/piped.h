@@ -1,0 +1,45 @@
+#pragma once
+// Programs started headless: all three standard streams are pipes, no
+// console window opens, and the process tree lives in a job of its own that
+// ends with the guard (and, on Linux, with the thread that started it).
+//
+// Windows: created suspended with CREATE_NO_WINDOW, assigned to a job object
+// that kills on close, then resumed, so that nothing it starts escapes the
+// job. A batch file runs through the command processor; its arguments may
+// not hold the processor's special characters. Linux: fork and exec, the
+// child leads a process group of its own (set before exec) and gets SIGKILL
+// when its parent thread ends.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/job.h"
+#include "plat/launch.h"
+
+namespace plat {
+
+struct PipedLaunch {
+    std::string program;            // full path of the file to start
+    std::vector<std::string> args;  // each handed over unchanged
+    EnvChanges env;                 // applied to this process's environment in order
+    std::string folder;             // working folder; ours when empty
+};
+
+struct PipedChild {
+    Child process;
+    JobGuard job;                 // empty when no job could be made
+    std::optional<std::string> job_problem;  // why there is no job
+    Stream input;                 // write end of the child's standard input
+    Stream output;                // read end of its standard output
+    Stream error;                 // read end of its standard error
+};
+
+std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch);
+
+// Writes all bytes to an owned stream (a pipe's write end).
+std::expected<void, SysError> write_stream(const Stream& stream, std::string_view bytes);
+
+}  // namespace plat

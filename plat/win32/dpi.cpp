@@ -1,0 +1,49 @@
+#include "plat/win32/dpi.h"
+
+namespace plat::win32 {
+namespace {
+
+using SetAwarenessFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+using WindowDpiFn = UINT(WINAPI*)(HWND);
+using SystemDpiFn = UINT(WINAPI*)();
+
+struct DpiApi {
+    SetAwarenessFn set_awareness = nullptr;
+    WindowDpiFn window_dpi = nullptr;
+    SystemDpiFn system_dpi = nullptr;
+};
+
+template <typename Fn>
+Fn find(HMODULE library, const char* name) {
+    return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+}
+
+const DpiApi& dpi_api() {
+    static const DpiApi api = [] {
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        DpiApi found;
+        found.set_awareness = find<SetAwarenessFn>(user32, "SetProcessDpiAwarenessContext");
+        found.window_dpi = find<WindowDpiFn>(user32, "GetDpiForWindow");
+        found.system_dpi = find<SystemDpiFn>(user32, "GetDpiForSystem");
+        return found;
+    }();
+    return api;
+}
+
+}  // namespace
+
+void make_dpi_aware() {
+    if (dpi_api().set_awareness) dpi_api().set_awareness(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+}
+
+UINT dpi_for_window(HWND window) {
+    UINT dpi = dpi_api().window_dpi ? dpi_api().window_dpi(window) : 0;
+    return dpi ? dpi : dpi_for_system();
+}
+
+UINT dpi_for_system() {
+    UINT dpi = dpi_api().system_dpi ? dpi_api().system_dpi() : 0;
+    return dpi ? dpi : 96;
+}
+
+}  // namespace plat::win32

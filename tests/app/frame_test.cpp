@@ -1,0 +1,121 @@
+#include "app/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/app.h"
+#include "term/outbuf.h"
+#include "term/selection.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An App with a 1280 x 800 window and panes whose output the test writes.
+struct Window {
+    app::App app;
+    std::vector<std::shared_ptr<term::PaneOutputBuffer>> output;
+
+    explicit Window(std::size_t panes) {
+        app.palettes = core::builtin_palettes();
+        app.frame_width = 1280;
+        app.frame_height = 800;
+        app.pane_fonts.current.pane =
+            std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
+        for (std::size_t i = 0; i < panes; ++i) {
+            app::Pane pane;
+            pane.id = 10 + i;
+            pane.grid = term::new_terminal(80, 24);
+            output.push_back(std::make_shared<term::PaneOutputBuffer>());
+            pane.program.output = term::PaneOutputHold(output.back());
+            app.panes.push_back(std::move(pane));
+        }
+        app.needs_frame = false;
+    }
+    std::string row(std::size_t pane, int y) const {
+        std::string text = term::row_text(app.panes[pane].grid.screen.row_span(y));
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    app::Rect card(std::size_t pane) const {
+        for (const app::PaneCard& c : app::app_pane_cards(app))
+            if (c.pane == pane) return c.card;
+        return {};
+    }
+};
+
+const auto later = [] { return Clock::now() + std::chrono::hours(1); };
+
+TEST(PaneOutputDrain, every_pane_waiting_is_parsed_in_order) {
+    Window w(3);
+    w.output[0]->append("one ");
+    w.output[2]->append("three");
+    w.output[0]->append("more");
+    EXPECT_FALSE(app::parse_waiting_output(w.app, later()));
+    EXPECT_EQ(w.row(0, 0), "one more");
+    EXPECT_EQ(w.row(1, 0), "");
+    EXPECT_EQ(w.row(2, 0), "three");
+    EXPECT_TRUE(w.output[0]->empty() && w.output[2]->empty());
+    EXPECT_EQ(w.app.output_chunks, 2u);
+}
+
+TEST(PaneOutputDrain, a_spent_budget_leaves_the_rest_for_the_next_turn) {
+    Window w(2);
+    std::string lots;
+    for (int i = 0; i < 20000; ++i) lots += "line " + std::to_string(i) + "\r\n";
+    w.output[0]->append(lots);
+    w.output[1]->append("second");
+    // The time is up at once: one slice is parsed, the rest waits.
+    EXPECT_TRUE(app::parse_waiting_output(w.app, Clock::now() - std::chrono::seconds(1)));
+    EXPECT_FALSE(w.output[0]->empty());
+    EXPECT_LT(w.output[0]->size(), lots.size());
+    EXPECT_FALSE(app::parse_waiting_output(w.app, later()));
+    EXPECT_TRUE(w.output[0]->empty());
+    EXPECT_EQ(w.row(0, 22), "line 19999");
+    EXPECT_EQ(w.row(1, 0), "second");
+}
+
+TEST(PaneOutputDrain, output_repaints_the_cells_it_changed_and_all_of_a_card_that_scrolled) {
+    Window w(1);
+    const std::int32_t line = w.app.pane_fonts.current.pane->line_height;
+    const std::int32_t cell = w.app.pane_fonts.current.pane->cell_width;
+    struct Case {
+        const char* name;
+        std::string before;  // parsed and painted first
+        std::string output;
+        int rows;            // rows repainted; 0: the whole card
+        bool narrow;         // fewer columns than the grid has
+    };
+    std::string full;
+    for (int i = 0; i < 30; ++i) full += "row\r\n";
+    const Case cases[] = {
+        {"an echoed key", "$ ", "x", 1, true},
+        {"a line ended", "$ ls", "\r\nfile\r\n$ ", 3, true},
+        {"a scroll", "", full, 0, false},
+        {"nothing changed", "abc", "\x1b[0m", -1, false},
+    };
+    for (const Case& c : cases) {
+        w.app.panes[0].grid = term::new_terminal(80, 24);
+        w.output[0]->append(c.before);
+        app::parse_waiting_output(w.app, later());
+        w.app.dirty.reset();
+        w.output[0]->append(c.output);
+        app::parse_waiting_output(w.app, later());
+        if (c.rows < 0) {
+            EXPECT_FALSE(w.app.dirty.has_value()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(w.app.dirty.has_value()) << c.name;
+        if (c.rows == 0) {
+            EXPECT_EQ(*w.app.dirty, w.card(0)) << c.name;
+            continue;
+        }
+        EXPECT_EQ(w.app.dirty->h, c.rows * line) << c.name;
+        EXPECT_LT(w.app.dirty->w, 80 * cell) << c.name;
+        EXPECT_EQ(c.narrow, w.app.dirty->w <= 8 * cell) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Closing a pane or quitting while its shell runs a program asks first,
+# under a virtual X server: Ctrl+Shift+W over a running vim opens the
+# question, Cancel keeps the pane and vim, Alt+F4 asks before quitting, and
+# Close ends the pane and vim. $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: closeprompt.sh <linux build folder>}
+build=$(cd "$build" && pwd)
+program="$build/tessaloo"
+[[ -x "$program" ]] || { echo "closeprompt.sh: $program is missing" >&2; exit 1; }
+command -v vim >/dev/null || { echo "closeprompt.sh: vim is missing (tools/setup installs it)" >&2; exit 1; }
+
+name=closeprompt.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime" "$work/cwd" "$work/home"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
+export TESSALOO_GRID_DUMP="$work/grid.txt"
+unset TESSALOO_STATS
+
+(cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$window" ]] || fail "the main window did not appear"
+
+field() { sed -n "s/^$1 //p" "$work/grid.txt" 2>/dev/null | head -n 1; }
+wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
+  local tries=$(($1 * 10)); shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+shell_pid=""
+find_shell() { shell_pid=$(pgrep -P "$app_pid" -f tessaloo_shell | head -n 1); [[ -n "$shell_pid" ]]; }
+wait_for 20 find_shell || fail "no shell runs under the program"
+has_grid() { [[ -n "$(field grid)" ]]; }
+wait_for 20 has_grid || fail "no frame of the pane was drawn"
+sleep 1
+xdotool windowfocus --sync "$window" 2>/dev/null
+
+xdotool type --window "$window" --delay 12 'vim -u NONE notes.txt'
+xdotool key --window "$window" Return
+vim_runs() { pgrep -P "$shell_pid" -x vim >/dev/null; }
+wait_for 15 vim_runs || fail "vim did not start"
+vim_pid=$(pgrep -P "$shell_pid" -x vim | head -n 1)
+sleep 1
+xdotool type --window "$window" --delay 12 'iunsaved words'
+xdotool key --window "$window" Escape
+
+# A question is a window of its own, titled "Close pane" or "Quit tessaloo"
+# (xdotool's name search does not see it: it is looked up in the window tree).
+question=""
+title="Close pane"
+find_question() {
+  question=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$title\".*/\1/p" | head -n 1)
+  [[ -n "$question" ]]
+}
+question_gone() { ! find_question; }
+answer() {  # answer KEY: the key typed into the question window
+  xdotool windowfocus --sync "$question" 2>/dev/null || xdotool windowfocus "$question"
+  sleep 0.3
+  xdotool key "$1"
+}
+
+# Cancel: the question goes, the pane and vim stay.
+xdotool key --window "$window" ctrl+shift+w
+wait_for 10 find_question || fail "Ctrl+Shift+W over vim closed without a question"
+vim_runs || fail "vim ended while the question was open"
+answer Escape
+wait_for 10 question_gone || fail "Escape did not answer the question"
+sleep 1
+vim_runs || fail "Cancel ended vim"
+grep -q '^row unsaved words' "$work/grid.txt" || fail "the pane no longer shows vim's text"
+
+# Quitting asks too; Cancel keeps everything running.
+title="Quit tessaloo"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" alt+F4
+wait_for 10 find_question || fail "quitting over vim asked nothing"
+answer Escape
+wait_for 10 question_gone || fail "Escape did not answer the quit question"
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "Cancel on the quit question ended the program"
+vim_runs || fail "Cancel on the quit question ended vim"
+
+# Close: the pane goes and vim with it.
+title="Close pane"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" ctrl+shift+w
+wait_for 10 find_question || fail "the second Ctrl+Shift+W asked nothing"
+answer Return
+wait_for 10 question_gone || fail "Enter did not answer the question"
+vim_gone() { ! kill -0 "$vim_pid" 2>/dev/null && ! kill -0 "$shell_pid" 2>/dev/null; }
+wait_for 10 vim_gone || fail "vim or its shell still runs after Close"
+
+# With nothing running in a pane, quitting asks nothing.
+if kill -0 "$app_pid" 2>/dev/null; then
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --window "$window" alt+F4
+  exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for 15 exited || fail "the program did not quit at the prompt (a question: $(find_question && echo yes || echo no))"
+fi
+wait "$app_pid"
+status=$?
+app_pid=""
+(( status == 0 )) || fail "the program ended with status $status"
+[[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
+echo "closeprompt.sh: the questions keep the pane on Cancel and close it on Close; quitting at the prompt asks nothing"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The Windows program under wine with a display: its first pane runs the own
+# shell, which stays at its prompt and runs a typed line, and Alt+F4 ends the
+# program with every process it started.
+# $1 is the Windows build folder; WINEPREFIX names the wine prefix.
+set -uo pipefail
+build=${1:?usage: pane.sh <windows build folder>}
+program="$build/tessaloo.exe"
+[[ -f "$program" ]] || { echo "pane.sh: $program is missing" >&2; exit 1; }
+: "${WINEPREFIX:?pane.sh: WINEPREFIX must name the wine prefix}"
+export WINEDEBUG=-all
+
+name=wine/pane.sh
+source "$(dirname "$0")/../lib/run.sh"
+source "$(dirname "$0")/../lib/xserver.sh"
+start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
+
+# wine sees the work folder under its Z: drive.
+windows_path() { echo "Z:${1//\//\\}"; }
+mkdir -p "$work/settings" "$work/record"
+export TESSALOO_DIR=$(windows_path "$work/settings") TESSALOO_RECORD=$(windows_path "$work/record")
+unset TESSALOO_STATS
+
+# The programs of this prefix whose command line names the given word.
+prefix_programs() {
+  local p
+  for p in /proc/[0-9]*; do
+    { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    { tr '\0' ' ' <"$p/cmdline"; } 2>/dev/null | grep -F "$1" | sed "s|^|${p#/proc/} |"
+  done
+}
+
+/usr/lib/wine/wine64 "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 30 xdotool search --sync --name '^Tessaloo$' | head -n 1)
+[[ -n "$window" ]] || fail "the main window did not appear"
+
+record() { cat "$work"/record/pane-*.out 2>/dev/null; }
+for _ in $(seq 100); do
+  record | grep -aq $'\e]133;A' && break
+  sleep 0.1
+done
+record | grep -aq $'\e]133;A' || fail "the pane's shell showed no prompt"
+sleep 1
+[[ -n "$(prefix_programs tessaloo_shell.exe)" ]] || fail "the pane's shell ended: $(record | tr -d '\000-\037' | tail -c 300)"
+
+xdotool windowmap --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null
+# The quotes go in the echoed line, not in what it prints.
+xdotool type --delay 30 'echo wine-pane-"ok"'
+xdotool key Return
+for _ in $(seq 100); do
+  record | grep -aq 'wine-pane-ok' && break
+  sleep 0.1
+done
+record | grep -aq 'wine-pane-ok' || fail "the typed line did not run: $(record | tr -d '\000-\037' | tail -c 300)"
+
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key alt+F4
+for _ in $(seq 200); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "Alt+F4 did not end the program"
+app_pid=""
+left=$(prefix_programs tessaloo)
+[[ -z "$left" ]] || fail "processes left in the prefix: $left"
+echo "$name: the pane's shell runs typed lines and Alt+F4 leaves no process behind"
