@@ -7,9 +7,11 @@
 #include "ui/widgets/actions.h"
 #include "ui/widgets/agent_cards.h"
 #include "ui/widgets/alert.h"
+#include "ui/widgets/calendar.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/code.h"
+#include "ui/widgets/commands.h"
 #include "ui/widgets/composer.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/data.h"
@@ -21,6 +23,7 @@
 #include "ui/widgets/logview.h"
 #include "ui/widgets/markdown.h"
 #include "ui/widgets/mdview.h"
+#include "ui/widgets/overlay.h"
 #include "ui/widgets/panes.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/select.h"
@@ -39,7 +42,12 @@ struct GalleryData {
     std::array<bool, 3> group{true, false, false};
     std::string field = "Hello", field_long{kLongText};
     std::string prompt;
+    bool disabled = false; // the frame's scope: popups stay shut
+    bool palette = true, open_section = true, closed_section = false;
+    std::int32_t table_selected = 0;
     Date date{2026, 3, 14};
+    // August 2026 takes six week rows, September five.
+    DateRange range{2026, 8, 10, 2026, 9, 4};
     Colour colour = hex(0x2a78d6);
     std::vector<MarkdownBlock> markdown = parse_markdown("## Notes\n\nA paragraph of body text under the heading.");
     LogBuffer log{64, 4096};
@@ -55,7 +63,15 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kOptions = {"Day", "Week", "Month"};
 constexpr std::array<std::string_view, 3> kLongOptions = {"Short", kLongText, "Other"};
+constexpr std::string_view kIconFile = "\xEE\x83\x8C"; // U+E0CC, a page
+
 constexpr std::array<std::string_view, 3> kCrumbs = {"Home", "Projects", "tessaloo"};
+
+// Keeps a popup open from the frame it is first drawn, unless the page is
+// disabled. `key` is the widget's popup key, XOR its id.
+void keep_open(Ctx& ctx, const GalleryData& d, std::string_view label, std::uint32_t key) {
+    if (!d.disabled) set_popup_open(ctx, id_from_label(ctx, label) ^ key, true);
+}
 
 // A row of fixed width, so that long texts have a bound to fit.
 void fixed_row(Ctx& ctx, float width, const std::function<void()>& inside) {
@@ -159,6 +175,64 @@ const std::vector<Family>& all() {
          }},
         {"json", [](Ctx& ctx, GalleryData&) { json_view(ctx, "json", R"({"name": "quorl", "size": 3})"); }},
         {"log", [](Ctx& ctx, GalleryData& d) { log_view(ctx, "log", &d.log, {.height = 120}); }},
+        {"section", [](Ctx& ctx, GalleryData& d) {
+             fixed_row(ctx, 240, [&] {
+                 Style s;
+                 s.width = fill();
+                 column(ctx, s);
+                 if (section(ctx, "Details", d.open_section)) {
+                     label(ctx, "Inside the section");
+                     end_section(ctx);
+                 }
+                 if (section(ctx, kLongText, d.closed_section)) end_section(ctx);
+                 end_container(ctx);
+             });
+         }},
+        {"table", [](Ctx& ctx, GalleryData& d) {
+             static const std::vector<TableColumn> columns = {
+                 {"Name", 140, std::uint8_t(SizeKind::Fixed), 0, false}, {"Size", 0, 0, 2, false}};
+             fixed_row(ctx, 300, [&] {
+                 table_begin(ctx, "files", columns, {.row_sense = kFocusable});
+                 const std::array<std::array<std::string_view, 2>, 2> rows = {{{"notes.txt", "2 KB"},
+                                                                             {kLongText, "1.4 MB"}}};
+                 for (std::size_t i = 0; i < rows.size(); ++i) {
+                     if (table_row(ctx, d.table_selected == std::int32_t(i))) d.table_selected = std::int32_t(i);
+                     for (std::string_view cell : rows[i]) table_text(ctx, cell);
+                 }
+                 end_table(ctx);
+             });
+         }},
+        {"menu", [](Ctx& ctx, GalleryData& d) {
+             keep_open(ctx, d, "File", kMenuButtonPopupKey);
+             if (menu_button(ctx, "File", {.popup_width = 220}).visible) {
+                 menu_item(ctx, "New file", {.icon = kIconFile, .shortcut = "Ctrl+N"});
+                 menu_item(ctx, "Close", {.shortcut = "Ctrl+W"});
+                 menu_item(ctx, kLongText, {.shortcut = "Ctrl+Shift+O"});
+                 menu_separator(ctx);
+                 menu_item(ctx, "Delete", {.danger = true});
+                 end_popup(ctx);
+             }
+         }, true, true, 520, 260},
+        {"open select", [](Ctx& ctx, GalleryData& d) {
+             keep_open(ctx, d, "Long##open", kSelectPopupKey);
+             select(ctx, "Long##open", kLongOptions, d.chosen_long,
+                    {.width = 160, .width_kind = std::uint8_t(SizeKind::Fixed) + 1});
+         }, true, true, 520, 220},
+        {"range picker", [](Ctx& ctx, GalleryData& d) {
+             keep_open(ctx, d, "Dates", kRangePopupKey);
+             set_fixed_today(ctx, Date{2026, 9, 20});
+             date_range_picker(ctx, "Dates", d.range, {});
+         }, true, true, 760, 440},
+        {"palette", [](Ctx& ctx, GalleryData& d) {
+             static const std::vector<CommandItem> items = {
+                 {.label = "Open file", .icon = kIconFile, .shortcut = "Ctrl+O"},
+                 {.label = "Settings", .shortcut = "Ctrl+,"},
+                 {.label = kLongText, .icon = kIconSearch, .shortcut = "Ctrl+Shift+P"},
+             };
+             label(ctx, "Behind the palette");
+             bool open = d.palette && !d.disabled;
+             command_palette(ctx, open, items);
+         }, true, true, 520, 300},
         {"composer", [](Ctx& ctx, GalleryData& d) {
              static constexpr std::array<std::string_view, 2> files = {"notes.txt", kLongText};
              prompt_composer(ctx, "prompt", d.prompt, {.attachments = files});
@@ -178,9 +252,10 @@ void draw_gallery(Ctx& ctx, GalleryData& data, bool disabled, std::string_view o
     page.padding = 12;
     page.gap = 10;
     column(ctx, page);
+    data.disabled = disabled;
     begin_disabled(ctx, disabled);
     for (const Family& family : all()) {
-        if (!only.empty() && family.name != only) continue;
+        if (only.empty() ? family.popup : family.name != only) continue;
         push_label_id(ctx, family.name);
         Style s;
         s.direction = Direction::Row;

@@ -3,7 +3,9 @@
 // both themes and at 1x and 2x, into PNG files, one file per family, theme
 // and scale, the states one above the other.
 //
-//   ui_gallery OUTPUT_FOLDER
+//   ui_gallery OUTPUT_FOLDER [FAMILY...]
+//
+// Named families (spaces as in their names) limit it to those.
 
 #include <algorithm>
 #include <cmath>
@@ -40,19 +42,21 @@ bool first_control(const Ctx& ctx, float& x, float& y) {
     return false;
 }
 
-// The rows of the frame the gallery used, in pixels.
+// The rows of the frame the gallery used, in pixels: the page and any popup
+// over it (the children of the frame's and the layers' roots), within the
+// window.
 std::int32_t used_rows(const Ctx& ctx) {
     float bottom = 0;
     for (const Node& n : ctx.nodes)
         if (n.parent >= 0 && ctx.nodes[std::size_t(n.parent)].parent < 0) bottom = std::max(bottom, n.y + n.h);
-    return std::int32_t(std::ceil((bottom + 12) * ctx.ui_scale));
+    return std::int32_t(std::ceil(std::min(bottom + 12, ctx.window_height) * ctx.ui_scale));
 }
 
 gallery::Picture draw_state(const gallery::Family& family, bool dark, float scale, State state) {
     Ctx ctx(CtxConfig{.dark = dark});
     gallery::PictureTaker camera(ctx);
-    ctx.window_width = kWidth;
-    ctx.window_height = kHeight;
+    ctx.window_width = family.window_width > 0 ? family.window_width : kWidth;
+    ctx.window_height = family.window_height > 0 ? family.window_height : kHeight;
     ctx.ui_scale = scale;
     ctx.theme.motion_scale = 0;
     auto data = gallery::make_data();
@@ -84,8 +88,8 @@ bool write(const std::filesystem::path& path, const gallery::Picture& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ui_gallery OUTPUT_FOLDER\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ui_gallery OUTPUT_FOLDER [FAMILY...]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -96,7 +100,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     int written = 0;
-    for (const gallery::Family& family : gallery::families())
+    const std::vector<std::string_view> wanted(argv + 2, argv + argc);
+    for (const gallery::Family& family : gallery::families()) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), family.name) == wanted.end()) continue;
         for (bool dark : {false, true})
             for (float scale : {1.0f, 2.0f}) {
                 std::vector<gallery::Picture> states;
@@ -128,6 +134,7 @@ int main(int argc, char** argv) {
                 }
                 ++written;
             }
+    }
     std::printf("ui_gallery: %d pictures in %s\n", written, argv[1]);
     return 0;
 }

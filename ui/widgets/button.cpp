@@ -97,17 +97,21 @@ std::uint32_t icon_button_id(const Ctx& ctx, std::string_view icon, std::optiona
     return salted_hash(id_from_label(ctx, *tooltip), icon);
 }
 
-void focus_ring(Ctx& ctx, std::int32_t node, float amount) {
+void focus_ring(Ctx& ctx, std::int32_t node, float amount, bool inside) {
     if (amount <= 0.01f) return;
     // A node that paints after its children already keeps that paint; the
     // ring follows it.
     PaintFn earlier;
     const Node& target = ctx.nodes[std::size_t(node)];
     if (target.paint_callback >= 0 && (target.flags & kPaintAfter)) earlier = ctx.paint_callbacks[target.paint_callback];
-    set_paint(ctx, node, [amount, earlier](Ctx& c, std::int32_t index) {
+    set_paint(ctx, node, [amount, earlier, inside](Ctx& c, std::int32_t index) {
         if (earlier) earlier(c, index);
         const Node& n = c.nodes[std::size_t(index)];
-        paint_focus_ring(c, node_rect(c, index), {n.radii[0], n.radii[1], n.radii[2], n.radii[3]}, amount);
+        const Radii radii{n.radii[0], n.radii[1], n.radii[2], n.radii[3]};
+        if (inside)
+            paint_focus_ring_inside(c, node_rect(c, index), radii, amount);
+        else
+            paint_focus_ring(c, node_rect(c, index), radii, amount);
     });
     ctx.nodes[std::size_t(node)].flags |= kPaintAfter;
 }

@@ -300,6 +300,8 @@ bool table_row(Ctx& ctx, bool selected) {
         n.flags |= kClick;
     }
     if (r.hovered && (sense & kFocusable)) set_cursor(ctx, kCursorHand);
+    // The rows span the table's clip, which would cut a ring outside them.
+    if (r.focus_visible) focus_ring(ctx, node, 1.0f, true);
     enter(ctx, node);
     TableRecord& again = ctx.tables.back();
     again.last_row_node = node;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,18 @@ GlyphExtent glyph_extent(const Ctx& ctx) {
     return e;
 }
 
+// A screen that draws one family alone, in the window it asks for.
+std::unique_ptr<GalleryScreen> family_screen(const gallery::Family& family, float scale, bool dark = false) {
+    auto s = std::make_unique<GalleryScreen>(scale, dark, family.window_width > 0 ? family.window_width : 480,
+                                             family.window_height > 0 ? family.window_height : 400);
+    s->only = family.name;
+    return s;
+}
+
 TEST(Look, every_family_lays_out_the_same_at_every_window_scale) {
     for (const gallery::Family& family : gallery::families()) {
-        GalleryScreen one(1), two(2);
-        one.only = two.only = family.name;
+        const auto first = family_screen(family, 1), second = family_screen(family, 2);
+        GalleryScreen &one = *first, &two = *second;
         one.frames(3);
         two.frames(3);
         ASSERT_EQ(one.ctx.nodes.size(), two.ctx.nodes.size()) << family.name;
@@ -117,32 +126,45 @@ Rect inner(const Node& n) {
             n.h - n.padding[kTop] - n.padding[kBottom]};
 }
 
-TEST(Look, every_one_line_text_stays_inside_its_box) {
+// Every one-line text node of the last frame lies inside its parent's box
+// and ends before what follows it in a row.
+void expect_texts_inside(const Ctx& ctx, float scale) {
     constexpr float kSlack = 0.75f;
+    for (std::size_t i = 0; i < ctx.nodes.size(); ++i) {
+        const Node& n = ctx.nodes[i];
+        if (!(n.flags & kTextNode) || (n.flags & kWrapText) || n.parent < 0 || n.text_length == 0) continue;
+        const std::string_view text = std::string_view(ctx.text_arena).substr(n.text_start, n.text_length);
+        if (text.find('\n') != std::string_view::npos) continue;
+        SCOPED_TRACE("\"" + std::string(text) + "\" at scale " + std::to_string(scale));
+        // Where the text is wider than its box it is drawn cut, so the box bounds it.
+        const Node& parent = ctx.nodes[std::size_t(n.parent)];
+        if (parent.flags & (kScrollX | kScrollY)) continue; // scrolls, and is clipped
+        const Rect room = inner(parent);
+        EXPECT_GE(n.x, room.x - kSlack);
+        EXPECT_LE(n.x + n.w, room.x + room.width + kSlack) << "the text's box runs out of its parent";
+        // Nothing that follows in a row starts under it.
+        if (parent.direction == Direction::Row && n.next_sibling >= 0) {
+            const Node& next = ctx.nodes[std::size_t(n.next_sibling)];
+            if (!(next.flags & kAbsolute) && next.w > 0) {
+                EXPECT_LE(n.x + n.w, next.x + kSlack) << "runs under the next item";
+            }
+        }
+    }
+}
+
+TEST(Look, every_one_line_text_stays_inside_its_box) {
     for (float scale : {1.0f, 2.0f}) {
         GalleryScreen s(scale);
         s.frames(3);
-        const Ctx& ctx = s.ctx;
-        for (std::size_t i = 0; i < ctx.nodes.size(); ++i) {
-            const Node& n = ctx.nodes[i];
-            if (!(n.flags & kTextNode) || (n.flags & kWrapText) || n.parent < 0 || n.text_length == 0) continue;
-            const std::string_view text = std::string_view(ctx.text_arena).substr(n.text_start, n.text_length);
-            if (text.find('\n') != std::string_view::npos) continue;
-            SCOPED_TRACE("\"" + std::string(text) + "\" at scale " + std::to_string(scale));
-            // Where the text is wider than its box it is drawn cut, so the box bounds it.
-            const Node& parent = ctx.nodes[std::size_t(n.parent)];
-            if (parent.flags & (kScrollX | kScrollY)) continue; // scrolls, and is clipped
-            const Rect room = inner(parent);
-            EXPECT_GE(n.x, room.x - kSlack);
-            EXPECT_LE(n.x + n.w, room.x + room.width + kSlack) << "the text's box runs out of its parent";
-            // Nothing that follows in a row starts under it.
-            if (parent.direction == Direction::Row && n.next_sibling >= 0) {
-                const Node& next = ctx.nodes[std::size_t(n.next_sibling)];
-                if (!(next.flags & kAbsolute) && next.w > 0) {
-                    EXPECT_LE(n.x + n.w, next.x + kSlack) << "runs under the next item";
-                }
+        expect_texts_inside(s.ctx, scale);
+        // Menus, the open select, the range picker and the palette, open.
+        for (const gallery::Family& family : gallery::families())
+            if (family.popup) {
+                SCOPED_TRACE(family.name);
+                const auto alone = family_screen(family, scale);
+                alone->frames(3);
+                expect_texts_inside(alone->ctx, scale);
             }
-        }
     }
 }
 
@@ -189,7 +211,8 @@ int family_row(const Ctx& ctx, Rect& r) {
 }
 
 // Pixels around a rectangle (up to 24 units out: a ring may go round the
-// widget that holds the focused part) close to the focus ring's colour.
+// widget that holds the focused part) and along its edge inside, close to
+// the focus ring's colour.
 int ring_pixels(const Picture& p, const Ctx& ctx, Rect r) {
     const Colour ring = ctx.theme.palette[kFocusRing];
     const Colour page = ctx.clear_colour;
@@ -203,8 +226,10 @@ int ring_pixels(const Picture& p, const Ctx& ctx, Rect r) {
     for (std::int32_t y = std::int32_t((r.y - kReach) * k); y < std::int32_t((r.y + r.height + kReach) * k); ++y)
         for (std::int32_t x = std::int32_t((r.x - kReach) * k); x < std::int32_t((r.x + r.width + kReach) * k); ++x) {
             if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
-            const bool inside = x >= (r.x - 1.5f) * k && x < (r.x + r.width + 1.5f) * k && y >= (r.y - 1.5f) * k &&
-                                y < (r.y + r.height + 1.5f) * k;
+            // The widget's own inside, but for the band where a ring drawn
+            // within the box (a row spanning its clip) lies.
+            const bool inside = x >= (r.x + 2.5f) * k && x < (r.x + r.width - 2.5f) * k && y >= (r.y + 2.5f) * k &&
+                                y < (r.y + r.height - 2.5f) * k;
             if (inside) continue;
             const std::uint8_t* px = p.at(x, y);
             float d = std::fabs(px[0] - want[0]) + std::fabs(px[1] - want[1]) + std::fabs(px[2] - want[2]);
@@ -256,8 +281,8 @@ TEST(Look, a_disabled_scope_dims_every_family) {
     for (bool dark : {false, true})
         for (const gallery::Family& family : gallery::families()) {
             SCOPED_TRACE(std::string(family.name) + (dark ? " dark" : " light"));
-            GalleryScreen on(1, dark, 480, 400), off(1, dark, 480, 400);
-            on.only = off.only = family.name;
+            const auto enabled = family_screen(family, 1, dark), disabled = family_screen(family, 1, dark);
+            GalleryScreen &on = *enabled, &off = *disabled;
             off.disabled = true;
             on.frames(3);
             off.frames(3);
