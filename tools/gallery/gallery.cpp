@@ -171,10 +171,11 @@ const std::vector<Family>& all() {
          }},
         {"markdown", [](Ctx& ctx, GalleryData& d) { markdown(ctx, "notes", d.markdown, 0); }, false},
         {"code", [](Ctx& ctx, GalleryData&) {
-             code_view(ctx, "code", "int main() {\n    return 0;\n}", {.line_numbers = true});
+             code_view(ctx, "code", "int main() {\n    return 0;\n}",
+                       {.language = "cpp", .title = kLongText, .line_numbers = true});
          }},
         {"json", [](Ctx& ctx, GalleryData&) { json_view(ctx, "json", R"({"name": "quorl", "size": 3})"); }},
-        {"log", [](Ctx& ctx, GalleryData& d) { log_view(ctx, "log", &d.log, {.height = 120}); }},
+        {"log", [](Ctx& ctx, GalleryData& d) { log_view(ctx, "log", &d.log, {.height = 190}); }},
         {"section", [](Ctx& ctx, GalleryData& d) {
              fixed_row(ctx, 240, [&] {
                  Style s;

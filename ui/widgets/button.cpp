@@ -116,6 +116,16 @@ void focus_ring(Ctx& ctx, std::int32_t node, float amount, bool inside) {
     ctx.nodes[std::size_t(node)].flags |= kPaintAfter;
 }
 
+float take_focus_ring(Ctx& ctx, std::int32_t node, std::uint32_t id) {
+    const float amount = state<ButtonState>(ctx, id).focus_ring;
+    Node& n = ctx.nodes[std::size_t(node)];
+    if (amount > 0.01f && (n.flags & kPaintAfter)) {
+        n.flags &= ~kPaintAfter;
+        n.paint_callback = -1;
+    }
+    return amount;
+}
+
 void cross_fade_icon(Ctx& ctx, std::uint32_t id, std::string_view icon, float size, Colour colour) {
     IconFadeState& s = state<IconFadeState>(ctx, id ^ kIconFadeKey);
     std::string cut = truncate_text(icon, kMaxFadeIcon);

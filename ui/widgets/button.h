@@ -74,6 +74,10 @@ std::uint32_t icon_button_id(const Ctx& ctx, std::string_view icon, std::optiona
 // Keyboard focus ring drawn after the node, faded by amount 0..1; `inside`
 // keeps it within the node's box (see paint_focus_ring_inside).
 void focus_ring(Ctx& ctx, std::int32_t node, float amount, bool inside = false);
+// Takes a button's own focus ring off its node (its after-children paint)
+// and gives the ring's fade amount, for a container to draw the ring after
+// what would paint over it (a neighbour, its own border).
+float take_focus_ring(Ctx& ctx, std::int32_t node, std::uint32_t id);
 
 // Key of the icon cross-fade's state: the button id XOR this.
 constexpr std::uint32_t kIconFadeKey = 0x1C05A9;

@@ -10,6 +10,7 @@
 #include "ui/internal.h"
 #include "ui/widgets/meters.h"
 #include "ui/widgets/overlay.h"
+#include "ui/widgets/painters.h"
 #include "ui/widgets/spacing.h"
 
 namespace quorl {
@@ -108,6 +109,17 @@ std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code,
         push_id(ctx, id);
         copy_button(ctx, "copy", code);
         pop_id(ctx);
+        // The frame's border is drawn after its children and would cover the
+        // copy button's ring, which reaches past it: the frame draws the ring.
+        const std::int32_t copy = ctx.last_node;
+        const float ring = take_focus_ring(ctx, copy, ctx.last_interactive_id);
+        if (ring > 0.01f) {
+            ctx.nodes[std::size_t(frame)].flags |= kPaintAfter;
+            set_paint(ctx, frame, [copy, ring](Ctx& c, std::int32_t) {
+                const Node& n = c.nodes[std::size_t(copy)];
+                paint_focus_ring(c, node_rect(c, copy), {n.radii[0], n.radii[1], n.radii[2], n.radii[3]}, ring);
+            });
+        }
         end_container(ctx);
 
         std::int32_t rule = new_node(ctx, 0);

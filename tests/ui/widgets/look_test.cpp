@@ -277,6 +277,53 @@ TEST(Look, tab_reaches_every_control_in_order_and_each_shows_its_ring) {
     }
 }
 
+// Where a control sits against a clip (a split button's group, the first
+// tab of a strip, a code view's copy button, a table's rows), its ring is
+// whole: the middle of each of its four sides changes when Tab focuses it,
+// 2 units outside the control (a ring round it) or 1 unit inside (a ring
+// within a row that spans its clip).
+TEST(Look, a_ring_beside_a_clip_shows_on_all_four_sides) {
+    for (float scale : {1.0f, 2.0f})
+        for (std::string_view name : {"split button", "tabs", "code", "table"}) {
+            SCOPED_TRACE(std::string(name) + " at scale " + std::to_string(scale));
+            GalleryScreen s(scale, false, 480, 400);
+            s.only = name;
+            s.frames(3);
+            const Picture before = s.picture();
+            auto changed = [&](const Picture& after, float x, float y) {
+                const std::uint8_t *a = before.at(std::int32_t(x * scale), std::int32_t(y * scale)),
+                                   *b = after.at(std::int32_t(x * scale), std::int32_t(y * scale));
+                return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+            };
+            std::vector<std::uint32_t> reached;
+            for (int step = 0; step < 8; ++step) {
+                key_press(s.ctx, kKeyTab, 0);
+                s.frames(2);
+                const std::uint32_t id = s.ctx.focused_id;
+                if (std::find(reached.begin(), reached.end(), id) != reached.end()) break; // round again
+                reached.push_back(id);
+                const Rect r = rect_of(s.ctx, id);
+                if (r.width <= 0) continue;
+                const Picture after = s.picture();
+                const float mx = r.x + r.width / 2, my = r.y + r.height / 2;
+                struct Probe {
+                    float x, y, dx, dy; // the side's middle and the way out of the control
+                    const char* side;
+                } probes[] = {{mx, r.y, 0, -1, "top"},
+                              {mx, r.y + r.height, 0, 1, "bottom"},
+                              {r.x, my, -1, 0, "left"},
+                              {r.x + r.width, my, 1, 0, "right"}};
+                for (const Probe& p : probes) {
+                    const bool outside = changed(after, p.x + 2 * p.dx, p.y + 2 * p.dy);
+                    const bool inside = changed(after, p.x - 1 * p.dx - (p.dx > 0 ? 0.5f : 0), p.y - 1 * p.dy - (p.dy > 0 ? 0.5f : 0));
+                    EXPECT_TRUE(outside || inside) << "no ring at the " << p.side << " of " << r.x << "," << r.y << " "
+                                                   << r.width << "x" << r.height;
+                }
+            }
+            EXPECT_FALSE(reached.empty()) << "Tab reached nothing";
+        }
+}
+
 TEST(Look, a_disabled_scope_dims_every_family) {
     for (bool dark : {false, true})
         for (const gallery::Family& family : gallery::families()) {
