@@ -112,7 +112,8 @@ void tool_call(Ctx& ctx, std::string_view label, std::string_view name, const To
     if (!info.summary.empty()) {
         std::int32_t summary = text_node(ctx, info.summary, kFontRegular, text_size(ctx, kTextSm), p[kTextMuted], false, 1.3f);
         ctx.nodes[summary].width = fill();
-        tooltip_when_cut(ctx, id, summary, r.hovered);
+        // A header that does not open senses no pointer: the summary itself does.
+        tooltip_when_cut(ctx, id, summary, expandable ? std::optional<bool>(r.hovered) : std::nullopt);
     } else {
         fill_spacer(ctx);
     }

@@ -105,6 +105,7 @@ std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code,
                                   ctx.theme.sizes[kTextSm] * ctx.theme.text_scale, pal(ctx, kTextDim), false);
         ctx.nodes[std::size_t(title)].line_height = 1.3f;
         ctx.nodes[std::size_t(title)].width = fill(1);
+        tooltip_when_cut(ctx, id, title, std::nullopt);
         if (options.title && options.language) badge(ctx, *options.language);
         push_id(ctx, id);
         copy_button(ctx, "copy", code);

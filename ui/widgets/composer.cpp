@@ -242,7 +242,9 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
     if (r.focus_visible) {
         focus_ring(ctx, round, 1.0f);
     }
-    tooltip_for(ctx, button_id, options.streaming ? std::string_view("Stop") : options.send_label);
+    // Asked for only under the pointer: asking every frame took the tooltip
+    // from every other part of the composer (and showed it unpointed).
+    if (r.hovered) tooltip_for(ctx, button_id, options.streaming ? std::string_view("Stop") : options.send_label);
     if (r.clicked && active) flags |= options.streaming ? kComposerStop : kComposerSend;
     end_container(ctx); // toolbar
 

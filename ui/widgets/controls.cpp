@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/internal.h"
+#include "ui/widgets/overlay.h"
 #include "ui/widgets/painters.h"
 #include "ui/widgets/spacing.h"
 
@@ -586,6 +587,7 @@ bool nav_item(Ctx& ctx, std::string_view label, const NavItemOptions& options) {
     std::int32_t text_index = text_line(ctx, visible_label(label), options.selected ? kFontMedium : kFontRegular,
                                         body_size(ctx), label_colour, false, 1.3f);
     ctx.nodes[std::size_t(text_index)].width = fill(1);
+    tooltip_when_cut(ctx, id, text_index, r.hovered);
     if (options.trailing) text_line(ctx, *options.trailing, kFontMedium, caption_size(ctx), pal(ctx, kTextDim), false, 1.2f);
     end_container(ctx);
     if (anim.focus > 0.01f) attach_fading_ring(ctx, node, anim.focus);
@@ -639,8 +641,9 @@ bool chip(Ctx& ctx, std::string_view label, bool* value, const ChipOptions& opti
         icon_line(ctx, "\xEE\x81\xAC", 14, c); // U+E06C, the check glyph
     else if (options.icon)
         icon_line(ctx, *options.icon, 14, pal(ctx, kTextDim));
-    text_line(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextSm] * ctx.theme.text_scale + 0.5f),
-              c, false, 1.3f);
+    std::int32_t text = text_line(ctx, visible_label(label), kFontMedium,
+                                  (ctx.theme.sizes[kTextSm] * ctx.theme.text_scale + 0.5f), c, false, 1.3f);
+    tooltip_when_cut(ctx, id, text, r.hovered);
     end_container(ctx);
     if (r.focus_visible) attach_focus_ring(ctx, node);
     ctx.last_interactive_id = id;

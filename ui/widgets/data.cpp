@@ -144,6 +144,7 @@ bool section(Ctx& ctx, std::string_view label, bool& open) {
     std::int32_t title = add_text(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextMd] + 1) * ctx.theme.text_scale,
                                   pal[kText], 1.35f);
     ctx.nodes[title].width = fill(1);
+    tooltip_when_cut(ctx, h, title, r.hovered);
     chevron(ctx, kPi * p, 16, mix(pal[kTextMuted], pal[kText], state<SectionState>(ctx, h).hover));
     end_container(ctx);
     if (r.focus_visible) focus_ring(ctx, header, 1.0f);
@@ -318,6 +319,8 @@ void table_text(Ctx& ctx, std::string_view bytes) {
     std::int32_t node = add_text(ctx, bytes, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
                                  ctx.theme.palette[kText], 1.3f);
     if (column_index < t.columns.size() && t.columns[column_index].align == 2) ctx.nodes[node].flags |= kTabular;
+    // A cell has no id of its own: its text takes one under the table's.
+    tooltip_when_cut(ctx, t.id, node, std::nullopt, t.row_count * std::uint32_t(t.columns.size() + 1) + column_index + 1);
 }
 
 void end_table(Ctx& ctx) {

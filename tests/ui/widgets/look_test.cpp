@@ -191,6 +191,27 @@ TEST(Look, a_text_cut_by_its_box_draws_no_glyph_past_it) {
     }
 }
 
+// Widgets that cut a long one-line text show it whole in their tooltip
+// while the pointer rests on it.
+TEST(Look, a_cut_text_shows_whole_in_the_tooltip) {
+    for (std::string_view name : {"label", "button", "chip", "navigation", "select", "list item", "section", "table",
+                                  "tool call", "composer", "code"}) {
+        SCOPED_TRACE(name);
+        GalleryScreen s(1, false, 480, 400);
+        s.only = name;
+        s.frames(3);
+        const Node* cut = nullptr;
+        for (const Node& n : s.ctx.nodes)
+            if ((n.flags & kTextNode) &&
+                std::string_view(s.ctx.text_arena).substr(n.text_start, n.text_length) == gallery::kLongText)
+                cut = &n;
+        ASSERT_NE(cut, nullptr) << "the long text is not shown";
+        mouse_move(s.ctx, std::int32_t(cut->x + cut->w / 2), std::int32_t(cut->y + cut->h / 2), 1);
+        s.frames(60); // past the tooltip delay
+        EXPECT_EQ(s.ctx.tooltip.text, gallery::kLongText);
+    }
+}
+
 // The family row of the gallery a rectangle starts in; -1 none. A focused
 // scroll content taller than its row is cut to the row (to what is seen).
 int family_row(const Ctx& ctx, Rect& r) {
@@ -208,6 +229,15 @@ int family_row(const Ctx& ctx, Rect& r) {
         }
     }
     return -1;
+}
+
+// The name of the family in a row of the whole gallery's page, which leaves
+// the popups out.
+std::string row_name(int row) {
+    int k = 0;
+    for (const gallery::Family& family : gallery::families())
+        if (!family.popup && k++ == row) return std::string(family.name);
+    return "?";
 }
 
 // Pixels around a rectangle (up to 24 units out: a ring may go round the
@@ -260,8 +290,7 @@ TEST(Look, tab_reaches_every_control_in_order_and_each_shows_its_ring) {
             reached.push_back(id);
             Rect r = rect_of(s.ctx, id);
             const int row = family_row(s.ctx, r);
-            SCOPED_TRACE("focus " + std::to_string(reached.size()) + " in the row of " +
-                         (row >= 0 ? std::string(gallery::families()[std::size_t(row)].name) : std::string("?")));
+            SCOPED_TRACE("focus " + std::to_string(reached.size()) + " in the row of " + row_name(row));
             EXPECT_GE(row, last_row) << "Tab went back up the page to " << r.x << "," << r.y << " " << r.width << "x" << r.height;
             last_row = std::max(last_row, row);
             EXPECT_GT(ring_pixels(s.picture(), s.ctx, r), int(8 * scale)) << "no visible focus ring";
@@ -271,8 +300,7 @@ TEST(Look, tab_reaches_every_control_in_order_and_each_shows_its_ring) {
             if (r.width <= 0) continue; // a scroll bar: no widget of its own
             const int row = family_row(s.ctx, r);
             EXPECT_NE(std::find(reached.begin(), reached.end(), id), reached.end())
-                << "Tab never reaches " << r.x << "," << r.y << " " << r.width << "x" << r.height << " of "
-                << (row >= 0 ? std::string(gallery::families()[std::size_t(row)].name) : std::string("?"));
+                << "Tab never reaches " << r.x << "," << r.y << " " << r.width << "x" << r.height << " of " << row_name(row);
         }
     }
 }
