@@ -117,6 +117,8 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    },
                    [&](const action::FocusPane& a) { focus_pane(app, views, a.pane); },
                    [&](const action::ClosePane& a) {
+                       // Unsaved words in its note are shown before anything is asked.
+                       if (note_stops_close(app, a.pane)) return;
                        if (confirm_close_pane(app, a.pane)) close_pane(app, a.pane);
                    },
                    [&](const action::ClearPane& a) { clear_pane(app, a.pane); },
@@ -141,6 +143,12 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    [&](const action::Minimize&) { plat::minimize_window(app.main_window); },
                    [&](const action::ToggleMaximize&) { toggle_maximize(app); },
                    [&](const action::CloseWindow&) { app.close_requested = true; },
+                   [&](const action::ToggleNote& a) { toggle_note(app, a.pane); },
+                   [&](const action::NoteCommand& a) {
+                       if (a.command <= std::uint8_t(NoteFormat::spacing))
+                           note_command(app, NoteFormat(a.command), a.value);
+                   },
+                   [&](const action::SaveNote&) { save_note(app); },
                },
                action);
     app.needs_frame = true;

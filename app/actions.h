@@ -59,13 +59,27 @@ struct StepAside {};
 struct Minimize {};
 struct ToggleMaximize {};
 struct CloseWindow {};
+// Opens or closes the notes panel on a pane's note, or on the workspace
+// note with no pane.
+struct ToggleNote {
+    std::optional<std::size_t> pane;
+};
+// A formatting command on the note the panel shows (0 toggle, 1 colour,
+// 2 smaller, 3 larger, 4 next line spacing) with its value.
+struct NoteCommand {
+    std::uint8_t command = 0;
+    std::uint8_t value = 0;
+};
+// Saves the shown note's owner now; the panel gives up the keyboard.
+struct SaveNote {};
 }  // namespace action
 
 using PaneAction =
     std::variant<action::NewTerminal, action::ShowPage, action::SetPerWindow, action::SetPaging, action::SetTheme,
                  action::SetSetting, action::FocusPane, action::ClosePane, action::ClearPane, action::ShowSpace,
                  action::CloseSpace, action::ShowProject, action::LeaveMaximized, action::StepAside,
-                 action::Minimize, action::ToggleMaximize, action::CloseWindow>;
+                 action::Minimize, action::ToggleMaximize, action::CloseWindow, action::ToggleNote,
+                 action::NoteCommand, action::SaveNote>;
 
 // Rows 9 to 11 of the settings page are saved by the Zen settings, not here.
 inline constexpr std::size_t first_zen_setting_row = 9;

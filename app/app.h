@@ -14,6 +14,8 @@
 #include "app/findbar.h"
 #include "app/keys.h"
 #include "app/mainwindow.h"
+#include "app/notes.h"
+#include "app/notetext.h"
 #include "app/pane.h"
 #include "app/present.h"
 #include "app/project.h"
@@ -25,6 +27,8 @@
 #include "core/spaces.h"
 #include "plat/window_handle.h"
 #include "render/fonts.h"
+#include "space/agents/crew.h"
+#include "space/agents/processes.h"
 #include "term/relay.h"
 
 namespace app {
@@ -119,9 +123,16 @@ struct App {
     // where the main window stands, and the commands raised while a frame
     // is built, applied in order once it is done.
     Project project;
+    // The open project's crew; the built-in one while none is open.
+    agents::Crew crew = agents::default_crew();
+    // Its process list as processes.json keeps it; read on open, started
+    // only by the user's Start.
+    agents::ProcessList processes;
     Views views;
     WindowPlacement placement;
     std::vector<AppCommand> commands;
+    NoteText workspace_note;  // saved with the open project's workspace
+    NotesPanel notes;
 
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the

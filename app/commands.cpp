@@ -76,6 +76,7 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                        app.layout_changed = true;
                    },
                    [&](const command::Repaint&) {},
+                   [&](const command::ToggleWorkspaceNote&) { toggle_note(app, std::nullopt); },
                },
                command);
     app.needs_frame = true;

@@ -51,13 +51,15 @@ struct RenameProject {
 struct SaveWorkspace {};
 struct FoldPulse {};
 struct Repaint {};
+struct ToggleWorkspaceNote {};
 }  // namespace command
 
 using AppCommand =
     std::variant<command::ShowProject, command::FocusPane, command::ShowSpace, command::CloseSpace,
                  command::RenameSpace, command::RenamePane, command::OpenSpaceFolder, command::OpenFolder,
                  command::ForgetRecent, command::OpenLayout, command::SaveLayoutAs, command::CloseProject,
-                 command::RenameProject, command::SaveWorkspace, command::FoldPulse, command::Repaint>;
+                 command::RenameProject, command::SaveWorkspace, command::FoldPulse, command::Repaint,
+                 command::ToggleWorkspaceNote>;
 
 // Applies one command on the UI thread, then asks for a full repaint. A
 // command naming a pane or space that is gone does nothing else.

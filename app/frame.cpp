@@ -291,6 +291,7 @@ void paint_frame(App& app, std::optional<Rect> region) {
             render::fill_rect(canvas, {c.x + c.w - t, c.y, t, c.h}, palette.accent);
         }
     }
+    paint_notes(app, canvas);
 }
 
 namespace {
@@ -389,13 +390,29 @@ void paint_and_present(App& app) {
 bool quit_allowed(App& app) {
     QuitFacts facts;
     facts.project_open = app.project.open.has_value();
-    for (const Pane& pane : app.panes) facts.panes.push_back({pane.closing, pane.agent_session ? std::optional<bool>(pane.working) : std::nullopt,
-                                 pane.agent, false, pane.note});
+    // Project panes' notes are saved with the workspace: saved first, only
+    // the notes that stay unsaved stop the quit.
+    if (facts.project_open) save_everything(app, app.project);
+    workspace_notes_saved(app);
+    facts.workspace_note_shown = app.notes.open && !app.notes.pane && app.notes.focused;
+    for (const Pane& pane : app.panes)
+        facts.panes.push_back({pane.closing, pane.agent_session ? std::optional<bool>(pane.working) : std::nullopt,
+                               pane.agent, pane.note.dirty, pane.note.text, note_shown_with_warning(app, pane.id)});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
         save_everything(app, app.project);
-        return false;  // the workspace note is saved with the workspace
+        workspace_notes_saved(app);
+        return app.workspace_note.dirty && !app.workspace_note.text.empty();
     });
     if (outcome.action == QuitAction::Quit) return confirm_quit(app);
+    if (outcome.action == QuitAction::ShowPaneNote) {
+        show_unsaved_note(app, outcome.pane);
+        return false;
+    }
+    if (outcome.action == QuitAction::ShowWorkspaceNote) {
+        show_note(app, std::nullopt);
+        app.notes.warning = true;
+        return false;
+    }
     app.notice = outcome.question.empty() ? std::string("A note holds unsaved text; save it before quitting.")
                                           : outcome.question;
     app.needs_frame = true;

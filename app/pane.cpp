@@ -207,6 +207,7 @@ bool fit_terminals(App& app) {
                                     static_cast<std::uint32_t>(std::min(size->rows, max_console_cells)));
         changed = true;
     }
+    keep_notes_focus(app);
     app.needs_frame = true;
     return changed;
 }
@@ -223,13 +224,11 @@ void close_all_panes(App& app) {
 term::NoteReply answer_note(App& app, const term::NoteRequest& request) {
     auto index = pane_index(app, request.pane);
     if (!index) return {false, "no pane " + std::to_string(request.pane) + " in this window"};
-    std::string& note = app.panes[*index].note;
-    if (request.operation == "read") return {true, note};
-    if (request.operation == "write") note = request.text;
-    else if (request.operation == "append") note += request.text;
-    else if (request.operation == "clear") note.clear();
-    else return {false, "unknown note operation \"" + request.operation + "\""};
-    return {true, {}};
+    auto answer = apply_note_request(app.panes[*index].note, request.operation, request.text);
+    if (!answer) return {false, "unknown note operation \"" + request.operation + "\""};
+    if (app.notes.pane == request.pane) app.notes.cache.layout.stale = true;
+    app.needs_frame = true;
+    return {true, *answer};
 }
 
 }  // namespace app

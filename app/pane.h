@@ -11,6 +11,7 @@
 
 #include "app/cards.h"
 #include "app/fade.h"
+#include "app/notetext.h"
 #include "app/paneproc.h"
 #include "app/quit.h"
 #include "app/suggest.h"
@@ -44,7 +45,7 @@ struct Pane {
     std::optional<CellSelection> selection;
     std::string title;
     bool custom_title = false;
-    std::string note;  // the pane's notepad text
+    NoteText note;  // the pane's notepad
     std::string path_value;  // PATH given to its shell, for later children
     std::string kind_label = "shell";
     std::optional<std::string> start_folder;

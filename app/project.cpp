@@ -6,9 +6,11 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/notestore.h"
 #include "app/pane.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "space/agents/taskagents.h"
 
 namespace app {
 
@@ -77,7 +79,7 @@ core::CanvasNode saved_pane(const Pane& pane, const core::CanvasNode& card) {
     // The card's own keys carry the pane's note, so that it comes back with
     // the pane; readers that do not know the key keep it.
     std::erase_if(node.extra, [](const core::JsonMember& member) { return member.key == pane_note_key; });
-    if (!pane.note.empty()) node.extra.push_back({std::string(pane_note_key), core::Json::string(pane.note)});
+    if (auto note = pane_note_json(pane.note)) node.extra.push_back({std::string(pane_note_key), std::move(*note)});
     return node;
 }
 
@@ -117,6 +119,7 @@ void sync_workspace(const App& app, Project& project) {
         nodes.push_back(saved_pane(pane, pane_node(project, pane.id)));
     }
     active_session(*project.open).nodes = std::move(nodes);
+    project.open->note = workspace_note_record(app.workspace_note, project.open->note);
 }
 
 void schedule_workspace_save(Project& project, Project::Clock::time_point now) {
@@ -196,6 +199,18 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
 
     core::Workspace& open = *project.open;
+    app.workspace_note = workspace_note_from_record(open.note);
+    // Opening reads the crew and the process list; a project from before
+    // agents.json has its tasks renumbered once, after the file is written.
+    // Nothing of the process list starts here.
+    agents::OpenedCrew crew = agents::open_crew(open.folder, agents::task_file_renumbering(open.folder));
+    app.crew = std::move(crew.crew);
+    agents::LoadedProcesses processes = agents::load_processes(open.folder);
+    app.processes = std::move(processes.list);
+    if (processes.problem) crew.notices.push_back(std::move(*processes.problem));
+    for (agents::JobNotice& notice : crew.notices)
+        project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
+
     std::vector<core::CanvasNode> saved = active_session(open).nodes;
     const std::size_t listed = saved.size();
     if (saved.size() > max_restored_terminals) saved.resize(max_restored_terminals);
@@ -211,7 +226,7 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
         Pane& pane = app.panes.back();
         pane.kind_label = node.role;
         for (const core::JsonMember& member : node.extra) {
-            if (member.key == pane_note_key && member.value.as_string()) pane.note = *member.value.as_string();
+            if (member.key == pane_note_key) pane.note = pane_note_from_json(member.value);
         }
         project.nodes.push_back({pane.id, std::move(node)});
     }
@@ -235,7 +250,10 @@ void close_project(App& app, Project& project) {
     project.nodes.clear();
     project.seen.reset();
     project.open.reset();
+    app.crew = agents::default_crew();
+    app.processes = {};
     project.last_saved.reset();
+    app.workspace_note = NoteText{};
     project.saving_off = false;
     project.save_deadline.reset();
     project.session_restored = false;

@@ -21,7 +21,7 @@ QuitOutcome decide_quit(const QuitFacts& facts, bool busy_confirmed, const std::
     }
     for (std::size_t i = 0; i < facts.panes.size(); ++i) {
         const QuitPane& pane = facts.panes[i];
-        if (!pane.closing && pane.note_dirty && !core::trim_white_space(pane.note).empty()) {
+        if (!pane.closing && pane.note_dirty && !pane.note_warned && !core::trim_white_space(pane.note).empty()) {
             return {QuitAction::ShowPaneNote, i, {}};
         }
     }

@@ -24,6 +24,8 @@ struct QuitPane {
     AgentCode agent = AgentCode::None;
     bool note_dirty = false;
     std::string_view note;
+    // Its note is shown already, saying it is not saved: quitting again drops it.
+    bool note_warned = false;
 };
 
 struct QuitFacts {

@@ -309,6 +309,7 @@ void clear_pane(App& app, std::size_t index) {
 }
 
 void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
+    if (notes_key(app, key)) return;
     if (route_find_key(app, key)) return;
     const bool selected = live_focused(app) && has_selection(app.panes[app.focused]);
     switch (pane_shortcut(key, app.modifiers, selected)) {
@@ -326,7 +327,8 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
             return;
         }
         case PaneShortcut::ClosePane:
-            if (live_focused(app) && confirm_close_pane(app, app.focused)) close_pane(app, app.focused);
+            if (live_focused(app) && !note_stops_close(app, app.focused) && confirm_close_pane(app, app.focused))
+                close_pane(app, app.focused);
             return;
         case PaneShortcut::Paste: paste(app); return;
         case PaneShortcut::Copy: copy_selection(app); return;
@@ -428,6 +430,7 @@ std::optional<std::size_t> drop_target(const App& app) {
 void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     app.pointer_x = x;
     app.pointer_y = y;
+    if (notes_pointer_move(app, x, y)) return;
     if (app.tab_drag) {
         App::TabDrag& drag = *app.tab_drag;
         const double dx = x - drag.press_x, dy = y - drag.press_y;
@@ -486,6 +489,7 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 }
 
 void route_button(App& app, std::uint8_t button, bool released) {
+    if (button == 0 && (released ? notes_release(app) : note_editor_press(app, app.pointer_x, app.pointer_y))) return;
     if (released && button == 0 && app.tab_drag) {
         const App::TabDrag drag = *app.tab_drag;
         const std::optional<std::size_t> target = drop_target(app);
@@ -561,6 +565,7 @@ void route_button(App& app, std::uint8_t button, bool released) {
 }
 
 void route_wheel(App& app, float vertical) {
+    if (notes_wheel(app, vertical)) return;
     auto hit = hit_at(app, app.pointer_x, app.pointer_y);
     if (!hit) return;
     Pane& pane = app.panes[hit->pane];

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/notestore.h"
 #include "app/pane.h"
 #include "app/panelist.h"
 #include "app/recent.h"
@@ -126,7 +127,15 @@ std::optional<std::string> open_saved_space(App& app, Views& views, const core::
             problem = *failed;
             continue;
         }
-        app.panes.back().note = i < saved.notes.size() ? saved.notes[i] : std::string();
+        if (i < saved.notes.size()) {
+            const std::string text = clean_note_text(saved.notes[i]);
+            const std::string_view styles = i < saved.note_styles.size() ? std::string_view(saved.note_styles[i]) : "";
+            const float size = i < saved.note_size.size() ? saved.note_size[i] : 0.0f;
+            const float line = i < saved.note_line.size() ? saved.note_line[i] : 1.0f;
+            app.panes.back().note = note_from_saved(text, read_note_styles(text, styles),
+                                                    size >= 1 && size <= 255 ? std::uint8_t(size + 0.5f) : 0,
+                                                    spacing_of_factor(line));
+        }
     }
     if (app.panes.size() == first_new) {
         PaneSpec spec;

@@ -22,3 +22,7 @@ target_link_libraries(plat PUBLIC Fontconfig::Fontconfig)
 # The complex-text engine: HarfBuzz shaping over FreeType faces.
 pkg_check_modules(TEXTSHAPE REQUIRED IMPORTED_TARGET harfbuzz freetype2)
 target_link_libraries(plat PUBLIC PkgConfig::TEXTSHAPE)
+
+# Pictures pasted from the X11 clipboard arrive as PNG: libpng decodes them.
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+target_link_libraries(plat PUBLIC PkgConfig::LIBPNG)

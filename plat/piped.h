@@ -26,6 +26,10 @@ struct PipedLaunch {
     std::vector<std::string> args;  // each handed over unchanged
     EnvChanges env;                 // applied to this process's environment in order
     std::string folder;             // working folder; ours when empty
+    // A user's command line, run by the command processor (cmd.exe /d /s /c
+    // on Windows, /bin/sh -c on Linux) as it stands; `program` and `args`
+    // are then unused.
+    std::optional<std::string> command_line;
 };
 
 struct PipedChild {

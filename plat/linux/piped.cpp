@@ -45,6 +45,7 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     envp.push_back(nullptr);
     std::vector<std::string> arg_text{launch.program};
     arg_text.insert(arg_text.end(), launch.args.begin(), launch.args.end());
+    if (launch.command_line) arg_text = {"/bin/sh", "-c", *launch.command_line};
     std::vector<char*> argv;
     for (std::string& arg : arg_text) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -97,12 +97,14 @@ std::optional<std::string> command_name(pid_t pid) {
     return name;
 }
 
-// The live child of `parent` that started last.
-std::optional<pid_t> newest_child_of(pid_t parent) {
-    std::optional<pid_t> newest;
-    unsigned long long newest_start = 0;
+enum class Started { first, last };
+
+// The live child of `parent` that started first or last.
+std::optional<pid_t> child_of(pid_t parent, Started which) {
+    std::optional<pid_t> chosen;
+    unsigned long long chosen_start = 0;
     DIR* proc = ::opendir("/proc");
-    if (!proc) return newest;
+    if (!proc) return chosen;
     while (dirent* entry = ::readdir(proc)) {
         char* end = nullptr;
         long pid = std::strtol(entry->d_name, &end, 10);
@@ -120,13 +122,14 @@ std::optional<pid_t> newest_child_of(pid_t parent) {
         while (count < 17 && fields >> skipped) ++count;
         unsigned long long start = 0;
         if (!(fields >> start)) continue;
-        if (!newest || start >= newest_start) {
-            newest = static_cast<pid_t>(pid);
-            newest_start = start;
+        bool better = which == Started::last ? start >= chosen_start : start < chosen_start;
+        if (!chosen || better) {
+            chosen = static_cast<pid_t>(pid);
+            chosen_start = start;
         }
     }
     ::closedir(proc);
-    return newest;
+    return chosen;
 }
 
 void signal_all(const std::vector<pid_t>& pids, int signal) {
@@ -403,10 +406,14 @@ PaneProgram& PaneProgram::operator=(PaneProgram&& other) noexcept {
 PaneActivity PaneConsole::activity() const {
     PaneActivity found;
     if (raw_ == kNone || session_ <= 0) return found;
-    const pid_t shell = static_cast<pid_t>(session_);
+    // The session leads with the pane's keeper; the shell is its first child
+    // (orphans the keeper adopts always start later).
+    const pid_t keeper = static_cast<pid_t>(session_);
+    const auto shell = child_of(keeper, Started::first);
+    if (!shell) return found;
     const pid_t group = ::tcgetpgrp(static_cast<int>(raw_));
-    if (group > 0 && group != shell) found.foreground = command_name(group);
-    if (auto child = newest_child_of(shell)) found.newest_child = command_name(*child);
+    if (group > 0 && group != *shell && group != keeper) found.foreground = command_name(group);
+    if (auto child = child_of(*shell, Started::last)) found.newest_child = command_name(*child);
     return found;
 }
 

@@ -77,7 +77,13 @@ std::expected<void, SysError> write_stream(const Stream& stream, std::string_vie
 std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     std::wstring line;
     std::wstring application;
-    if (is_batch_file(launch.program)) {
+    if (launch.command_line) {
+        // cmd.exe /s drops the outer quotes and runs the rest unchanged.
+        wchar_t system[MAX_PATH] = {};
+        const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+        application = std::wstring(system, length) + L"\\cmd.exe";
+        line = L"cmd.exe /d /s /c \"" + widen(*launch.command_line) + L"\"";
+    } else if (is_batch_file(launch.program)) {
         for (const std::string& arg : launch.args)
             if (!safe_for_batch(arg))
                 return std::unexpected(SysError{"an argument holds a character the command processor would act on", false});

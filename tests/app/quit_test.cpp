@@ -52,6 +52,17 @@ TEST(Quit, an_unsaved_pane_note_is_shown_first) {
     EXPECT_EQ(app::decide_quit(facts, false, [] { return false; }).action, QuitAction::Quit);
 }
 
+TEST(Quit, a_pane_note_shown_with_its_warning_lets_the_next_quit_drop_it) {
+    app::QuitPane warned = with_note("draft", true);
+    warned.note_warned = true;
+    app::QuitFacts facts{false, {warned, with_note("second", true)}, false, false};
+    auto outcome = app::decide_quit(facts, false, nullptr);
+    EXPECT_EQ(outcome.action, QuitAction::ShowPaneNote);
+    EXPECT_EQ(outcome.pane, 1u) << "the next unsaved note is shown";
+    facts.panes.pop_back();
+    EXPECT_EQ(app::decide_quit(facts, false, nullptr).action, QuitAction::Quit);
+}
+
 TEST(Quit, a_workspace_note_that_could_not_be_saved_stops_the_first_quit_only) {
     app::QuitFacts facts{false, {}, true, false};
     int saves = 0;

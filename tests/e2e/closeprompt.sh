@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Closing a pane or quitting while its shell runs a program asks first,
-# under a virtual X server: Ctrl+Shift+W over a running vim opens the
+# under a virtual X server: a pane note with unsaved words is shown before
+# anything is asked, then Ctrl+Shift+W over a running vim opens the
 # question, Cancel keeps the pane and vim, Alt+F4 asks before quitting, and
 # Close ends the pane and vim. $1 is the Linux build folder.
 set -uo pipefail
@@ -31,8 +32,6 @@ wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
   for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-shell_pid=""
-find_shell() { shell_pid=$(pgrep -P "$app_pid" -f tessaloo_shell | head -n 1); [[ -n "$shell_pid" ]]; }
 wait_for 20 find_shell || fail "no shell runs under the program"
 has_grid() { [[ -n "$(field grid)" ]]; }
 wait_for 20 has_grid || fail "no frame of the pane was drawn"
@@ -62,6 +61,17 @@ answer() {  # answer KEY: the key typed into the question window
   sleep 0.3
   xdotool key "$1"
 }
+
+# A pane note that holds unsaved words comes first: the close shows it and
+# asks nothing; the next close goes on to the question.
+xdotool key --window "$window" ctrl+shift+m
+sleep 0.5
+xdotool type --window "$window" --delay 12 'draft'
+xdotool key --window "$window" Escape ctrl+shift+w
+sleep 2
+! find_question || fail "a pane with an unsaved note asked about vim instead of showing the note"
+vim_runs || fail "the close ended vim although the pane's note was not saved"
+xdotool key --window "$window" Escape
 
 # Cancel: the question goes, the pane and vim stay.
 xdotool key --window "$window" ctrl+shift+w

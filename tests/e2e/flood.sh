@@ -42,15 +42,14 @@ wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
   for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-shell_pid=""
-find_shell() { shell_pid=$(pgrep -P "$app_pid" -f tessaloo_shell | head -n 1); [[ -n "$shell_pid" ]]; }
 wait_for 20 find_shell || fail "no shell runs under the program"
 has_grid() { grep -q '^grid ' "$work/grid.txt" 2>/dev/null; }
 wait_for 20 has_grid || fail "no frame of the pane was drawn"
 sleep 1
 xdotool windowfocus --sync "$window" 2>/dev/null
-# The pane's shell leads a session of its own: only its `yes` counts.
-flooding() { pgrep -x -s "$shell_pid" yes >/dev/null; }
+# Each pane is a session of its own, led by its keeper: only this pane's `yes` counts.
+pane_session=$(ps -o sid= -p "$shell_pid" | tr -d ' ')
+flooding() { pgrep -x -s "$pane_session" yes >/dev/null; }
 
 # Keys typed during the flood.
 xdotool type --window "$window" --delay 20 'sh flood.sh'

@@ -33,8 +33,6 @@ wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
   for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-shell_pid=""
-find_shell() { shell_pid=$(pgrep -P "$app_pid" -f tessaloo_shell | head -n 1); [[ -n "$shell_pid" ]]; }
 wait_for 20 find_shell || fail "no shell runs under the program"
 has_grid() { [[ -n "$(field grid)" ]]; }
 wait_for 20 has_grid || fail "no frame of the pane was drawn"

@@ -39,16 +39,6 @@ wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
   for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-shell_pid=""
-# A pane's program runs under the pane's keeper, a child of the program.
-find_shell() {
-  local keeper
-  for keeper in $(pgrep -P "$app_pid"); do
-    shell_pid=$(pgrep -P "$keeper" -f tessaloo_shell | head -n 1)
-    [[ -n "$shell_pid" ]] && return 0
-  done
-  return 1
-}
 wait_for 20 find_shell || fail "no shell runs under the program"
 # The own shell's prompt is blank; it reports its folder first, so the grid's
 # first frame after that output is the sign that it reads keys.

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "core/file.h"
+#include "core/json.h"
 #include "core/path.h"
 #include "core/workspace.h"
 
@@ -151,5 +152,41 @@ TEST(FrameDriver, a_restart_reopens_the_newest_recent_project) {
     app::start_terminals(gone.app());
     EXPECT_FALSE(gone.app().project.open);
     EXPECT_EQ(gone.app().panes.size(), 1u);
+    fs::remove_all(root);
+}
+
+TEST(FrameDriver, quitting_shows_an_unsaved_pane_note_once_and_saves_a_project_panes_note) {
+    fs::path root = fresh_folder("quit-note");
+    fs::path folder = root / "p";
+    fs::create_directories(folder);
+    Driver driver(root / "settings");
+    driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
+    ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+    ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+    driver.app().choices[8] = 2;  // close: "quit"
+    app::App& state = driver.app();
+    // The first pane's note goes with the workspace; the second belongs to a
+    // space, which this quit cannot save.
+    state.panes[1].group.space = 4;
+    app::apply_note_request(state.panes[0].note, "write", "project words");
+    app::apply_note_request(state.panes[1].note, "write", "space words");
+
+    EXPECT_NE(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit);
+    EXPECT_TRUE(state.notes.open);
+    EXPECT_EQ(state.notes.pane, state.panes[1].id) << "the note that stayed unsaved is shown";
+    EXPECT_TRUE(state.notes.warning);
+    EXPECT_FALSE(state.panes[0].note.dirty) << "the project pane's note was saved with the workspace";
+    core::WorkspaceLoad saved = core::load_workspace(core::path_to_utf8(folder));
+    ASSERT_FALSE(saved.workspace.sessions.empty());
+    ASSERT_FALSE(saved.workspace.sessions[0].nodes.empty());
+    bool found = false;
+    for (const core::CanvasNode& node : saved.workspace.sessions[0].nodes)
+        for (const core::JsonMember& member : node.extra)
+            found = found || (member.key == "note" && core::json_to_compact_text(member.value).find("project words") !=
+                                                          std::string::npos);
+    EXPECT_TRUE(found) << "the project pane's note is in the workspace file";
+
+    EXPECT_EQ(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit)
+        << "quitting again drops the note it showed";
     fs::remove_all(root);
 }

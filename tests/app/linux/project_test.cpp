@@ -77,7 +77,7 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
             ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
         }
         app::rename_pane(window.app, window.project, 1, "  Front end ");
-        window.app.panes[1].note = "check the build";
+        window.app.panes[1].note = app::note_from_saved("check the build", {}, 0, 0);
         app::move_pane_card(window.app, window.project, 0, 120, 48);
         app::remove_pane(window.app, 2, false);
         EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json"));  // not before the second passes
@@ -96,8 +96,8 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
     EXPECT_FALSE(again.app.panes[0].custom_title);
     EXPECT_EQ(again.app.panes[0].start_folder, core::path_to_utf8(folder / "api"));
     EXPECT_EQ(again.app.panes[1].title, "Front end");
-    EXPECT_EQ(again.app.panes[1].note, "check the build");
-    EXPECT_EQ(again.app.panes[0].note, "");
+    EXPECT_EQ(again.app.panes[1].note.text, "check the build");
+    EXPECT_EQ(again.app.panes[0].note.text, "");
     EXPECT_EQ(again.app.panes[1].start_folder, core::path_to_utf8(folder / "web"));
     EXPECT_EQ(app::pane_node(again.project, again.app.panes[0].id).x, 120.0f);
     EXPECT_EQ(app::pane_node(again.project, again.app.panes[0].id).y, 48.0f);
@@ -174,9 +174,14 @@ TEST(ProjectOpen, an_unreadable_file_is_never_written_over) {
     EXPECT_NE(window.project.save_problem->find("Changes are not saved."), std::string::npos);
     ASSERT_EQ(app::spawn_terminal_pane(window.app, {}, {}, false), std::nullopt);
     window.settle();
+    app::toggle_note(window.app, std::nullopt);
+    app::apply_note_request(window.app.workspace_note, "write", "kept in memory");
     app::save_workspace_now(window.app, window.project);
     app::save_everything(window.app, window.project);
+    app::save_note(window.app);
     EXPECT_TRUE(fs::is_directory(folder / ".tessaloo" / "workspace.json" / "inside"));
+    EXPECT_TRUE(window.app.workspace_note.dirty) << "a note that could not be written stays unsaved";
+    EXPECT_EQ(window.app.workspace_note.text, "kept in memory");
     EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json.tmp"));
     fs::remove_all(root);
 }

@@ -49,9 +49,16 @@ TEST(Views, a_saved_space_opens_its_first_four_terminals_with_their_notes) {
     Window window;
     auto six = saved("six", {folder("a"), folder("b"), folder("c"), folder("d"), folder("e"), folder("f")},
                      {"first note", "second"});
+    six.note_styles = {"", "0-3:b"};
+    six.note_size = {14, 20};
+    six.note_line = {1, 1.5f};
     ASSERT_EQ(app::open_saved_space(window.app, window.views, six), std::nullopt);
     ASSERT_EQ(window.app.panes.size(), 4u);
-    EXPECT_EQ(window.app.panes[0].note, "first note");
+    EXPECT_EQ(window.app.panes[0].note.text, "first note");
+    // The second note keeps its styles, size and spacing.
+    EXPECT_EQ(window.app.panes[1].note.runs, (core::SpanList{{0, 3, core::Style{.bold = true}}}));
+    EXPECT_EQ(window.app.panes[1].note.size, 20);
+    EXPECT_EQ(window.app.panes[1].note.spacing, 2);
     EXPECT_EQ(window.app.panes[3].start_folder, folder("d"));
     ASSERT_EQ(window.views.spaces.size(), 1u);
     EXPECT_EQ(window.views.active_space, window.views.spaces[0].id);

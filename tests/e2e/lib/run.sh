@@ -25,3 +25,15 @@ fail() {
 # stops every thread, and a pane's reader thread ending at that moment can
 # crash the checker itself, failing a run that did nothing wrong.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# find_shell sets shell_pid to a pane's tessaloo_shell. Each pane's program
+# runs under the pane's keeper, a child of the program.
+shell_pid=""
+find_shell() {
+  local keeper
+  for keeper in $(pgrep -P "$app_pid"); do
+    shell_pid=$(pgrep -P "$keeper" -f tessaloo_shell | head -n 1)
+    [[ -n "$shell_pid" ]] && return 0
+  done
+  return 1
+}

@@ -1,0 +1,105 @@
+#include "app/notestore.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "core/canvas.h"
+
+namespace app {
+
+namespace {
+
+std::uint8_t size_of_saved(float size) {
+    if (!(size >= 1) || size > 255) return 0;
+    return std::uint8_t(std::lround(size));
+}
+
+}  // namespace
+
+std::uint8_t spacing_of_factor(float factor) {
+    if (std::fabs(factor - 1.2f) < 0.05f) return 1;
+    if (std::fabs(factor - 1.5f) < 0.05f) return 2;
+    return 0;
+}
+
+core::SpanList read_note_styles(std::string_view text, std::string_view styles) {
+    // Each entry is "start-end:flags..."; an end past the text becomes the
+    // text's end before the entries are read.
+    std::string clipped;
+    while (!styles.empty()) {
+        const std::size_t semi = styles.find(';');
+        std::string_view entry = styles.substr(0, semi);
+        styles.remove_prefix(semi == std::string_view::npos ? styles.size() : semi + 1);
+        const std::size_t dash = entry.find('-'), colon = entry.find(':');
+        if (dash != std::string_view::npos && colon != std::string_view::npos && dash < colon) {
+            std::string_view end_text = entry.substr(dash + 1, colon - dash - 1);
+            std::uint64_t end = 0;
+            auto [stop, ec] = std::from_chars(end_text.data(), end_text.data() + end_text.size(), end);
+            if (ec == std::errc() && stop == end_text.data() + end_text.size() && end > text.size()) {
+                clipped += std::string(entry.substr(0, dash + 1)) + std::to_string(text.size()) +
+                           std::string(entry.substr(colon));
+            } else {
+                clipped += entry;
+            }
+        } else {
+            clipped += entry;
+        }
+        clipped += ';';
+    }
+    return core::parse_styles(text, clipped);
+}
+
+std::optional<core::Json> pane_note_json(const NoteText& note) {
+    if (note.text.empty()) return std::nullopt;
+    // A plain note keeps the older form, which every reader knows.
+    if (note.runs.empty() && note.size == default_note_size && note.spacing == 0) return core::Json::string(note.text);
+    core::Json out = core::Json::object();
+    out.set("text", core::Json::string(note.text));
+    out.set("styles", core::Json::string(core::format_styles(note.runs)));
+    out.set("size", core::layout_number(float(note.size)));
+    out.set("line", core::layout_number(spacing_factor(note.spacing)));
+    return out;
+}
+
+NoteText pane_note_from_json(const core::Json& value) {
+    if (const std::string* text = value.as_string()) return note_from_saved(*text, {}, 0, 0);
+    if (!value.is_object()) return {};
+    const core::Json* text = value.get("text");
+    if (!text || !text->as_string()) return {};
+    const core::Json* styles = value.get("styles");
+    const std::string_view saved_styles = styles && styles->as_string() ? std::string_view(*styles->as_string()) : "";
+    const std::string clean = clean_note_text(*text->as_string());
+    return note_from_saved(clean, read_note_styles(clean, saved_styles),
+                           size_of_saved(core::layout_float(value.get("size")).value_or(0.0f)),
+                           spacing_of_factor(core::layout_float(value.get("line")).value_or(1.0f)));
+}
+
+std::optional<core::WorkspaceNote> workspace_note_record(const NoteText& note,
+                                                         const std::optional<core::WorkspaceNote>& before) {
+    if (note.text.empty()) return std::nullopt;
+    core::WorkspaceNote record;
+    if (before) record.extra = before->extra;
+    record.text = note.text;
+    record.styles = core::format_styles(note.runs);
+    record.size = float(note.size);
+    record.line = spacing_factor(note.spacing);
+    // Values that read as the note's own stay as they were written, so that
+    // an unchanged note leaves the record unchanged.
+    if (before && before->text == note.text) {
+        if (read_note_styles(before->text, before->styles) == note.runs) record.styles = before->styles;
+        const std::uint8_t size = size_of_saved(before->size);
+        if ((size == 0 ? default_note_size : size) == note.size) record.size = before->size;
+        if (spacing_of_factor(before->line) == note.spacing) record.line = before->line;
+    }
+    return record;
+}
+
+NoteText workspace_note_from_record(const std::optional<core::WorkspaceNote>& record) {
+    if (!record) return {};
+    const std::string clean = clean_note_text(record->text);
+    return note_from_saved(clean, read_note_styles(clean, record->styles), size_of_saved(record->size),
+                           spacing_of_factor(record->line));
+}
+
+}  // namespace app

@@ -1,0 +1,108 @@
+#include "space/agents/projectacts.h"
+
+#include "core/config.h"
+#include "core/file.h"
+#include "core/path.h"
+
+namespace agents {
+
+namespace {
+
+constexpr std::string_view kColumnWords[] = {"workstation", "processes", "git"};
+
+std::string_view trim_ascii(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+std::string_view strip_quotes(std::string_view text) {
+    while (!text.empty() && (text.front() == '"' || text.front() == '\'')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '"' || text.back() == '\'')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+JobNotice index_task_added() {
+    return {NoticeKind::Information, "Task added", "Run it from the Workstation's backlog: an agent writes index.md."};
+}
+
+std::optional<JobNotice> save_agents(const Crew& crew, std::string_view project) {
+    if (auto saved = save_crew(crew, project); !saved) return crew_not_saved(project, saved.error());
+    return std::nullopt;
+}
+
+std::string station_columns_text(const StationColumns& columns) {
+    std::string text;
+    for (std::uint8_t column : columns) {
+        if (!text.empty()) text += ',';
+        text += kColumnWords[column < std::size(kColumnWords) ? column : 0];
+    }
+    return text;
+}
+
+std::optional<StationColumns> station_columns_of_text(std::string_view text) {
+    StationColumns columns{};
+    std::size_t count = 0;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view word = trim_ascii(text.substr(0, comma));
+        std::size_t kind = 0;
+        while (kind < std::size(kColumnWords) && kColumnWords[kind] != word) ++kind;
+        if (kind == std::size(kColumnWords) || count == columns.size()) return std::nullopt;
+        columns[count++] = static_cast<std::uint8_t>(kind);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    if (count != columns.size()) return std::nullopt;
+    return columns;
+}
+
+std::expected<void, std::string> save_station_columns(std::string_view settings_dir, const StationColumns& columns) {
+    return core::set_config_keys(settings_dir, {{"columns", "\"" + station_columns_text(columns) + "\""}});
+}
+
+JobNotice github_setup_failed() {
+    return {NoticeKind::Error, "The setup could not start",
+            "Install the GitHub CLI from https://cli.github.com/, then run gh auth login in a terminal."};
+}
+
+std::optional<std::string> env_file_value(std::string_view path, std::string_view name) {
+    auto bytes = core::read_file(path);
+    if (!bytes) return std::nullopt;
+    std::string_view rest = *bytes;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = trim_ascii(line);
+        if (line.starts_with("export ")) line.remove_prefix(7);
+        if (line.starts_with('#')) continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || trim_ascii(line.substr(0, equals)) != name) continue;
+        std::string_view value = trim_ascii(line.substr(equals + 1));
+        value = trim_ascii(value.substr(0, value.find(" #")));
+        return std::string(strip_quotes(value));
+    }
+    return std::nullopt;
+}
+
+bool is_postgres_url(std::string_view url) { return url.starts_with("postgres://") || url.starts_with("postgresql://"); }
+
+std::optional<std::string> database_url_for(const std::optional<std::string>& item_url, std::string_view project) {
+    if (item_url && is_postgres_url(*item_url)) return item_url;
+    std::optional<std::string> value =
+        env_file_value(core::path_to_utf8(core::path_from_utf8(project) / ".env"), "DATABASE_URL");
+    if (value && is_postgres_url(*value)) return value;
+    return std::nullopt;
+}
+
+JobNotice database_workspace_not_built(bool found) {
+    return {NoticeKind::Information, "Database workspace: not built yet",
+            found ? "This project's database address was found; the database workspace will open it."
+                  : "No Postgres address was found for this project."};
+}
+
+}  // namespace agents

@@ -1,0 +1,52 @@
+#pragma once
+// The small one-step actions of the agent area and the Workstation: the
+// index task, saving the crew, the Workstation's columns, GitHub set-up's
+// fallback, and the project's database address.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "space/agents/crew.h"
+#include "space/agents/notice.h"
+
+namespace agents {
+
+inline constexpr std::string_view kIndexTaskText =
+    "Write index.md at the project's root: the project's structure and what lives where, short enough to read in "
+    "a minute, so every agent can find its way.";
+// What the views show once the index task is in the backlog.
+JobNotice index_task_added();
+
+// Writes agents.json; the notice to show when that failed.
+std::optional<JobNotice> save_agents(const Crew& crew, std::string_view project);
+
+// The Workstation's three columns, each 0 workstation, 1 processes, 2 git.
+using StationColumns = std::array<std::uint8_t, 3>;
+inline constexpr StationColumns kDefaultStationColumns = {0, 1, 2};
+// "workstation,processes,git"; a byte outside the table reads as workstation.
+std::string station_columns_text(const StationColumns& columns);
+// The reverse; nothing unless the text is three known words.
+std::optional<StationColumns> station_columns_of_text(std::string_view text);
+// Writes the setting "columns" into config.toml in `settings_dir`.
+std::expected<void, std::string> save_station_columns(std::string_view settings_dir, const StationColumns& columns);
+
+// Shown when the GitHub CLI set-up command cannot be prepared.
+JobNotice github_setup_failed();
+
+// The value of `name` in the env file at `path`: the first line that names
+// it, without "export ", quotes and an inline " #" comment.
+std::optional<std::string> env_file_value(std::string_view path, std::string_view name);
+bool is_postgres_url(std::string_view url);
+// The project's database address for a process row that is not the
+// program's own Postgres: the row's address when it is a Postgres one, else
+// DATABASE_URL from the project's .env when it is one.
+std::optional<std::string> database_url_for(const std::optional<std::string>& item_url, std::string_view project);
+// The database workspace that would open the address is not there yet. The
+// notice never shows the address itself: it may hold a password.
+JobNotice database_workspace_not_built(bool found);
+
+}  // namespace agents

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The workspace note under a virtual X server: typed into with a bold word,
+# still typed into after the window is resized, saved a second after the
+# change and shown again with its bold run after a restart.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: notes.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "notes.sh: $program is missing" >&2; exit 1; }
+
+name=notes.sh
+source "$(dirname "$0")/lib/run.sh"
+
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 231 300 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime"
+mkdir -p "$work/settings" "$work/demo" "$work/elsewhere"
+printf 'close = "quit"\n' >"$work/settings/config.toml"
+printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
+  >"$work/settings/recent.json"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+unset TESSALOO_STATS
+file="$work/demo/.tessaloo/workspace.json"
+
+# Waits up to ten seconds for a condition (a command and its arguments).
+wait_for() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+start_program() {
+  cd "$work/elsewhere" || fail "no folder to start in"
+  "$program" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+  [[ -n "$window" ]] || fail "the main window did not appear"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  sleep 1
+}
+
+stop_program() {
+  xdotool key --window "$window" alt+F4 2>/dev/null
+  gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for gone || fail "the program did not answer the close request"
+  wait "$app_pid"
+  local status=$?
+  app_pid=""
+  (( status == 0 )) || fail "the program ended with status $status"
+}
+
+note_saved() { [[ -f "$file" ]] && grep -q "$1" "$file"; }
+
+# Distinct colours in a rectangle of the window: X Y W H.
+colours_in() {
+  import -window "$window" "$work/shot.png" 2>/dev/null || return 1
+  convert "$work/shot.png" -crop "${3}x${4}+${1}+${2}" +repage -format %k info:
+}
+
+# The first line of the note's text, from the card's geometry: the card is
+# 4/5 of the area below the 40-pixel top bar, its text 101 pixels below its
+# top and 21 inside its left edge.
+first_line_box() {
+  local width height
+  read -r width height < <(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | tr '\n' ' ')
+  local area_h=$((height - 40))
+  local card_x=$(((width - width * 4 / 5) / 2)) card_y=$((40 + (area_h - area_h * 4 / 5) / 2))
+  echo "$((card_x + 21)) $((card_y + 101)) 200 14"
+}
+
+start_program
+xdotool key ctrl+shift+e
+sleep 0.5
+xdotool type --delay 40 "plan the release"
+# The last word becomes bold; what is typed after it is not.
+xdotool key ctrl+shift+Left ctrl+b End ctrl+b
+sleep 0.3
+xdotool windowsize --sync "$window" 1000 640 2>/dev/null || fail "the window could not be resized"
+sleep 1
+# The keyboard stays with the note after the resize.
+xdotool type --delay 40 " now"
+wait_for note_saved '"text": "plan the release now"' || fail "the note was not saved with what was typed after the resize"
+wait_for note_saved '"styles": "9-16:b"' || fail "the note's bold word was not saved: $(grep -A4 '"note"' "$file")"
+stop_program
+
+start_program
+read -r x y w h < <(first_line_box)
+before=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
+xdotool key ctrl+shift+e
+sleep 1
+after=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
+(( after > 4 )) || fail "the note's first line shows $after colours (before opening it: $before): no text"
+cp "$work/shot.png" "$build/notes-e2e.png" 2>/dev/null
+grep -q '"styles": "9-16:b"' "$file" || fail "the bold run is gone from the workspace file"
+
+# A pane's note written from its shell shows when that note is opened and
+# is saved with the pane.
+xdotool key Escape ctrl+shift+e
+sleep 0.5
+xdotool type --delay 30 "\"$program\" note write 'from the shell'"
+xdotool key Return
+wait_for note_saved '"note": "from the shell"' || fail "the pane's note was not saved with it"
+read -r x y w h < <(first_line_box)
+before=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
+xdotool key ctrl+shift+m
+sleep 1
+after=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
+(( after > 4 && after != before )) || fail "the pane's note shows $after colours (before: $before): no text"
+stop_program
+echo "notes.sh: the workspace note kept its text and bold word across a resize and a restart, and a pane note written from its shell showed; screenshot $build/notes-e2e.png"

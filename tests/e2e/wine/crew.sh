@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Windows program under wine opening a project with tasks and no
+# agents.json: the built-in crew is written and the tasks' agents are
+# renumbered once; a second open changes neither file.
+# $1 is the Windows build folder; WINEPREFIX names the wine prefix.
+set -uo pipefail
+build=${1:?usage: crew.sh <windows build folder>}
+program="$build/tessaloo.exe"
+[[ -f "$program" ]] || { echo "crew.sh: $program is missing" >&2; exit 1; }
+: "${WINEPREFIX:?crew.sh: WINEPREFIX must name the wine prefix}"
+export WINEDEBUG=-all
+
+name=wine/crew.sh
+source "$(dirname "$0")/../lib/run.sh"
+source "$(dirname "$0")/../lib/xserver.sh"
+start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
+
+# wine sees the work folder under its Z: drive.
+windows_path() { echo "Z:${1//\//\\}"; }
+mkdir -p "$work/settings" "$work/old/.tessaloo"
+printf 'close = "quit"\n' >"$work/settings/config.toml"
+project=$(windows_path "$work/old")
+printf '{"version": 1, "recent": [{"path": "%s", "name": "old", "opened": 1}]}\n' "${project//\\/\\\\}" \
+  >"$work/settings/recent.json"
+export TESSALOO_DIR=$(windows_path "$work/settings")
+unset TESSALOO_STATS
+
+printf '%s\n' '{"tasks": [{"num": 1, "title": "a", "agent": 1, "subtasks": [{"title": "j", "done": false, "agent": 6}]},
+  {"num": 2, "title": "b", "agent": 2}, {"num": 3, "title": "c", "agent": 7}]}' >"$work/old/.tessaloo/tasks.json"
+
+open_once() {
+  /usr/lib/wine/wine64 "$program" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 30 xdotool search --sync --name '^Tessaloo$' | head -n 1)
+  [[ -n "$window" ]] || fail "the main window did not appear"
+  for _ in $(seq 100); do
+    [[ -f "$work/old/.tessaloo/agents.json" ]] && break
+    sleep 0.1
+  done
+  sleep 1
+  xdotool windowmap --sync "$window" 2>/dev/null
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key alt+F4
+  for _ in $(seq 200); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "Alt+F4 did not end the program"
+  app_pid=""
+}
+
+agents_of() {
+  /usr/bin/python3 -c '
+import json, sys
+tasks = json.load(open(sys.argv[1]))["tasks"]
+print(" ".join(str(t.get("agent")) for t in tasks), "|",
+      " ".join(str(j.get("agent")) for t in tasks for j in t.get("subtasks", [])))' "$1"
+}
+
+open_once
+[[ -f "$work/old/.tessaloo/agents.json" ]] || fail "the first open wrote no agents.json"
+/usr/bin/python3 -c '
+import json, sys
+crew = json.load(open(sys.argv[1]))
+names = [crew["manager"]["name"]] + [m["name"] for m in crew["agents"]]
+assert names == ["Manager", "Theo", "Juno", "Otto", "Nadia"], names' "$work/old/.tessaloo/agents.json" \
+  || fail "agents.json does not hold the built-in crew"
+got=$(agents_of "$work/old/.tessaloo/tasks.json")
+[[ "$got" == "None 1 5 | None" ]] || fail "the first open renumbered the tasks to '$got'"
+before=$(sha256sum "$work/old/.tessaloo/tasks.json" "$work/old/.tessaloo/agents.json")
+open_once
+[[ "$(sha256sum "$work/old/.tessaloo/tasks.json" "$work/old/.tessaloo/agents.json")" == "$before" ]] \
+  || fail "the second open changed tasks.json or agents.json"
+echo "$name: the crew was written and the tasks renumbered once"

@@ -1,0 +1,97 @@
+#include "space/agents/projectacts.h"
+
+#include <gtest/gtest.h>
+
+#include "core/config.h"
+#include "tests/core/project_fixture.h"
+#include "tests/core/settings_fixture.h"
+
+namespace {
+
+TEST(ProjectActions, IndexTaskTextAndNotice) {
+    EXPECT_EQ(agents::kIndexTaskText.size(), 150u);
+    const agents::JobNotice notice = agents::index_task_added();
+    EXPECT_EQ(notice.title, "Task added");
+    EXPECT_EQ(notice.kind, agents::NoticeKind::Information);
+}
+
+TEST(ProjectActions, SaveAgentsReportsTheFileAndTheError) {
+    ProjectFolder project;
+    EXPECT_FALSE(agents::save_agents(agents::default_crew(), project.dir()));
+    EXPECT_TRUE(project.exists(".tessaloo/agents.json"));
+
+    ProjectFolder blocked;
+    blocked.write(".tessaloo", "not a folder");
+    auto notice = agents::save_agents(agents::default_crew(), blocked.dir());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title, "The agents were not saved");
+    EXPECT_EQ(notice->text.rfind(agents::crew_file_path(blocked.dir()) + ": ", 0), 0u);
+    EXPECT_GT(notice->text.size(), agents::crew_file_path(blocked.dir()).size() + 2);
+}
+
+TEST(ProjectActions, StationColumnsAreWordsJoinedByCommas) {
+    struct Row {
+        agents::StationColumns columns;
+        std::string text;
+    };
+    const Row rows[] = {{{1, 2, 0}, "processes,git,workstation"}, {{0, 1, 2}, "workstation,processes,git"},
+                        {{2, 2, 2}, "git,git,git"}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(agents::station_columns_text(row.columns), row.text);
+        EXPECT_EQ(agents::station_columns_of_text(row.text), row.columns) << row.text;
+    }
+    for (const char* bad : {"", "git", "git,git", "git,git,git,git", "git,board,git", "Git,git,git"}) {
+        EXPECT_FALSE(agents::station_columns_of_text(bad)) << bad;
+    }
+    EXPECT_EQ(agents::station_columns_of_text(" git , processes ,workstation"), (agents::StationColumns{2, 1, 0}));
+}
+
+TEST(ProjectActions, StationColumnsAreSavedInTheSettings) {
+    SettingsFolder settings;
+    ASSERT_TRUE(agents::save_station_columns(settings.dir(), {1, 2, 0}));
+    auto load = core::load_config(settings.dir());
+    EXPECT_EQ(load.settings.columns, "processes,git,workstation");
+}
+
+TEST(ProjectActions, EnvFileValues) {
+    ProjectFolder project;
+    project.write(".env",
+                  "# DATABASE_URL=postgres://commented\r\n"
+                  "OTHER=1\n"
+                  "export  QUOTED = \"postgres://a:b@h/db\" # the main one\n"
+                  "PLAIN=x=y\n"
+                  "PLAIN=second\n"
+                  "lower=1\n");
+    struct Row {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    const Row rows[] = {{"QUOTED", "postgres://a:b@h/db"}, {"PLAIN", "x=y"}, {"OTHER", "1"},
+                        {"LOWER", std::nullopt},          {"MISSING", std::nullopt}};
+    for (const Row& row : rows) EXPECT_EQ(agents::env_file_value(project.file(".env"), row.name), row.value) << row.name;
+    EXPECT_FALSE(agents::env_file_value(project.file("no.env"), "OTHER"));
+}
+
+TEST(ProjectActions, DatabaseAddressIsAPostgresOne) {
+    struct Row {
+        std::optional<std::string> item;
+        const char* env;
+        std::optional<std::string> url;
+    };
+    const Row rows[] = {
+        {"postgresql://item/db", "DATABASE_URL=postgres://env/db\n", "postgresql://item/db"},
+        {"redis://item", "DATABASE_URL=postgres://env/db\n", "postgres://env/db"},
+        {std::nullopt, "DATABASE_URL=mysql://env/db\n", std::nullopt},
+        {std::nullopt, "", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        ProjectFolder project;
+        project.write(".env", row.env);
+        EXPECT_EQ(agents::database_url_for(row.item, project.dir()), row.url) << row.env;
+    }
+    const agents::JobNotice found = agents::database_workspace_not_built(true);
+    EXPECT_EQ(found.title, "Database workspace: not built yet");
+    EXPECT_EQ(found.text.find("postgres"), std::string::npos);
+}
+
+}  // namespace
