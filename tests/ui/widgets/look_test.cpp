@@ -305,6 +305,48 @@ TEST(Look, tab_reaches_every_control_in_order_and_each_shows_its_ring) {
     }
 }
 
+// Fields, links and the composer's text take the focus from a pointer press
+// without the keyboard's ring; Tab then rings them like buttons.
+TEST(Look, a_pointer_press_focuses_without_the_ring_and_tab_rings) {
+    struct Case {
+        std::string_view family;
+        bool opens = false; // the press opens a popup, which Escape closes
+    };
+    const Case cases[] = {{"label"}, {"field"}, {"composer"}, {"date field", true}, {"colour field", true}};
+    for (const auto& [name, opens] : cases) {
+        SCOPED_TRACE(name);
+        GalleryScreen s(1, false, 480, 400);
+        s.only = name;
+        s.frames(3);
+        // The largest pressable part: the text of a field or the composer, the link.
+        const HitRect* target = nullptr;
+        for (const HitRect& h : s.ctx.hits)
+            if ((h.flags & kClick) && h.layer == 0 && (!target || h.width * h.height > target->width * target->height))
+                target = &h;
+        ASSERT_NE(target, nullptr);
+        const std::uint32_t id = target->id;
+        const auto x = std::int32_t(target->x + target->width / 2), y = std::int32_t(target->y + target->height / 2);
+        mouse_move(s.ctx, x, y, 1);
+        mouse_button(s.ctx, 0, true, x, y, 1);
+        s.frame();
+        mouse_button(s.ctx, 0, false, x, y, 1);
+        s.frames(2);
+        if (opens) key_press(s.ctx, kKeyEscape, 0); // the focus goes back to the trigger
+        mouse_move(s.ctx, 479, 399, 1);
+        s.frames(3);
+        const Rect r = rect_of(s.ctx, id);
+        EXPECT_EQ(s.ctx.focused_id, id) << "the press does not focus it";
+        EXPECT_LE(ring_pixels(s.picture(), s.ctx, r), 2) << "a ring after a pointer press";
+        s.ctx.focused_id = 0;
+        for (int step = 0; step < 8 && s.ctx.focused_id != id; ++step) {
+            key_press(s.ctx, kKeyTab, 0);
+            s.frames(2);
+        }
+        ASSERT_EQ(s.ctx.focused_id, id) << "Tab does not reach it";
+        EXPECT_GT(ring_pixels(s.picture(), s.ctx, r), 8) << "no ring when reached by Tab";
+    }
+}
+
 // Where a control sits against a clip (a split button's group, the first
 // tab of a strip, a code view's copy button, a table's rows), its ring is
 // whole: the middle of each of its four sides changes when Tab focuses it,
