@@ -26,8 +26,12 @@
 #include "ui/widgets/overlay.h"
 #include "ui/widgets/panes.h"
 #include "ui/widgets/pickers.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/select.h"
+#include "ui/widgets/status.h"
 #include "ui/widgets/table.h"
+#include "ui/widgets/time_picker.h"
+#include "ui/widgets/timeline.h"
 
 // The options records are written with designated initializers naming only
 // what an entry sets; the rest keep their defaults on purpose.
@@ -45,6 +49,8 @@ struct GalleryData {
     bool disabled = false; // the frame's scope: popups stay shut
     bool palette = true, open_section = true, closed_section = false;
     std::int32_t table_selected = 0;
+    bool banner = true;
+    std::int32_t hour = 9, minute = 30;
     Date date{2026, 3, 14};
     // August 2026 takes six week rows, September five.
     DateRange range{2026, 8, 10, 2026, 9, 4};
@@ -234,6 +240,35 @@ const std::vector<Family>& all() {
              bool open = d.palette && !d.disabled;
              command_palette(ctx, open, items);
          }, true, true, 520, 300},
+        {"progress", [](Ctx& ctx, GalleryData&) {
+             progress_bar(ctx, 0.4f, {.label = "Upload", .width = 200, .width_kind = std::uint8_t(SizeKind::Fixed),
+                                      .show_percent = true});
+             fixed_row(ctx, 160, [&] { status_chip(ctx, kLongText, {.seconds = 12, .status = kStepRunning}); });
+         }, false},
+        {"banner", [](Ctx& ctx, GalleryData& d) {
+             fixed_row(ctx, 440, [&] {
+                 Style s;
+                 s.width = fill();
+                 column(ctx, s);
+                 banner(ctx, kLongText, &d.banner, {.action = "Update", .dismissible = true});
+                 end_container(ctx);
+             });
+         }},
+        {"time field", [](Ctx& ctx, GalleryData& d) { time_picker(ctx, "##time", d.hour, d.minute); }},
+        {"timeline", [](Ctx& ctx, GalleryData&) {
+             fixed_row(ctx, 300, [&] {
+                 Style s;
+                 s.width = fill();
+                 column(ctx, s);
+                 push_id(ctx, 1);
+                 timeline_entry(ctx, "Built", {.time = "09:30", .body = "All checks passed."});
+                 pop_id(ctx);
+                 push_id(ctx, 2);
+                 timeline_entry(ctx, kLongText, {.time = "09:41", .last = true});
+                 pop_id(ctx);
+                 end_container(ctx);
+             });
+         }, false},
         {"composer", [](Ctx& ctx, GalleryData& d) {
              static constexpr std::array<std::string_view, 2> files = {"notes.txt", kLongText};
              prompt_composer(ctx, "prompt", d.prompt, {.attachments = files});

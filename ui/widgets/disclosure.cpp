@@ -250,7 +250,9 @@ bool banner(Ctx& ctx, std::string_view message, bool* visible, const BannerOptio
     text_line(ctx, visible_label(message), kFontMedium, scaled_text(ctx, kTextSm), message_colour, true, 1.35f);
     bool acted = false;
     if (options.action) {
-        open_child(ctx, 0);
+        // The message wraps to make room; the action keeps its whole label.
+        std::int32_t action = open_child(ctx, 0);
+        ctx.nodes[std::size_t(action)].flags |= kNoShrinkW;
         push_id(ctx, label_id);
         ButtonOptions b;
         b.size = kSizeSmall;

@@ -128,7 +128,7 @@ Rect inner(const Node& n) {
 
 // Every one-line text node of the last frame lies inside its parent's box
 // and ends before what follows it in a row.
-void expect_texts_inside(const Ctx& ctx, float scale) {
+void expect_texts_inside(Ctx& ctx, float scale) {
     constexpr float kSlack = 0.75f;
     for (std::size_t i = 0; i < ctx.nodes.size(); ++i) {
         const Node& n = ctx.nodes[i];
@@ -139,6 +139,12 @@ void expect_texts_inside(const Ctx& ctx, float scale) {
         // Where the text is wider than its box it is drawn cut, so the box bounds it.
         const Node& parent = ctx.nodes[std::size_t(n.parent)];
         if (parent.flags & (kScrollX | kScrollY)) continue; // scrolls, and is clipped
+        // Only the long texts are meant to be cut: a short one (a label, an
+        // action, a shortcut) keeps its whole width.
+        if (text != gallery::kLongText) {
+            EXPECT_GE(n.w + kSlack, text_width(ctx, n.font, n.font_size, text, (n.flags & kTabular) != 0))
+                << "a short text is cut";
+        }
         const Rect room = inner(parent);
         EXPECT_GE(n.x, room.x - kSlack);
         EXPECT_LE(n.x + n.w, room.x + room.width + kSlack) << "the text's box runs out of its parent";
