@@ -10,9 +10,11 @@
 #include "ui/widgets/calendar.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/chrome.h"
 #include "ui/widgets/code.h"
 #include "ui/widgets/commands.h"
 #include "ui/widgets/composer.h"
+#include "ui/widgets/context_meter.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/data.h"
 #include "ui/widgets/disclosure.h"
@@ -23,8 +25,10 @@
 #include "ui/widgets/logview.h"
 #include "ui/widgets/markdown.h"
 #include "ui/widgets/mdview.h"
+#include "ui/widgets/model_picker.h"
 #include "ui/widgets/overlay.h"
 #include "ui/widgets/panes.h"
+#include "ui/widgets/people.h"
 #include "ui/widgets/pickers.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/select.h"
@@ -50,7 +54,7 @@ struct GalleryData {
     bool palette = true, open_section = true, closed_section = false;
     std::int32_t table_selected = 0;
     bool banner = true;
-    std::int32_t hour = 9, minute = 30;
+    std::int32_t hour = 9, minute = 30, model = 1;
     Date date{2026, 3, 14};
     // August 2026 takes six week rows, September five.
     DateRange range{2026, 8, 10, 2026, 9, 4};
@@ -265,6 +269,41 @@ const std::vector<Family>& all() {
                  pop_id(ctx);
                  push_id(ctx, 2);
                  timeline_entry(ctx, kLongText, {.time = "09:41", .last = true});
+                 pop_id(ctx);
+                 end_container(ctx);
+             });
+         }, false},
+        {"status bar", [](Ctx& ctx, GalleryData&) {
+             fixed_row(ctx, 460, [&] {
+                 Style s;
+                 s.width = fill();
+                 column(ctx, s);
+                 status_bar(ctx, "status", {});
+                 status_item(ctx, "main", {.tooltip = "Branch"});
+                 status_text(ctx, kLongText, {});
+                 status_spacer(ctx);
+                 status_item(ctx, "Ln 12, Col 4", {});
+                 pop_id(ctx);
+                 end_container(ctx);
+                 end_container(ctx);
+             });
+         }},
+        {"context meter", [](Ctx& ctx, GalleryData&) { context_meter(ctx, "context", 170000, 200000); }},
+        {"model picker", [](Ctx& ctx, GalleryData& d) {
+             static constexpr std::array<ModelChoice, 2> models = {{{.name = "Fast", .description = "Quick answers"},
+                                                                    {.name = kLongText, .badge = "New"}}};
+             fixed_row(ctx, 200, [&] { model_picker(ctx, "model", models, &d.model); });
+         }},
+        {"chat", [](Ctx& ctx, GalleryData&) {
+             fixed_row(ctx, 360, [&] {
+                 Style s;
+                 s.width = fill();
+                 column(ctx, s);
+                 push_id(ctx, 1);
+                 chat_message(ctx, "Hello there", {.author = "Ada", .time = "09:30", .show_avatar = true});
+                 pop_id(ctx);
+                 push_id(ctx, 2);
+                 chat_message(ctx, kLongText, {.author = "Me", .time = "09:31", .mine = true});
                  pop_id(ctx);
                  end_container(ctx);
              });

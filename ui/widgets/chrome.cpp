@@ -271,7 +271,8 @@ bool status_item(Ctx& ctx, std::string_view label, const StatusItemOptions& o) {
         n.background = r.held ? pal[kPressTint]
                               : with_alpha(tint, std::uint8_t(std::clamp(float(alpha_of(tint)) * f.hover, 0.0f, 255.0f)));
         if (disabled) n.flags |= kDisabledLook;
-        n.flags |= kClick;
+        // A crowded bar cuts its texts, never the labels of what can be pressed.
+        n.flags |= kClick | kNoShrinkW;
     }
     if (r.hovered && !disabled) set_cursor(ctx, kCursorHand);
     enter(ctx, node);
