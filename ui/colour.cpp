@@ -75,6 +75,11 @@ Colour mix(Colour from, Colour to, float t) {
     return from_oklab(r, a);
 }
 
+float contrast_ratio(Colour a, Colour b) {
+    float ya = luminance(a), yb = luminance(b);
+    return (std::max(ya, yb) + 0.05f) / (std::min(ya, yb) + 0.05f);
+}
+
 Colour ensure_contrast(Colour fg, Colour bg, float min_ratio) {
     constexpr int kMaxAdjustments = 24;
     float ybg = luminance(bg);

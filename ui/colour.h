@@ -46,5 +46,7 @@ Colour mix(Colour from, Colour to, float t);
 // fg, or fg moved in lightness (at most 24 steps) until its contrast ratio
 // against bg reaches min_ratio.
 Colour ensure_contrast(Colour fg, Colour bg, float min_ratio);
+// The contrast ratio of two opaque colours (1 to 21); alpha is ignored.
+float contrast_ratio(Colour a, Colour b);
 
 } // namespace quorl

@@ -361,6 +361,7 @@ struct Ctx {
     std::vector<ShownPopup> shown_popups;
     std::vector<bool> disabled_scopes;
     std::int32_t disabled_depth = 0;
+    std::int32_t dimmed_paint_depth = 0; // painting inside a subtree drawn with the disabled look
     std::int32_t toolbar_depth = 0; // above 0 inside a toolbar scope
     std::vector<TableRecord> tables;
     std::vector<PopupRecord> popups;

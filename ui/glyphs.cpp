@@ -249,10 +249,13 @@ void draw_text(Ctx& ctx, std::int32_t font, float size, float x, float y, Colour
         float left = column + float(e->x0), top = row + float(e->y0);
         float right = left + float(e->w), bottom = top + float(e->h);
         if (transformed) {
-            left = left * layer.scale + layer.offset_x;
-            right = right * layer.scale + layer.offset_x;
-            top = top * layer.scale + layer.offset_y;
-            bottom = bottom * layer.scale + layer.offset_y;
+            // An unscaled layer moves glyphs by whole pixels, keeping the baseline crisp.
+            const float ox = layer.scale == 1 ? std::round(layer.offset_x) : layer.offset_x;
+            const float oy = layer.scale == 1 ? std::round(layer.offset_y) : layer.offset_y;
+            left = left * layer.scale + ox;
+            right = right * layer.scale + ox;
+            top = top * layer.scale + oy;
+            bottom = bottom * layer.scale + oy;
             c = apply_opacity(ctx, c);
         }
         const ClipRect& clip = ctx.clip_stack.back();

@@ -25,6 +25,7 @@ std::int32_t append_node(Ctx& ctx, std::uint32_t id) {
     ctx.nodes.push_back(kFreshNode);
     auto index = std::int32_t(ctx.nodes.size() - 1);
     ctx.nodes[index].id = id;
+    if (ctx.disabled_depth > 0) ctx.nodes[index].flags |= kDisabledLook;
     ctx.last_node = index;
     return index;
 }

@@ -50,7 +50,12 @@ enum NodeFlag : std::uint32_t {
     kLineStart = 0x10000,
     kNoShrinkW = 0x20000,
     kNoMinContent = 0x40000,
+    // Drawn with the disabled look: set on every node declared in a disabled
+    // scope, and by widgets disabled on their own. The painter dims such a
+    // subtree once, at its top node, so nested scopes do not dim again.
+    kDisabledLook = 0x200,
 };
+constexpr float kDisabledOpacity = 0.45f;
 
 // One line of a wrapped text: bytes [start, end) and its width.
 struct WrappedLine {

@@ -18,6 +18,7 @@ constexpr float kScrollBarHitWidth = 12;
 constexpr float kMinThumb = 28;
 constexpr float kEdgeLightSmall = 0.06f; // elevation 1
 constexpr float kEdgeLightLarge = 0.08f;
+constexpr float kFitSlack = 0.5f; // text this much wider than its box is not cut
 
 struct Box {
     float x, y, w, h;
@@ -42,6 +43,13 @@ Radii radii_of(const Node& n) { return {n.radii[0], n.radii[1], n.radii[2], n.ra
 
 void add_hit(Ctx& ctx, Box r, std::uint32_t id, std::uint32_t flags) {
     if (r.w > 0 && r.h > 0) ctx.hits.push_back({r.x, r.y, r.w, r.h, id, flags, ctx.current_layer});
+}
+
+// A one-line text node can be narrower than its text only when the layout
+// shrank it, or a fixed width or a maximum bounds it; only then is the text
+// measured again.
+bool may_be_cut(const Node& n) {
+    return n.w + kFitSlack < n.pref_w || n.width.kind == SizeKind::Fixed || n.max_w < kNoMaximum;
 }
 
 void draw_node_text(Ctx& ctx, std::int32_t index) {
@@ -70,6 +78,17 @@ void draw_node_text(Ctx& ctx, std::int32_t index) {
             if (tabular && n.text_align != TextAlign::Left)
                 width = text_width(ctx, n.font, size, all.substr(line.start, line.end - line.start), true);
             draw_line(i, line.start, line.end, width);
+        }
+    } else if (all.find('\n') == std::string_view::npos && may_be_cut(n)) {
+        // One line in a box narrower than the text: cut with an ellipsis.
+        float width = text_width(ctx, n.font, size, all, tabular);
+        if (width > n.w + kFitSlack) {
+            float y = n.y + (lh - metric) / 2;
+            ctx.text_paint_base = n.text_start;
+            ctx.text_paint_line_y = y;
+            draw_text_fit(ctx, n.font, size, n.x, y, n.w, n.text_colour, all, tabular);
+        } else {
+            draw_line(0, 0, std::uint32_t(all.size()), width);
         }
     } else {
         std::uint32_t start = 0, i = 0;
@@ -153,14 +172,18 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     const Node n = ctx.nodes[index]; // a copy: paint callbacks may add nodes
     Box r{n.x, n.y, n.w, n.h};
 
+    // The disabled look dims a subtree once, at its top.
+    const bool dims = (n.flags & kDisabledLook) && ctx.dimmed_paint_depth == 0;
+    const float opacity = dims ? n.opacity * kDisabledOpacity : n.opacity;
+    if (dims) ++ctx.dimmed_paint_depth;
     bool pushed_layer = false;
-    if (n.opacity < 0.999f || n.scale != 1 || n.translate_x != 0 || n.translate_y != 0) {
+    if (opacity < 0.999f || n.scale != 1 || n.translate_x != 0 || n.translate_y != 0) {
         const LayerEntry parent = ctx.layer_stack.back();
         float s = ctx.ui_scale;
         float lx = (n.x + n.w / 2) * s * (1 - n.scale) + n.translate_x * s;
         float ly = (n.y + n.h / 2) * s * (1 - n.scale) + n.translate_y * s;
         pushed_layer = push_layer(ctx, parent.scale * n.scale, parent.offset_x + parent.scale * lx,
-                                  parent.offset_y + parent.scale * ly, parent.opacity * n.opacity);
+                                  parent.offset_y + parent.scale * ly, parent.opacity * opacity);
     }
 
     if (n.flags & (kClick | kScrollX | kScrollY | kOpaque | kHoverArea)) {
@@ -225,6 +248,7 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     }
     if (n.flags & (kScrollX | kScrollY)) draw_scroll_indicators(ctx, n, clip);
     if (pushed_layer) pop_layer(ctx);
+    if (dims) --ctx.dimmed_paint_depth;
 }
 
 } // namespace

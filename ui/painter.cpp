@@ -75,12 +75,35 @@ void quad_indices(Ctx& ctx, std::uint32_t a1, std::uint32_t b1) {
     ctx.draw.indices.insert(ctx.draw.indices.end(), idx, idx + 18);
 }
 
+// One edge pair [a, b) in pixels before the layer's offset, moved to whole
+// device pixels. A mark under two pixels wide is only moved, keeping its
+// width, so a thin stub does not grow or vanish.
+void snap_span(float& a, float& b, float offset) {
+    if (b - a >= 2) {
+        a = std::round(a + offset) - offset;
+        b = std::round(b + offset) - offset;
+        return;
+    }
+    float moved = std::round(a + offset) - offset - a;
+    a += moved;
+    b += moved;
+}
+
 void logical_quad(Ctx& ctx, Rect r, const Radii& radii, int kind, const Colour colours[4], Colour border,
-                  float border_px, std::uint64_t texture, float u0, float v0, float u1, float v1) {
+                  float border_px, std::uint64_t texture, float u0, float v0, float u1, float v1,
+                  bool snap = true) {
     float s = ctx.ui_scale;
     float rad[4] = {radii.top_left * s, radii.top_right * s, radii.bottom_right * s, radii.bottom_left * s};
-    sdf_quad(ctx, (r.x + r.width / 2) * s, (r.y + r.height / 2) * s, r.width / 2 * s, r.height / 2 * s, 1,
-             rad, border_px, kind, colours, border, texture, u0, v0, u1, v1);
+    float x0 = r.x * s, x1 = (r.x + r.width) * s, y0 = r.y * s, y1 = (r.y + r.height) * s;
+    // Box edges land on device pixels so that a border is crisp; a layer that
+    // scales (a zoom in progress) is left smooth.
+    const LayerEntry& l = top_layer(ctx);
+    if (snap && l.scale == 1) {
+        snap_span(x0, x1, l.offset_x);
+        snap_span(y0, y1, l.offset_y);
+    }
+    sdf_quad(ctx, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, 1, rad, border_px, kind, colours,
+             border, texture, u0, v0, u1, v1);
 }
 
 } // namespace
@@ -232,7 +255,8 @@ void bordered_rect(Ctx& ctx, Rect r, Radii radii, Colour fill, Colour border, fl
         return;
     }
     const Colour c[4] = {fill, fill, fill, fill};
-    logical_quad(ctx, r, radii, 1, c, border, std::max(border_width * ctx.ui_scale, 1.0f), 0, 0, 0, 0, 0);
+    // Whole device pixels, like the edges it lines.
+    logical_quad(ctx, r, radii, 1, c, border, std::max(std::round(border_width * ctx.ui_scale), 1.0f), 0, 0, 0, 0, 0);
 }
 
 void gradient_rect(Ctx& ctx, Rect r, Radii radii, Colour top, Colour bottom) {
@@ -272,7 +296,11 @@ void image(Ctx& ctx, std::uint64_t texture, Rect r, Rect uv, Radii radii, Colour
 }
 
 void fill_circle(Ctx& ctx, float cx, float cy, float r, Colour colour) {
-    fill_rect(ctx, {cx - r, cy - r, 2 * r, 2 * r}, Radii::all(r), colour);
+    colour = resolve_theme_colour(ctx, colour);
+    if (r <= 0 || alpha_of(colour) == 0) return;
+    // Not snapped: a moved centre would show on a small dot.
+    const Colour c[4] = {colour, colour, colour, colour};
+    logical_quad(ctx, {cx - r, cy - r, 2 * r, 2 * r}, Radii::all(r), 1, c, colour, 0, 0, 0, 0, 0, 0, false);
 }
 
 void fill_polygon(Ctx& ctx, std::span<const Point> points, Colour colour) {

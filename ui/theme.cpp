@@ -74,7 +74,8 @@ Theme derive_theme(bool dark, std::uint8_t accent_preset) {
     p[kSunken] = grey(dark ? 0.26f : 0.978f);
     p[kText] = grey(dark ? 0.96f : 0.15f);
     p[kTextDim] = grey(dark ? 0.77f : 0.46f);
-    p[kTextMuted] = grey(dark ? 0.64f : 0.565f);
+    // Light: 0.55 rather than 0.565, so that muted text on `sunken` reaches 4.5:1.
+    p[kTextMuted] = grey(dark ? 0.64f : 0.55f);
     p[kBorder] = grey(dark ? 0.29f : 0.915f);
     p[kDivider] = grey(dark ? 0.25f : 0.955f);
     p[kBorderStrong] = grey(dark ? 0.515f : 0.665f);
@@ -144,7 +145,7 @@ Theme theme_for_mode_change(const Theme& current, bool dark, std::uint8_t accent
     t.sizes[kRadiusLg] = current.sizes[kRadiusLg];
     t.shadows[kShadowSm] = current.shadows[kShadowSm];
     t.motion_scale = current.motion_scale;
-    t.size_scale = current.size_scale;
+    t.text_scale = current.text_scale;
     return t;
 }
 

@@ -46,7 +46,7 @@ struct Theme {
     std::array<float, kSizeCount> sizes{};
     std::array<ShadowLevel, 3> shadows{};
     float motion_scale = 1.0f; // stretches every duration; 0 or less: no animation
-    float size_scale = 1.0f;   // multiplies text sizes
+    float text_scale = 1.0f;   // the theme's own text-size factor; the window scale is ctx.ui_scale
     std::optional<Colour> panel_outline;
     std::uint8_t density = 1; // 0 compact, 1 normal, 2 comfortable
 };

@@ -25,7 +25,7 @@ const PaletteRow kExpected[] = {
     {kBg, hex(0xffffff), hex(0x121212)},           {kSurface, hex(0xffffff), hex(0x181818)},
     {kRaised, hex(0xffffff), hex(0x1f1f1f)},       {kSunken, hex(0xf8f8f8), hex(0x242424)},
     {kText, hex(0x0b0b0b), hex(0xf2f2f2)},         {kTextDim, hex(0x585858), hex(0xb4b4b4)},
-    {kTextMuted, hex(0x767676), hex(0x8c8c8c)},    {kBorder, hex(0xe3e3e3), hex(0x2b2b2b)},
+    {kTextMuted, hex(0x717171), hex(0x8c8c8c)},    {kBorder, hex(0xe3e3e3), hex(0x2b2b2b)},
     {kDivider, hex(0xf0f0f0), hex(0x222222)},      {kBorderStrong, hex(0x949494), hex(0x676767)},
     {kAccent, hex(0x353535), hex(0xbebebe)},       {kAccentHover, hex(0x1f1f1f), hex(0xe1e1e1)},
     {kAccentSoft, hex(0x353535, 26), hex(0xbebebe, 33)},
@@ -128,6 +128,18 @@ TEST(EnsureContrast, moves_lightness_only_as_needed) {
     // An unreachable ratio stops after 24 steps of 0.025 lightness.
     Colour capped = ensure_contrast(hex(0x808080), hex(0x808080), 100.0f);
     EXPECT_EQ(capped, from_oklab({to_oklab(hex(0x808080)).l - 0.6f, 0, 0}, 1.0f));
+}
+
+TEST(Theme, text_colours_reach_four_and_a_half_to_one_on_every_fill) {
+    for (bool dark : {false, true}) {
+        const Theme t = derive_theme(dark, 0);
+        for (int text : {kText, kTextDim, kTextMuted})
+            for (int fill : {kBg, kSurface, kRaised, kSunken})
+                EXPECT_GE(contrast_ratio(t.palette[text], t.palette[fill]), 4.5f)
+                    << (dark ? "dark" : "light") << " text " << text << " on " << fill;
+    }
+    EXPECT_NEAR(contrast_ratio(hex(0xffffff), hex(0x000000)), 21.0f, 0.01f);
+    EXPECT_FLOAT_EQ(contrast_ratio(hex(0x767676), hex(0x767676)), 1.0f);
 }
 
 } // namespace

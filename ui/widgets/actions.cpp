@@ -1,4 +1,5 @@
 #include "ui/widgets/actions.h"
+#include "ui/widgets/painters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ const SizeRow& size_row(std::uint8_t size) { return kSizes[size < 3 ? size : 0];
 
 float label_size(const Ctx& ctx, std::uint8_t size) {
     float s = size == 1 ? ctx.theme.sizes[kTextSm] : size == 2 ? ctx.theme.sizes[kTextLg] - 1 : ctx.theme.sizes[kTextMd];
-    return s * ctx.theme.size_scale;
+    return s * ctx.theme.text_scale;
 }
 
 bool motion_off(const Ctx& ctx) { return ctx.theme.motion_scale <= 0 || ctx.frame <= 2; }
@@ -212,17 +213,13 @@ std::int32_t split_button(Ctx& ctx, std::string_view label, std::span<const std:
         g.align_self = Align::Natural;
         for (float& radius : g.radii) radius = std::min(ctx.theme.sizes[kRadiusSm], h / 2);
         g.flags |= kClip | kPaintAfter;
+        // The clip rounds the halves' press; the halves' focus rings reach out.
+        g.clip_outset_x = g.clip_outset_y = kFocusRingReach;
         if (variant == kButtonGhost) {
             g.border_width = 1;
             g.border_colour = outline;
         }
     }
-    set_paint(ctx, group, [divider](Ctx& c, std::int32_t index) {
-        const Node& g = c.nodes[std::size_t(index)];
-        if (g.first_child < 0 || c.nodes[g.first_child].next_sibling < 0) return;
-        const Node& second = c.nodes[c.nodes[g.first_child].next_sibling];
-        fill_rect(c, {second.x - 0.5f, g.y + 0.22f * g.h, 1, 0.56f * g.h}, Radii{}, divider);
-    });
     if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(group);
     push_label_id(ctx, label);
 
@@ -232,6 +229,7 @@ std::int32_t split_button(Ctx& ctx, std::string_view label, std::span<const std:
     main_options.variant = variant;
     main_options.disabled = o.disabled;
     const bool main_clicked = label_button(ctx, label, main_options);
+    const float main_ring = take_focus_ring(ctx, ctx.last_node, ctx.last_interactive_id);
     {
         Node& n = ctx.nodes[ctx.last_node];
         n.radii[1] = n.radii[2] = 0;
@@ -259,8 +257,24 @@ std::int32_t split_button(Ctx& ctx, std::string_view label, std::span<const std:
         n.height = fixed(h);
         if (open && variant != kButtonGhost && variant != kButtonOutline) n.background = colours.background_pressed;
     }
+    const float chevron_ring = take_focus_ring(ctx, ctx.last_node, chevron_id);
     pop_id(ctx);
     end_container(ctx);
+    // The halves' rings are drawn after both halves, so that the chevron
+    // half does not paint over the main half's ring.
+    set_paint(ctx, group, [divider, main_ring, chevron_ring](Ctx& c, std::int32_t index) {
+        const Node& g = c.nodes[std::size_t(index)];
+        if (g.first_child < 0 || c.nodes[g.first_child].next_sibling < 0) return;
+        const std::int32_t halves[2] = {g.first_child, c.nodes[g.first_child].next_sibling};
+        const Node& second = c.nodes[halves[1]];
+        fill_rect(c, {second.x - 0.5f, g.y + 0.22f * g.h, 1, 0.56f * g.h}, Radii{}, divider);
+        const float rings[2] = {main_ring, chevron_ring};
+        for (int k = 0; k < 2; ++k)
+            if (rings[k] > 0.01f) {
+                const Node& n = c.nodes[halves[k]];
+                paint_focus_ring(c, node_rect(c, halves[k]), {n.radii[0], n.radii[1], n.radii[2], n.radii[3]}, rings[k]);
+            }
+    });
 
     if (have_record) {
         if (chevron_clicked) {

@@ -108,10 +108,12 @@ void tool_call(Ctx& ctx, std::string_view label, std::string_view name, const To
     ctx.parent_stack.push_back(box);
     icon_node(ctx, info.icon.empty() ? kIconTool : info.icon, 14, p[kTextDim]);
     end_container(ctx);
-    text_node(ctx, name, kFontMono, (ctx.theme.sizes[kTextSm] - 0.5f) * ctx.theme.size_scale, p[kText], false, 1.3f);
+    text_node(ctx, name, kFontMono, (ctx.theme.sizes[kTextSm] - 0.5f) * ctx.theme.text_scale, p[kText], false, 1.3f);
     if (!info.summary.empty()) {
         std::int32_t summary = text_node(ctx, info.summary, kFontRegular, text_size(ctx, kTextSm), p[kTextMuted], false, 1.3f);
         ctx.nodes[summary].width = fill();
+        // A header that does not open senses no pointer: the summary itself does.
+        tooltip_when_cut(ctx, id, summary, expandable ? std::optional<bool>(r.hovered) : std::nullopt);
     } else {
         fill_spacer(ctx);
     }

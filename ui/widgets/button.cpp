@@ -20,7 +20,6 @@ constexpr float kPressPeriod = 0.26f;  // seconds, before the motion scale
 constexpr float kPressBounce = 0.12f;  // damping 1.76 ω
 constexpr float kHoverTimeConstant = 0.14f;
 constexpr float kFadeTimeConstant = 0.2f;
-constexpr float kDisabledOpacity = 0.45f;
 constexpr float kShadowStrength = 0.55f;
 constexpr float kPressedShadowStrength = 0.2f;
 constexpr float kGap = 6;
@@ -98,13 +97,33 @@ std::uint32_t icon_button_id(const Ctx& ctx, std::string_view icon, std::optiona
     return salted_hash(id_from_label(ctx, *tooltip), icon);
 }
 
-void focus_ring(Ctx& ctx, std::int32_t node, float amount) {
+void focus_ring(Ctx& ctx, std::int32_t node, float amount, bool inside) {
     if (amount <= 0.01f) return;
-    set_paint(ctx, node, [amount](Ctx& c, std::int32_t index) {
+    // A node that paints after its children already keeps that paint; the
+    // ring follows it.
+    PaintFn earlier;
+    const Node& target = ctx.nodes[std::size_t(node)];
+    if (target.paint_callback >= 0 && (target.flags & kPaintAfter)) earlier = ctx.paint_callbacks[target.paint_callback];
+    set_paint(ctx, node, [amount, earlier, inside](Ctx& c, std::int32_t index) {
+        if (earlier) earlier(c, index);
         const Node& n = c.nodes[std::size_t(index)];
-        paint_focus_ring(c, node_rect(c, index), {n.radii[0], n.radii[1], n.radii[2], n.radii[3]}, amount);
+        const Radii radii{n.radii[0], n.radii[1], n.radii[2], n.radii[3]};
+        if (inside)
+            paint_focus_ring_inside(c, node_rect(c, index), radii, amount);
+        else
+            paint_focus_ring(c, node_rect(c, index), radii, amount);
     });
     ctx.nodes[std::size_t(node)].flags |= kPaintAfter;
+}
+
+float take_focus_ring(Ctx& ctx, std::int32_t node, std::uint32_t id) {
+    const float amount = state<ButtonState>(ctx, id).focus_ring;
+    Node& n = ctx.nodes[std::size_t(node)];
+    if (amount > 0.01f && (n.flags & kPaintAfter)) {
+        n.flags &= ~kPaintAfter;
+        n.paint_callback = -1;
+    }
+    return amount;
 }
 
 void cross_fade_icon(Ctx& ctx, std::uint32_t id, std::string_view icon, float size, Colour colour) {
@@ -185,7 +204,7 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
         if (density == 0) height += row.compact;
         else if (density >= 2) height += 4;
     }
-    const float label_size = (ctx.theme.sizes[row.text] + row.text_adjust) * ctx.theme.size_scale;
+    const float label_size = (ctx.theme.sizes[row.text] + row.text_adjust) * ctx.theme.text_scale;
     // A square icon button is as wide as it is high: side padding would only
     // push the glyph off the middle, so it has none unless one is given.
     const float side = icon_only ? 0.0f : variant == kButtonLink ? kLinkPadding : row.padding;
@@ -217,7 +236,7 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
             n.border_colour = mix(look.border, look.border_hover, motion.hover);
             n.border_width = 1;
         }
-        n.opacity = disabled ? kDisabledOpacity : 1.0f;
+        if (disabled) n.flags |= kDisabledLook;
         n.scale = motion.scale;
         if ((variant == kButtonPrimary || variant == kButtonDanger) && !disabled) {
             n.elevation = 1;
@@ -234,7 +253,8 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
     if (o.loading) spinner(ctx, row.icon - 2, look.text);
     else if (leading) cross_fade_icon(ctx, id, *leading, row.icon, look.text);
     if (!icon_only) {
-        text_node(ctx, visible_label(label.value_or("")), kFontMedium, label_size, look.text, false, 1.3f);
+        std::int32_t text = text_node(ctx, visible_label(label.value_or("")), kFontMedium, label_size, look.text, false, 1.3f);
+        if (!o.tooltip) tooltip_when_cut(ctx, id, text, r.hovered);
         if (o.trailing_icon) icon_node(ctx, *o.trailing_icon, row.icon, look.text);
     }
     end_container(ctx);

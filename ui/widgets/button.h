@@ -71,8 +71,13 @@ bool icon_button(Ctx& ctx, std::string_view icon, const ButtonOptions& options =
 // icon together when a tooltip is given.
 std::uint32_t icon_button_id(const Ctx& ctx, std::string_view icon, std::optional<std::string_view> tooltip);
 
-// Keyboard focus ring drawn after the node, faded by amount 0..1.
-void focus_ring(Ctx& ctx, std::int32_t node, float amount);
+// Keyboard focus ring drawn after the node, faded by amount 0..1; `inside`
+// keeps it within the node's box (see paint_focus_ring_inside).
+void focus_ring(Ctx& ctx, std::int32_t node, float amount, bool inside = false);
+// Takes a button's own focus ring off its node (its after-children paint)
+// and gives the ring's fade amount, for a container to draw the ring after
+// what would paint over it (a neighbour, its own border).
+float take_focus_ring(Ctx& ctx, std::int32_t node, std::uint32_t id);
 
 // Key of the icon cross-fade's state: the button id XOR this.
 constexpr std::uint32_t kIconFadeKey = 0x1C05A9;

@@ -255,6 +255,8 @@ bool month_calendar(Ctx& ctx, std::string_view id_label, DateRange& range, int m
     std::int32_t outer = new_node(ctx, id);
     ctx.nodes[std::size_t(outer)].direction = Direction::Row;
     ctx.nodes[std::size_t(outer)].gap = kMonthGap;
+    // Months of five and six weeks start at the same top.
+    ctx.nodes[std::size_t(outer)].align = Align::Start;
     open_child(ctx, outer);
     push_id(ctx, id);
     const CalendarState before = cal;

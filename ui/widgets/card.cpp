@@ -108,6 +108,7 @@ bool card(Ctx& ctx, const CardOptions& options) {
             n.flags |= kPaintAfter;
         }
         hand_cursor_if(ctx, r.hovered);
+        if (r.focus_visible) focus_ring(ctx, node, 1.0f);
     }
     ctx.parent_stack.push_back(node);
     ctx.last_node = node;

@@ -65,20 +65,20 @@ struct WindowButtonPaint {
 Colour tone_colour(const Ctx& ctx, std::uint8_t tone, Colour neutral) {
     const auto& p = ctx.theme.palette;
     switch (tone) {
-    case kToneBlue: return p[kHueBlue];
-    case kToneSuccess: return p[kSuccess];
-    case kToneWarning: return p[kWarning];
-    case kToneDanger: return p[kDanger];
-    case kToneViolet: return p[kHueViolet];
-    case kToneTeal: return p[kHueTeal];
-    case kToneMagenta: return p[kHueMagenta];
-    case kToneAccent: return p[kAccent];
+    case kStatusBlue: return p[kHueBlue];
+    case kStatusSuccess: return p[kSuccess];
+    case kStatusWarning: return p[kWarning];
+    case kStatusDanger: return p[kDanger];
+    case kStatusViolet: return p[kHueViolet];
+    case kStatusTeal: return p[kHueTeal];
+    case kStatusMagenta: return p[kHueMagenta];
+    case kStatusAccent: return p[kAccent];
     default: return neutral;
     }
 }
 
 void status_label(Ctx& ctx, std::string_view label, Colour colour) {
-    std::int32_t t = text(ctx, visible_label(label), kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.size_scale,
+    std::int32_t t = text(ctx, visible_label(label), kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale,
                           colour, false);
     ctx.nodes[t].line_height = 1.3f;
     ctx.nodes[t].flags |= kTabular;
@@ -199,7 +199,7 @@ void title_bar(Ctx& ctx, TitleBarDrag& drag, const TitleBarOptions& o) {
         n.background = *o.dot;
         for (float& radius : n.radii) radius = 3.5f;
     }
-    if (!o.title.empty()) text(ctx, o.title, kFontRegular, 12 * ctx.theme.size_scale, pal[kTextDim], false);
+    if (!o.title.empty()) text(ctx, o.title, kFontRegular, 12 * ctx.theme.text_scale, pal[kTextDim], false);
     end_container(ctx);
     fill_spacer(ctx);
     if (o.theme_switch) {
@@ -270,8 +270,9 @@ bool status_item(Ctx& ctx, std::string_view label, const StatusItemOptions& o) {
         Colour tint = pal[kHoverTint];
         n.background = r.held ? pal[kPressTint]
                               : with_alpha(tint, std::uint8_t(std::clamp(float(alpha_of(tint)) * f.hover, 0.0f, 255.0f)));
-        if (disabled) n.opacity = 0.45f;
-        n.flags |= kClick;
+        if (disabled) n.flags |= kDisabledLook;
+        // A crowded bar cuts its texts, never the labels of what can be pressed.
+        n.flags |= kClick | kNoShrinkW;
     }
     if (r.hovered && !disabled) set_cursor(ctx, kCursorHand);
     enter(ctx, node);

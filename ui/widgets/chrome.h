@@ -32,10 +32,11 @@ struct TitleBarOptions {
     std::uint8_t density = 255;
 };
 
-// Colour roles of a status icon.
-enum Tone : std::uint8_t {
-    kToneNeutral, kToneBlue, kToneSuccess, kToneWarning, kToneDanger, kToneViolet, kToneTeal, kToneMagenta,
-    kToneAccent,
+// Colour roles of a status icon (apart from the badge tones of widget_kit.h,
+// which number their hues otherwise).
+enum StatusTone : std::uint8_t {
+    kStatusNeutral, kStatusBlue, kStatusSuccess, kStatusWarning, kStatusDanger, kStatusViolet, kStatusTeal, kStatusMagenta,
+    kStatusAccent,
 };
 
 struct StatusBarOptions {
@@ -47,7 +48,7 @@ struct StatusBarOptions {
 struct StatusItemOptions {
     std::optional<std::string_view> icon;
     std::optional<std::string_view> tooltip;
-    std::uint8_t tone = kToneNeutral;
+    std::uint8_t tone = kStatusNeutral;
     bool disabled = false;
 };
 

@@ -10,6 +10,7 @@
 #include "ui/internal.h"
 #include "ui/widgets/meters.h"
 #include "ui/widgets/overlay.h"
+#include "ui/widgets/painters.h"
 #include "ui/widgets/spacing.h"
 
 namespace quorl {
@@ -52,7 +53,7 @@ std::int32_t code_line_count(std::string_view text) {
 
 std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code, const CodeViewOptions& options) {
     std::uint32_t id = id_from_label(ctx, label);
-    const float s = (options.font_size > 0 ? options.font_size : kCodeFontSize) * ctx.ui_scale;
+    const float s = (options.font_size > 0 ? options.font_size : kCodeFontSize) * ctx.theme.text_scale;
     const float line_height = 1.6f * s;
 
     const float space = text_width(ctx, kFontMono, s, " ", false);
@@ -101,13 +102,25 @@ std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code,
         ctx.nodes[std::size_t(icon)].line_height = 1.0f;
         ctx.nodes[std::size_t(icon)].align_self = Align::Center;
         std::int32_t title = text(ctx, options.title ? *options.title : *options.language, kFontMedium,
-                                  ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale, pal(ctx, kTextDim), false);
+                                  ctx.theme.sizes[kTextSm] * ctx.theme.text_scale, pal(ctx, kTextDim), false);
         ctx.nodes[std::size_t(title)].line_height = 1.3f;
         ctx.nodes[std::size_t(title)].width = fill(1);
+        tooltip_when_cut(ctx, id, title, std::nullopt);
         if (options.title && options.language) badge(ctx, *options.language);
         push_id(ctx, id);
         copy_button(ctx, "copy", code);
         pop_id(ctx);
+        // The frame's border is drawn after its children and would cover the
+        // copy button's ring, which reaches past it: the frame draws the ring.
+        const std::int32_t copy = ctx.last_node;
+        const float ring = take_focus_ring(ctx, copy, ctx.last_interactive_id);
+        if (ring > 0.01f) {
+            ctx.nodes[std::size_t(frame)].flags |= kPaintAfter;
+            set_paint(ctx, frame, [copy, ring](Ctx& c, std::int32_t) {
+                const Node& n = c.nodes[std::size_t(copy)];
+                paint_focus_ring(c, node_rect(c, copy), {n.radii[0], n.radii[1], n.radii[2], n.radii[3]}, ring);
+            });
+        }
         end_container(ctx);
 
         std::int32_t rule = new_node(ctx, 0);
@@ -149,7 +162,7 @@ std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code,
     paint->line_height = line_height;
     paint->gutter_width = gutter;
     paint->padding = p;
-    paint->line_number_colour = alpha_times(pal(ctx, kTextMuted), 0.7f);
+    paint->line_number_colour = pal(ctx, kTextMuted); // opaque: readable at 4.5:1
     paint->highlight_colour = alpha_times(pal(ctx, kText), ctx.dark ? 0.12f : 0.08f);
     paint->line_numbers = options.line_numbers;
     set_paint(ctx, body, [paint](Ctx& c, std::int32_t index) { paint_code(c, index, *paint); });

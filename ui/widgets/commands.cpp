@@ -14,6 +14,7 @@ namespace {
 constexpr float kOpenPeriod = 0.28f;
 constexpr float kClosePeriod = 0.16f;
 constexpr float kScrollMargin = 6;
+constexpr float kPaletteIconColumn = 16; // the icon glyph's size
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
@@ -72,7 +73,7 @@ void palette_key_caps(Ctx& ctx, std::string_view keys) {
         cap.border_colour = pal[kBorder];
         cap.border_width = 1;
         row(ctx, cap);
-        add_text(ctx, word, kFontMedium, ctx.theme.sizes[kTextXs] * ctx.theme.size_scale, pal[kTextDim], 1.4f);
+        add_text(ctx, word, kFontMedium, ctx.theme.sizes[kTextXs] * ctx.theme.text_scale, pal[kTextDim], 1.4f);
         end_container(ctx);
     }
     end_container(ctx);
@@ -261,8 +262,8 @@ std::int32_t command_palette(Ctx& ctx, bool& open, std::span<const CommandItem> 
     list.gap = ctx.theme.overrides[gap_slot] ? *ctx.theme.overrides[gap_slot]
                                              : density == 0 ? 4.0f : density == 2 ? 7.5f : 6.0f;
     scroll_area(ctx, list_id, list);
-    const float text_sm = ctx.theme.sizes[kTextSm] * ctx.theme.size_scale;
-    const float text_md = ctx.theme.sizes[kTextMd] * ctx.theme.size_scale;
+    const float text_sm = ctx.theme.sizes[kTextSm] * ctx.theme.text_scale;
+    const float text_md = ctx.theme.sizes[kTextMd] * ctx.theme.text_scale;
     if (count == 0) {
         std::int32_t none = new_node(ctx, 0);
         ctx.nodes[none].width = fill(1);
@@ -274,6 +275,9 @@ std::int32_t command_palette(Ctx& ctx, bool& open, std::span<const CommandItem> 
     }
     std::optional<std::string_view> last_group;
     bool moved = ctx.mouse_x != ctx.previous_mouse_x || ctx.mouse_y != ctx.previous_mouse_y;
+    // When any row shown has an icon, every row keeps the icon's column.
+    bool icon_column = false;
+    for (std::int32_t k = 0; k < count; ++k) icon_column = icon_column || items[std::size_t(results[std::size_t(k)])].icon;
     for (std::int32_t k = 0; k < count; ++k) {
         const CommandItem& item = items[std::size_t(results[std::size_t(k)])];
         if (query.empty() && item.group && item.group != last_group) {
@@ -307,10 +311,15 @@ std::int32_t command_palette(Ctx& ctx, bool& open, std::span<const CommandItem> 
         }
         if (r.hovered) set_cursor(ctx, kCursorHand);
         enter(ctx, row_node);
-        if (item.icon) add_text(ctx, *item.icon, kFontIcons, 16, selected ? pal[kText] : pal[kTextDim], 1);
+        if (icon_column) {
+            std::int32_t icon = item.icon ? add_text(ctx, *item.icon, kFontIcons, 16, selected ? pal[kText] : pal[kTextDim], 1)
+                                          : new_node(ctx, 0);
+            ctx.nodes[icon].width = fixed(kPaletteIconColumn);
+        }
         std::int32_t name = add_text(ctx, item.label.value_or(""), kFontRegular,
-                                     (ctx.theme.sizes[kTextMd] + 0.5f) * ctx.theme.size_scale, pal[kText]);
+                                     (ctx.theme.sizes[kTextMd] + 0.5f) * ctx.theme.text_scale, pal[kText]);
         ctx.nodes[name].width = fill(1);
+        tooltip_when_cut(ctx, rid, name, r.hovered);
         if (item.shortcut) palette_key_caps(ctx, *item.shortcut);
         end_container(ctx);
         bool enter_pressed = open && selected && ctx.key_presses[kKeyEnter];

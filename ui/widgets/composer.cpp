@@ -137,8 +137,9 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
             }
             end_container(ctx);
             std::int32_t name = text_node(ctx, options.attachments[i], kFontMedium,
-                                          (ctx.theme.sizes[kTextXs] + 0.5f) * ctx.theme.size_scale, p[kText], false, 1.3f);
+                                          (ctx.theme.sizes[kTextXs] + 0.5f) * ctx.theme.text_scale, p[kText], false, 1.3f);
             ctx.nodes[name].max_w = kChipNameMax;
+            tooltip_when_cut(ctx, id, name, std::nullopt, std::uint32_t(i) + 1);
             push_id(ctx, std::uint32_t(i));
             ButtonOptions remove;
             remove.tooltip = "Remove";
@@ -241,12 +242,16 @@ std::uint32_t prompt_composer(Ctx& ctx, std::string_view label, std::string& tex
     if (r.focus_visible) {
         focus_ring(ctx, round, 1.0f);
     }
-    tooltip_for(ctx, button_id, options.streaming ? std::string_view("Stop") : options.send_label);
+    // Asked for only under the pointer: asking every frame took the tooltip
+    // from every other part of the composer (and showed it unpointed).
+    if (r.hovered) tooltip_for(ctx, button_id, options.streaming ? std::string_view("Stop") : options.send_label);
     if (r.clicked && active) flags |= options.streaming ? kComposerStop : kComposerSend;
     end_container(ctx); // toolbar
 
     pop_id(ctx);
     end_container(ctx); // frame
+    // The text reached by Tab rings the whole composer, as a button is ringed.
+    if (ctx.focused_id == area_id && ctx.focus_visible && ctx.disabled_depth == 0) focus_ring(ctx, frame, 1.0f);
     ctx.last_node = frame;
     ctx.last_interactive_id = id;
     return flags;

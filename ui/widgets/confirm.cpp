@@ -87,7 +87,7 @@ bool confirm_button(Ctx& ctx, std::string_view label, const ConfirmOptions& o) {
     bool is_armed = st.armed;
     action_button(ctx, id, paint, r, normal, armed, blend, is_armed, o.size, countdown);
     state<ConfirmState>(ctx, id ^ kConfirmKey).paint = paint;
-    if (disabled) ctx.nodes[ctx.last_node].opacity = 0.45f;
+    if (disabled) ctx.nodes[ctx.last_node].flags |= kDisabledLook;
     return confirmed;
 }
 
@@ -149,7 +149,7 @@ bool scrollbar(Ctx& ctx, std::string_view label, float& offset, float content, f
     n.width = o.horizontal ? along : across;
     n.height = o.horizontal ? across : along;
     n.flags |= kClick;
-    if (disabled) n.opacity = 0.45f;
+    if (disabled) n.flags |= kDisabledLook;
     set_paint(ctx, node, [paint](Ctx& c, std::int32_t index) { paint_scrollbar(c, index, paint); });
     ctx.last_interactive_id = id;
     ctx.last_node = node;

@@ -110,7 +110,7 @@ void context_meter(Ctx& ctx, std::string_view label, float used, float limit, co
             bar.bar_height = 8;
             bar.hide_legend = true;
             share_bar(ctx, "ctx-bar", items, bar);
-            float small = (ctx.theme.sizes[kTextXs] + 0.5f) * ctx.theme.size_scale;
+            float small = (ctx.theme.sizes[kTextXs] + 0.5f) * ctx.theme.text_scale;
             for (std::size_t i = 0; i < options.categories.size(); ++i) {
                 Style line;
                 line.width = fill();

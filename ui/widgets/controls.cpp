@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/internal.h"
+#include "ui/widgets/overlay.h"
 #include "ui/widgets/painters.h"
 #include "ui/widgets/spacing.h"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr float kEase = 0.14f;
 constexpr float kPressPeriod = 0.26f;
 constexpr float kPressDamping = 0.88f;
-constexpr float kDisabledOpacity = 0.45f;
 
 Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]; }
 
@@ -28,9 +28,9 @@ void spring_toward(Ctx& ctx, float& value, float& velocity, float target, float 
     spring_step(ctx, value, velocity, target, period, 1 - damping);
 }
 
-float body_size(const Ctx& ctx) { return ctx.theme.sizes[kTextMd] * ctx.theme.size_scale * ctx.ui_scale; }
-float small_size(const Ctx& ctx) { return ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale; }
-float caption_size(const Ctx& ctx) { return ctx.theme.sizes[kTextXs] * ctx.theme.size_scale * ctx.ui_scale; }
+float body_size(const Ctx& ctx) { return ctx.theme.sizes[kTextMd] * ctx.theme.text_scale; }
+float small_size(const Ctx& ctx) { return ctx.theme.sizes[kTextSm] * ctx.theme.text_scale; }
+float caption_size(const Ctx& ctx) { return ctx.theme.sizes[kTextXs] * ctx.theme.text_scale; }
 
 // The previous frame's rectangle of the id, when it had one.
 std::optional<Rect> previous_rect(const Ctx& ctx, std::uint32_t id) {
@@ -114,7 +114,7 @@ ToggleResult toggle_control(Ctx& ctx, std::uint32_t id, std::int32_t kind, bool 
         n.gap = kind == kToggleSwitch ? 12.0f : 10.0f;
         n.align = described ? Align::Start : Align::Center;
         n.align_self = Align::Natural;
-        n.opacity = result.disabled ? kDisabledOpacity : 1.0f;
+        if (result.disabled) n.flags |= kDisabledLook;
         n.flags |= kClick;
     }
     if (r.hovered) set_cursor(ctx, kCursorHand);
@@ -487,6 +487,14 @@ bool tab_strip(Ctx& ctx, std::string_view label, std::span<const std::string_vie
             });
         }
     }
+    // Room for a tab's focus ring above and below, and at the ends while
+    // nothing scrolls out there.
+    if (!ctx.parent_stack.empty()) {
+        Node& v = ctx.nodes[std::size_t(ctx.parent_stack.back())];
+        v.clip_outset_y = kFocusRingReach;
+        const ScrollState& now = state<ScrollState>(ctx, area);
+        if (now.content_width - now.viewport_width <= 0.5f) v.clip_outset_x = kFocusRingReach;
+    }
     args.style = options.plain ? StripStyle::Pills : StripStyle::Underline;
     bool changed = option_strip(ctx, label, items, selected, args);
     end_container(ctx);
@@ -579,6 +587,7 @@ bool nav_item(Ctx& ctx, std::string_view label, const NavItemOptions& options) {
     std::int32_t text_index = text_line(ctx, visible_label(label), options.selected ? kFontMedium : kFontRegular,
                                         body_size(ctx), label_colour, false, 1.3f);
     ctx.nodes[std::size_t(text_index)].width = fill(1);
+    tooltip_when_cut(ctx, id, text_index, r.hovered);
     if (options.trailing) text_line(ctx, *options.trailing, kFontMedium, caption_size(ctx), pal(ctx, kTextDim), false, 1.2f);
     end_container(ctx);
     if (anim.focus > 0.01f) attach_fading_ring(ctx, node, anim.focus);
@@ -624,7 +633,7 @@ bool chip(Ctx& ctx, std::string_view label, bool* value, const ChipOptions& opti
         n.border_colour = border;
         n.border_width = 1;
         n.scale = a.scale;
-        n.opacity = disabled ? kDisabledOpacity : 1.0f;
+        if (disabled) n.flags |= kDisabledLook;
         n.flags |= kClick;
     }
     if (r.hovered) set_cursor(ctx, kCursorHand);
@@ -632,9 +641,11 @@ bool chip(Ctx& ctx, std::string_view label, bool* value, const ChipOptions& opti
         icon_line(ctx, "\xEE\x81\xAC", 14, c); // U+E06C, the check glyph
     else if (options.icon)
         icon_line(ctx, *options.icon, 14, pal(ctx, kTextDim));
-    text_line(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextSm] * ctx.theme.size_scale + 0.5f) * ctx.ui_scale,
-              c, false, 1.3f);
+    std::int32_t text = text_line(ctx, visible_label(label), kFontMedium,
+                                  (ctx.theme.sizes[kTextSm] * ctx.theme.text_scale + 0.5f), c, false, 1.3f);
+    tooltip_when_cut(ctx, id, text, r.hovered);
     end_container(ctx);
+    if (r.focus_visible) attach_focus_ring(ctx, node);
     ctx.last_interactive_id = id;
     ctx.last_node = node;
     return r.clicked;
@@ -716,6 +727,8 @@ std::int32_t breadcrumb(Ctx& ctx, std::span<const std::string_view> segments) {
                                    mix(pal(ctx, kTextDim), pal(ctx, kText), hover.value), false, 1.3f);
         ctx.nodes[std::size_t(t)].id = id;
         ctx.nodes[std::size_t(t)].flags |= kClick;
+        for (float& radius : ctx.nodes[std::size_t(t)].radii) radius = 4;
+        if (r.focus_visible) attach_focus_ring(ctx, t);
         if (r.hovered) set_cursor(ctx, kCursorHand);
         icon_line(ctx, "\xEE\x81\xAF", 14, pal(ctx, kTextMuted)); // U+E06F, a chevron
         if (r.clicked) result = std::int32_t(i);

@@ -6,6 +6,7 @@
 #include "ui/widgets/badge.h"
 #include "ui/widgets/fold.h"
 #include "ui/internal.h"
+#include "ui/widgets/widget_kit.h"
 #include "ui/widgets/spacing.h"
 #include "ui/widgets/table.h"
 
@@ -140,9 +141,10 @@ bool section(Ctx& ctx, std::string_view label, bool& open) {
     }
     if (r.hovered) set_cursor(ctx, kCursorHand);
     enter(ctx, header);
-    std::int32_t title = add_text(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextMd] + 1) * ctx.theme.size_scale,
+    std::int32_t title = add_text(ctx, visible_label(label), kFontMedium, (ctx.theme.sizes[kTextMd] + 1) * ctx.theme.text_scale,
                                   pal[kText], 1.35f);
     ctx.nodes[title].width = fill(1);
+    tooltip_when_cut(ctx, h, title, r.hovered);
     chevron(ctx, kPi * p, 16, mix(pal[kTextMuted], pal[kText], state<SectionState>(ctx, h).hover));
     end_container(ctx);
     if (r.focus_visible) focus_ring(ctx, header, 1.0f);
@@ -236,12 +238,14 @@ bool list_item(Ctx& ctx, std::string_view label, const ListItemOptions& o) {
     words.width = fill(1);
     words.gap = 1;
     column(ctx, words);
-    add_text(ctx, visible_label(label), kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, pal[kText], 1.35f);
+    std::int32_t title =
+        add_text(ctx, visible_label(label), kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal[kText], 1.35f);
+    tooltip_when_cut(ctx, id, title, r.hovered);
     if (o.description)
-        add_text(ctx, *o.description, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.size_scale, pal[kTextDim], 1.4f);
+        add_text(ctx, *o.description, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale, pal[kTextDim], 1.4f);
     end_container(ctx);
     if (o.trailing) {
-        std::int32_t t = add_text(ctx, *o.trailing, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.size_scale,
+        std::int32_t t = add_text(ctx, *o.trailing, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale,
                                   pal[kTextMuted], 1.3f);
         ctx.nodes[t].flags |= kTabular;
     }
@@ -297,6 +301,8 @@ bool table_row(Ctx& ctx, bool selected) {
         n.flags |= kClick;
     }
     if (r.hovered && (sense & kFocusable)) set_cursor(ctx, kCursorHand);
+    // The rows span the table's clip, which would cut a ring outside them.
+    if (r.focus_visible) focus_ring(ctx, node, 1.0f, true);
     enter(ctx, node);
     TableRecord& again = ctx.tables.back();
     again.last_row_node = node;
@@ -310,9 +316,11 @@ void table_text(Ctx& ctx, std::string_view bytes) {
     std::uint32_t column_index = ctx.tables.back().cell_index;
     table_next_cell(ctx);
     const TableRecord& t = ctx.tables.back();
-    std::int32_t node = add_text(ctx, bytes, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale,
+    std::int32_t node = add_text(ctx, bytes, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
                                  ctx.theme.palette[kText], 1.3f);
     if (column_index < t.columns.size() && t.columns[column_index].align == 2) ctx.nodes[node].flags |= kTabular;
+    // A cell has no id of its own: its text takes one under the table's.
+    tooltip_when_cut(ctx, t.id, node, std::nullopt, t.row_count * std::uint32_t(t.columns.size() + 1) + column_index + 1);
 }
 
 void end_table(Ctx& ctx) {

@@ -24,7 +24,7 @@ constexpr float kValueSize = 28;
 Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]; }
 
 float scaled_text(const Ctx& ctx, SizeIndex index) {
-    return ctx.theme.sizes[index] * ctx.theme.size_scale * ctx.ui_scale;
+    return ctx.theme.sizes[index] * ctx.theme.text_scale;
 }
 
 Colour banner_tone(const Ctx& ctx, std::uint8_t tone) {
@@ -106,7 +106,7 @@ void stat_card(Ctx& ctx, std::string_view title, std::string_view value, const S
     ctx.nodes[std::size_t(value_row)].direction = Direction::Row;
     ctx.nodes[std::size_t(value_row)].gap = 10;
     ctx.nodes[std::size_t(value_row)].align = Align::End;
-    text_line(ctx, value, kFontDisplay, kValueSize * ctx.ui_scale, pal(ctx, kText), false, 1.1f);
+    text_line(ctx, value, kFontDisplay, kValueSize * ctx.theme.text_scale, pal(ctx, kText), false, 1.1f);
     if (options.delta != 0 || options.delta_text) {
         bool good = options.invert ? options.delta <= 0 : options.delta >= 0;
         Colour d = pal(ctx, good ? kSuccess : kWarning);
@@ -250,7 +250,9 @@ bool banner(Ctx& ctx, std::string_view message, bool* visible, const BannerOptio
     text_line(ctx, visible_label(message), kFontMedium, scaled_text(ctx, kTextSm), message_colour, true, 1.35f);
     bool acted = false;
     if (options.action) {
-        open_child(ctx, 0);
+        // The message wraps to make room; the action keeps its whole label.
+        std::int32_t action = open_child(ctx, 0);
+        ctx.nodes[std::size_t(action)].flags |= kNoShrinkW;
         push_id(ctx, label_id);
         ButtonOptions b;
         b.size = kSizeSmall;

@@ -121,7 +121,7 @@ EdgeRoute route_edge(float zoom, Point pan, const EdgeGeometry& edge, const Port
 EdgeLabelBox edge_label_box(Ctx& ctx, float zoom, const EdgeGeometry& edge, std::span<const Point> polyline) {
     EdgeLabelBox box;
     if (edge.label.empty()) return box;
-    const float size = ctx.theme.sizes[kTextSm] * ctx.ui_scale * zoom;
+    const float size = ctx.theme.sizes[kTextSm] * ctx.theme.text_scale * zoom;
     if (!(size >= 5)) return box;
 
     // Measured with the core's size-dependent letter spacing.

@@ -206,7 +206,7 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
     if (o.icon) icon = o.icon;
 
     const std::uint8_t density = effective_density(ctx, o.density);
-    const float s = (o.size == 1 ? ctx.theme.sizes[kTextSm] : ctx.theme.sizes[kTextMd]) * ctx.theme.size_scale;
+    const float s = (o.size == 1 ? ctx.theme.sizes[kTextSm] : ctx.theme.sizes[kTextMd]) * ctx.theme.text_scale;
     const float H = s <= 18 ? 1.5f * s : 1.3f * s;
     Rect area = rect_of(ctx, id ^ kTextAreaKey);
 
@@ -300,7 +300,7 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
         f.background = disabled ? pal[kSunken] : pal[kSurface];
         f.border_width = 1;
         f.border_colour = has_error ? pal[kDanger] : mix(base, focus, st.focus_amount);
-        if (disabled) f.opacity = 0.45f;
+        if (disabled) f.flags |= kDisabledLook;
     }
     enter(ctx, frame);
 
@@ -379,11 +379,13 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
             bordered_rect(c, {f.x - k, f.y - k, f.w + 2 * k, f.h + 2 * k}, radii, 0, ring, k);
         });
     }
+    // Reached by Tab: the buttons' ring too, not after a click.
+    if (!bare && focused && ctx.focus_visible && !disabled) focus_ring(ctx, frame, 1.0f);
 
     if (column_wanted) {
         std::optional<std::string_view> below = has_error ? o.error : present(o.hint) ? o.hint : std::nullopt;
         if (below)
-            add_text(ctx, *below, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.size_scale,
+            add_text(ctx, *below, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale,
                      has_error ? pal[kDanger] : pal[kTextDim], true, 1.4f);
         end_container(ctx);
     }

@@ -275,7 +275,7 @@ std::pair<std::int32_t, std::int32_t> data_grid(Ctx& ctx, std::string_view label
             n.flags |= kClip | (c.sortable ? kClick : 0u);
         }
         std::int32_t t = text(ctx, visible_label(c.label), kFontMedium,
-                              ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale,
+                              ctx.theme.sizes[kTextSm] * ctx.theme.text_scale,
                               pal(ctx, sorted ? kText : kTextDim), false);
         ctx.nodes[std::size_t(t)].line_height = 1.3f;
         if (c.sortable) {
@@ -455,7 +455,7 @@ void grid_cell_text(Ctx& ctx, std::string_view value) {
     std::size_t k = g.next_cell;
     bool end_aligned = k < g.columns && g.alignment[k] == 2;
     grid_cell(ctx);
-    std::int32_t t = text(ctx, value, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale * ctx.ui_scale,
+    std::int32_t t = text(ctx, value, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
                           pal(ctx, kText), false);
     ctx.nodes[std::size_t(t)].line_height = 1.3f;
     if (end_aligned) ctx.nodes[std::size_t(t)].flags |= kTabular;
@@ -478,7 +478,7 @@ void grid_end(Ctx& ctx, const GridOptions& o) {
         n.direction = Direction::Row;
         n.justify = Justify::Center;
         n.padding[kTop] = n.padding[kBottom] = scale_for_density(36, ctx.theme.density);
-        text(ctx, "No rows", kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale * ctx.ui_scale,
+        text(ctx, "No rows", kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
              pal(ctx, kTextMuted), false);
         end_container(ctx);
     }

@@ -96,7 +96,7 @@ bool scan_string(JsonScanner& s) {
 Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]; }
 
 std::int32_t tree_text(Ctx& ctx, std::string_view bytes, Colour colour) {
-    std::int32_t node = text(ctx, bytes, kFontMono, kTreeTextSize * ctx.ui_scale, colour, false);
+    std::int32_t node = text(ctx, bytes, kFontMono, kTreeTextSize * ctx.theme.text_scale, colour, false);
     ctx.nodes[std::size_t(node)].line_height = 1.3f;
     return node;
 }
@@ -119,7 +119,7 @@ void json_tree_node(Ctx& ctx, std::uint32_t view, const JsonScanner& sc, JsonVie
     const JsonNode& node = sc.nodes[std::size_t(index)];
     const bool container = node.kind == JsonKind::Array || node.kind == JsonKind::Object;
     std::uint32_t id = row_id(ctx, view, index);
-    Response r = interact(ctx, id, 0);
+    Response r = interact(ctx, id, container ? std::uint32_t(kFocusable) : 0u);
     if (container && r.clicked) st.collapsed.flip(std::size_t(index));
     const bool collapsed = st.collapsed.test(std::size_t(index));
     float& hover = state<TreeHover>(ctx, id).value;
@@ -140,6 +140,7 @@ void json_tree_node(Ctx& ctx, std::uint32_t view, const JsonScanner& sc, JsonVie
         n.background = with_alpha(wash, std::uint8_t(std::clamp(float(alpha_of(wash)) * hover + 0.5f, 0.0f, 255.0f)));
         if (container) n.flags |= kClick;
     }
+    if (container && r.focus_visible) focus_ring(ctx, row_node, 1.0f);
     if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(row_node);
     if (container)
         chevron(ctx, collapsed ? -std::numbers::pi_v<float> / 2 : 0.0f, kChevronSize, pal(ctx, kTextMuted));
@@ -388,7 +389,7 @@ bool json_view(Ctx& ctx, std::string_view label, std::string_view text_in, const
         ctx.nodes[std::size_t(icon)].line_height = 1.0f;
         ctx.nodes[std::size_t(icon)].align_self = Align::Center;
         std::int32_t message = text(ctx, json_fault_text(sc), kFontRegular,
-                                    ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale, pal(ctx, kDanger), true);
+                                    ctx.theme.sizes[kTextSm] * ctx.theme.text_scale, pal(ctx, kDanger), true);
         ctx.nodes[std::size_t(message)].line_height = 1.4f;
         end_container(ctx);
     }

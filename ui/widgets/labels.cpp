@@ -37,7 +37,7 @@ std::optional<Size> size_from_kind(float value, std::uint8_t kind) {
 
 std::int32_t label(Ctx& ctx, std::string_view text, const LabelOptions& options) {
     std::int32_t font = std::int32_t(std::min<std::uint32_t>(options.style, kFontIcons));
-    float size = (options.size > 0 ? options.size : ctx.theme.sizes[kTextMd]) * ctx.theme.size_scale;
+    float size = (options.size > 0 ? options.size : ctx.theme.sizes[kTextMd]) * ctx.theme.text_scale;
     Colour colour = given_colour(ctx, options.colour, ctx.theme.palette[kText]);
     std::int32_t node = quorl::text(ctx, text, font, size, colour, !options.truncate);
     Node& n = ctx.nodes[node];
@@ -63,7 +63,7 @@ std::int32_t label(Ctx& ctx, std::string_view text, const LabelOptions& options)
 void heading(Ctx& ctx, std::string_view text, int level) {
     static constexpr SizeIndex kLevels[4] = {kTitle1, kTitle2, kTitle3, kTitle4};
     float base = ctx.theme.sizes[kLevels[std::clamp(level, 1, 4) - 1]];
-    float size = base * ctx.theme.size_scale;
+    float size = base * ctx.theme.text_scale;
     bool display = size >= 26;
     text_node(ctx, text, display ? kFontDisplay : kFontMedium, size, ctx.theme.palette[kText], true,
               display ? 1.15f : 1.3f);
@@ -122,6 +122,7 @@ bool link(Ctx& ctx, std::string_view text) {
     for (float& radius : n.radii) radius = 4;
     keep_cross_alignment(n);
     underline_on_hover(ctx, node, hover, colour);
+    if (r.focus_visible) focus_ring(ctx, node, 1.0f);
     hand_cursor_if(ctx, r.hovered);
     ctx.last_interactive_id = id;
     ctx.last_node = node;

@@ -271,7 +271,7 @@ void log_view(Ctx& ctx, std::string_view label, LogBuffer* buffer_in, const LogV
     const std::uint64_t identity = buffer_in ? std::uint64_t(reinterpret_cast<std::uintptr_t>(buffer_in)) : 0;
     const std::uint32_t id = id_from_label(ctx, label);
     const std::uint32_t body_id = id ^ kLogBodyKey, area_id = id ^ kLogScrollKey;
-    const float font_px = (o.font_size > 0 ? o.font_size : kDefaultFontSize) * ctx.ui_scale;
+    const float font_px = (o.font_size > 0 ? o.font_size : kDefaultFontSize) * ctx.theme.text_scale;
     const float row_h = row_height_of(font_px);
     const float pad_y = padding_y_of(ctx, o), pad_x = padding_x_of(ctx, o);
 
@@ -492,6 +492,8 @@ void log_view(Ctx& ctx, std::string_view label, LogBuffer* buffer_in, const LogV
     so.height = fill();
     so.scroll_x = !o.clip_lines;
     scroll_area(ctx, area_id, so);
+    // The lines reached by Tab: the ring goes round what is seen of them.
+    if (r.focus_visible && !ctx.parent_stack.empty()) focus_ring(ctx, ctx.parent_stack.back(), 1.0f);
 
     ScrollState& sc = state<ScrollState>(ctx, area_id);
     LogViewState& s2 = state<LogViewState>(ctx, id ^ kLogStateKey);
@@ -523,7 +525,7 @@ void log_view(Ctx& ctx, std::string_view label, LogBuffer* buffer_in, const LogV
         n.align = Align::Center;
         n.justify = Justify::Center;
         text(ctx, buffer.count > 0 ? "No lines match the filter" : "No log lines yet", kFontRegular,
-             ctx.theme.sizes[kTextMd] * ctx.theme.size_scale * ctx.ui_scale, pal(ctx, kTextMuted), false);
+             ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal(ctx, kTextMuted), false);
         end_container(ctx);
     } else {
         float scroll_y = sc.offset_y;

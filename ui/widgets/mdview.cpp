@@ -84,7 +84,7 @@ void draw_piece(Ctx& ctx, const InlineSpan& piece, MarkdownStyle& style) {
         return;
     }
     std::int32_t font = piece.bold ? kFontMedium : std::int32_t(style.font);
-    std::int32_t leaf = text(ctx, piece.text, font, style.font_size * ctx.ui_scale, colour, false);
+    std::int32_t leaf = text(ctx, piece.text, font, style.font_size * ctx.theme.text_scale, colour, false);
     ctx.nodes[std::size_t(leaf)].line_height = 1.4f;
     if (piece.link) {
         ++style.link_counter;
@@ -104,7 +104,7 @@ void draw_table(Ctx& ctx, const MarkdownBlock::Table& table) {
     TableOptions options;
     options.compact = true;
     table_begin(ctx, "table", columns, options);
-    const float size = ctx.theme.sizes[kTextMd] * ctx.theme.size_scale * ctx.ui_scale;
+    const float size = ctx.theme.sizes[kTextMd] * ctx.theme.text_scale;
     for (const auto& cells : table.rows) {
         table_row(ctx, false);
         // A row with more cells than the header draws only as many.

@@ -304,7 +304,7 @@ void paint_node_box(Ctx& ctx, std::int32_t index, const NodePaint& paint) {
     if (ctx.dark) edge_highlight(ctx, r, radii, 0.045f);
 
     // Title bar.
-    const float title_size = ctx.theme.sizes[kTextMd] * ctx.theme.size_scale * ctx.ui_scale * z;
+    const float title_size = ctx.theme.sizes[kTextMd] * ctx.theme.text_scale * z;
     const float icon_size = 14 * z;
     const float bar = kTitleBar * z;
     float title_x = r.x + 12 * z, title_end = r.x + r.width - 12 * z;
@@ -327,7 +327,7 @@ void paint_node_box(Ctx& ctx, std::int32_t index, const NodePaint& paint) {
     fill_rect(ctx, {r.x + 1, r.y + bar, r.width - 2, 1}, {}, pal[kBorder]);
 
     // Rows: port labels and dots.
-    const float label_size = ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale * z;
+    const float label_size = ctx.theme.sizes[kTextSm] * ctx.theme.text_scale * z;
     const float label_metric = line_metric(ctx, kFontRegular, label_size);
     for (std::size_t i = paint.first_row; i < paint.first_row + paint.row_count && i < f.rows.size(); ++i) {
         const NodeRow& row = f.rows[i];

@@ -15,6 +15,7 @@ constexpr float kOpenPeriod = 0.28f;
 constexpr float kClosePeriod = 0.16f;
 constexpr float kPopupDrop = 6;
 constexpr float kItemHeight = 32;
+constexpr float kMenuIconColumn = 16; // the icon glyph's size
 constexpr float kItemFadeSeconds = 0.1f;
 constexpr double kTooltipDelaySeconds = 0.55;
 constexpr double kTooltipWarmSeconds = 0.4;
@@ -109,7 +110,7 @@ Colour panel_border(const Ctx& ctx) {
     return ctx.dark ? ctx.theme.palette[kBorder] : rgba(0, 0, 0, 18);
 }
 
-float text_size(const Ctx& ctx, SizeIndex index) { return ctx.theme.sizes[index] * ctx.theme.size_scale; }
+float text_size(const Ctx& ctx, SizeIndex index) { return ctx.theme.sizes[index] * ctx.theme.text_scale; }
 
 std::int32_t text_node(Ctx& ctx, std::string_view bytes, std::int32_t font, float size, Colour colour,
                        bool wrap, float line_height) {
@@ -252,6 +253,8 @@ PopupShown begin_popup(Ctx& ctx, const PopupShow& show) {
     MenuNav& nav = state<MenuNav>(ctx, id ^ kPopupNavKey);
     nav.last_count = nav.count;
     nav.count = 0;
+    nav.last_icons = nav.icons;
+    nav.icons = false;
     if (open && is_topmost(ctx, *find_record(ctx, id)) && nav.last_count > 0) {
         if (ctx.key_presses[kKeyDown]) {
             nav.selected = (nav.selected + 1) % nav.last_count;
@@ -341,11 +344,15 @@ PopupShown menu_button(Ctx& ctx, std::string_view label, const MenuButtonOptions
 bool menu_item(Ctx& ctx, std::string_view label, const MenuItemOptions& options) {
     std::int32_t index = -1;
     std::uint32_t popup_id = 0;
+    bool icon_column = options.icon.has_value();
     if (!ctx.shown_popups.empty()) {
         ShownPopup& top = ctx.shown_popups.back();
         index = std::int32_t(top.item_counter++);
         popup_id = top.id;
-        ++state<MenuNav>(ctx, popup_id ^ kPopupNavKey).count;
+        MenuNav& nav = state<MenuNav>(ctx, popup_id ^ kPopupNavKey);
+        ++nav.count;
+        nav.icons = nav.icons || icon_column;
+        icon_column = icon_column || nav.last_icons;
     }
 
     std::uint32_t id = id_from_label(ctx, label);
@@ -399,16 +406,23 @@ bool menu_item(Ctx& ctx, std::string_view label, const MenuItemOptions& options)
             widget_padding(ctx, defaults[side], kSlotMenuItem, side, options.padding_overrides, options.density);
     for (float& radius : n.radii) radius = std::max(6.0f, ctx.theme.sizes[kRadiusMd] - 6);
     n.background = scaled_alpha(tint, strength);
-    if (disabled) n.opacity = 0.45f;
+    if (disabled) n.flags |= kDisabledLook;
     n.flags |= kClick;
     enter(ctx, node);
     if (r.hovered && !disabled) set_cursor(ctx, kCursorHand);
 
     Colour main = options.danger ? palette[kDanger] : palette[kText];
-    if (options.icon)
-        text_node(ctx, *options.icon, kFontIcons, 16, options.danger ? palette[kDanger] : palette[kTextDim], false, 1.3f);
+    // Labels line up: when any item of the menu has an icon, every item
+    // keeps the icon's column.
+    if (icon_column) {
+        std::int32_t icon = options.icon ? text_node(ctx, *options.icon, kFontIcons, 16,
+                                                     options.danger ? palette[kDanger] : palette[kTextDim], false, 1.3f)
+                                         : new_node(ctx, 0);
+        ctx.nodes[icon].width = fixed(kMenuIconColumn);
+    }
     std::int32_t name = text_node(ctx, visible_label(label), kFontRegular, text_size(ctx, kTextMd), main, false, 1.3f);
     ctx.nodes[name].width = fill(1);
+    tooltip_when_cut(ctx, id, name, r.hovered);
     if (options.shortcut)
         text_node(ctx, *options.shortcut, kFontRegular, text_size(ctx, kTextSm), palette[kTextMuted], false, 1.3f);
     if (options.checked) text_node(ctx, kIconCheck, kFontIcons, 16, palette[kText], false, 1.3f);
@@ -450,6 +464,24 @@ void menu_separator(Ctx& ctx) {
 }
 
 // ---- tooltips and drags -------------------------------------------------------------
+
+void tooltip_when_cut(Ctx& ctx, std::uint32_t widget_id, std::int32_t text_node, std::optional<bool> hovered,
+                      std::uint32_t salt) {
+    constexpr std::uint32_t kCutTextKey = 0xC07E7u;
+    constexpr float kCutSlack = 0.5f; // as the painter's: a text this much wider is not cut
+    if (widget_id == 0 || text_node < 0) return;
+    const std::uint32_t id = (widget_id ^ kCutTextKey) * 0x9E3779B1u + salt * 0x85EBCA6Bu;
+    ctx.nodes[std::size_t(text_node)].id = id;
+    const Rect last = rect_of(ctx, id);
+    const bool over = hovered ? *hovered
+                              : ctx.mouse_x >= last.x && ctx.mouse_x < last.x + last.width && ctx.mouse_y >= last.y &&
+                                    ctx.mouse_y < last.y + last.height;
+    if (!over) return;
+    const Node& n = ctx.nodes[std::size_t(text_node)];
+    const std::string text(std::string_view(ctx.text_arena).substr(n.text_start, n.text_length));
+    if (last.width > 0 && text_width(ctx, n.font, n.font_size, text, (n.flags & kTabular) != 0) > last.width + kCutSlack)
+        tooltip_for(ctx, hovered ? widget_id : id, text);
+}
 
 void tooltip(Ctx& ctx, std::string_view text) {
     std::uint32_t target = ctx.last_interactive_id;

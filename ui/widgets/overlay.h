@@ -50,6 +50,7 @@ struct MenuNav {
     std::int32_t count = 0;     // items counted so far this frame
     std::int32_t last_count = 0;
     bool keyboard = false;      // the highlight was last moved by a key
+    bool icons = false, last_icons = false; // an item has an icon (this frame, the last)
 };
 
 struct PopupShow {
@@ -165,6 +166,12 @@ void menu_separator(Ctx& ctx);
 
 // Asks for a tooltip over the widget declared just before; ask every frame.
 void tooltip(Ctx& ctx, std::string_view text);
+// While the pointer is over the widget (over the text itself when hovered is
+// not given), shows the whole text of one of its one-line text nodes as the
+// widget's tooltip when the last frame cut it. Gives the text node an id
+// under the widget's (salt tells texts apart).
+void tooltip_when_cut(Ctx& ctx, std::uint32_t widget_id, std::int32_t text_node, std::optional<bool> hovered,
+                      std::uint32_t salt = 0);
 DragState& drag_state(Ctx& ctx);
 
 // Drag and drop without callbacks: a pressed widget offers a payload every

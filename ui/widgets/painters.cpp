@@ -47,6 +47,10 @@ void paint_focus_ring(Ctx& ctx, Rect rect, Radii radii, float amount) {
                   times_alpha(palette(ctx, kFocusRing), amount), kRingWidth);
 }
 
+void paint_focus_ring_inside(Ctx& ctx, Rect rect, Radii radii, float amount) {
+    bordered_rect(ctx, rect, radii, 0, times_alpha(palette(ctx, kFocusRing), amount), kRingWidth);
+}
+
 void paint_focus_halo(Ctx& ctx, Rect rect, Radii radii) {
     bordered_rect(ctx, grown(rect, kRingOutset), grown(radii, kRingOutset), 0,
                   times_alpha(palette(ctx, kAccent), kHaloAlpha), kHaloWidth);

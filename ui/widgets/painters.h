@@ -13,9 +13,15 @@
 
 namespace quorl {
 
+// How far a focus ring reaches outside its widget: a clip around focusable
+// widgets keeps at least this much room.
+constexpr float kFocusRingReach = 5; // outset 3, width 2
 // The keyboard focus ring: a 2-unit stroke 3 units outside the rectangle,
 // its alpha times amount (0..1).
 void paint_focus_ring(Ctx& ctx, Rect rect, Radii radii, float amount = 1);
+// The same stroke just inside the rectangle, for a widget that spans its
+// clip edge to edge (a table row), where a ring outside would be cut.
+void paint_focus_ring_inside(Ctx& ctx, Rect rect, Radii radii, float amount = 1);
 // The soft halo of a focused field: a faint 3-unit accent stroke.
 void paint_focus_halo(Ctx& ctx, Rect rect, Radii radii);
 // Either of them for a node, with the node's own corner radii.

@@ -96,7 +96,7 @@ bool toggle_group(Ctx& ctx, std::string_view label, std::span<const std::string_
     const float b = H - 6;
     float text_size = (style.size == 1 ? ctx.theme.sizes[kTextSm] : style.size == 2 ? ctx.theme.sizes[kTextLg] - 1
                                                                                      : ctx.theme.sizes[kTextMd]) *
-                      ctx.theme.size_scale;
+                      ctx.theme.text_scale;
     float icon_size = style.size == 1 ? 14.0f : 16.0f;
 
     std::int32_t group = new_node(ctx, id);

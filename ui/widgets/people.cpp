@@ -232,7 +232,7 @@ void avatar_stack(Ctx& ctx, std::string_view label, std::span<const StackPerson>
         ctx.nodes[inner].background = p[kSunken];
         ctx.nodes[inner].border_colour = p[kBorder];
         ctx.nodes[inner].border_width = 1;
-        text_node(ctx, "+" + std::to_string(people.size() - shown), kFontMedium, 0.36f * L * ctx.theme.size_scale,
+        text_node(ctx, "+" + std::to_string(people.size() - shown), kFontMedium, 0.36f * L * ctx.theme.text_scale,
                   p[kTextDim], false, 1.0f);
         end_container(ctx);
         end_container(ctx);

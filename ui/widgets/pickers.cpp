@@ -140,7 +140,7 @@ bool calendar(Ctx& ctx, std::string_view label, Date& date, const CalendarOption
     header.padding_left = scale_for_density(6, ctx.theme.density);
     row(ctx, header);
     std::string title = std::string(kMonths[view.month - 1]) + " " + std::to_string(view.year);
-    std::int32_t t = add_text(ctx, title, kFontMedium, (ctx.theme.sizes[kTextMd] + 1) * ctx.theme.size_scale, pal[kText], 1.3f);
+    std::int32_t t = add_text(ctx, title, kFontMedium, (ctx.theme.sizes[kTextMd] + 1) * ctx.theme.text_scale, pal[kText], 1.3f);
     ctx.nodes[t].width = fill(1);
     push_id(ctx, id);
     ButtonOptions arrow;
@@ -166,7 +166,7 @@ bool calendar(Ctx& ctx, std::string_view label, Date& date, const CalendarOption
     grid.width = fill(1);
     open_node(ctx, grid);
     for (std::string_view name : kWeekdays) {
-        std::int32_t h = add_text(ctx, name, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.size_scale, pal[kTextMuted], 2);
+        std::int32_t h = add_text(ctx, name, kFontRegular, ctx.theme.sizes[kTextSm] * ctx.theme.text_scale, pal[kTextMuted], 2);
         ctx.nodes[h].text_align = TextAlign::Centre;
         ctx.nodes[h].width = fill(1);
     }
@@ -221,7 +221,7 @@ bool calendar(Ctx& ctx, std::string_view label, Date& date, const CalendarOption
                             : disabled ? with_alpha(pal[kTextMuted], std::uint8_t(float(alpha_of(pal[kTextMuted])) * 0.45f))
                             : offset != 0 ? pal[kTextMuted] : pal[kText];
         add_text(ctx, std::to_string(d.day), chosen || is_today ? kFontMedium : kFontRegular,
-                 ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, ink, 1);
+                 ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, ink, 1);
         end_container(ctx);
         if (r.clicked && !disabled) {
             date = d;
@@ -239,7 +239,7 @@ bool date_field(Ctx& ctx, std::string_view label, Date& date, const DateFieldOpt
     const std::uint32_t id = id_from_label(ctx, label);
     const std::uint32_t popup_id = id ^ kDatePopupKey;
     bool have = have_popup(ctx, popup_id);
-    Response r = interact(ctx, id, 0);
+    Response r = interact(ctx, id, kFocusable);
     if (have && r.clicked) set_popup_open(ctx, popup_id, !popup_open(ctx, popup_id));
     hover_fade(ctx, id, r.hovered);
     const float hover = state<Fade>(ctx, id).value;
@@ -280,9 +280,10 @@ bool date_field(Ctx& ctx, std::string_view label, Date& date, const DateFieldOpt
     std::string shown = date_text(date);
     bool has_date = !shown.empty();
     std::int32_t t = add_text(ctx, has_date ? std::string_view(shown) : o.placeholder.value_or("Pick a date"), kFontRegular,
-                              ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, has_date ? pal[kText] : pal[kTextMuted], 1.3f);
+                              ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, has_date ? pal[kText] : pal[kTextMuted], 1.3f);
     ctx.nodes[t].width = fill(1);
     end_container(ctx);
+    if (r.focus_visible) focus_ring(ctx, box, 1.0f);
     if (outer >= 0) end_container(ctx);
     ctx.last_interactive_id = id;
 
@@ -347,7 +348,7 @@ bool colour_field(Ctx& ctx, std::string_view label, Colour& colour) {
         }
     }
     bool have = have_popup(ctx, popup_id);
-    Response r = interact(ctx, id, 0);
+    Response r = interact(ctx, id, kFocusable);
     if (have && r.clicked) {
         set_popup_open(ctx, popup_id, !popup_open(ctx, popup_id));
         state<PickerHsv>(ctx, id).hsv = rgb_to_hsv(colour);
@@ -391,8 +392,9 @@ bool colour_field(Ctx& ctx, std::string_view label, Colour& colour) {
         code[1 + 2 * i] = kHex[bytes[i] >> 4];
         code[2 + 2 * i] = kHex[bytes[i] & 15];
     }
-    add_text(ctx, std::string_view(code, 7), kFontMono, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, pal[kText], 1.3f);
+    add_text(ctx, std::string_view(code, 7), kFontMono, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal[kText], 1.3f);
     end_container(ctx);
+    if (r.focus_visible) focus_ring(ctx, box, 1.0f);
     ctx.last_interactive_id = id;
 
     PopupShow show;

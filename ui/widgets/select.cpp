@@ -9,6 +9,7 @@
 #include "ui/widgets/labels.h"
 #include "ui/widgets/overlay.h"
 #include "ui/widgets/spacing.h"
+#include "ui/widgets/widget_kit.h"
 
 namespace quorl {
 namespace {
@@ -151,7 +152,7 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
         f.background = pal[kSurface];
         f.border_width = 1;
         f.border_colour = lit ? active : rest;
-        if (disabled) f.opacity = 0.45f;
+        if (disabled) f.flags |= kDisabledLook;
         f.flags |= kClick;
     }
     if (r.hovered && !disabled) set_cursor(ctx, kCursorHand);
@@ -162,9 +163,10 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
         ctx.nodes[t].align_self = Align::Center;
     }
     std::string_view shown = has_choice ? items[std::size_t(chosen)] : o.placeholder ? *o.placeholder : "Select";
-    std::int32_t value = add_text(ctx, shown, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale,
+    std::int32_t value = add_text(ctx, shown, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
                                   has_choice ? pal[kText] : pal[kTextMuted], 1.3f);
     ctx.nodes[value].width = fill(1);
+    tooltip_when_cut(ctx, id, value, r.hovered && !open);
     std::int32_t chevrons = add_text(ctx, kIconChevronsUpDown, kFontIcons, 16, pal[kTextMuted], 1);
     ctx.nodes[chevrons].align_self = Align::Center;
     end_container(ctx);
@@ -172,6 +174,7 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
         ctx.nodes[field].flags |= kPaintAfter;
         set_paint(ctx, field, glow_ring);
     }
+    if (r.focus_visible && !open) focus_ring(ctx, field, 1.0f);
     if (outer >= 0) end_container(ctx);
     ctx.last_interactive_id = id;
     ctx.last_node = outer >= 0 ? outer : field;
@@ -228,7 +231,7 @@ bool select(Ctx& ctx, std::string_view label, std::span<const std::string_view> 
         for (int side = 0; side < 4; ++side)
             ctx.nodes[empty].padding[side] = widget_padding(ctx, defaults[side], kSlotSelect, side, {}, 255);
         enter(ctx, empty);
-        add_text(ctx, "No results", kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, pal[kTextMuted], 1.3f);
+        add_text(ctx, "No results", kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal[kTextMuted], 1.3f);
         end_container(ctx);
     }
     end_container(ctx);
@@ -285,7 +288,7 @@ bool value_column(Ctx& ctx, std::string_view label, std::int32_t count, std::int
         if (r.hovered) set_cursor(ctx, kCursorHand);
         enter(ctx, row);
         std::int32_t t = add_text(ctx, value_text(e, twelve_hour), is_current ? kFontMedium : kFontRegular,
-                                  ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, is_current ? pal[kOnSolid] : pal[kText], 1);
+                                  ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, is_current ? pal[kOnSolid] : pal[kText], 1);
         ctx.nodes[t].flags |= kTabular;
         end_container(ctx);
         if (r.clicked) {

@@ -49,7 +49,7 @@ Colour item_colour(const Ctx& ctx, const ShareItem& item, std::size_t position) 
     return ctx.theme.palette[std::size_t(kSeries1) + position % 6];
 }
 
-float small_size(const Ctx& ctx) { return ctx.theme.sizes[kTextSm] * ctx.theme.size_scale * ctx.ui_scale; }
+float small_size(const Ctx& ctx) { return ctx.theme.sizes[kTextSm] * ctx.theme.text_scale; }
 
 std::vector<LegendEntry> legend_layout(Ctx& ctx, std::span<const ShareItem> items, float total,
                                        std::optional<std::string_view> pattern, float x, float y, float w) {

@@ -134,11 +134,11 @@ bool sheet(Ctx& ctx, std::string_view title, bool& open, const SheetOptions& o) 
     heading.gap = 6;
     heading.width = fill(1);
     column(ctx, heading);
-    std::int32_t name = text(ctx, visible_label(title), kFontMedium, ctx.theme.sizes[kTitle4] * ctx.theme.size_scale,
+    std::int32_t name = text(ctx, visible_label(title), kFontMedium, ctx.theme.sizes[kTitle4] * ctx.theme.text_scale,
                              pal[kText], true);
     ctx.nodes[name].line_height = 1.3f;
     if (o.description) {
-        std::int32_t d = text(ctx, *o.description, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale,
+        std::int32_t d = text(ctx, *o.description, kFontRegular, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale,
                               pal[kTextDim], true);
         ctx.nodes[d].line_height = 1.5f;
     }

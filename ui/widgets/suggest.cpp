@@ -74,7 +74,7 @@ int suggestion_cards(Ctx& ctx, std::string_view label, std::span<const Suggestio
         ctx.parent_stack.push_back(column_node);
         text_node(ctx, s.title, kFontMedium, text_size(ctx, kTextSm), p[kText], true, 1.35f);
         if (!s.description.empty())
-            text_node(ctx, s.description, kFontRegular, (ctx.theme.sizes[kTextXs] + 0.5f) * ctx.theme.size_scale,
+            text_node(ctx, s.description, kFontRegular, (ctx.theme.sizes[kTextXs] + 0.5f) * ctx.theme.text_scale,
                       p[kTextMuted], true, 1.4f);
         end_container(ctx);
         float arrow_x = (last_width > 0 ? last_width - 26 : -100) + 3 * hover;

@@ -87,7 +87,7 @@ std::int32_t shimmer_text(Ctx& ctx, std::string_view text, const ShimmerTextOpti
     const auto& p = ctx.theme.palette;
     Colour colour = given_colour(ctx, options.colour, p[kTextMuted]);
     float base = options.size > 0 ? options.size : ctx.theme.sizes[kTextMd];
-    float size = base * ctx.theme.size_scale;
+    float size = base * ctx.theme.text_scale;
     std::int32_t font = std::int32_t(std::min<std::uint32_t>(options.style, kFontIcons));
     std::int32_t node = quorl::text(ctx, text, font, size, colour, !options.no_wrap);
     if (auto w = size_from_kind(options.width, options.width_kind)) ctx.nodes[node].width = *w;

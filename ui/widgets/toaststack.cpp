@@ -233,10 +233,10 @@ void finish_toasts(Ctx& ctx) {
         content.width = fill(1);
         content.gap = 2;
         column(ctx, content);
-        std::int32_t title = text(ctx, t.title, kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.size_scale, pal[kText], true);
+        std::int32_t title = text(ctx, t.title, kFontMedium, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale, pal[kText], true);
         ctx.nodes[title].line_height = 1.4f;
         if (!t.body.empty())
-            text(ctx, t.body, kFontRegular, (ctx.theme.sizes[kTextMd] - 0.5f) * ctx.theme.size_scale, pal[kTextDim], true);
+            text(ctx, t.body, kFontRegular, (ctx.theme.sizes[kTextMd] - 0.5f) * ctx.theme.text_scale, pal[kTextDim], true);
         end_container(ctx);
         if (!t.action_label.empty()) {
             if (label_button(ctx, t.action_label)) {

@@ -67,7 +67,7 @@ Colour given_colour(const Ctx& ctx, Colour c, Colour fallback) {
     return alpha_of(c) != 0 ? c : fallback;
 }
 
-float text_size(const Ctx& ctx, SizeIndex index) { return ctx.theme.sizes[index] * ctx.theme.size_scale; }
+float text_size(const Ctx& ctx, SizeIndex index) { return ctx.theme.sizes[index] * ctx.theme.text_scale; }
 
 std::int32_t text_node(Ctx& ctx, std::string_view bytes, std::int32_t font, float size, Colour colour,
                        bool wrap, float line_height) {

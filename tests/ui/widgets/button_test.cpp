@@ -54,7 +54,7 @@ TEST(Button, disabled_button_shows_not_allowed_and_never_clicks) {
     s.frame();
     EXPECT_EQ(s.ctx.hovered_id, p.id);
     EXPECT_EQ(s.ctx.cursor_code, kCursorNotAllowed);
-    EXPECT_FLOAT_EQ(s.ctx.nodes[std::size_t(p.node)].opacity, 0.45f);
+    EXPECT_TRUE(s.ctx.nodes[std::size_t(p.node)].flags & kDisabledLook) << "drawn dimmed";
     s.click_centre(r);
     key_press(s.ctx, kKeyTab, 0);
     s.frame();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/ui/widget_screen.h"
 #include "ui/widgets/calendar.h"
@@ -281,6 +282,24 @@ TEST(DateRangePicker, a_full_popup_table_keeps_it_closed) {
     EXPECT_FALSE(popup_open(s.ctx, id_from_label(s.ctx, "Dates") ^ kRangePopupKey));
     EXPECT_EQ(s.text_node("Last 7 days"), nullptr);
     EXPECT_NE(s.text_node("Pick a date range"), nullptr);
+}
+
+TEST(MonthCalendar, two_months_of_five_and_six_weeks_start_at_the_same_top) {
+    // August 2026 spans six weeks from Monday, September five.
+    DateRange range{2026, 8, 10, 0, 1, 1};
+    WidgetScreen screen([&](Ctx& ctx) { month_calendar(ctx, "pair", range, 2); });
+    screen.ctx.window_width = 800;
+    screen.ctx.window_height = 600;
+    set_fixed_today(screen.ctx, Date{2026, 8, 1});
+    screen.frames(2);
+    std::vector<float> weekday_rows;
+    for (const Node& n : screen.ctx.nodes) {
+        if (!(n.flags & kTextNode)) continue;
+        std::string_view t = std::string_view(screen.ctx.text_arena).substr(n.text_start, n.text_length);
+        if (t == "Mo") weekday_rows.push_back(n.y);
+    }
+    ASSERT_EQ(weekday_rows.size(), 2u);
+    EXPECT_FLOAT_EQ(weekday_rows[0], weekday_rows[1]) << "the shorter month is not centred beside the longer";
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ui/widgets/chrome.h"
+#include "ui/widgets/widget_kit.h"
+#include "tests/ui/widget_screen.h"
 
 namespace quorl {
 namespace {
@@ -163,11 +165,11 @@ TEST(StatusBar, progress_dot_still_segment_and_top_line) {
     float track_left = -1, segment_left = -1;
     for (auto [x, w] : boxes(still.ctx)) {
         if (std::fabs(w - 64) < 0.01f) track_left = x;
-        if (std::fabs(w - 25.6f) < 0.01f) segment_left = x;
+        if (std::fabs(w - 25.6f) < 1) segment_left = x; // its edges on whole pixels
     }
     ASSERT_GE(track_left, 0);
     ASSERT_GE(segment_left, 0) << "a segment 40 % of the bar";
-    EXPECT_NEAR(segment_left - track_left, (64 - 25.6f) / 2, 0.01f);
+    EXPECT_NEAR(segment_left - track_left, (64 - 25.6f) / 2, 0.5f) << "centred, then put on a whole pixel";
     EXPECT_FALSE(still.ctx.repaint_requested);
 
     EXPECT_GE(still.ctx.nodes[1].paint_callback, 0) << "the top line";
@@ -175,6 +177,26 @@ TEST(StatusBar, progress_dot_still_segment_and_top_line) {
     bare.options.no_top_line = true;
     bare.frame(0.5f, false);
     EXPECT_LT(bare.ctx.nodes[1].paint_callback, 0);
+}
+
+TEST(StatusBar, status_tones_and_badge_tones_are_apart) {
+    // Both headers in one file; each numbering keeps its own hues.
+    struct Case {
+        std::uint8_t tone;
+        PaletteIndex hue;
+    };
+    for (Case c : {Case{kStatusViolet, kHueViolet}, Case{kStatusMagenta, kHueMagenta}, Case{kStatusTeal, kHueTeal}}) {
+        StatusItemOptions look;
+        look.icon = "x";
+        look.tone = c.tone;
+        testing::WidgetScreen s([&](Ctx& ctx) { status_text(ctx, "Build", look); });
+        s.frame();
+        const Node* icon = s.text_node("x");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->text_colour, s.ctx.theme.palette[c.hue]) << int(c.tone);
+    }
+    Ctx ctx;
+    EXPECT_EQ(tone_colour(ctx, kToneViolet), ctx.theme.palette[kHueViolet]);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/widgets/code.h"
 #include "ui/widgets/jsonview.h"
 #include "tests/ui/page_screen.h"
+#include "tests/ui/widget_screen.h"
 
 namespace quorl {
 namespace {
@@ -222,6 +223,29 @@ TEST(JsonView, nested_objects_fold_below_the_collapse_depth) {
     EXPECT_TRUE(has("1.50e+3"));
     EXPECT_TRUE(has("\"x\""));
     EXPECT_EQ(std::count(shown.begin(), shown.end(), ": "), 5); // a, b, c, one, three
+}
+
+TEST(CodeView, line_numbers_are_readable_in_both_themes) {
+    for (bool dark : {false, true}) {
+        CodeViewOptions options;
+        options.line_numbers = true;
+        options.no_header = true;
+        testing::WidgetScreen s([&](Ctx& ctx) { code_view(ctx, "c", "a\nb\nc", options); }, CtxConfig{.dark = dark});
+        s.frames(2);
+        const auto& p = s.ctx.theme.palette;
+        const Colour background = dark ? mix(p[kSurface], p[kBg], 0.4f) : p[kSunken];
+        // The gutter's digits are the leftmost glyphs.
+        const DrawVertex* number = nullptr;
+        for (const DrawVertex& v : s.ctx.draw.vertices)
+            if (v.params[1] == float(DrawKind::Textured) && (!number || v.pos[0] < number->pos[0])) number = &v;
+        ASSERT_NE(number, nullptr);
+        const float a = float(alpha_of(number->colour)) / 255;
+        auto over = [&](std::uint8_t fg, std::uint8_t bg) { return std::uint8_t(float(fg) * a + float(bg) * (1 - a) + 0.5f); };
+        const Colour seen = rgba(over(red_of(number->colour), red_of(background)),
+                                 over(green_of(number->colour), green_of(background)),
+                                 over(blue_of(number->colour), blue_of(background)), 255);
+        EXPECT_GE(contrast_ratio(seen, background), 4.5f) << (dark ? "dark" : "light");
+    }
 }
 
 } // namespace

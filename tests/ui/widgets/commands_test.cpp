@@ -176,5 +176,23 @@ TEST(CommandPalette, a_click_on_a_row_chooses_it) {
     EXPECT_FALSE(p.open);
 }
 
+TEST(CommandPalette, labels_line_up_when_some_rows_have_icons) {
+    Palette p;
+    p.items[1].icon = "\xEE\x85\x91";
+    p.open = true;
+    p.frame();
+    p.frame();
+    std::vector<float> left;
+    for (const Node& n : p.ctx.nodes) {
+        if (!(n.flags & kTextNode)) continue;
+        std::string_view t = std::string_view(p.ctx.text_arena).substr(n.text_start, n.text_length);
+        for (const CommandItem& item : p.items)
+            if (item.label == t) left.push_back(n.x);
+    }
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_FLOAT_EQ(left[0], left[1]);
+    EXPECT_FLOAT_EQ(left[2], left[1]);
+}
+
 } // namespace
 } // namespace quorl

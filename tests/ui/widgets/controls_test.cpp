@@ -69,7 +69,7 @@ TEST(Toggle, disabled_control_is_faded_and_never_changes) {
     EXPECT_NE(s.ctx.focused_id, id);
     const Node* row = find_id(s.ctx, id);
     ASSERT_NE(row, nullptr);
-    EXPECT_FLOAT_EQ(row->opacity, 0.45f);
+    EXPECT_TRUE(row->flags & kDisabledLook) << "drawn dimmed";
 }
 
 TEST(Toggle, pointer_check_overshoots_and_key_check_does_not) {
@@ -360,7 +360,7 @@ TEST(Chip, disabled_chip_ignores_clicks) {
     std::uint32_t id = id_from_label(s.ctx, "Off") ^ kChipSalt;
     s.click(rect_of(s.ctx, id));
     EXPECT_FALSE(on);
-    EXPECT_FLOAT_EQ(find_id(s.ctx, id)->opacity, 0.45f);
+    EXPECT_TRUE(find_id(s.ctx, id)->flags & kDisabledLook) << "drawn dimmed";
 }
 
 TEST(Steps, marks_done_current_and_upcoming_steps) {

@@ -277,7 +277,7 @@ TEST(TextField, disabled_is_dimmed_takes_no_focus_and_drops_it) {
     EXPECT_NE(f.ctx.focused_id, f.id());
     EXPECT_TRUE(f.response & kFieldFocusLost);
     const Node* n = f.frame_node();
-    EXPECT_FLOAT_EQ(n->opacity, 0.45f);
+    EXPECT_TRUE(n->flags & kDisabledLook) << "drawn dimmed";
     EXPECT_EQ(n->background, f.ctx.theme.palette[kSunken]);
     f.click_field();
     EXPECT_NE(f.ctx.focused_id, f.id());

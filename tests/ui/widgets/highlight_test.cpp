@@ -150,7 +150,8 @@ TEST(Highlight, PaintDrawsEveryLineAndHighlight) {
     for (const quorl::DrawVertex& v : ctx.draw.vertices)
         if (v.colour == code.highlight_colour) highlight = &v;
     ASSERT_NE(highlight, nullptr);
-    EXPECT_NEAR(highlight->pos[1] - highlight->local[1], 20 + code.line_height - 1 + code.line_height / 2, 0.01f);
+    // Its top edge moves to a whole pixel, less than half a pixel away.
+    EXPECT_NEAR(highlight->pos[1] - highlight->local[1], 20 + code.line_height - 1 + code.line_height / 2, 0.5f);
     EXPECT_NEAR(highlight->half[0], 200, 0.01f);
 
     const float text_x = 10 + 30;

@@ -56,7 +56,7 @@ TEST(Labels, label_options_resolve_size_colour_and_width) {
     o.width_kind = 2;
     o.truncate = true;
     WidgetScreen s([&](Ctx& ctx) {
-        ctx.theme.size_scale = 1.5f;
+        ctx.theme.text_scale = 1.5f;
         label(ctx, "Sized", o);
         label(ctx, "Plain");
     });

@@ -22,6 +22,7 @@ struct Screen {
     std::vector<std::string> items{"Open", "Save", "Quit"};
     bool nested = false;
     bool disable_save = false;
+    std::optional<std::string> save_icon;
     bool file_visible = false, more_visible = false;
     MenuNav nav;
     std::string other_tip = "Other things";
@@ -46,6 +47,7 @@ struct Screen {
             for (const std::string& name : items) {
                 MenuItemOptions o;
                 o.disabled = disable_save && name == "Save";
+                if (name == "Save" && save_icon) o.icon = *save_icon;
                 if (menu_item(ctx, name, o)) chosen.push_back(name);
                 ids[name] = ctx.last_interactive_id;
             }
@@ -241,7 +243,7 @@ TEST(Menu, disabled_items_count_but_cannot_be_chosen) {
     ASSERT_NE(panel, nullptr);
     for (const Node& n : s.ctx.nodes) {
         if (n.id == s.ids["Save"]) {
-            EXPECT_FLOAT_EQ(n.opacity, 0.45f);
+            EXPECT_TRUE(n.flags & kDisabledLook) << "drawn dimmed";
         }
     }
     s.press(kKeyEnter);
@@ -503,6 +505,31 @@ TEST(DragAndDrop, a_short_press_or_escape_leaves_targets_untouched) {
     EXPECT_EQ(b.first.kind, Drop::kNone);
     b.press(false);
     EXPECT_EQ(b.first.kind, Drop::kNone) << "a cancelled drag drops nothing";
+}
+
+TEST(Menu, labels_line_up_when_one_item_has_an_icon) {
+    Screen s;
+    s.save_icon = "\xEE\x85\x91";
+    s.frame();
+    s.frame();
+    s.click("File");
+    s.frame();
+    s.frame();
+    std::map<std::string, float> left;
+    for (const Node& n : s.ctx.nodes)
+        if (n.flags & kTextNode) left[std::string(std::string_view(s.ctx.text_arena).substr(n.text_start, n.text_length))] = n.x;
+    ASSERT_TRUE(left.count("Open") && left.count("Save") && left.count("Quit"));
+    EXPECT_FLOAT_EQ(left["Open"], left["Save"]);
+    EXPECT_FLOAT_EQ(left["Quit"], left["Save"]);
+    EXPECT_GT(left["Save"], left[*s.save_icon]) << "the icon comes first";
+
+    const float open_with_icons = left["Open"];
+    s.save_icon.reset();
+    s.frame();
+    s.frame();
+    for (const Node& n : s.ctx.nodes)
+        if (n.flags & kTextNode) left[std::string(std::string_view(s.ctx.text_arena).substr(n.text_start, n.text_length))] = n.x;
+    EXPECT_FLOAT_EQ(open_with_icons - left["Open"], 16 + 10) << "no icon anywhere: no column kept";
 }
 
 } // namespace

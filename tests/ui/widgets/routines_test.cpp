@@ -52,10 +52,10 @@ TEST(Routines, divider_draws_line_and_grip_only_when_emphasised) {
         std::vector<Rect> b = boxes(s.ctx, s.ctx.theme.palette[kAccent]);
         ASSERT_EQ(b.size(), 2u);
         if (horizontal) {
-            EXPECT_EQ(b[0], (Rect{10, 13.5f, 100, 1}));
+            EXPECT_EQ(b[0], (Rect{10, 14, 100, 1})) << "the line at 13.5 lands on a whole pixel";
             EXPECT_EQ(b[1], (Rect{44, 12, 32, 4}));
         } else {
-            EXPECT_EQ(b[0], (Rect{13.5f, 10, 1, 100}));
+            EXPECT_EQ(b[0], (Rect{14, 10, 1, 100})) << "the line at 13.5 lands on a whole pixel";
             EXPECT_EQ(b[1], (Rect{12, 44, 4, 32}));
         }
     }
@@ -92,7 +92,8 @@ TEST(Routines, rules_do_not_clip_to_a_flat_node) {
 
     WidgetScreen middle = painted(80, 20, markdown_rule_paint(true, hex(0xff0000)));
     middle.frame();
-    EXPECT_EQ(boxes(middle.ctx, hex(0xff0000))[0], (Rect{10, 10 + 0.52f * 20, 80, 1}));
+    // Centred at 10 + 0.52 * 20 = 20.4, drawn on the whole pixel row 20.
+    EXPECT_EQ(boxes(middle.ctx, hex(0xff0000))[0], (Rect{10, 20, 80, 1}));
 }
 
 TEST(Routines, checkbox_shows_bar_or_growing_check) {

@@ -179,5 +179,27 @@ TEST(ValueColumn, shows_hours_and_minutes_and_scrolls_to_the_current_value) {
     EXPECT_FLOAT_EQ(scroll.target_y, 204);
 }
 
+TEST(Select, a_cut_value_shows_whole_in_the_tooltip_and_a_short_one_does_not) {
+    const std::string long_value = "A value far too long for a select of one hundred and sixty units";
+    for (bool cut : {true, false}) {
+        Picker p;
+        p.items = {"Short", long_value};
+        p.chosen = cut ? 1 : 0;
+        p.options.width = 160;
+        p.options.width_kind = std::uint8_t(SizeKind::Fixed) + 1;
+        p.frame();
+        p.frame();
+        Rect r = rect_of(p.ctx, p.id());
+        mouse_move(p.ctx, std::int32_t(r.x + r.width / 2), std::int32_t(r.y + r.height / 2), 1);
+        for (int i = 0; i < 60; ++i) p.frame(); // past the tooltip delay
+        if (cut) {
+            EXPECT_EQ(p.ctx.tooltip.shown_id, p.id());
+            EXPECT_EQ(p.ctx.tooltip.text, long_value);
+        } else {
+            EXPECT_NE(p.ctx.tooltip.shown_id, p.id());
+        }
+    }
+}
+
 } // namespace
 } // namespace quorl
