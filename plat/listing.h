@@ -3,6 +3,8 @@
 // junctions and other name-surrogate reparse points, which a walk over a
 // project tree must never follow.
 
+#include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +16,19 @@ struct FolderEntry {
     std::string name;
     bool is_folder = false;  // a folder, or a link to one
     bool is_link = false;    // symbolic link or junction
+    bool hidden = false;     // the hidden or system attribute (Windows)
 };
 
 // The entries of `folder` (without "." and ".."), in the order the system
 // lists them; nothing when the folder cannot be listed.
 std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder);
+
+// The same listing, or why the folder cannot be listed, in plain words
+// ("permission denied", "it is not a folder").
+std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_view folder);
+
+// The system's logical drives, bit 0 for A: up to bit 25 for Z:; 0 where
+// the system has no drive letters.
+std::uint32_t logical_drive_mask();
 
 }  // namespace plat

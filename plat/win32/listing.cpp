@@ -2,18 +2,47 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "plat/win32/wide.h"
 
 namespace plat {
 
+namespace {
+
+std::string reason_of(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED: return "access is denied";
+        case ERROR_DIRECTORY: return "it is not a folder";
+        case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return "it does not exist";
+        case ERROR_NOT_READY: return "the drive is not ready";
+        default: return "system error " + std::to_string(error);
+    }
+}
+
+}  // namespace
+
 std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
+    auto entries = read_folder(folder);
+    if (!entries) return std::nullopt;
+    return std::move(*entries);
+}
+
+std::uint32_t logical_drive_mask() { return static_cast<std::uint32_t>(GetLogicalDrives()) & 0x3FFFFFFu; }
+
+std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_view folder) {
     std::wstring pattern = win32::widen(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // Nothing matched: an existing folder without entries (a drive's empty root).
+        if (error == ERROR_FILE_NOT_FOUND) return std::vector<FolderEntry>{};
+        return std::unexpected(reason_of(error));
+    }
     std::vector<FolderEntry> entries;
     do {
         std::wstring_view name = data.cFileName;
@@ -21,6 +50,7 @@ std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
         FolderEntry entry;
         entry.name = win32::narrow(name);
         entry.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.hidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         // dwReserved0 holds the reparse tag when the entry is a reparse point.
         entry.is_link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
                         IsReparseTagNameSurrogate(data.dwReserved0);
