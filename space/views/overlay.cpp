@@ -186,6 +186,12 @@ void queue_notice(Overlay& overlay, Notice notice) {
 }
 
 std::optional<PixelRect> overlay_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, Clock::time_point now) {
+    // A frame the context asked for by time is due at that time; while one is
+    // awaited, frames come at least every quarter second, the most the
+    // context's clock steps in one frame, so its clocks keep time.
+    if (overlay.next_frame_at && (now >= *overlay.next_frame_at ||
+                                  (overlay.last_frame_at && now - *overlay.last_frame_at >= std::chrono::milliseconds(250))))
+        overlay.dirty = true;
     const std::uint64_t print = fingerprint(input);
     if (overlay.fingerprint == print && !overlay.dirty && overlay.content_box) return std::nullopt;
     if (overlay.fingerprint != print) {
