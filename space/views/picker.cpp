@@ -154,7 +154,7 @@ void move_selection(FolderPicker& picker, std::int64_t delta) {
 }
 
 std::string entry_path(const FolderPicker& picker, std::string_view name) {
-    if (picker.path.empty()) return std::string(name) + "\\";
+    if (picker.path.empty()) return picker.list_only ? std::string(name) : std::string(name) + "\\";
     return core::path_to_utf8(core::path_from_utf8(picker.path) / core::path_from_utf8(name));
 }
 

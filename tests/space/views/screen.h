@@ -73,6 +73,13 @@ struct Screen {
                 return true;
         return false;
     }
+    // The centre of the first text node showing `text`, in window pixels.
+    std::optional<std::pair<float, float>> where(std::string_view text) const {
+        for (const quorl::Node& n : ctx.nodes)
+            if ((n.flags & quorl::kTextNode) && std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == text)
+                return std::pair{(n.x + n.w / 2) * input.scale, (n.y + n.h / 2) * input.scale};
+        return std::nullopt;
+    }
     void key(KeyInput k, bool ctrl = false) { overlay_key(overlay, ctx, KeyEvent{std::move(k), false, ctrl, false}); }
 };
 
