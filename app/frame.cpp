@@ -278,7 +278,7 @@ void paint_frame(App& app, std::optional<Rect> region) {
     }
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (app.panes[i].group.space == (app.views.space_view ? app.views.active_space : std::nullopt)) view.push_back(i);
+        if (in_shown_view(app, app.panes[i])) view.push_back(i);
     const std::optional<std::size_t> target = drop_target(app);
     for (const PaneCard& card : app_pane_cards(app)) {
         const auto at = std::find(view.begin(), view.end(), card.pane);

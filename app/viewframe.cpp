@@ -175,6 +175,7 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                     if (app.panes[i].id == r.node) run_command(app, command::RenamePane{i, r.name});
             },
             [&](const act::SaveWorkspace&) {
+                if (!app.project.open) return;
                 save_workspace_command(app, app.project);
                 // Saved only when the write went through: the problem is gone.
                 if (!app.project.save_problem) show_toast(app, "Workspace saved", "", 2);
