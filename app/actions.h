@@ -55,6 +55,10 @@ struct ShowProject {
 struct LeaveMaximized {
     bool keep = false;  // set: nothing changes
 };
+// Opens the folder search over the pane's folder, for that pane.
+struct BrowsePaneFolder {
+    std::size_t pane = 0;
+};
 struct StepAside {};
 struct Minimize {};
 struct ToggleMaximize {};
@@ -64,7 +68,7 @@ struct CloseWindow {};
 using PaneAction =
     std::variant<action::NewTerminal, action::ShowPage, action::SetPerWindow, action::SetPaging, action::SetTheme,
                  action::SetSetting, action::FocusPane, action::ClosePane, action::ClearPane, action::ShowSpace,
-                 action::CloseSpace, action::ShowProject, action::LeaveMaximized, action::StepAside,
+                 action::CloseSpace, action::ShowProject, action::LeaveMaximized, action::BrowsePaneFolder, action::StepAside,
                  action::Minimize, action::ToggleMaximize, action::CloseWindow>;
 
 // Rows 9 to 11 of the settings page are saved by the Zen settings, not here.

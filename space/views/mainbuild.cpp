@@ -287,8 +287,10 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     }
 
     // 20. A folder search whose popup has closed is dropped.
-    if (overlay.folder_search && !overlay.folder_search->open_request && !overlay.folder_search->popup_open)
+    if (overlay.folder_search && !overlay.folder_search->open_request && !overlay.folder_search->popup_open) {
+        overlay.folder_search_dropped = std::pair{overlay.folder_search->picker.target, now};
         overlay.folder_search.reset();
+    }
 
     // 21. Rename openings.
     if (!overlay.rename.open) overlay.rename.kind = 2;

@@ -112,6 +112,8 @@ struct Overlay {
     std::optional<PixelRect> keyboard_region;
     bool press_in_keyboard_region = false;
     std::optional<FolderSearchState> folder_search;
+    // What the last folder search was for and when it closed.
+    std::optional<std::pair<std::uint64_t, Clock::time_point>> folder_search_dropped;
 
     // The main build's own views.
     RenameDialog rename;

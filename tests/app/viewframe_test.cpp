@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/actions.h"
 #include "app/app.h"
+#include "core/path.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -64,6 +68,33 @@ TEST(ViewFrame, the_zoom_steps_by_one_and_fit_resets_it) {
     app.zoom_step = 0;
     app::apply_overlay_action(app, views::act::ZoomStep{-1});
     EXPECT_EQ(app.zoom_step, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewFrame, browsing_a_pane_folder_opens_the_folder_search_for_that_pane) {
+    app::App app;
+    app::Pane pane;
+    pane.id = 7;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessaloo-browse-test";
+    std::filesystem::create_directories(folder);
+    pane.start_folder = core::path_to_utf8(folder);
+    app.panes.push_back(std::move(pane));
+    ASSERT_TRUE(app::pane_folder(app.panes[0]));
+    app::apply_action(app, app.project, app.views, app::action::BrowsePaneFolder{0});
+    ASSERT_TRUE(app.overlay.folder_search.has_value());
+    EXPECT_EQ(app.overlay.folder_search->picker.target, 7u);
+    EXPECT_EQ(app.overlay.folder_search->picker.path, app::pane_folder(app.panes[0]).value());
+    // Just closed for the same pane: a repeated request is ignored.
+    app.overlay.folder_search.reset();
+    app.overlay.folder_search_dropped = std::pair{std::uint64_t{7}, std::chrono::steady_clock::now()};
+    app::apply_action(app, app.project, app.views, app::action::BrowsePaneFolder{0});
+    EXPECT_FALSE(app.overlay.folder_search.has_value());
+    // A pane past the end does nothing.
+    app::apply_action(app, app.project, app.views, app::action::BrowsePaneFolder{5});
+    EXPECT_FALSE(app.overlay.folder_search.has_value());
 }
 
 }  // namespace
