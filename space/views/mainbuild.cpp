@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "space/views/folder_search.h"
+#include "space/views/strip.h"
 #include "space/views/titlebar.h"
 #include "ui/quorl.h"
 #include "ui/widgets/button.h"
@@ -129,11 +130,10 @@ void settings_dialog(Overlay& overlay, quorl::Ctx& ctx, const ViewFlags& flags, 
         caption.colour = quorl::theme_marker(7);
         quorl::label(ctx, flags.setting_titles[i], caption);
         std::vector<std::string_view> items(flags.setting_options[i].begin(), flags.setting_options[i].end());
-        std::int32_t value = static_cast<std::int32_t>(flags.setting_values[i]);
         quorl::OptionStripArgs args;
         args.size = quorl::kSizeSmall;
-        if (quorl::option_strip(ctx, "setting", items, value, args) && value >= 0)
-            actions.push_back(act::SetSettingChoice{flags.setting_kinds[i], static_cast<std::uint32_t>(value)});
+        if (auto value = strip_pick(ctx, "setting", items, flags.setting_values[i], args))
+            actions.push_back(act::SetSettingChoice{flags.setting_kinds[i], static_cast<std::uint32_t>(*value)});
         quorl::spacer(ctx, 6);
         quorl::pop_id(ctx);
     }

@@ -1,6 +1,7 @@
 #include "space/views/menus.h"
 
 #include "space/views/glyphs.h"
+#include "space/views/strip.h"
 #include "space/views/picker.h"
 #include "ui/quorl.h"
 #include "ui/widgets/controls.h"
@@ -36,12 +37,11 @@ void theme_row(quorl::Ctx& ctx, const ViewFlags& flags, std::vector<OverlayActio
     caption.colour = quorl::theme_marker(7);
     quorl::label(ctx, "Theme", caption);
     std::vector<std::string_view> names(flags.theme_names.begin(), flags.theme_names.end());
-    std::int32_t value = static_cast<std::int32_t>(flags.theme);
     quorl::OptionStripArgs args;
     args.size = quorl::kSizeSmall;
     args.fill = true;
-    if (quorl::option_strip(ctx, "Theme", names, value, args) && value >= 0)
-        actions.push_back(act::SetTheme{static_cast<std::uint32_t>(value)});
+    if (auto value = strip_pick(ctx, "Theme", names, flags.theme, args))
+        actions.push_back(act::SetTheme{static_cast<std::uint32_t>(*value)});
     quorl::end_container(ctx);
 }
 

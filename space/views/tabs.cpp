@@ -1,6 +1,7 @@
 #include <string>
 
 #include "space/views/glyphs.h"
+#include "space/views/strip.h"
 #include "space/views/menus.h"
 #include "space/views/titlebar.h"
 #include "ui/quorl.h"
@@ -125,9 +126,8 @@ void title_tabs(quorl::Ctx& ctx, const ViewFlags& f, float scale, float width, T
         quorl::OptionStripArgs args;
         args.icons = icons;
         args.size = quorl::kSizeSmall;
-        std::int32_t value = static_cast<std::int32_t>(std::min<std::uint64_t>(f.view, 1));
-        if (quorl::option_strip(ctx, "view", items, value, args) && value >= 0)
-            out.actions.push_back(act::SwitchView{static_cast<std::uint64_t>(value)});
+        if (auto value = strip_pick(ctx, "view", items, static_cast<std::int64_t>(std::min<std::uint64_t>(f.view, 1)), args))
+            out.actions.push_back(act::SwitchView{static_cast<std::uint64_t>(*value)});
         quorl::tooltip(ctx, "Switch view (Ctrl Shift G)");
         quorl::spacer(ctx, 8);
     }

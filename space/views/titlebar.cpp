@@ -4,6 +4,7 @@
 
 #include "space/views/agents.h"
 #include "space/views/glyphs.h"
+#include "space/views/strip.h"
 #include "space/views/picker.h"
 #include "ui/quorl.h"
 #include "ui/widgets/button.h"
@@ -46,8 +47,6 @@ void drag_area(quorl::Ctx& ctx, std::string_view label, DragPress& press, Overla
     press.held = held;
 }
 
-bool picked(bool changed, std::int32_t index) { return changed && index >= 0; }
-
 }  // namespace
 
 float tab_threshold(std::size_t tab_count, std::uint64_t view) {
@@ -85,13 +84,12 @@ std::uint8_t environment_switch(quorl::Ctx& ctx, std::uint8_t current, float wid
     quorl::OptionStripArgs args;
     if (width >= 720) args.icons = icons;
     args.size = quorl::kSizeSmall;
-    std::int32_t value = current;
-    const bool changed = quorl::option_strip(ctx, "env", items, value, args);
+    const std::optional<std::int32_t> value = strip_pick(ctx, "env", items, current, args);
     quorl::tooltip(ctx, current == 0 ? "Local: this PC. Staging and Prod are upcoming"
                                      : "Upcoming: connecting a server comes in a later version");
     quorl::end_container(ctx);
-    if (!picked(changed, value)) return no_environment;
-    return static_cast<std::uint8_t>(std::min(value, 2));
+    if (!value) return no_environment;
+    return static_cast<std::uint8_t>(std::min(*value, 2));
 }
 
 void zoom_controls(quorl::Ctx& ctx, bool full, const ViewFlags& flags, std::vector<OverlayAction>& actions) {
@@ -179,9 +177,8 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
     small.size = quorl::kSizeSmall;
     if (f.terminals_per_window != 2) {
         const std::string_view per[] = {"2", "4"};
-        std::int32_t value = f.terminals_per_window;
-        if (picked(quorl::option_strip(ctx, "per-window", per, value, small), value))
-            out.actions.push_back(act::SetTerminalsPerWindow{static_cast<std::uint32_t>(value)});
+        if (auto value = strip_pick(ctx, "per-window", per, f.terminals_per_window, small))
+            out.actions.push_back(act::SetTerminalsPerWindow{static_cast<std::uint32_t>(*value)});
         quorl::tooltip(ctx, "Terminals on screen: 2 side by side, or 4");
         quorl::spacer(ctx, 6);
         const bool narrow = width < threshold;
@@ -189,9 +186,8 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
         const std::string_view icons[] = {glyph::workspace, glyph::slider};
         quorl::OptionStripArgs args = small;
         args.icons = icons;
-        value = f.paging;
-        if (picked(quorl::option_strip(ctx, "paging", paging, value, args), value))
-            out.actions.push_back(act::SetPaging{static_cast<std::uint32_t>(value)});
+        if (auto value = strip_pick(ctx, "paging", paging, f.paging, args))
+            out.actions.push_back(act::SetPaging{static_cast<std::uint32_t>(*value)});
         quorl::tooltip(ctx, "More terminals: a page tab each, or a slider to scroll sideways");
         quorl::spacer(ctx, 8);
     }
@@ -201,9 +197,8 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
         const std::string_view icons[] = {glyph::grid, glyph::canvas};
         quorl::OptionStripArgs args = small;
         args.icons = icons;
-        std::int32_t value = static_cast<std::int32_t>(f.layout);
-        if (picked(quorl::option_strip(ctx, "layout", layouts, value, args), value))
-            out.actions.push_back(act::SetLayout{static_cast<std::uint32_t>(value)});
+        if (auto value = strip_pick(ctx, "layout", layouts, f.layout, args))
+            out.actions.push_back(act::SetLayout{static_cast<std::uint32_t>(*value)});
         quorl::tooltip(ctx, "Layout: Grid or Canvas");
         quorl::spacer(ctx, 8);
     }

@@ -105,7 +105,7 @@ TEST(MainBuild, settings_from_the_menu_open_the_settings_dialog) {
     s.input.flags.setting_titles = {"Close button"};
     s.input.flags.setting_options = {{"Quit", "Tray"}};
     s.input.flags.setting_kinds = {8};
-    s.input.flags.setting_values = {0};
+    s.input.flags.setting_values = {5};  // out of the options' range: shown clamped, never sent
     s.settle();
     const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\x95", "Menu"));
     s.click(x, y);
@@ -117,6 +117,17 @@ TEST(MainBuild, settings_from_the_menu_open_the_settings_dialog) {
     EXPECT_TRUE(s.overlay.settings_open);
     EXPECT_TRUE(s.shows("Close button"));
     EXPECT_TRUE(s.shows("Done"));
+    EXPECT_EQ(test::find_action<act::SetSettingChoice>(s.overlay.actions), nullptr) << "a clamp is not a pick";
+    const auto tray = s.where("Tray");
+    ASSERT_TRUE(tray.has_value());
+    const auto quit = s.where("Quit");
+    ASSERT_TRUE(quit.has_value());
+    s.click(quit->first, quit->second);
+    s.settle();
+    const auto* picked = test::find_action<act::SetSettingChoice>(s.overlay.actions);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->kind, 8u);
+    EXPECT_EQ(picked->index, 0u);
 }
 
 }  // namespace
