@@ -133,6 +133,26 @@ views::FrameInput frame_input(const App& app) {
     f.not_saved = app.project.save_problem;
     f.maximised = app.view.maximized && *app.view.maximized;
     f.preferred_agent = app.derived.agent == CodingAgent::Codex ? 1 : 0;
+    // The settings dialog's rows: the text, start-up and notch choices.
+    struct Row {
+        std::uint32_t kind;
+        const char* title;
+        std::vector<std::string> options;
+    };
+    const Row rows[] = {
+        {1, "Size", {"85%", "90%", "100%", "110%", "125%", "150%"}},
+        {2, "Line height", {"Default", "1.2", "1.4", "1.6", "1.8"}},
+        {3, "Letter spacing", {"0px", "0.5px", "1px", "1.5px", "2px"}},
+        {9, "Start with Windows", {"On", "Off"}},
+        {10, "Idle glow hooks", {"On", "Off"}},
+        {11, "Notch position", {"Top", "Bottom"}},
+    };
+    for (const Row& row : rows) {
+        f.setting_kinds.push_back(row.kind);
+        f.setting_titles.push_back(row.title);
+        f.setting_options.push_back(row.options);
+        f.setting_values.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(app.choices[row.kind], 255)));
+    }
     return in;
 }
 
