@@ -133,6 +133,7 @@ views::FrameInput frame_input(const App& app) {
     f.not_saved = app.project.save_problem;
     f.maximised = app.view.maximized && *app.view.maximized;
     f.preferred_agent = app.derived.agent == CodingAgent::Codex ? 1 : 0;
+    f.zen_available = false;  // Zen mode is not part of this build yet
     // The settings dialog's rows: the text, start-up and notch choices.
     struct Row {
         std::uint32_t kind;
@@ -229,12 +230,15 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                     show_toast(app, "The link did not open", opened.error(), 4);
             },
             [&](const act::OpenAgent& o) {
-                // Only a place to open an agent in starts one here; installing
-                // an agent comes with the agents' set-up.
-                if (!o.has_target) return;
+                // Without a place: the agent is installed in a terminal that
+                // shows the progress; with one, a terminal runs it there.
                 PaneSpec spec;
                 if (app.project.open) spec.folder = app.project.open->folder;
-                spec.startup_command = o.agent == 1 ? "codex" : "claude";
+                if (!o.has_target)
+                    spec.startup_command = o.agent == 1 ? "npm install -g @openai/codex"
+                                                        : "npm install -g @anthropic-ai/claude-code";
+                else
+                    spec.startup_command = o.agent == 1 ? "codex" : "claude";
                 if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) show_toast(app, *problem, "", 4);
             },
             // Raised only by views that come later (the Manager, the

@@ -59,6 +59,7 @@ void feed(SipHasher& h, const ViewFlags& f) {
     h.write_bool(f.hooks_item_offered);
     h.write_bool(f.hooks_installed);
     h.write_bool(f.zen_on);
+    h.write_bool(f.zen_available);
     h.write_bool(f.claude_installed);
     h.write_bool(f.codex_installed);
     h.write_u64(f.preferred_agent);

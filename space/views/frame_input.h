@@ -57,6 +57,7 @@ struct ViewFlags {
     std::vector<std::string> theme_names;
     std::uint32_t theme = 0;
     bool hooks_item_offered = false, hooks_installed = false, zen_on = false;
+    bool zen_available = true;  // this build can switch Zen mode
     bool claude_installed = false, codex_installed = false;
     std::uint64_t preferred_agent = 0;
     bool maximised = false;

@@ -59,7 +59,7 @@ bool main_menu(quorl::Ctx& ctx, const ViewFlags& flags, std::vector<OverlayActio
         quorl::menu_separator(ctx);
     }
     if (quorl::menu_item(ctx, "Settings\xE2\x80\xA6", item(glyph::settings))) out.settings_request = true;
-    if (flags.hooks_item_offered) {
+    if (flags.hooks_item_offered && flags.zen_available) {
         quorl::menu_separator(ctx);
         quorl::MenuItemOptions hooks;
         hooks.checked = flags.hooks_installed;
@@ -67,7 +67,7 @@ bool main_menu(quorl::Ctx& ctx, const ViewFlags& flags, std::vector<OverlayActio
         quorl::MenuItemOptions zen;
         zen.checked = flags.zen_on;
         action_item(ctx, "Zen mode", zen, act::ToggleZenMode{}, actions);
-    } else if (!flags.workspace_layout) {
+    } else if (!flags.workspace_layout && flags.zen_available) {
         quorl::menu_separator(ctx);
         action_item(ctx, "Zen mode", item(glyph::restore, "Ctrl+Shift+Z"), act::ToggleZenMode{}, actions);
     }

@@ -117,6 +117,12 @@ TEST(TitleBar, the_main_menu_opens_on_a_click_and_closes_on_escape) {
     s.key(PickerKey::Escape);
     s.settle();
     EXPECT_FALSE(s.shows("Settings\xE2\x80\xA6"));
+    // Where Zen mode cannot be switched, the menu does not offer it.
+    s.input.flags.zen_available = false;
+    s.click(x, y);
+    s.settle();
+    EXPECT_TRUE(s.shows("Settings\xE2\x80\xA6"));
+    EXPECT_FALSE(s.shows("Zen mode"));
 }
 
 TEST(Agents, rows_and_the_agent_shown) {
