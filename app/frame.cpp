@@ -367,6 +367,11 @@ void paint_and_present(App& app) {
     if (auto moved = animate_panes(app, frame_step(app, now))) app.dirty = union_rect(app.dirty.value_or(*moved), *moved);
     run_ui_layer(app, now);
     app.ui_wake = ui_layer_deadline(app, now);
+    // The views' actions may have opened, closed or moved panes.
+    if (app.layout_changed) {
+        app.layout_changed = false;
+        fit_terminals(app);
+    }
     std::optional<Rect> region;
     if (!app.needs_frame) {
         if (app.ui_damage) {
