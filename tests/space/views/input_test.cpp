@@ -73,31 +73,40 @@ TEST(OverlayInput, double_clicks_need_0_4_seconds_and_5_units) {
 }
 
 TEST(OverlayInput, keys_become_presses_or_text) {
+    // Typed text, or a named key when the text is empty.
     struct Case {
-        KeyEvent key;
+        const char* typed;
+        int named;
+        bool shift, ctrl, alt;
         int pressed;  // quorl key, or -1 for none
-        std::string text;
+        const char* text;
     };
     const Case cases[] = {
-        {{std::string("c"), false, true, false}, quorl::kKeyC, ""},
-        {{std::string("C"), true, true, false}, quorl::kKeyC, ""},
-        {{std::string("7"), false, false, true}, quorl::kKey7, ""},
-        {{std::string("\xC3\xA9"), false, true, false}, -1, ""},
-        {{std::string("ab"), false, false, false}, -1, "ab"},
-        {{PickerKey::Space, false, false, false}, quorl::kKeySpace, " "},
-        {{PickerKey::Space, false, true, false}, quorl::kKeySpace, ""},
-        {{PickerKey::Enter, false, false, false}, quorl::kKeyEnter, ""},
-        {{PickerKey::PageDown, false, false, false}, quorl::kKeyPageDown, ""},
-        {{PickerKey::Insert, true, false, false}, -1, ""},
+        {"c", -1, false, true, false, quorl::kKeyC, ""},
+        {"C", -1, true, true, false, quorl::kKeyC, ""},
+        {"7", -1, false, false, true, quorl::kKey7, ""},
+        {"\xC3\xA9", -1, false, true, false, -1, ""},
+        {"ab", -1, false, false, false, -1, "ab"},
+        {"", int(PickerKey::Space), false, false, false, quorl::kKeySpace, " "},
+        {"", int(PickerKey::Space), false, true, false, quorl::kKeySpace, ""},
+        {"", int(PickerKey::Enter), false, false, false, quorl::kKeyEnter, ""},
+        {"", int(PickerKey::PageDown), false, false, false, quorl::kKeyPageDown, ""},
+        {"", int(PickerKey::Insert), true, false, false, -1, ""},
     };
     for (const Case& c : cases) {
+        KeyEvent key;
+        if (c.named < 0) key.key = std::string(c.typed);
+        else key.key = static_cast<PickerKey>(c.named);
+        key.shift = c.shift;
+        key.ctrl = c.ctrl;
+        key.alt = c.alt;
         quorl::Ctx ctx;
         ctx.repaint_frames = 0;
-        feed_key(ctx, c.key);
+        feed_key(ctx, key);
         for (int k = 1; k < quorl::kKeyCount; ++k)
-            EXPECT_EQ(ctx.key_presses[k], k == c.pressed ? 1 : 0) << "key " << k;
+            EXPECT_EQ(ctx.key_presses[k], k == c.pressed ? 1 : 0) << "key " << k << " for " << c.typed << c.named;
         EXPECT_EQ(ctx.text_input, c.text);
-        EXPECT_EQ(ctx.modifiers, (c.key.shift ? 1u : 0u) | (c.key.ctrl ? 2u : 0u) | (c.key.alt ? 4u : 0u));
+        EXPECT_EQ(ctx.modifiers, (c.shift ? 1u : 0u) | (c.ctrl ? 2u : 0u) | (c.alt ? 4u : 0u));
         EXPECT_GE(ctx.repaint_frames, 2);
     }
 }
