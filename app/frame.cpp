@@ -426,6 +426,9 @@ plat::LoopControl end_program(App& app) {
 // The window's close button and Alt+F4: the `close` setting chooses. With no
 // notch and no tray icon to bring a hidden window back, closing quits.
 std::optional<plat::LoopControl> close_requested(App& app) {
+    // The output that has come in is read first: a shell whose command has
+    // just ended is back at its prompt, not still running it.
+    parse_waiting_output(app, std::chrono::steady_clock::now() + output_budget);
     auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
     if (!app.has_tray) choice = CloseChoice::Quit;
     bool quit = false;
