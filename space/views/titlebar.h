@@ -45,7 +45,7 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& flags, float width, TitleBarO
 std::uint8_t environment_switch(quorl::Ctx& ctx, std::uint8_t current, float width);
 void zoom_controls(quorl::Ctx& ctx, bool full, const ViewFlags& flags, std::vector<OverlayAction>& actions);
 
-// The left group (Part of the title bar): menus, view switch and tabs.
+// The left group of the title bar: the menus, the view switch and the tabs.
 void title_tabs(quorl::Ctx& ctx, const ViewFlags& flags, float scale, float width, TitleBarOutput& out);
 
 // ---- rules shared by the title bar's parts and their tests ----
