@@ -4,12 +4,14 @@
 
 #include "app/app.h"
 #include "app/closeguard.h"
+#include "app/panepointer.h"
 #include "app/pickers.h"
 #include "app/project.h"
 #include "app/settingsave.h"
 #include "app/route.h"
 #include "app/views.h"
 #include "app/zoom.h"
+#include "space/views/mainbuild.h"
 #include "core/overloaded.h"
 #include "plat/window.h"
 
@@ -82,6 +84,29 @@ void toggle_maximize(App& app) {
 
 std::size_t panes_per_page(bool four_per_window) { return four_per_window ? 4 : 2; }
 
+namespace {
+
+// The click that closed the folder search over a pane does not open it again.
+constexpr auto reopen_pause = std::chrono::milliseconds(300);
+
+void browse_pane_folder(App& app, Views& views, std::size_t index) {
+    if (index >= app.panes.size() || app.panes[index].closing) return;
+    const std::optional<std::string> folder = pane_folder(app.panes[index]);
+    if (!folder) return;
+    const std::uint64_t id = app.panes[index].id;
+    const auto now = std::chrono::steady_clock::now();
+    if (const auto& dropped = app.overlay.folder_search_dropped;
+        dropped && dropped->first == id && now - dropped->second < reopen_pause)
+        return;
+    focus_pane(app, views, index);
+    std::optional<views::PixelRect> anchor;
+    for (const PaneCard& card : app_pane_cards(app))
+        if (card.pane == index) anchor = views::PixelRect{card.text.x, card.card.y, card.text.w, px(card_header_height, app.ui_scale)};
+    views::open_folder_search(app.overlay, id, *folder, anchor);
+}
+
+}  // namespace
+
 std::optional<std::string> apply_action(App& app, Project& project, Views& views, const PaneAction& action) {
     std::optional<std::string> problem;
     std::visit(Overloaded{
@@ -122,6 +147,7 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                        if (confirm_close_pane(app, a.pane)) close_pane(app, a.pane);
                    },
                    [&](const action::ClearPane& a) { clear_pane(app, a.pane); },
+                   [&](const action::BrowsePaneFolder& a) { browse_pane_folder(app, views, a.pane); },
                    [&](const action::ShowSpace& a) { switch_view(app, views, true, a.space); },
                    [&](const action::CloseSpace& a) {
                        if (confirm_close_space(app, a.space)) close_space(app, views, a.space);

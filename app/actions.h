@@ -59,6 +59,10 @@ struct ShowProject {
 struct LeaveMaximized {
     bool keep = false;  // set: nothing changes
 };
+// Opens the folder search over the pane's folder, for that pane.
+struct BrowsePaneFolder {
+    std::size_t pane = 0;
+};
 struct StepAside {};
 struct Minimize {};
 struct ToggleMaximize {};
@@ -81,9 +85,9 @@ struct SaveNote {};
 using PaneAction =
     std::variant<action::NewTerminal, action::ShowPage, action::SetPerWindow, action::SetPaging, action::SetTheme,
                  action::SetSetting, action::FocusPane, action::ClosePane, action::ClearPane, action::ShowSpace,
-                 action::CloseSpace, action::SaveSpace, action::ShowProject, action::LeaveMaximized, action::StepAside,
-                 action::Minimize, action::ToggleMaximize, action::CloseWindow, action::ToggleNote,
-                 action::NoteCommand, action::SaveNote>;
+                 action::CloseSpace, action::SaveSpace, action::ShowProject, action::LeaveMaximized,
+                 action::BrowsePaneFolder, action::StepAside, action::Minimize, action::ToggleMaximize,
+                 action::CloseWindow, action::ToggleNote, action::NoteCommand, action::SaveNote>;
 
 // Rows 9 to 11 of the settings page are saved by the Zen settings, not here.
 inline constexpr std::size_t first_zen_setting_row = 9;

@@ -26,11 +26,13 @@
 #include "core/palette.h"
 #include "core/spaces.h"
 #include "plat/window_handle.h"
+#include "plat/window.h"
 #include "render/fonts.h"
 #include "space/agents/crew.h"
 #include "space/agents/projectroles.h"
 #include "space/agents/processes.h"
 #include "space/tasks/work.h"
+#include "space/views/overlay.h"
 #include "term/relay.h"
 
 namespace app {
@@ -75,8 +77,14 @@ struct App {
     // The quorl layer over the cards (no context in an App without a
     // window), when it last ran, and whether it showed anything then.
     MainViewState view;
-    std::optional<std::chrono::steady_clock::time_point> ui_frame_at;
-    bool ui_drawn_before = false;
+    // The views drawn with it: the overlay, what its last frame changed,
+    // whether the pointer was over it, and the drag areas last given to the
+    // window.
+    views::Overlay overlay;
+    std::optional<Rect> ui_damage;
+    bool ui_pointer_inside = false;
+    std::vector<plat::PixelRect> drag_interactive;
+    std::int32_t drag_caption = -1;
     std::optional<std::chrono::steady_clock::time_point> ui_wake;  // its next frame
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
     bool window_focused = true;

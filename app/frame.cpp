@@ -266,7 +266,9 @@ void paint_frame(App& app, std::optional<Rect> region) {
     render::fill_rect(canvas, canvas.area, palette.ui_background);
     const std::int32_t top = px(40, app.ui_scale);
     render::fill_rect(canvas, {0, 0, app.frame_width, top}, palette.header_background);
-    if (app.ui_font) {
+    // The views draw the title bar over this band; an App without them
+    // (no window) shows its name and last message here.
+    if (app.ui_font && !app.view.ui) {
         const std::int32_t inset = px(header_inset, app.ui_scale);
         const std::optional<std::string>& problem = app.project.save_problem;
         std::string line = app.notice    ? *app.notice
@@ -278,7 +280,7 @@ void paint_frame(App& app, std::optional<Rect> region) {
     }
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (!app.panes[i].group.space) view.push_back(i);
+        if (in_shown_view(app, app.panes[i])) view.push_back(i);
     const std::optional<std::size_t> target = drop_target(app);
     for (const PaneCard& card : app_pane_cards(app)) {
         const auto at = std::find(view.begin(), view.end(), card.pane);
@@ -362,18 +364,31 @@ void paint_and_present(App& app) {
         app.layout_changed = false;
         fit_terminals(app);
     }
-    // Only the changed cards are painted and copied, unless more changed;
-    // while the UI layer shows something (or just stopped) all is painted.
+    // Only what changed is painted and copied: the changed cards and what
+    // the views' last frame changed, grown by 2 pixels, unless all is new.
     const auto now = std::chrono::steady_clock::now();
     if (auto moved = animate_panes(app, frame_step(app, now))) app.dirty = union_rect(app.dirty.value_or(*moved), *moved);
-    const bool layered = run_ui_layer(app, now) && (ui_layer_shown(app) || app.ui_drawn_before);
+    run_ui_layer(app, now);
+    app.ui_wake = ui_layer_deadline(app, now);
+    // The views' actions may have opened, closed or moved panes.
+    if (app.layout_changed) {
+        app.layout_changed = false;
+        fit_terminals(app);
+    }
     std::optional<Rect> region;
-    if (!app.needs_frame && !layered && app.dirty) region = clamp_rect(*app.dirty, app.frame_width, app.frame_height);
+    if (!app.needs_frame) {
+        if (app.ui_damage) {
+            const Rect d = *app.ui_damage;
+            const Rect grown{d.x - 2, d.y - 2, d.w + 4, d.h + 4};
+            app.dirty = union_rect(app.dirty.value_or(grown), grown);
+        }
+        if (!app.dirty) return;  // nothing changed on screen
+        region = clamp_rect(*app.dirty, app.frame_width, app.frame_height);
+    }
     paint_frame(app, region);
     const Rect shown = region.value_or(Rect{0, 0, app.frame_width, app.frame_height});
     composite_ui_layer(app, shown);
     place_input_method(app);
-    app.ui_wake = ui_layer_deadline(app, now);
     if (!app.frame.empty() && shown.w > 0 && shown.h > 0 &&
         !present_frame(app.presenter, app.main_window, app.frame, app.frame_width, app.frame_height, shown)) {
         // The GPU failed this frame; it was shown in software, which draws from now on.
@@ -430,6 +445,9 @@ plat::LoopControl end_program(App& app) {
 // The window's close button and Alt+F4: the `close` setting chooses. With no
 // notch and no tray icon to bring a hidden window back, closing quits.
 std::optional<plat::LoopControl> close_requested(App& app) {
+    // The output that has come in is read first: a shell whose command has
+    // just ended is back at its prompt, not still running it.
+    parse_waiting_output(app, std::chrono::steady_clock::now() + output_budget);
     auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
     if (!app.has_tray) choice = CloseChoice::Quit;
     bool quit = false;
@@ -557,7 +575,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.needs_frame = true;
     if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
         app.modifiers = {mods->shift, mods->control, mods->alt};
-    if (const auto* input = std::get_if<plat::ev::Input>(&event)) route_key(app, input->value);
+    if (const auto* input = std::get_if<plat::ev::Input>(&event))
+        if (!ui_layer_key(app, input->value)) route_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
         app.composition = preedit->text;
         app.needs_frame = true;
@@ -572,7 +591,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     }
     if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
         if (!ui_layer_button(app, button->button, button->released)) route_button(app, button->button, button->released);
-    if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) route_wheel(app, wheel->vertical);
+    if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event))
+        if (!ui_layer_wheel(app, wheel->horizontal, wheel->vertical)) route_wheel(app, wheel->vertical);
     dispatch_commands(app, app.project, app.views, app.commands);
     take_project_toasts(app);
     if (app.last_terminal_closed)
@@ -606,11 +626,12 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         }
         if (app.project.save_deadline)
             deadline = deadline ? std::min(*deadline, *app.project.save_deadline) : *app.project.save_deadline;
-        // The UI layer's toasts move and time out on frames of their own.
+        // The views' frames: at once after input, else when they asked.
+        bool ui_due = app.overlay.dirty && app.view.ui;
         if (app.ui_wake) {
             if (now >= *app.ui_wake) {
                 app.ui_wake.reset();
-                app.needs_frame = true;
+                ui_due = app.view.ui != nullptr;
             } else {
                 deadline = deadline ? std::min(*deadline, *app.ui_wake) : *app.ui_wake;
             }
@@ -626,9 +647,15 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             app.caret_tick.reset();
         }
         // While something moves, frames come at the display's pace.
-        bool frame_due = app.needs_frame || app.dirty.has_value();
+        bool frame_due = app.needs_frame || app.dirty.has_value() || ui_due;
         if (app.animating && app.last_frame_at && now >= *app.last_frame_at + animation_frame) frame_due = true;
         if (frame_due) paint_and_present(app);
+        if (app.ui_wake) deadline = deadline ? std::min(*deadline, *app.ui_wake) : *app.ui_wake;
+        // The title bar's close button: as the window's own.
+        if (app.close_requested) {
+            app.close_requested = false;
+            if (auto ended = close_requested(app)) return *ended;
+        }
         if (app.animating && app.last_frame_at) {
             const auto next = std::max(*app.last_frame_at + animation_frame, std::chrono::steady_clock::now());
             deadline = deadline ? std::min(*deadline, next) : next;

@@ -182,7 +182,7 @@ void send_to_focused_pane(App& app, std::string_view bytes) {
 std::vector<PaneCard> app_pane_cards(const App& app) {
     CardInputs in;
     for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (!app.panes[i].group.space) in.view_panes.push_back(i);
+        if (in_shown_view(app, app.panes[i])) in.view_panes.push_back(i);
     if (app.focused < app.panes.size()) in.focused = app.focused;
     in.four_per_screen = app.derived.four_per_screen;
     in.slider_paging = app.derived.slider_paging;

@@ -1,14 +1,17 @@
 #pragma once
-// The main window's UI layer: what quorl draws over the pane cards (for now
-// the toast stack of the App's messages), run once per painted frame,
-// composited over the CPU frame, and given the pointer where it lies over
-// one of its parts.
+// The main window's UI layer: the overlay of the views (the title bar, its
+// menus and dialogs, the folder search and the toasts), built only when its
+// input changed or something marked it dirty, painted over the CPU frame
+// only where it changed, and given the pointer and keys that belong to it.
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "app/cards.h"
+#include "plat/events.h"
 
 namespace app {
 
@@ -17,27 +20,29 @@ struct App;
 // A message as a toast: 1 information, 2 success, 3 warning, 4 error.
 void show_toast(App& app, std::string_view title, std::string_view detail, int kind);
 
-// Runs one frame of the layer at the frame's size; false when the App has
-// no layer (a test App without a window).
+// Runs one frame of the layer at the frame's size, applies the actions its
+// views raised, and leaves the rectangle it changed in app.ui_damage.
+// False when the App has no layer (a test App without a window).
 bool run_ui_layer(App& app, std::chrono::steady_clock::time_point now);
 
-// Whether the layer drew anything in its last frame; while it does, and
-// for the frame after, the window is painted whole so nothing it covered
-// is left behind.
+// Whether the layer drew anything in its last frame.
 bool ui_layer_shown(const App& app);
 
 // Draws the layer's last frame over the frame buffer inside `region`.
 void composite_ui_layer(App& app, Rect region);
 
-// When the layer wants its next frame (toasts moving or timing out); none
-// while it is at rest.
+// When the layer wants its next frame; none while it is at rest.
 std::optional<std::chrono::steady_clock::time_point> ui_layer_deadline(const App& app,
                                                                        std::chrono::steady_clock::time_point now);
 
 // Pointer input for the layer. True when the layer took the event (the
-// pointer is over one of its parts, or it holds a press); the panes then
-// do not see it.
+// pointer is over one of its parts, something of it is open, or it holds a
+// press); the panes then do not see it.
 bool ui_layer_pointer_move(App& app, std::int32_t x, std::int32_t y);
 bool ui_layer_button(App& app, std::uint8_t button, bool released);
+bool ui_layer_wheel(App& app, float horizontal, float vertical);
+// A key for the layer: true when it took it (a dialog, menu or the folder
+// search is open, or one of its fields has the keyboard).
+bool ui_layer_key(App& app, const std::variant<plat::KeyCode, std::string>& key);
 
 }  // namespace app

@@ -30,6 +30,12 @@ OpenSpace* find_space(Views& views, std::uint64_t id) {
     return nullptr;
 }
 
+bool in_shown_view(const App& app, const Pane& pane) {
+    if (!app.views.space_view) return !pane.group.space.has_value();
+    return pane.group.space.has_value() && app.views.active_space.has_value() &&
+           *pane.group.space == *app.views.active_space;
+}
+
 void switch_view(App& app, Views& views, bool space_view, std::optional<std::uint64_t> space) {
     views.space_view = space_view;
     std::optional<std::uint64_t> target;

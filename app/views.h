@@ -39,6 +39,9 @@ struct Views {
 
 OpenSpace* find_space(Views& views, std::uint64_t id);
 
+// The pane belongs to the view on screen: the project's, or the active space's.
+bool in_shown_view(const App& app, const Pane& pane);
+
 // Shows the project (space_view false) or a space, focusing the pane last
 // focused there, else its first live pane.
 void switch_view(App& app, Views& views, bool space_view, std::optional<std::uint64_t> space);

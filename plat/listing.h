@@ -3,6 +3,8 @@
 // junctions and other name-surrogate reparse points, which a walk over a
 // project tree must never follow.
 
+#include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +28,13 @@ std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder);
 bool is_hidden_entry(const FolderEntry& entry);
 // The entry's name, or nothing when it is not valid Unicode.
 std::optional<std::string> entry_name(const FolderEntry& entry);
+
+// The same listing, or why the folder cannot be listed, in plain words
+// ("permission denied", "it is not a folder").
+std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_view folder);
+
+// The system's logical drives, bit 0 for A: up to bit 25 for Z:; 0 where
+// the system has no drive letters.
+std::uint32_t logical_drive_mask();
 
 }  // namespace plat

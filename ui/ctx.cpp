@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "ui/internal.h"
+#include "ui/wheel.h"
 #include "ui/quorl.h"
 #include "ui/typing.h"
 
@@ -191,46 +192,15 @@ std::string truncate_text(std::string_view text, std::size_t max_bytes) {
 
 // ---- smooth scrolling ----------------------------------------------------------
 //
-// A wheel step of at least 4 units arriving after a pause starts a glide: the
-// step is spread over the next frames, 1 - e^(-dt / 0.06) of what is left per
-// frame. Small steps (touchpads) pass through at once. A step against the
-// glide's direction takes away from what is left.
+// Each frame's wheel movement goes through the wheel smoother (ui/wheel.h):
+// fine input is eased and carries on with momentum, a notch after a pause
+// becomes a short fling. While either still moves, frames keep coming.
 
 namespace {
-constexpr float kGlideMinDelta = 4.0f;
-constexpr double kGlidePause = 0.1;
-constexpr float kGlideTimeConstant = 0.06f;
+bool wheel_moving(const WheelSmoother& w) {
+    return w.fling_active || std::fabs(w.pending) > 0.01f || std::fabs(w.velocity) > 0.5f;
+}
 } // namespace
-
-float smooth_scroll_step(SmoothScroll& a, double time, float delta, float dt) {
-    float out = 0;
-    if (delta != 0) {
-        bool starts_glide = std::fabs(delta) >= kGlideMinDelta && time - a.last_time > kGlidePause;
-        a.last_time = time;
-        if (starts_glide || a.active) {
-            a.value += delta; // an opposite step reduces or cancels the glide
-            a.active = true;
-        } else {
-            out += delta;
-        }
-    }
-    if (a.active) {
-        float part = a.value * (1.0f - std::exp(-std::max(dt, 0.001f) / kGlideTimeConstant));
-        if (std::fabs(a.value - part) < 0.5f) part = a.value;
-        a.value -= part;
-        out += part;
-        a.velocity = dt > 0 ? part / dt : 0;
-        if (a.value == 0) {
-            a.active = false;
-            a.velocity = 0;
-        }
-    }
-    return out;
-}
-
-bool smooth_scroll_moving(const SmoothScroll& a) {
-    return a.value != 0 || a.active || std::fabs(a.velocity) > 0.5f;
-}
 
 // ---- frame start ----------------------------------------------------------------
 
@@ -265,9 +235,9 @@ void begin_frame(Ctx& ctx, float dt) {
 
     float wx = ctx.wheel_x, wy = ctx.wheel_y;
     ctx.wheel_x = ctx.wheel_y = 0;
-    ctx.scroll_dx += smooth_scroll_step(ctx.scroll_anim_x, ctx.time, wx, ctx.dt);
-    ctx.scroll_dy += smooth_scroll_step(ctx.scroll_anim_y, ctx.time, wy, ctx.dt);
-    if (smooth_scroll_moving(ctx.scroll_anim_x) || smooth_scroll_moving(ctx.scroll_anim_y)) {
+    ctx.scroll_dx += smooth_wheel(ctx.wheel_smoother_x, ctx.time, wx);
+    ctx.scroll_dy += smooth_wheel(ctx.wheel_smoother_y, ctx.time, wy);
+    if (wheel_moving(ctx.wheel_smoother_x) || wheel_moving(ctx.wheel_smoother_y)) {
         if (!(ctx.repaint_delay >= 0 && ctx.repaint_delay <= 0.008f)) ctx.repaint_delay = 0.008f;
     }
 

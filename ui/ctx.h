@@ -15,6 +15,7 @@
 
 #include "ui/colour.h"
 #include "ui/drawlist.h"
+#include "ui/wheel.h"
 #include "ui/node.h"
 #include "ui/theme.h"
 #include "ui/truetype.h"
@@ -304,14 +305,6 @@ struct LayerEntry {
     float scale = 1, offset_x = 0, offset_y = 0, opacity = 1;
 };
 
-// A smooth-scroll animator of one axis: spreads a wheel step over a few frames.
-struct SmoothScroll {
-    float value = 0;    // still to scroll
-    float velocity = 0; // units per second of the last step
-    bool active = false;
-    double last_time = -1e9;
-};
-
 // ---- the record ----------------------------------------------------------------
 
 struct CtxConfig {
@@ -429,7 +422,7 @@ struct Ctx {
     float last_press_x = 0, last_press_y = 0;
     float wheel_x = 0, wheel_y = 0;   // raw, since the last frame
     float scroll_dx = 0, scroll_dy = 0; // smoothed, for the scroll target
-    SmoothScroll scroll_anim_x, scroll_anim_y;
+    WheelSmoother wheel_smoother_x, wheel_smoother_y;
     std::array<std::uint8_t, kKeyCount> key_presses{};
     std::array<bool, kKeyCount> keys_down{};
     std::uint32_t modifiers = 0;

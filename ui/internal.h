@@ -15,8 +15,6 @@ void move_focus_by_tab(Ctx& ctx);
 
 // ctx.cpp
 void theme_fade_step(Ctx& ctx);
-float smooth_scroll_step(SmoothScroll& animator, double time, float delta, float dt);
-bool smooth_scroll_moving(const SmoothScroll& animator);
 std::uint32_t finalise_hash(std::uint32_t h);
 void lower_repaint_delay(Ctx& ctx, float delay);
 // One frame of a damped spring (period in seconds, damping 2 = critical);

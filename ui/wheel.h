@@ -8,8 +8,10 @@
 namespace quorl {
 
 struct WheelSmoother {
-    double last_fine_time = 0;  // seconds
-    double last_input_time = 0;
+    // Long ago: a first notch, however early in the clock, is never taken
+    // for a quick repeat of fine input.
+    double last_fine_time = -1e9;  // seconds
+    double last_input_time = -1e9;
     double previous_call = 0;
     float pending = 0;          // fine input not yet applied, in pixels
     float velocity = 0;         // pixels per second

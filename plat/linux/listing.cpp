@@ -3,16 +3,38 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/toml.h"
 
 namespace plat {
 
+namespace {
+
+std::string reason_of(int error) {
+    switch (error) {
+        case EACCES: case EPERM: return "permission denied";
+        case ENOTDIR: return "it is not a folder";
+        case ENOENT: return "it does not exist";
+        default: return std::strerror(error);
+    }
+}
+
+}  // namespace
+
 std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
+    auto entries = read_folder(folder);
+    if (!entries) return std::nullopt;
+    return std::move(*entries);
+}
+
+std::uint32_t logical_drive_mask() { return 0; }
+
+std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_view folder) {
     std::string path(folder);
     DIR* dir = opendir(path.c_str());
-    if (!dir) return std::nullopt;
+    if (!dir) return std::unexpected(reason_of(errno));
     std::vector<FolderEntry> entries;
     while (dirent* e = readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;

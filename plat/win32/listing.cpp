@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -23,16 +25,39 @@ bool valid_utf16(std::wstring_view name) {
     return true;
 }
 
+std::string reason_of(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED: return "access is denied";
+        case ERROR_DIRECTORY: return "it is not a folder";
+        case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return "it does not exist";
+        case ERROR_NOT_READY: return "the drive is not ready";
+        default: return "system error " + std::to_string(error);
+    }
+}
+
 }  // namespace
 
 std::optional<std::vector<FolderEntry>> list_folder(std::string_view folder) {
+    auto entries = read_folder(folder);
+    if (!entries) return std::nullopt;
+    return std::move(*entries);
+}
+
+std::uint32_t logical_drive_mask() { return static_cast<std::uint32_t>(GetLogicalDrives()) & 0x3FFFFFFu; }
+
+std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_view folder) {
     std::wstring pattern = win32::widen(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // Nothing matched: an existing folder without entries (a drive's empty root).
+        if (error == ERROR_FILE_NOT_FOUND) return std::vector<FolderEntry>{};
+        return std::unexpected(reason_of(error));
+    }
     std::vector<FolderEntry> entries;
     do {
         std::wstring_view name = data.cFileName;

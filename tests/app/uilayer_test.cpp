@@ -34,18 +34,24 @@ struct Layered {
 
 TEST(UiLayer, a_toast_is_drawn_over_the_frame_until_its_time_is_up) {
     Layered layer;
-    EXPECT_EQ(layer.frame(), 0u) << "an empty layer leaves the frame alone";
-    EXPECT_FALSE(app::ui_layer_shown(layer.app));
+    const std::size_t bar = layer.frame();
+    EXPECT_GT(bar, 900u * 30) << "the title bar is drawn over the top band";
+    EXPECT_TRUE(app::ui_layer_shown(layer.app));
+    // The layer comes to rest with the title bar alone.
+    for (int i = 0; i < 200 && app::ui_layer_deadline(layer.app, layer.now); ++i) {
+        layer.now = *app::ui_layer_deadline(layer.app, layer.now);
+        layer.frame();
+    }
     EXPECT_FALSE(app::ui_layer_deadline(layer.app, layer.now));
+    const std::size_t resting = layer.frame();
 
     app::show_toast(layer.app, "Workspace saved", "", 2);
-    EXPECT_TRUE(layer.app.needs_frame);
+    EXPECT_TRUE(app::ui_layer_deadline(layer.app, layer.now)) << "a queued toast asks for a frame";
     for (int i = 0; i < 30; ++i) {  // half a second of frames: the toast slides in
         layer.now += std::chrono::milliseconds(16);
         layer.frame();
     }
-    EXPECT_GT(layer.frame(), 1000u);
-    EXPECT_TRUE(app::ui_layer_shown(layer.app));
+    EXPECT_GT(layer.frame(), resting + 1000u);
     auto next = app::ui_layer_deadline(layer.app, layer.now);
     ASSERT_TRUE(next);
     EXPECT_LE(*next - layer.now, std::chrono::milliseconds(250)) << "its stay is timed by frames";
@@ -56,32 +62,27 @@ TEST(UiLayer, a_toast_is_drawn_over_the_frame_until_its_time_is_up) {
         layer.frame();
     }
     EXPECT_FALSE(app::ui_layer_deadline(layer.app, layer.now));
-    EXPECT_EQ(layer.frame(), 0u);
-    EXPECT_FALSE(app::ui_layer_shown(layer.app));
+    EXPECT_EQ(layer.frame(), resting);
 }
 
 TEST(UiLayer, the_pointer_goes_to_the_layer_only_over_its_parts) {
     Layered layer;
-    EXPECT_FALSE(app::ui_layer_pointer_move(layer.app, 10, 10)) << "nothing shown takes nothing";
-    app::show_toast(layer.app, "Couldn't save", "The disk is full.", 4);
-    for (int i = 0; i < 30; ++i) {
-        layer.now += std::chrono::milliseconds(16);
-        layer.frame();
-    }
-    ASSERT_FALSE(layer.app.view.ui->hits.empty());
-    const quorl::HitRect& part = layer.app.view.ui->hits.front();
-    const auto x = static_cast<std::int32_t>(part.x + part.width / 2), y = static_cast<std::int32_t>(part.y + part.height / 2);
-
-    EXPECT_FALSE(app::ui_layer_pointer_move(layer.app, 1, 1));
-    layer.app.pointer_x = 1;
-    layer.app.pointer_y = 1;
-    EXPECT_FALSE(app::ui_layer_button(layer.app, 0, false)) << "a press beside the toast is the panes'";
+    layer.frame();
+    EXPECT_TRUE(app::ui_layer_pointer_move(layer.app, 10, 10)) << "the title bar is the layer's";
+    EXPECT_FALSE(app::ui_layer_pointer_move(layer.app, 300, 300)) << "the panes below are not";
+    layer.app.pointer_x = 300;
+    layer.app.pointer_y = 300;
+    EXPECT_FALSE(app::ui_layer_button(layer.app, 0, false)) << "a press on a pane is the pane's";
     EXPECT_FALSE(app::ui_layer_button(layer.app, 0, true)) << "and so is its release";
 
-    EXPECT_TRUE(app::ui_layer_pointer_move(layer.app, x, y));
-    layer.app.pointer_x = x;
-    layer.app.pointer_y = y;
+    EXPECT_TRUE(app::ui_layer_pointer_move(layer.app, 10, 10));
+    layer.app.pointer_x = 10;
+    layer.app.pointer_y = 10;
     EXPECT_TRUE(app::ui_layer_button(layer.app, 0, false));
+    // A press held on the layer keeps the pointer there.
+    EXPECT_TRUE(app::ui_layer_pointer_move(layer.app, 300, 300));
+    layer.app.pointer_x = 300;
+    layer.app.pointer_y = 300;
     EXPECT_TRUE(app::ui_layer_button(layer.app, 0, true));
 }
 

@@ -222,8 +222,8 @@ TEST(Frame, wheel_scrolls_the_list_under_the_pointer) {
     Rect list = rect_of(h.ctx, id_from_label(h.ctx, "list"));
     mouse_move(h.ctx, 50, std::int32_t(list.y + 10), 1);
     h.frame();
-    mouse_wheel(h.ctx, 0, -3); // three steps down
-    for (int i = 0; i < 120; ++i) h.frame();
+    mouse_wheel(h.ctx, 0, -3); // three steps down: a fling that slows down over about 3.4 s
+    for (int i = 0; i < 240; ++i) h.frame();
     const Node* row0 = find_text(h.ctx, "Row 0");
     ASSERT_NE(row0, nullptr);
     Rect now = rect_of(h.ctx, id_from_label(h.ctx, "list"));

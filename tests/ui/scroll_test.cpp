@@ -48,7 +48,7 @@ TEST(Scroll, one_wheel_step_moves_the_target_44_and_the_offset_eases) {
     s.frame();
     ScrollState& st = list_state(s);
     float first_offset = st.offset_y;
-    for (int i = 0; i < 120; ++i) s.frame();
+    for (int i = 0; i < 240; ++i) s.frame();  // the notch's fling slows down over about 3 s
     EXPECT_NEAR(st.target_y, 44, 0.5f);
     EXPECT_LT(first_offset, st.target_y); // eased, not jumped
     EXPECT_FLOAT_EQ(st.offset_y, st.target_y);
@@ -111,6 +111,9 @@ TEST(Scroll, bar_fades_after_the_last_scroll_unless_the_thumb_is_hovered) {
         ScrollState& st = list_state(s);
         EXPECT_GT(st.last_scroll, 0);
         if (on_thumb) mouse_move(s.ctx, std::int32_t(r.x + r.width - 4), std::int32_t(r.y + 10), 1);
+        // The notch's fling runs out first; the linger counts from its last movement.
+        for (int i = 0; i < 400 && s.ctx.wheel_smoother_y.fling_active; ++i) s.frame();
+        EXPECT_FALSE(s.ctx.wheel_smoother_y.fling_active);
         for (int i = 0; i < 30; ++i) s.frame(); // 0.5 s
         EXPECT_FLOAT_EQ(st.bar_visibility, 1);
         if (!on_thumb) {

@@ -173,7 +173,7 @@ TEST(LogView, follow_keeps_the_end_and_a_wheel_up_stops_it) {
     mouse_move(s.ctx, std::int32_t(area.x + 50), std::int32_t(area.y + 50), 1);
     s.frame();
     mouse_wheel(s.ctx, 0, 1);
-    s.frames(30);
+    s.frames(240);  // the notch's fling has run out
     EXPECT_FALSE(s.view().follow);
     float held = s.scroll().target_y;
     for (int i = 0; i < 10; ++i) s.buffer.push(LogLevel::info, "more");

@@ -438,14 +438,14 @@ TEST(NodeEditor, PanAndZoomKeepTheGraphPointUnderThePointer) {
     const Point p = e.at(100, 100);
     e.move(p);
     mouse_wheel(e.ctx(), 0, 1);
-    e.frames(40); // the wheel step glides over a few frames
+    e.frames(240); // the wheel notch's fling slows down over about 3 s
     EXPECT_NEAR(e.view.zoom, 1.12f, 1e-3);
     const Point again = e.at(100, 100);
     EXPECT_NEAR(again.x, p.x, 0.01);
     EXPECT_NEAR(again.y, p.y, 0.01);
 
     for (int i = 0; i < 30; ++i) mouse_wheel(e.ctx(), 0, 1);
-    e.frames(60);
+    e.frames(400);
     EXPECT_FLOAT_EQ(e.view.zoom, 2) << "clamped to the maximum";
 
     e.view.pan_x = e.view.pan_y = 0;

@@ -1,0 +1,25 @@
+#pragma once
+// The App's side of the views: the frame input filled from the App state
+// once a frame, and what each action the views raised does once the frame
+// is built.
+
+#include <string_view>
+
+#include "space/views/actions.h"
+#include "space/views/frame_input.h"
+
+namespace app {
+
+struct App;
+
+views::FrameInput frame_input(const App& app);
+
+// Applies one action; every action ends with a repaint.
+void apply_overlay_action(App& app, const views::OverlayAction& action);
+// Takes the overlay's actions out and applies them in order.
+void apply_overlay_actions(App& app);
+
+// Only web addresses (http and https, in any letter case) are opened.
+bool is_web_link(std::string_view link);
+
+}  // namespace app

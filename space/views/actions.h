@@ -1,0 +1,67 @@
+#pragma once
+// What the views ask of the application: each frame pushes these in order,
+// and the application applies them once the frame is built. The views never
+// change the application's state themselves.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "space/views/rect.h"
+
+namespace views {
+
+namespace act {
+// Window request codes: 0 move, 1 minimise, 2 toggle maximise, 3 close.
+struct WindowRequest { std::uint8_t code = 0; };
+struct SetTheme { std::uint32_t index = 0; };
+struct SwitchView { std::uint64_t index = 0; };          // 0 Terminal, 1 Space
+struct SetTerminalsPerWindow { std::uint32_t index = 0; };  // 0 two, 1 four
+struct SetPaging { std::uint32_t index = 0; };           // 0 tabs, 1 slider
+struct SetLayout { std::uint32_t index = 0; };           // 0 Grid, 1 Canvas
+struct ShowPage { std::uint64_t id = 0; };
+struct ShowSpace { std::uint64_t id = 0; };
+struct SaveSpaceTab { std::uint64_t id = 0; };
+struct LoadSpace { std::uint64_t id = 0; PixelRect rect; };
+struct CloseSpace { std::uint64_t id = 0; };
+struct RenameSpace { std::string name; std::uint64_t id = 0; };
+struct RenameWorkspace { std::string name; };
+struct RenameTerminal { std::string name; std::uint64_t node = 0; };
+struct SaveWorkspace {};
+struct SetEnvironment { std::uint8_t index = 0; };
+struct SaveApiKey { std::uint32_t agent = 0; std::string key; };  // 0 Claude Code, 1 Codex
+struct SetSetupPreferences { std::uint8_t ask = 0, wording = 0; };
+struct SetSettingChoice { std::uint32_t kind = 0, index = 0; };
+struct OpenAgent { bool has_target = false; std::uint64_t target = 0; std::uint32_t agent = 0; };
+struct LoadFolder {};
+struct OpenLayout {};
+struct SaveWorkspaceAs {};
+struct CloseWorkspace {};
+struct ToggleWorkspaceNote {};
+struct ToggleClaudeHooks {};
+struct ToggleZenMode {};
+struct ChooseFolder {};
+struct NewTerminal {};
+struct ZoomStep { std::int32_t step = 0; };  // -1 out, 0 back to 100 %, +1 in
+struct FitAllTerminals {};
+struct ToggleManager {};
+// A folder taken in the folder search, for what the picker was opened for.
+struct OpenFolder { std::string path; std::uint64_t target = 0; };
+struct OpenLink { std::string link; };
+}  // namespace act
+
+using OverlayAction =
+    std::variant<act::WindowRequest, act::SetTheme, act::SwitchView, act::SetTerminalsPerWindow, act::SetPaging,
+                 act::SetLayout, act::ShowPage, act::ShowSpace, act::SaveSpaceTab, act::LoadSpace, act::CloseSpace,
+                 act::RenameSpace, act::RenameWorkspace, act::RenameTerminal, act::SaveWorkspace,
+                 act::SetEnvironment, act::SaveApiKey, act::SetSetupPreferences, act::SetSettingChoice,
+                 act::OpenAgent, act::LoadFolder, act::OpenLayout, act::SaveWorkspaceAs, act::CloseWorkspace,
+                 act::ToggleWorkspaceNote, act::ToggleClaudeHooks, act::ToggleZenMode, act::ChooseFolder,
+                 act::NewTerminal, act::ZoomStep, act::FitAllTerminals, act::ToggleManager, act::OpenFolder,
+                 act::OpenLink>;
+
+// The folder search's target when the chosen folder opens a new space
+// rather than moving a terminal.
+inline constexpr std::uint64_t new_space_target = ~std::uint64_t{0};
+
+}  // namespace views

@@ -1,0 +1,100 @@
+#include "app/viewframe.h"
+
+#include <gtest/gtest.h>
+
+#include "app/actions.h"
+#include "app/app.h"
+#include "core/path.h"
+
+#include <filesystem>
+
+namespace {
+
+TEST(ViewFrame, only_web_links_open) {
+    const std::pair<const char*, bool> links[] = {
+        {"https://example.com", true}, {"HTTP://example.com/a", true}, {"HtTpS://x", true},
+        {"javascript:alert(1)", false}, {"file:///etc/passwd", false}, {"http:/broken", false},
+        {"", false}, {"ftp://example.com", false},
+    };
+    for (auto [link, web] : links) EXPECT_EQ(app::is_web_link(link), web) << link;
+}
+
+TEST(ViewFrame, the_tabs_are_the_project_and_its_spaces) {
+    app::App app;
+    app.frame_width = 1000;
+    app.frame_height = 700;
+    app.views.spaces.push_back({std::nullopt, "site", "/tmp", 4, false});
+    views::FrameInput in = app::frame_input(app);
+    ASSERT_EQ(in.flags.tabs.size(), 2u);
+    EXPECT_EQ(in.flags.tabs[0].name, "Terminals");
+    EXPECT_TRUE(in.flags.tabs[0].active);
+    EXPECT_EQ(in.flags.tabs[1].id, 4u);
+    EXPECT_FALSE(in.flags.tabs[1].active);
+    EXPECT_EQ(in.flags.view, 1u);
+    EXPECT_TRUE(in.flags.can_add);
+    EXPECT_EQ(in.flags.zoom_percent, 100u);
+    app.views.space_view = true;
+    app.views.active_space = 4;
+    in = app::frame_input(app);
+    EXPECT_FALSE(in.flags.tabs[0].active);
+    EXPECT_TRUE(in.flags.tabs[1].active);
+}
+
+TEST(ViewFrame, plus_opens_the_folder_search_for_a_new_space) {
+    app::App app;
+    app::apply_overlay_action(app, views::act::ChooseFolder{});
+    ASSERT_TRUE(app.overlay.folder_search.has_value());
+    EXPECT_EQ(app.overlay.folder_search->picker.target, views::new_space_target);
+    EXPECT_TRUE(app.overlay.folder_search->open_request);
+    EXPECT_TRUE(app.needs_frame);
+}
+
+TEST(ViewFrame, a_refused_link_says_so) {
+    app::App app;
+    app::apply_overlay_action(app, views::act::OpenLink{"javascript:alert(1)"});
+    ASSERT_TRUE(app.notice.has_value());
+    EXPECT_NE(app.notice->find("Only web links"), std::string::npos);
+}
+
+TEST(ViewFrame, the_zoom_steps_by_one_and_fit_resets_it) {
+    app::App app;
+    app::apply_overlay_action(app, views::act::ZoomStep{1});
+    EXPECT_EQ(app.zoom_step, app::default_zoom_step + 1);
+    app::apply_overlay_action(app, views::act::ZoomStep{-1});
+    app::apply_overlay_action(app, views::act::ZoomStep{-1});
+    EXPECT_EQ(app.zoom_step, app::default_zoom_step - 1);
+    app::apply_overlay_action(app, views::act::FitAllTerminals{});
+    EXPECT_EQ(app.zoom_step, app::default_zoom_step);
+    app.zoom_step = 0;
+    app::apply_overlay_action(app, views::act::ZoomStep{-1});
+    EXPECT_EQ(app.zoom_step, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewFrame, browsing_a_pane_folder_opens_the_folder_search_for_that_pane) {
+    app::App app;
+    app::Pane pane;
+    pane.id = 7;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessaloo-browse-test";
+    std::filesystem::create_directories(folder);
+    pane.start_folder = core::path_to_utf8(folder);
+    app.panes.push_back(std::move(pane));
+    ASSERT_TRUE(app::pane_folder(app.panes[0]));
+    app::apply_action(app, app.project, app.views, app::action::BrowsePaneFolder{0});
+    ASSERT_TRUE(app.overlay.folder_search.has_value());
+    EXPECT_EQ(app.overlay.folder_search->picker.target, 7u);
+    EXPECT_EQ(app.overlay.folder_search->picker.path, app::pane_folder(app.panes[0]).value());
+    // Just closed for the same pane: a repeated request is ignored.
+    app.overlay.folder_search.reset();
+    app.overlay.folder_search_dropped = std::pair{std::uint64_t{7}, std::chrono::steady_clock::now()};
+    app::apply_action(app, app.project, app.views, app::action::BrowsePaneFolder{0});
+    EXPECT_FALSE(app.overlay.folder_search.has_value());
+    // A pane past the end does nothing.
+    app::apply_action(app, app.project, app.views, app::action::BrowsePaneFolder{5});
+    EXPECT_FALSE(app.overlay.folder_search.has_value());
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The views' title bar under a virtual X server with a window manager: it
+# shows the project's tab; a drag of its empty band moves the window by the
+# drag's distance; "+" opens the folder search, where typing part of a
+# folder's name and Enter opens that folder as a space whose tab appears and
+# whose terminal runs there; the main menu opens on a click and closes on
+# Escape; at rest nothing is drawn; the close button ends the program with
+# the workspace saved.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: views.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "views.sh: $program is missing" >&2; exit 1; }
+command -v openbox >/dev/null || { echo "views.sh: openbox is missing (tools/setup installs it)" >&2; exit 1; }
+
+name=views.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 231 300 "$work/xvfb.log" || fail "$xvfb_problem"
+# A bare X server has no window manager: a drag there moves nothing.
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+trap '[[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
+
+mkdir -m 700 "$work/runtime"
+mkdir -p "$work/settings" "$work/demo" "$work/alphabet" "$work/zulu" "$work/home"
+printf 'close = "quit"\n' >"$work/settings/config.toml"
+printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
+  >"$work/settings/recent.json"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
+export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_STATS=1
+
+wait_for() {  # up to ten seconds for a condition
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+shows() { grep -q -- " $1\$" "$work/views.txt" 2>/dev/null; }
+hidden() { ! shows "$1"; }
+# Window coordinates of the first text shown as $1.
+where() { grep -m 1 -- " $1\$" "$work/views.txt" | cut -d ' ' -f 1,2; }
+click_at() {  # window x, y
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + $1)) $((Y + $2))
+  sleep 0.2
+  xdotool click 1
+}
+shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"; }
+band_colours() {  # distinct colours of the title band in the last screenshot
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  convert "$work/$1.png" -crop "${WIDTH}x40+${X}+${Y}" -format %k info:
+}
+
+cd "$work/home" || fail "no folder to start in"
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$window" ]] || fail "the main window did not appear"
+xdotool windowsize --sync "$window" 1000 640
+xdotool windowmove --sync "$window" 40 40
+xdotool windowfocus --sync "$window" 2>/dev/null
+
+# The title bar is the views': the project's tab, the menu and the window buttons.
+wait_for shows demo || fail "the title bar does not show the project's tab: $(cat "$work/views.txt" 2>/dev/null)"
+shot first
+(( $(band_colours first) >= 4 )) || fail "the title band holds only $(band_colours first) colours"
+
+# A drag of the band's empty middle moves the window by the drag's distance.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+x0=$X y0=$Y
+xdotool mousemove $((X + 600)) $((Y + 20))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.2
+xdotool mousemove $((X + 660)) $((Y + 60))
+sleep 0.2
+xdotool mousemove $((X + 720)) $((Y + 100))
+sleep 0.3
+xdotool mouseup 1
+moved() { eval "$(xdotool getwindowgeometry --shell "$window")"; (( X == x0 + 120 && Y == y0 + 80 )); }
+wait_for moved || fail "the drag moved the window from $x0,$y0 to $X,$Y instead of by 120,80"
+
+# The main menu opens on a click and closes on Escape.
+hamburger=$(where "$(printf '\xee\x84\x95')")
+[[ -n "$hamburger" ]] || fail "no menu button in the title bar"
+click_at $hamburger
+wait_for shows 'Settings…' || fail "the main menu did not open"
+shot menu
+xdotool key Escape
+wait_for hidden 'Settings…' || fail "Escape did not close the main menu"
+
+# At rest, with the keyboard elsewhere, the window draws nothing.
+# (The focused pane's prompt marker moves: another window takes the focus.)
+xmessage -geometry +700+700 -name elsewhere "elsewhere" >/dev/null 2>&1 &
+other_pid=$!
+other=$(timeout 10 xdotool search --sync --onlyvisible --name '^elsewhere$' | head -n 1)
+[[ -n "$other" ]] || fail "the other window did not appear"
+xdotool mousemove 750 750
+xdotool windowactivate --sync "$other" 2>/dev/null
+sleep 2
+seen=$(grep -c '^stats: ' "$work/app.log")
+sleep 3
+rest=$(tail -n +$((seen + 1)) "$work/app.log" | sed -n 's/^stats: \([0-9]*\) draws.*/\1/p' | sort -n | tail -n 1)
+[[ -n "$rest" ]] || fail "no statistics line came at rest"
+(( rest == 0 )) || fail "the window drew $rest frames in a second at rest"
+kill "$other_pid" 2>/dev/null
+wait "$other_pid" 2>/dev/null
+xdotool windowactivate --sync "$window" 2>/dev/null
+
+# "+" opens the folder search beside the project; part of a name and Enter
+# open that folder as a space.
+plus=$(where "$(printf '\xee\x84\xbd')")
+[[ -n "$plus" ]] || fail "no + button in the title bar"
+click_at $plus
+wait_for shows 'Open here' || fail "+ did not open the folder search"
+wait_for shows alphabet || fail "the folder search does not list the project's neighbours: $(cat "$work/views.txt")"
+xdotool type --delay 40 alph
+sleep 0.5
+hidden zulu || fail "typing did not narrow the list"
+xdotool key Return
+wait_for hidden 'Open here' || fail "Enter did not close the folder search"
+wait_for shows alphabet || fail "the space's tab did not appear"
+shot space
+sleep 1
+xdotool type --delay 30 "pwd > $work/pwd.txt"
+xdotool key Return
+ran() { [[ "$(cat "$work/pwd.txt" 2>/dev/null)" == "$work/alphabet" ]]; }
+wait_for ran || fail "the space's terminal did not run in its folder: $(cat "$work/pwd.txt" 2>/dev/null)"
+
+# The close button ends the program, the workspace saved.
+# The window buttons are drawn, not written: the last one, 32 units wide,
+# sits 16 units in from the right edge.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click_at $((WIDTH - 32)) 20
+gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for gone || fail "the close button did not end the program"
+wait "$app_pid"
+status=$?
+app_pid=""
+(( status == 0 )) || fail "the program ended with status $status"
+[[ -s "$work/demo/.tessaloo/workspace.json" ]] || fail "the workspace was not saved"
+grep -q "$work/demo" "$work/demo/.tessaloo/workspace.json" || fail "the saved workspace does not hold the project"
+[[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
+echo "views.sh: tab, drag, menu, folder search to a space, rest and close all work"

@@ -1,0 +1,134 @@
+#include "space/views/mainbuild.h"
+
+#include <gtest/gtest.h>
+
+#include "screen.h"
+
+namespace views {
+namespace {
+
+using test::Screen;
+
+TEST(MainBuild, sizes_the_context_and_claims_the_title_band) {
+    Screen s;
+    s.input.scale = 1.25f;
+    s.frame();
+    EXPECT_FLOAT_EQ(s.ctx.window_width, 1024);
+    EXPECT_FLOAT_EQ(s.ctx.window_height, 640);
+    ASSERT_FALSE(s.overlay.input_regions.empty());
+    EXPECT_EQ(s.overlay.input_regions[0], (PixelRect{0, 0, 1280, 50}));
+    s.input.scale = 0.1f;
+    s.frame();
+    EXPECT_FLOAT_EQ(s.ctx.ui_scale, 0.25f);
+}
+
+TEST(MainBuild, dialog_widths_and_the_keyboard_region) {
+    EXPECT_FLOAT_EQ(dialog_width(300, 420), 280);
+    EXPECT_FLOAT_EQ(dialog_width(2000, 420), 420);
+    EXPECT_FLOAT_EQ(dialog_width(2000, 720), 720);
+    EXPECT_EQ(keyboard_region_of(LogPanel{{0, 500, 800, 300}, 1}, 1), (PixelRect{0, 538, 800, 262}));
+    EXPECT_FALSE(keyboard_region_of(LogPanel{{0, 500, 800, 300}, 0}, 1));
+    EXPECT_FALSE(keyboard_region_of(std::nullopt, 1));
+}
+
+// Clicks the space tab's button of the tab with id `id`.
+void click_tab(Screen& s, std::uint64_t id, const std::string& name) {
+    quorl::push_id(s.ctx, static_cast<std::uint32_t>(id));
+    const std::uint32_t button = quorl::id_from_label(s.ctx, name + "##tab");
+    quorl::pop_id(s.ctx);
+    const auto [x, y] = s.centre(button);
+    s.click(x, y);
+}
+
+TEST(MainBuild, a_second_click_on_a_space_tab_within_0_4_seconds_renames_it) {
+    for (auto [apart, renames] : {std::pair{0.35, true}, {0.45, false}}) {
+        Screen s;
+        s.input.flags.view = 1;
+        s.input.flags.tabs = {{"site", 3, true}};
+        s.settle();
+        click_tab(s, 3, "site");
+        ASSERT_NE(test::find_action<act::ShowSpace>(s.overlay.actions), nullptr);
+        // The second click's own three frames take 50 ms of the time apart.
+        s.now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(apart - 0.05));
+        click_tab(s, 3, "site");
+        EXPECT_EQ(s.overlay.rename.kind != 2, renames) << apart;
+        if (renames) {
+            EXPECT_EQ(s.overlay.rename.space, 3);
+            EXPECT_EQ(s.overlay.rename.name, "site");
+        }
+    }
+}
+
+TEST(MainBuild, renames_send_trimmed_names_and_keep_an_empty_one) {
+    Screen s;
+    s.settle();
+    s.overlay.rename = RenameDialog{0, 0, "   ", 3, true, false};
+    s.settle();
+    s.key(PickerKey::Enter);
+    s.settle();
+    EXPECT_EQ(test::find_action<act::RenameSpace>(s.overlay.actions), nullptr);
+    EXPECT_NE(s.overlay.rename.kind, 2u) << "an empty space name leaves the dialog open";
+    s.overlay.rename = RenameDialog{1, 77, "", -1, true, false};
+    s.settle();
+    s.key(PickerKey::Enter);
+    s.settle();
+    const auto* terminal = test::find_action<act::RenameTerminal>(s.overlay.actions);
+    ASSERT_NE(terminal, nullptr) << "a terminal takes an empty name: its default comes back";
+    EXPECT_EQ(terminal->node, 77u);
+    EXPECT_EQ(s.overlay.rename.kind, 2u);
+}
+
+TEST(MainBuild, the_api_key_leaves_only_in_its_action_and_goes_with_the_dialog) {
+    Screen s;
+    s.settle();
+    s.overlay.api_key = ApiKeyDialog{"  sk-secret  ", 1, true};
+    s.settle();
+    s.key(PickerKey::Enter);
+    s.settle();
+    const auto* saved = test::find_action<act::SaveApiKey>(s.overlay.actions);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->key, "sk-secret");
+    EXPECT_EQ(saved->agent, 1u);
+    EXPECT_FALSE(s.overlay.api_key.has_value());
+    // Closed without saving: the typed key is dropped.
+    s.take_actions();
+    s.overlay.api_key = ApiKeyDialog{"typed", 0, true};
+    s.settle();
+    s.key(PickerKey::Escape);
+    s.settle();
+    EXPECT_FALSE(s.overlay.api_key.has_value());
+    EXPECT_EQ(test::find_action<act::SaveApiKey>(s.overlay.actions), nullptr);
+}
+
+TEST(MainBuild, settings_from_the_menu_open_the_settings_dialog) {
+    Screen s;
+    s.input.flags.setting_titles = {"Close button"};
+    s.input.flags.setting_options = {{"Quit", "Tray"}};
+    s.input.flags.setting_kinds = {8};
+    s.input.flags.setting_values = {5};  // out of the options' range: shown clamped, never sent
+    s.settle();
+    const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\x95", "Menu"));
+    s.click(x, y);
+    s.settle();
+    const auto item = s.where("Settings\xE2\x80\xA6");
+    ASSERT_TRUE(item.has_value());
+    s.click(item->first, item->second);
+    s.settle();
+    EXPECT_TRUE(s.overlay.settings_open);
+    EXPECT_TRUE(s.shows("Close button"));
+    EXPECT_TRUE(s.shows("Done"));
+    EXPECT_EQ(test::find_action<act::SetSettingChoice>(s.overlay.actions), nullptr) << "a clamp is not a pick";
+    const auto tray = s.where("Tray");
+    ASSERT_TRUE(tray.has_value());
+    const auto quit = s.where("Quit");
+    ASSERT_TRUE(quit.has_value());
+    s.click(quit->first, quit->second);
+    s.settle();
+    const auto* picked = test::find_action<act::SetSettingChoice>(s.overlay.actions);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->kind, 8u);
+    EXPECT_EQ(picked->index, 0u);
+}
+
+}  // namespace
+}  // namespace views

@@ -1,0 +1,159 @@
+#include "space/views/titlebar.h"
+
+#include <gtest/gtest.h>
+
+#include "screen.h"
+#include "space/views/agents.h"
+
+namespace views {
+namespace {
+
+using test::Screen;
+
+TEST(TitleBar, width_rules) {
+    EXPECT_FLOAT_EQ(tab_threshold(3, 0), 1152);
+    EXPECT_FLOAT_EQ(tab_threshold(2, 1), 1200);
+    const std::pair<float, std::size_t> names[] = {{1000, 30}, {900, 17}, {800, 8}, {1199, 40}, {1600, 40}, {1400, 40}};
+    for (auto [width, chars] : names) EXPECT_EQ(workspace_name_chars(width), chars) << width;
+}
+
+TEST(TitleBar, drags_start_at_three_units) {
+    EXPECT_FALSE(drag_moves({10, 10}, 12, 10));
+    EXPECT_TRUE(drag_moves({10, 10}, 13, 10));
+    EXPECT_FALSE(drag_moves({10, 10}, 12, 12));  // 8 squared units
+    EXPECT_TRUE(drag_moves({10, 10}, 12.2f, 12.2f));
+}
+
+TEST(TitleBar, tab_labels_and_rectangles) {
+    const std::string name22(22, 'n'), name23(23, 'n');
+    EXPECT_EQ(space_tab_label(name22), name22);
+    EXPECT_EQ(space_tab_label(name23), std::string(21, 'n') + "\xE2\x80\xA6");
+    EXPECT_EQ(to_window_pixels(100.2f, 6, 80.5f, 22, 1.5f), (PixelRect{150, 9, 122, 33}));
+    TabItem waiting{"site", 4, false, true, false, "Codex"};
+    EXPECT_EQ(space_tab_tooltip(waiting), "Codex is waiting here");
+    waiting.waiting = false;
+    EXPECT_EQ(space_tab_tooltip(waiting), "site");
+}
+
+TEST(TitleBar, a_press_that_travels_three_units_moves_the_window_once) {
+    for (auto [distance, moves] : {std::pair{2.0f, 0}, {3.0f, 1}}) {
+        Screen s;
+        s.settle();
+        s.move(600, 20);
+        s.frame();
+        s.press(600, 20);
+        s.frame();
+        s.move(600 + distance, 20);
+        s.frame();
+        s.move(700, 60);  // farther still: no second move
+        if (distance < 3) s.move(600 + distance, 20);
+        s.frame();
+        s.release(600 + distance, 20);
+        s.frame();
+        int requests = 0;
+        for (const OverlayAction& a : s.overlay.actions)
+            if (const auto* r = std::get_if<act::WindowRequest>(&a); r && r->code == 0) ++requests;
+        EXPECT_EQ(requests, moves) << distance;
+    }
+}
+
+TEST(TitleBar, window_buttons_raise_their_requests) {
+    const std::pair<const char*, std::uint8_t> buttons[] = {{"win-min", 1}, {"win-max", 2}, {"win-close", 3}};
+    for (auto [label, code] : buttons) {
+        Screen s;
+        s.settle();
+        const auto [x, y] = s.centre(quorl::id_from_label(s.ctx, label));
+        s.click(x, y);
+        const auto* r = test::find_action<act::WindowRequest>(s.overlay.actions);
+        ASSERT_NE(r, nullptr) << label;
+        EXPECT_EQ(r->code, code) << label;
+    }
+}
+
+TEST(TitleBar, the_environment_switch_is_centred_from_1200_units) {
+    for (auto [width, layout, shown] : {std::tuple{1199, false, false}, {1200, false, true}, {1199, true, true}}) {
+        Screen s;
+        s.input.client_width = width;
+        s.input.flags.environment = 0;
+        s.input.flags.workspace_layout = layout;
+        s.input.flags.workspace_name = "site";
+        s.settle();
+        EXPECT_EQ(s.shows("Staging"), shown) << width << (layout ? " workspace" : "");
+    }
+}
+
+TEST(TitleBar, tabs_and_the_plus_button_by_view) {
+    Screen s;
+    s.input.flags.view = 1;
+    s.settle();
+    EXPECT_FALSE(s.shows("\xEE\x84\xBD")) << "no spaces: no + in the Space view";
+    s.input.flags.tabs = {{"one", 1, true}, {std::string(23, 'x'), 2, false}};
+    s.input.flags.can_add = true;
+    s.settle();
+    EXPECT_TRUE(s.shows("one"));
+    EXPECT_TRUE(s.shows(std::string(21, 'x') + "\xE2\x80\xA6"));
+    EXPECT_TRUE(s.shows("\xEE\x84\xBD"));
+    const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\xBD", "Open a folder as a space"));
+    s.take_actions();
+    s.click(x, y);
+    EXPECT_NE(test::find_action<act::ChooseFolder>(s.overlay.actions), nullptr);
+
+    Screen t;
+    t.input.flags.view = 0;
+    t.settle();
+    EXPECT_TRUE(t.shows("\xEE\x84\xBD")) << "the Terminal view always offers a new terminal";
+}
+
+TEST(TitleBar, the_main_menu_opens_on_a_click_and_closes_on_escape) {
+    Screen s;
+    s.input.flags.theme_names = {"Light", "Dark", "Friendly"};
+    s.settle();
+    const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\x95", "Menu"));
+    s.click(x, y);
+    s.settle();
+    EXPECT_TRUE(s.shows("Settings\xE2\x80\xA6"));
+    EXPECT_TRUE(s.shows("Zen mode")) << "outside the workspace layout";
+    EXPECT_TRUE(s.overlay.popup_open);
+    s.key(PickerKey::Escape);
+    s.settle();
+    EXPECT_FALSE(s.shows("Settings\xE2\x80\xA6"));
+    // Where Zen mode cannot be switched, the menu does not offer it.
+    s.input.flags.zen_available = false;
+    s.click(x, y);
+    s.settle();
+    EXPECT_TRUE(s.shows("Settings\xE2\x80\xA6"));
+    EXPECT_FALSE(s.shows("Zen mode"));
+}
+
+TEST(Agents, rows_and_the_agent_shown) {
+    ViewFlags none;
+    std::vector<AgentRow> rows = agent_rows(none, std::nullopt);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].right, "Install");
+    EXPECT_TRUE(rows[1].enabled);
+    EXPECT_FALSE(shown_agent(none));
+    ViewFlags codex;
+    codex.codex_installed = true;
+    EXPECT_EQ(shown_agent(codex), 1u);
+    rows = agent_rows(codex, AgentTarget{9, 1});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].label, "Codex");
+    EXPECT_EQ(rows[0].right, "Open");
+    ViewFlags both;
+    both.claude_installed = both.codex_installed = true;
+    both.preferred_agent = 1;
+    EXPECT_EQ(shown_agent(both), 1u);
+    both.preferred_agent = 5;
+    EXPECT_EQ(shown_agent(both), 0u);
+    rows = agent_rows(both, AgentTarget{9, 1});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].checked);
+    EXPECT_TRUE(rows[1].checked);
+    EXPECT_FLOAT_EQ(agent_button_height(40, 1), 26);
+    EXPECT_FLOAT_EQ(agent_button_height(12, 1), 18);
+    EXPECT_EQ(upcoming_title(2), "Prod is upcoming");
+    EXPECT_NE(upcoming_text(2).find("your prod server"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace views
