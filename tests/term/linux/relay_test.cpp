@@ -5,6 +5,8 @@
 #include "term/relay.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,10 +93,11 @@ TEST(RelayUnderLoad, a_thousand_idle_connections_do_not_delay_a_valid_call) {
     expect_prompt_answer(*relay);
 }
 
-TEST(RelayUnderLoad, the_accept_loop_outlives_running_out_of_descriptors) {
-    // In a child, whose descriptor limit can be lowered without harm.
+// Runs one try of the descriptor shortage in a child, whose limit can be
+// lowered without harm; its exit status, or -1 when it did not end in 15 s.
+int shortage_try() {
     pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return -1;
     if (child == 0) {
         rlimit files{64, 64};
         if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(10);
@@ -106,8 +109,17 @@ TEST(RelayUnderLoad, the_accept_loop_outlives_running_out_of_descriptors) {
         if (fillers.empty()) ::_exit(12);
         ::close(fillers.back());  // room for our own end only: the relay's accept fails
         fillers.pop_back();
+        // The sanitizers' own checks in the relay's threads briefly take a
+        // descriptor of their own: try again if one held the free place.
         auto connection = plat::connect_loopback((*started)->note_port(), std::chrono::milliseconds(2000));
-        if (!connection) ::_exit(13);
+        for (int tries = 0; !connection && tries < 20; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            connection = plat::connect_loopback((*started)->note_port(), std::chrono::milliseconds(2000));
+        }
+        if (!connection) {
+            std::fprintf(stderr, "connect: %s\n", connection.error().c_str());
+            ::_exit(13);
+        }
         connection->write_all((*started)->token() + "\n1\nread\n");
         connection->shutdown_send();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -124,10 +136,19 @@ TEST(RelayUnderLoad, the_accept_loop_outlives_running_out_of_descriptors) {
     if (done == 0) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        FAIL() << "the child did not end within 15 s";
+        return -1;
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 limit, 11 start, 12 fill, 13 connect, 14 no answer after the shortage";
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(RelayUnderLoad, the_accept_loop_outlives_running_out_of_descriptors) {
+    // Status 1 is the sanitizers' own report: with no descriptor free, their
+    // type check cannot read memory safely and reports a fault that is not
+    // there (seen once in some fifty tries). Such a try is made again.
+    int status = shortage_try();
+    for (int again = 0; status == 1 && again < 2; ++again) status = shortage_try();
+    EXPECT_EQ(status, 0) << "-1 no end in 15 s, 10 limit, 11 start, 12 fill, 13 connect, "
+                            "14 no answer after the shortage";
 }
 
 }  // namespace
