@@ -13,6 +13,7 @@
 #include "plat/open.h"
 #include "plat/paths.h"
 #include "plat/window.h"
+#include "space/agents/tools.h"
 #include "space/views/mainbuild.h"
 
 namespace app {
@@ -68,21 +69,25 @@ void open_folder(App& app, const views::act::OpenFolder& open) {
 }
 
 void save_space_tab(App& app, std::uint64_t id) {
-    core::Space space;
+    // A space is saved with its terminals and their notes; the project tab
+    // by its name and folder.
+    std::string name;
+    std::expected<std::optional<std::string>, std::string> saved;
     if (id == project_tab) {
         if (!app.project.open) return;
-        space.name = app.project.open->name;
+        core::Space space;
+        space.name = name = app.project.open->name;
         space.dir = app.project.open->folder;
+        saved = core::write_spaces(app.project.settings_dir, app.spaces, std::move(space));
     } else if (const OpenSpace* open = find_space(app.views, id)) {
-        space.name = open->name;
-        space.dir = open->folder;
+        name = open->name;
+        saved = save_space(app, app.views, app.project.settings_dir, id);
     } else {
         return;
     }
-    auto saved = core::write_spaces(app.project.settings_dir, app.spaces, space);
     if (!saved) show_toast(app, "The space was not saved", saved.error(), 4);
     else if (*saved) show_toast(app, "Space saved", **saved, 3);
-    else show_toast(app, "Space saved", space.name, 2);
+    else show_toast(app, "Space saved", name, 2);
 }
 
 }  // namespace
@@ -203,6 +208,12 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                 else show_toast(app, "Still can't save the workspace", *app.project.save_problem, 4);
             },
             [&](const act::SetSettingChoice& s) { run_action(app, action::SetSetting{s.kind, s.index}); },
+            [&](const act::SaveApiKey& k) {
+                // Sealed in the settings folder; the key itself is never shown or logged.
+                const auto kind = k.agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
+                agents::KeySaved saved = agents::save_agent_key(kind, k.key);
+                show_toast(app, saved.title, saved.text, saved.saved ? 2 : 4);
+            },
             [&](const act::LoadFolder&) { run_command(app, command::OpenSpaceFolder{}); },
             [&](const act::OpenLayout&) { run_command(app, command::OpenLayout{}); },
             [&](const act::SaveWorkspaceAs&) { run_command(app, command::SaveLayoutAs{}); },

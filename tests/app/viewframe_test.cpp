@@ -5,6 +5,8 @@
 #include "app/actions.h"
 #include "app/app.h"
 #include "core/path.h"
+#include "space/agents/tools.h"
+#include "tests/plat/env_fixture.h"
 
 #include <filesystem>
 
@@ -54,6 +56,22 @@ TEST(ViewFrame, a_refused_link_says_so) {
     app::apply_overlay_action(app, views::act::OpenLink{"javascript:alert(1)"});
     ASSERT_TRUE(app.notice.has_value());
     EXPECT_NE(app.notice->find("Only web links"), std::string::npos);
+}
+
+TEST(ViewFrame, an_api_key_from_its_dialog_is_sealed_and_the_toast_never_shows_it) {
+    const auto dir = std::filesystem::temp_directory_path() / "tessaloo-viewframe-key";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ScopedEnv env;
+    env.set("TESSALOO_DIR", core::path_to_utf8(dir));
+    app::App app;
+    app::apply_overlay_action(app, views::act::SaveApiKey{1, "sk-codex-secret"});
+    EXPECT_EQ(agents::load_agent_key(agents::AgentKind::Codex), "sk-codex-secret");
+    EXPECT_EQ(agents::load_agent_key(agents::AgentKind::ClaudeCode), std::nullopt);
+    ASSERT_TRUE(app.notice.has_value());
+    EXPECT_NE(app.notice->find("Codex key saved"), std::string::npos) << *app.notice;
+    EXPECT_EQ(app.notice->find("sk-codex-secret"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ViewFrame, the_zoom_steps_by_one_and_fit_resets_it) {
