@@ -23,14 +23,6 @@ printf 'close = "quit"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
 
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # Opens the project $1 as the newest recent one, lets it settle, and quits.
 open_once() {
   printf '{"version": 1, "recent": [{"path": "%s", "name": "p", "opened": 1}]}\n' "$1" >"$work/settings/recent.json"

@@ -37,11 +37,6 @@ app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
 
-wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
-  local tries=$(($1 * 10)); shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 wait_for 20 find_shell || fail "no shell runs under the program"
 has_grid() { grep -q '^grid ' "$work/grid.txt" 2>/dev/null; }
 wait_for 20 has_grid || fail "no frame of the pane was drawn"

@@ -28,34 +28,25 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | he
 xdotool windowfocus --sync "$window" 2>/dev/null
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
-# Waits up to ten seconds for a file.
-wait_for() {
-  for _ in $(seq 100); do
-    [[ -e "$1" ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # The first pane's shell is up once it runs what it is given.
 sleep 1
 xdotool type --delay 30 "touch started"
 xdotool key Return
-wait_for "$work/project/started" || fail "the first pane ran nothing"
+wait_for test -e "$work/project/started" || fail "the first pane ran nothing"
 
 # A second pane takes the focus; its shell moves into sub.
 xdotool key ctrl+shift+n
 sleep 1.5
 xdotool type --delay 30 "cd sub && touch second"
 xdotool key Return
-wait_for "$work/project/sub/second" || fail "the new pane did not take the keys"
+wait_for test -e "$work/project/sub/second" || fail "the new pane did not take the keys"
 
 # Two panes stand side by side: a click on the left one focuses it.
 xdotool mousemove --window "$window" $((WIDTH / 4)) $((HEIGHT / 2)) click 1
 sleep 0.5
 xdotool type --delay 30 "touch clicked"
 xdotool key Return
-wait_for "$work/project/clicked" || fail "the clicked pane did not get the keys"
+wait_for test -e "$work/project/clicked" || fail "the clicked pane did not get the keys"
 [[ ! -e "$work/project/sub/clicked" ]] || fail "the keys went to the pane that was not clicked"
 
 # And back to the right one.
@@ -63,5 +54,5 @@ xdotool mousemove --window "$window" $((WIDTH * 3 / 4)) $((HEIGHT / 2)) click 1
 sleep 0.5
 xdotool type --delay 30 "touch right"
 xdotool key Return
-wait_for "$work/project/sub/right" || fail "the right pane did not get the keys after its click"
+wait_for test -e "$work/project/sub/right" || fail "the right pane did not get the keys after its click"
 echo "panes.sh: ok"

@@ -22,34 +22,7 @@ printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
 
-# Waits up to ten seconds for a condition (a command and its arguments).
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-start_program() {
-  cd "$work/elsewhere" || fail "no folder to start in"
-  "$program" >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
-  [[ -n "$window" ]] || fail "the main window did not appear"
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  sleep 1
-}
-
-stop_program() {
-  xdotool key --window "$window" alt+F4 2>/dev/null
-  gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-  wait_for gone || fail "the program did not answer the close request"
-  wait "$app_pid"
-  local status=$?
-  app_pid=""
-  (( status == 0 )) || fail "the program ended with status $status"
-}
+source "$(dirname "$0")/lib/program.sh"
 
 typed() {
   xdotool type --delay 30 "$1"

@@ -34,11 +34,6 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | he
 
 # The dump's values: origin X Y, cell W H, grid COLS ROWS, background N, then rows.
 field() { sed -n "s/^$1 //p" "$work/grid.txt" 2>/dev/null | head -n 1; }
-wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
-  local tries=$(($1 * 10)); shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 wait_for 20 find_shell || fail "no shell runs under the program"
 # The own shell's prompt is blank; it reports its folder first, so the grid's
 # first frame after that output is the sign that it reads keys.

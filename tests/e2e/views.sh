@@ -30,13 +30,6 @@ printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
 export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_STATS=1
 
-wait_for() {  # up to ten seconds for a condition
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 shows() { grep -q -- " $1\$" "$work/views.txt" 2>/dev/null; }
 hidden() { ! shows "$1"; }
 # Window coordinates of the first text shown as $1.

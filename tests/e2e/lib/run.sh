@@ -37,3 +37,16 @@ find_shell() {
   done
   return 1
 }
+
+# wait_for [SECONDS] COMMAND...: true once the command succeeds, polled every
+# tenth of a second for SECONDS (ten when left out).
+wait_for() {
+  local seconds=10
+  if [[ $1 =~ ^[0-9]+$ ]]; then seconds=$1; shift; fi
+  local _try
+  for _try in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
