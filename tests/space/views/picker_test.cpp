@@ -6,31 +6,12 @@
 #include <fstream>
 
 #include "core/path.h"
+#include "tests/space/views/picker_fixture.h"
 
 namespace views {
 namespace {
 
 namespace fs = std::filesystem;
-
-class PickerTree : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("picker-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(root_ / "locked", fs::perms::owner_all, ec);
-        fs::remove_all(root_, ec);
-    }
-    void folders(std::initializer_list<const char*> names) {
-        for (const char* n : names) fs::create_directories(root_ / core::path_from_utf8(n));
-    }
-    std::string root() const { return core::path_to_utf8(root_); }
-    fs::path root_;
-};
 
 TEST_F(PickerTree, filter_keeps_matches_and_puts_prefix_matches_first) {
     folders({"Docs", "Dotnet", "Video", "My Docs"});
