@@ -19,15 +19,8 @@ TEST_F(XClipboard, CopiedFilesArriveAsPaths) {
 
 TEST_F(XClipboard, APngPictureArrivesAsPixels) {
     const std::vector<std::uint8_t> pixels = {1, 2, 3, 255, 4, 5, 6, 128, 7, 8, 9, 0, 10, 11, 12, 64};
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 2;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
-    std::string png(size, '\0');
-    ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr));
+    const std::string png = xclip_fixture::rgba_png(2, 2, pixels);
+    ASSERT_FALSE(png.empty());
     offer("image/png", png);
     auto picture = plat::clipboard_picture({});
     ASSERT_TRUE(picture);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +22,22 @@
 namespace xclip_fixture {
 
 namespace fs = std::filesystem;
+
+// RGBA pixels, row by row, as the bytes of a PNG file; empty when libpng
+// refuses them.
+inline std::string rgba_png(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
+    std::string png(size, '\0');
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
+    png.resize(size);
+    return png;
+}
 
 inline bool on_path(const char* program) {
     const auto path = plat::env("PATH");

@@ -14,15 +14,8 @@ class PasteFromClipboard : public xclip_fixture::XClipboard {};
 TEST_F(PasteFromClipboard, APictureBecomesAPastedPngFile) {
     ProjectFolder project;
     const std::vector<std::uint8_t> pixels = {200, 10, 20, 255, 30, 40, 50, 255, 60, 70, 80, 255};
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 3;
-    image.height = 1;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
-    std::string png(size, '\0');
-    ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr));
+    const std::string png = xclip_fixture::rgba_png(3, 1, pixels);
+    ASSERT_FALSE(png.empty());
     offer("image/png", png);
 
     std::uint64_t counter = 4;
