@@ -27,6 +27,14 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+// "Mar 5"; a month out of range shows as the nearest end of the year.
+std::string short_date(const TaskDate& date) {
+    static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::int32_t month = date.month < 1 ? 1 : date.month > 12 ? 12 : date.month;
+    return std::string(kMonths[month - 1]) + " " + std::to_string(date.day);
+}
+
 }  // namespace
 
 std::string trim_text(std::string_view text) {
@@ -107,6 +115,33 @@ std::vector<std::string> text_points(std::string_view text) {
     std::string last = trim_text(std::string_view(one).substr(from));
     if (!last.empty()) points.push_back(std::move(last));
     return points;
+}
+
+std::optional<std::string> date_range_text(const Task& task) {
+    const bool has_start = task.start.present();
+    const bool has_end = task.end.present();
+    if (!has_start && !has_end) return std::nullopt;
+    if (!has_start) return "Until " + short_date(task.end);
+    if (!has_end) return "From " + short_date(task.start);
+    if (task.start == task.end) return short_date(task.start);
+    return short_date(task.start) + " \xE2\x80\x93 " + short_date(task.end);
+}
+
+std::optional<std::string> folder_wait_reason(std::span<const Task> tasks, std::uint32_t id,
+                                              std::string_view prefix, bool git_busy) {
+    const Task* task = nullptr;
+    for (const Task& t : tasks)
+        if (t.id == id) task = &t;
+    if (task == nullptr || !task->in_place) return std::nullopt;
+    for (const Task& other : tasks) {
+        if (other.id == id || !other.in_place) continue;
+        if (other.stage != TaskStage::Working && other.stage != TaskStage::Review) continue;
+        return "waiting for " + task_label(prefix, other) + " " +
+               (other.stage == TaskStage::Working ? "to finish" : "to be approved") +
+               ": one task without a branch at a time";
+    }
+    if (git_busy) return "waiting for git to finish changing the project folder";
+    return std::nullopt;
 }
 
 }  // namespace tasks

@@ -1,8 +1,11 @@
 #pragma once
-// Small texts made from task data: the short title of a request and the
-// points of a criteria text.
+// Small texts made from task data: the short title of a request, the
+// points of a criteria text, a task's dates and why a task that works in the
+// project folder has to wait.
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,15 @@ std::string short_title(std::string_view text, TaskKind kind);
 std::optional<std::string> clean_list_line(std::string_view line);
 // The cleaned lines; a single one is split into its sentences.
 std::vector<std::string> text_points(std::string_view text);
+
+// "Mar 5", "Mar 5 – Mar 9", "From Mar 5", "Until Mar 9"; nothing without
+// dates. The year is not shown.
+std::optional<std::string> date_range_text(const Task& task);
+// For a task without a branch of its own: why it cannot start yet. Only one
+// such task works in the project folder at a time, and none while git is
+// changing the folder.
+std::optional<std::string> folder_wait_reason(std::span<const Task> tasks, std::uint32_t id,
+                                              std::string_view prefix, bool git_busy);
 
 // Trims Unicode white space at both ends.
 std::string trim_text(std::string_view text);
