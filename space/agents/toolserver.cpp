@@ -20,11 +20,12 @@ std::optional<std::string> read_request(plat::TcpStream& stream) {
 
 }  // namespace
 
-std::expected<std::unique_ptr<ToolServer>, std::string> ToolServer::start(const ManagerRuns& runs, Answer answer) {
+std::expected<std::unique_ptr<ToolServer>, std::string> ToolServer::start(std::shared_ptr<const ManagerRuns> runs,
+                                                                         Answer answer) {
     auto listener = plat::TcpListener::open();
     if (!listener) return std::unexpected(listener.error());
     std::unique_ptr<ToolServer> server(new ToolServer());
-    server->runs_ = &runs;
+    server->runs_ = std::move(runs);
     server->answer_ = std::move(answer);
     server->listener_ = std::move(*listener);
     server->thread_ = std::thread([raw = server.get()] { raw->serve(); });

@@ -26,8 +26,8 @@ public:
     // UI thread, which holds the roles and the panes.
     using Answer = std::function<std::expected<std::string, std::string>(const ToolRequest& request)>;
 
-    // `runs` must outlive the server.
-    static std::expected<std::unique_ptr<ToolServer>, std::string> start(const ManagerRuns& runs, Answer answer);
+    static std::expected<std::unique_ptr<ToolServer>, std::string> start(std::shared_ptr<const ManagerRuns> runs,
+                                                                          Answer answer);
     ToolServer(const ToolServer&) = delete;
     ToolServer& operator=(const ToolServer&) = delete;
     // Stops listening and waits for the thread.
@@ -39,7 +39,7 @@ private:
     ToolServer() = default;
     void serve();
 
-    const ManagerRuns* runs_ = nullptr;
+    std::shared_ptr<const ManagerRuns> runs_;
     Answer answer_;
     plat::TcpListener listener_;
     std::thread thread_;

@@ -15,7 +15,7 @@ namespace {
 
 // Answers with the tool's name and who asked, counting the calls that got through.
 struct Fixture {
-    agents::ManagerRuns runs;
+    std::shared_ptr<agents::ManagerRuns> runs = std::make_shared<agents::ManagerRuns>();
     std::atomic<int> answered{0};
     std::unique_ptr<agents::ToolServer> server;
 
@@ -35,7 +35,7 @@ struct Fixture {
 
 TEST(ToolServer, answers_a_live_runs_calls_and_refuses_every_other) {
     Fixture f;
-    const std::string token = f.runs.begin(1, 3);
+    const std::string token = f.runs->begin(1, 3);
     EXPECT_EQ(agents::ask_tool_relay(f.server->port(), token, {"2", "3", "list_workers"}), "[] for 2/3");
     EXPECT_EQ(agents::ask_tool_relay(f.server->port(), token, {"2", "3", "list_roles"}),
               std::unexpected(std::string("no project is open")));
@@ -45,14 +45,14 @@ TEST(ToolServer, answers_a_live_runs_calls_and_refuses_every_other) {
     EXPECT_EQ(agents::ask_tool_relay(f.server->port(), term::make_relay_token(), {"2", "3", "list_workers"}), refused);
     EXPECT_EQ(agents::ask_tool_relay(f.server->port(), token, {"1", "3", "list_workers"}), refused) << "another session";
     EXPECT_EQ(agents::ask_tool_relay(f.server->port(), token, {"2", "3", "delete_role"}), refused);
-    f.runs.end(3);
+    f.runs->end(3);
     EXPECT_EQ(agents::ask_tool_relay(f.server->port(), token, {"2", "3", "list_workers"}), refused) << "the run ended";
     EXPECT_EQ(f.answered, 2);
 }
 
 TEST(ToolServer, a_caller_that_sends_nothing_does_not_keep_the_next_waiting_for_long) {
     Fixture f;
-    const std::string token = f.runs.begin(0, 0);
+    const std::string token = f.runs->begin(0, 0);
     auto silent = plat::connect_loopback(f.server->port(), std::chrono::seconds(2));
     ASSERT_TRUE(silent);
     const auto asked = std::chrono::steady_clock::now();
@@ -62,7 +62,7 @@ TEST(ToolServer, a_caller_that_sends_nothing_does_not_keep_the_next_waiting_for_
 
 TEST(ToolServer, the_mcp_mode_reaches_it_with_the_runs_environment) {
     Fixture f;
-    const std::string token = f.runs.begin(0, 0);
+    const std::string token = f.runs->begin(0, 0);
     const std::string port = std::to_string(f.server->port());
     std::string input =
         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"list_workers\",\"arguments\":{}}}\n";
