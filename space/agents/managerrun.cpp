@@ -115,4 +115,21 @@ std::optional<ToolRequest> ManagerRuns::admit(std::string_view bytes) const {
     return admitted;
 }
 
+std::expected<ManagerLaunchConfig, std::string> begin_manager_run(ManagerRuns& runs, std::string_view settings_dir,
+                                                                  std::uint32_t pid, ManagerLaunchInput& input) {
+    input.run_folder = manager_run_folder(settings_dir, pid, input.manager);
+    input.token = runs.begin(input.session, input.manager);
+    ManagerLaunchConfig config = manager_launch_config(input);
+    if (auto written = write_manager_files(settings_dir, input.run_folder, config); !written) {
+        runs.end(input.manager);
+        return std::unexpected(written.error());
+    }
+    return config;
+}
+
+void end_manager_run(ManagerRuns& runs, std::string_view settings_dir, std::uint32_t pid, std::uint64_t manager) {
+    runs.end(manager);
+    remove_manager_run(manager_run_folder(settings_dir, pid, manager));
+}
+
 }  // namespace agents

@@ -63,4 +63,12 @@ private:
     std::vector<Run> runs_;
 };
 
+// Begins the run of `input.manager` by process `pid`: gives it a new token
+// and its run folder (both filled into `input`), then writes its files. A
+// failure ("<path> (<error>)") leaves no token and no folder behind.
+std::expected<ManagerLaunchConfig, std::string> begin_manager_run(ManagerRuns& runs, std::string_view settings_dir,
+                                                                  std::uint32_t pid, ManagerLaunchInput& input);
+// At the run's stop or restart: its token stops working and its folder goes.
+void end_manager_run(ManagerRuns& runs, std::string_view settings_dir, std::uint32_t pid, std::uint64_t manager);
+
 }  // namespace agents

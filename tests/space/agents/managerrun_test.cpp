@@ -106,3 +106,29 @@ TEST(ManagerRuns, a_token_admits_only_its_own_run_while_it_lives) {
     EXPECT_EQ(runs.admit(agents::tool_request_text(second, {"3", "1", "list_workers"})), std::nullopt);
     EXPECT_TRUE(runs.admit(agents::tool_request_text(again, {"3", "1", "list_workers"})));
 }
+
+TEST_F(ManagerRunFolder, a_run_begins_with_its_own_token_in_its_files_and_ends_without_a_trace) {
+    agents::ManagerRuns runs;
+    agents::ManagerLaunchInput in;
+    in.executable = "tessaloo";
+    in.session = 0;
+    in.manager = 2;
+    auto config = agents::begin_manager_run(runs, settings(), 4812, in);
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ(in.run_folder, agents::manager_run_folder(settings(), 4812, 2));
+    EXPECT_EQ(in.token.size(), 32u);
+    EXPECT_NE(config->files[0].second.find(in.token), std::string::npos) << "manager-mcp.json carries the run's token";
+    const std::string call = agents::tool_request_text(in.token, {"1", "2", "list_roles"});
+    EXPECT_TRUE(runs.admit(call));
+
+    agents::end_manager_run(runs, settings(), 4812, 2);
+    EXPECT_FALSE(runs.admit(call));
+    EXPECT_FALSE(fs::exists(in.run_folder));
+
+    // A start whose files cannot be written leaves no live token.
+    fs::remove_all(root() / "settings" / "manager");
+    ASSERT_TRUE(core::write_file_atomic(settings() + "/manager", "a file where the folder goes"));
+    in.manager = 3;
+    EXPECT_FALSE(agents::begin_manager_run(runs, settings(), 4812, in));
+    EXPECT_FALSE(runs.live(3));
+}
