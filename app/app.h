@@ -31,6 +31,8 @@
 #include "space/agents/crew.h"
 #include "space/agents/projectroles.h"
 #include "space/agents/processes.h"
+#include "space/agents/managerrun.h"
+#include "space/agents/toolserver.h"
 #include "space/tasks/work.h"
 #include "space/views/overlay.h"
 #include "term/relay.h"
@@ -94,6 +96,10 @@ struct App {
     // The hook and note relay for programs in the panes; none when it could not start.
     std::unique_ptr<term::Relay> relay;
     std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them
+    // The live Manager runs and their tokens, shared with the listener their
+    // tool calls come through; none when it could not start.
+    std::shared_ptr<agents::ManagerRuns> manager_runs = std::make_shared<agents::ManagerRuns>();
+    std::unique_ptr<agents::ToolServer> tool_server;
     std::optional<std::string> notice;     // a message for the user, shown in the top bar
     std::optional<FindBar> find_bar;       // a search over one pane, while open
     std::string composition;               // what the input method is composing

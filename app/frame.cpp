@@ -12,6 +12,7 @@
 #include "app/closeguard.h"
 #include "app/fade.h"
 #include "app/keys.h"
+#include "app/managertools.h"
 #include "app/pane.h"
 #include "app/pickers.h"
 #include "app/quit.h"
@@ -240,6 +241,8 @@ void apply(App& app, AppEvent& event) {
         app.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
         note->answer->set_value(answer_note(app, note->request));
+    } else if (auto* tool = std::get_if<ToolAsked>(&event)) {
+        tool->answer->set_value(answer_manager_tool(app, tool->request));
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         apply_dialog_choice(app, *chosen);
     }
@@ -507,6 +510,8 @@ void start_terminals(App& app) {
         });
     if (relay) app.relay = std::move(*relay);
     else std::fprintf(stderr, "tessaloo: hooks and notes are off: %s\n", relay.error().c_str());
+    sweep_old_manager_runs(app);
+    start_tool_server(app);
 
     rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <future>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <variant>
 
 #include "space/agents/handback.h"
+#include "space/agents/toolrelay.h"
 #include "space/tasks/work.h"
 #include "term/relay.h"
 
@@ -51,6 +53,12 @@ struct NoteAsked {
     std::shared_ptr<std::promise<term::NoteReply>> answer;
 };
 
+// A Manager run's tool call; the listener's thread waits on `answer`.
+struct ToolAsked {
+    agents::ToolRequest request;
+    std::shared_ptr<std::promise<std::expected<std::string, std::string>>> answer;
+};
+
 // One output line, error line or end of a Manager's or task's agent run.
 struct AgentLineArrived {
     std::uint64_t key = 0;
@@ -69,7 +77,7 @@ struct ProjectGitRead {
 
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
-using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked,
+using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked, ToolAsked,
                               AgentLineArrived, WorkReported, ProjectGitRead>;
 
 struct ChannelCore;

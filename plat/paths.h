@@ -26,6 +26,8 @@ std::string user_config_base();
 std::string program_path();
 // The running program's process id.
 std::uint32_t own_process_id();
+// Whether a process with this id runs now (one we may not look into counts).
+bool process_alive(std::uint32_t pid);
 // A new, empty folder in the system's temporary folder, named from `prefix`
 // and a unique tail, that only the current user can enter (mode 0700 on
 // Linux). The caller removes it. The error is the system's text.

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <pwd.h>
+#include <signal.h>
 #include <string.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,6 +26,11 @@ void set_env(std::string_view name, std::optional<std::string_view> value) {
 }
 
 std::uint32_t own_process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
+bool process_alive(std::uint32_t pid) {
+    if (pid == 0 || pid > static_cast<std::uint32_t>(INT32_MAX)) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 std::expected<std::string, std::string> make_private_temp_folder(std::string_view prefix) {
     std::string base = env("TMPDIR").value_or("");

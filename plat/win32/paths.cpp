@@ -36,6 +36,16 @@ void set_env(std::string_view name, std::optional<std::string_view> value) {
 
 std::uint32_t own_process_id() { return GetCurrentProcessId(); }
 
+bool process_alive(std::uint32_t pid) {
+    if (pid == 0) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
 std::expected<std::string, std::string> make_private_temp_folder(std::string_view prefix) {
     wchar_t base[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, base);

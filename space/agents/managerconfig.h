@@ -1,0 +1,46 @@
+#pragma once
+// What a Manager agent's process is started with: its command line and, for
+// Claude Code, the two configuration files that give it the program's two
+// read-only tools (through the `mcp` mode of our own executable) and the
+// `guard manager` hook that refuses every editing or shell tool. Codex gets
+// the same settings as "-c" options.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "space/agents/commandline.h"
+
+namespace agents {
+
+struct ManagerLaunchInput {
+    AgentKind agent = AgentKind::ClaudeCode;  // ClaudeCode or Codex
+    std::string executable;                   // the running program's own file
+    std::uint16_t port = 0;                   // the tool relay's
+    // The run's own token: good only for the two tools while this run lives,
+    // never the panes' relay token.
+    std::string token;
+    std::size_t session = 0;     // position in the App state's session list
+    std::uint64_t manager = 0;   // Manager starts before this one in this run of the program
+    std::string project;         // the project folder
+    std::string manager_md;      // .tessaloo/manager.md in the project folder
+    std::string instructions;    // the text of that file, or the built-in one
+    std::string run_folder;      // where the Claude Code files go
+};
+
+struct ManagerLaunchConfig {
+    std::vector<std::string> args;                            // after the program name
+    std::vector<std::pair<std::string, std::string>> files;   // (path, text), written before the start
+};
+
+// The bridge's four environment entries, in their order.
+std::vector<std::pair<std::string, std::string>> manager_bridge_env(const ManagerLaunchInput& input);
+
+ManagerLaunchConfig manager_launch_config(const ManagerLaunchInput& input);
+
+// `text` as a TOML basic string, quotes included.
+std::string toml_quote(std::string_view text);
+
+}  // namespace agents

@@ -1,0 +1,48 @@
+#pragma once
+// The GUI's side of the Manager's tool calls: a listener on 127.0.0.1 that
+// answers a call only when it shows a live run's own token and names that
+// run. Anything else is closed without a word.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "plat/loopback.h"
+#include "space/agents/managerrun.h"
+#include "space/agents/toolrelay.h"
+
+namespace agents {
+
+// A caller must have sent its whole request this soon after it was accepted.
+inline constexpr std::chrono::milliseconds kToolRequestDeadline{2000};
+
+class ToolServer {
+public:
+    // Called on the server's thread for an admitted call; it may wait for the
+    // UI thread, which holds the roles and the panes.
+    using Answer = std::function<std::expected<std::string, std::string>(const ToolRequest& request)>;
+
+    static std::expected<std::unique_ptr<ToolServer>, std::string> start(std::shared_ptr<const ManagerRuns> runs,
+                                                                          Answer answer);
+    ToolServer(const ToolServer&) = delete;
+    ToolServer& operator=(const ToolServer&) = delete;
+    // Stops listening and waits for the thread.
+    ~ToolServer();
+
+    std::uint16_t port() const { return listener_.port(); }
+
+private:
+    ToolServer() = default;
+    void serve();
+
+    std::shared_ptr<const ManagerRuns> runs_;
+    Answer answer_;
+    plat::TcpListener listener_;
+    std::thread thread_;
+};
+
+}  // namespace agents
