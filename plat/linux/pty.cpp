@@ -63,10 +63,17 @@ std::string read_proc_stat(const char* pid_name) {
     return text;
 }
 
-// Live (not zombie) processes whose session is one of `sessions`.
-std::vector<pid_t> processes_in_sessions(const std::vector<pid_t>& sessions) {
-    std::vector<pid_t> found;
-    if (sessions.empty()) return found;
+// What the pane code reads of a live (not zombie) process's stat line.
+struct LiveProcess {
+    pid_t pid = 0;
+    long parent = 0;
+    long session = 0;
+    unsigned long long start = 0;  // clock ticks after boot
+};
+
+// Every live process, as /proc lists it.
+std::vector<LiveProcess> live_processes() {
+    std::vector<LiveProcess> found;
     DIR* proc = ::opendir("/proc");
     if (!proc) return found;
     while (dirent* entry = ::readdir(proc)) {
@@ -79,13 +86,29 @@ std::vector<pid_t> processes_in_sessions(const std::vector<pid_t>& sessions) {
         if (close == std::string::npos) continue;
         std::istringstream fields(text.substr(close + 1));
         char state = 0;
-        long ppid = 0, pgrp = 0, session = 0;
-        if (!(fields >> state >> ppid >> pgrp >> session)) continue;
+        long group = 0;
+        LiveProcess process;
+        process.pid = static_cast<pid_t>(pid);
+        if (!(fields >> state >> process.parent >> group >> process.session)) continue;
         if (state == 'Z' || state == 'X') continue;
-        for (pid_t s : sessions)
-            if (session == s) found.push_back(static_cast<pid_t>(pid));
+        // Fields 7 to 21 lie between the session and the start time (field 22).
+        std::string skipped;
+        int count = 0;
+        while (count < 15 && fields >> skipped) ++count;
+        if (!(fields >> process.start)) continue;
+        found.push_back(process);
     }
     ::closedir(proc);
+    return found;
+}
+
+// Live processes whose session is one of `sessions`.
+std::vector<pid_t> processes_in_sessions(const std::vector<pid_t>& sessions) {
+    std::vector<pid_t> found;
+    if (sessions.empty()) return found;
+    for (const LiveProcess& process : live_processes())
+        for (pid_t s : sessions)
+            if (process.session == s) found.push_back(process.pid);
     return found;
 }
 
@@ -101,35 +124,14 @@ enum class Started { first, last };
 
 // The live child of `parent` that started first or last.
 std::optional<pid_t> child_of(pid_t parent, Started which) {
-    std::optional<pid_t> chosen;
-    unsigned long long chosen_start = 0;
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return chosen;
-    while (dirent* entry = ::readdir(proc)) {
-        char* end = nullptr;
-        long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0') continue;
-        std::string text = read_proc_stat(entry->d_name);
-        auto close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(text.substr(close + 1));
-        char state = 0;
-        long ppid = 0;
-        if (!(fields >> state >> ppid) || ppid != parent || state == 'Z' || state == 'X') continue;
-        // Fields 5 to 21 lie between the parent and the start time (field 22).
-        std::string skipped;
-        int count = 0;
-        while (count < 17 && fields >> skipped) ++count;
-        unsigned long long start = 0;
-        if (!(fields >> start)) continue;
-        bool better = which == Started::last ? start >= chosen_start : start < chosen_start;
-        if (!chosen || better) {
-            chosen = static_cast<pid_t>(pid);
-            chosen_start = start;
-        }
+    std::optional<LiveProcess> chosen;
+    for (const LiveProcess& process : live_processes()) {
+        if (process.parent != parent) continue;
+        if (!chosen || (which == Started::last ? process.start >= chosen->start : process.start < chosen->start))
+            chosen = process;
     }
-    ::closedir(proc);
-    return chosen;
+    if (!chosen) return std::nullopt;
+    return chosen->pid;
 }
 
 void signal_all(const std::vector<pid_t>& pids, int signal) {

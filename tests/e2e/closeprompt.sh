@@ -14,24 +14,14 @@ command -v vim >/dev/null || { echo "closeprompt.sh: vim is missing (tools/setup
 name=closeprompt.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/program.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd" "$work/home"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
-export TESSALOO_GRID_DUMP="$work/grid.txt"
 unset TESSALOO_STATS
 
-(cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
-[[ -n "$window" ]] || fail "the main window did not appear"
-
-field() { sed -n "s/^$1 //p" "$work/grid.txt" 2>/dev/null | head -n 1; }
-wait_for 20 find_shell || fail "no shell runs under the program"
-has_grid() { [[ -n "$(field grid)" ]]; }
-wait_for 20 has_grid || fail "no frame of the pane was drawn"
-sleep 1
-xdotool windowfocus --sync "$window" 2>/dev/null
+start_terminal
 
 xdotool type --window "$window" --delay 12 'vim -u NONE notes.txt'
 xdotool key --window "$window" Return

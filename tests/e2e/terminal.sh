@@ -15,6 +15,7 @@ name=terminal.sh
 source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/program.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd"
@@ -24,25 +25,11 @@ if [[ -n "${TESSALOO_E2E_GPU:-}" ]]; then
   printf 'gpu = "%s"\n' "$TESSALOO_E2E_GPU" >"$work/settings/config.toml"
 fi
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
-export TESSALOO_GRID_DUMP="$work/grid.txt"
 unset TESSALOO_STATS
 
-(cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
-[[ -n "$window" ]] || fail "the main window did not appear"
-
-# The dump's values: origin X Y, cell W H, grid COLS ROWS, background N, then rows.
-field() { sed -n "s/^$1 //p" "$work/grid.txt" 2>/dev/null | head -n 1; }
-wait_for 20 find_shell || fail "no shell runs under the program"
-# The own shell's prompt is blank; it reports its folder first, so the grid's
-# first frame after that output is the sign that it reads keys.
-has_grid() { [[ -n "$(field grid)" ]]; }
-wait_for 20 has_grid || fail "no frame of the pane was drawn"
-sleep 1
+start_terminal
 
 # Keys typed into the window reach the shell.
-xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool type --window "$window" --delay 20 'echo hello > FILE'
 xdotool key --window "$window" Return
 has_file() { [[ "$(cat "$work/cwd/FILE" 2>/dev/null)" == "hello" ]]; }
