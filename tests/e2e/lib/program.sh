@@ -1,5 +1,28 @@
-# Sourced by the end-to-end scripts that start and stop the program more
-# than once, after lib/run.sh: start_program starts $program from
+# Sourced by the end-to-end scripts after lib/run.sh.
+#
+# start_terminal starts $program in $work/cwd (its log in $work/app.log,
+# its grid dump in $work/grid.txt), waits for its window ($window), its
+# pane's shell ($shell_pid) and the pane's first frame, and focuses the
+# window. The shell's prompt is blank; it reports its folder first, so the
+# grid's first frame after that output is the sign that it reads keys.
+# field NAME reads a value of the dump: origin X Y, cell W H, grid COLS ROWS,
+# background N.
+field() { sed -n "s/^$1 //p" "$work/grid.txt" 2>/dev/null | head -n 1; }
+start_terminal() {
+  export TESSALOO_GRID_DUMP="$work/grid.txt"
+  (cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+  [[ -n "$window" ]] || fail "the main window did not appear"
+  wait_for 20 find_shell || fail "no shell runs under the program"
+  has_grid() { [[ -n "$(field grid)" ]]; }
+  wait_for 20 has_grid || fail "no frame of the pane was drawn"
+  sleep 1
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# For the scripts that start and stop the program more than once:
+# start_program starts $program from
 # $work/elsewhere with its log in $work/app.log and waits for its window
 # ($window); stop_program closes it with Alt+F4 and fails unless it ends
 # with status 0.
@@ -14,9 +37,25 @@ start_program() {
 }
 
 stop_program() {
+  # Alt+F4 while a typed command is still ending rightly asks first: wait
+  # until no pane's shell runs anything.
+  shells_idle() {
+    local keeper shell
+    for keeper in $(pgrep -P "$app_pid"); do
+      for shell in $(pgrep -P "$keeper"); do
+        pgrep -P "$shell" >/dev/null && return 1
+      done
+    done
+    return 0
+  }
+  wait_for shells_idle || fail "a pane's shell still runs a command"
   xdotool key --window "$window" alt+F4 2>/dev/null
   gone() { ! kill -0 "$app_pid" 2>/dev/null; }
-  wait_for 20 gone || fail "the program did not answer the close request within 20 s"
+  if ! wait_for 20 gone; then
+    # A question the program asked instead of closing shows as a window of its own.
+    fail "the program did not answer the close request within 20 s; windows shown:" \
+      "$(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' ';')"
+  fi
   wait "$app_pid"
   local status=$?
   app_pid=""
