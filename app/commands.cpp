@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/agentpanes.h"
 #include "app/app.h"
 #include "app/manager.h"
 #include "app/paneedit.h"
@@ -94,6 +95,13 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                    },
                    [&](const command::OpenPromptEditor&) { open_prompt_editor(app); },
                    [&](const command::SavePromptFile& c) { save_prompt_file(app, c.name, c.text); },
+                   [&](const command::StartAgent& c) {
+                       start_agent(app, c.flags, c.pane, c.agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode);
+                   },
+                   [&](const command::OpenWorkerPane& c) { (void)open_worker_pane(app, c.kind); },
+                   [&](const command::ReloadRoles&) { reload_project_roles(app); },
+                   [&](const command::DeleteRole& c) { delete_project_role(app, c.name); },
+                   [&](const command::ApproveRole& c) { approve_project_role(app, c.name); },
                },
                command);
     app.needs_frame = true;

@@ -68,6 +68,23 @@ struct SavePromptFile {
     std::string name;
     std::string text;
 };
+// Coding agents in panes.
+struct StartAgent {
+    std::uint64_t flags = 0;  // 0 installs; else opens, in `pane` with start_in_pane set
+    std::size_t pane = 0;
+    std::uint8_t agent = 0;   // 0 Claude Code, 1 Codex
+};
+struct OpenWorkerPane {
+    std::string kind;  // "shell", "agent" or a role name
+};
+// The project's roles.
+struct ReloadRoles {};
+struct DeleteRole {
+    std::string name;
+};
+struct ApproveRole {
+    std::string name;
+};
 }  // namespace command
 
 using AppCommand =
@@ -77,7 +94,8 @@ using AppCommand =
                  command::RenameProject, command::SaveWorkspace, command::FoldPulse, command::Repaint,
                  command::ToggleWorkspaceNote, command::SendToManager, command::StopManager,
                  command::NewManagerChat, command::ChooseManagerAgent, command::ToggleManagerChat,
-                 command::OpenPromptEditor, command::SavePromptFile>;
+                 command::OpenPromptEditor, command::SavePromptFile, command::StartAgent, command::OpenWorkerPane,
+                 command::ReloadRoles, command::DeleteRole, command::ApproveRole>;
 
 // Applies one command on the UI thread, then asks for a full repaint. A
 // command naming a pane or space that is gone does nothing else.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/actions.h"
+#include "app/agentpanes.h"
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/pickers.h"
@@ -241,16 +242,11 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                     show_toast(app, "The link did not open", opened.error(), 4);
             },
             [&](const act::OpenAgent& o) {
-                // Without a place: the agent is installed in a terminal that
-                // shows the progress; with one, a terminal runs it there.
-                PaneSpec spec;
-                if (app.project.open) spec.folder = app.project.open->folder;
-                if (!o.has_target)
-                    spec.startup_command = o.agent == 1 ? "npm install -g @openai/codex"
-                                                        : "npm install -g @anthropic-ai/claude-code";
-                else
-                    spec.startup_command = o.agent == 1 ? "codex" : "claude";
-                if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) show_toast(app, *problem, "", 4);
+                // Without a place: the install, in a terminal that shows its
+                // progress; with one, the agent at that terminal's prompt.
+                const auto kind = o.agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
+                if (!o.has_target) return start_agent(app, 0, 0, kind);
+                if (auto index = pane_index(app, o.target)) start_agent(app, start_in_pane, *index, kind);
             },
             // Raised only by views that come later (the Manager, the
             // environment, the API key, the set-up questions, Zen mode and the

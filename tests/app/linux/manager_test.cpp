@@ -20,97 +20,15 @@
 #include "core/path.h"
 #include "plat/paths.h"
 #include "space/agents/mcp.h"
-#include "tests/plat/env_fixture.h"
+#include "tests/app/linux/agent_window.h"
 
 namespace fs = std::filesystem;
 using agents::AgentKind;
 
-namespace {
-
-const fs::path kFakes = fs::path(TESSALOO_SOURCE_DIR) / "tests/space/agents/linux/fakes";
-
-struct ManagerWindow {
-    fs::path root;
-    ScopedEnv env;
-    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
-    std::unique_ptr<app::AppHost> host;
-
-    // `tools` are the stand-ins on the PATH ("claude", "codex").
-    explicit ManagerWindow(const std::string& name, std::initializer_list<const char*> tools) {
-        root = fs::temp_directory_path() / ("tessaloo-manager-" + name);
-        fs::remove_all(root);
-        fs::create_directories(root / "bin");
-        fs::create_directories(root / "log");
-        fs::create_directories(root / "home");
-        fs::create_directories(project() / ".tessaloo");
-        for (const char* tool : tools) fs::copy_file(kFakes / tool, root / "bin" / tool);
-        env.set("PATH", core::path_to_utf8(root / "bin") + ":/usr/bin:/bin");
-        env.set("HOME", core::path_to_utf8(root / "home"));
-        env.set("TESSALOO_DIR", core::path_to_utf8(settings()));
-        env.set("FAKE_AGENT_LOG", core::path_to_utf8(root / "log"));
-        app::AppChannel channel = app::make_app_channel(flag, [] {});
-        app::App state;
-        state.wake = channel.wake;
-        state.derived.shell = "/bin/sh";
-        state.project.settings_dir = core::path_to_utf8(settings());
-        state.needs_frame = false;
-        host = std::make_unique<app::AppHost>(
-            app::AppHost{std::move(state), std::move(channel.events), std::chrono::steady_clock::now(), false});
-        app::start_tool_server(app());
-        app::open_project_folder(app(), app().project, core::path_to_utf8(project()));
-    }
-    ~ManagerWindow() {
-        app::close_project(app(), app().project);
-        app::close_all_panes(app());
-        host.reset();
-        fs::remove_all(root);
-    }
-    app::App& app() { return host->app; }
-    fs::path project() const { return root / "shop"; }
-    fs::path settings() const { return root / "settings"; }
-    agents::ManagerChat& chat() { return *app::current_manager_chat(app()); }
-
-    bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            app::drain_app_events(*host);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
-    // The saved start of each run of a stand-in ("claude" or "codex").
-    std::vector<core::Json> runs(const std::string& tool) {
-        std::vector<core::Json> found;
-        for (const auto& entry : fs::directory_iterator(root / "log")) {
-            const std::string file = entry.path().filename().string();
-            if (!file.starts_with(tool + "-") || !file.ends_with(".args")) continue;
-            auto text = core::read_file(core::path_to_utf8(entry.path()));
-            if (auto json = text ? core::json_parse(*text) : std::nullopt) found.push_back(*json);
-        }
-        return found;
-    }
-    std::vector<std::string> toast_titles() const {
-        std::vector<std::string> titles;
-        for (const auto& toast : host->app.project.toasts) titles.push_back(toast.title);
-        return titles;
-    }
-};
-
-std::vector<std::string> texts(const core::Json* array) {
-    std::vector<std::string> out;
-    if (!array) return out;
-    if (!array->as_array()) return out;
-    for (const core::Json& item : *array->as_array()) out.push_back(item.as_string() ? *item.as_string() : "?");
-    return out;
-}
-
-bool has_python() { return fs::exists("/usr/bin/python3"); }
-
-}  // namespace
 
 TEST(ManagerChat, the_first_message_writes_manager_md_and_starts_claude_code_with_its_run) {
     if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
-    ManagerWindow w("claude", {"claude"});
+    AgentWindow w("claude", {"claude"});
     const fs::path manager_md = w.project() / ".tessaloo" / "manager.md";
     ASSERT_FALSE(fs::exists(manager_md));
 
@@ -174,7 +92,7 @@ TEST(ManagerChat, the_first_message_writes_manager_md_and_starts_claude_code_wit
 
 TEST(ManagerChat, codex_takes_over_when_the_sessions_choice_is_missing_and_keeps_a_broken_prompt_file) {
     if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
-    ManagerWindow w("codex", {"codex"});
+    AgentWindow w("codex", {"codex"});
     w.app().project.open->sessions[0].manager.agent = "claude";
     // A manager.md that cannot be read as a file: the built-in prompt is used and it is left alone.
     fs::create_directories(w.project() / ".tessaloo" / "manager.md");
@@ -216,7 +134,7 @@ TEST(ManagerChat, problems_before_a_start_end_as_toasts_and_keep_the_chat_empty)
         {"", false, {"claude"}, "The manager can't start", "tessaloo's tool relay is not running."},
     };
     for (const Case& c : cases) {
-        ManagerWindow w("problem", c.tools);
+        AgentWindow w("problem", c.tools);
         if (!c.relay) w.app().tool_server.reset();
         w.app().project.open->sessions[0].manager.agent = c.session_agent;
         app::send_to_manager(w.app(), "hi");
@@ -227,14 +145,14 @@ TEST(ManagerChat, problems_before_a_start_end_as_toasts_and_keep_the_chat_empty)
         EXPECT_TRUE(w.chat().session->conversation.messages.empty()) << c.title;
         EXPECT_FALSE(fs::exists(w.settings() / "manager")) << "no run folder is left: " << c.title;
     }
-    ManagerWindow w("blank", {"claude"});
+    AgentWindow w("blank", {"claude"});
     app::send_to_manager(w.app(), " \n ");
     EXPECT_FALSE(w.chat().set_up) << "a blank message does nothing";
 }
 
 TEST(ManagerChat, its_list_workers_call_through_the_mcp_mode_returns_the_sessions_panes) {
     if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
-    ManagerWindow w("mcp", {"claude"});
+    AgentWindow w("mcp", {"claude"});
     app::PaneSpec spec;
     spec.folder = core::path_to_utf8(w.project());
     ASSERT_EQ(app::spawn_terminal_pane(w.app(), spec, {}, true), std::nullopt);
@@ -276,7 +194,7 @@ TEST(ManagerChat, its_list_workers_call_through_the_mcp_mode_returns_the_session
 }
 
 TEST(ManagerChat, the_prompt_editor_saves_only_its_four_files) {
-    ManagerWindow w("prompts", {"codex"});
+    AgentWindow w("prompts", {"codex"});
     app::open_prompt_editor(w.app());
     ASSERT_TRUE(w.app().prompt_editor);
     const auto& tabs = w.app().prompt_editor->tabs;
