@@ -151,3 +151,31 @@ TEST(WorkerPanes, an_approved_role_starts_claude_code_with_its_files_and_limits)
     app::reload_project_roles(w.app());
     EXPECT_EQ(app::open_worker_pane(w.app(), "review"), "role review: Needs approval (see list_roles)");
 }
+
+TEST(AgentStart, a_missing_tool_is_installed_in_a_pane_and_found_once_it_is_there) {
+    if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
+    AgentWindow w("install", {});
+    // Stand-ins for Node.js and npm: the install puts the Codex stand-in beside them.
+    auto script = [&](const char* name, const std::string& text) {
+        const fs::path path = w.root / "bin" / name;
+        ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(path), text));
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    script("node", "#!/bin/sh\necho v20.1.0\n");
+    script("npm", "#!/bin/sh\necho \"$@\" > \"$FAKE_AGENT_LOG/npm.args\"\ncp '" + (kFakes / "codex").string() + "' '" +
+                      (w.root / "bin" / "codex").string() + "'\n");
+    app::start_agent(w.app(), 0, 0, AgentKind::Codex);
+    ASSERT_EQ(w.app().panes.size(), 1u);
+    ASSERT_TRUE(w.app().tool_wait_since);
+    EXPECT_NE(config_text(w).find("agent = \"codex\""), std::string::npos);
+    ASSERT_TRUE(w.pump_until([&] { return w.screen(0).find("Codex is installed.") != std::string::npos; })) << w.screen(0);
+    EXPECT_EQ(core::read_file(core::path_to_utf8(w.root / "log" / "npm.args")).value_or(""), "install -g @openai/codex\n");
+
+    // The search goes on every few seconds while the install is awaited.
+    const auto now = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app::next_tool_search(w.app(), now));
+    app::relocate_while_installing(w.app(), now + std::chrono::seconds(4));
+    EXPECT_TRUE(w.app().work.tools.located[1]);
+    EXPECT_FALSE(w.app().tool_wait_since) << "found: the wait is over";
+    EXPECT_FALSE(app::next_tool_search(w.app(), now));
+}
