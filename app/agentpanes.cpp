@@ -195,4 +195,11 @@ void delete_project_role(App& app, std::string_view name) {
     app.project.needs_redraw = true;
 }
 
+void save_project_role(App& app, const agents::RoleForm& form) {
+    if (!app.project.open) return;
+    if (auto notice = agents::save_role(app.roles, form))
+        app.project.toasts.push_back({std::move(notice->title), std::move(notice->text), static_cast<int>(notice->kind)});
+    app.project.needs_redraw = true;
+}
+
 }  // namespace app

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "space/agents/commandline.h"
+#include "space/agents/projectroles.h"
 
 namespace app {
 
@@ -36,5 +37,7 @@ std::optional<std::string> open_worker_pane(App& app, std::string_view kind);
 void reload_project_roles(App& app);
 void approve_project_role(App& app, std::string_view name);
 void delete_project_role(App& app, std::string_view name);
+// Writes the role's file from the editor's form; the toast says how it went.
+void save_project_role(App& app, const agents::RoleForm& form);
 
 }  // namespace app

@@ -102,6 +102,7 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                    [&](const command::ReloadRoles&) { reload_project_roles(app); },
                    [&](const command::DeleteRole& c) { delete_project_role(app, c.name); },
                    [&](const command::ApproveRole& c) { approve_project_role(app, c.name); },
+                   [&](const command::SaveRole& c) { save_project_role(app, c.form); },
                },
                command);
     app.needs_frame = true;

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "space/agents/projectroles.h"
+
 namespace app {
 
 struct App;
@@ -85,6 +87,10 @@ struct DeleteRole {
 struct ApproveRole {
     std::string name;
 };
+// The roles editor's form, written as the role's file.
+struct SaveRole {
+    agents::RoleForm form;
+};
 }  // namespace command
 
 using AppCommand =
@@ -95,7 +101,7 @@ using AppCommand =
                  command::ToggleWorkspaceNote, command::SendToManager, command::StopManager,
                  command::NewManagerChat, command::ChooseManagerAgent, command::ToggleManagerChat,
                  command::OpenPromptEditor, command::SavePromptFile, command::StartAgent, command::OpenWorkerPane,
-                 command::ReloadRoles, command::DeleteRole, command::ApproveRole>;
+                 command::ReloadRoles, command::DeleteRole, command::ApproveRole, command::SaveRole>;
 
 // Applies one command on the UI thread, then asks for a full repaint. A
 // command naming a pane or space that is gone does nothing else.
