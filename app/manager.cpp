@@ -170,6 +170,11 @@ agents::ManagerChat* current_manager_chat(App& app) {
     return index < app.manager_chats.size() ? &app.manager_chats[index] : nullptr;
 }
 
+std::optional<AgentKind> manager_agent(const App& app) {
+    if (!app.project.open) return std::nullopt;
+    return wanted_agent(app, app.project.open->active_session);
+}
+
 void send_to_manager(App& app, std::string_view text) {
     const std::string message(agents::trim_white_space(text));
     agents::ManagerChat* chat = current_manager_chat(app);

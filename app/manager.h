@@ -33,6 +33,11 @@ std::optional<std::chrono::steady_clock::time_point> next_tool_search(const App&
 // none without an open project.
 agents::ManagerChat* current_manager_chat(App& app);
 
+// The agent the shown session's Manager runs or would run: its own choice
+// when that tool is located, else the default, else whichever is located;
+// none without a project or a located tool.
+std::optional<agents::AgentKind> manager_agent(const App& app);
+
 // A message typed into the chat of the shown session. Problems end as toasts.
 void send_to_manager(App& app, std::string_view text);
 // Stops the Manager of the session at that index: a turn in progress ends

@@ -33,7 +33,9 @@ struct PaneSpec {
     std::optional<std::string> accent;
 };
 
-// Which view a pane belongs to: the project's (no space) or a space's.
+// Which view a pane belongs to: the project's shown session (no space),
+// whose canvas the worker panes join, or a space's. The two kinds never
+// share ids: a session is never told apart by a number that a space could hold.
 struct PaneGroup {
     std::optional<std::uint64_t> space;
     friend bool operator==(const PaneGroup&, const PaneGroup&) = default;

@@ -19,6 +19,7 @@
 #include "core/json.h"
 #include "core/path.h"
 #include "plat/paths.h"
+#include "space/agents/managerrun.h"
 #include "space/agents/mcp.h"
 #include "tests/app/linux/agent_window.h"
 
@@ -221,4 +222,36 @@ TEST(ManagerChat, the_prompt_editor_saves_only_its_four_files) {
     ASSERT_EQ(w.app().project.toasts.size(), 2u);
     EXPECT_EQ(w.app().project.toasts[1].title, "CLAUDE.md was not saved");
     EXPECT_EQ(w.app().project.toasts[1].level, 4);
+}
+
+TEST(ManagerChat, another_agent_answers_the_next_message_in_a_new_conversation) {
+    if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
+    AgentWindow w("switch", {"claude", "codex"});
+    app::send_to_manager(w.app(), "hello");
+    ASSERT_TRUE(w.pump_until([&] { return w.chat().set_up && !w.chat().turn(); }));
+    ASSERT_EQ(w.chat().session->conversation.session_id, "sess-1");
+    const fs::path first_run = agents::manager_run_folder(core::path_to_utf8(w.settings()), plat::own_process_id(), *w.chat().run);
+    ASSERT_TRUE(fs::exists(first_run));
+
+    app::choose_manager_agent(w.app(), AgentKind::Codex);
+    EXPECT_EQ(w.app().project.open->sessions[0].manager.agent, "codex");
+    EXPECT_TRUE(w.app().project.save_deadline);
+    ASSERT_EQ(w.app().project.toasts.size(), 1u);
+    EXPECT_EQ(w.app().project.toasts[0].title, "Manager agent changed");
+    EXPECT_EQ(w.app().project.toasts[0].detail, "Codex answers your next message, in a new conversation.");
+    EXPECT_EQ(app::manager_agent(w.app()), AgentKind::Codex);
+
+    app::send_to_manager(w.app(), "and now");
+    EXPECT_EQ(w.chat().agent, AgentKind::Codex);
+    EXPECT_FALSE(fs::exists(first_run)) << "a restart ends the run before it";
+    ASSERT_TRUE(w.pump_until([&] { return w.runs("codex").size() == 1 && !w.chat().turn(); }));
+    const std::vector<std::string> args = texts(w.runs("codex")[0].get("args"));
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_NE(args[1], "resume") << "Claude Code's session is not Codex's to resume";
+
+    app::new_manager_chat(w.app());
+    EXPECT_TRUE(w.chat().session->conversation.messages.empty());
+    EXPECT_FALSE(w.chat().set_up);
+    EXPECT_EQ(w.chat().activity.back(), "New manager chat");
+    EXPECT_FALSE(fs::exists(w.settings() / "manager" / fs::path(first_run).filename()));
 }
