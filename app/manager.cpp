@@ -270,7 +270,14 @@ void open_prompt_editor(App& app) {
 void save_prompt_file(App& app, std::string_view name, std::string_view content) {
     if (!app.project.open || !agents::is_prompt_file(name)) return;
     const std::string title(name);
-    if (auto written = core::write_file_atomic(in_project(app, name), content); !written) {
+    const std::string path = in_project(app, name);
+    // The editor showed its default in place of a file it could not read:
+    // that file is not written over unseen.
+    if (auto old = core::read_file(path); !old && !old.error().missing) {
+        toast(app, title + " was not saved", "It cannot be read (" + old.error().message + "), so it is left as it is.", 4);
+        return;
+    }
+    if (auto written = core::write_file_atomic(path, content); !written) {
         toast(app, title + " was not saved", written.error(), 4);
         return;
     }

@@ -222,6 +222,16 @@ TEST(ManagerChat, the_prompt_editor_saves_only_its_four_files) {
     ASSERT_EQ(w.app().project.toasts.size(), 2u);
     EXPECT_EQ(w.app().project.toasts[1].title, "CLAUDE.md was not saved");
     EXPECT_EQ(w.app().project.toasts[1].level, 4);
+    EXPECT_TRUE(fs::is_directory(w.project() / "CLAUDE.md"));
+
+    // A file that cannot be read (here a link to itself) is not written
+    // over with what the editor showed in its place.
+    const fs::path index = w.project() / "index.md";
+    fs::create_symlink("index.md", index);
+    app::save_prompt_file(w.app(), "index.md", "");
+    ASSERT_EQ(w.app().project.toasts.size(), 3u);
+    EXPECT_EQ(w.app().project.toasts[2].title, "index.md was not saved");
+    EXPECT_TRUE(fs::is_symlink(index));
 }
 
 TEST(ManagerChat, another_agent_answers_the_next_message_in_a_new_conversation) {
