@@ -175,6 +175,13 @@ std::optional<AgentKind> manager_agent(const App& app) {
     return wanted_agent(app, app.project.open->active_session);
 }
 
+std::optional<AgentKind> manager_chosen_agent(const App& app) {
+    if (!app.project.open) return std::nullopt;
+    const AgentKind named = session_choice(app, app.project.open->active_session);
+    if (named != AgentKind::None) return named;
+    return manager_agent(app);
+}
+
 void send_to_manager(App& app, std::string_view text) {
     const std::string message(agents::trim_white_space(text));
     agents::ManagerChat* chat = current_manager_chat(app);

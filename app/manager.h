@@ -37,6 +37,9 @@ agents::ManagerChat* current_manager_chat(App& app);
 // when that tool is located, else the default, else whichever is located;
 // none without a project or a located tool.
 std::optional<agents::AgentKind> manager_agent(const App& app);
+// The agent the chat panel names: the session's own choice, installed or
+// not (it may be installing), else the one manager_agent gives.
+std::optional<agents::AgentKind> manager_chosen_agent(const App& app);
 
 // A message typed into the chat of the shown session. Problems end as toasts.
 void send_to_manager(App& app, std::string_view text);

@@ -138,6 +138,7 @@ TEST(ManagerChat, problems_before_a_start_end_as_toasts_and_keep_the_chat_empty)
         AgentWindow w("problem", c.tools);
         if (!c.relay) w.app().tool_server.reset();
         w.app().project.open->sessions[0].manager.agent = c.session_agent;
+        EXPECT_EQ(app::manager_chosen_agent(w.app()).has_value(), !c.session_agent.empty() || c.tools.size() > 0);
         app::send_to_manager(w.app(), "hi");
         ASSERT_EQ(w.app().project.toasts.size(), 1u) << c.title;
         EXPECT_EQ(w.app().project.toasts[0].title, c.title);
@@ -250,6 +251,7 @@ TEST(ManagerChat, another_agent_answers_the_next_message_in_a_new_conversation) 
     EXPECT_EQ(w.app().project.toasts[0].title, "Manager agent changed");
     EXPECT_EQ(w.app().project.toasts[0].detail, "Codex answers your next message, in a new conversation.");
     EXPECT_EQ(app::manager_agent(w.app()), AgentKind::Codex);
+    EXPECT_EQ(app::manager_chosen_agent(w.app()), AgentKind::Codex);
 
     app::send_to_manager(w.app(), "and now");
     EXPECT_EQ(w.chat().agent, AgentKind::Codex);
