@@ -1,6 +1,7 @@
 #include "app/agentpanes.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/app.h"
 #include "app/manager.h"

@@ -21,6 +21,7 @@
 #include "plat/paths.h"
 #include "space/agents/managerrun.h"
 #include "space/agents/mcp.h"
+#include "term/relay.h"
 #include "tests/app/linux/agent_window.h"
 
 namespace fs = std::filesystem;
@@ -166,33 +167,50 @@ TEST(ManagerChat, its_list_workers_call_through_the_mcp_mode_returns_the_session
     const core::Json& server = *mcp.get("mcpServers")->get("tessaloo");
     EXPECT_EQ(texts(server.get("args")), (std::vector<std::string>{"mcp"}));
 
-    // The bridge the tool would start, with the environment it was given.
-    std::string input =
-        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"list_workers\",\"arguments\":{}}}\n";
-    std::string output;
-    std::atomic<bool> finished{false};
-    agents::McpStreams io;
-    io.env = [&](std::string_view name) -> std::optional<std::string> {
-        if (const core::Json* value = server.get("env")->get(name); value && value->as_string()) return *value->as_string();
-        return std::nullopt;
+    // The bridge the tool would start, with the environment it was given
+    // (the token swapped for another when `token` is set).
+    auto bridge = [&](std::string input, std::optional<std::string> token) {
+        std::string output;
+        std::atomic<bool> finished{false};
+        agents::McpStreams io;
+        io.env = [&](std::string_view name) -> std::optional<std::string> {
+            if (token && name == "TESSALOO_TOKEN") return token;
+            if (const core::Json* value = server.get("env")->get(name); value && value->as_string()) return *value->as_string();
+            return std::nullopt;
+        };
+        io.read = [&](char* buffer, std::size_t size) {
+            const std::size_t n = std::min(size, input.size());
+            input.copy(buffer, n);
+            input.erase(0, n);
+            return n;
+        };
+        io.write = [&](std::string_view bytes) { output += bytes; };
+        std::thread thread([&] {
+            agents::mcp_command(io, "test");
+            finished = true;
+        });
+        const bool answered = w.pump_until([&] { return finished.load(); });
+        thread.join();
+        EXPECT_TRUE(answered);
+        return output;
     };
-    io.read = [&](char* buffer, std::size_t size) {
-        const std::size_t n = std::min(size, input.size());
-        input.copy(buffer, n);
-        input.erase(0, n);
-        return n;
-    };
-    io.write = [&](std::string_view bytes) { output += bytes; };
-    std::thread bridge([&] {
-        agents::mcp_command(io, "test");
-        finished = true;
-    });
-    const bool answered = w.pump_until([&] { return finished.load(); });
-    bridge.join();
-    ASSERT_TRUE(answered);
+    const std::string list = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/list\"}\n";
+    const std::string call =
+        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"list_workers\",\"arguments\":{}}}\n";
+    std::string output = bridge(list + call, std::nullopt);
+    EXPECT_NE(output.find("\"name\":\"list_roles\""), std::string::npos) << output;
     EXPECT_NE(output.find("\\\"kind\\\":\\\"shell\\\""), std::string::npos) << output;
     EXPECT_NE(output.find(core::path_to_utf8(w.project())), std::string::npos) << output;
-    EXPECT_EQ(output.find("isError\":true"), std::string::npos) << output;
+    EXPECT_EQ(output.find("\"isError\":true"), std::string::npos) << output;
+
+    // Another token, or the run's own once the run has stopped, gets nothing.
+    output = bridge(call, term::make_relay_token());
+    EXPECT_NE(output.find("\"isError\":true"), std::string::npos) << output;
+    EXPECT_EQ(output.find(core::path_to_utf8(w.project())), std::string::npos) << output;
+    app::stop_manager(w.app(), 0);
+    output = bridge(call, std::nullopt);
+    EXPECT_NE(output.find("\"isError\":true"), std::string::npos) << output;
+    EXPECT_EQ(output.find(core::path_to_utf8(w.project())), std::string::npos) << output;
 }
 
 TEST(ManagerChat, the_prompt_editor_saves_only_its_four_files) {
