@@ -438,6 +438,12 @@ JsonList<T>::JsonList(const JsonList& other) {
 template class JsonList<Json>;
 template class JsonList<JsonMember>;
 
+// Out of line: inlined into callers, GCC takes the tag of a value inside a
+// std::optional for a read of uninitialised memory.
+Json::~Json() {
+    if (tag_ >= Tag::Number) release();
+}
+
 void Json::release() noexcept {
     switch (tag_) {
     case Tag::Number:

@@ -201,14 +201,15 @@ public:
     // A value inside more containers than this is not read.
     static constexpr int kMaxDepth = 256;
 
-    Json() noexcept : tag_(Tag::Null) {}  // Null
+    Json() noexcept : raw_{}, tag_(Tag::Null) {}  // Null
     Json(const Json& other);
-    Json(Json&& other) noexcept { take(other); }
+    Json(Json&& other) noexcept : tag_(other.tag_) {
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+        other.tag_ = Tag::Null;
+    }
     Json& operator=(const Json& other);
     Json& operator=(Json&& other) noexcept;
-    ~Json() {
-        if (tag_ >= Tag::Number) release();
-    }
+    ~Json();
 
     static Json null();
     static Json boolean(bool flag);
@@ -275,7 +276,8 @@ private:
     // This holds nothing; other is left null. Payloads hold no pointer to
     // themselves, so moving one is copying its bytes.
     void take(Json& other) noexcept {
-        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Json));
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+        tag_ = other.tag_;
         other.tag_ = Tag::Null;
     }
     void release() noexcept;
