@@ -63,7 +63,7 @@ std::optional<core::Json> pane_note_json(const NoteText& note) {
 }
 
 NoteText pane_note_from_json(const core::Json& value) {
-    if (const std::string* text = value.as_string()) return note_from_saved(*text, {}, 0, 0);
+    if (const core::JsonText* text = value.as_string()) return note_from_saved(*text, {}, 0, 0);
     if (!value.is_object()) return {};
     const core::Json* text = value.get("text");
     if (!text || !text->as_string()) return {};

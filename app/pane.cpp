@@ -122,10 +122,10 @@ std::optional<HookEvent> read_hook_event(const term::HookMessage& message) {
     if (error != std::errc{} || end != message.pane.data() + message.pane.size()) return std::nullopt;
     std::optional<core::Json> body = core::json_parse(message.json);
     if (!body) return std::nullopt;
-    const std::string* name = json_member(*body, "hook_event_name").as_string();
+    const core::JsonText* name = json_member(*body, "hook_event_name").as_string();
     if (!name) return std::nullopt;
     HookEvent event{pane, *name, std::nullopt};
-    if (const std::string* session = json_member(*body, "session_id").as_string(); session && !session->empty())
+    if (const core::JsonText* session = json_member(*body, "session_id").as_string(); session && !session->empty())
         event.session = *session;
     return event;
 }

@@ -78,7 +78,7 @@ core::CanvasNode saved_pane(const Pane& pane, const core::CanvasNode& card) {
     if (folder && !core::trim_white_space(*folder).empty()) node.dir = folder;
     // The card's own keys carry the pane's note, so that it comes back with
     // the pane; readers that do not know the key keep it.
-    std::erase_if(node.extra, [](const core::JsonMember& member) { return member.key == pane_note_key; });
+    core::erase_if(node.extra, [](const core::JsonMember& member) { return member.key == pane_note_key; });
     if (auto note = pane_note_json(pane.note)) node.extra.push_back({std::string(pane_note_key), std::move(*note)});
     return node;
 }

@@ -157,9 +157,9 @@ RecentRead read_recent_file(std::string_view file_path) {
     // The file is newest first: adding from the oldest keeps that order and
     // the add rules (one entry per folder, newest kept).
     for (auto item = entries->rbegin(); item != entries->rend(); ++item) {
-        const std::string* path = json_member(*item, "path").as_string();
+        const core::JsonText* path = json_member(*item, "path").as_string();
         if (!path || path->empty()) continue;
-        const std::string* name = json_member(*item, "name").as_string();
+        const core::JsonText* name = json_member(*item, "name").as_string();
         add_recent(result.list, broken_bytes_back(*path), name ? broken_bytes_back(*name) : std::string{},
                    unsigned_value(json_member(*item, "opened")));
     }

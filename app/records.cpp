@@ -35,8 +35,8 @@ const core::Json& json_member(const core::Json& value, std::string_view key) {
 std::optional<std::pair<std::string, std::string>> string_pair(const core::Json& value) {
     const core::JsonArray* items = value.as_array();
     if (!items || items->size() < 2) return std::nullopt;
-    const std::string* a = (*items)[0].as_string();
-    const std::string* b = (*items)[1].as_string();
+    const core::JsonText* a = (*items)[0].as_string();
+    const core::JsonText* b = (*items)[1].as_string();
     if (!a || !b) return std::nullopt;
     return std::pair{*a, *b};
 }
@@ -68,7 +68,7 @@ std::vector<std::string> json_texts(std::span<const core::Json> first, const cor
     std::vector<std::string> texts;
     auto take = [&](std::span<const core::Json> values) {
         for (const core::Json& value : values) {
-            const std::string* text = value.as_string();
+            const core::JsonText* text = value.as_string();
             if (!text) continue;
             std::string_view trimmed = core::trim_white_space(*text);
             if (!trimmed.empty()) texts.emplace_back(trimmed);

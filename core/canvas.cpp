@@ -16,7 +16,7 @@ bool read_bool(const Json& object, std::string_view key) {
     return flag.value_or(false);
 }
 
-const std::string* read_string(const Json& object, std::string_view key) {
+const JsonText* read_string(const Json& object, std::string_view key) {
     const Json* v = object.get(key);
     return v ? v->as_string() : nullptr;
 }
@@ -118,15 +118,15 @@ std::optional<CanvasNode> node_from_json(const Json& value) {
 
     CanvasNode node;
     node.x = *x, node.y = *y, node.w = *w, node.h = *h;
-    if (const std::string* dir = read_string(value, "dir"); dir && !trim_white_space(*dir).empty()) node.dir = *dir;
+    if (const JsonText* dir = read_string(value, "dir"); dir && !trim_white_space(*dir).empty()) node.dir = *dir;
     if (auto n = layout_float(value.get("n")); n && *n >= 1.0f && *n <= static_cast<float>(CanvasNode::max_number)) {
         node.n = static_cast<std::uint64_t>(*n);
     }
-    if (const std::string* name = read_string(value, "name")) {
+    if (const JsonText* name = read_string(value, "name")) {
         std::string cleaned = clean_name(*name);
         if (!cleaned.empty()) node.name = std::move(cleaned);
     }
-    if (const std::string* role = read_string(value, "role")) {
+    if (const JsonText* role = read_string(value, "role")) {
         std::string_view trimmed = trim_white_space(*role);
         if (!trimmed.empty()) node.role = std::string(trimmed);
     }
@@ -194,7 +194,7 @@ WorkspaceSession session_from_json(const Json& value, bool keep_session_extra) {
         m.h = in_range_or(layout_float(manager->get("h")), ManagerWindow::min_height, ManagerWindow::max_size, defaults.h);
         m.collapsed = read_bool(*manager, "collapsed");
         m.session = read_bool(*manager, "session");
-        if (const std::string* agent = read_string(*manager, "agent")) {
+        if (const JsonText* agent = read_string(*manager, "agent")) {
             std::string lowered = ascii_lower(trim_white_space(*agent));
             if (lowered == "codex" || lowered == "claude") m.agent = lowered;
         }

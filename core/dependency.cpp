@@ -82,7 +82,7 @@ void map_dependencies(const JsonObject& entries, std::string_view manifest_name,
     bool runtime_entries = manifest_name != "package.json";
     for (const JsonMember& m : entries) {
         if (runtime_entries && (m.key == "php" || m.key.starts_with("ext-"))) continue;
-        const std::string* version = m.value.as_string();
+        const JsonText* version = m.value.as_string();
         out.push_back(make_dependency(m.key, version ? std::string_view(*version) : std::string_view(), dev));
     }
 }

@@ -2,117 +2,474 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ostream>
+#include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 namespace core {
 
-// ---- values -----------------------------------------------------------------
+// ---- the arena of a parsed document -------------------------------------------
 
-void Json::set_number_text(std::string_view text) {
-    static_assert(sizeof(std::string) <= kInlineNumber && sizeof(JsonArray) <= kInlineNumber &&
-                  sizeof(JsonObject) <= kInlineNumber && kInlineNumber < 256);
-    // kind() reads the first six tags as kinds.
-    static_assert(static_cast<int>(Tag::Object) == static_cast<int>(JsonKind::Object) &&
-                  static_cast<int>(Tag::Number) == static_cast<int>(JsonKind::Number));
-    if (text.size() <= kInlineNumber) {
-        std::memcpy(raw_, text.data(), text.size());
-        inline_size() = static_cast<std::uint8_t>(text.size());
-        tag_ = Tag::Number;
-    } else {
-        new (raw_) std::string(text);
-        tag_ = Tag::LongNumber;
-    }
-}
-
-// The moved-from payload is ended by its own destructor, not release(): it
-// holds nothing, and release() would walk it as a tree.
-void Json::take(Json& other) noexcept {
-    switch (other.tag_) {
-    case Tag::String:
-    case Tag::LongNumber:
-        new (raw_) std::string(std::move(other.text()));
-        other.text().~basic_string();
-        break;
-    case Tag::Array:
-        new (raw_) JsonArray(std::move(other.items()));
-        other.items().~JsonArray();
-        break;
-    case Tag::Object:
-        new (raw_) JsonObject(std::move(other.members()));
-        other.members().~JsonObject();
-        break;
-    default: std::memcpy(raw_, other.raw_, sizeof raw_); break;
-    }
-    tag_ = other.tag_;
-    other.tag_ = Tag::Null;
-}
-
-void Json::copy_scalar(const Json& other) {
-    if (other.tag_ == Tag::String || other.tag_ == Tag::LongNumber)
-        new (raw_) std::string(other.text());
-    else
-        std::memcpy(raw_, other.raw_, sizeof raw_);
-    tag_ = other.tag_;
-}
-
-// Copies container by container with a list of the ones still to fill, so a
-// tree of any depth copies without recursion. Lists are reserved at their
-// final size first, which keeps the pointers in `pending` valid.
-void Json::copy_tree(const Json& from, Json& to) {
-    struct Pending {
-        const Json* from;
-        Json* to;
+// Chunks are taken from the heap one after another and handed out by moving
+// a cursor; nothing in them is freed alone. `refs` counts the values outside
+// the arena that share its blocks: the document's root, and copies of or
+// lists taken from its containers.
+struct JsonArena {
+    struct Chunk {
+        Chunk* next;
+        std::size_t size;  // bytes after this header
     };
-    std::vector<Pending> pending;
-    auto start = [&pending](const Json& source, Json& target) {
-        if (source.is_array()) {
-            new (target.raw_) JsonArray();
-            target.tag_ = Json::Tag::Array;
-            target.items().reserve(source.items().size());
-            pending.push_back({&source, &target});
-        } else if (source.is_object()) {
-            new (target.raw_) JsonObject();
-            target.tag_ = Json::Tag::Object;
-            target.members().reserve(source.members().size());
-            pending.push_back({&source, &target});
+    static constexpr std::size_t kChunk = 64 * 1024;
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+    std::atomic<std::size_t> refs{1};
+    Chunk* chunks = nullptr;
+    char* cursor = nullptr;
+    char* end = nullptr;
+
+    static JsonArena* make(std::size_t first_chunk) {
+        auto* arena = new JsonArena();
+        arena->add_chunk(first_chunk);
+        return arena;
+    }
+
+    void* allocate(std::size_t n, std::size_t align) {
+        char* p = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(cursor) + (align - 1)) & ~(align - 1));
+        if (p + n > end) {
+            add_chunk(std::max(n + align, kChunk));
+            p = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(cursor) + (align - 1)) & ~(align - 1));
+        }
+        cursor = p + n;
+        return p;
+    }
+
+    void add_chunk(std::size_t size) {
+        // A block bigger than a chunk gets one of its own, behind the current
+        // one, so the space left in the current one still serves.
+        auto* chunk = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + size));
+        if (!chunk) throw std::bad_alloc();
+        chunk->size = size;
+        chunk->next = chunks;
+        chunks = chunk;
+        cursor = reinterpret_cast<char*>(chunk + 1);
+        end = cursor + size;
+    }
+
+    void acquire() { refs.fetch_add(1, std::memory_order_relaxed); }
+    void release() noexcept {
+        if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
+    }
+    void destroy() noexcept {
+        for (Chunk* chunk = chunks; chunk;) {
+            Chunk* next = chunk->next;
+            std::free(chunk);
+            chunk = next;
+        }
+        delete this;
+    }
+};
+
+// ---- texts ----------------------------------------------------------------------
+
+// A far text keeps its address in the first eight bytes and its size in the
+// next six.
+const char* JsonText::far_data() const {
+    const char* data = nullptr;
+    std::memcpy(&data, bytes_, sizeof data);
+    return data;
+}
+
+std::size_t JsonText::far_size() const {
+    std::uint64_t size = 0;
+    for (int i = 0; i < 6; ++i) size |= std::uint64_t{bytes_[8 + i]} << (8 * i);
+    return static_cast<std::size_t>(size);
+}
+
+void JsonText::set_far(const char* data, std::size_t size, std::uint8_t where) {
+    static_assert(sizeof(const char*) <= 8 && sizeof(JsonText) == kInline + 1);
+    std::memcpy(bytes_, &data, sizeof data);
+    for (int i = 0; i < 6; ++i) bytes_[8 + i] = static_cast<unsigned char>(std::uint64_t{size} >> (8 * i));
+    size_ = where;
+}
+
+void JsonText::free_heap() noexcept { ::operator delete(const_cast<char*>(far_data())); }
+
+JsonText::JsonText(std::string_view text) {
+    if (text.size() <= kInline) {
+        std::memcpy(bytes_, text.data(), text.size());
+        size_ = static_cast<std::uint8_t>(text.size());
+    } else {
+        char* copy = static_cast<char*>(::operator new(text.size()));
+        std::memcpy(copy, text.data(), text.size());
+        set_far(copy, text.size(), kHeap);
+    }
+}
+
+JsonText::JsonText(const JsonText& other) {
+    if (other.size_ <= kInline) {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        size_ = other.size_;
+    } else {
+        new (this) JsonText(other.view());
+    }
+}
+
+JsonText::JsonText(JsonText&& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    size_ = other.size_;
+    other.size_ = 0;
+}
+
+JsonText& JsonText::operator=(const JsonText& other) {
+    if (this != &other) {
+        JsonText copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+JsonText& JsonText::operator=(JsonText&& other) noexcept {
+    if (this != &other) {
+        if (size_ == kHeap) free_heap();
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        size_ = other.size_;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+void PrintTo(const JsonText& text, std::ostream* out) { *out << '"' << text.view() << '"'; }
+
+// ---- lists ----------------------------------------------------------------------
+
+namespace {
+
+// Payloads hold no pointer to themselves, so items move between blocks as bytes.
+template <class T>
+void relocate(T* to, T* from, std::size_t n) {
+    if (n) std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
+}
+
+template <class Block, class T>
+Block* heap_block(std::size_t capacity) {
+    if (capacity > UINT32_MAX) throw std::length_error("JSON list too long");
+    auto* block = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(T)));
+    block->arena = nullptr;
+    block->size = 0;
+    block->capacity = static_cast<std::uint32_t>(capacity);
+    return block;
+}
+
+}  // namespace
+
+template <class T>
+JsonList<T>::JsonList(std::initializer_list<T> items) {
+    reserve(items.size());
+    for (const T& item : items) emplace_back(item);
+}
+
+template <class T>
+JsonList<T>::JsonList(const std::vector<T>& items) {
+    reserve(items.size());
+    for (const T& item : items) emplace_back(item);
+}
+
+template <class T>
+JsonList<T>& JsonList<T>::operator=(const JsonList& other) {
+    if (this != &other) {
+        JsonList copy(other);  // `other` may live inside this list
+        std::swap(block_, copy.block_);
+    }
+    return *this;
+}
+
+template <class T>
+JsonList<T>& JsonList<T>::operator=(JsonList&& other) noexcept {
+    if (this != &other) {
+        JsonList moved(std::move(other));
+        std::swap(block_, moved.block_);
+    }
+    return *this;
+}
+
+template <class T>
+void JsonList<T>::reserve(std::size_t n) {
+    own();
+    if (n <= capacity()) return;
+    std::size_t grown = std::max<std::size_t>({n, capacity() * 2, 4});
+    Block* fresh = heap_block<Block, T>(grown);
+    if (block_) {
+        relocate(reinterpret_cast<T*>(fresh + 1), items(), block_->size);
+        fresh->size = block_->size;
+        ::operator delete(block_);
+    }
+    block_ = fresh;
+}
+
+template <class T>
+void JsonList<T>::pop_back() {
+    own();
+    back().~T();
+    --block_->size;
+}
+
+template <class T>
+void JsonList<T>::clear() {
+    JsonList gone(std::move(*this));
+}
+
+template <class T>
+T* JsonList<T>::erase(const T* first, const T* last) {
+    const T* base = static_cast<const JsonList&>(*this).begin();
+    std::size_t from = static_cast<std::size_t>(first - base);
+    std::size_t count = static_cast<std::size_t>(last - first);
+    own();
+    if (count == 0) return begin() + from;
+    T* at = items() + from;
+    {
+        JsonList gone;  // the erased items end as a list, so a deep one frees without recursion
+        gone.reserve(count);
+        relocate(gone.items(), at, count);
+        gone.block_->size = static_cast<std::uint32_t>(count);
+        relocate(at, at + count, block_->size - from - count);
+        block_->size -= static_cast<std::uint32_t>(count);
+    }
+    return items() + from;
+}
+
+// A shared block's items are copied one level deep: lists below them stay
+// shared with the document, each copy taking a count on its arena.
+template <class T>
+void JsonList<T>::unshare() {
+    Block* old = block_;
+    Block* fresh = heap_block<Block, T>(std::max<std::size_t>(old->size, 4));
+    const T* from = reinterpret_cast<const T*>(old + 1);
+    T* to = reinterpret_cast<T*>(fresh + 1);
+    for (std::uint32_t i = 0; i < old->size; ++i) new (to + i) T(from[i]);
+    fresh->size = old->size;
+    block_ = fresh;
+    old->arena->release();
+}
+
+// ---- values ---------------------------------------------------------------------
+
+// The parts of values and lists that the list code and the reader reach into.
+struct JsonBuilder {
+    // The reader builds values where they will stay; each of these is given
+    // storage that holds no value yet.
+    static void make_text(JsonText* t, std::string_view text, JsonArena& arena) {
+        if (text.size() <= JsonText::kInline) {
+            new (t) JsonText(text);
         } else {
-            target.copy_scalar(source);
+            char* copy = static_cast<char*>(arena.allocate(text.size(), 1));
+            std::memcpy(copy, text.data(), text.size());
+            t->set_far(copy, text.size(), JsonText::kArena);
+        }
+    }
+    static void make_scalar_text(Json* v, JsonKind kind, std::string_view text, JsonArena& arena) {
+        make_text(reinterpret_cast<JsonText*>(v->raw_), text, arena);
+        v->tag_ = static_cast<Json::Tag>(kind);
+    }
+    static void make_bool(Json* v, bool flag) {
+        v->raw_[0] = flag ? 1 : 0;
+        v->tag_ = Json::Tag::Bool;
+    }
+    static void make_null(Json* v) { v->tag_ = Json::Tag::Null; }
+    // A list of `size` items (none yet) in the arena, `capacity` long, as the value `v`.
+    template <class T>
+    static T* make_list(Json* v, std::size_t capacity, JsonArena& arena) {
+        using Block = typename JsonList<T>::Block;
+        JsonList<T>* list = new (v->raw_) JsonList<T>();
+        v->tag_ = std::is_same_v<T, Json> ? Json::Tag::Array : Json::Tag::Object;
+        if (capacity == 0) return nullptr;
+        auto* block = static_cast<Block*>(arena.allocate(sizeof(Block) + capacity * sizeof(T), alignof(Block)));
+        block->arena = &arena;
+        block->size = static_cast<std::uint32_t>(capacity);
+        block->capacity = static_cast<std::uint32_t>(capacity);
+        list->block_ = block;
+        return reinterpret_cast<T*>(block + 1);
+    }
+    template <class T>
+    static void set_list_size(Json* v, std::size_t size) {
+        JsonList<T>* list = reinterpret_cast<JsonList<T>*>(v->raw_);
+        if (list->block_) list->block_->size = static_cast<std::uint32_t>(size);
+    }
+    static bool in_arena(const Json& v) {
+        if (v.tag_ == Json::Tag::Array) return v.items().block_ != nullptr;
+        if (v.tag_ == Json::Tag::Object) return v.members().block_ != nullptr;
+        return false;
+    }
+    // A root that is no container is given blocks of its own, so the arena can go.
+    static void unshare_scalar(Json& v) {
+        if (v.tag_ == Json::Tag::Number || v.tag_ == Json::Tag::String) {
+            JsonText& t = v.text();
+            if (t.size_ == JsonText::kArena) {
+                JsonText own(t.view());
+                new (&t) JsonText(std::move(own));
+            }
+        }
+    }
+
+    // Frees a tree of blocks of their own with a list of the lists still to
+    // free, so depth costs no stack; a shared list only gives back its count.
+    struct Pending {
+        std::vector<JsonArray> arrays;
+        std::vector<JsonObject> objects;
+    };
+    static void detach_children(Json& v, Pending& pending) {
+        if (v.tag_ == Json::Tag::Array) {
+            JsonArray& list = v.items();
+            if (list.block_ && !list.block_->arena && list.block_->size) pending.arrays.push_back(std::move(list));
+        } else if (v.tag_ == Json::Tag::Object) {
+            JsonObject& list = v.members();
+            if (list.block_ && !list.block_->arena && list.block_->size) pending.objects.push_back(std::move(list));
+        }
+    }
+    template <class T>
+    static void free_list(typename JsonList<T>::Block* block) noexcept {
+        if (!block) return;
+        if (block->arena) {
+            block->arena->release();
+            return;
+        }
+        Pending pending;
+        auto empty_block = [&](auto* b, auto* items) {
+            using Item = std::remove_pointer_t<decltype(items)>;
+            for (std::uint32_t i = 0; i < b->size; ++i) {
+                if constexpr (std::is_same_v<Item, Json>)
+                    detach_children(items[i], pending);
+                else
+                    detach_children(items[i].value, pending);
+                items[i].~Item();
+            }
+            ::operator delete(b);
+        };
+        empty_block(block, reinterpret_cast<T*>(block + 1));
+        while (!pending.arrays.empty() || !pending.objects.empty()) {
+            if (!pending.arrays.empty()) {
+                JsonArray next = std::move(pending.arrays.back());
+                pending.arrays.pop_back();
+                auto* b = std::exchange(next.block_, nullptr);
+                empty_block(b, reinterpret_cast<Json*>(b + 1));
+            } else {
+                JsonObject next = std::move(pending.objects.back());
+                pending.objects.pop_back();
+                auto* b = std::exchange(next.block_, nullptr);
+                empty_block(b, reinterpret_cast<JsonMember*>(b + 1));
+            }
+        }
+    }
+
+    // Copies container by container with a list of the ones still to fill,
+    // so a tree of any depth copies without recursion. Lists are reserved at
+    // their final size first, which keeps the pointers in `pending` valid.
+    template <class T>
+    static void copy_list(const JsonList<T>& from, JsonList<T>& to);
+};
+
+template <class T>
+void JsonList<T>::release() noexcept {
+    JsonBuilder::free_list<T>(std::exchange(block_, nullptr));
+}
+
+template <class T>
+void JsonBuilder::copy_list(const JsonList<T>& from, JsonList<T>& to) {
+    struct Copy {
+        const JsonArray* from_items;  // one of the two pairs is set
+        const JsonObject* from_members;
+        JsonArray* to_items;
+        JsonObject* to_members;
+    };
+    std::vector<Copy> pending;
+    auto start_list = [&pending](const auto& source, auto& target) {
+        if (source.shared()) {
+            source.block_->arena->acquire();
+            target.block_ = source.block_;
+            return;
+        }
+        if (source.empty()) return;
+        target.reserve(source.size());
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(source)>, JsonArray>)
+            pending.push_back({&source, nullptr, &target, nullptr});
+        else
+            pending.push_back({nullptr, &source, nullptr, &target});
+    };
+    auto start = [&start_list](const Json& source, Json& target) {
+        if (source.is_array()) {
+            start_list(source.items(), *new (target.raw_) JsonArray());
+            target.tag_ = Json::Tag::Array;
+        } else if (source.is_object()) {
+            start_list(source.members(), *new (target.raw_) JsonObject());
+            target.tag_ = Json::Tag::Object;
+        } else if (source.tag_ >= Json::Tag::Number) {
+            new (target.raw_) JsonText(source.text());
+            target.tag_ = source.tag_;
+        } else {
+            std::memcpy(target.raw_, source.raw_, sizeof target.raw_);
+            target.tag_ = source.tag_;
         }
     };
-    start(from, to);
+    start_list(from, to);
     while (!pending.empty()) {
-        Pending next = pending.back();
+        Copy next = pending.back();
         pending.pop_back();
-        if (next.from->is_array()) {
-            JsonArray& items = next.to->items();
-            for (const Json& item : next.from->items()) start(item, items.emplace_back());
+        if (next.from_items) {
+            for (const Json& item : *next.from_items) start(item, next.to_items->emplace_back());
         } else {
-            JsonObject& members = next.to->members();
-            for (const JsonMember& member : next.from->members()) {
-                members.push_back({member.key, Json()});
-                start(member.value, members.back().value);
+            for (const JsonMember& member : *next.from_members) {
+                JsonMember& copy = next.to_members->emplace_back(member.key, Json());
+                start(member.value, copy.value);
             }
         }
     }
 }
 
-Json::~Json() { release(); }
+template <class T>
+JsonList<T>::JsonList(const JsonList& other) {
+    JsonBuilder::copy_list(other, *this);
+}
+
+template class JsonList<Json>;
+template class JsonList<JsonMember>;
+
+// Out of line: inlined into callers, GCC takes the tag of a value inside a
+// std::optional for a read of uninitialised memory.
+Json::~Json() {
+    if (tag_ >= Tag::Number) release();
+}
+
+void Json::release() noexcept {
+    switch (tag_) {
+    case Tag::Number:
+    case Tag::String: text().~JsonText(); break;
+    case Tag::Array: items().~JsonArray(); break;
+    case Tag::Object: members().~JsonObject(); break;
+    default: break;
+    }
+    tag_ = Tag::Null;
+}
 
 Json::Json(const Json& other) : tag_(Tag::Null) {
-    if (other.is_container())
-        copy_tree(other, *this);
-    else
-        copy_scalar(other);
+    switch (other.tag_) {
+    case Tag::Number:
+    case Tag::String: new (raw_) JsonText(other.text()); break;
+    case Tag::Array: new (raw_) JsonArray(other.items()); break;
+    case Tag::Object: new (raw_) JsonObject(other.members()); break;
+    default: std::memcpy(raw_, other.raw_, sizeof raw_); break;
+    }
+    tag_ = other.tag_;
 }
 
 Json& Json::operator=(const Json& other) {
     if (this != &other) {
         Json copy(other);  // `other` may live inside this tree
         release();
-        tag_ = Tag::Null;
         take(copy);
     }
     return *this;
@@ -122,61 +479,9 @@ Json& Json::operator=(Json&& other) noexcept {
     if (this != &other) {
         Json moved(std::move(other));  // `other` may live inside this tree
         release();
-        tag_ = Tag::Null;
         take(moved);
     }
     return *this;
-}
-
-namespace {
-// Below this many levels a tree is freed by plain recursion.
-constexpr int kRecursiveFreeDepth = 64;
-}  // namespace
-
-void Json::free_children(int depth, std::vector<Json>& deferred) noexcept {
-    auto visit = [&](Json& child) {
-        if (!child.is_container()) return;
-        if (depth < kRecursiveFreeDepth) {
-            child.free_children(depth + 1, deferred);
-            child.free_list();
-        } else {
-            deferred.push_back(std::move(child));
-        }
-    };
-    if (tag_ == Tag::Array) {
-        for (Json& item : items()) visit(item);
-    } else {
-        for (JsonMember& member : members()) visit(member.value);
-    }
-}
-
-void Json::free_list() noexcept {
-    if (tag_ == Tag::Array)
-        items().~JsonArray();
-    else
-        members().~JsonObject();
-    tag_ = Tag::Null;
-}
-
-void Json::release_payload() noexcept {
-    switch (tag_) {
-    case Tag::String:
-    case Tag::LongNumber: text().~basic_string(); break;
-    case Tag::Array:
-    case Tag::Object: {
-        std::vector<Json> deferred;
-        free_children(0, deferred);
-        free_list();
-        while (!deferred.empty()) {
-            Json next = std::move(deferred.back());
-            deferred.pop_back();
-            next.free_children(0, deferred);
-            next.free_list();
-        }
-        break;
-    }
-    default: break;
-    }
 }
 
 Json Json::boolean(bool flag) {
@@ -188,7 +493,8 @@ Json Json::boolean(bool flag) {
 
 Json Json::number_text(std::string_view text) {
     Json v;
-    v.set_number_text(text);
+    new (v.raw_) JsonText(text);
+    v.tag_ = Tag::Number;
     return v;
 }
 
@@ -205,9 +511,9 @@ Json Json::number(double value) {
     return number_text(std::string_view(buffer, result.ptr));
 }
 
-Json Json::string(std::string text) {
+Json Json::string(std::string_view text) {
     Json v;
-    new (v.raw_) std::string(std::move(text));
+    new (v.raw_) JsonText(text);
     v.tag_ = Tag::String;
     return v;
 }
@@ -235,8 +541,7 @@ std::optional<bool> Json::as_bool() const {
 }
 
 std::optional<std::string_view> Json::as_number_text() const {
-    if (tag_ == Tag::Number) return std::string_view(raw_, inline_size());
-    if (tag_ == Tag::LongNumber) return std::string_view(text());
+    if (tag_ == Tag::Number) return text().view();
     return std::nullopt;
 }
 
@@ -312,10 +617,15 @@ const Json* Json::get(std::string_view key) const {
 }
 
 Json* Json::get(std::string_view key) {
-    return const_cast<Json*>(static_cast<const Json&>(*this).get(key));
+    JsonObject* members = as_object();
+    if (!members) return nullptr;
+    if (!static_cast<const Json&>(*this).get(key)) return nullptr;  // a shared list stays shared
+    for (JsonMember& member : *members)
+        if (member.key == key) return &member.value;
+    return nullptr;
 }
 
-void Json::set(std::string key, Json value) {
+void Json::set(std::string_view key, Json value) {
     JsonObject* members = as_object();
     if (!members) return;
     for (JsonMember& member : *members) {
@@ -324,7 +634,7 @@ void Json::set(std::string key, Json value) {
             return;
         }
     }
-    members->push_back({std::move(key), std::move(value)});
+    members->emplace_back(key, std::move(value));
 }
 
 void Json::push(Json value) {
@@ -336,8 +646,7 @@ Json* json_entry_or_insert(Json& object, std::string_view key, Json fallback) {
     if (!members) return nullptr;
     for (JsonMember& member : *members)
         if (member.key == key) return &member.value;
-    members->push_back({std::string(key), std::move(fallback)});
-    return &members->back().value;
+    return &members->emplace_back(key, std::move(fallback)).value;
 }
 
 namespace {
@@ -389,22 +698,6 @@ bool json_equals(const Json& a, const Json& b) {
 }
 
 // ---- reader -----------------------------------------------------------------
-
-// Lets the reader build scalars where they will stay, instead of moving each
-// text through several temporaries.
-struct JsonBuilder {
-    // Each of these is given a null value.
-    static std::string& make_string(Json& v) {
-        new (v.raw_) std::string();
-        v.tag_ = Json::Tag::String;
-        return v.text();
-    }
-    static void make_number(Json& v, std::string_view text) { v.set_number_text(text); }
-    static void make_bool(Json& v, bool flag) {
-        v.raw_[0] = flag ? 1 : 0;
-        v.tag_ = Json::Tag::Bool;
-    }
-};
 
 namespace {
 
@@ -485,26 +778,40 @@ public:
     explicit Reader(std::string_view text)
         : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
 
+    ~Reader() {
+        if (arena_) arena_->destroy();
+    }
+
     std::optional<Json> parse();
 
 private:
+    // A value as it waits on the scratch stack: bytes, so that dropping the
+    // stack after a failure frees nothing the arena holds.
+    struct Slot {
+        alignas(Json) unsigned char bytes[sizeof(Json)];
+        Json* value() { return reinterpret_cast<Json*>(bytes); }
+    };
+    Json* next_value() { return values_.emplace_back().value(); }
+
     void skip_space() {
         while (p_ < end_ && kSpace[*p_]) ++p_;
     }
     bool at(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
-    bool read_string(std::string& out);
+    bool read_string(std::string_view& out);
     bool read_escape(std::string& out);
     bool read_hex4(std::uint32_t& unit);
-    bool read_number(Json& out);
+    bool read_number(Json* out);
     bool read_word(std::string_view word);
-    bool read_scalar(Json& out);
-    Json close_array(const OpenContainer& open);
-    Json close_object(const OpenContainer& open);
+    bool read_scalar(Json* out);
+    void close_array(const OpenContainer& open);
+    void close_object(const OpenContainer& open);
 
     const unsigned char* p_;
     const unsigned char* end_;
-    std::vector<Json> values_;
-    std::vector<std::string> keys_;
+    JsonArena* arena_ = nullptr;  // given to the root when the text parses
+    std::string escaped_;         // a string's text once it holds an escape
+    std::vector<Slot> values_;
+    std::vector<JsonText> keys_;  // inline or in the arena: nothing to free
     std::vector<OpenContainer> open_;
 };
 
@@ -562,8 +869,9 @@ bool Reader::read_escape(std::string& out) {
     return true;
 }
 
-// The cursor is on the opening quote.
-bool Reader::read_string(std::string& out) {
+// The cursor is on the opening quote. `out` is a slice of the text, or of
+// `escaped_` when the string holds escapes.
+bool Reader::read_string(std::string_view& out) {
     ++p_;
     const unsigned char* run = p_;
     // Common case: no escapes, so the text is one slice of the input.
@@ -578,22 +886,24 @@ bool Reader::read_string(std::string& out) {
             continue;
         }
         if (c == '"') {
-            out.assign(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+            out = std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
             ++p_;
             return true;
         }
         break;
     }
-    out.assign(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+    std::string& text = escaped_;
+    text.assign(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
     for (;;) {
         unsigned char c = *p_;
         if (c == '"') {
             ++p_;
+            out = text;
             return true;
         }
         if (c != '\\') return false;  // a raw control byte
         ++p_;
-        if (!read_escape(out)) return false;
+        if (!read_escape(text)) return false;
         run = p_;
         for (;;) {
             while (p_ < end_ && kPlain[*p_]) ++p_;
@@ -603,11 +913,11 @@ bool Reader::read_string(std::string& out) {
             if (n == 0) return false;
             p_ += n;
         }
-        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+        text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
     }
 }
 
-bool Reader::read_number(Json& out) {
+bool Reader::read_number(Json* out) {
     const unsigned char* start = p_;
     auto digit = [this] { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; };
     if (at('-')) ++p_;
@@ -628,15 +938,24 @@ bool Reader::read_number(Json& out) {
         if (!digit()) return false;
         while (digit()) ++p_;
     }
-    JsonBuilder::make_number(out, std::string_view(reinterpret_cast<const char*>(start),
-                                                   static_cast<std::size_t>(p_ - start)));
+    JsonBuilder::make_scalar_text(
+        out, JsonKind::Number,
+        std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start)), *arena_);
     return true;
 }
 
-bool Reader::read_scalar(Json& out) {
+bool Reader::read_scalar(Json* out) {
     switch (*p_) {
-    case '"': return read_string(JsonBuilder::make_string(out));
-    case 'n': return read_word("null");
+    case '"': {
+        std::string_view text;
+        if (!read_string(text)) return false;
+        JsonBuilder::make_scalar_text(out, JsonKind::String, text, *arena_);
+        return true;
+    }
+    case 'n':
+        if (!read_word("null")) return false;
+        JsonBuilder::make_null(out);
+        return true;
     case 't':
         if (!read_word("true")) return false;
         JsonBuilder::make_bool(out, true);
@@ -649,50 +968,59 @@ bool Reader::read_scalar(Json& out) {
     }
 }
 
-Json Reader::close_array(const OpenContainer& open) {
-    JsonArray items;
-    items.reserve(values_.size() - open.first_value);
-    for (std::size_t i = open.first_value; i < values_.size(); ++i)
-        items.push_back(std::move(values_[i]));
+// The closed container takes the place of its first element on the stack.
+void Reader::close_array(const OpenContainer& open) {
+    std::size_t count = values_.size() - open.first_value;
+    Json list;
+    Json* items = JsonBuilder::make_list<Json>(&list, count, *arena_);
+    if (count) std::memcpy(static_cast<void*>(items), values_[open.first_value].bytes, count * sizeof(Json));
     values_.resize(open.first_value);
-    return Json::array(std::move(items));
+    std::memcpy(static_cast<void*>(next_value()), static_cast<const void*>(&list), sizeof(Json));
+    new (&list) Json();  // its list now belongs to the slot
 }
 
 // A repeated key replaces the earlier entry's value, which keeps its place.
-Json Reader::close_object(const OpenContainer& open) {
+void Reader::close_object(const OpenContainer& open) {
     std::size_t count = keys_.size() - open.first_key;
-    JsonObject members;
-    members.reserve(count);
+    Json object;
+    JsonMember* members = JsonBuilder::make_list<JsonMember>(&object, count, *arena_);
     // Small objects check keys by scanning; big ones through an index, so a
     // hostile object of many keys costs no quadratic time.
     constexpr std::size_t kScanLimit = 16;
     std::unordered_map<std::string_view, std::size_t> index;
     if (count > kScanLimit) index.reserve(count);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        std::string& key = keys_[open.first_key + i];
-        Json& value = values_[open.first_value + i];
-        std::size_t found = members.size();
+        JsonText& key = keys_[open.first_key + i];
+        Slot& value = values_[open.first_value + i];
+        std::size_t found = kept;
         if (count > kScanLimit) {
-            auto it = index.find(key);
+            auto it = index.find(key.view());
             if (it != index.end()) found = it->second;
         } else {
-            for (std::size_t j = 0; j < members.size(); ++j)
-                if (members[j].key == key) found = j;
+            for (std::size_t j = 0; j < kept; ++j)
+                if (members[j].key == key.view()) found = j;
         }
-        if (found < members.size()) {
-            members[found].value = std::move(value);
-        } else {
-            members.emplace_back(std::move(key), std::move(value));
-            if (count > kScanLimit) index.emplace(members.back().key, members.size() - 1);
+        if (found == kept) {
+            std::memcpy(static_cast<void*>(&members[kept].key), static_cast<const void*>(&key), sizeof(JsonText));
+            if (count > kScanLimit) index.emplace(members[kept].key.view(), kept);
+            ++kept;
         }
+        std::memcpy(static_cast<void*>(&members[found].value), value.bytes, sizeof(Json));
     }
+    JsonBuilder::set_list_size<JsonMember>(&object, kept);
     keys_.resize(open.first_key);
     values_.resize(open.first_value);
-    return Json::object(std::move(members));
+    std::memcpy(static_cast<void*>(next_value()), static_cast<const void*>(&object), sizeof(Json));
+    new (&object) Json();
 }
 
 std::optional<Json> Reader::parse() {
     if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
+    // The tree takes about as much room as its text; a small text gets a
+    // small first chunk.
+    const std::size_t text_size = static_cast<std::size_t>(end_ - p_);
+    arena_ = JsonArena::make(std::clamp<std::size_t>(text_size * 2, 256, JsonArena::kChunk));
 
     // Each turn reads one value (opening a container counts as starting one)
     // and then closes every container that ends after it.
@@ -708,13 +1036,16 @@ std::optional<Json> Reader::parse() {
             skip_space();
             if (at(is_object ? '}' : ']')) {
                 ++p_;
-                values_.push_back(is_object ? Json::object() : Json::array());
+                if (is_object)
+                    JsonBuilder::make_list<JsonMember>(next_value(), 0, *arena_);
+                else
+                    JsonBuilder::make_list<Json>(next_value(), 0, *arena_);
             } else {
                 open_.push_back({is_object, values_.size(), keys_.size()});
                 opened = true;
             }
         } else {
-            if (!read_scalar(values_.emplace_back())) return std::nullopt;
+            if (!read_scalar(next_value())) return std::nullopt;
         }
 
         // After a value: either a key for the next member, the next element,
@@ -723,7 +1054,13 @@ std::optional<Json> Reader::parse() {
             if (open_.empty()) {
                 skip_space();
                 if (p_ != end_) return std::nullopt;
-                return std::move(values_.back());
+                Json root;
+                std::memcpy(static_cast<void*>(&root), values_.back().bytes, sizeof(Json));
+                if (JsonBuilder::in_arena(root))
+                    arena_ = nullptr;  // its one count is the root's
+                else
+                    JsonBuilder::unshare_scalar(root);
+                return root;
             }
             OpenContainer& top = open_.back();
             if (!opened) {
@@ -732,9 +1069,11 @@ std::optional<Json> Reader::parse() {
                 char close = top.is_object ? '}' : ']';
                 if (*p_ == close) {
                     ++p_;
-                    Json done = top.is_object ? close_object(top) : close_array(top);
+                    if (top.is_object)
+                        close_object(top);
+                    else
+                        close_array(top);
                     open_.pop_back();
-                    values_.push_back(std::move(done));
                     continue;
                 }
                 if (*p_ != ',') return std::nullopt;
@@ -743,7 +1082,9 @@ std::optional<Json> Reader::parse() {
             if (top.is_object) {
                 skip_space();
                 if (!at('"')) return std::nullopt;
-                if (!read_string(keys_.emplace_back())) return std::nullopt;
+                std::string_view key;
+                if (!read_string(key)) return std::nullopt;
+                JsonBuilder::make_text(&keys_.emplace_back(), key, *arena_);
                 skip_space();
                 if (!at(':')) return std::nullopt;
                 ++p_;

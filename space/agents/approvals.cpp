@@ -58,7 +58,7 @@ std::expected<std::vector<RoleApproval>, std::string> load_approvals(std::string
     const Json* roles = file->get(approval_key(project));
     if (!roles || !roles->is_object()) return approvals;
     for (const core::JsonMember& member : *roles->as_object())
-        if (const std::string* text = member.value.as_string()) approvals.push_back({member.key, *text});
+        if (const core::JsonText* text = member.value.as_string()) approvals.push_back({member.key, *text});
     return approvals;
 }
 
@@ -80,7 +80,7 @@ std::expected<void, std::string> set_approval(std::string_view settings_dir, std
         if (member.key != name && member.value.is_string()) kept.set(member.key, member.value);
     if (text) kept.set(std::string(name), Json::string(std::string(*text)));
     if (kept.as_object()->empty()) {
-        std::erase_if(*file->as_object(), [&](const core::JsonMember& m) { return m.key == key; });
+        core::erase_if(*file->as_object(), [&](const core::JsonMember& m) { return m.key == key; });
     } else {
         *roles = std::move(kept);
     }

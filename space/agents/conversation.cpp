@@ -91,7 +91,7 @@ std::string tool_input_text(const core::Json& input) {
 
 std::string tool_result_text(const core::Json* content) {
     if (!content || content->is_null()) return {};
-    if (const std::string* text = content->as_string()) return *text;
+    if (const core::JsonText* text = content->as_string()) return *text;
     if (const core::JsonArray* parts = content->as_array()) {
         std::string out;
         bool first = true;

@@ -35,14 +35,14 @@ const RosterRow* builtin_row(std::string_view role) {
     return nullptr;
 }
 
-const std::string* string_at(const core::Json& object, std::string_view key) {
+const core::JsonText* string_at(const core::Json& object, std::string_view key) {
     const core::Json* value = object.get(key);
     return value ? value->as_string() : nullptr;
 }
 
 std::string string_or_empty(const core::Json& object, std::string_view key) {
-    const std::string* text = string_at(object, key);
-    return text ? *text : std::string();
+    const core::JsonText* text = string_at(object, key);
+    return text ? std::string(*text) : std::string();
 }
 
 std::optional<std::uint32_t> colour_of_text(std::string_view text) {
@@ -115,24 +115,24 @@ Crew default_crew() { return Crew{default_manager(), default_members(), 0}; }
 
 std::optional<CrewMember> crew_member_from_json(const core::Json& value, std::size_t colour_index) {
     if (!value.is_object()) return std::nullopt;
-    const std::string* role = string_at(value, "role");
+    const core::JsonText* role = string_at(value, "role");
     if (!role) return std::nullopt;
 
     CrewMember member;
     member.role = *role;
-    const std::string* name = string_at(value, "name");
+    const core::JsonText* name = string_at(value, "name");
     member.name = name && !core::trim_white_space(*name).empty() ? *name : *role;
     member.title = string_or_empty(value, "title");
     if (const RosterRow* row = builtin_row(member.role)) {
         if (member.name == row->old_name) member.name = row->name;
         if (member.title == row->old_title) member.title = row->title;
     }
-    const std::string* colour_text = string_at(value, "color");
+    const core::JsonText* colour_text = string_at(value, "color");
     std::optional<std::uint32_t> colour = colour_text ? colour_of_text(*colour_text) : std::nullopt;
     member.colour = colour ? *colour : kCrewPalette[colour_index % kCrewPalette.size()];
-    const std::string* cli = string_at(value, "cli");
+    const core::JsonText* cli = string_at(value, "cli");
     member.tool = cli ? agent_kind_of_name(core::trim_white_space(*cli)) : AgentKind::None;
-    const std::string* access = string_at(value, "access");
+    const core::JsonText* access = string_at(value, "access");
     member.edit_access = !(access && *access == "read");
     member.prompt = string_or_empty(value, "prompt");
     member.scope = string_or_empty(value, "scope");

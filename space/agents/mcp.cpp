@@ -85,7 +85,7 @@ std::optional<std::string> mcp_reply(std::string_view line, std::string_view ver
         const Json* asked = params ? params->get("protocolVersion") : nullptr;
         Json result = Json::object();
         result.set("protocolVersion",
-                   Json::string(asked && asked->as_string() ? *asked->as_string() : std::string(kProtocolVersion)));
+                   Json::string(asked && asked->as_string() ? asked->as_string()->view() : kProtocolVersion));
         Json capabilities = Json::object();
         capabilities.set("tools", Json::object());
         result.set("capabilities", std::move(capabilities));
@@ -99,10 +99,10 @@ std::optional<std::string> mcp_reply(std::string_view line, std::string_view ver
     if (name == "tools/list") return reply(*id, "result", tool_list());
     if (name == "tools/call") {
         const Json* tool = params ? params->get("name") : nullptr;
-        const std::string* tool_name = tool ? tool->as_string() : nullptr;
-        if (!tool_name || std::ranges::find(kManagerTools, *tool_name) == kManagerTools.end())
+        const core::JsonText* tool_name = tool ? tool->as_string() : nullptr;
+        if (!tool_name || std::ranges::find(kManagerTools, tool_name->view()) == kManagerTools.end())
             return error_reply(*id, kInvalidParams,
-                               "no such tool: " + (tool_name ? *tool_name : std::string("(none)")) +
+                               "no such tool: " + (tool_name ? std::string(*tool_name) : std::string("(none)")) +
                                    " (list_roles, list_workers)");
         auto answer = call(*tool_name);
         return reply(*id, "result", answer ? tool_result(std::move(*answer), false) : tool_result(answer.error(), true));

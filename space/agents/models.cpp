@@ -9,7 +9,7 @@ namespace agents {
 
 namespace {
 
-const std::string* string_member(const core::Json& object, std::string_view key) {
+const core::JsonText* string_member(const core::Json& object, std::string_view key) {
     const core::Json* value = object.get(key);
     return value ? value->as_string() : nullptr;
 }
@@ -28,20 +28,20 @@ std::uint32_t context_window_of(const core::Json* value) {
 }  // namespace
 
 std::optional<ModelEntry> read_model_entry(const core::Json& value) {
-    const std::string* slug = string_member(value, "slug");
+    const core::JsonText* slug = string_member(value, "slug");
     if (!slug) return std::nullopt;
     ModelEntry entry;
     entry.slug = *slug;
-    const std::string* display = string_member(value, "display_name");
+    const core::JsonText* display = string_member(value, "display_name");
     entry.display_name = display ? *display : *slug;
-    const std::string* description = string_member(value, "description");
+    const core::JsonText* description = string_member(value, "description");
     if (description) entry.description = *description;
     entry.context_window = context_window_of(value.get("context_window"));
     return entry;
 }
 
 std::optional<ModelEntry> listed_models(const core::Json& value) {
-    const std::string* visibility = string_member(value, "visibility");
+    const core::JsonText* visibility = string_member(value, "visibility");
     if (!visibility || *visibility != "list") return std::nullopt;
     return read_model_entry(value);
 }

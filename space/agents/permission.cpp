@@ -9,14 +9,14 @@ namespace agents {
 
 namespace {
 
-const std::string* string_at(const core::Json& object, std::string_view key) {
+const core::JsonText* string_at(const core::Json& object, std::string_view key) {
     const core::Json* value = object.get(key);
     return value ? value->as_string() : nullptr;
 }
 
 std::string request_detail(const core::Json& input) {
     for (std::string_view member : {"command", "file_path", "notebook_path", "path", "url", "pattern"}) {
-        const std::string* text = string_at(input, member);
+        const core::JsonText* text = string_at(input, member);
         if (!text) continue;
         std::string_view trimmed = trim_white_space(*text);
         if (!trimmed.empty()) return std::string(trimmed);
@@ -30,12 +30,12 @@ std::string request_detail(const core::Json& input) {
 PermissionRequest permission_request_from(std::string request_id, const core::Json& request) {
     PermissionRequest record;
     record.request_id = std::move(request_id);
-    const std::string* label = string_at(request, "display_name");
+    const core::JsonText* label = string_at(request, "display_name");
     if (!label) label = string_at(request, "tool_name");
     record.tool_label = label ? std::string(without_own_tool_prefix(*label)) : "a tool";
     if (const core::Json* input = request.get("input")) record.input = *input;
     record.detail = request_detail(record.input);
-    const std::string* reason = string_at(request, "description");
+    const core::JsonText* reason = string_at(request, "description");
     if (!reason) reason = string_at(request, "decision_reason");
     if (reason) record.reason = std::string(trim_white_space(*reason));
     if (const core::Json* suggestions = request.get("permission_suggestions"); suggestions && suggestions->as_array()) {
@@ -49,8 +49,8 @@ PermissionRequest permission_request_from(std::string request_id, const core::Js
 
 std::optional<std::string> take_control_request(Conversation& conversation, const core::Json& line) {
     const core::Json* request = line.get("request");
-    const std::string* id = string_at(line, "request_id");
-    const std::string* subtype = request ? string_at(*request, "subtype") : nullptr;
+    const core::JsonText* id = string_at(line, "request_id");
+    const core::JsonText* subtype = request ? string_at(*request, "subtype") : nullptr;
     if (subtype && *subtype == "can_use_tool") {
         if (!id || id->empty()) return std::nullopt;
         const bool known = std::any_of(conversation.pending.begin(), conversation.pending.end(),
@@ -65,7 +65,7 @@ std::optional<std::string> take_control_request(Conversation& conversation, cons
     std::string reply = R"({"type":"control_response","response":{"subtype":"error","request_id":)";
     core::json_write_string(*id, reply);
     reply += R"(,"error":)";
-    core::json_write_string("This program does not answer \"" + (subtype ? *subtype : std::string("unnamed")) +
+    core::json_write_string("This program does not answer \"" + (subtype ? subtype->str() : std::string("unnamed")) +
                                 "\" requests.",
                             reply);
     reply += "}}";

@@ -17,8 +17,8 @@ constexpr std::uint16_t kRedisPort = 6379;
 
 std::string string_or_empty(const core::Json& object, std::string_view key) {
     const core::Json* value = object.get(key);
-    const std::string* text = value ? value->as_string() : nullptr;
-    return text ? *text : std::string();
+    const core::JsonText* text = value ? value->as_string() : nullptr;
+    return text ? std::string(*text) : std::string();
 }
 
 template <class Number>
@@ -161,8 +161,8 @@ LoadedProcesses load_processes(std::string_view project) {
     const core::Json* items = document->get("items");
     if (const core::JsonArray* array = items ? items->as_array() : nullptr) {
         for (const core::Json& value : *array) {
-            const std::string* text = value.as_string();
-            auto word = text ? std::ranges::find(kItemWords, *text) : std::ranges::end(kItemWords);
+            const core::JsonText* text = value.as_string();
+            auto word = text ? std::ranges::find(kItemWords, text->view()) : std::ranges::end(kItemWords);
             if (word == std::ranges::end(kItemWords)) continue;
             const auto item = static_cast<std::uint8_t>(word - std::ranges::begin(kItemWords));
             if (std::ranges::find(list.items, item) == list.items.end()) list.items.push_back(item);

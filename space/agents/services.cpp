@@ -67,7 +67,7 @@ void package_service(const fs::path& project, const std::string& dir, std::vecto
         if (!value || !value->as_string()) continue;
         const core::Json* name = package->get("name");
         std::string shown = name && name->as_string() && !name->as_string()->empty()
-                                ? *name->as_string()
+                                ? std::string(*name->as_string())
                                 : (dir.empty() ? core::path_to_utf8(project.filename()) : dir);
         out.push_back({std::move(shown), dir, "npm run " + std::string(script), "", false, std::nullopt});
         return;

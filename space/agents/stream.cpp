@@ -13,15 +13,15 @@ bool is_white_space(std::uint32_t c) {
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-const std::string* string_at(const core::Json* object, std::string_view key) {
+const core::JsonText* string_at(const core::Json* object, std::string_view key) {
     if (!object) return nullptr;
     const core::Json* value = object->get(key);
     return value ? value->as_string() : nullptr;
 }
 
 std::string string_or(const core::Json* object, std::string_view key, std::string_view fallback) {
-    const std::string* text = string_at(object, key);
-    return text ? *text : std::string(fallback);
+    const core::JsonText* text = string_at(object, key);
+    return text ? std::string(*text) : std::string(fallback);
 }
 
 std::optional<std::size_t> mapped_block(const Conversation& conversation, std::uint64_t index) {
@@ -55,19 +55,19 @@ void end_turn(Conversation& conversation) {
 // ---- Claude Code ----
 
 void claude_stream_event(Conversation& conversation, const core::Json& event) {
-    const std::string* type = string_at(&event, "type");
+    const core::JsonText* type = string_at(&event, "type");
     if (!type) return;
     std::uint64_t index = 0;
     if (const core::Json* value = event.get("index"))
         if (auto number = value->as_int(); number && *number >= 0) index = static_cast<std::uint64_t>(*number);
 
     if (*type == "message_start") {
-        const std::string* id = string_at(event.get("message"), "id");
+        const core::JsonText* id = string_at(event.get("message"), "id");
         conversation.streamed_message_id = id ? std::optional<std::string>(*id) : std::nullopt;
         conversation.block_map.clear();
     } else if (*type == "content_block_start") {
         const core::Json* block = event.get("content_block");
-        const std::string* kind = string_at(block, "type");
+        const core::JsonText* kind = string_at(block, "type");
         if (!kind) return;
         std::size_t added = 0;
         if (*kind == "text") {
@@ -85,7 +85,7 @@ void claude_stream_event(Conversation& conversation, const core::Json& event) {
         conversation.block_map.emplace_back(index, added);
     } else if (*type == "content_block_delta") {
         const core::Json* delta = event.get("delta");
-        const std::string* piece = string_at(delta, "text");
+        const core::JsonText* piece = string_at(delta, "text");
         if (!piece) piece = string_at(delta, "thinking");
         if (!piece) piece = string_at(delta, "partial_json");
         auto message = mapped_block(conversation, index);
@@ -104,12 +104,12 @@ void claude_stream_event(Conversation& conversation, const core::Json& event) {
 void claude_assistant(Conversation& conversation, const core::Json& line) {
     const core::Json* message = line.get("message");
     if (!message) return;
-    const std::string* id = string_at(message, "id");
+    const core::JsonText* id = string_at(message, "id");
     const bool streamed = conversation.streamed_message_id && id && *id == *conversation.streamed_message_id;
     const core::Json* content = message->get("content");
     if (!content || !content->as_array()) return;
     for (const core::Json& element : *content->as_array()) {
-        const std::string* type = string_at(&element, "type");
+        const core::JsonText* type = string_at(&element, "type");
         if (!element.is_object() || !type) continue;
         if (*type == "text") {
             if (streamed) continue;
@@ -146,7 +146,7 @@ void claude_user(Conversation& conversation, const core::Json& line) {
     const core::Json* content = message ? message->get("content") : nullptr;
     if (!content || !content->as_array()) return;
     for (const core::Json& element : *content->as_array()) {
-        const std::string* type = string_at(&element, "type");
+        const core::JsonText* type = string_at(&element, "type");
         if (!type || *type != "tool_result") continue;
         auto found = newest_tool_call(conversation, string_or(&element, "tool_use_id", ""));
         if (!found) continue;
@@ -158,7 +158,7 @@ void claude_user(Conversation& conversation, const core::Json& line) {
 
 void claude_result(Conversation& conversation, const core::Json& line) {
     const core::Json* is_error = line.get("is_error");
-    const std::string* subtype = string_at(&line, "subtype");
+    const core::JsonText* subtype = string_at(&line, "subtype");
     const bool failed = (is_error && is_error->as_bool() == true) || (subtype && *subtype != "success");
     if (!failed) {
         end_turn(conversation);
@@ -179,7 +179,7 @@ void claude_result(Conversation& conversation, const core::Json& line) {
 }
 
 std::optional<std::string> parse_claude(Conversation& conversation, const core::Json& line) {
-    const std::string* type = string_at(&line, "type");
+    const core::JsonText* type = string_at(&line, "type");
     if (type && *type == "control_cancel_request") {
         cancel_permission_request(conversation, string_or(&line, "request_id", ""));
         return std::nullopt;
@@ -188,9 +188,9 @@ std::optional<std::string> parse_claude(Conversation& conversation, const core::
     if (const core::Json* parent = line.get("parent_tool_use_id"); parent && !parent->is_null()) return std::nullopt;
     if (!type) return std::nullopt;
     if (*type == "system") {
-        const std::string* subtype = string_at(&line, "subtype");
+        const core::JsonText* subtype = string_at(&line, "subtype");
         if (subtype && *subtype == "init") {
-            const std::string* id = string_at(&line, "session_id");
+            const core::JsonText* id = string_at(&line, "session_id");
             conversation.session_id = id ? std::optional<std::string>(*id) : std::nullopt;
         }
     } else if (*type == "stream_event") {
@@ -210,7 +210,7 @@ std::optional<std::string> parse_claude(Conversation& conversation, const core::
 void codex_item(Conversation& conversation, const core::Json& item, bool completed) {
     const std::string id = string_or(&item, "id", "");
     const std::string text = string_or(&item, "text", "");
-    const std::string* type = string_at(&item, "type");
+    const core::JsonText* type = string_at(&item, "type");
     std::optional<std::size_t> found = mapped_item(conversation, id);
 
     if (type && *type == "error") {
@@ -255,7 +255,7 @@ void codex_item(Conversation& conversation, const core::Json& item, bool complet
         const core::Json* command = item.get("command");
         input.set("command", command ? *command : core::Json::null());
     } else {
-        name = type ? *type : std::string();
+        name = type ? std::string(*type) : std::string();
         for (char& c : name)
             if (c == '_') c = ' ';
         input = item;
@@ -264,21 +264,21 @@ void codex_item(Conversation& conversation, const core::Json& item, bool complet
         found = add_tool_call(conversation, id, name, input);
         conversation.item_map.emplace_back(id, *found);
     } else {
-        note_changed_files(conversation, type ? *type : std::string(), input);
+        note_changed_files(conversation, type ? std::string(*type) : std::string(), input);
     }
     if (!completed) return;
 
     std::string output;
-    if (const std::string* aggregated = string_at(&item, "aggregated_output")) {
+    if (const core::JsonText* aggregated = string_at(&item, "aggregated_output")) {
         output = *aggregated;
     } else if (const core::Json* result = item.get("result"); result && !result->is_null()) {
         output = std::string(trim_white_space(tool_result_text(result->get("content"))));
         if (output.empty()) output = core::json_to_compact_text(*result);
-    } else if (const std::string* message = string_at(item.get("error"), "message")) {
+    } else if (const core::JsonText* message = string_at(item.get("error"), "message")) {
         output = *message;
     }
     bool error = false;
-    if (const std::string* status = string_at(&item, "status"); status && *status == "failed") {
+    if (const core::JsonText* status = string_at(&item, "status"); status && *status == "failed") {
         error = true;
     } else if (const core::Json* code = item.get("exit_code"); code && code->as_number_text()) {
         error = *code->as_number_text() != "0";
@@ -287,18 +287,18 @@ void codex_item(Conversation& conversation, const core::Json& item, bool complet
 }
 
 void parse_codex(Conversation& conversation, const core::Json& line) {
-    const std::string* type = string_at(&line, "type");
+    const core::JsonText* type = string_at(&line, "type");
     if (!type) return;
     if (*type == "thread.started") {
         // Item ids count from the start in every run: a resumed run's first
         // item must not land on the first run's message.
         conversation.item_map.clear();
-        const std::string* id = string_at(&line, "thread_id");
+        const core::JsonText* id = string_at(&line, "thread_id");
         conversation.session_id = id ? std::optional<std::string>(*id) : std::nullopt;
     } else if (*type == "turn.completed") {
         end_turn(conversation);
     } else if (*type == "turn.failed") {
-        const std::string* message = string_at(line.get("error"), "message");
+        const core::JsonText* message = string_at(line.get("error"), "message");
         fail_turn(conversation, message ? *message : "Codex could not finish.");
     } else if (*type == "error") {
         fail_turn(conversation, string_or(&line, "message", "Codex reported an error."));

@@ -18,7 +18,7 @@ std::vector<std::string> string_items(const core::Json* value) {
     std::vector<std::string> out;
     if (const core::JsonArray* items = value ? value->as_array() : nullptr)
         for (const core::Json& item : *items)
-            if (const std::string* text = item.as_string()) out.push_back(*text);
+            if (const core::JsonText* text = item.as_string()) out.push_back(*text);
     return out;
 }
 
@@ -137,7 +137,7 @@ std::optional<Job> plan_job_from_json(const core::Json& value, const agents::Cre
     job.read = contained_paths(string_items(object.get("read")));
     job.touch = contained_paths(string_items(object.get("touch")));
     if (const core::Json* done = object.get("done_when")) {
-        if (const std::string* text = done->as_string()) {
+        if (const core::JsonText* text = done->as_string()) {
             job.done_when = trim_text(*text);
         } else if (done->as_array()) {
             std::string joined;

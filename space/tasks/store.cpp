@@ -54,8 +54,8 @@ std::optional<std::uint32_t> agent_of(const Json& object) {
 
 std::string text_of(const Json& object, std::string_view key) {
     const Json* value = object.get(key);
-    const std::string* text = value ? value->as_string() : nullptr;
-    return text ? *text : std::string();
+    const core::JsonText* text = value ? value->as_string() : nullptr;
+    return text ? std::string(*text) : std::string();
 }
 
 bool flag_of(const Json& object, std::string_view key) {
@@ -69,7 +69,7 @@ std::vector<std::string> strings_of(const Json& object, std::string_view key, bo
     const JsonArray* items = value ? value->as_array() : nullptr;
     if (!items) return out;
     for (const Json& item : *items) {
-        const std::string* text = item.as_string();
+        const core::JsonText* text = item.as_string();
         if (!text) continue;
         if (!trim) {
             out.push_back(*text);
@@ -159,7 +159,7 @@ Task* TaskStore::find(std::uint32_t id) {
 const Task* TaskStore::find(std::uint32_t id) const { return const_cast<TaskStore*>(this)->find(id); }
 
 TaskDate parse_task_date(const Json& value) {
-    const std::string* text = value.as_string();
+    const core::JsonText* text = value.as_string();
     if (!text) return {};
     const std::size_t first = text->find('-');
     if (first == std::string::npos) return {};

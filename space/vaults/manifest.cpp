@@ -78,7 +78,7 @@ void read_json_manifest(Manifest& m, std::string_view text, std::string_view low
         const core::Json* object = value->get(key);
         if (!object || !object->as_object()) return;
         for (const core::JsonMember& member : *object->as_object()) {
-            if (const std::string* s = member.value.as_string()) out.emplace_back(member.key, *s);
+            if (const core::JsonText* s = member.value.as_string()) out.emplace_back(member.key, *s);
         }
     };
     string_members("engines", m.engines);

@@ -375,3 +375,35 @@ TEST(JsonWrite, results_hold_no_spare_capacity) {
     EXPECT_EQ(quoted.size(), huge.size() + 2);
     EXPECT_LE(quoted.capacity(), quoted.size() + 64);
 }
+
+TEST(JsonValue, parsed_trees_stay_whole_through_copies_changes_and_parts_taken_out) {
+    const std::string text =
+        R"({"name":"a name longer than fourteen","list":[1,2.50000000000000001,{"deep":["long text in an array"]}],)"
+        R"("map":{"x":"short","y":"another long string here"}})";
+    std::optional<Json> doc = json_parse(text);
+    ASSERT_TRUE(doc);
+
+    Json copy = *doc;
+    copy.get("list")->push(Json::string("added"));
+    copy.get("map")->set("x", Json::number(std::int64_t{7}));
+    copy.get("list")->as_array()->erase(copy.get("list")->as_array()->begin());
+    EXPECT_EQ(core::json_to_compact_text(*doc), text) << "the parsed tree is unchanged";
+    EXPECT_EQ(core::json_to_compact_text(copy),
+              R"({"name":"a name longer than fourteen","list":[2.50000000000000001,{"deep":["long text in an array"]},)"
+              R"("added"],"map":{"x":7,"y":"another long string here"}})");
+
+    // Parts moved or copied out outlive the document they were read from.
+    Json list = std::move(*doc->get("list"));
+    Json map = *doc->get("map");
+    core::JsonObject members = *std::as_const(*doc).as_object();
+    EXPECT_EQ(doc->as_object()->erase_if([](const core::JsonMember& m) { return m.key == "map"; }), 1u);
+    doc.reset();
+    EXPECT_EQ(core::json_to_compact_text(list), R"([1,2.50000000000000001,{"deep":["long text in an array"]}])");
+    EXPECT_EQ(*map.get("y")->as_string(), "another long string here");
+    EXPECT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0].key, "name");
+    EXPECT_EQ(*members[0].value.as_string(), "a name longer than fourteen");
+    EXPECT_EQ(core::json_to_compact_text(members[2].value), R"({"x":"short","y":"another long string here"})");
+    copy = Json();
+    EXPECT_EQ(*(*list.as_array())[2].get("deep")->as_array()->front().as_string(), "long text in an array");
+}
