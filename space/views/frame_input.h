@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "space/views/rect.h"
+#include "space/views/space_models.h"
 
 namespace views {
 
@@ -88,6 +89,7 @@ struct FrameInput {
     std::int32_t client_width = 0, client_height = 0;  // physical pixels
     float scale = 1;                                   // the window's DPI / 96
     std::optional<LogPanel> log_panel;
+    std::optional<SpaceInput> space;  // none: the space view draws nothing
     UiColours colours;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "space/views/folder_search.h"
+#include "space/views/space.h"
 #include "space/views/strip.h"
 #include "space/views/titlebar.h"
 #include "ui/quorl.h"
@@ -249,6 +250,15 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     quorl::end_container(ctx);
     std::vector<PixelRect> regions{{0, 0, input.client_width, static_cast<std::int32_t>(std::lround(scale * title_bar_height))}};
 
+    // 7.-10. The space view below the title bar.
+    std::vector<HitRegion> hits;
+    bool space_popup = false;
+    if (input.space) {
+        SpaceFrame space{*input.space, input.flags, scale, actions, hits, overlay.folder_search, overlay.space};
+        draw_space(ctx, space);
+        space_popup = space.folder_popup_drawn;
+    }
+
     // 11. API key dialog.
     if (overlay.api_key) api_key_dialog(overlay, ctx, width, actions);
 
@@ -266,9 +276,11 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     overlay.settings_open = overlay.settings_open || out.settings_request;
     if (overlay.settings_open) settings_dialog(overlay, ctx, input.flags, actions);
 
-    if (overlay.folder_search) folder_search_popup(overlay, ctx, scale, width, actions);
+    if (overlay.folder_search && !space_popup) folder_search_popup(overlay, ctx, scale, width, actions);
 
     quorl::end_frame(ctx);
+
+    for (const PixelRect& r : hit_regions_of(ctx, hits, scale)) regions.push_back(r);
 
     // 19. The title bar's controls, where a press is not a drag, and the page tabs.
     const std::uint32_t header = quorl::id_from_label(ctx, "header-top");

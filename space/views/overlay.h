@@ -119,6 +119,7 @@ struct Overlay {
     RenameDialog rename;
     std::optional<ApiKeyDialog> api_key;
     bool settings_open = false;
+    SpaceViewState space;
     std::optional<LastTabClick> last_tab_click;
     DragPress header_drag, title_drag;
 };
