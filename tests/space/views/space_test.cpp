@@ -6,6 +6,7 @@
 #include "space/views/cards.h"
 #include "space/views/glyphs.h"
 #include "space/views/logpanel.h"
+#include "space/views/notes.h"
 #include "space/views/status.h"
 #include "ui/widgets/button.h"
 
@@ -261,6 +262,78 @@ TEST(StatusRow, reading_files_shows_nothing_more) {
     EXPECT_TRUE(s.shows("Go"));
     EXPECT_TRUE(s.shows("100.0%"));
     EXPECT_FALSE(s.shows("Indexing (sample)"));
+}
+
+}  // namespace
+}  // namespace views
+
+namespace views {
+namespace {
+
+using test::take_action;
+
+struct NotesScreen : test::Screen {
+    NotesScreen() {
+        input.space.emplace();
+        NotesModel notes;
+        notes.title = "Notes: site";
+        notes.highlights = {0xFFF2A8, 0xBFF0C0};
+        notes.status = "Saved with the workspace";
+        notes.status_kind = 1;
+        notes.node = 12;
+        notes.rect = {700, 100, 420, 500};
+        input.space->notes = notes;
+    }
+};
+
+TEST(NotesEditor, toolbar_and_footer_requests) {
+    NotesScreen s;
+    s.settle();
+    EXPECT_TRUE(s.shows("-"));  // mixed sizes
+    EXPECT_TRUE(s.shows("Line 1.0"));
+    const std::pair<std::string_view, std::uint8_t> tools[] = {
+        {glyph::bold, 0}, {glyph::italic, 1}, {glyph::underline, 2}, {glyph::smaller, 3}, {"Line 1.0", 6}};
+    for (auto [text, command] : tools) {
+        auto at = s.where_last(text);
+        ASSERT_TRUE(at) << command;
+        s.click(at->first, at->second);
+        const auto format = take_action<act::NoteFormat>(s);
+        ASSERT_TRUE(format) << command;
+        EXPECT_EQ(format->command, command);
+    }
+    auto save = s.where_last("Save");
+    ASSERT_TRUE(save);
+    s.click(save->first, save->second);
+    const auto saved = take_action<act::SaveSpace>(s);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->node, 12u);
+}
+
+TEST(NotesEditor, highlight_palette_and_colours) {
+    NotesModel model;
+    EXPECT_EQ(current_highlight(model), default_highlight);
+    model.highlights = {0x111111, 0x222222};
+    model.highlight = 2;
+    EXPECT_EQ(current_highlight(model), 0x222222u);
+    model.highlight = 9;
+    EXPECT_EQ(current_highlight(model), 0x111111u);
+    EXPECT_EQ(status_colour(1), 15);
+    EXPECT_EQ(status_colour(2), 11);
+    EXPECT_EQ(status_colour(0), 7);
+
+    NotesScreen s;
+    s.settle();
+    auto a = s.where_last("A");
+    ASSERT_TRUE(a);
+    s.click(a->first, a->second);
+    s.settle();
+    auto none = s.where_last(glyph::close);  // the "No highlight" swatch's cross
+    ASSERT_TRUE(none);
+    s.click(none->first, none->second);
+    const auto format = take_action<act::NoteFormat>(s);
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->command, 5);
+    EXPECT_EQ(format->argument, 0);
 }
 
 }  // namespace
