@@ -73,6 +73,7 @@ void feed(SipHasher& h, const ViewFlags& f) {
     for (std::uint32_t k : f.setting_kinds) h.write_u32(k);
     h.write_u64(f.setting_values.size());
     for (std::uint32_t v : f.setting_values) h.write_u32(v);
+    feed(h, f.setting_hints);
 }
 
 // Long lists enter by their revisions: hashing every text of a long chat

@@ -66,6 +66,7 @@ struct ViewFlags {
     std::vector<std::string> setting_titles;        // the settings dialog's rows
     std::vector<std::vector<std::string>> setting_options;
     std::vector<std::uint32_t> setting_kinds, setting_values;
+    std::vector<std::string> setting_hints;  // by row; none given: the kind's own hint
 };
 
 // A record of a long list the space shows (a chat message, a log line): its
