@@ -8,6 +8,7 @@
 #include "space/views/glyphs.h"
 #include "space/views/logpanel.h"
 #include "space/views/notes.h"
+#include "space/views/start.h"
 #include "space/views/status.h"
 #include "space/views/titlebar.h"
 #include "ui/quorl.h"
@@ -303,7 +304,11 @@ void draw_space(quorl::Ctx& ctx, SpaceFrame& f) {
         quorl::pop_id(ctx);
     }
     // 7. Start page.
-    //START
+    if (in.start) {
+        quorl::push_label_id(ctx, "start");
+        start_page(ctx, *in.start, f.state.start, scale, f.actions, f.hits);
+        quorl::pop_id(ctx);
+    }
     // 8. The side panels use quorl's own look, not the user's theme.
     const bool panels = in.log || in.manager.agent_state != 2;
     std::array<quorl::Colour, 35> saved{};
