@@ -31,4 +31,33 @@ bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, 
 // Stops the running watch within one wait.
 void stop_project_watch(const WatchGeneration& shared);
 
+// The App's handle on its watch: the shared generation, moved on when the
+// App ends so that no watch outlives it.
+class ProjectWatch {
+public:
+    ProjectWatch() = default;
+    ProjectWatch(ProjectWatch&&) noexcept = default;
+    ProjectWatch& operator=(ProjectWatch&& other) noexcept {
+        if (this != &other) {
+            stop();
+            generation_ = std::move(other.generation_);
+        }
+        return *this;
+    }
+    ~ProjectWatch() { stop(); }
+
+    // Starts watching `folder`, stopping the watch before it.
+    bool watch(const WakeHandle& wake, std::string folder, bool start) {
+        return start_project_watch(wake, generation_, std::move(folder), start);
+    }
+    void stop() {
+        if (generation_) stop_project_watch(generation_);
+    }
+    // The generation of the newest watch; its refreshes carry it.
+    std::uint64_t current() const { return generation_ ? generation_->load() : 0; }
+
+private:
+    WatchGeneration generation_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+};
+
 }  // namespace app
