@@ -14,6 +14,7 @@
 #include "app/findbar.h"
 #include "app/keys.h"
 #include "app/mainwindow.h"
+#include "app/manager.h"
 #include "app/notes.h"
 #include "app/notetext.h"
 #include "app/pane.h"
@@ -163,6 +164,13 @@ struct App {
     // activity lines, newest last.
     tasks::Work work;
     std::vector<std::string> work_log;
+    // The Manager chat of each session of the open project, by session
+    // index; the prompt file editor while it is open; when the agent tools
+    // were last searched for, and since when an install is awaited.
+    std::vector<agents::ManagerChat> manager_chats;
+    std::optional<PromptEditor> prompt_editor;
+    std::optional<std::chrono::steady_clock::time_point> tools_searched_at;
+    std::optional<std::chrono::steady_clock::time_point> tool_wait_since;
 
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the

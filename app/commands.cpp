@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/app.h"
+#include "app/manager.h"
 #include "app/paneedit.h"
 #include "app/pickers.h"
 #include "app/project.h"
@@ -77,6 +78,22 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                    },
                    [&](const command::Repaint&) {},
                    [&](const command::ToggleWorkspaceNote&) { toggle_note(app, std::nullopt); },
+                   [&](const command::SendToManager& c) { send_to_manager(app, c.text); },
+                   [&](const command::StopManager&) {
+                       if (project.open) stop_manager(app, project.open->active_session);
+                   },
+                   [&](const command::NewManagerChat&) { new_manager_chat(app); },
+                   [&](const command::ChooseManagerAgent& c) {
+                       choose_manager_agent(app, c.agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode);
+                   },
+                   [&](const command::ToggleManagerChat&) {
+                       if (agents::ManagerChat* chat = current_manager_chat(app)) {
+                           chat->shown = !chat->shown;
+                           app.layout_changed = true;
+                       }
+                   },
+                   [&](const command::OpenPromptEditor&) { open_prompt_editor(app); },
+                   [&](const command::SavePromptFile& c) { save_prompt_file(app, c.name, c.text); },
                },
                command);
     app.needs_frame = true;

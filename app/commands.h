@@ -52,6 +52,22 @@ struct SaveWorkspace {};
 struct FoldPulse {};
 struct Repaint {};
 struct ToggleWorkspaceNote {};
+// The Manager chat of the shown session.
+struct SendToManager {
+    std::string text;
+};
+struct StopManager {};
+struct NewManagerChat {};
+struct ChooseManagerAgent {
+    std::uint8_t agent = 0;  // 0 Claude Code, 1 Codex
+};
+struct ToggleManagerChat {};
+struct OpenPromptEditor {};
+// One of the prompt editor's files, by its name in the project folder.
+struct SavePromptFile {
+    std::string name;
+    std::string text;
+};
 }  // namespace command
 
 using AppCommand =
@@ -59,7 +75,9 @@ using AppCommand =
                  command::RenameSpace, command::RenamePane, command::OpenSpaceFolder, command::OpenFolder,
                  command::ForgetRecent, command::OpenLayout, command::SaveLayoutAs, command::CloseProject,
                  command::RenameProject, command::SaveWorkspace, command::FoldPulse, command::Repaint,
-                 command::ToggleWorkspaceNote>;
+                 command::ToggleWorkspaceNote, command::SendToManager, command::StopManager,
+                 command::NewManagerChat, command::ChooseManagerAgent, command::ToggleManagerChat,
+                 command::OpenPromptEditor, command::SavePromptFile>;
 
 // Applies one command on the UI thread, then asks for a full repaint. A
 // command naming a pane or space that is gone does nothing else.

@@ -12,6 +12,7 @@
 #include "app/closeguard.h"
 #include "app/fade.h"
 #include "app/keys.h"
+#include "app/manager.h"
 #include "app/managertools.h"
 #include "app/pane.h"
 #include "app/pickers.h"
@@ -442,6 +443,7 @@ bool quit_allowed(App& app) {
 }
 
 plat::LoopControl end_program(App& app) {
+    close_manager_chats(app);  // their run folders go with them
     close_all_panes(app);
     plat::wait_pane_job(pane_quit_wait);
     return plat::LoopControl::exit();
@@ -626,6 +628,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         const auto now = std::chrono::steady_clock::now();
         note_workspace_changes(app, app.project, now);
         save_if_due(app, app.project, now);
+        relocate_while_installing(app, now);
+        if (auto search = next_tool_search(app, now)) deadline = deadline ? std::min(*deadline, *search) : *search;
         take_project_toasts(app);
         if (app.project.needs_redraw) {
             app.project.needs_redraw = false;

@@ -1,0 +1,306 @@
+// The Manager chat of a session with the stand-in Claude Code and Codex
+// tools: when a message starts the Manager and with what, what a stop
+// leaves behind, and its list_workers call through the mcp mode.
+#include "app/manager.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "app/app.h"
+#include "app/commands.h"
+#include "app/frame.h"
+#include "app/managertools.h"
+#include "app/project.h"
+#include "core/file.h"
+#include "core/json.h"
+#include "core/path.h"
+#include "plat/paths.h"
+#include "space/agents/mcp.h"
+#include "tests/plat/env_fixture.h"
+
+namespace fs = std::filesystem;
+using agents::AgentKind;
+
+namespace {
+
+const fs::path kFakes = fs::path(TESSALOO_SOURCE_DIR) / "tests/space/agents/linux/fakes";
+
+struct ManagerWindow {
+    fs::path root;
+    ScopedEnv env;
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<app::AppHost> host;
+
+    // `tools` are the stand-ins on the PATH ("claude", "codex").
+    explicit ManagerWindow(const std::string& name, std::initializer_list<const char*> tools) {
+        root = fs::temp_directory_path() / ("tessaloo-manager-" + name);
+        fs::remove_all(root);
+        fs::create_directories(root / "bin");
+        fs::create_directories(root / "log");
+        fs::create_directories(root / "home");
+        fs::create_directories(project() / ".tessaloo");
+        for (const char* tool : tools) fs::copy_file(kFakes / tool, root / "bin" / tool);
+        env.set("PATH", core::path_to_utf8(root / "bin") + ":/usr/bin:/bin");
+        env.set("HOME", core::path_to_utf8(root / "home"));
+        env.set("TESSALOO_DIR", core::path_to_utf8(settings()));
+        env.set("FAKE_AGENT_LOG", core::path_to_utf8(root / "log"));
+        app::AppChannel channel = app::make_app_channel(flag, [] {});
+        app::App state;
+        state.wake = channel.wake;
+        state.derived.shell = "/bin/sh";
+        state.project.settings_dir = core::path_to_utf8(settings());
+        state.needs_frame = false;
+        host = std::make_unique<app::AppHost>(
+            app::AppHost{std::move(state), std::move(channel.events), std::chrono::steady_clock::now(), false});
+        app::start_tool_server(app());
+        app::open_project_folder(app(), app().project, core::path_to_utf8(project()));
+    }
+    ~ManagerWindow() {
+        app::close_project(app(), app().project);
+        app::close_all_panes(app());
+        host.reset();
+        fs::remove_all(root);
+    }
+    app::App& app() { return host->app; }
+    fs::path project() const { return root / "shop"; }
+    fs::path settings() const { return root / "settings"; }
+    agents::ManagerChat& chat() { return *app::current_manager_chat(app()); }
+
+    bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            app::drain_app_events(*host);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    // The saved start of each run of a stand-in ("claude" or "codex").
+    std::vector<core::Json> runs(const std::string& tool) {
+        std::vector<core::Json> found;
+        for (const auto& entry : fs::directory_iterator(root / "log")) {
+            const std::string file = entry.path().filename().string();
+            if (!file.starts_with(tool + "-") || !file.ends_with(".args")) continue;
+            auto text = core::read_file(core::path_to_utf8(entry.path()));
+            if (auto json = text ? core::json_parse(*text) : std::nullopt) found.push_back(*json);
+        }
+        return found;
+    }
+    std::vector<std::string> toast_titles() const {
+        std::vector<std::string> titles;
+        for (const auto& toast : host->app.project.toasts) titles.push_back(toast.title);
+        return titles;
+    }
+};
+
+std::vector<std::string> texts(const core::Json* array) {
+    std::vector<std::string> out;
+    if (!array) return out;
+    if (!array->as_array()) return out;
+    for (const core::Json& item : *array->as_array()) out.push_back(item.as_string() ? *item.as_string() : "?");
+    return out;
+}
+
+bool has_python() { return fs::exists("/usr/bin/python3"); }
+
+}  // namespace
+
+TEST(ManagerChat, the_first_message_writes_manager_md_and_starts_claude_code_with_its_run) {
+    if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
+    ManagerWindow w("claude", {"claude"});
+    const fs::path manager_md = w.project() / ".tessaloo" / "manager.md";
+    ASSERT_FALSE(fs::exists(manager_md));
+
+    app::send_to_manager(w.app(), "  what does it do  ");
+    ASSERT_TRUE(w.chat().set_up) << ::testing::PrintToString(w.toast_titles());
+    EXPECT_EQ(core::read_file(core::path_to_utf8(manager_md)).value_or(""), agents::kBuiltInManagerPrompt);
+    ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 1; }));
+    const core::Json run = w.runs("claude")[0];
+    const std::vector<std::string> args = texts(run.get("args"));
+    ASSERT_EQ(args.size(), 21u) << ::testing::PrintToString(args);
+    EXPECT_EQ(args[9], "--tools");
+    EXPECT_EQ(args[10], "Read,Grep,Glob");
+    EXPECT_EQ(args[20], core::path_to_utf8(manager_md));
+    const fs::path run_folder = fs::path(args[15]).parent_path();
+    EXPECT_EQ(run_folder.parent_path(), w.settings() / "manager");
+    struct stat info {};
+    ASSERT_EQ(::stat(run_folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(texts(run.get("guard")), (std::vector<std::string>{"guard", "manager"}));
+    EXPECT_EQ(w.chat().activity.back(), "Manager ready (Claude Code)");
+    // The token the run's bridge got is the run's own, not the panes' relay token.
+    const core::Json mcp = *core::json_parse(*core::read_file(args[15]));
+    const std::string token = mcp.get("mcpServers")->get("tessaloo")->get("env")->get("TESSALOO_TOKEN")->as_string()[0];
+    if (w.app().relay) {
+        EXPECT_NE(token, w.app().relay->token());
+    }
+    const std::uint64_t run_number = *w.chat().run;
+    EXPECT_TRUE(w.app().manager_runs->live(run_number));
+
+    // The stand-in says nothing to that: the turn goes on, and a second
+    // message reaches the same process.
+    ASSERT_TRUE(w.chat().turn());
+    app::send_to_manager(w.app(), "hello");
+    ASSERT_TRUE(w.pump_until([&] { return !w.chat().turn(); }));
+    EXPECT_EQ(w.runs("claude").size(), 1u) << "a message during a turn starts nothing";
+    EXPECT_EQ(w.chat().run, run_number);
+    const auto& messages = w.chat().session->conversation.messages;
+    ASSERT_FALSE(messages.empty());
+    ASSERT_TRUE(std::holds_alternative<agents::UserMessage>(messages.front()));
+    EXPECT_EQ(std::get<agents::UserMessage>(messages.front()).text, "what does it do");
+    ASSERT_TRUE(std::holds_alternative<agents::AssistantMessage>(messages.back()));
+    EXPECT_EQ(std::get<agents::AssistantMessage>(messages.back()).text, "Hi there");
+
+    // Idle now, a third message goes to the running Manager too.
+    app::send_to_manager(w.app(), "and hello");
+    EXPECT_EQ(w.chat().run, run_number);
+
+    app::stop_manager(w.app(), 0);
+    EXPECT_FALSE(fs::exists(run_folder)) << "the run folder goes with the stop";
+    EXPECT_FALSE(w.app().manager_runs->live(run_number)) << "and its token dies";
+    EXPECT_EQ(w.chat().activity.back(), "Manager stopped");
+    ASSERT_TRUE(std::holds_alternative<agents::ErrorMessage>(w.chat().session->conversation.messages.back()));
+    EXPECT_EQ(std::get<agents::ErrorMessage>(w.chat().session->conversation.messages.back()).text, "Stopped.");
+
+    // The next message starts a new run.
+    app::send_to_manager(w.app(), "hello");
+    ASSERT_TRUE(w.chat().run);
+    EXPECT_NE(*w.chat().run, run_number);
+    ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 2; }));
+}
+
+TEST(ManagerChat, codex_takes_over_when_the_sessions_choice_is_missing_and_keeps_a_broken_prompt_file) {
+    if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
+    ManagerWindow w("codex", {"codex"});
+    w.app().project.open->sessions[0].manager.agent = "claude";
+    // A manager.md that cannot be read as a file: the built-in prompt is used and it is left alone.
+    fs::create_directories(w.project() / ".tessaloo" / "manager.md");
+
+    app::send_to_manager(w.app(), "where is the login");
+    ASSERT_TRUE(w.chat().set_up) << ::testing::PrintToString(w.toast_titles());
+    EXPECT_EQ(w.chat().agent, AgentKind::Codex);
+    EXPECT_TRUE(fs::is_directory(w.project() / ".tessaloo" / "manager.md"));
+    ASSERT_TRUE(w.pump_until([&] { return !w.chat().turn(); }));
+    ASSERT_EQ(w.runs("codex").size(), 1u);
+    const core::Json run = w.runs("codex")[0];
+    const std::vector<std::string> args = texts(run.get("args"));
+    ASSERT_EQ(args.size(), 25u) << "exec, the 23 and the prompt on standard input";
+    EXPECT_EQ(args[0], "exec");
+    EXPECT_EQ(args[3], "--ignore-user-config");
+    EXPECT_EQ(args[24], "-");
+    EXPECT_EQ(args[23], "developer_instructions=" + agents::toml_quote(agents::kBuiltInManagerPrompt));
+    EXPECT_EQ(*run.get("prompt")->as_string(), "where is the login");
+    EXPECT_EQ(w.chat().activity.back(), "Manager ready (Codex)");
+
+    // The next message resumes the thread in a new exec of the same run.
+    const std::uint64_t run_number = *w.chat().run;
+    app::send_to_manager(w.app(), "and the logout");
+    ASSERT_TRUE(w.pump_until([&] { return w.runs("codex").size() == 2 && !w.chat().turn(); }));
+    EXPECT_EQ(w.chat().run, run_number);
+}
+
+TEST(ManagerChat, problems_before_a_start_end_as_toasts_and_keep_the_chat_empty) {
+    struct Case {
+        std::string session_agent;
+        bool relay;
+        std::initializer_list<const char*> tools;
+        std::string title;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"", true, {}, "Choose a coding agent", "Pick the manager's agent in the prompt box first."},
+        {"codex", true, {}, "No coding agent", "Install Codex first: pick it in the prompt box."},
+        {"", false, {"claude"}, "The manager can't start", "tessaloo's tool relay is not running."},
+    };
+    for (const Case& c : cases) {
+        ManagerWindow w("problem", c.tools);
+        if (!c.relay) w.app().tool_server.reset();
+        w.app().project.open->sessions[0].manager.agent = c.session_agent;
+        app::send_to_manager(w.app(), "hi");
+        ASSERT_EQ(w.app().project.toasts.size(), 1u) << c.title;
+        EXPECT_EQ(w.app().project.toasts[0].title, c.title);
+        EXPECT_EQ(w.app().project.toasts[0].detail, c.detail);
+        EXPECT_FALSE(w.chat().set_up);
+        EXPECT_TRUE(w.chat().session->conversation.messages.empty()) << c.title;
+        EXPECT_FALSE(fs::exists(w.settings() / "manager")) << "no run folder is left: " << c.title;
+    }
+    ManagerWindow w("blank", {"claude"});
+    app::send_to_manager(w.app(), " \n ");
+    EXPECT_FALSE(w.chat().set_up) << "a blank message does nothing";
+}
+
+TEST(ManagerChat, its_list_workers_call_through_the_mcp_mode_returns_the_sessions_panes) {
+    if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
+    ManagerWindow w("mcp", {"claude"});
+    app::PaneSpec spec;
+    spec.folder = core::path_to_utf8(w.project());
+    ASSERT_EQ(app::spawn_terminal_pane(w.app(), spec, {}, true), std::nullopt);
+    app::send_to_manager(w.app(), "which terminals are open");
+    ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 1; }));
+    const std::vector<std::string> args = texts(w.runs("claude")[0].get("args"));
+    ASSERT_EQ(args.size(), 21u);
+    const core::Json mcp = *core::json_parse(*core::read_file(args[15]));
+    const core::Json& server = *mcp.get("mcpServers")->get("tessaloo");
+    EXPECT_EQ(texts(server.get("args")), (std::vector<std::string>{"mcp"}));
+
+    // The bridge the tool would start, with the environment it was given.
+    std::string input =
+        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"list_workers\",\"arguments\":{}}}\n";
+    std::string output;
+    std::atomic<bool> finished{false};
+    agents::McpStreams io;
+    io.env = [&](std::string_view name) -> std::optional<std::string> {
+        if (const core::Json* value = server.get("env")->get(name); value && value->as_string()) return *value->as_string();
+        return std::nullopt;
+    };
+    io.read = [&](char* buffer, std::size_t size) {
+        const std::size_t n = std::min(size, input.size());
+        input.copy(buffer, n);
+        input.erase(0, n);
+        return n;
+    };
+    io.write = [&](std::string_view bytes) { output += bytes; };
+    std::thread bridge([&] {
+        agents::mcp_command(io, "test");
+        finished = true;
+    });
+    const bool answered = w.pump_until([&] { return finished.load(); });
+    bridge.join();
+    ASSERT_TRUE(answered);
+    EXPECT_NE(output.find("\\\"kind\\\":\\\"shell\\\""), std::string::npos) << output;
+    EXPECT_NE(output.find(core::path_to_utf8(w.project())), std::string::npos) << output;
+    EXPECT_EQ(output.find("isError\":true"), std::string::npos) << output;
+}
+
+TEST(ManagerChat, the_prompt_editor_saves_only_its_four_files) {
+    ManagerWindow w("prompts", {"codex"});
+    app::open_prompt_editor(w.app());
+    ASSERT_TRUE(w.app().prompt_editor);
+    const auto& tabs = w.app().prompt_editor->tabs;
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(tabs[0].title, "Manager prompt");
+    EXPECT_EQ(tabs[0].content, agents::kBuiltInManagerPrompt);
+    EXPECT_FALSE(tabs[0].from_file);
+    EXPECT_EQ(tabs[1].file, "AGENTS.md") << "the Manager would run Codex";
+    EXPECT_EQ(tabs[2].file, "index.md");
+
+    app::save_prompt_file(w.app(), "README.md", "x");
+    app::save_prompt_file(w.app(), "../index.md", "x");
+    EXPECT_TRUE(w.app().project.toasts.empty());
+    EXPECT_FALSE(fs::exists(w.project() / "README.md"));
+
+    app::save_prompt_file(w.app(), ".tessaloo/manager.md", "# Mine\n");
+    ASSERT_EQ(w.app().project.toasts.size(), 1u);
+    EXPECT_EQ(w.app().project.toasts[0].title, ".tessaloo/manager.md saved");
+    EXPECT_EQ(w.app().project.toasts[0].detail, "The manager reads it from its next start.");
+    EXPECT_EQ(core::read_file(core::path_to_utf8(w.project() / ".tessaloo" / "manager.md")).value_or(""), "# Mine\n");
+
+    fs::create_directories(w.project() / "CLAUDE.md");  // in the way of the file
+    app::save_prompt_file(w.app(), "CLAUDE.md", "rules");
+    ASSERT_EQ(w.app().project.toasts.size(), 2u);
+    EXPECT_EQ(w.app().project.toasts[1].title, "CLAUDE.md was not saved");
+    EXPECT_EQ(w.app().project.toasts[1].level, 4);
+}
