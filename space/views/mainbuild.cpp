@@ -295,6 +295,8 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
         SpaceFrame space{*input.space, input.flags, scale, actions, hits, overlay.folder_search, overlay.space};
         draw_space(ctx, space);
         space_popup = space.folder_popup_drawn;
+        if (std::exchange(overlay.space.api_key_request, false))
+            overlay.api_key = ApiKeyDialog{"", static_cast<std::int32_t>(overlay.space.api_key_agent), true};
     }
 
     // 11. API key dialog.
