@@ -6,15 +6,19 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/pickers.h"
+#include "app/settingsrows.h"
 #include "app/shellkind.h"
 #include "app/uilayer.h"
 #include "app/zoom.h"
 #include "core/path.h"
+#include "core/workspace.h"
+#include "plat/autostart.h"
 #include "plat/open.h"
 #include "plat/paths.h"
 #include "plat/window.h"
 #include "space/agents/tools.h"
 #include "space/views/mainbuild.h"
+#include "space/views/settings.h"
 
 namespace app {
 
@@ -90,6 +94,63 @@ void save_space_tab(App& app, std::uint64_t id) {
     else show_toast(app, "Space saved", name, 2);
 }
 
+// The live pane of a terminal id.
+std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
+    auto index = pane_index(app, node);
+    if (index && app.panes[*index].closing) return std::nullopt;
+    return index;
+}
+
+void open_agent(App& app, std::uint32_t agent, bool install) {
+    // Installing runs in a terminal that shows the progress; otherwise the
+    // agent itself runs in a new terminal.
+    PaneSpec spec;
+    if (app.project.open) spec.folder = app.project.open->folder;
+    if (install)
+        spec.startup_command = agent == 1 ? "npm install -g @openai/codex" : "npm install -g @anthropic-ai/claude-code";
+    else
+        spec.startup_command = agent == 1 ? "codex" : "claude";
+    if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) show_toast(app, *problem, "", 4);
+}
+
+// The views' note commands in the notes panel's own numbering: the three
+// styles are one toggle with the style as its value.
+std::optional<action::NoteCommand> note_command_of(const views::act::NoteFormat& f) {
+    switch (f.command) {
+        case 0: case 1: case 2: return action::NoteCommand{0, f.command};
+        case 3: return action::NoteCommand{2, 0};
+        case 4: return action::NoteCommand{3, 0};
+        case 5: return action::NoteCommand{1, f.argument};
+        case 6: return action::NoteCommand{4, 0};
+        default: return std::nullopt;
+    }
+}
+
+// How long ago a recent project was opened, in the start page's words.
+std::string last_use_text(std::uint64_t opened, std::uint64_t now) {
+    if (opened == 0 || opened > now) return {};
+    const std::uint64_t days = (now - opened) / 86400;
+    if (days == 0) return "Today";
+    if (days == 1) return "Yesterday";
+    if (days < 30) return std::to_string(days) + " days ago";
+    return std::to_string(days / 30) + (days < 60 ? " month ago" : " months ago");
+}
+
+// While no project is open and no terminal runs, the space area is the start page.
+std::optional<views::StartPageModel> start_page_model(const App& app) {
+    if (app.project.open) return std::nullopt;
+    for (const Pane& pane : app.panes)
+        if (!pane.closing) return std::nullopt;
+    views::StartPageModel model;
+    const auto top = px(40, app.ui_scale);
+    model.rect = {0, top, app.frame_width, std::max(0, app.frame_height - top)};
+    const std::uint64_t now = core::unix_now();
+    for (const RecentEntry& entry : app.project.recent)
+        model.recent.push_back({entry.name, entry.path, last_use_text(entry.opened, now), !core::is_folder(entry.path)});
+    model.projects_folder = plat::home_dir();
+    return model;
+}
+
 }  // namespace
 
 bool is_web_link(std::string_view link) {
@@ -139,25 +200,20 @@ views::FrameInput frame_input(const App& app) {
     f.maximised = app.view.maximized && *app.view.maximized;
     f.preferred_agent = app.derived.agent == CodingAgent::Codex ? 1 : 0;
     f.zen_available = false;  // Zen mode is not part of this build yet
-    // The settings dialog's rows: the text, start-up and notch choices.
-    struct Row {
-        std::uint32_t kind;
-        const char* title;
-        std::vector<std::string> options;
-    };
-    const Row rows[] = {
-        {1, "Size", {"85%", "90%", "100%", "110%", "125%", "150%"}},
-        {2, "Line height", {"Default", "1.2", "1.4", "1.6", "1.8"}},
-        {3, "Letter spacing", {"0px", "0.5px", "1px", "1.5px", "2px"}},
-        {9, "Start with Windows", {"On", "Off"}},
-        {10, "Idle glow hooks", {"On", "Off"}},
-        {11, "Notch position", {"Top", "Bottom"}},
-    };
-    for (const Row& row : rows) {
-        f.setting_kinds.push_back(row.kind);
-        f.setting_titles.push_back(row.title);
+    if (auto start = start_page_model(app)) {
+        in.space.emplace();
+        in.space->start = std::move(*start);
+    }
+    // The settings rows: text size, line height, letter spacing, start-up and notch.
+    const std::vector<std::uint64_t> order(std::begin(settings_sheet_order), std::end(settings_sheet_order));
+    for (const SettingsRow& row : settings_rows(order, app.choices)) {
+        const bool autostart = row.index == start_with_system_row;
+        f.setting_kinds.push_back(static_cast<std::uint32_t>(row.index));
+        f.setting_titles.push_back(autostart ? std::string(plat::autostart_title()) : row.label);
         f.setting_options.push_back(row.options);
-        f.setting_values.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(app.choices[row.kind], 255)));
+        f.setting_values.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(row.current, 255)));
+        f.setting_hints.push_back(autostart ? std::string(plat::autostart_hint())
+                                            : std::string(views::setting_hint(row.index)));
     }
     return in;
 }
@@ -240,18 +296,40 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                 if (auto opened = plat::open_link(core::LinkUrl{l.link}, std::nullopt); !opened)
                     show_toast(app, "The link did not open", opened.error(), 4);
             },
-            [&](const act::OpenAgent& o) {
-                // Without a place: the agent is installed in a terminal that
-                // shows the progress; with one, a terminal runs it there.
-                PaneSpec spec;
-                if (app.project.open) spec.folder = app.project.open->folder;
-                if (!o.has_target)
-                    spec.startup_command = o.agent == 1 ? "npm install -g @openai/codex"
-                                                        : "npm install -g @anthropic-ai/claude-code";
-                else
-                    spec.startup_command = o.agent == 1 ? "codex" : "claude";
-                if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) show_toast(app, *problem, "", 4);
+            [&](const act::OpenAgent& o) { open_agent(app, o.agent, !o.has_target); },
+            [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },
+            [&](const act::NewTerminalOf& n) {
+                if (n.kind == "shell") run_action(app, action::NewTerminal{});
+                else if (n.kind == "agent") open_agent(app, app.derived.agent == CodingAgent::Codex ? 1 : 0, false);
+                else show_toast(app, "Role terminals open from the crew", n.kind, 3);
             },
+            [&](const act::ChangeFolder& c) {
+                if (auto pane = live_pane(app, c.node)) run_action(app, action::BrowsePaneFolder{*pane});
+            },
+            [&](const act::ToggleNotes& t) {
+                if (t.node == ~std::uint64_t{0}) run_action(app, action::ToggleNote{std::nullopt});
+                else if (auto pane = live_pane(app, t.node)) run_action(app, action::ToggleNote{*pane});
+            },
+            [&](const act::ClearTerminal& c) {
+                if (auto pane = live_pane(app, c.node)) run_action(app, action::ClearPane{*pane});
+            },
+            [&](const act::CloseTerminal& c) {
+                if (auto pane = live_pane(app, c.node)) run_action(app, action::ClosePane{*pane});
+            },
+            [&](const act::NoteFormat& f) {
+                if (auto command = note_command_of(f)) run_action(app, *command);
+            },
+            [&](const act::SaveSpace&) { run_action(app, action::SaveNote{}); },
+            [&](const act::AskManager& a) { run_command(app, command::SendToManager{a.text}); },
+            [&](const act::StopManager&) { run_command(app, command::StopManager{}); },
+            [&](const act::NewManagerChat&) { run_command(app, command::NewManagerChat{}); },
+            [&](const act::SetManagerAgent& m) {
+                run_command(app, command::ChooseManagerAgent{static_cast<std::uint8_t>(m.agent == 1 ? 1 : 0)});
+            },
+            [&](const act::ToggleManager&) { run_command(app, command::ToggleManagerChat{}); },
+            [&](const act::OpenManagerFiles&) { run_command(app, command::OpenPromptEditor{}); },
+            [&](const act::OpenRecent& o) { run_command(app, command::OpenFolder{o.path}); },
+            [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
             // Raised only by views that come later (the Manager, the
             // environment, the API key, the set-up questions, Zen mode and the
             // hooks, the saved spaces list); nothing to do here yet.
