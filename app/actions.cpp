@@ -115,27 +115,27 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    [&](const action::SetPerWindow& a) {
                        app.derived.four_per_screen = a.four;
                        app.slider_position = 0;
-                       save_settings(app);
+                       problem = save_settings(app);
                        app.layout_changed = true;
                    },
                    [&](const action::SetPaging& a) {
                        app.derived.slider_paging = a.slider;
                        app.slider_position = 0;
-                       save_settings(app);
+                       problem = save_settings(app);
                        app.layout_changed = true;
                    },
                    [&](const action::SetTheme& a) {
                        if (a.theme < 0 || a.theme > 2) return;
                        app.theme = a.theme;
                        apply_window_frame_colours(app);
-                       save_settings(app);
+                       problem = save_settings(app);
                    },
                    [&](const action::SetSetting& a) {
                        if (a.slot >= app.choices.size()) return;
                        app.choices[a.slot] = a.value;
                        // The Zen rows are written by the Zen settings.
                        if (a.slot >= first_zen_setting_row) return;
-                       save_settings(app);
+                       problem = save_settings(app);
                        // The font rows change the panes' fonts and so their grids.
                        rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
                        app.layout_changed = true;

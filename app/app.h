@@ -19,6 +19,9 @@
 #include "app/notetext.h"
 #include "app/pane.h"
 #include "app/present.h"
+#include "app/refresh.h"
+#include "app/startpage.h"
+#include "app/watcher.h"
 #include "app/project.h"
 #include "app/uistate.h"
 #include "app/views.h"
@@ -148,6 +151,11 @@ struct App {
     Views views;
     WindowPlacement placement;
     std::vector<AppCommand> commands;
+    // The start page's clone and dialogs, and the generation of the open
+    // project's folder watch (a new one stops the watch before it).
+    StartJobs start;
+    ProjectWatch project_watch;
+    PendingScan pending_scan;
     NoteText workspace_note;  // saved with the open project's workspace
     NotesPanel notes;
 

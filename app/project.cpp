@@ -197,6 +197,9 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     project.last_saved = (keep_file || rewrite) ? std::nullopt : std::optional(record);
     project.open = std::move(record);
     open_work(app, project, project.open->folder);
+    if (!app.project_watch.watch(app.wake, project.open->folder, true))
+        project.toasts.push_back({"The project folder is not watched",
+                                  "Changes to its files are seen only when it opens again.", 3});
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
 
     core::Workspace& open = *project.open;
@@ -255,6 +258,7 @@ void close_project(App& app, Project& project) {
     project.nodes.clear();
     project.seen.reset();
     close_work(app);
+    app.project_watch.stop();
     project.open.reset();
     app.processes = {};
     app.roles = {};

@@ -67,12 +67,14 @@ std::vector<core::ConfigUpdate> settings_updates(int theme, const SettingChoices
     };
 }
 
-void save_settings(const App& app) {
+std::optional<std::string> save_settings(const App& app) {
     auto updates = settings_updates(app.theme, app.choices, app.derived.four_per_screen, app.derived.slider_paging);
     std::string dir = plat::settings_dir();
     if (auto saved = core::set_config_keys(dir, updates); !saved) {
         std::fprintf(stderr, "tessaloo: cannot save %s: %s\n", core::config_path(dir).c_str(), saved.error().c_str());
+        return "The setting is used now but was not saved: " + saved.error();
     }
+    return std::nullopt;
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #pragma once
 // Writing the settings page's picks back into config.toml.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/choices.h"
@@ -21,8 +23,9 @@ inline constexpr std::array<std::string_view, 1> setting_fonts = {"JetBrains Mon
 std::vector<core::ConfigUpdate> settings_updates(int theme, const SettingChoices& choices, bool four_per_window,
                                                  bool slider_paging);
 
-// Saves the App's picks into the settings folder's config.toml; a failure
-// is printed on the error output and the picks stay in memory.
-void save_settings(const App& app);
+// Saves the App's picks into the settings folder's config.toml. A failure
+// is printed on the error output and the picks stay in memory; the result is
+// then the message for the user.
+std::optional<std::string> save_settings(const App& app);
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "plat/launch.h"
 #include "space/agents/guard.h"
 #include "space/agents/mcp.h"
+#include "space/git/clone.h"
 #include "term/oneshot.h"
 
 namespace app {
@@ -111,6 +112,16 @@ Mode mode_of(std::span<const std::string> args) {
 }
 
 int run(std::span<const std::string> args) {
+    // git asks for a clone's token by running this program with its prompt;
+    // the sealed sign-in rides in the environment of that one git process.
+    if (args.size() == 2) {
+        if (auto sealed = plat::env("TESSALOO_ASKPASS")) {
+            auto answer = git::askpass_answer(args[1], *sealed);
+            if (!answer) return 1;
+            (void)plat::write_std(plat::StdStream::Output, *answer + "\n");
+            return 0;
+        }
+    }
     switch (mode_of(args)) {
         case Mode::Hook: term::relay_hook(term::process_io()); return 0;
         case Mode::Note: return term::note_command(note_arguments(args), term::process_io());

@@ -7,15 +7,19 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/pickers.h"
+#include "app/settingsrows.h"
 #include "app/shellkind.h"
 #include "app/uilayer.h"
 #include "app/zoom.h"
 #include "core/path.h"
+#include "core/workspace.h"
+#include "plat/autostart.h"
 #include "plat/open.h"
 #include "plat/paths.h"
 #include "plat/window.h"
 #include "space/agents/tools.h"
 #include "space/views/mainbuild.h"
+#include "space/views/settings.h"
 
 namespace app {
 
@@ -91,6 +95,63 @@ void save_space_tab(App& app, std::uint64_t id) {
     else show_toast(app, "Space saved", name, 2);
 }
 
+// The live pane of a terminal id.
+std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
+    auto index = pane_index(app, node);
+    if (index && app.panes[*index].closing) return std::nullopt;
+    return index;
+}
+
+agents::AgentKind agent_kind_of(std::uint32_t agent) {
+    return agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
+}
+
+// The install runs in a terminal that shows its progress; otherwise the agent
+// opens in a new terminal. Both go through the one agent start, which checks
+// whether the tool is there and makes the choice the default.
+void open_agent(App& app, std::uint32_t agent, bool install) {
+    constexpr std::uint64_t open_new_pane = 2;
+    start_agent(app, install ? 0 : open_new_pane, 0, agent_kind_of(agent));
+}
+
+// The views' note commands in the notes panel's own numbering: the three
+// styles are one toggle with the style as its value.
+std::optional<action::NoteCommand> note_command_of(const views::act::NoteFormat& f) {
+    switch (f.command) {
+        case 0: case 1: case 2: return action::NoteCommand{0, f.command};
+        case 3: return action::NoteCommand{2, 0};
+        case 4: return action::NoteCommand{3, 0};
+        case 5: return action::NoteCommand{1, f.argument};
+        case 6: return action::NoteCommand{4, 0};
+        default: return std::nullopt;
+    }
+}
+
+// How long ago a recent project was opened, in the start page's words.
+std::string last_use_text(std::uint64_t opened, std::uint64_t now) {
+    if (opened == 0 || opened > now) return {};
+    const std::uint64_t days = (now - opened) / 86400;
+    if (days == 0) return "Today";
+    if (days == 1) return "Yesterday";
+    if (days < 30) return std::to_string(days) + " days ago";
+    return std::to_string(days / 30) + (days < 60 ? " month ago" : " months ago");
+}
+
+// While no project is open and no terminal runs, the space area is the start page.
+std::optional<views::StartPageModel> start_page_model(const App& app) {
+    if (app.project.open) return std::nullopt;
+    for (const Pane& pane : app.panes)
+        if (!pane.closing) return std::nullopt;
+    views::StartPageModel model;
+    const auto top = px(40, app.ui_scale);
+    model.rect = {0, top, app.frame_width, std::max(0, app.frame_height - top)};
+    const std::uint64_t now = core::unix_now();
+    for (const RecentEntry& entry : app.project.recent)
+        model.recent.push_back({entry.name, entry.path, last_use_text(entry.opened, now), !core::is_folder(entry.path)});
+    model.projects_folder = plat::home_dir();
+    return model;
+}
+
 }  // namespace
 
 bool is_web_link(std::string_view link) {
@@ -140,25 +201,20 @@ views::FrameInput frame_input(const App& app) {
     f.maximised = app.view.maximized && *app.view.maximized;
     f.preferred_agent = app.derived.agent == CodingAgent::Codex ? 1 : 0;
     f.zen_available = false;  // Zen mode is not part of this build yet
-    // The settings dialog's rows: the text, start-up and notch choices.
-    struct Row {
-        std::uint32_t kind;
-        const char* title;
-        std::vector<std::string> options;
-    };
-    const Row rows[] = {
-        {1, "Size", {"85%", "90%", "100%", "110%", "125%", "150%"}},
-        {2, "Line height", {"Default", "1.2", "1.4", "1.6", "1.8"}},
-        {3, "Letter spacing", {"0px", "0.5px", "1px", "1.5px", "2px"}},
-        {9, "Start with Windows", {"On", "Off"}},
-        {10, "Idle glow hooks", {"On", "Off"}},
-        {11, "Notch position", {"Top", "Bottom"}},
-    };
-    for (const Row& row : rows) {
-        f.setting_kinds.push_back(row.kind);
-        f.setting_titles.push_back(row.title);
+    if (auto start = start_page_model(app)) {
+        in.space.emplace();
+        in.space->start = std::move(*start);
+    }
+    // The settings rows: text size, line height, letter spacing, start-up and notch.
+    const std::vector<std::uint64_t> order(std::begin(settings_sheet_order), std::end(settings_sheet_order));
+    for (const SettingsRow& row : settings_rows(order, app.choices)) {
+        const bool autostart = row.index == start_with_system_row;
+        f.setting_kinds.push_back(static_cast<std::uint32_t>(row.index));
+        f.setting_titles.push_back(autostart ? std::string(plat::autostart_title()) : row.label);
         f.setting_options.push_back(row.options);
-        f.setting_values.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(app.choices[row.kind], 255)));
+        f.setting_values.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(row.current, 255)));
+        f.setting_hints.push_back(autostart ? std::string(plat::autostart_hint())
+                                            : std::string(views::setting_hint(row.index)));
     }
     return in;
 }
@@ -244,10 +300,43 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             [&](const act::OpenAgent& o) {
                 // Without a place: the install, in a terminal that shows its
                 // progress; with one, the agent at that terminal's prompt.
-                const auto kind = o.agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
-                if (!o.has_target) return start_agent(app, 0, 0, kind);
-                if (auto index = pane_index(app, o.target)) start_agent(app, start_in_pane, *index, kind);
+                if (!o.has_target) return open_agent(app, o.agent, true);
+                if (auto index = pane_index(app, o.target))
+                    start_agent(app, start_in_pane, *index, agent_kind_of(o.agent));
             },
+            [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },
+            [&](const act::NewTerminalOf& n) {
+                if (n.kind == "shell") run_action(app, action::NewTerminal{});
+                else if (n.kind == "agent") open_agent(app, app.derived.agent == CodingAgent::Codex ? 1 : 0, false);
+                else open_worker_pane(app, n.kind);  // a role's worker; a refusal shows its toast
+            },
+            [&](const act::ChangeFolder& c) {
+                if (auto pane = live_pane(app, c.node)) run_action(app, action::BrowsePaneFolder{*pane});
+            },
+            [&](const act::ToggleNotes& t) {
+                if (t.node == ~std::uint64_t{0}) run_action(app, action::ToggleNote{std::nullopt});
+                else if (auto pane = live_pane(app, t.node)) run_action(app, action::ToggleNote{*pane});
+            },
+            [&](const act::ClearTerminal& c) {
+                if (auto pane = live_pane(app, c.node)) run_action(app, action::ClearPane{*pane});
+            },
+            [&](const act::CloseTerminal& c) {
+                if (auto pane = live_pane(app, c.node)) run_action(app, action::ClosePane{*pane});
+            },
+            [&](const act::NoteFormat& f) {
+                if (auto command = note_command_of(f)) run_action(app, *command);
+            },
+            [&](const act::SaveSpace&) { run_action(app, action::SaveNote{}); },
+            [&](const act::AskManager& a) { run_command(app, command::SendToManager{a.text}); },
+            [&](const act::StopManager&) { run_command(app, command::StopManager{}); },
+            [&](const act::NewManagerChat&) { run_command(app, command::NewManagerChat{}); },
+            [&](const act::SetManagerAgent& m) {
+                run_command(app, command::ChooseManagerAgent{static_cast<std::uint8_t>(m.agent == 1 ? 1 : 0)});
+            },
+            [&](const act::ToggleManager&) { run_command(app, command::ToggleManagerChat{}); },
+            [&](const act::OpenManagerFiles&) { run_command(app, command::OpenPromptEditor{}); },
+            [&](const act::OpenRecent& o) { run_command(app, command::OpenFolder{o.path}); },
+            [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
             // Raised only by views that come later (the Manager, the
             // environment, the API key, the set-up questions, Zen mode and the
             // hooks, the saved spaces list); nothing to do here yet.

@@ -15,6 +15,7 @@
 
 #include "space/agents/handback.h"
 #include "space/agents/toolrelay.h"
+#include "space/git/clone.h"
 #include "space/tasks/work.h"
 #include "term/relay.h"
 
@@ -31,7 +32,7 @@ struct PaneExited {
     std::uint64_t pane = 0;
 };
 // What a file or folder dialog was opened for.
-enum class DialogPurpose { Folder, OpenLayout, SaveLayout, SshKey, Attachment, ProjectFolder };
+enum class DialogPurpose { Folder, OpenLayout, SaveLayout, SshKey, Attachment, ProjectFolder, NewProjectFolder, CloneFolder };
 // The path chosen in a dialog; nothing when it was cancelled.
 struct DialogChosen {
     DialogPurpose purpose = DialogPurpose::Folder;
@@ -75,10 +76,26 @@ struct ProjectGitRead {
     tasks::ProjectGit git;
 };
 
+// The project folder watcher's report: changes settled for two seconds, or
+// the folder is gone (both flags set; the watcher has ended).
+struct ProjectRefresh {
+    std::string folder;
+    bool start = false;  // the watch of a project just opened
+    std::uint64_t generation = 0;
+    bool rescan = false;  // the project scan should run again
+    bool remap = false;   // the code map should be rebuilt
+};
+// A clone job's progress (not finished) or its result (finished).
+struct CloneReport {
+    std::uint64_t job = 0;
+    std::optional<git::CloneProgress> progress;
+    std::optional<git::CloneResult> result;
+};
+
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked, ToolAsked,
-                              AgentLineArrived, WorkReported, ProjectGitRead>;
+                              AgentLineArrived, WorkReported, ProjectGitRead, ProjectRefresh, CloneReport>;
 
 struct ChannelCore;
 

@@ -21,4 +21,11 @@ bool is_runnable_file(std::string_view path);
 // The command processor: cmd.exe in the system folder on Windows, /bin/sh on Linux.
 std::string command_processor();
 
+// The name of the shell a user's approved commands run in, for titles:
+// "PowerShell" on Windows, "sh" on Linux.
+std::string_view command_shell_name();
+
+// What to tell the user when git cannot be found, in this system's words.
+std::string_view git_missing_text();
+
 }  // namespace plat

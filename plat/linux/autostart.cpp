@@ -41,4 +41,8 @@ void set_autostart(bool on) {
     (void)core::write_file_atomic(entry_path(), text);
 }
 
+std::string_view autostart_title() { return "Start when I sign in"; }
+
+std::string_view autostart_hint() { return "Open Tessaloo when you sign in."; }
+
 }  // namespace plat

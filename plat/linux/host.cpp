@@ -16,4 +16,8 @@ bool is_runnable_file(std::string_view path) {
 
 std::string command_processor() { return "/bin/sh"; }
 
+std::string_view command_shell_name() { return "sh"; }
+
+std::string_view git_missing_text() { return "git isn't on PATH. Install git, then try again."; }
+
 }  // namespace plat

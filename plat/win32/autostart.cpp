@@ -27,4 +27,8 @@ void set_autostart(bool on) {
                     static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
 }
 
+std::string_view autostart_title() { return "Start with Windows"; }
+
+std::string_view autostart_hint() { return "Open Tessaloo when you sign in to Windows."; }
+
 }  // namespace plat

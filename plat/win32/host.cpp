@@ -20,4 +20,8 @@ std::string command_processor() {
     return win32::narrow(std::wstring_view(folder, n)) + "\\cmd.exe";
 }
 
+std::string_view command_shell_name() { return "PowerShell"; }
+
+std::string_view git_missing_text() { return "git isn't on PATH. Install Git for Windows, then try again."; }
+
 }  // namespace plat

@@ -66,6 +66,8 @@ void open_roles_editor(RolesEditor& editor, std::vector<RoleRow> rows, std::opti
         }
     }
     editor.form = RoleForm{};
+    // A new worker runs no commands until the user turns its shell on.
+    editor.form.shell = false;
     if (editor.selected) {
         const RoleRow& row = editor.rows[*editor.selected];
         editor.form.name = row.name;

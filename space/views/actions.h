@@ -48,6 +48,33 @@ struct ToggleManager {};
 // A folder taken in the folder search, for what the picker was opened for.
 struct OpenFolder { std::string path; std::uint64_t target = 0; };
 struct OpenLink { std::string link; };
+
+// The space view's requests. `node` is a terminal's id.
+struct NewTerminalOf { std::string kind; };  // "shell", "agent" or a role's name
+struct ScrollStrip { std::uint64_t position = 0; };
+struct ShowWaiting { std::uint64_t position = 0; };
+struct ChangeFolder { std::uint64_t node = 0; };
+struct ToggleNotes { std::uint64_t node = 0; };
+struct ClearTerminal { std::uint64_t node = 0; };
+struct CloseTerminal { std::uint64_t node = 0; };
+struct ToggleCollapse { std::uint64_t node = 0; };
+// A formatting command on the shown note: 0 bold, 1 italic, 2 underline,
+// 3 smaller, 4 larger, 5 highlight (argument 0 none, 1..7 a colour), 6 next
+// line height.
+struct NoteFormat { std::uint8_t command = 0, argument = 0; };
+struct SaveSpace { std::uint64_t node = 0; };
+struct AskManager { std::string text; };
+struct StopManager {};
+struct NewManagerChat {};
+struct SetManagerAgent { std::uint32_t agent = 0; };  // 0 Claude Code, 1 Codex
+struct InstallAgent { std::uint32_t agent = 0; };
+struct OpenManagerFiles {};
+struct ToggleLog {};
+struct OpenRoles {};
+struct WriteIndexTask {};
+// The start page's requests: open a recent workspace, drop one from the list.
+struct OpenRecent { std::string path; };
+struct RemoveRecent { std::string path; };
 }  // namespace act
 
 using OverlayAction =
@@ -58,7 +85,11 @@ using OverlayAction =
                  act::OpenAgent, act::LoadFolder, act::OpenLayout, act::SaveWorkspaceAs, act::CloseWorkspace,
                  act::ToggleWorkspaceNote, act::ToggleClaudeHooks, act::ToggleZenMode, act::ChooseFolder,
                  act::NewTerminal, act::ZoomStep, act::FitAllTerminals, act::ToggleManager, act::OpenFolder,
-                 act::OpenLink>;
+                 act::OpenLink, act::NewTerminalOf, act::ScrollStrip, act::ShowWaiting, act::ChangeFolder,
+                 act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
+                 act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
+                 act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
+                 act::OpenRecent, act::RemoveRecent>;
 
 // The folder search's target when the chosen folder opens a new space
 // rather than moving a terminal.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "space/views/rect.h"
+#include "space/views/space_models.h"
 
 namespace views {
 
@@ -65,6 +66,7 @@ struct ViewFlags {
     std::vector<std::string> setting_titles;        // the settings dialog's rows
     std::vector<std::vector<std::string>> setting_options;
     std::vector<std::uint32_t> setting_kinds, setting_values;
+    std::vector<std::string> setting_hints;  // by row; none given: the kind's own hint
 };
 
 // A record of a long list the space shows (a chat message, a log line): its
@@ -88,6 +90,7 @@ struct FrameInput {
     std::int32_t client_width = 0, client_height = 0;  // physical pixels
     float scale = 1;                                   // the window's DPI / 96
     std::optional<LogPanel> log_panel;
+    std::optional<SpaceInput> space;  // none: the space view draws nothing
     UiColours colours;
 };
 

@@ -44,5 +44,27 @@ inline constexpr std::string_view zoom_in = "\xEE\x86\xB6";  // U+E1B6
 inline constexpr std::string_view fit = "\xEE\x84\x93";  // U+E113
 inline constexpr std::string_view upcoming = "\xEE\x82\x87";  // U+E087
 inline constexpr std::string_view back = "\xEE\x81\x88";  // U+E048
+inline constexpr std::string_view expand = "\xEE\x81\xAF";  // U+E06F
+inline constexpr std::string_view clear_note = "\xEE\x86\xB2";  // U+E1B2
+inline constexpr std::string_view bold = "\xEE\x81\x9D";  // U+E05D
+inline constexpr std::string_view italic = "\xEE\x83\xBB";  // U+E0FB
+inline constexpr std::string_view underline = "\xEE\x86\x9A";  // U+E19A
+inline constexpr std::string_view smaller = "\xEE\x84\x9C";  // U+E11C
+inline constexpr std::string_view trash = "\xEE\x86\x8E";  // U+E18E
+inline constexpr std::string_view approve = "\xEE\x84\xBC";  // U+E13C
+inline constexpr std::string_view alert = "\xEE\x86\x93";  // U+E193
+inline constexpr std::string_view eye = "\xEE\x82\xBA";  // U+E0BA
+inline constexpr std::string_view new_chat = "\xEE\x85\xB2";  // U+E172
+inline constexpr std::string_view file = "\xEE\x83\x8C";  // U+E0CC
+inline constexpr std::string_view more = "\xEE\x82\xB6";  // U+E0B6
+inline constexpr std::string_view key = "\xEE\x92\xA3";  // U+E4A3
+inline constexpr std::string_view jump = "\xEE\x81\x82";  // U+E042
+inline constexpr std::string_view stopped = "\xEE\x85\xA7";  // U+E167
+inline constexpr std::string_view shell = "\xEE\x86\x81";  // U+E181
+inline constexpr std::string_view people = "\xEE\x84\x86";  // U+E106
+inline constexpr std::string_view worker = "\xEE\x82\x81";  // U+E081
+inline constexpr std::string_view send = "\xEE\x85\x92";  // U+E152
+inline constexpr std::string_view clone = "\xEE\x83\xA2";  // U+E0E2
+inline constexpr std::string_view recent_empty = "\xEE\x87\xB5";  // U+E1F5
 
 }  // namespace views::glyph

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "space/views/folder_search.h"
+#include "space/views/settings.h"
+#include "space/views/space.h"
 #include "space/views/strip.h"
 #include "space/views/titlebar.h"
 #include "ui/quorl.h"
@@ -121,21 +123,13 @@ void settings_dialog(Overlay& overlay, quorl::Ctx& ctx, const ViewFlags& flags, 
     options.description = "Text, window and startup settings. Changes apply right away.";
     options.width = 460;
     if (!quorl::sheet(ctx, "Settings", overlay.settings_open, options)) return;
-    const std::size_t rows = std::min({flags.setting_titles.size(), flags.setting_options.size(),
-                                       flags.setting_kinds.size(), flags.setting_values.size()});
-    for (std::size_t i = 0; i < rows; ++i) {
-        quorl::push_id(ctx, static_cast<std::uint32_t>(flags.setting_kinds[i]));
-        quorl::LabelOptions caption;
-        caption.size = 12;
-        caption.colour = quorl::theme_marker(7);
-        quorl::label(ctx, flags.setting_titles[i], caption);
-        std::vector<std::string_view> items(flags.setting_options[i].begin(), flags.setting_options[i].end());
-        quorl::OptionStripArgs args;
-        args.size = quorl::kSizeSmall;
-        if (auto value = strip_pick(ctx, "setting", items, flags.setting_values[i], args))
-            actions.push_back(act::SetSettingChoice{flags.setting_kinds[i], static_cast<std::uint32_t>(*value)});
-        quorl::spacer(ctx, 6);
-        quorl::pop_id(ctx);
+    settings_choice_list(ctx, rows_of(flags), actions);
+    if (flags.ask_setup != 2) {
+        bool ask = flags.ask_setup == 1;
+        std::uint8_t wording = flags.setup_wording;
+        setup_questions_block(ctx, ask, flags.setup_wording, wording);
+        if (ask != (flags.ask_setup == 1) || wording != flags.setup_wording)
+            actions.push_back(act::SetSetupPreferences{static_cast<std::uint8_t>(ask ? 1 : 0), wording});
     }
     quorl::sheet_actions(ctx);
     quorl::ButtonOptions done;
@@ -208,6 +202,51 @@ void open_folder_search(Overlay& overlay, std::uint64_t target, std::string_view
     overlay.dirty = true;
 }
 
+void settings_window_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, float dt, Clock::time_point now) {
+    const float scale = std::max(input.scale, 0.25f);
+    const float width = static_cast<float>(input.client_width) / scale;
+    const float height = static_cast<float>(input.client_height) / scale;
+    if (width != ctx.window_width || height != ctx.window_height || scale != ctx.ui_scale)
+        ctx.repaint_frames = std::max(ctx.repaint_frames, 2);
+    ctx.window_width = width;
+    ctx.window_height = height;
+    ctx.ui_scale = scale;
+    *overlay.maximised = input.flags.maximised;
+    apply_theme(ctx, input.colours);
+    if (!overlay.fonts_loaded) {
+        overlay.fonts_loaded = true;
+        load_ui_fonts(ctx);
+    }
+    quorl::begin_frame(ctx, dt);
+    quorl::Style root;
+    root.width = quorl::fill();
+    root.height = quorl::fill();
+    root.background = quorl::theme_marker(1);
+    quorl::open_node(ctx, root);
+    std::vector<OverlayAction> actions;
+    bool close = false;
+    settings_sheet(ctx, overlay.settings_drag, input.flags, actions, close);
+    quorl::end_container(ctx);
+    quorl::end_frame(ctx);
+    if (close) overlay.window_requests->push_back(3);
+    overlay.popup_open = quorl::any_popup_open(ctx);
+    overlay.text_focus = ctx.caret_shown_previous;
+    overlay.keys_to_overlay = true;
+    overlay.keyboard_region.reset();
+    for (OverlayAction& a : actions) overlay.actions.push_back(std::move(a));
+    for (std::uint32_t code : *overlay.window_requests)
+        overlay.actions.push_back(act::WindowRequest{static_cast<std::uint8_t>(code)});
+    overlay.window_requests->clear();
+    overlay.input_regions = {PixelRect{0, 0, input.client_width, input.client_height}};
+    overlay.wants_frame = ctx.repaint_frames >= 1 || ctx.repaint_requested;
+    overlay.dirty = overlay.wants_frame;
+    overlay.next_frame_at.reset();
+    if (ctx.repaint_delay >= 0)
+        overlay.next_frame_at = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(ctx.repaint_delay));
+    if (!std::any_of(ctx.buttons_down.begin(), ctx.buttons_down.end(), [](bool d) { return d; }))
+        overlay.press_capture = false;
+}
+
 void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, float dt, Clock::time_point now) {
     // 1. Viewport.
     const float scale = std::max(input.scale, 0.25f);
@@ -249,6 +288,17 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     quorl::end_container(ctx);
     std::vector<PixelRect> regions{{0, 0, input.client_width, static_cast<std::int32_t>(std::lround(scale * title_bar_height))}};
 
+    // 7.-10. The space view below the title bar.
+    std::vector<HitRegion> hits;
+    bool space_popup = false;
+    if (input.space) {
+        SpaceFrame space{*input.space, input.flags, scale, actions, hits, overlay.folder_search, overlay.space};
+        draw_space(ctx, space);
+        space_popup = space.folder_popup_drawn;
+        if (std::exchange(overlay.space.api_key_request, false))
+            overlay.api_key = ApiKeyDialog{"", static_cast<std::int32_t>(overlay.space.api_key_agent), true};
+    }
+
     // 11. API key dialog.
     if (overlay.api_key) api_key_dialog(overlay, ctx, width, actions);
 
@@ -266,9 +316,11 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     overlay.settings_open = overlay.settings_open || out.settings_request;
     if (overlay.settings_open) settings_dialog(overlay, ctx, input.flags, actions);
 
-    if (overlay.folder_search) folder_search_popup(overlay, ctx, scale, width, actions);
+    if (overlay.folder_search && !space_popup) folder_search_popup(overlay, ctx, scale, width, actions);
 
     quorl::end_frame(ctx);
+
+    for (const PixelRect& r : hit_regions_of(ctx, hits, scale)) regions.push_back(r);
 
     // 19. The title bar's controls, where a press is not a drag, and the page tabs.
     const std::uint32_t header = quorl::id_from_label(ctx, "header-top");

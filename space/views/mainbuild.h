@@ -10,6 +10,9 @@ namespace views {
 
 void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, float dt, Clock::time_point now);
 
+// The main window reduced to the settings sheet.
+void settings_window_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, float dt, Clock::time_point now);
+
 // Opens the folder search over `path` for `target`, hung below `anchor`.
 void open_folder_search(Overlay& overlay, std::uint64_t target, std::string_view path,
                         std::optional<PixelRect> anchor = std::nullopt);

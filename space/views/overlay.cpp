@@ -203,7 +203,8 @@ std::optional<PixelRect> overlay_frame(Overlay& overlay, quorl::Ctx& ctx, const 
     overlay.last_frame_at = now;
     const bool resized = static_cast<std::uint32_t>(std::max(input.client_width, 0)) != overlay.drawn_width ||
                          static_cast<std::uint32_t>(std::max(input.client_height, 0)) != overlay.drawn_height;
-    main_build(overlay, ctx, input, std::max(dt, 0.0f), now);
+    if (overlay.settings_window_mode) settings_window_frame(overlay, ctx, input, std::max(dt, 0.0f), now);
+    else main_build(overlay, ctx, input, std::max(dt, 0.0f), now);
     overlay.drawn_width = static_cast<std::uint32_t>(std::max(input.client_width, 0));
     overlay.drawn_height = static_cast<std::uint32_t>(std::max(input.client_height, 0));
     ++overlay.frames_built;

@@ -19,6 +19,7 @@
 #include "space/views/rect.h"
 #include "ui/ctx.h"
 #include "ui/drawlist.h"
+#include "ui/widgets/chrome.h"
 
 namespace render {
 class SoftwareRenderer;
@@ -119,6 +120,10 @@ struct Overlay {
     RenameDialog rename;
     std::optional<ApiKeyDialog> api_key;
     bool settings_open = false;
+    // The main window shows only the settings sheet.
+    bool settings_window_mode = false;
+    quorl::TitleBarDrag settings_drag;
+    SpaceViewState space;
     std::optional<LastTabClick> last_tab_click;
     DragPress header_drag, title_drag;
 };

@@ -65,8 +65,15 @@ TEST(UiLayer, a_toast_is_drawn_over_the_frame_until_its_time_is_up) {
     EXPECT_EQ(layer.frame(), resting);
 }
 
+TEST(UiLayer, with_no_project_the_start_page_covers_the_space) {
+    Layered layer;
+    layer.frame();
+    EXPECT_TRUE(app::ui_layer_pointer_move(layer.app, 300, 300)) << "the start page fills the space area";
+}
+
 TEST(UiLayer, the_pointer_goes_to_the_layer_only_over_its_parts) {
     Layered layer;
+    layer.app.project.open.emplace();  // an open project: no start page
     layer.frame();
     EXPECT_TRUE(app::ui_layer_pointer_move(layer.app, 10, 10)) << "the title bar is the layer's";
     EXPECT_FALSE(app::ui_layer_pointer_move(layer.app, 300, 300)) << "the panes below are not";

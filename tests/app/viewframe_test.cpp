@@ -74,6 +74,42 @@ TEST(ViewFrame, an_api_key_from_its_dialog_is_sealed_and_the_toast_never_shows_i
     std::filesystem::remove_all(dir);
 }
 
+TEST(ViewFrame, a_setting_that_cannot_be_saved_is_kept_and_says_so) {
+    const auto dir = std::filesystem::temp_directory_path() / "tessaloo-viewframe-config";
+    std::filesystem::remove_all(dir);
+    // A folder where config.toml should be: it can be neither read nor replaced.
+    std::filesystem::create_directories(dir / "config.toml");
+    ScopedEnv env;
+    env.set("TESSALOO_DIR", core::path_to_utf8(dir));
+    app::App app;
+    app::apply_overlay_action(app, views::act::SetSettingChoice{1, 4});
+    EXPECT_EQ(app.choices[1], 4u) << "the pick is used now";
+    ASSERT_TRUE(app.notice.has_value());
+    EXPECT_NE(app.notice->find("was not saved"), std::string::npos) << *app.notice;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "config.toml"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ViewFrame, with_no_project_the_space_area_is_the_start_page) {
+    const auto gone = std::filesystem::temp_directory_path() / "tessaloo-viewframe-gone";
+    const auto here = std::filesystem::temp_directory_path() / "tessaloo-viewframe-here";
+    std::filesystem::remove_all(gone);
+    std::filesystem::create_directories(here);
+    app::App app;
+    app.frame_width = 1000;
+    app.frame_height = 700;
+    app.project.recent = {{core::path_to_utf8(gone), "gone", 1}, {core::path_to_utf8(here), "here", 1}};
+    const views::FrameInput in = app::frame_input(app);
+    ASSERT_TRUE(in.space && in.space->start);
+    ASSERT_EQ(in.space->start->recent.size(), 2u);
+    EXPECT_TRUE(in.space->start->recent[0].missing);
+    EXPECT_FALSE(in.space->start->recent[1].missing);
+    EXPECT_EQ(in.space->start->rect.y, 40);
+    app.project.open.emplace();
+    EXPECT_FALSE(app::frame_input(app).space);
+    std::filesystem::remove_all(here);
+}
+
 TEST(ViewFrame, the_zoom_steps_by_one_and_fit_resets_it) {
     app::App app;
     app::apply_overlay_action(app, views::act::ZoomStep{1});

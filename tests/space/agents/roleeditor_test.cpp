@@ -91,7 +91,7 @@ TEST(RolesEditor, opening_selects_the_named_row_or_an_empty_form) {
     EXPECT_FALSE(editor.selected);
     EXPECT_EQ(editor.form.name, "");
     EXPECT_EQ(editor.form.icon, 0);
-    EXPECT_TRUE(editor.form.shell && editor.form.is_new);
+    EXPECT_TRUE(!editor.form.shell && editor.form.is_new);
 
     agents::open_roles_editor(editor, {}, std::nullopt);
     EXPECT_FALSE(editor.selected);

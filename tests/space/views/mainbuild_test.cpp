@@ -117,10 +117,14 @@ TEST(MainBuild, settings_from_the_menu_open_the_settings_dialog) {
     EXPECT_TRUE(s.overlay.settings_open);
     EXPECT_TRUE(s.shows("Close button"));
     EXPECT_TRUE(s.shows("Done"));
-    EXPECT_EQ(test::find_action<act::SetSettingChoice>(s.overlay.actions), nullptr) << "a clamp is not a pick";
-    const auto tray = s.where("Tray");
-    ASSERT_TRUE(tray.has_value());
-    const auto quit = s.where("Quit");
+    EXPECT_EQ(test::find_action<act::SetSettingChoice>(s.overlay.actions), nullptr) << "an unknown value is not a pick";
+    // The row's select opens on its list of options.
+    const auto select = s.where("Select");
+    ASSERT_TRUE(select.has_value());
+    s.click(select->first, select->second);
+    s.settle();
+    ASSERT_TRUE(s.where("Tray").has_value());
+    const auto quit = s.where_last("Quit");
     ASSERT_TRUE(quit.has_value());
     s.click(quit->first, quit->second);
     s.settle();

@@ -80,6 +80,14 @@ struct Screen {
                 return std::pair{(n.x + n.w / 2) * input.scale, (n.y + n.h / 2) * input.scale};
         return std::nullopt;
     }
+    // The same for the last one drawn (the space view draws after the title bar).
+    std::optional<std::pair<float, float>> where_last(std::string_view text) const {
+        std::optional<std::pair<float, float>> at;
+        for (const quorl::Node& n : ctx.nodes)
+            if ((n.flags & quorl::kTextNode) && std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == text)
+                at = std::pair{(n.x + n.w / 2) * input.scale, (n.y + n.h / 2) * input.scale};
+        return at;
+    }
     void key(KeyInput k, bool ctrl = false) { overlay_key(overlay, ctx, KeyEvent{std::move(k), false, ctrl, false}); }
 };
 
@@ -88,6 +96,15 @@ const T* find_action(const std::vector<OverlayAction>& actions) {
     for (const OverlayAction& a : actions)
         if (const T* t = std::get_if<T>(&a)) return t;
     return nullptr;
+}
+
+// The first action of a kind among those the screen's overlay holds, taken
+// out with all the others.
+template <class T>
+std::optional<T> take_action(Screen& s) {
+    for (const OverlayAction& a : s.take_actions())
+        if (const T* t = std::get_if<T>(&a)) return *t;
+    return std::nullopt;
 }
 
 }  // namespace views::test

@@ -1,0 +1,63 @@
+#pragma once
+// The open project's folder watch: a thread that gathers the changes under
+// the folder and, once they have settled for two seconds, asks the App for
+// one project refresh. It ends by itself when the watch generation moves on
+// (another project opened, or the project closed).
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/wake.h"
+
+namespace app {
+
+using WatchGeneration = std::shared_ptr<std::atomic<std::uint64_t>>;
+
+inline constexpr std::uint32_t watch_wait_ms = 250;
+inline constexpr auto watch_quiet_time = std::chrono::seconds(2);
+
+// The thread's body: runs until the shared generation differs from
+// `generation`, the App is gone, or the folder can no longer be watched
+// (then one refresh with both flags tells the App to look again).
+void watch_project_folder(std::string folder, bool start, std::uint64_t generation, WatchGeneration shared,
+                          WakeHandle wake);
+
+// Moves the generation on (stopping any earlier watch) and starts a watch of
+// `folder` on a thread of its own. False when the thread could not start.
+bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder, bool start);
+// Stops the running watch within one wait.
+void stop_project_watch(const WatchGeneration& shared);
+
+// The App's handle on its watch: the shared generation, moved on when the
+// App ends so that no watch outlives it.
+class ProjectWatch {
+public:
+    ProjectWatch() = default;
+    ProjectWatch(ProjectWatch&&) noexcept = default;
+    ProjectWatch& operator=(ProjectWatch&& other) noexcept {
+        if (this != &other) {
+            stop();
+            generation_ = std::move(other.generation_);
+        }
+        return *this;
+    }
+    ~ProjectWatch() { stop(); }
+
+    // Starts watching `folder`, stopping the watch before it.
+    bool watch(const WakeHandle& wake, std::string folder, bool start) {
+        return start_project_watch(wake, generation_, std::move(folder), start);
+    }
+    void stop() {
+        if (generation_) stop_project_watch(generation_);
+    }
+    // The generation of the newest watch; its refreshes carry it.
+    std::uint64_t current() const { return generation_ ? generation_->load() : 0; }
+
+private:
+    WatchGeneration generation_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+};
+
+}  // namespace app

@@ -1,0 +1,442 @@
+#include "space/git/clone.h"
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "core/file.h"
+#include "core/path.h"
+#include "core/utf8.h"
+#include "plat/paths.h"
+#include "plat/piped.h"
+#include "plat/search_path.h"
+#include "plat/seal.h"
+
+namespace git {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kPollEvery = std::chrono::milliseconds(50);
+constexpr auto kCleanUpPause = std::chrono::milliseconds(100);
+constexpr int kCleanUpAttempts = 30;
+
+bool ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && ascii_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ascii_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string lower_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool is_space_char(std::uint32_t c) {
+    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ' || c == 0x85 || c == 0xA0 ||
+           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+bool holds_space(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        auto decoded = core::decode_utf8(text, at);
+        if (is_space_char(decoded.code)) return true;
+        at += decoded.length;
+    }
+    return false;
+}
+
+bool check_clone_host(std::string_view text) {
+    std::size_t colon = text.find(':');
+    if (colon != std::string_view::npos) {
+        for (char c : text.substr(colon + 1))
+            if (c < '0' || c > '9') return false;
+        text = text.substr(0, colon);
+    }
+    if (text.empty() || text.front() == '-' || text.front() == '.') return false;
+    for (char c : text) {
+        bool fits = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!fits) return false;
+    }
+    return true;
+}
+
+constexpr std::string_view kHostNotRight = "The address's host isn't right";
+constexpr std::string_view kUseKnownForm = "Use an https, ssh:// or git@host:path address";
+
+std::string hex_of(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+std::optional<std::string> bytes_of_hex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out.push_back(static_cast<char>(high * 16 + low));
+    }
+    return out;
+}
+
+std::string sign_in_text(const SignIn& sign_in) {
+    if (const auto* key = std::get_if<KeySignIn>(&sign_in)) return "key\n" + key->key_path;
+    const auto& token = std::get<TokenSignIn>(sign_in);
+    return "token\n" + token.user + "\n" + token.token;
+}
+
+std::optional<SignIn> parse_sign_in(std::string_view text) {
+    std::size_t first = text.find('\n');
+    if (first == std::string_view::npos) return std::nullopt;
+    std::string_view kind = text.substr(0, first), rest = text.substr(first + 1);
+    if (kind == "key") return KeySignIn{std::string(rest.substr(0, rest.find('\n')))};
+    if (kind == "token") {
+        std::size_t second = rest.find('\n');
+        if (second == std::string_view::npos) return std::nullopt;
+        return TokenSignIn{std::string(rest.substr(0, second)), std::string(rest.substr(second + 1))};
+    }
+    return std::nullopt;
+}
+
+bool path_exists(const fs::path& path) {
+    std::error_code error;
+    (void)fs::symlink_status(path, error);
+    return !error;
+}
+
+bool holds_entries(const fs::path& path) {
+    std::error_code error;
+    fs::directory_iterator it(path, error);
+    return !error && it != fs::directory_iterator();
+}
+
+// Takes away what a failed or cancelled clone left: the entries of a folder
+// that was there (empty) before, or the whole folder it made.
+void remove_half_made_folder(const fs::path& target, bool existed_before) {
+    for (int attempt = 0; attempt < kCleanUpAttempts; ++attempt) {
+        std::error_code error;
+        if (existed_before) {
+            fs::directory_iterator it(target, error);
+            if (error) return;
+            bool failed = false;
+            for (const auto& entry : it) {
+                std::error_code removal;
+                fs::remove_all(entry.path(), removal);
+                if (removal) failed = true;
+            }
+            if (!failed) return;
+        } else {
+            fs::remove_all(target, error);
+            if (!error || !path_exists(target)) return;
+        }
+        std::this_thread::sleep_for(kCleanUpPause);
+    }
+}
+
+// git's error stream, read off the worker: progress reports that changed,
+// and the last other lines for the failure message.
+struct CloneOutput {
+    std::mutex lock;
+    std::deque<CloneProgress> progress;
+    std::deque<std::string> retained;
+    std::optional<CloneProgress> last_sent;
+    std::atomic<bool> ended = false;
+
+    void take_line(std::string_view raw) {
+        std::string line(trimmed(core::valid_utf8(raw)));
+        if (line.empty()) return;
+        std::lock_guard hold(lock);
+        if (auto report = parse_clone_progress(line)) {
+            if (report != last_sent) {
+                last_sent = report;
+                progress.push_back(*report);
+            }
+            return;
+        }
+        retained.push_back(std::move(line));
+        if (retained.size() > kRetainedCloneLines) retained.pop_front();
+    }
+};
+
+void read_clone_output(const plat::Stream& stream, CloneOutput& out) {
+    std::string pending;
+    char buffer[4096];
+    while (true) {
+        auto got = plat::read_stream(stream, buffer, sizeof buffer);
+        if (!got || *got == 0) break;
+        for (std::size_t i = 0; i < *got; ++i) {
+            char c = buffer[i];
+            if (c == '\r' || c == '\n') {
+                out.take_line(pending);
+                pending.clear();
+            } else {
+                pending.push_back(c);
+            }
+        }
+    }
+    out.take_line(pending);
+    out.ended = true;
+}
+
+std::string joined(const std::deque<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        if (!text.empty()) text.push_back('\n');
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> repository_folder_name(std::string_view path) {
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    std::size_t slash = path.rfind('/');
+    std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (last.ends_with(".git")) last.remove_suffix(4);
+    if (last.empty() || last == "." || last == "..") return std::unexpected("The address doesn't name a repository");
+    std::string name(last);
+    for (char& c : name)
+        if (std::string_view("\"<>:\\|?*").find(c) != std::string_view::npos) c = '-';
+    return name;
+}
+
+std::expected<CloneAddress, std::string> check_clone_address(std::string_view address) {
+    std::string_view text = trimmed(address);
+    if (text.empty()) return std::unexpected("Paste the repository's address");
+    if (holds_space(text)) return std::unexpected("An address has no spaces");
+    std::string start = lower_ascii(text.substr(0, 8));
+    std::optional<bool> https;
+    std::string_view rest;
+    if (start.starts_with("https://")) {
+        https = true;
+        rest = text.substr(8);
+    } else if (start.starts_with("ssh://")) {
+        https = false;
+        rest = text.substr(6);
+    } else if (start.starts_with("http://")) {
+        return std::unexpected("Use the https address: http isn't safe for signing in");
+    }
+    CloneAddress out;
+    std::string_view path;
+    if (https) {
+        std::size_t slash = rest.find('/');
+        if (slash == std::string_view::npos)
+            return std::unexpected("The address needs the repository's path after the host");
+        std::string_view authority = rest.substr(0, slash), host = authority;
+        std::size_t at = authority.rfind('@');
+        if (at != std::string_view::npos) {
+            host = authority.substr(at + 1);
+            if (*https && authority.substr(0, at).find(':') != std::string_view::npos)
+                return std::unexpected("Leave the password out of the address: you're asked for it when it's needed");
+        }
+        if (!check_clone_host(host)) return std::unexpected(std::string(kHostNotRight));
+        out.host = lower_ascii(host);
+        out.https = *https;
+        path = rest.substr(slash + 1);
+    } else {
+        if (text.find("://") != std::string_view::npos) return std::unexpected(std::string(kUseKnownForm));
+        std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos) return std::unexpected(std::string(kUseKnownForm));
+        std::string_view before = text.substr(0, colon);
+        std::size_t at = before.find('@');
+        if (at == std::string_view::npos) return std::unexpected(std::string(kUseKnownForm));
+        if (at == 0 || !check_clone_host(before.substr(at + 1))) return std::unexpected(std::string(kHostNotRight));
+        out.host = lower_ascii(before.substr(at + 1));
+        path = text.substr(colon + 1);
+    }
+    auto name = repository_folder_name(path);
+    if (!name) return std::unexpected(name.error());
+    out.folder_name = *name;
+    return out;
+}
+
+std::optional<CloneProgress> parse_clone_progress(std::string_view line) {
+    line = trimmed(line);
+    while (line.starts_with("remote:")) line = trimmed(line.substr(7));
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    std::string_view after = line.substr(colon + 1);
+    while (!after.empty() && ascii_space(after.front())) after.remove_prefix(1);
+    std::size_t digits = 0;
+    unsigned value = 0;
+    while (digits < after.size() && after[digits] >= '0' && after[digits] <= '9') {
+        value = value * 10 + static_cast<unsigned>(after[digits] - '0');
+        if (value > 255) return std::nullopt;
+        ++digits;
+    }
+    if (digits == 0 || value > 100 || digits >= after.size() || after[digits] != '%') return std::nullopt;
+    return CloneProgress{std::string(trimmed(line.substr(0, colon))), static_cast<std::uint8_t>(value)};
+}
+
+CloneResult clone_failure(std::string_view retained_lines, bool https) {
+    std::string lower = lower_ascii(retained_lines);
+    for (std::string_view sign : {"authentication failed", "could not read username", "could not read password",
+                                  "permission denied (publickey", "invalid username or password",
+                                  "returned error: 401", "returned error: 403"})
+        if (lower.find(sign) != std::string::npos) return SignInNeeded{https, false};
+    if (https && lower.find("repository not found") != std::string::npos) return SignInNeeded{https, false};
+    std::vector<std::string_view> lines;
+    for (std::size_t from = 0; from <= retained_lines.size();) {
+        std::size_t end = retained_lines.find('\n', from);
+        if (end == std::string_view::npos) end = retained_lines.size();
+        if (end > from) lines.push_back(retained_lines.substr(from, end - from));
+        from = end + 1;
+    }
+    if (lines.empty()) return CloneFailed{"Git stopped without saying why."};
+    if (lower.find("host key verification failed") != std::string::npos)
+        return CloneFailed{"ssh doesn't know this host yet. Connect to it once from a terminal (ssh -T git@host) to "
+                           "check and trust its key, then clone again."};
+    std::string_view chosen = lines.back();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (it->starts_with("fatal:")) {
+            chosen = it->substr(6);
+            break;
+        }
+    std::string message(trimmed(chosen));
+    if (!message.empty() && message[0] >= 'a' && message[0] <= 'z') message[0] = static_cast<char>(message[0] - 32);
+    return CloneFailed{message};
+}
+
+CloneResult clone_repository(const CloneRequest& request, const CancelFlag& cancel,
+                             const std::function<bool(const CloneProgress&)>& progress) {
+    fs::path target = core::path_from_utf8(request.target);
+    const bool existed_before = path_exists(target);
+    if (existed_before && holds_entries(target))
+        return CloneFailed{"The folder " + request.target + " already holds files. Choose an empty or new folder."};
+
+    auto git = plat::find_program_on_path("git");
+    if (!git) return GitMissing{};
+    plat::PipedLaunch launch;
+    launch.program = *git;
+    const auto* token = request.sign_in ? std::get_if<TokenSignIn>(&*request.sign_in) : nullptr;
+    if (token) launch.args = {"-c", "credential.helper="};
+    for (const char* arg : {"clone", "--progress", "--"}) launch.args.emplace_back(arg);
+    launch.args.push_back(request.address);
+    launch.args.push_back(request.target);
+    launch.env.emplace_back("GIT_TERMINAL_PROMPT", "0");
+    if (const auto* key = request.sign_in ? std::get_if<KeySignIn>(&*request.sign_in) : nullptr) {
+        std::string path = key->key_path;
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        launch.env.emplace_back("GIT_SSH_COMMAND",
+                                "ssh -i \"" + path + "\" -o IdentitiesOnly=yes -o BatchMode=yes");
+    } else if (token) {
+        auto sealed = plat::seal_data(sign_in_text(*request.sign_in), true);
+        if (!sealed) return CloneFailed{"Windows couldn't seal the token."};
+        launch.env.emplace_back("GIT_ASKPASS", request.askpass_program);
+        launch.env.emplace_back("TESSALOO_ASKPASS", hex_of(*sealed));
+    } else if (!request.https && !plat::env("GIT_SSH_COMMAND") && !plat::env("GIT_SSH")) {
+        launch.env.emplace_back("GIT_SSH_COMMAND", "ssh -o BatchMode=yes");
+    }
+
+    auto child = plat::start_piped(launch);
+    if (!child) {
+        if (child.error().missing) return GitMissing{};
+        return CloneFailed{"git didn't start: " + child.error().message};
+    }
+    child->input.close();
+    child->output.close();
+
+    CloneOutput output;
+    std::thread reader([&] { read_clone_output(child->error, output); });
+    auto finish_reader = [&] {
+        if (reader.joinable()) reader.join();
+    };
+
+    // git is waited for only once its error stream has ended, so the
+    // process is never reaped while it may still be ended by a cancel.
+    while (true) {
+        if (cancel && cancel->load()) {
+            child->job.end_job();
+            child->process.terminate();
+            (void)child->process.wait();
+            finish_reader();
+            remove_half_made_folder(target, existed_before);
+            return CloneCancelled{};
+        }
+        std::deque<CloneProgress> reports;
+        {
+            std::lock_guard hold(output.lock);
+            reports.swap(output.progress);
+        }
+        for (const auto& report : reports)
+            if (progress && !progress(report) && cancel) cancel->store(true);
+        if (output.ended) break;
+        std::this_thread::sleep_for(kPollEvery);
+    }
+    auto code = child->process.wait();
+    finish_reader();
+    child->job.end_job();
+    if (!code) {
+        remove_half_made_folder(target, existed_before);
+        return CloneFailed{code.error().message};
+    }
+    if (*code == 0) return Cloned{request.target};
+    remove_half_made_folder(target, existed_before);
+    CloneResult failure = clone_failure(joined(output.retained), request.https);
+    if (auto* sign_in = std::get_if<SignInNeeded>(&failure)) sign_in->had_sign_in = request.sign_in.has_value();
+    return failure;
+}
+
+std::string sign_in_path(std::string_view settings_dir, std::string_view host) {
+    std::string name;
+    for (std::size_t at = 0; at < host.size();) {
+        auto decoded = core::decode_utf8(host, at);
+        char c = host[at];
+        bool keep = decoded.length == 1 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                            (c >= '0' && c <= '9') || c == '.' || c == '-');
+        name.push_back(keep ? c : '_');
+        at += decoded.length;
+    }
+    return core::path_to_utf8(core::path_from_utf8(settings_dir) / "git-sign-in" / core::path_from_utf8(name + ".sealed"));
+}
+
+std::expected<void, std::string> save_sign_in(std::string_view settings_dir, std::string_view host,
+                                              const SignIn& sign_in) {
+    auto sealed = plat::seal_data(sign_in_text(sign_in), true);
+    if (!sealed) return std::unexpected("Windows couldn't seal the sign-in");
+    return core::write_file_atomic(sign_in_path(settings_dir, host), *sealed);
+}
+
+std::optional<SignIn> load_host_sign_in(std::string_view settings_dir, std::string_view host) {
+    auto sealed = core::read_file(sign_in_path(settings_dir, host));
+    if (!sealed) return std::nullopt;
+    auto opened = plat::seal_data(*sealed, false);
+    if (!opened || core::valid_utf8(*opened) != *opened) return std::nullopt;
+    return parse_sign_in(*opened);
+}
+
+std::optional<std::string> askpass_answer(std::string_view prompt, std::string_view sealed_hex) {
+    auto sealed = bytes_of_hex(sealed_hex);
+    if (!sealed) return std::nullopt;
+    auto opened = plat::seal_data(*sealed, false);
+    if (!opened) return std::nullopt;
+    auto sign_in = parse_sign_in(*opened);
+    const auto* token = sign_in ? std::get_if<TokenSignIn>(&*sign_in) : nullptr;
+    if (!token) return std::nullopt;
+    if (lower_ascii(prompt).starts_with("username")) return token->user.empty() ? std::string("git") : token->user;
+    return token->token;
+}
+
+}  // namespace git

@@ -1,0 +1,65 @@
+#include "space/views/logpanel.h"
+
+#include "space/views/glyphs.h"
+#include "space/views/space.h"
+#include "ui/quorl.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/labels.h"
+#include "ui/widgets/logview.h"
+
+namespace views {
+
+std::string activity_counts(std::uint64_t working, std::uint64_t waiting, std::uint64_t idle) {
+    return std::to_string(working) + " working  \xC2\xB7  " + std::to_string(waiting) + " waiting  \xC2\xB7  " +
+           std::to_string(idle) + " idle";
+}
+
+std::string session_log_id(std::uint64_t space) { return "session-log-" + std::to_string(space); }
+
+void place_log_panel(quorl::Ctx& ctx, const LogPanelModel& model, float scale, std::vector<OverlayAction>& actions,
+                     std::vector<HitRegion>& hits) {
+    place_at(ctx, model.rect, scale);
+    quorl::Style panel;
+    panel.label = "workspace-session-log";
+    panel.width = quorl::fixed(static_cast<float>(model.rect.w) / scale);
+    panel.height = quorl::fixed(static_cast<float>(model.rect.h) / scale);
+    panel.background = quorl::theme_marker(2);
+    panel.corner_radius = 12 - 1 / scale;
+    panel.clip = true;
+    const std::uint32_t id = quorl::open_node(ctx, panel);
+
+    quorl::Style header;
+    header.direction = quorl::Direction::Row;
+    header.width = quorl::fill();
+    header.height = quorl::fixed(log_header_height);
+    header.padding_x = 8;
+    header.gap = 8;
+    header.align = quorl::Align::Center;
+    quorl::open_node(ctx, header);
+    quorl::ButtonOptions fold;
+    fold.icon = model.open ? glyph::chevron : glyph::expand;
+    fold.variant = quorl::kButtonGhost;
+    fold.size = quorl::kSizeSmall;
+    if (quorl::label_button(ctx, "Log & Stats", fold)) actions.push_back(act::ToggleLog{});
+    if (model.open) {
+        quorl::LabelOptions counts;
+        counts.size = 12;
+        counts.colour = quorl::theme_marker(6);
+        quorl::label(ctx, activity_counts(model.working, model.waiting, model.idle), counts);
+    }
+    quorl::end_container(ctx);
+
+    if (model.lines) {
+        quorl::LogViewOptions view;
+        view.font_size = 11;
+        view.height = -1;
+        view.compact = true;
+        view.clip_lines = true;
+        quorl::log_view(ctx, session_log_id(model.space), model.lines.get(), view);
+    }
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+    hits.push_back({id, model.rect});
+}
+
+}  // namespace views

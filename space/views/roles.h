@@ -1,0 +1,64 @@
+#pragma once
+// The Roles dialog's body and footer: the project's roles in a list beside
+// (or above) the form of the selected or new role, and "Delete", "Close",
+// "Approve as it is" and "Save". The editor never writes a role: it edits
+// the form and reports requests.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "space/agents/projectroles.h"
+#include "ui/ctx.h"
+
+namespace views {
+
+// A role's file as the list shows it.
+enum class RoleFileState : std::uint8_t { readable, waiting, unreadable };
+
+struct RoleRecord {
+    std::string name, icon;  // the icon's glyph
+    RoleFileState state = RoleFileState::readable;
+    std::string error;  // why an unreadable file could not be read
+};
+
+struct RoleSelection {
+    bool requested = false;
+    std::size_t index = 0;  // the number of roles for a new role
+};
+
+struct RolesEditorInput {
+    bool narrow = false;
+    const std::vector<RoleRecord>& roles;
+    std::size_t selected = 0;
+    RoleSelection& request;
+    agents::RoleForm& form;
+    float body_height = 0;
+    std::optional<RoleRecord> selected_file;  // none for a new role
+    const std::vector<std::string>& icon_names;
+    const std::vector<std::string>& icon_glyphs;
+    const std::vector<std::string>& agent_names;
+};
+
+struct RoleRequests {
+    bool remove = false, close = false, approve = false, save = false;
+};
+
+void roles_editor(quorl::Ctx& ctx, RolesEditorInput& in);
+void roles_list(quorl::Ctx& ctx, const std::vector<RoleRecord>& roles, std::size_t selected, RoleSelection& request);
+// Draws the buttons inside the dialog's footer row and closes it.
+RoleRequests roles_dialog_footer(quorl::Ctx& ctx, const agents::RoleForm& form, const std::optional<RoleRecord>& file);
+
+// What is wrong with a new role's name as typed, in plain words; none while
+// it is empty (Save is off then) or when it can be written.
+std::optional<std::string> role_name_problem(std::string_view name);
+// Whether Save is on: a name that can be written (an existing role's is)
+// and a prompt with something other than white space.
+bool role_can_save(const agents::RoleForm& form);
+// The form a selection starts: a copy of the role's, or a new role's with
+// the shell off and the first icon and agent.
+agents::RoleForm new_role_form();
+
+}  // namespace views

@@ -1,0 +1,238 @@
+#pragma once
+// The records the application fills for the space view each frame (read-only
+// while the frame is built), and the view state the overlay keeps between
+// frames for them.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "space/views/rect.h"
+#include "ui/widgets/logbuf.h"
+#include "ui/widgets/markdown.h"
+
+namespace views {
+
+// ---- cards ----
+
+enum class CardKind : std::uint8_t { expanded = 0, collapsed = 1, grid_panel = 2 };
+enum class Activity : std::uint8_t { none = 0, working = 1, idle = 2, waiting = 3 };
+// A note's state as its button tells it: 0 not saved, 1 saved, 2 no note.
+inline constexpr std::uint8_t note_not_saved = 0, note_saved = 1, no_note = 2;
+
+// One terminal as the space view sees it.
+struct CardItem {
+    std::uint32_t node = 0;
+    CardKind kind = CardKind::grid_panel;
+    PixelRect header;
+    float opacity = 1;
+    // A grid panel's.
+    std::string display_name, folder;
+    bool working = false, notes_open = false, notes_button = false;
+    std::uint8_t notes_state = no_note;
+    // A canvas card's.
+    std::string name, icon;
+    std::uint64_t number = 0;
+    Activity activity = Activity::none;
+    bool focused = false;
+};
+
+// The band above the grid; can_add 2 means no band.
+struct GridHeader {
+    PixelRect rect;
+    std::int32_t layout = 0;  // 0 Grid, 1 Canvas
+    std::uint8_t can_add = 2;
+};
+
+// ---- strip and status row ----
+
+struct StripModel {
+    std::uint32_t state = 2;  // 0 no waiting terminal, 1 one waits off screen, 2 no strip
+    std::uint64_t waiting = 0;
+    std::string waiting_agent = "Claude";  // the short name of the waiting pane's agent
+    std::string label;
+    PixelRect band;
+    std::uint64_t first = 0, count = 0;
+};
+
+struct LanguageEntry {
+    std::string name;
+    std::uint64_t bytes = 0;
+    std::uint32_t colour = 0;  // 0xRRGGBB
+};
+
+struct LanguageSummary {
+    std::vector<LanguageEntry> languages;
+    std::uint64_t files = 0, folders = 0;
+    bool read = false;  // clear while the project is still being read
+};
+
+struct StatusProgress {
+    std::string label;
+    std::uint8_t percent = 0;
+};
+
+struct StatusModel {
+    std::optional<std::string> item;
+    std::optional<LanguageSummary> languages;
+    std::optional<StatusProgress> progress;
+    PixelRect row;
+};
+
+// ---- add-node button ----
+
+struct RoleEntry {
+    std::string name, icon;
+    std::optional<std::string> hint;
+    bool usable = true;
+};
+
+struct AddNodeModel {
+    std::vector<RoleEntry> roles;
+    std::int32_t x = 0, y = 0;
+    std::optional<std::string> agent;  // the installed coding agent's name
+    bool can_add = true;
+};
+
+// ---- Log & Stats ----
+
+struct LogPanelModel {
+    PixelRect rect;
+    std::uint64_t space = 0;
+    std::uint64_t working = 0, waiting = 0, idle = 0;
+    std::shared_ptr<quorl::LogBuffer> lines;
+    bool open = false;
+};
+
+// ---- notes ----
+
+struct NotesModel {
+    std::string title, size_text = "-";
+    std::vector<std::uint32_t> highlights;
+    std::string line_height = "1.0";
+    std::string status;
+    std::uint8_t status_kind = 0;  // 0 neutral, 1 saved, 2 problem
+    std::uint64_t node = ~std::uint64_t{0};
+    PixelRect rect;
+    bool bold = false, italic = false, underline = false;
+    std::uint8_t highlight = 0;
+};
+
+// ---- Manager chat ----
+
+using ChatClock = std::chrono::steady_clock;
+
+struct ChatUser { std::string text; };
+struct ChatAnswer { std::vector<quorl::MarkdownBlock> blocks; };
+struct ChatThinking {
+    std::string text;
+    bool finished = false;
+    float seconds = 0;  // when finished
+    ChatClock::time_point started;
+};
+struct ChatTool {
+    std::string name;
+    std::optional<std::string> input, output, result;
+    bool finished = false, error = false;
+    float seconds = 0;
+    ChatClock::time_point started;
+};
+struct ChatNotice { std::string text; };  // "Stopped." or the agent's error
+using ChatItem = std::variant<ChatUser, ChatAnswer, ChatThinking, ChatTool, ChatNotice>;
+
+struct ManagerChatModel {
+    std::uint64_t agent_state = 2;  // 0 no agent chosen, 1 chosen, 2 no panel
+    std::uint64_t agent = 0;        // 0 Claude Code, 1 Codex
+    PixelRect rect;
+    std::optional<std::vector<ChatItem>> thread;
+    bool installed[2] = {false, false};
+    bool busy = false, fixed = false;
+    bool read_only = false;  // the Manager runs with read-only tools
+    std::uint64_t revision = 0;  // changes exactly when the thread does
+};
+
+// ---- start page ----
+
+struct RecentWorkspace {
+    std::string name, path, last_use;
+    bool missing = false;
+};
+
+struct CloneRecord {
+    std::string url, target;
+    bool running = false, percent_known = false;
+    std::uint8_t percent = 0;
+    std::string last_line;
+};
+
+struct SetupRun {
+    std::vector<std::string> steps;
+    std::size_t index = 0;
+    bool finished = false;
+};
+
+struct StartPageModel {
+    PixelRect rect;
+    std::vector<RecentWorkspace> recent;
+    std::string projects_folder;
+};
+
+// ---- the whole space ----
+
+struct SpaceInput {
+    ManagerChatModel manager;
+    StripModel strip;
+    std::optional<AddNodeModel> add_node;
+    std::optional<StatusModel> status;
+    GridHeader grid_header;
+    std::optional<LogPanelModel> log;
+    std::vector<CardItem> cards;
+    std::optional<NotesModel> notes;
+    std::optional<StartPageModel> start;
+    PixelRect empty_rect;
+    std::uint8_t empty_kind = 255;  // 0 no folder, 1 every terminal closed, 2 canvas not available
+};
+
+// ---- view state kept by the overlay ----
+
+// Where the "folders" popup hangs for a terminal that has no canvas header.
+struct FolderAnchor {
+    std::uint64_t node = 0;
+    PixelRect rect;
+};
+
+// A canvas card's name being edited: none when no rename is under way.
+struct RenameState {
+    std::optional<std::string> name;
+    std::uint64_t node = 0;
+};
+
+struct ChatViewState {
+    std::string composer;
+    bool follow_latest = true, focus_request = false;
+    std::uint32_t chat_id = 0;
+    bool has_chat_id = false;
+};
+
+struct StartPageState {
+    std::string filter;
+    std::optional<SetupRun> setup;
+    std::optional<CloneRecord> clone;
+    std::optional<std::string> refused;  // a message shown under the actions
+};
+
+struct SpaceViewState {
+    ChatViewState chat;
+    StartPageState start;
+    bool note_palette_request = false;
+    bool api_key_request = false;  // "Use an API key…" was chosen
+    std::uint32_t api_key_agent = 0;
+    RenameState rename;
+    std::optional<FolderAnchor> folder_anchor;
+};
+
+}  // namespace views

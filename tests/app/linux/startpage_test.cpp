@@ -1,0 +1,79 @@
+// Clones started from the start page, with the real git.
+#include "app/startpage.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "../../space/git/linux/repo_fixture.h"
+#include "app/app.h"
+#include "app/paneedit.h"
+
+namespace {
+
+constexpr std::string_view kAddress = "https://example.test/team/app.git";
+
+struct Window {
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+    explicit Window(const std::string& settings) {
+        app.wake = channel.wake;
+        app.derived.shell = "/bin/sh";
+        app.project.settings_dir = settings;
+    }
+    ~Window() { app::close_all_panes(app); }
+    bool drain_until(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            while (auto event = channel.events.try_receive()) app::apply_start_event(app, *event);
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+};
+
+// The https address reaches a local bare repository with one commit.
+void point_address_at_origin(GitSandbox& box) {
+    box.make_project();
+    box.make_origin();
+    box.write("gitconfig", box.read("gitconfig") + "[url \"" + box.path("origin.git") + "\"]\n\tinsteadOf = " +
+                               std::string(kAddress) + "\n");
+}
+
+}  // namespace
+
+TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
+    GitSandbox box;
+    point_address_at_origin(box);
+    Window w(box.path("settings"));
+    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
+    ASSERT_TRUE(w.app.start.clone_cancel);
+    ASSERT_TRUE(w.drain_until([&] { return w.app.project.open.has_value(); }));
+    EXPECT_EQ(w.app.project.open->folder, box.path("copy"));
+    EXPECT_EQ(box.read("copy/a.txt"), "one\n");
+    EXPECT_FALSE(w.app.start.clone_cancel);
+    ASSERT_TRUE(w.app.start.clone_result);
+    EXPECT_TRUE(std::holds_alternative<git::Cloned>(*w.app.start.clone_result));
+}
+
+TEST(StartPageClone, a_second_clone_cancels_the_first) {
+    GitSandbox box;
+    // A git that only reports progress until it is stopped.
+    box.write("bin/git", "#!/bin/sh\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
+    std::filesystem::permissions(box.path("bin/git"), std::filesystem::perms::owner_all);
+    Window w(box.path("settings"));
+    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("one"), std::nullopt});
+    git::CancelFlag first = w.app.start.clone_cancel;
+    ASSERT_TRUE(first);
+    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("two"), std::nullopt});
+    EXPECT_TRUE(first->load());
+    ASSERT_TRUE(w.app.start.clone_cancel);
+    EXPECT_FALSE(w.app.start.clone_cancel->load());
+    EXPECT_TRUE(w.drain_until([&] { return w.app.start.clone_progress && w.app.start.clone_progress->percent == 10; }));
+    app::handle_start_action(w.app, app::CancelCloneRequest{});
+    ASSERT_TRUE(w.drain_until([&] { return w.app.start.clone_result.has_value(); }));
+    EXPECT_TRUE(std::holds_alternative<git::CloneCancelled>(*w.app.start.clone_result));
+    EXPECT_TRUE(w.app.project.toasts.empty());
+    EXPECT_FALSE(box.exists("one"));
+    EXPECT_FALSE(box.exists("two"));
+}

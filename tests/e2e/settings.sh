@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The settings dialog under a virtual X server: the main menu's "Settings…"
+# opens it with the text size as a select; picking 125% by clicks writes
+# font_size = 125 into config.toml, and the pane's terminal refits to the
+# larger text (stty in it answers fewer rows and columns).
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: settings.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "settings.sh: $program is missing" >&2; exit 1; }
+
+name=settings.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 236 300 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime"
+mkdir -p "$work/settings" "$work/demo" "$work/home"
+printf 'close = "quit"\n' >"$work/settings/config.toml"
+printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
+  >"$work/settings/recent.json"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
+export TESSALOO_VIEW_DUMP="$work/views.txt"
+
+shows() { grep -q -- " $1\$" "$work/views.txt" 2>/dev/null; }
+hidden() { ! shows "$1"; }
+where() { grep -m 1 -- " $1\$" "$work/views.txt" | cut -d ' ' -f 1,2; }
+where_last() { grep -- " $1\$" "$work/views.txt" | tail -n 1 | cut -d ' ' -f 1,2; }
+click_at() {  # window x, y
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + $1)) $((Y + $2))
+  sleep 0.2
+  xdotool click 1
+}
+stty_size() {  # the pane's rows and columns, as stty answers them
+  rm -f "$work/demo/SIZE"
+  xdotool type --window "$window" --delay 20 'stty size > SIZE'
+  xdotool key --window "$window" Return
+  wait_for 15 test -s "$work/demo/SIZE" || fail "stty did not answer"
+  cat "$work/demo/SIZE"
+}
+
+cd "$work/home" || fail "no folder to start in"
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$window" ]] || fail "the main window did not appear"
+xdotool windowsize --sync "$window" 1000 640
+xdotool windowfocus --sync "$window" 2>/dev/null
+wait_for shows demo || fail "the project did not open: $(cat "$work/views.txt" 2>/dev/null)"
+sleep 1
+before=$(stty_size)
+
+hamburger=$(where "$(printf '\xee\x84\x95')")
+[[ -n "$hamburger" ]] || fail "no menu button in the title bar"
+click_at $hamburger
+wait_for shows 'Settings…' || fail "the main menu did not open"
+click_at $(where 'Settings…')
+wait_for shows 'Letter spacing' || fail "the settings dialog did not open: $(cat "$work/views.txt")"
+shows 'Start when I sign in' || fail "the start-up row does not read in this system's words"
+click_at $(where '100%')
+wait_for shows '125%' || fail "the size select did not open"
+click_at $(where_last '125%')
+saved() { grep -q '^font_size = 125' "$work/settings/config.toml"; }
+wait_for saved || fail "config.toml did not get font_size = 125: $(cat "$work/settings/config.toml")"
+import -window root "$work/settings.png" 2>/dev/null || fail "no screenshot"
+click_at $(where_last 'Done')
+wait_for hidden 'Letter spacing' || fail "Done did not close the dialog"
+sleep 1
+after=$(stty_size)
+read -r rows_before cols_before <<<"$before"
+read -r rows_after cols_after <<<"$after"
+(( rows_after < rows_before && cols_after < cols_before )) ||
+  fail "the terminal did not refit to larger text: $before before, $after after"
+[[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
+echo "settings.sh: the size picked in the settings dialog is saved and the terminal follows it ($before -> $after)"

@@ -1,0 +1,81 @@
+#include "space/git/clone.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/path.h"
+
+namespace {
+
+std::string outcome(std::string_view address) {
+    auto checked = git::check_clone_address(address);
+    if (!checked) return checked.error();
+    return checked->host + " " + checked->folder_name + (checked->https ? " https" : " ssh");
+}
+
+}  // namespace
+
+TEST(CloneAddress, accepts_the_three_forms_and_names_each_fault) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"  git@host:team/app.git  ", "host app ssh"},
+        {"ssh://git@MyHost:2222/team/app.git/", "myhost:2222 app ssh"},
+        {"https://user:secret@host/team/app.git",
+         "Leave the password out of the address: you're asked for it when it's needed"},
+        {"ssh://user:secret@host/team/app.git", "host app ssh"},
+        {"https://host", "The address needs the repository's path after the host"},
+        {"https://host/", "The address doesn't name a repository"},
+        {"HTTP://host/x", "Use the https address: http isn't safe for signing in"},
+        {"ftp://host/x", "Use an https, ssh:// or git@host:path address"},
+        {"host:team/app", "Use an https, ssh:// or git@host:path address"},
+        {"/srv/repos/app.git", "Use an https, ssh:// or git@host:path address"},
+        {"https://-host/x", "The address's host isn't right"},
+        {"https://host:abc/x", "The address's host isn't right"},
+        {"@host:team/app", "The address's host isn't right"},
+        {"https://host:/x", "host: x https"},
+        {"https://host/team/my:app?.git", "host my-app- https"},
+        {"https://host/team/app.GIT", "host app.GIT https"},
+        {"a b", "An address has no spaces"},
+        {"https://host/a\xC2\xA0" "b", "An address has no spaces"},
+        {"   ", "Paste the repository's address"},
+    };
+    for (const auto& [address, expected] : cases) EXPECT_EQ(outcome(address), expected) << address;
+}
+
+TEST(CloneProgress, reads_only_a_percentage_right_after_the_first_colon) {
+    using git::CloneProgress;
+    const std::pair<std::string, std::optional<CloneProgress>> cases[] = {
+        {"Receiving objects:  45% (450/1000), 1.20 MiB | 2.00 MiB/s", CloneProgress{"Receiving objects", 45}},
+        {"remote: Counting objects: 100% (7/7), done.", CloneProgress{"Counting objects", 100}},
+        {"remote: remote: Compressing objects:  50% (1/2)", CloneProgress{"Compressing objects", 50}},
+        {"remote: Enumerating objects: 7, done.", std::nullopt},
+        {"Resolving deltas: 101% (9/9)", std::nullopt},
+        {"Receiving objects: 5 %", std::nullopt},
+        {"Note: step 2: 40%", std::nullopt},
+        {"Receiving objects: 99999999999%", std::nullopt},
+    };
+    for (const auto& [line, expected] : cases) EXPECT_EQ(git::parse_clone_progress(line), expected) << line;
+}
+
+TEST(CloneFailure, maps_git_output_to_what_the_form_shows) {
+    auto message = [](std::string_view lines, bool https) -> std::string {
+        auto result = git::clone_failure(lines, https);
+        if (std::holds_alternative<git::SignInNeeded>(result)) return "sign in";
+        return std::get<git::CloneFailed>(result).message;
+    };
+    EXPECT_EQ(message("remote: Repository not found.\nfatal: repository 'https://h/x/' not found", true), "sign in");
+    EXPECT_EQ(message("ERROR: Repository not found.\nfatal: could not read from remote repository.", false),
+              "Could not read from remote repository.");
+    EXPECT_EQ(message("git@h: PERMISSION DENIED (PUBLICKEY).", false), "sign in");
+    EXPECT_EQ(message("", false), "Git stopped without saying why.");
+    EXPECT_EQ(message("Host key verification failed.\nfatal: Could not read", false).substr(0, 26),
+              "ssh doesn't know this host");
+    EXPECT_EQ(message("warning: one\nsomething odd happened", false), "Something odd happened");
+}
+
+TEST(CloneSignIn, is_kept_in_one_file_per_host) {
+    std::string path = git::sign_in_path("/settings", "myhost:8443");
+    EXPECT_EQ(core::path_from_utf8(path).filename().string(), "myhost_8443.sealed");
+    EXPECT_EQ(core::path_from_utf8(path).parent_path().filename().string(), "git-sign-in");
+    EXPECT_EQ(core::path_from_utf8(git::sign_in_path("/s", "h\xC3\xA9st")).filename().string(), "h_st.sealed");
+}

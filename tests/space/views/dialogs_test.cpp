@@ -1,0 +1,232 @@
+#include "space/views/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "frames.h"
+#include "space/views/approval.h"
+#include "space/views/roles.h"
+#include "ui/widgets/sheet.h"
+
+namespace views {
+namespace {
+
+using test::Frames;
+
+TEST(DialogFooters, save_and_rename_follow_the_trimmed_text) {
+    struct Case {
+        const char* text;
+        bool empty_allowed;
+        bool sent;
+    };
+    const Case cases[] = {{"   ", false, false}, {" name ", false, true}, {"", true, true}, {"", false, false}};
+    for (const Case& c : cases) {
+        Frames f;
+        bool cancel = false, rename = false, sent = false;
+        f.view = [&] {
+            quorl::Style root;
+            quorl::open_node(f.ctx, root);
+            rename_dialog_footer(f.ctx, cancel, rename, c.empty_allowed, c.text);
+            sent = sent || rename;
+            quorl::end_container(f.ctx);
+        };
+        f.frames(3);
+        ASSERT_TRUE(f.click("Rename"));
+        EXPECT_EQ(sent, c.sent) << '"' << c.text << '"';
+    }
+}
+
+TEST(DialogFooters, enter_in_the_key_field_keeps_the_save_flag) {
+    Frames f;
+    bool cancel = false, save = true;
+    f.view = [&] {
+        quorl::Style root;
+        quorl::open_node(f.ctx, root);
+        api_key_dialog_footer(f.ctx, cancel, save, "   ");
+        quorl::end_container(f.ctx);
+    };
+    f.frame();
+    EXPECT_TRUE(save);  // ORed in: the owner checks the trimmed key again
+    EXPECT_FALSE(cancel);
+}
+
+TEST(DialogFooters, project_files_save_only_when_something_changed) {
+    EXPECT_FALSE(files_changed({"a", "b"}, {"a", "b"}));
+    EXPECT_TRUE(files_changed({"a", "b!"}, {"a", "b"}));
+    EXPECT_TRUE(files_changed({"a"}, {"a", "b"}));
+    EXPECT_FLOAT_EQ(scrolling_body_height(500), 300);
+    EXPECT_FLOAT_EQ(scrolling_body_height(250), 120);
+    EXPECT_EQ(trim_text("\t x y \n"), "x y");
+}
+
+TEST(RolesEditor, name_rules_and_save) {
+    const std::pair<const char*, std::optional<std::string>> names[] = {
+        {"tester", std::nullopt},
+        {"", std::nullopt},
+        {"../x", "Use lowercase letters, digits and '-'"},
+        {"Tester", "Use lowercase letters, digits and '-'"},
+        {"shell", "\"shell\" and \"agent\" are taken"},
+        {"agent", "\"shell\" and \"agent\" are taken"},
+    };
+    for (const auto& [name, problem] : names) EXPECT_EQ(role_name_problem(name), problem) << name;
+
+    agents::RoleForm form = new_role_form();
+    EXPECT_FALSE(form.shell);
+    EXPECT_TRUE(form.is_new);
+    form.prompt = "You fix failing tests.";
+    for (auto [name, ok] : {std::pair{"../x", false}, {"shell", false}, {"", false}, {"fixer", true}}) {
+        form.name = name;
+        EXPECT_EQ(role_can_save(form), ok) << name;
+    }
+    form.prompt = "  \n ";
+    EXPECT_FALSE(role_can_save(form));
+}
+
+struct RolesFrames : Frames {
+    std::vector<RoleRecord> roles;
+    RoleSelection request;
+    agents::RoleForm form = new_role_form();
+    std::size_t selected = 0;
+    std::optional<RoleRecord> file;
+    std::vector<std::string> icons{"code", "test"}, glyphs{"\xEE\x84\xBD", "\xEE\x84\xBD"}, agents{"Any", "Claude Code"};
+    RoleRequests requests;
+
+    RolesFrames() {
+        view = [this] {
+            quorl::Style root;
+            root.width = quorl::fill();
+            quorl::open_node(ctx, root);
+            RolesEditorInput in{false, roles, selected, request, form, 400, file, icons, glyphs, agents};
+            roles_editor(ctx, in);
+            const RoleRequests r = roles_dialog_footer(ctx, form, file);
+            requests.remove |= r.remove;
+            requests.approve |= r.approve;
+            requests.save |= r.save;
+            requests.close |= r.close;
+            quorl::end_container(ctx);
+        };
+    }
+};
+
+TEST(RolesEditor, an_empty_list_offers_a_new_role) {
+    RolesFrames f;
+    f.frames(3);
+    EXPECT_TRUE(f.shows("No roles yet."));
+    EXPECT_FALSE(f.shows("Delete"));
+    ASSERT_TRUE(f.click("New role"));
+    EXPECT_TRUE(f.request.requested);
+    EXPECT_EQ(f.request.index, 0u);
+}
+
+TEST(RolesEditor, rows_select_once_and_waiting_roles_can_be_approved) {
+    RolesFrames f;
+    f.roles = {{"fixer", "\xEE\x84\xBD", RoleFileState::readable, ""},
+               {"tester", "\xEE\x84\xBD", RoleFileState::waiting, ""},
+               {"broken", "\xEE\x84\xBD", RoleFileState::unreadable, "line 2: no prompt"}};
+    f.form.is_new = false;
+    f.form.name = "fixer";
+    f.frames(3);
+    ASSERT_TRUE(f.click("fixer"));  // the selected row: no request
+    EXPECT_FALSE(f.request.requested);
+    ASSERT_TRUE(f.click("tester"));
+    EXPECT_TRUE(f.request.requested);
+    EXPECT_EQ(f.request.index, 1u);
+    EXPECT_TRUE(f.shows("Approve"));
+    EXPECT_TRUE(f.shows("Error"));
+    EXPECT_TRUE(f.shows("Delete"));
+    EXPECT_FALSE(f.shows("Approve as it is"));
+    f.file = f.roles[1];
+    f.frames(2);
+    EXPECT_TRUE(f.shows("Approve as it is"));
+    EXPECT_TRUE(f.shows("Waiting for your approval"));
+    // An unreadable file shows why and is never saved over.
+    f.file = f.roles[2];
+    f.form.prompt = "something";
+    f.frames(2);
+    EXPECT_TRUE(f.shows("This role's file can't be read"));
+    ASSERT_TRUE(f.click("Save"));
+    EXPECT_FALSE(f.requests.save);
+}
+
+TEST(RolesEditor, a_typed_bad_name_shows_its_problem_and_keeps_save_off) {
+    RolesFrames f;
+    f.form.name = "../x";
+    f.form.prompt = "You test.";
+    f.frames(3);
+    EXPECT_TRUE(f.shows("Use lowercase letters, digits and '-'"));
+    ASSERT_TRUE(f.click("Save"));
+    EXPECT_FALSE(f.requests.save);
+    f.form.name = "x-1";
+    f.frames(2);
+    EXPECT_TRUE(f.shows("Lowercase letters, digits and '-'"));
+    ASSERT_TRUE(f.click("Save"));
+    EXPECT_TRUE(f.requests.save);
+}
+
+TEST(CommandApproval, every_character_of_a_long_command_is_laid_out) {
+    std::string commands;
+    for (int line = 0; line < 300; ++line) {
+        for (int i = 0; i < 100; ++i) commands += "a; ";  // a token or two every three characters
+        commands += "\xC3\xA9";                            // and one two-byte character
+        commands.resize(commands.size() + 97, 'x');
+        commands += '\n';
+    }
+    commands.pop_back();
+    const auto rows = wrap_rows(commands, 60);
+    std::size_t bytes = 0, lines = 0;
+    for (const CommandRow& row : rows) {
+        bytes += row.end - row.start;
+        if (row.start == 0) ++lines;
+    }
+    EXPECT_EQ(lines, 300u);
+    EXPECT_EQ(bytes + 299, commands.size());  // every byte but the line feeds
+    // Past the highlighter's kept tokens the text is a plain run, never dropped.
+    const std::string_view first(commands.data(), commands.find('\n'));
+    bool in_comment = false;
+    const auto runs = colour_runs(first, "sh", in_comment);
+    ASSERT_FALSE(runs.empty());
+    std::size_t at = 0;
+    for (const ColourRun& run : runs) {
+        EXPECT_EQ(run.start, at);
+        at = run.end;
+    }
+    EXPECT_EQ(at, first.size());
+    EXPECT_EQ(runs.back().kind, 0);
+}
+
+TEST(CommandApproval, limit_scrolling_and_two_clicks) {
+    EXPECT_FLOAT_EQ(command_view_limit(300), 90);
+    EXPECT_FLOAT_EQ(command_view_limit(1000), 240);
+    EXPECT_FLOAT_EQ(command_view_limit(400), 140);
+    Frames f;
+    ApprovalRequest request;
+    request.reason = "The build needs its tools.";
+    request.shell = "sh";
+    request.height = 800;
+    for (int i = 0; i < 40; ++i) request.commands += "echo " + std::to_string(i) + "\n";
+    std::uint8_t decision = undecided;
+    f.view = [&] {
+        quorl::Style root;
+        root.width = quorl::fixed(460);
+        quorl::open_node(f.ctx, root);
+        command_approval_body(f.ctx, request);
+        quorl::sheet_actions(f.ctx);
+        command_approval_footer(f.ctx, decision);
+        quorl::end_container(f.ctx);
+        quorl::end_container(f.ctx);
+    };
+    f.frames(3);
+    EXPECT_TRUE(f.shows("sh"));
+    EXPECT_FALSE(f.shows("Sample"));
+    const quorl::Rect text = quorl::rect_of(f.ctx, quorl::id_from_label(f.ctx, "approval-text"));
+    EXPECT_GT(text.height, 240);  // taller than the view: it scrolls
+    ASSERT_TRUE(f.click("Approve and run"));
+    EXPECT_EQ(decision, undecided);  // one click only arms it
+    ASSERT_TRUE(f.click("Click again to run"));
+    EXPECT_EQ(decision, 1);
+    decision = undecided;
+    ASSERT_TRUE(f.click("Deny"));
+    EXPECT_EQ(decision, 0);
+}
+
+}  // namespace
+}  // namespace views
