@@ -18,6 +18,8 @@
 #include "app/notetext.h"
 #include "app/pane.h"
 #include "app/present.h"
+#include "app/settingsrows.h"
+#include "app/spacespopup.h"
 #include "app/refresh.h"
 #include "app/startpage.h"
 #include "app/watcher.h"
@@ -52,6 +54,9 @@ struct App {
     core::PaletteSet palettes{};
     int theme = core::kThemeDark;
     std::vector<core::Space> spaces;  // from spaces.toml
+    std::optional<SavedSpacesPopup> spaces_popup;  // open over the views
+    // What the Zen rows of the settings reach beyond config.toml.
+    ZenRowEffects zen_row_effects;
 
     // The software frame of the main window, client-sized, blue-green-red words.
     std::vector<std::uint32_t> frame;

@@ -77,6 +77,7 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                    },
                    [&](const command::Repaint&) {},
                    [&](const command::ToggleWorkspaceNote&) { toggle_note(app, std::nullopt); },
+                   [&](const command::OpenSavedSpacesPopup& c) { open_saved_spaces_popup(app, c.anchor, c.query); },
                },
                command);
     app.needs_frame = true;

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/cards.h"
+
 namespace app {
 
 struct App;
@@ -52,6 +54,11 @@ struct SaveWorkspace {};
 struct FoldPulse {};
 struct Repaint {};
 struct ToggleWorkspaceNote {};
+// Opens the saved-spaces popup under the anchor with `query` typed in.
+struct OpenSavedSpacesPopup {
+    Rect anchor;
+    std::string query;
+};
 }  // namespace command
 
 using AppCommand =
@@ -59,7 +66,7 @@ using AppCommand =
                  command::RenameSpace, command::RenamePane, command::OpenSpaceFolder, command::OpenFolder,
                  command::ForgetRecent, command::OpenLayout, command::SaveLayoutAs, command::CloseProject,
                  command::RenameProject, command::SaveWorkspace, command::FoldPulse, command::Repaint,
-                 command::ToggleWorkspaceNote>;
+                 command::ToggleWorkspaceNote, command::OpenSavedSpacesPopup>;
 
 // Applies one command on the UI thread, then asks for a full repaint. A
 // command naming a pane or space that is gone does nothing else.
