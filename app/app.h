@@ -18,6 +18,7 @@
 #include "app/notetext.h"
 #include "app/pane.h"
 #include "app/present.h"
+#include "app/results.h"
 #include "app/settingsrows.h"
 #include "app/spacespopup.h"
 #include "app/refresh.h"
@@ -160,6 +161,7 @@ struct App {
     StartJobs start;
     ProjectWatch project_watch;
     PendingScan pending_scan;
+    ProjectResults results;  // what the project's tools last reported
     NoteText workspace_note;  // saved with the open project's workspace
     NotesPanel notes;
 

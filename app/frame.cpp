@@ -230,6 +230,7 @@ void apply(App& app, AppEvent& event) {
     if (apply_work_event(app, app.project, event)) return;
     if (apply_start_event(app, event)) return;
     if (apply_refresh_event(app, event)) return;
+    if (apply_result_event(app, event)) return;
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         // Bytes in the event are parsed now; a reader's bytes wait in its
         // pane's buffer for the next turn of the loop.
