@@ -40,6 +40,7 @@
 #include "space/agents/managerrun.h"
 #include "space/agents/toolserver.h"
 #include "space/tasks/work.h"
+#include "space/scan/features.h"
 #include "space/views/overlay.h"
 #include "term/relay.h"
 
@@ -162,6 +163,11 @@ struct App {
     ProjectWatch project_watch;
     PendingScan pending_scan;
     ProjectResults results;  // what the project's tools last reported
+    // The code map's features, those being built in panes, and when the map
+    // is to be saved next.
+    scan::FeatureMap feature_map;
+    std::vector<scan::FeatureRun> feature_runs;
+    std::optional<std::chrono::steady_clock::time_point> feature_map_save;
     NoteText workspace_note;  // saved with the open project's workspace
     NotesPanel notes;
 

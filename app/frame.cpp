@@ -11,6 +11,7 @@
 #include "app/cards.h"
 #include "app/closeguard.h"
 #include "app/fade.h"
+#include "app/featurewatch.h"
 #include "app/keys.h"
 #include "app/managertools.h"
 #include "app/pane.h"
@@ -602,6 +603,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event))
         if (!ui_layer_wheel(app, wheel->horizontal, wheel->vertical)) route_wheel(app, wheel->vertical);
     dispatch_commands(app, app.project, app.views, app.commands);
+    watch_features(app, std::chrono::steady_clock::now());
     take_project_toasts(app);
     if (app.last_terminal_closed)
         if (auto ended = last_terminal_closed(app)) return *ended;
