@@ -52,8 +52,10 @@ TEST(SavedRequests, a_damaged_file_gives_its_message_and_stays) {
     auto damaged = checks::load_saved_requests(path.string());
     ASSERT_FALSE(damaged);
     EXPECT_NE(damaged.error().find("is damaged"), std::string::npos);
-    std::ifstream in(path);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[{\"url\": ");
+    {
+        std::ifstream in(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[{\"url\": ");
+    }
     EXPECT_TRUE(checks::load_saved_requests((dir / "missing.json").string()).value().empty());
     std::filesystem::remove_all(dir);
 }
