@@ -109,7 +109,21 @@ void browse_pane_folder(App& app, Views& views, std::size_t index) {
 
 std::optional<std::string> apply_action(App& app, Project& project, Views& views, const PaneAction& action) {
     std::optional<std::string> problem;
+    // Only the popup's own actions leave it open.
+    if (!std::holds_alternative<action::ApplyPopupChoice>(action) &&
+        !std::holds_alternative<action::ClickPopupSearch>(action))
+        app.spaces_popup.reset();
     std::visit(Overloaded{
+                   [&](const action::ApplyPopupChoice& a) { problem = apply_popup_choice(app, a.row); },
+                   [&](const action::ClickPopupSearch& a) {
+                       if (!app.spaces_popup) return;
+                       if (!app.ui_font) {
+                           app.spaces_popup->caret = app.spaces_popup->query.size();
+                           return;
+                       }
+                       click_popup_search(app, *app.ui_font, a.pointer_x, {a.field_x, a.field_y, a.field_w, a.field_h},
+                                          app.ui_scale);
+                   },
                    [&](const action::NewTerminal&) { problem = new_terminal(app, project, views); },
                    [&](const action::ShowPage& a) { show_page(app, views, a.page); },
                    [&](const action::SetPerWindow& a) {
@@ -133,8 +147,12 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    [&](const action::SetSetting& a) {
                        if (a.slot >= app.choices.size()) return;
                        app.choices[a.slot] = a.value;
-                       // The Zen rows are written by the Zen settings.
-                       if (a.slot >= first_zen_setting_row) return;
+                       if (a.slot >= first_zen_setting_row) {
+                           if (auto saved = apply_zen_row(app.choices, a.slot, project.settings_dir, app.zen_row_effects);
+                               !saved)
+                               project.toasts.push_back({"The setting was not saved", saved.error(), 4});
+                           return;
+                       }
                        problem = save_settings(app);
                        // The font rows change the panes' fonts and so their grids.
                        rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);

@@ -80,6 +80,15 @@ struct NoteCommand {
 };
 // Saves the shown note's owner now; the panel gives up the keyboard.
 struct SaveNote {};
+// A row of the saved-spaces popup, by its index in the filtered list.
+struct ApplyPopupChoice {
+    std::size_t row = 0;
+};
+// A click in the saved-spaces popup's search field.
+struct ClickPopupSearch {
+    std::int32_t pointer_x = 0;
+    std::int32_t field_x = 0, field_y = 0, field_w = 0, field_h = 0;
+};
 }  // namespace action
 
 using PaneAction =
@@ -87,7 +96,8 @@ using PaneAction =
                  action::SetSetting, action::FocusPane, action::ClosePane, action::ClearPane, action::ShowSpace,
                  action::CloseSpace, action::SaveSpace, action::ShowProject, action::LeaveMaximized,
                  action::BrowsePaneFolder, action::StepAside, action::Minimize, action::ToggleMaximize,
-                 action::CloseWindow, action::ToggleNote, action::NoteCommand, action::SaveNote>;
+                 action::CloseWindow, action::ToggleNote, action::NoteCommand, action::SaveNote,
+                 action::ApplyPopupChoice, action::ClickPopupSearch>;
 
 // Rows 9 to 11 of the settings page are saved by the Zen settings, not here.
 inline constexpr std::size_t first_zen_setting_row = 9;

@@ -19,6 +19,9 @@
 #include "app/notetext.h"
 #include "app/pane.h"
 #include "app/present.h"
+#include "app/results.h"
+#include "app/settingsrows.h"
+#include "app/spacespopup.h"
 #include "app/refresh.h"
 #include "app/startpage.h"
 #include "app/watcher.h"
@@ -38,6 +41,7 @@
 #include "space/agents/managerrun.h"
 #include "space/agents/toolserver.h"
 #include "space/tasks/work.h"
+#include "space/scan/features.h"
 #include "space/views/overlay.h"
 #include "term/relay.h"
 
@@ -53,6 +57,9 @@ struct App {
     core::PaletteSet palettes{};
     int theme = core::kThemeDark;
     std::vector<core::Space> spaces;  // from spaces.toml
+    std::optional<SavedSpacesPopup> spaces_popup;  // open over the views
+    // What the Zen rows of the settings reach beyond config.toml.
+    ZenRowEffects zen_row_effects;
 
     // The software frame of the main window, client-sized, blue-green-red words.
     std::vector<std::uint32_t> frame;
@@ -156,6 +163,12 @@ struct App {
     StartJobs start;
     ProjectWatch project_watch;
     PendingScan pending_scan;
+    ProjectResults results;  // what the project's tools last reported
+    // The code map's features, those being built in panes, and when the map
+    // is to be saved next.
+    scan::FeatureMap feature_map;
+    std::vector<scan::FeatureRun> feature_runs;
+    std::optional<std::chrono::steady_clock::time_point> feature_map_save;
     NoteText workspace_note;  // saved with the open project's workspace
     NotesPanel notes;
 

@@ -103,6 +103,7 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                    [&](const command::DeleteRole& c) { delete_project_role(app, c.name); },
                    [&](const command::ApproveRole& c) { approve_project_role(app, c.name); },
                    [&](const command::SaveRole& c) { save_project_role(app, c.form); },
+                   [&](const command::OpenSavedSpacesPopup& c) { open_saved_spaces_popup(app, c.anchor, c.query); },
                },
                command);
     app.needs_frame = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "space/agents/projectroles.h"
+#include "app/cards.h"
 
 namespace app {
 
@@ -91,6 +92,11 @@ struct ApproveRole {
 struct SaveRole {
     agents::RoleForm form;
 };
+// Opens the saved-spaces popup under the anchor with `query` typed in.
+struct OpenSavedSpacesPopup {
+    Rect anchor;
+    std::string query;
+};
 }  // namespace command
 
 using AppCommand =
@@ -101,7 +107,8 @@ using AppCommand =
                  command::ToggleWorkspaceNote, command::SendToManager, command::StopManager,
                  command::NewManagerChat, command::ChooseManagerAgent, command::ToggleManagerChat,
                  command::OpenPromptEditor, command::SavePromptFile, command::StartAgent, command::OpenWorkerPane,
-                 command::ReloadRoles, command::DeleteRole, command::ApproveRole, command::SaveRole>;
+                 command::ReloadRoles, command::DeleteRole, command::ApproveRole, command::SaveRole,
+                 command::OpenSavedSpacesPopup>;
 
 // Applies one command on the UI thread, then asks for a full repaint. A
 // command naming a pane or space that is gone does nothing else.

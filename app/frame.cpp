@@ -11,6 +11,7 @@
 #include "app/cards.h"
 #include "app/closeguard.h"
 #include "app/fade.h"
+#include "app/featurewatch.h"
 #include "app/keys.h"
 #include "app/manager.h"
 #include "app/managertools.h"
@@ -231,6 +232,7 @@ void apply(App& app, AppEvent& event) {
     if (apply_work_event(app, app.project, event)) return;
     if (apply_start_event(app, event)) return;
     if (apply_refresh_event(app, event)) return;
+    if (apply_result_event(app, event)) return;
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         // Bytes in the event are parsed now; a reader's bytes wait in its
         // pane's buffer for the next turn of the loop.
@@ -603,6 +605,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event))
         if (!ui_layer_wheel(app, wheel->horizontal, wheel->vertical)) route_wheel(app, wheel->vertical);
     dispatch_commands(app, app.project, app.views, app.commands);
+    watch_features(app, std::chrono::steady_clock::now());
     take_project_toasts(app);
     if (app.last_terminal_closed)
         if (auto ended = last_terminal_closed(app)) return *ended;

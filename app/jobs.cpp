@@ -6,6 +6,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/utf8.h"
 #include "space/git/run.h"
 
 namespace app {
@@ -60,6 +61,17 @@ std::optional<std::string> create_project_folder(std::string_view folder, bool m
         !written)
         return "Couldn't write project.json: " + written.error();
     return std::nullopt;
+}
+
+std::string project_name_from_path(std::string_view path) {
+    fs::path folder = core::path_from_utf8(path);
+    if (!folder.has_stem() || folder.filename() == "." || folder.filename() == "..") {
+        // A trailing separator leaves an empty last name: the folder before it counts.
+        folder = folder.parent_path();
+    }
+    const std::string stem = core::valid_utf8(core::path_to_utf8(folder.stem()));
+    if (stem.empty() || stem == "." || stem == ".." || folder == folder.root_path()) return "app";
+    return stem;
 }
 
 }  // namespace app

@@ -31,4 +31,8 @@ std::expected<git::CancelFlag, std::string> start_clone_job(git::CloneRequest re
 // none is there, and the starting project file. The error is in plain words.
 std::optional<std::string> create_project_folder(std::string_view folder, bool make_git_repository);
 
+// The set-up wizard's default project name: the folder's own name, or "app"
+// when the path has none (a bare drive or root).
+std::string project_name_from_path(std::string_view path);
+
 }  // namespace app

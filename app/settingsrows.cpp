@@ -81,9 +81,14 @@ std::expected<void, std::string> apply_zen_row(const SettingChoices& choices, st
                                                std::string_view settings_dir, const ZenRowEffects& effects) {
     if (row < start_with_system_row || row > notch_position_row) return {};
     bool first = choices[row] == 0;  // "On" or "Top"
+    // An App without a settings folder (a test's) keeps its settings in memory.
+    auto save = [&](std::string key, std::string value) -> std::expected<void, std::string> {
+        if (settings_dir.empty()) return {};
+        return core::set_config_keys(settings_dir, {{std::move(key), std::move(value)}});
+    };
     if (row == start_with_system_row) {
         if (effects.zen_cleanup) effects.zen_cleanup(first);
-        return core::set_config_keys(settings_dir, {{"zen_startup", std::string(bool_word(first))}});
+        return save("zen_startup", std::string(bool_word(first)));
     }
     if (row == idle_glow_hooks_row) {
         if (effects.strip_agent_hooks) {
@@ -93,10 +98,10 @@ std::expected<void, std::string> apply_zen_row(const SettingChoices& choices, st
                 core::fatal("failed to spawn thread");
             }
         }
-        return core::set_config_keys(settings_dir, {{"zen_hooks", std::string(bool_word(first))}});
+        return save("zen_hooks", std::string(bool_word(first)));
     }
     bool bottom = !first;
-    auto saved = core::set_config_keys(settings_dir, {{"notch_position", bottom ? "\"bottom\"" : "\"top\""}});
+    auto saved = save("notch_position", bottom ? "\"bottom\"" : "\"top\"");
     if (effects.move_notch) effects.move_notch(bottom);
     return saved;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <variant>
 
+#include "app/resultevents.h"
 #include "space/agents/handback.h"
 #include "space/agents/toolrelay.h"
 #include "space/git/clone.h"
@@ -95,7 +96,10 @@ struct CloneReport {
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked, ToolAsked,
-                              AgentLineArrived, WorkReported, ProjectGitRead, ProjectRefresh, CloneReport>;
+                              AgentLineArrived, WorkReported, ProjectGitRead, ProjectRefresh, CloneReport,
+                              git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
+                              DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
+                              DependencyListDone, LicenceScanDone>;
 
 struct ChannelCore;
 

@@ -46,8 +46,11 @@ public:
     }
     ~ProjectWatch() { stop(); }
 
-    // Starts watching `folder`, stopping the watch before it.
+    // Starts watching `folder`, stopping the watch before it. An App with no
+    // channel (a test's) has no one to tell, so nothing is watched.
     bool watch(const WakeHandle& wake, std::string folder, bool start) {
+        stop();
+        if (!wake.channel) return true;
         return start_project_watch(wake, generation_, std::move(folder), start);
     }
     void stop() {

@@ -42,3 +42,10 @@ TEST(CreateProjectFolder, a_folder_that_cannot_be_made_says_why) {
     ASSERT_TRUE(problem);
     EXPECT_TRUE(problem->starts_with("Couldn't make " + dir.file("taken/shop") + ": ")) << *problem;
 }
+
+TEST(ProjectName, is_the_folder_name_or_app) {
+    EXPECT_EQ(app::project_name_from_path(TempDir().file("shop")), "shop");
+    EXPECT_EQ(app::project_name_from_path("work/shop/"), "shop");
+    EXPECT_EQ(app::project_name_from_path("/"), "app");
+    EXPECT_EQ(app::project_name_from_path(""), "app");
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The App events that report the project tools' work: Git, services, API
+// checks, dependency jobs, local Postgres, the database editor and the
+// project scan. Each names the project folder it was started for.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "space/checks/results.h"
+#include "space/db/results.h"
+#include "space/deps/results.h"
+#include "space/git/results.h"
+#include "space/pg/results.h"
+#include "space/scan/result.h"
+#include "space/services/results.h"
+
+namespace app {
+
+struct ChecksDone {
+    std::string project;
+    std::uint64_t run = 0;
+    bool final = false;  // the run has ended; else one step's progress
+    checks::ChecksTally tally;
+};
+struct DependencyCheckDone {
+    std::string project;
+    std::expected<deps::CheckSummary, std::string> outcome;
+};
+struct DependencyUpdateDone {
+    std::string project;
+    deps::UpdateJob job = deps::UpdateJob::Update;
+    deps::UpdateOutcome outcome = deps::UpdateOutcome::Succeeded;
+    std::string package;
+};
+struct PostgresInstallProgress {
+    std::string line;
+};
+struct PostgresInstallFinished {
+    std::expected<std::string, std::string> outcome;  // the installed version
+};
+struct PostgresCopyFinished {
+    std::expected<void, std::string> outcome;
+};
+struct PostgresJobDone {
+    std::string project;
+    std::uint64_t service = 0;
+    std::variant<PostgresInstallProgress, PostgresInstallFinished, PostgresCopyFinished> job;
+};
+struct DbEditorJobDone {
+    std::string project;
+    db::EditorJobOutcome outcome;
+};
+struct ProjectScanDone {
+    std::string project;
+    scan::ScanResult result;
+};
+struct DependencyListDone {
+    std::string project;
+    std::optional<deps::DependencyList> list;
+};
+struct LicenceScanDone {
+    std::string project;
+    deps::LicenceReport report;
+};
+
+}  // namespace app

@@ -1,0 +1,110 @@
+#include "app/results.h"
+
+#include "app/app.h"
+#include "core/workspace.h"
+#include "space/scan/cache.h"
+
+namespace app {
+
+namespace {
+
+void show(App& app, const std::optional<core::Toast>& toast) {
+    if (!toast) return;
+    app.project.toasts.push_back({toast->title, toast->detail, static_cast<int>(toast->level)});
+}
+
+bool same_project(const App& app, const std::string& folder) {
+    return app.project.open && app.project.open->folder == folder;
+}
+
+void apply_git(App& app, const git::GitDone& done) {
+    if (done.final) app.results.git_busy = false;
+    show(app, git::git_done_toast(done.operation, done.outcome));
+}
+
+void apply_service(App& app, const services::ServiceEvent& event) {
+    agents::ProcessEntry* service = app.processes.find(event.service);
+    if (!service) return;
+    if (event.line) return;  // the service list's own log takes the line
+    service->state = 0;
+    ++app.processes.changes;
+    ProjectResults& r = app.results;
+    if (r.bench_waiting && r.bench_waiting->first == event.service) {
+        show(app, services::bench_wait_failed_toast(r.bench_waiting->second));
+        r.bench_waiting.reset();
+    }
+    show(app, services::service_stopped_toast(service->name, event.exit_code, std::nullopt));
+}
+
+void apply_checks(App& app, const ChecksDone& done) {
+    ProjectResults& r = app.results;
+    if (r.checks_run != done.run) return;
+    r.checks_tally = done.tally;
+    if (!done.final) return;
+    r.checks_run.reset();
+    show(app, checks::checks_done_toast(done.tally, r.checks_report));
+}
+
+void apply_postgres(App& app, const PostgresJobDone& done) {
+    ProjectResults& r = app.results;
+    if (!app.processes.find(done.service)) return;
+    if (const auto* progress = std::get_if<PostgresInstallProgress>(&done.job)) {
+        r.postgres_progress = progress->line;
+    } else if (const auto* install = std::get_if<PostgresInstallFinished>(&done.job)) {
+        r.postgres_progress.reset();
+        show(app, pg::install_finished_toast(install->outcome));
+    } else if (const auto* copy = std::get_if<PostgresCopyFinished>(&done.job)) {
+        show(app, pg::data_copy_toast(copy->outcome));
+    }
+}
+
+void apply_scan_done(App& app, const ProjectScanDone& done) {
+    ProjectResults& r = app.results;
+    if (!scan::apply_scan(r.scan, done.result, core::unix_now())) return;
+    if (!done.result.from_cache)
+        if (auto saved = scan::save_scan_cache(done.project, done.result, r.scan.scanned_at); !saved)
+            r.log.push_back("The project scan was not saved: " + saved.error());
+}
+
+}  // namespace
+
+bool apply_result_event(App& app, AppEvent& event) {
+    bool handled = true;
+    std::visit(
+        [&](auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, git::GitDone> || std::is_same_v<E, services::ServiceEvent> ||
+                          std::is_same_v<E, ChecksDone> || std::is_same_v<E, DependencyCheckDone> ||
+                          std::is_same_v<E, DependencyUpdateDone> || std::is_same_v<E, PostgresJobDone> ||
+                          std::is_same_v<E, DbEditorJobDone> || std::is_same_v<E, ProjectScanDone> ||
+                          std::is_same_v<E, DependencyListDone> || std::is_same_v<E, LicenceScanDone>) {
+                if (!same_project(app, e.project)) return;
+                ProjectResults& r = app.results;
+                if constexpr (std::is_same_v<E, git::GitDone>) apply_git(app, e);
+                if constexpr (std::is_same_v<E, services::ServiceEvent>) apply_service(app, e);
+                if constexpr (std::is_same_v<E, ChecksDone>) apply_checks(app, e);
+                if constexpr (std::is_same_v<E, DependencyCheckDone>) {
+                    r.dependency_checking = false;
+                    ++r.dependency_checks;
+                    show(app, deps::dependency_check_toast(e.outcome));
+                    if (e.outcome) r.dependency_check = *e.outcome;
+                }
+                if constexpr (std::is_same_v<E, DependencyUpdateDone>) {
+                    show(app, deps::update_finished_toast(e.job, e.outcome, e.package));
+                    if (e.job != deps::UpdateJob::Rollback) r.rescan_wanted = true;
+                }
+                if constexpr (std::is_same_v<E, PostgresJobDone>) apply_postgres(app, e);
+                if constexpr (std::is_same_v<E, DbEditorJobDone>) show(app, db::apply_editor_job(r.db_editor, e.outcome));
+                if constexpr (std::is_same_v<E, ProjectScanDone>) apply_scan_done(app, e);
+                if constexpr (std::is_same_v<E, DependencyListDone>) deps::replace_dependency_list(r.dependencies, std::move(e.list));
+                if constexpr (std::is_same_v<E, LicenceScanDone>) deps::apply_licence_report(r.dependencies, std::move(e.report));
+                app.needs_frame = true;
+            } else {
+                handled = false;
+            }
+        },
+        event);
+    return handled;
+}
+
+}  // namespace app

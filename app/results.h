@@ -1,0 +1,39 @@
+#pragma once
+// Applying the project tools' results on the UI thread: each updates what
+// the App keeps for the open project and may show a toast. A result for a
+// project that is no longer open is dropped.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/wake.h"
+#include "space/scan/state.h"
+
+namespace app {
+
+struct App;
+
+struct ProjectResults {
+    bool git_busy = false;
+    scan::ScanState scan;
+    std::optional<deps::DependencyList> dependencies;
+    std::optional<deps::CheckSummary> dependency_check;
+    bool dependency_checking = false;
+    std::uint64_t dependency_checks = 0;
+    bool rescan_wanted = false;  // a job asked for the project scan again
+    db::EditorInstall db_editor;
+    std::optional<std::uint64_t> checks_run;  // the active API checks run
+    bool checks_report = true;  // a failing run shows a toast
+    checks::ChecksTally checks_tally;
+    // A bench request or checks run waiting for this service to answer.
+    std::optional<std::pair<std::uint64_t, services::BenchWait>> bench_waiting;
+    std::optional<std::string> postgres_progress;
+    std::vector<std::string> log;  // lines for the project's activity log
+};
+
+// False for an event of another kind.
+bool apply_result_event(App& app, AppEvent& event);
+
+}  // namespace app

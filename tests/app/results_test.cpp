@@ -1,0 +1,120 @@
+#include "app/results.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "core/file.h"
+#include "space/scan/cache.h"
+#include "tempdir.h"
+
+namespace {
+
+struct Window {
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+    std::string folder;
+
+    explicit Window(std::string project) : folder(std::move(project)) {
+        app.wake = channel.wake;
+        core::Workspace open;
+        open.folder = folder;
+        open.name = "shop";
+        app.project.open = open;
+    }
+    // Sends the event the way a job thread does and applies what arrives.
+    std::vector<app::ProjectToast> send(app::AppEvent event) {
+        app.project.toasts.clear();
+        EXPECT_FALSE(app::wake_app(channel.wake, std::move(event)));
+        while (auto received = channel.events.try_receive()) EXPECT_TRUE(app::apply_result_event(app, *received));
+        return app.project.toasts;
+    }
+};
+
+using Toasts = std::vector<app::ProjectToast>;
+using GitOutcome = std::optional<std::expected<void, std::string>>;
+
+}  // namespace
+
+TEST(ProjectResults, results_become_toasts_for_the_open_project_only) {
+    TempDir dir;
+    Window w(dir.text());
+    const GitOutcome failed = std::expected<void, std::string>(std::unexpected("rejected"));
+    const GitOutcome ok = std::expected<void, std::string>{};
+    struct Case {
+        std::string name;
+        app::AppEvent event;
+        Toasts toasts;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"pull of a closed project", git::GitDone{"/elsewhere", git::GitOperation::Pull, failed, true}, {}});
+    cases.push_back({"status read", git::GitDone{w.folder, git::GitOperation::StatusRead, ok, true}, {}});
+    cases.push_back({"failed push", git::GitDone{w.folder, git::GitOperation::Push, failed, true},
+                     {{"Git could not push", "rejected", 4}}});
+    cases.push_back({"publish", git::GitDone{w.folder, git::GitOperation::Publish, ok, true}, {{"Published to GitHub", "", 2}}});
+    cases.push_back({"install cancelled exactly", app::PostgresJobDone{w.folder, 1, app::PostgresInstallFinished{std::unexpected("Cancelled.")}},
+                     {{"Install cancelled", "Nothing was left behind.", 1}}});
+    cases.push_back({"install cancelled loosely", app::PostgresJobDone{w.folder, 1, app::PostgresInstallFinished{std::unexpected("cancelled")}},
+                     {{"Postgres was not installed", "cancelled", 4}}});
+    cases.push_back({"postgres of a gone service", app::PostgresJobDone{w.folder, 99, app::PostgresInstallFinished{std::unexpected("x")}}, {}});
+    cases.push_back({"db editor installed", app::DbEditorJobDone{w.folder, db::EditorInstalled{"5.2"}},
+                     {{"The DB editor is installed", "Version 5.2. Open it from the Database row.", 2}}});
+    cases.push_back({"service exit 0", services::ServiceEvent{w.folder, 1, std::nullopt, 0}, {}});
+    cases.push_back({"service exit 2", services::ServiceEvent{w.folder, 1, std::nullopt, 2},
+                     {{"api stopped", "api exited with an error: its output says why.", 4}}});
+    cases.push_back({"dependency check in part", app::DependencyCheckDone{w.folder, deps::CheckSummary{1, true}},
+                     {{"Checked, in part", "1 of the packages got no answer from their registry.", 3}}});
+    cases.push_back({"update", app::DependencyUpdateDone{w.folder, deps::UpdateJob::Update, deps::UpdateOutcome::Succeeded, "vite"},
+                     {{"vite updated", "Rollback puts its files back if something breaks.", 2}}});
+
+    agents::ProcessEntry api;
+    api.name = "api";
+    w.app.processes.add(api);
+    ASSERT_TRUE(w.app.processes.find(1));
+    for (auto& c : cases) EXPECT_EQ(w.send(std::move(c.event)), c.toasts) << c.name;
+}
+
+TEST(ProjectResults, a_checks_run_reports_only_its_own_final_result) {
+    TempDir dir;
+    Window w(dir.text());
+    w.app.results.checks_run = 7;
+    EXPECT_EQ(w.send(app::ChecksDone{w.folder, 6, true, {1, 3, 0}}), Toasts{});
+    EXPECT_EQ(w.send(app::ChecksDone{w.folder, 7, false, {1, 3, 0}}), Toasts{});
+    EXPECT_TRUE(w.app.results.checks_run);
+    EXPECT_EQ(w.send(app::ChecksDone{w.folder, 7, true, {1, 3, 0}}),
+              (Toasts{{"Some API checks fail", "Checks: 1 passing, 3 failing. Flows failing: 0. The API workbench says why.", 4}}));
+    EXPECT_FALSE(w.app.results.checks_run);
+    w.app.results.checks_run = 8;
+    EXPECT_EQ(w.send(app::ChecksDone{w.folder, 8, true, {4, 0, 0}}), Toasts{});
+}
+
+TEST(ProjectResults, an_equal_scan_writes_no_cache) {
+    TempDir dir;
+    Window w(dir.text());
+    scan::ScanResult result;
+    result.migrations = {"Prisma"};
+    w.send(app::ProjectScanDone{w.folder, result});
+    const std::string cache = scan::scan_cache_path(w.folder);
+    ASSERT_TRUE(std::filesystem::exists(cache));
+    std::filesystem::remove(cache);
+    w.send(app::ProjectScanDone{w.folder, result});
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    // A scan read back from the cache is not written again.
+    result.migrations.push_back("Alembic");
+    result.from_cache = true;
+    w.send(app::ProjectScanDone{w.folder, result});
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    EXPECT_EQ(w.app.results.scan.result->migrations.size(), 2u);
+}
+
+TEST(ProjectResults, a_licence_report_before_any_list_is_dropped) {
+    TempDir dir;
+    Window w(dir.text());
+    w.send(app::LicenceScanDone{w.folder, {{{"react", "MIT"}}}});
+    EXPECT_FALSE(w.app.results.dependencies);
+    w.send(app::DependencyListDone{w.folder, deps::DependencyList{{"react"}, std::nullopt}});
+    w.send(app::LicenceScanDone{w.folder, {{{"react", "MIT"}}}});
+    ASSERT_TRUE(w.app.results.dependencies && w.app.results.dependencies->licences);
+    w.send(app::DependencyListDone{"/elsewhere", deps::DependencyList{}});
+    EXPECT_EQ(w.app.results.dependencies->packages.size(), 1u);
+}
