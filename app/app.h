@@ -3,6 +3,7 @@
 // and changed only on the UI thread.
 
 #include <chrono>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,6 +91,9 @@ struct App {
     std::optional<std::chrono::steady_clock::time_point> ui_wake;  // its next frame
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
     bool window_focused = true;
+    // Each pane's last Zen pipe report by terminal id: true while its agent
+    // works, false once it waits for the user.
+    std::map<std::uint64_t, bool> zen_states;
     bool has_tray = false;  // the tray can bring a hidden window back and quit the program
     bool last_terminal_closed = false;  // the close action runs on the next event
     bool close_requested = false;       // the window's own close button: as the system's

@@ -31,6 +31,7 @@
 #include "plat/window.h"
 #include "render/canvas.h"
 #include "render/paint.h"
+#include "space/zen/pipe.h"
 #include "term/mouse.h"
 #include "term/prompt.h"
 #include "term/selection.h"
@@ -226,6 +227,17 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
     }
 }
 
+// The first live pane of that terminal id takes the report; one that names
+// no live pane changes nothing.
+void apply_zen_line(App& app, const ZenPipeLine& line) {
+    for (const Pane& pane : app.panes) {
+        if (pane.id != line.pane || pane.closing) continue;
+        app.zen_states[pane.id] = line.busy;
+        app.needs_frame = true;
+        return;
+    }
+}
+
 void apply(App& app, AppEvent& event) {
     if (apply_work_event(app, app.project, event)) return;
     if (auto* output = std::get_if<PaneOutput>(&event)) {
@@ -245,8 +257,9 @@ void apply(App& app, AppEvent& event) {
         tool->answer->set_value(answer_manager_tool(app, tool->request));
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         apply_dialog_choice(app, *chosen);
+    } else if (auto* line = std::get_if<ZenPipeLine>(&event)) {
+        apply_zen_line(app, *line);
     }
-    // The Zen pipe applies its events here once it exists.
 }
 
 }  // namespace
@@ -404,6 +417,12 @@ void paint_and_present(App& app) {
     dump_focused_grid(app);
 }
 
+// What the agents last said of a pane: its Zen pipe report, else its hooks.
+std::optional<bool> zen_busy(const App& app, const Pane& pane) {
+    if (auto state = app.zen_states.find(pane.id); state != app.zen_states.end()) return state->second;
+    return pane.agent_session ? std::optional<bool>(pane.working) : std::nullopt;
+}
+
 // The quit request: the workspace is saved, and a note holding unsaved text
 // or busy agents stop it with a message; programs still running in panes
 // are named in one question. True when the program may end.
@@ -416,7 +435,7 @@ bool quit_allowed(App& app) {
     workspace_notes_saved(app);
     facts.workspace_note_shown = app.notes.open && !app.notes.pane && app.notes.focused;
     for (const Pane& pane : app.panes)
-        facts.panes.push_back({pane.closing, pane.agent_session ? std::optional<bool>(pane.working) : std::nullopt,
+        facts.panes.push_back({pane.closing, zen_busy(app, pane),
                                pane.agent, pane.note.dirty, pane.note.text, note_shown_with_warning(app, pane.id)});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
         save_everything(app, app.project);
@@ -512,6 +531,8 @@ void start_terminals(App& app) {
     else std::fprintf(stderr, "tessaloo: hooks and notes are off: %s\n", relay.error().c_str());
     sweep_old_manager_runs(app);
     start_tool_server(app);
+    zen::start_zen_pipe_server(
+        [wake](zen::AgentActivity activity) { return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy}); });
 
     rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));

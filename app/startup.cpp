@@ -19,6 +19,7 @@
 #include "plat/launch.h"
 #include "space/agents/guard.h"
 #include "space/agents/mcp.h"
+#include "space/zen/hooks.h"
 #include "term/oneshot.h"
 
 namespace app {
@@ -125,11 +126,14 @@ int run(std::span<const std::string> args) {
             io.write = [](std::string_view bytes) { (void)plat::write_std(plat::StdStream::Output, bytes); };
             return agents::mcp_command(io, program_version);
         }
-        case Mode::ZenCleanup:
-            // The program's hooks in the coding agents' settings are taken
-            // out by the agents' own code once it exists.
-            plat::set_autostart(false);
+        case Mode::ZenCleanup: {
+            // Before an uninstall: nothing of the program is left behind
+            // in the user's session or in the agents' settings.
+            zen::zen_cleanup(false);
+            for (const std::string& problem : zen::strip_agent_hooks(false))
+                (void)plat::write_std(plat::StdStream::Error, "tessaloo: " + problem + "\n");
             return 0;
+        }
         case Mode::Gui: break;
     }
     return run_gui();

@@ -79,17 +79,21 @@ std::vector<std::string> zen_message_lines(std::string_view message) {
     return lines;
 }
 
+std::string serve_zen_pipe_lines(std::uint32_t pid, const std::function<bool(AgentActivity)>& send) {
+    return plat::serve_zen_pipe(pid_hex(pid), [&](std::string_view message) {
+        for (const std::string& line : zen_message_lines(message))
+            if (auto activity = parse_zen_line(line, pid); activity && !send(*activity)) return false;
+        return true;
+    });
+}
+
 void start_zen_pipe_server(std::function<bool(AgentActivity)> send) {
     static std::atomic<bool> started{false};
     if (started.exchange(true)) return;
     const std::uint32_t pid = plat::own_process_id();
     try {
         std::thread([pid, send = std::move(send)] {
-            const std::string problem = plat::serve_zen_pipe(pid_hex(pid), [&](std::string_view message) {
-                for (const std::string& line : zen_message_lines(message))
-                    if (auto activity = parse_zen_line(line, pid); activity && !send(*activity)) return false;
-                return true;
-            });
+            const std::string problem = serve_zen_pipe_lines(pid, send);
             if (!problem.empty()) std::fprintf(stderr, "tessaloo: the Zen pipe is off: %s\n", problem.c_str());
         }).detach();
     } catch (const std::system_error&) {

@@ -28,6 +28,11 @@ std::optional<AgentActivity> parse_zen_line(std::string_view line, std::uint32_t
 // when it is not empty.
 std::vector<std::string> zen_message_lines(std::string_view message);
 
+// The pipe server's body for process `pid`: serves its pipe on the calling
+// thread until `send` returns false. The problem when the pipe could not be
+// made; empty after a stop.
+std::string serve_zen_pipe_lines(std::uint32_t pid, const std::function<bool(AgentActivity)>& send);
+
 // Starts the detached thread that serves this process's pipe for the life of
 // the program and hands every report of ours to `send` (which returns false
 // once nobody listens, ending the thread). A second call starts nothing.

@@ -77,7 +77,9 @@ TEST_F(AgentHooks, the_found_places_are_the_claude_folder_and_codex_home) {
     env_.set("CODEX_HOME", core::path_to_utf8(home_ / "cx"));
     auto found = zen::hook_places();
     ASSERT_TRUE(found);
-    EXPECT_TRUE(found->shell.ends_with("/tessaloo_shell")) << found->shell;
+    EXPECT_TRUE(found->shell.ends_with("/tessaloo_shell") || found->shell.ends_with("/tessaloo_shell.exe"))
+        << found->shell;
+    EXPECT_EQ(found->shell.find('\\'), std::string::npos) << found->shell;
     EXPECT_EQ(found->claude_files, std::vector<std::string>{core::path_to_utf8(claude())});
     EXPECT_EQ(found->codex_config, core::path_to_utf8(home_ / "cx" / "config.toml"));
     fs::remove_all(home_ / ".claude");
@@ -173,7 +175,7 @@ TEST_F(AgentHooks, a_file_without_read_permission_is_never_written) {
     fs::permissions(claude(), fs::perms::none);
     if (core::read_file(core::path_to_utf8(claude()))) {
         fs::permissions(claude(), fs::perms::owner_all);
-        GTEST_SKIP() << "a mode 000 file stays readable to root; the folder in its place covers the rule";
+        GTEST_SKIP() << "a mode 000 file stays readable here (run as root, or modes not enforced); the folder in its place covers the rule";
     }
     const zen::HookProblems problems = run(true);
     fs::permissions(claude(), fs::perms::owner_read | fs::perms::owner_write);
