@@ -36,6 +36,7 @@
 #include "space/agents/toolserver.h"
 #include "space/tasks/work.h"
 #include "space/views/overlay.h"
+#include "space/zen/notchwindow.h"
 #include "term/relay.h"
 
 namespace app {
@@ -94,6 +95,8 @@ struct App {
     // Each pane's last Zen pipe report by terminal id: true while its agent
     // works, false once it waits for the user.
     std::map<std::uint64_t, bool> zen_states;
+    // The notch once made: it stands in for the main window closed into it.
+    std::optional<zen::NotchWindow> notch;
     bool has_tray = false;  // the tray can bring a hidden window back and quit the program
     bool last_terminal_closed = false;  // the close action runs on the next event
     bool close_requested = false;       // the window's own close button: as the system's

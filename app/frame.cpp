@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "app/animate.h"
 #include "app/cardpaint.h"
@@ -13,6 +14,7 @@
 #include "app/fade.h"
 #include "app/keys.h"
 #include "app/managertools.h"
+#include "app/notchview.h"
 #include "app/pane.h"
 #include "app/pickers.h"
 #include "app/quit.h"
@@ -31,6 +33,7 @@
 #include "plat/window.h"
 #include "render/canvas.h"
 #include "render/paint.h"
+#include "space/zen/hooks.h"
 #include "space/zen/pipe.h"
 #include "term/mouse.h"
 #include "term/prompt.h"
@@ -259,6 +262,8 @@ void apply(App& app, AppEvent& event) {
         apply_dialog_choice(app, *chosen);
     } else if (auto* line = std::get_if<ZenPipeLine>(&event)) {
         apply_zen_line(app, *line);
+    } else if (auto* hooks = std::get_if<HooksChecked>(&event)) {
+        for (const std::string& problem : hooks->problems) show_toast(app, problem, "", 3);
     }
 }
 
@@ -464,24 +469,35 @@ plat::LoopControl end_program(App& app) {
     return plat::LoopControl::exit();
 }
 
-// The window's close button and Alt+F4: the `close` setting chooses. With no
-// notch and no tray icon to bring a hidden window back, closing quits.
+// Stepping aside brings up the notch; the window comes back from it.
+WindowHooks notch_hooks(App& app, bool& quit) {
+    return WindowHooks{[&app] { return open_app_notch(app); }, [&app] { hide_app_notch(app); }, [&quit] { quit = true; }};
+}
+
+// The window's close button and Alt+F4: the `close` setting chooses. "zen"
+// steps aside to the notch; "tray" hides to the tray icon where there is
+// one, else to the notch; it quits when neither can bring the window back.
 std::optional<plat::LoopControl> close_requested(App& app) {
     // The output that has come in is read first: a shell whose command has
     // just ended is back at its prompt, not still running it.
     parse_waiting_output(app, std::chrono::steady_clock::now() + output_budget);
     auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
-    if (!app.has_tray) choice = CloseChoice::Quit;
+    if (choice == CloseChoice::Tray && !app.has_tray) choice = CloseChoice::Zen;
     bool quit = false;
-    const WindowHooks hooks{[] { return false; }, [] {}, [&quit] { quit = true; }};
-    close_main_window(app, app.project, app.placement, choice, false, hooks);
+    const WindowHooks hooks = notch_hooks(app, quit);
+    if (choice == CloseChoice::Zen && !app.has_tray) {
+        if (!step_aside(app, app.project, app.placement, hooks)) quit = true;
+    } else {
+        close_main_window(app, app.project, app.placement, choice, false, hooks);
+    }
     if (quit && quit_allowed(app)) return end_program(app);
     return std::nullopt;
 }
 
 // After the project's last terminal closed: "quit" ends the program; "zen"
-// and "tray" hide the window (its replacement terminal waits there) where
-// a tray icon can bring it back, and leave it shown where none can.
+// and "tray" put the window aside (its replacement terminal waits there)
+// where the notch or a tray icon can bring it back, and leave it shown
+// where neither can.
 std::optional<plat::LoopControl> last_terminal_closed(App& app) {
     app.last_terminal_closed = false;
     const auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
@@ -489,8 +505,10 @@ std::optional<plat::LoopControl> last_terminal_closed(App& app) {
         if (quit_allowed(app)) return end_program(app);
         return std::nullopt;
     }
-    if (app.has_tray)
-        close_main_window(app, app.project, app.placement, choice, false, WindowHooks{[] { return false; }, [] {}, [] {}});
+    bool quit = false;
+    const WindowHooks hooks = notch_hooks(app, quit);
+    if (app.has_tray) close_main_window(app, app.project, app.placement, choice, false, hooks);
+    else step_aside(app, app.project, app.placement, hooks);
     return std::nullopt;
 }
 
@@ -553,6 +571,14 @@ void start_terminals(App& app) {
     }
 }
 
+void start_hook_install(const WakeHandle& wake) {
+    std::thread([wake] {
+        HooksChecked checked{zen::strip_agent_hooks(true)};
+        for (const std::string& problem : checked.problems) std::fprintf(stderr, "tessaloo: %s\n", problem.c_str());
+        if (!checked.problems.empty()) wake_app(wake, std::move(checked));
+    }).detach();
+}
+
 void drain_app_events(AppHost& host) {
     while (std::optional<AppEvent> event = host.events.try_receive()) apply(host.app, *event);
 }
@@ -594,8 +620,11 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.close_requested = false;
         if (auto ended = close_requested(app)) return *ended;
     }
-    if (std::holds_alternative<plat::ev::ShowApp>(event) || std::holds_alternative<plat::ev::TrayClick>(event))
-        show_main_window(app, app.placement, WindowHooks{});
+    if (std::holds_alternative<plat::ev::ShowApp>(event) || std::holds_alternative<plat::ev::TrayClick>(event)) {
+        bool quit = false;
+        show_main_window(app, app.placement, notch_hooks(app, quit));
+    }
+    if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event)) apply_notch_pointer(app, *notch);
     if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
     if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
         app.needs_frame = true;
@@ -652,6 +681,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         }
         if (app.project.save_deadline)
             deadline = deadline ? std::min(*deadline, *app.project.save_deadline) : *app.project.save_deadline;
+        // The notch stands in for the window: it sleeps until its next gesture.
+        if (auto notch_wake = tick_notch(app, now)) deadline = deadline ? std::min(*deadline, *notch_wake) : *notch_wake;
         // The views' frames: at once after input, else when they asked.
         bool ui_due = app.overlay.dirty && app.view.ui;
         if (app.ui_wake) {

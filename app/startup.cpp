@@ -85,6 +85,9 @@ int run_gui() {
     plat::show_window(main.window);
     start_presenting(app);
     start_terminals(app);
+    // The agents report busy and idle through hooks of ours, unless the
+    // user switched them off.
+    if (config.settings.zen_hooks != false) start_hook_install(app.wake);
 
     AppHost host{std::move(app), std::move(channel.events), std::chrono::steady_clock::now(),
                  plat::env("TESSALOO_STATS").has_value()};

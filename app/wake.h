@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "space/agents/handback.h"
 #include "space/agents/toolrelay.h"
@@ -41,6 +42,12 @@ struct DialogChosen {
 struct ZenPipeLine {
     std::uint64_t pane = 0;
     bool busy = false;
+};
+
+// The agents' settings files that the hook installer could not change, one
+// line each ("The hooks were not installed in FILE: REASON").
+struct HooksChecked {
+    std::vector<std::string> problems;
 };
 
 // A hook call relayed from a program in a pane.
@@ -78,7 +85,7 @@ struct ProjectGitRead {
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked, ToolAsked,
-                              AgentLineArrived, WorkReported, ProjectGitRead>;
+                              AgentLineArrived, WorkReported, ProjectGitRead, HooksChecked>;
 
 struct ChannelCore;
 

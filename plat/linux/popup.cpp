@@ -1,5 +1,8 @@
 #include "plat/popup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "plat/linux/sdl.h"
 
 namespace plat {
@@ -93,6 +96,22 @@ void hide_popup(WindowHandle window) {
     }
     // The next pointer entry is reported again.
     sdl::state().alert_close_hovered = false;
+}
+
+WorkArea popup_work_area(std::optional<WindowHandle> near) {
+    int display = 0;
+    if (near)
+        if (sdl::Record* r = sdl::find(*near)) display = std::max(SDL_GetWindowDisplayIndex(r->window), 0);
+    WorkArea area;
+    SDL_Rect usable{};
+    if (!sdl::ensure_video() || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1280, 800};
+    area.rect = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    float dpi = 0;
+    // X servers often report a made-up value: like the main window, the
+    // notch never draws below the base size and rounds to quarter steps.
+    if (SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 96)
+        area.dpi = static_cast<std::uint32_t>(std::lround(std::min(dpi / 96.0f, 4.0f) * 4.0f) * 24);
+    return area;
 }
 
 // The X desktop gives no portable answer to "what is in front"; the
