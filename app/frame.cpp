@@ -237,6 +237,7 @@ void apply_zen_line(App& app, const ZenPipeLine& line) {
         if (pane.id != line.pane || pane.closing) continue;
         app.zen_states[pane.id] = line.busy;
         app.needs_frame = true;
+        if (app.notch) app.notch->state.dirty = true;
         return;
     }
 }

@@ -18,11 +18,16 @@ using Clock = std::chrono::steady_clock;
 bool notch_active(const App& app) { return app.notch && app.placement.stepped_aside; }
 
 // One capsule per pane that is not closing; a pane wants the user when it
-// rang the bell while the user looked elsewhere.
+// rang the bell while the user looked elsewhere, or when its agent's last
+// report through the Zen pipe says it waits.
 std::vector<zen::NotchCapsule> notch_capsules(const App& app) {
     std::vector<zen::NotchCapsule> capsules;
-    for (const Pane& pane : app.panes)
-        if (!pane.closing) capsules.push_back({pane.id, pane.attention, false});
+    for (const Pane& pane : app.panes) {
+        if (pane.closing) continue;
+        const auto state = app.zen_states.find(pane.id);
+        const bool waiting = state != app.zen_states.end() && !state->second;
+        capsules.push_back({pane.id, pane.attention || waiting, false});
+    }
     return capsules;
 }
 
