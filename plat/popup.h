@@ -51,7 +51,7 @@ struct WorkArea {
     std::uint32_t dpi = 96;
 };
 // The primary monitor's, or with a window the one nearest to it.
-WorkArea popup_work_area(std::optional<WindowHandle> near);
+WorkArea popup_work_area(std::optional<WindowHandle> beside);
 
 // Whether the window in front covers part of the screen rectangle.
 bool foreground_covers(PixelRect rect);

@@ -98,10 +98,10 @@ void hide_popup(WindowHandle window) {
     sdl::state().alert_close_hovered = false;
 }
 
-WorkArea popup_work_area(std::optional<WindowHandle> near) {
+WorkArea popup_work_area(std::optional<WindowHandle> beside) {
     int display = 0;
-    if (near)
-        if (sdl::Record* r = sdl::find(*near)) display = std::max(SDL_GetWindowDisplayIndex(r->window), 0);
+    if (beside)
+        if (sdl::Record* r = sdl::find(*beside)) display = std::max(SDL_GetWindowDisplayIndex(r->window), 0);
     WorkArea area;
     SDL_Rect usable{};
     if (!sdl::ensure_video() || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1280, 800};

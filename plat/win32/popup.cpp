@@ -363,8 +363,8 @@ std::optional<WindowHandle> create_popup_window(PopupKind kind) {
     return handle_of(window);
 }
 
-WorkArea popup_work_area(std::optional<WindowHandle> near) {
-    HMONITOR monitor = near ? MonitorFromWindow(hwnd_of(*near), MONITOR_DEFAULTTONEAREST)
+WorkArea popup_work_area(std::optional<WindowHandle> beside) {
+    HMONITOR monitor = beside ? MonitorFromWindow(hwnd_of(*beside), MONITOR_DEFAULTTONEAREST)
                             : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO info{};
     info.cbSize = sizeof info;
@@ -373,7 +373,7 @@ WorkArea popup_work_area(std::optional<WindowHandle> near) {
         area.rect = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
     else
         area.rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const UINT dpi = near ? dpi_for_window(hwnd_of(*near)) : dpi_for_system();
+    const UINT dpi = beside ? dpi_for_window(hwnd_of(*beside)) : dpi_for_system();
     area.dpi = dpi < 96 ? 96 : dpi;
     return area;
 }
