@@ -9,6 +9,9 @@ namespace zen {
 
 namespace {
 
+// sqrt(x² + y²): std::hypot guards against overflow these small values never reach, at several times the cost.
+double span_length(double x, double y) { return std::sqrt(x * x + y * y); }
+
 struct Rgb {
     double r, g, b;
 };
@@ -55,13 +58,13 @@ std::vector<std::uint32_t> render_orb(std::int32_t size, double t) {
     for (std::int32_t j = 0; j < size; ++j)
         for (std::int32_t i = 0; i < size; ++i) {
             const double dx = i + 0.5 - b, dy = j + 0.5 - b;
-            const double dist = std::hypot(dx, dy);
+            const double dist = span_length(dx, dy);
             const double cover = std::clamp(b - dist + 0.5, 0.0, 1.0);
             if (cover <= 0) continue;
             const double u = dx / b, v = dy / b;
             const double z = std::sqrt(std::max(1 - u * u - v * v, 0.0));
             const double rim = std::clamp(h + 0.5 - std::abs(dist - rho), 0.0, 1.0);
-            const double edge = std::pow(1 - z, 3);
+            const double edge = (1 - z) * (1 - z) * (1 - z);
             const double w = bands(u, v, z, x_time);
             const double band = std::exp(-30 * w * w);
             const double highlight = std::exp(-14 * ((u + 0.3) * (u + 0.3) + (v + 0.6) * (v + 0.6)));
@@ -82,18 +85,37 @@ std::vector<std::uint32_t> render_busy_orb(std::int32_t size, double t, bool lit
     const double t2 = 0.9 * t;
     const double drift = 0.04 * std::sin(0.5 * t2);
     const std::int32_t offset = (size - d) / 2;
-    for (std::int32_t j = 0; j < d; ++j)
+    // The two plane waves and the highlight split into a column part and a
+    // row part (sin(a + b) = sin a cos b + cos a sin b), so each pixel pays
+    // only for what depends on its height on the sphere.
+    std::vector<double> sin_u1(static_cast<std::size_t>(d)), cos_u1(sin_u1.size()), sin_u2(sin_u1.size()),
+        cos_u2(sin_u1.size()), glow_u(sin_u1.size());
+    for (std::int32_t i = 0; i < d; ++i) {
+        const double u = (i + 0.5 - radius) / radius;
+        sin_u1[static_cast<std::size_t>(i)] = std::sin(2.1 * u);
+        cos_u1[static_cast<std::size_t>(i)] = std::cos(2.1 * u);
+        sin_u2[static_cast<std::size_t>(i)] = std::sin(-1.7 * u);
+        cos_u2[static_cast<std::size_t>(i)] = std::cos(-1.7 * u);
+        glow_u[static_cast<std::size_t>(i)] = std::exp(-9 * (u + 0.3) * (u + 0.3));
+    }
+    for (std::int32_t j = 0; j < d; ++j) {
+        const double v = (j + 0.5 - radius) / radius;
+        const double row1 = 1.3 * v + t2, row2 = 3 * v - 1.3 * t2;
+        const double sin_v1 = std::sin(row1), cos_v1 = std::cos(row1), sin_v2 = std::sin(row2), cos_v2 = std::cos(row2);
+        const double glow_v = 0.45 * std::exp(-9 * (v + 0.6) * (v + 0.6));
         for (std::int32_t i = 0; i < d; ++i) {
-            const double u = (i + 0.5 - radius) / radius, v = (j + 0.5 - radius) / radius;
+            const auto col = static_cast<std::size_t>(i);
+            const double u = (i + 0.5 - radius) / radius;
             const double r2 = u * u + v * v;
             const double cover = std::clamp((1 - std::sqrt(r2)) * radius + 0.5, 0.0, 1.0);
             if (cover <= 0) continue;
             const double z = std::sqrt(std::max(1 - r2, 0.0));
-            const double w = bands(u, v, z, t2);
+            const double w = (sin_u1[col] * cos_v1 + cos_u1[col] * sin_v1) +
+                             0.6 * (sin_u2[col] * cos_v2 + cos_u2[col] * sin_v2) + 0.4 * std::sin(4 * z + 0.7 * t2);
             const Rgb c = palette_at(0.1 * w + 0.19 * (u + v + 2) + drift);
             const double edge = std::pow(1 - z, 1.6);
             const double f = (0.85 * edge + 0.15) * 1.3 * std::exp(-30 * w * w) + 1.1 * edge + 0.03;
-            const double hl = 0.45 * std::exp(-9 * ((u + 0.3) * (u + 0.3) + (v + 0.6) * (v + 0.6)));
+            const double hl = glow_u[col] * glow_v;
             const std::uint32_t red = byte_of(std::clamp(c.r * f + 0.5 * hl, 0.0, 1.0) * cover);
             const std::uint32_t green = byte_of(std::clamp(c.g * f + 0.9 * hl, 0.0, 1.0) * cover);
             const std::uint32_t blue = byte_of(std::clamp(c.b * f + 0.05 + hl, 0.0, 1.0) * cover);
@@ -102,6 +124,7 @@ std::vector<std::uint32_t> render_busy_orb(std::int32_t size, double t, bool lit
             if (x < size && y < size)
                 image[static_cast<std::size_t>(y) * size + x] = alpha << 24 | red << 16 | green << 8 | blue;
         }
+    }
 
     // The two rings; their back halves pass behind the sphere.
     const double major = 0.97 * size / 2.0;
@@ -117,7 +140,7 @@ std::vector<std::uint32_t> render_busy_orb(std::int32_t size, double t, bool lit
                 const double x = i + 0.5 - centre, y = j + 0.5 - centre;
                 const double xr = ct * x + st * y, yr = ct * y - st * x;
                 const double f = (xr / major) * (xr / major) + (yr / minor) * (yr / minor) - 1;
-                const double g = std::hypot(2 * xr / (major * major), 2 * yr / (minor * minor));
+                const double g = span_length(2 * xr / (major * major), 2 * yr / (minor * minor));
                 double k = std::clamp(c0 - std::abs(f / std::max(g, 1e-6)), 0.0, 1.0);
                 if (k <= 0) continue;
                 if (yr < 0 && x * x + y * y < radius * radius) continue;

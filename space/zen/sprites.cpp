@@ -7,6 +7,9 @@ namespace zen {
 
 namespace {
 
+// sqrt(x² + y²): std::hypot guards against overflow these small values never reach, at several times the cost.
+double span_length(double x, double y) { return std::sqrt(x * x + y * y); }
+
 constexpr std::uint32_t kGlowColour = 0xFF9F0A;
 
 std::uint32_t premultiplied(std::uint32_t rgb, double coverage) {
@@ -21,14 +24,14 @@ std::uint32_t premultiplied(std::uint32_t rgb, double coverage) {
 double rounded_box_distance(double x, double y, double half_width, double half_height, double radius) {
     const double qx = std::abs(x) - half_width + radius;
     const double qy = std::abs(y) - half_height + radius;
-    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+    return span_length(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
 }
 
 double segment_distance(double px, double py, const Segment& s) {
     const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
     const double length = dx * dx + dy * dy;
     const double t = length > 0 ? std::clamp(((px - s.x0) * dx + (py - s.y0) * dy) / length, 0.0, 1.0) : 0.0;
-    return std::hypot(px - (s.x0 + t * dx), py - (s.y0 + t * dy));
+    return span_length(px - (s.x0 + t * dx), py - (s.y0 + t * dy));
 }
 
 }  // namespace
@@ -38,7 +41,7 @@ Sprite shoulder_mask(std::int32_t size) {
     const double s = size;
     for (std::int32_t y = 0; y < size; ++y)
         for (std::int32_t x = 0; x < size; ++x) {
-            const double coverage = std::clamp(std::hypot(x + 0.5, y + 0.5 - s) - s + 0.5, 0.0, 1.0);
+            const double coverage = std::clamp(span_length(x + 0.5, y + 0.5 - s) - s + 0.5, 0.0, 1.0);
             sprite.pixels[static_cast<std::size_t>(y) * size + x] = premultiplied(0, coverage);
         }
     return sprite;
