@@ -97,6 +97,8 @@ struct App {
     std::map<std::uint64_t, bool> zen_states;
     // The notch once made: it stands in for the main window closed into it.
     std::optional<zen::NotchWindow> notch;
+    bool zen_mode = false;  // the main window steps aside and the notch serves the agents
+    bool quit_requested = false;  // the notch's close button in Zen mode: quits on the next event
     bool has_tray = false;  // the tray can bring a hidden window back and quit the program
     bool last_terminal_closed = false;  // the close action runs on the next event
     bool close_requested = false;       // the window's own close button: as the system's

@@ -435,6 +435,7 @@ std::optional<bool> zen_busy(const App& app, const Pane& pane) {
 bool quit_allowed(App& app) {
     QuitFacts facts;
     facts.project_open = app.project.open.has_value();
+    facts.zen = app.zen_mode;
     // Project panes' notes are saved with the workspace: saved first, only
     // the notes that stay unsaved stop the quit.
     if (facts.project_open) save_everything(app, app.project);
@@ -626,6 +627,10 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         show_main_window(app, app.placement, notch_hooks(app, quit));
     }
     if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event)) apply_notch_pointer(app, *notch);
+    if (app.quit_requested) {
+        app.quit_requested = false;
+        if (quit_allowed(app)) return end_program(app);
+    }
     if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
     if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
         app.needs_frame = true;

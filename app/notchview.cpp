@@ -2,9 +2,12 @@
 
 #include <bit>
 #include <chrono>
+#include <cstdio>
 
 #include "app/app.h"
 #include "app/mainwindow.h"
+#include "app/pane.h"
+#include "app/route.h"
 #include "app/termpaint.h"
 #include "app/views.h"
 #include "term/selection.h"
@@ -26,7 +29,7 @@ std::vector<zen::NotchCapsule> notch_capsules(const App& app) {
         if (pane.closing) continue;
         const auto state = app.zen_states.find(pane.id);
         const bool waiting = state != app.zen_states.end() && !state->second;
-        capsules.push_back({pane.id, pane.attention || waiting, false});
+        capsules.push_back({pane.id, app.zen_mode ? waiting : pane.attention || waiting, false});
     }
     return capsules;
 }
@@ -99,7 +102,8 @@ bool open_app_notch(App& app) {
         app.notch = zen::open_notch_window(now, nanoseconds > 0 ? static_cast<std::uint64_t>(nanoseconds) : 0x9E3779B9u);
         if (!app.notch) return false;
     }
-    app.notch->state.zen = false;
+    app.notch->state.zen = app.zen_mode;
+    app.notch->state.per_page = app.zen_mode ? zen::kZenCapsulesPerPage : zen::kCapsulesPerPage;
     app.notch->state.dirty = true;
     update(app, now);
     return true;
@@ -107,6 +111,21 @@ bool open_app_notch(App& app) {
 
 void hide_app_notch(App& app) {
     if (app.notch) zen::hide_notch(*app.notch);
+}
+
+void toggle_zen_mode(App& app) {
+    if (app.zen_mode) {
+        app.zen_mode = false;
+        leave_notch(app, std::nullopt);
+        return;
+    }
+    app.zen_mode = true;
+    if (app.placement.stepped_aside) {
+        open_app_notch(app);  // the notch changes its mode in place
+        return;
+    }
+    const WindowHooks hooks{[&app] { return open_app_notch(app); }, [&app] { hide_app_notch(app); }, [] {}};
+    if (!step_aside(app, app.project, app.placement, hooks)) app.zen_mode = false;
 }
 
 void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer) {
@@ -123,6 +142,33 @@ void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer) {
     const Clock::time_point now = Clock::now();
     const std::size_t live = notch_capsules(app).size();
     const zen::NotchAction action = zen::handle_notch_event(app.notch->state, event, live, now);
+    if (app.zen_mode) {
+        switch (action.kind) {
+            case zen::NotchActionKind::Leave: app.quit_requested = true; return;
+            case zen::NotchActionKind::Float:
+                // Until terminals float in windows of their own, the main
+                // window comes back with that terminal in focus.
+                app.zen_mode = false;
+                leave_notch(app, action.terminal);
+                return;
+            case zen::NotchActionKind::NewTerminal: {
+                PaneSpec spec;
+                if (app.project.open) spec.folder = app.project.open->folder;
+                if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, true))
+                    std::fprintf(stderr, "tessaloo: %s\n", problem->c_str());
+                app.notch->state.dirty = true;
+                return;
+            }
+            case zen::NotchActionKind::Close:
+                for (std::size_t i = 0; i < app.panes.size(); ++i)
+                    if (app.panes[i].id == action.terminal && !app.panes[i].closing) close_pane(app, i);
+                app.notch->state.dirty = true;
+                return;
+            case zen::NotchActionKind::CardOpened:
+            case zen::NotchActionKind::Redraw: app.notch->state.dirty = true; return;
+            default: return;
+        }
+    }
     switch (action.kind) {
         case zen::NotchActionKind::Leave: leave_notch(app, std::nullopt); return;
         case zen::NotchActionKind::LeaveTo: leave_notch(app, action.terminal); return;

@@ -16,6 +16,10 @@ struct App;
 bool open_app_notch(App& app);
 void hide_app_notch(App& app);
 
+// Switches Zen mode: on, the main window steps aside and the notch shows the
+// agents' panes, glowing where an agent waits; off, the window comes back.
+void toggle_zen_mode(App& app);
+
 // A pointer event of the notch window.
 void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer);
 

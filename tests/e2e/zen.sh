@@ -22,7 +22,17 @@ mkdir -m 700 "$work/runtime"
 mkdir -p "$work/cwd" "$work/settings" "$HOME/.claude"
 : >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
+shows() { grep -q -- " $1\$" "$work/views.txt" 2>/dev/null; }
+# Window coordinates of the first text of the views shown as $1.
+where() { grep -m 1 -- " $1\$" "$work/views.txt" | cut -d ' ' -f 1,2; }
+click_in() {  # window, x, y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + $2)) $((Y + $3))
+  sleep 0.3
+  xdotool click 1
+}
 
 # The fake agent: runs the command of one hook event as the tool would.
 cat >"$work/agent.sh" <<'AGENT'
@@ -89,5 +99,31 @@ back=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head
 notch_gone() { ! xdotool search --onlyvisible --name '^tessaloo-notch$' >/dev/null 2>&1; }
 wait_for 10 notch_gone || fail "the notch stayed after the window came back"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+capsule_width=$WIDTH
+
+# Zen mode from the main menu: the window steps aside and the notch serves
+# the agents, with its plus button; its close button quits, saving first.
+xdotool windowfocus --sync "$back" 2>/dev/null
+menu=$(where "$(printf '\xee\x84\x95')")
+[[ -n "$menu" ]] || fail "no menu button in the title bar"
+click_in "$back" $menu
+wait_for shows 'Zen mode' || fail "the main menu offers no Zen mode"
+click_in "$back" $(where 'Zen mode')
+wait_for 10 hidden || fail "the main window stayed in Zen mode"
+notch=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-notch$' | head -n 1)
+[[ -n "$notch" ]] || fail "no notch in Zen mode"
+zen_wide() { eval "$(xdotool getwindowgeometry --shell "$notch")"; (( WIDTH == capsule_width + 36 )); }
+wait_for 10 zen_wide || fail "the Zen notch is $WIDTH pixels wide, not $((capsule_width + 36)) with its plus button"
+wait_for 10 glowing || fail "the waiting agent's capsule does not glow in Zen mode"
+eval "$(xdotool getwindowgeometry --shell "$notch")"
+xdotool mousemove $((X + WIDTH - 8 - 10 - 13)) $((Y + 20))
+sleep 0.3
+xdotool click 1
+gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 20 gone || fail "the Zen notch's close button did not quit"
+wait "$app_pid"
+status=$?
+app_pid=""
+(( status == 0 )) || fail "the program ended with status $status"
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "zen.sh: hooks installed, busy and idle reached the notch, a foreign writer changed nothing, the notch brought the window back"
+echo "zen.sh: hooks installed, busy and idle reached the notch, a foreign writer changed nothing, the notch brought the window back, Zen mode stepped aside and its close button quit"
