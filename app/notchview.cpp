@@ -183,8 +183,8 @@ void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer) {
 
 std::optional<Clock::time_point> tick_notch(App& app, Clock::time_point now) {
     if (!notch_active(app)) return std::nullopt;
-    if (app.notch->state.dirty || now >= zen::notch_next_wake(app.notch->state)) update(app, now);
-    return zen::notch_next_wake(app.notch->state);
+    if (app.notch->state.dirty || now >= zen::notch_window_next_wake(*app.notch)) update(app, now);
+    return zen::notch_window_next_wake(*app.notch);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "space/zen/notchwindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "plat/popup.h"
 #include "plat/present.h"
@@ -11,7 +12,7 @@ namespace zen {
 std::optional<NotchWindow> open_notch_window(NotchTime now, std::uint64_t seed) {
     auto window = plat::create_popup_window(plat::PopupKind::Notch);
     if (!window) return std::nullopt;
-    return NotchWindow{*window, new_notch_state(now, seed), nullptr, {}, {}, false};
+    return NotchWindow{*window, new_notch_state(now, seed), nullptr, {}, {}, false, {}};
 }
 
 NotchPoint notch_position(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
@@ -54,6 +55,15 @@ void update_notch(NotchWindow& notch, std::span<const NotchCapsule> capsules, co
     }
     notch.origin = origin;
 
+    // The halo outlines the notch over a window behind it (Zen mode only).
+    if (state.zen) {
+        const HaloShape shape{l.capsule_width, l.capsule_height, l.radius, l.shoulder,
+                              static_cast<std::int32_t>(std::ceil(scale)), l.bottom};
+        update_halo(notch.halo, shape, origin.x + l.capsule_left, origin.y, origin.y + l.window_height);
+    } else if (notch.halo.shown) {
+        hide_halo(notch.halo);
+    }
+
     std::vector<std::uint32_t> content(static_cast<std::size_t>(l.window_width) * l.window_height, 0);
     render::Canvas canvas = render::canvas_over(content.data(), l.window_width, l.window_height);
     paint_notch(state, canvas, l, capsules, *notch.fonts, preview, now, origin);
@@ -63,8 +73,13 @@ void update_notch(NotchWindow& notch, std::span<const NotchCapsule> capsules, co
         notch.visible = true;
 }
 
+NotchTime notch_window_next_wake(const NotchWindow& notch) {
+    return notch_next_wake(notch.state, std::abs(notch.halo.target - notch.halo.opacity));
+}
+
 void hide_notch(NotchWindow& notch) {
     plat::hide_popup(notch.window);
+    hide_halo(notch.halo);
     plat::set_notch_hover_clickable(false);
     notch.visible = false;
     NotchState& state = notch.state;

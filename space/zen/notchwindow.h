@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plat/window_handle.h"
+#include "space/zen/halo.h"
 #include "space/zen/notch.h"
 #include "space/zen/notchlayout.h"
 #include "space/zen/notchpaint.h"
@@ -21,6 +22,7 @@ struct NotchWindow {
     NotchLayout layout;
     NotchPoint origin;  // the window's top-left on the screen, as last placed
     bool visible = false;
+    Halo halo;  // Zen mode only
 };
 
 // The notch hidden, or nothing when no window could be made.
@@ -30,6 +32,9 @@ std::optional<NotchWindow> open_notch_window(NotchTime now, std::uint64_t seed);
 // one nearest to `main_window`.
 void update_notch(NotchWindow& notch, std::span<const NotchCapsule> capsules, const NotchPreview* preview,
                   plat::WindowHandle main_window, NotchTime now);
+
+// When the notch wants its next update, its halo's fade included.
+NotchTime notch_window_next_wake(const NotchWindow& notch);
 
 // Hides it and forgets the pointer, the card and any gesture.
 void hide_notch(NotchWindow& notch);

@@ -5,7 +5,9 @@
 # real `tessaloo_shell notify`; closing the main window steps aside to the
 # notch, whose capsule glows once the agent waits (and not while it works);
 # a writer of another user changes nothing; the notch's close button brings
-# the main window back. $1 is the Linux build folder.
+# the main window back; Zen mode from the main menu steps aside, a window in
+# front raises the notch's halo, and the Zen notch's close button quits.
+# $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: zen.sh <linux build folder>}
 program="$build/tessaloo"
@@ -115,6 +117,20 @@ notch=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-notch$'
 zen_wide() { eval "$(xdotool getwindowgeometry --shell "$notch")"; (( WIDTH == capsule_width + 36 )); }
 wait_for 10 zen_wide || fail "the Zen notch is $WIDTH pixels wide, not $((capsule_width + 36)) with its plus button"
 wait_for 10 glowing || fail "the waiting agent's capsule does not glow in Zen mode"
+
+# A window in front behind the notch raises the halo; without one it goes.
+eval "$(xdotool getwindowgeometry --shell "$notch")"
+xmessage -geometry 400x200+$((X - 100))+0 -name behind "behind" >/dev/null 2>&1 &
+behind_pid=$!
+behind=$(timeout 10 xdotool search --sync --onlyvisible --name '^behind$' | head -n 1)
+[[ -n "$behind" ]] || fail "the window behind the notch did not appear"
+xprop -root -f _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW "$behind"
+halo_shown() { xdotool search --onlyvisible --name '^tessaloo-halo$' >/dev/null 2>&1; }
+wait_for 10 halo_shown || fail "no halo around the notch over the window in front"
+xprop -root -f _NET_ACTIVE_WINDOW 32x -set _NET_ACTIVE_WINDOW 0
+halo_gone() { ! halo_shown; }
+wait_for 10 halo_gone || fail "the halo stayed once no window was in front"
+kill "$behind_pid" 2>/dev/null
 eval "$(xdotool getwindowgeometry --shell "$notch")"
 xdotool mousemove $((X + WIDTH - 8 - 10 - 13)) $((Y + 20))
 sleep 0.3
