@@ -1,4 +1,5 @@
 #include "space/zen/notchlayout.h"
+#include "space/zen/notchwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,10 @@ TEST(NotchLayout, the_card_is_at_most_a_hundred_columns_and_opens_away_from_the_
     EXPECT_EQ(zen::notch_layout(in).capsule_top, 0);
     in.eased_openness = 0.001;  // below one step of opacity: no card
     EXPECT_FALSE(zen::notch_layout(in).card);
+}
+
+TEST(NotchLayout, the_window_is_centred_on_the_work_area_at_its_top_or_bottom) {
+    EXPECT_EQ(zen::notch_position(0, 0, 1280, 760, 200, 40, false), (zen::NotchPoint{540, 0}));
+    EXPECT_EQ(zen::notch_position(0, 0, 1280, 760, 200, 40, true), (zen::NotchPoint{540, 720}));
+    EXPECT_EQ(zen::notch_position(1920, 30, 3840, 1080, 201, 40, false), (zen::NotchPoint{2780, 30}));
 }
