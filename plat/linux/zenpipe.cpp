@@ -6,8 +6,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "plat/paths.h"
 
@@ -40,6 +43,32 @@ bool peer_is_this_user(int fd) {
     socklen_t size = sizeof(peer);
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof(peer)) return false;
     return peer.uid == ::getuid();
+}
+
+// The server's thread lives as long as the program, which ends without
+// stopping it: its socket is removed when the process exits.
+class SocketsToRemove {
+public:
+    void add(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        paths_.push_back(path);
+    }
+    void remove(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        std::erase(paths_, path);
+    }
+    ~SocketsToRemove() {
+        for (const std::string& path : paths_) ::unlink(path.c_str());
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> paths_;
+};
+
+SocketsToRemove& sockets_to_remove() {
+    static SocketsToRemove sockets;
+    return sockets;
 }
 
 std::string read_message(int fd) {
@@ -99,6 +128,7 @@ std::string serve_zen_pipe(std::string_view suffix, const std::function<bool(std
         ::unlink(path.c_str());
         return reason;
     }
+    sockets_to_remove().add(path);
     for (;;) {
         int writer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (writer < 0) {
@@ -106,6 +136,7 @@ std::string serve_zen_pipe(std::string_view suffix, const std::function<bool(std
             std::string reason = std::strerror(errno);
             ::close(listener);
             ::unlink(path.c_str());
+            sockets_to_remove().remove(path);
             return reason;
         }
         bool go_on = true;
@@ -118,6 +149,7 @@ std::string serve_zen_pipe(std::string_view suffix, const std::function<bool(std
     }
     ::close(listener);
     ::unlink(path.c_str());
+    sockets_to_remove().remove(path);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/app.h"
 #include "plat/paths.h"
 #include "plat/zenpipe.h"
+#include "tests/plat/env_fixture.h"
 #include "space/zen/pipe.h"
 #include "term/outbuf.h"
 #include "term/selection.h"
@@ -127,6 +129,10 @@ TEST(PaneOutputDrain, output_repaints_the_cells_it_changed_and_all_of_a_card_tha
 // A hook's line through the real pipe reaches the pane it names; a line for a
 // terminal that is not there, or for another instance, changes nothing.
 TEST(ZenPipeEvents, our_line_flips_the_panes_busy_mark) {
+    auto runtime = plat::make_private_temp_folder("tessaloo-zen-events");
+    ASSERT_TRUE(runtime) << runtime.error();
+    ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", *runtime);
     Window w(2);
     auto flag = std::make_shared<std::atomic<bool>>(false);
     app::AppChannel channel = app::make_app_channel(flag, [] {});
@@ -162,4 +168,5 @@ TEST(ZenPipeEvents, our_line_flips_the_panes_busy_mark) {
     { app::EventReceiver gone = std::move(host.events); }
     send(std::string(hex) + "-11 busy\n");
     server.join();
+    std::filesystem::remove_all(*runtime);
 }

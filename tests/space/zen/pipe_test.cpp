@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "plat/paths.h"
 #include "plat/zenpipe.h"
+#include "tests/plat/env_fixture.h"
 
 namespace {
 
@@ -63,6 +65,11 @@ TEST(ZenLine, a_message_splits_at_line_feeds_without_their_carriage_returns) {
 class ZenPipeServer : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A runtime folder of the test's own, so no socket is left elsewhere.
+        auto folder = plat::make_private_temp_folder("tessaloo-zen-pipe");
+        ASSERT_TRUE(folder) << folder.error();
+        runtime_ = *folder;
+        env_.set("XDG_RUNTIME_DIR", runtime_);
         suffix_ = "t" + std::to_string(plat::own_process_id()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         server_ = std::thread([this] {
@@ -80,6 +87,7 @@ protected:
         for (int i = 0; i < 200 && !sent("stop"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         server_.join();
         EXPECT_EQ(problem_, "");
+        std::filesystem::remove_all(runtime_);
     }
     bool sent(std::string_view line) { return plat::zen_pipe_send(suffix_, line) == plat::ZenSend::Sent; }
     // Sends until the pipe takes it (a second writer meets a busy pipe).
@@ -101,6 +109,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
+    ScopedEnv env_;
+    std::string runtime_;
     std::string suffix_;
     std::thread server_;
     std::string problem_;
