@@ -623,6 +623,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         if (auto ended = close_requested(app)) return *ended;
     }
     if (std::holds_alternative<plat::ev::ShowApp>(event) || std::holds_alternative<plat::ev::TrayClick>(event)) {
+        // A second start (or the tray) brings the window back, out of Zen mode.
+        app.zen_mode = false;
         bool quit = false;
         show_main_window(app, app.placement, notch_hooks(app, quit));
     }
