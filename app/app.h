@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/alertview.h"
 #include "app/choices.h"
 #include "app/commands.h"
 #include "app/findbar.h"
@@ -97,6 +98,7 @@ struct App {
     std::map<std::uint64_t, bool> zen_states;
     // The notch once made: it stands in for the main window closed into it.
     std::optional<zen::NotchWindow> notch;
+    AppAlert alert;  // the card that calls the user back to a pane
     bool zen_mode = false;  // the main window steps aside and the notch serves the agents
     bool quit_requested = false;  // the notch's close button in Zen mode: quits on the next event
     bool has_tray = false;  // the tray can bring a hidden window back and quit the program

@@ -238,6 +238,10 @@ void apply_zen_line(App& app, const ZenPipeLine& line) {
         app.zen_states[pane.id] = line.busy;
         app.needs_frame = true;
         if (app.notch) app.notch->state.dirty = true;
+        // An agent done while the window is away calls the user back; one
+        // that works again has nothing to say.
+        if (!line.busy && (app.placement.stepped_aside || app.zen_mode)) raise_alert(app, pane.id, zen::AlertKind::Done);
+        else if (line.busy && app.alert.pane == pane.id) dismiss_alert(app);
         return;
     }
 }
@@ -629,6 +633,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         show_main_window(app, app.placement, notch_hooks(app, quit));
     }
     if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event)) apply_notch_pointer(app, *notch);
+    if (const auto* click = std::get_if<plat::ev::AlertClick>(&event)) apply_alert_click(app, *click);
+    update_alert(app);
     if (app.quit_requested) {
         app.quit_requested = false;
         if (quit_allowed(app)) return end_program(app);

@@ -82,6 +82,26 @@ glowing() { (( $(glow_pixels) > 20 )); }
 wait_for 10 glowing || fail "the capsule does not glow once the agent waits"
 cp "$work/shot.png" "$work/idle.png"
 
+# The agent done while the window is away: an alert naming it bottom-right;
+# its close button dismisses it.
+alert=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-alert$' | head -n 1)
+[[ -n "$alert" ]] || fail "no alert appeared when the hidden window's agent finished"
+eval "$(xdotool getdisplaygeometry --shell)"
+screen_w=$WIDTH screen_h=$HEIGHT
+eval "$(xdotool getwindowgeometry --shell "$alert")"
+(( X + WIDTH == screen_w - 16 && Y + HEIGHT == screen_h - 16 )) ||
+  fail "the alert is at $X,$Y (${WIDTH}x$HEIGHT), not in the bottom-right corner of ${screen_w}x$screen_h"
+import -window root "$work/alert.png" 2>/dev/null
+convert "$work/alert.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/alert-card.png"
+dismiss=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-alert-close$' | head -n 1)
+[[ -n "$dismiss" ]] || fail "the alert has no close button"
+eval "$(xdotool getwindowgeometry --shell "$dismiss")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+sleep 0.3
+xdotool click 1
+alert_gone() { ! xdotool search --onlyvisible --name '^tessaloo-alert$' >/dev/null 2>&1; }
+wait_for 10 alert_gone || fail "the alert's close button did not dismiss it"
+
 # A writer of another user: it cannot reach the pipe, and nothing changes.
 if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   term_id=$(tr '\0' '\n' </proc/"$shell_pid"/environ | sed -n 's/^TESSALOO_TERM_ID=//p')
