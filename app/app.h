@@ -3,12 +3,14 @@
 // and changed only on the UI thread.
 
 #include <chrono>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/alertview.h"
 #include "app/choices.h"
 #include "app/commands.h"
 #include "app/findbar.h"
@@ -43,6 +45,7 @@
 #include "space/tasks/work.h"
 #include "space/scan/features.h"
 #include "space/views/overlay.h"
+#include "space/zen/notchwindow.h"
 #include "term/relay.h"
 
 namespace app {
@@ -101,6 +104,14 @@ struct App {
     std::optional<std::chrono::steady_clock::time_point> ui_wake;  // its next frame
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
     bool window_focused = true;
+    // Each pane's last Zen pipe report by terminal id: true while its agent
+    // works, false once it waits for the user.
+    std::map<std::uint64_t, bool> zen_states;
+    // The notch once made: it stands in for the main window closed into it.
+    std::optional<zen::NotchWindow> notch;
+    AppAlert alert;  // the card that calls the user back to a pane
+    bool zen_mode = false;  // the main window steps aside and the notch serves the agents
+    bool quit_requested = false;  // the notch's close button in Zen mode: quits on the next event
     bool has_tray = false;  // the tray can bring a hidden window back and quit the program
     bool last_terminal_closed = false;  // the close action runs on the next event
     bool close_requested = false;       // the window's own close button: as the system's

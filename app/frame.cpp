@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "app/animate.h"
 #include "app/cardpaint.h"
@@ -15,6 +16,7 @@
 #include "app/keys.h"
 #include "app/manager.h"
 #include "app/managertools.h"
+#include "app/notchview.h"
 #include "app/pane.h"
 #include "app/pickers.h"
 #include "app/quit.h"
@@ -33,6 +35,8 @@
 #include "plat/window.h"
 #include "render/canvas.h"
 #include "render/paint.h"
+#include "space/zen/hooks.h"
+#include "space/zen/pipe.h"
 #include "term/mouse.h"
 #include "term/prompt.h"
 #include "term/selection.h"
@@ -228,6 +232,22 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
     }
 }
 
+// The first live pane of that terminal id takes the report; one that names
+// no live pane changes nothing.
+void apply_zen_line(App& app, const ZenPipeLine& line) {
+    for (const Pane& pane : app.panes) {
+        if (pane.id != line.pane || pane.closing) continue;
+        app.zen_states[pane.id] = line.busy;
+        app.needs_frame = true;
+        if (app.notch) app.notch->state.dirty = true;
+        // An agent done while the window is away calls the user back; one
+        // that works again has nothing to say.
+        if (!line.busy && (app.placement.stepped_aside || app.zen_mode)) raise_alert(app, pane.id, zen::AlertKind::Done);
+        else if (line.busy && app.alert.pane == pane.id) dismiss_alert(app);
+        return;
+    }
+}
+
 void apply(App& app, AppEvent& event) {
     if (apply_work_event(app, app.project, event)) return;
     if (apply_start_event(app, event)) return;
@@ -250,8 +270,11 @@ void apply(App& app, AppEvent& event) {
         tool->answer->set_value(answer_manager_tool(app, tool->request));
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         apply_dialog_choice(app, *chosen);
+    } else if (auto* line = std::get_if<ZenPipeLine>(&event)) {
+        apply_zen_line(app, *line);
+    } else if (auto* hooks = std::get_if<HooksChecked>(&event)) {
+        for (const std::string& problem : hooks->problems) show_toast(app, problem, "", 3);
     }
-    // The Zen pipe applies its events here once it exists.
 }
 
 }  // namespace
@@ -409,19 +432,26 @@ void paint_and_present(App& app) {
     dump_focused_grid(app);
 }
 
+// What the agents last said of a pane: its Zen pipe report, else its hooks.
+std::optional<bool> zen_busy(const App& app, const Pane& pane) {
+    if (auto state = app.zen_states.find(pane.id); state != app.zen_states.end()) return state->second;
+    return pane.agent_session ? std::optional<bool>(pane.working) : std::nullopt;
+}
+
 // The quit request: the workspace is saved, and a note holding unsaved text
 // or busy agents stop it with a message; programs still running in panes
 // are named in one question. True when the program may end.
 bool quit_allowed(App& app) {
     QuitFacts facts;
     facts.project_open = app.project.open.has_value();
+    facts.zen = app.zen_mode;
     // Project panes' notes are saved with the workspace: saved first, only
     // the notes that stay unsaved stop the quit.
     if (facts.project_open) save_everything(app, app.project);
     workspace_notes_saved(app);
     facts.workspace_note_shown = app.notes.open && !app.notes.pane && app.notes.focused;
     for (const Pane& pane : app.panes)
-        facts.panes.push_back({pane.closing, pane.agent_session ? std::optional<bool>(pane.working) : std::nullopt,
+        facts.panes.push_back({pane.closing, zen_busy(app, pane),
                                pane.agent, pane.note.dirty, pane.note.text, note_shown_with_warning(app, pane.id)});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
         save_everything(app, app.project);
@@ -451,24 +481,35 @@ plat::LoopControl end_program(App& app) {
     return plat::LoopControl::exit();
 }
 
-// The window's close button and Alt+F4: the `close` setting chooses. With no
-// notch and no tray icon to bring a hidden window back, closing quits.
+// Stepping aside brings up the notch; the window comes back from it.
+WindowHooks notch_hooks(App& app, bool& quit) {
+    return WindowHooks{[&app] { return open_app_notch(app); }, [&app] { hide_app_notch(app); }, [&quit] { quit = true; }};
+}
+
+// The window's close button and Alt+F4: the `close` setting chooses. "zen"
+// steps aside to the notch; "tray" hides to the tray icon where there is
+// one, else to the notch; it quits when neither can bring the window back.
 std::optional<plat::LoopControl> close_requested(App& app) {
     // The output that has come in is read first: a shell whose command has
     // just ended is back at its prompt, not still running it.
     parse_waiting_output(app, std::chrono::steady_clock::now() + output_budget);
     auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
-    if (!app.has_tray) choice = CloseChoice::Quit;
+    if (choice == CloseChoice::Tray && !app.has_tray) choice = CloseChoice::Zen;
     bool quit = false;
-    const WindowHooks hooks{[] { return false; }, [] {}, [&quit] { quit = true; }};
-    close_main_window(app, app.project, app.placement, choice, false, hooks);
+    const WindowHooks hooks = notch_hooks(app, quit);
+    if (choice == CloseChoice::Zen && !app.has_tray) {
+        if (!step_aside(app, app.project, app.placement, hooks)) quit = true;
+    } else {
+        close_main_window(app, app.project, app.placement, choice, false, hooks);
+    }
     if (quit && quit_allowed(app)) return end_program(app);
     return std::nullopt;
 }
 
 // After the project's last terminal closed: "quit" ends the program; "zen"
-// and "tray" hide the window (its replacement terminal waits there) where
-// a tray icon can bring it back, and leave it shown where none can.
+// and "tray" put the window aside (its replacement terminal waits there)
+// where the notch or a tray icon can bring it back, and leave it shown
+// where neither can.
 std::optional<plat::LoopControl> last_terminal_closed(App& app) {
     app.last_terminal_closed = false;
     const auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
@@ -476,8 +517,10 @@ std::optional<plat::LoopControl> last_terminal_closed(App& app) {
         if (quit_allowed(app)) return end_program(app);
         return std::nullopt;
     }
-    if (app.has_tray)
-        close_main_window(app, app.project, app.placement, choice, false, WindowHooks{[] { return false; }, [] {}, [] {}});
+    bool quit = false;
+    const WindowHooks hooks = notch_hooks(app, quit);
+    if (app.has_tray) close_main_window(app, app.project, app.placement, choice, false, hooks);
+    else step_aside(app, app.project, app.placement, hooks);
     return std::nullopt;
 }
 
@@ -518,6 +561,8 @@ void start_terminals(App& app) {
     else std::fprintf(stderr, "tessaloo: hooks and notes are off: %s\n", relay.error().c_str());
     sweep_old_manager_runs(app);
     start_tool_server(app);
+    zen::start_zen_pipe_server(
+        [wake](zen::AgentActivity activity) { return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy}); });
 
     rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));
@@ -536,6 +581,14 @@ void start_terminals(App& app) {
         std::fprintf(stderr, "tessaloo: %s\n", problem->c_str());
         app.notice = *problem;
     }
+}
+
+void start_hook_install(const WakeHandle& wake) {
+    std::thread([wake] {
+        HooksChecked checked{zen::strip_agent_hooks(true)};
+        for (const std::string& problem : checked.problems) std::fprintf(stderr, "tessaloo: %s\n", problem.c_str());
+        if (!checked.problems.empty()) wake_app(wake, std::move(checked));
+    }).detach();
 }
 
 void drain_app_events(AppHost& host) {
@@ -579,8 +632,19 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.close_requested = false;
         if (auto ended = close_requested(app)) return *ended;
     }
-    if (std::holds_alternative<plat::ev::ShowApp>(event) || std::holds_alternative<plat::ev::TrayClick>(event))
-        show_main_window(app, app.placement, WindowHooks{});
+    if (std::holds_alternative<plat::ev::ShowApp>(event) || std::holds_alternative<plat::ev::TrayClick>(event)) {
+        // A second start (or the tray) brings the window back, out of Zen mode.
+        app.zen_mode = false;
+        bool quit = false;
+        show_main_window(app, app.placement, notch_hooks(app, quit));
+    }
+    if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event)) apply_notch_pointer(app, *notch);
+    if (const auto* click = std::get_if<plat::ev::AlertClick>(&event)) apply_alert_click(app, *click);
+    update_alert(app);
+    if (app.quit_requested) {
+        app.quit_requested = false;
+        if (quit_allowed(app)) return end_program(app);
+    }
     if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
     if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
         app.needs_frame = true;
@@ -640,6 +704,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         }
         if (app.project.save_deadline)
             deadline = deadline ? std::min(*deadline, *app.project.save_deadline) : *app.project.save_deadline;
+        // The notch stands in for the window: it sleeps until its next gesture.
+        if (auto notch_wake = tick_notch(app, now)) deadline = deadline ? std::min(*deadline, *notch_wake) : *notch_wake;
         // The views' frames: at once after input, else when they asked.
         bool ui_due = app.overlay.dirty && app.view.ui;
         if (app.ui_wake) {

@@ -14,6 +14,9 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event);
 
 // Starts the hook and note relay, builds the fonts and opens the first pane.
 void start_terminals(App& app);
+// Puts the program's hooks into the coding agents' settings on a thread of
+// its own; what could not be changed comes back as toasts.
+void start_hook_install(const WakeHandle& wake);
 // Starts showing frames on the GPU where the `gpu` setting allows and a
 // device starts, else in software.
 void start_presenting(App& app);

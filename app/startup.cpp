@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/crash.h"
 #include "app/frame.h"
+#include "app/notchview.h"
 #include "core/config.h"
 #include "core/palette.h"
 #include "core/spaces.h"
@@ -20,6 +21,7 @@
 #include "space/agents/guard.h"
 #include "space/agents/mcp.h"
 #include "space/git/clone.h"
+#include "space/zen/hooks.h"
 #include "term/oneshot.h"
 
 namespace app {
@@ -85,6 +87,16 @@ int run_gui() {
     plat::show_window(main.window);
     start_presenting(app);
     start_terminals(app);
+    // The agents report busy and idle through hooks of ours, unless the
+    // user switched them off.
+    if (config.settings.zen_hooks != false) start_hook_install(app.wake);
+    // What the Zen rows of the settings reach beyond config.toml.
+    app.zen_row_effects.zen_cleanup = [](bool autostart) { zen::zen_cleanup(autostart); };
+    app.zen_row_effects.strip_agent_hooks = [wake = app.wake](bool install) {
+        HooksChecked checked{zen::strip_agent_hooks(install)};
+        if (!checked.problems.empty()) wake_app(wake, std::move(checked));
+    };
+    app.zen_row_effects.move_notch = [&app](bool bottom) { move_app_notch(app, bottom); };
 
     AppHost host{std::move(app), std::move(channel.events), std::chrono::steady_clock::now(),
                  plat::env("TESSALOO_STATS").has_value()};
@@ -136,11 +148,14 @@ int run(std::span<const std::string> args) {
             io.write = [](std::string_view bytes) { (void)plat::write_std(plat::StdStream::Output, bytes); };
             return agents::mcp_command(io, program_version);
         }
-        case Mode::ZenCleanup:
-            // The program's hooks in the coding agents' settings are taken
-            // out by the agents' own code once it exists.
-            plat::set_autostart(false);
+        case Mode::ZenCleanup: {
+            // Before an uninstall: nothing of the program is left behind
+            // in the user's session or in the agents' settings.
+            zen::zen_cleanup(false);
+            for (const std::string& problem : zen::strip_agent_hooks(false))
+                (void)plat::write_std(plat::StdStream::Error, "tessaloo: " + problem + "\n");
             return 0;
+        }
         case Mode::Gui: break;
     }
     return run_gui();

@@ -6,6 +6,7 @@
 #include "app/agentpanes.h"
 #include "app/app.h"
 #include "app/commands.h"
+#include "app/notchview.h"
 #include "app/pickers.h"
 #include "app/settingsrows.h"
 #include "app/shellkind.h"
@@ -200,7 +201,8 @@ views::FrameInput frame_input(const App& app) {
     f.not_saved = app.project.save_problem;
     f.maximised = app.view.maximized && *app.view.maximized;
     f.preferred_agent = app.derived.agent == CodingAgent::Codex ? 1 : 0;
-    f.zen_available = false;  // Zen mode is not part of this build yet
+    f.zen_available = true;
+    f.zen_on = app.zen_mode;
     if (auto start = start_page_model(app)) {
         in.space.emplace();
         in.space->start = std::move(*start);
@@ -279,6 +281,7 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                 views::open_folder_search(app.overlay, views::new_space_target, space_search_start(app));
             },
             [&](const act::NewTerminal&) { run_action(app, action::NewTerminal{}); },
+            [&](const act::ToggleZenMode&) { toggle_zen_mode(app); },
             [&](const act::ZoomStep& z) {
                 if (z.step == 0) zoom_to(app, default_zoom_step);
                 else if (z.step < 0 && app.zoom_step > 0) zoom_to(app, static_cast<std::uint8_t>(app.zoom_step - 1));

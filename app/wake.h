@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/resultevents.h"
 #include "space/agents/handback.h"
@@ -43,6 +44,12 @@ struct DialogChosen {
 struct ZenPipeLine {
     std::uint64_t pane = 0;
     bool busy = false;
+};
+
+// The agents' settings files that the hook installer could not change, one
+// line each ("The hooks were not installed in FILE: REASON").
+struct HooksChecked {
+    std::vector<std::string> problems;
 };
 
 // A hook call relayed from a program in a pane.
@@ -99,7 +106,7 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               AgentLineArrived, WorkReported, ProjectGitRead, ProjectRefresh, CloneReport,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
-                              DependencyListDone, LicenceScanDone>;
+                              DependencyListDone, LicenceScanDone, HooksChecked>;
 
 struct ChannelCore;
 

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -128,6 +129,11 @@ public:
     std::reverse_iterator<const T*> rend() const { return std::reverse_iterator<const T*>(begin()); }
     const T& operator[](std::size_t i) const { return begin()[i]; }
     T& operator[](std::size_t i) { return begin()[i]; }
+    // Checked like a vector's: an index past the end throws.
+    const T& at(std::size_t i) const {
+        if (i >= size()) throw std::out_of_range("JSON list index past the end");
+        return begin()[i];
+    }
     const T& front() const { return begin()[0]; }
     T& front() { return begin()[0]; }
     const T& back() const { return begin()[size() - 1]; }

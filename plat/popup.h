@@ -45,6 +45,14 @@ void hide_popup(WindowHandle window);
 // The notch shows the hand cursor while the pointer is over something clickable.
 void set_notch_hover_clickable(bool clickable);
 
+// A monitor's work area (the screen less task bars and panels) and its DPI.
+struct WorkArea {
+    PixelRect rect;
+    std::uint32_t dpi = 96;
+};
+// The primary monitor's, or with a window the one nearest to it.
+WorkArea popup_work_area(std::optional<WindowHandle> beside);
+
 // Whether the window in front covers part of the screen rectangle.
 bool foreground_covers(PixelRect rect);
 

@@ -1,5 +1,12 @@
 #include "plat/popup.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include "plat/linux/sdl.h"
 
 namespace plat {
@@ -95,17 +102,76 @@ void hide_popup(WindowHandle window) {
     sdl::state().alert_close_hovered = false;
 }
 
-// The X desktop gives no portable answer to "what is in front"; the
-// program's own full-screen main window is the one case it knows.
+WorkArea popup_work_area(std::optional<WindowHandle> beside) {
+    int display = 0;
+    if (beside)
+        if (sdl::Record* r = sdl::find(*beside)) display = std::max(SDL_GetWindowDisplayIndex(r->window), 0);
+    WorkArea area;
+    SDL_Rect usable{};
+    if (!sdl::ensure_video() || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1280, 800};
+    area.rect = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    float dpi = 0;
+    // X servers often report a made-up value: like the main window, the
+    // notch never draws below the base size and rounds to quarter steps.
+    if (SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 96)
+        area.dpi = static_cast<std::uint32_t>(std::lround(std::min(dpi / 96.0f, 4.0f) * 4.0f) * 24);
+    return area;
+}
+
+namespace {
+
+struct ActiveWindow {
+    Window id;
+    PixelRect rect;
+};
+
+// The window the desktop names active (_NET_ACTIVE_WINDOW of the root) and
+// its rectangle on the screen; nothing when there is none or it is not shown.
+std::optional<ActiveWindow> active_window() {
+    static Display* display = XOpenDisplay(nullptr);
+    if (!display) return std::nullopt;
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+    if (active == None) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Window root = DefaultRootWindow(display);
+    if (XGetWindowProperty(display, root, active, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data) !=
+            Success ||
+        !data)
+        return std::nullopt;
+    Window window = None;
+    // Desktops write it as WINDOW; a hand-set one (xprop) may read CARDINAL.
+    if ((type == XA_WINDOW || type == XA_CARDINAL) && format == 32 && count == 1)
+        window = *reinterpret_cast<Window*>(data);
+    XFree(data);
+    if (window == None) return std::nullopt;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) return std::nullopt;
+    return ActiveWindow{window, PixelRect{x, y, x + attributes.width, y + attributes.height}};
+}
+
+}  // namespace
+
+// The window in front is the one the desktop names active; the program's own
+// popups never count (the notch and its halo are not what lies behind them).
 bool foreground_covers(PixelRect rect) {
-    sdl::State& s = sdl::state();
-    sdl::Record* main = sdl::find(s.main_window);
-    if (!main || !s.full_screen) return false;
-    if (!(SDL_GetWindowFlags(main->window) & SDL_WINDOW_INPUT_FOCUS)) return false;
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(main->window, &x, &y);
-    SDL_GetWindowSize(main->window, &w, &h);
-    return x < rect.right && rect.left < x + w && y < rect.bottom && rect.top < y + h;
+    const std::optional<ActiveWindow> front = active_window();
+    if (!front) return false;
+    for (auto& [id, record] : sdl::state().windows) {
+        if (record->role == sdl::Role::Main) continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(record->window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+            info.info.x11.window == front->id)
+            return false;
+    }
+    const PixelRect& r = front->rect;
+    return r.left < rect.right && rect.left < r.right && r.top < rect.bottom && rect.top < r.bottom;
 }
 
 }  // namespace plat

@@ -363,6 +363,21 @@ std::optional<WindowHandle> create_popup_window(PopupKind kind) {
     return handle_of(window);
 }
 
+WorkArea popup_work_area(std::optional<WindowHandle> beside) {
+    HMONITOR monitor = beside ? MonitorFromWindow(hwnd_of(*beside), MONITOR_DEFAULTTONEAREST)
+                            : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    WorkArea area;
+    if (monitor && GetMonitorInfoW(monitor, &info))
+        area.rect = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    else
+        area.rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const UINT dpi = beside ? dpi_for_window(hwnd_of(*beside)) : dpi_for_system();
+    area.dpi = dpi < 96 ? 96 : dpi;
+    return area;
+}
+
 void show_popup(WindowHandle window) { ShowWindow(hwnd_of(window), SW_SHOWNOACTIVATE); }
 
 void set_notch_hover_clickable(bool clickable) { thread_state().notch_hover_clickable = clickable; }

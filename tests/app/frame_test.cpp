@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
+#include "plat/paths.h"
+#include "plat/zenpipe.h"
+#include "tests/plat/env_fixture.h"
+#include "space/zen/pipe.h"
 #include "term/outbuf.h"
 #include "term/selection.h"
 
@@ -119,3 +125,48 @@ TEST(PaneOutputDrain, output_repaints_the_cells_it_changed_and_all_of_a_card_tha
 }
 
 }  // namespace
+
+// A hook's line through the real pipe reaches the pane it names; a line for a
+// terminal that is not there, or for another instance, changes nothing.
+TEST(ZenPipeEvents, our_line_flips_the_panes_busy_mark) {
+    auto runtime = plat::make_private_temp_folder("tessaloo-zen-events");
+    ASSERT_TRUE(runtime) << runtime.error();
+    ScopedEnv env;
+    env.set("XDG_RUNTIME_DIR", *runtime);
+    Window w(2);
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    w.app.wake = channel.wake;
+    app::AppHost host{std::move(w.app), std::move(channel.events), Clock::now(), false};
+    const std::uint32_t pid = plat::own_process_id();
+    const app::WakeHandle wake = host.app.wake;
+    std::thread server([pid, wake] {
+        zen::serve_zen_pipe_lines(pid, [wake](zen::AgentActivity activity) {
+            return !app::wake_app(wake, app::ZenPipeLine{activity.terminal, activity.busy});
+        });
+    });
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "%x", pid);
+    const auto send = [&](const std::string& line) {
+        for (int i = 0; i < 300 && plat::zen_pipe_send(hex, line) != plat::ZenSend::Sent; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    send(std::string(hex) + "-11 busy\n" + hex + "-99 busy\n" + "ffff0-10 busy\n");
+    for (int i = 0; i < 300 && !host.app.zen_states.contains(11); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        app::drain_app_events(host);
+    }
+    EXPECT_EQ(host.app.zen_states, (std::map<std::uint64_t, bool>{{11, true}}));
+    EXPECT_TRUE(host.app.needs_frame);
+    send(std::string(hex) + "-11 idle\n");
+    for (int i = 0; i < 300 && host.app.zen_states[11]; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        app::drain_app_events(host);
+    }
+    EXPECT_FALSE(host.app.zen_states[11]);
+    // Without the App's end of the channel the next line stops the server.
+    { app::EventReceiver gone = std::move(host.events); }
+    send(std::string(hex) + "-11 busy\n");
+    server.join();
+    std::filesystem::remove_all(*runtime);
+}

@@ -20,6 +20,8 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd" "$work/settings"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+# A close request quits here (by default the window steps aside to the notch).
+mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 export TESSALOO_GRID_DUMP="$work/grid.txt" TESSALOO_STATS=1
 printf 'gpu = "off"\n' >"$work/settings/config.toml"
 

@@ -18,6 +18,8 @@ mkdir -p "$work/settings" "$work/project/sub"
 # A plain POSIX shell in the panes, so that the test depends only on the window.
 printf 'shell = "/bin/sh"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+# A close request quits here (by default the window steps aside to the notch).
+mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
 
 cd "$work/project" || fail "no project folder"

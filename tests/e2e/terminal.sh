@@ -25,6 +25,8 @@ if [[ -n "${TESSALOO_E2E_GPU:-}" ]]; then
   printf 'gpu = "%s"\n' "$TESSALOO_E2E_GPU" >"$work/settings/config.toml"
 fi
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+# A close request quits here (by default the window steps aside to the notch).
+mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
 
 start_terminal

@@ -17,6 +17,8 @@ start_xvfb 90 160 "$work/xvfb.log" || fail "$xvfb_problem"
 # The program's own folders, apart from the user's.
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+# A close request quits here (by default the window steps aside to the notch).
+mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
 
 "$program" >"$work/first.log" 2>&1 &

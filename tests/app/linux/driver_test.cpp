@@ -111,7 +111,7 @@ TEST(FrameDriver, a_folder_chosen_for_a_space_opens_beside_the_project) {
     fs::remove_all(root);
 }
 
-TEST(FrameDriver, closing_without_a_tray_saves_the_project_and_ends_the_program) {
+TEST(FrameDriver, closing_steps_aside_to_the_notch_and_quitting_saves_the_project) {
     fs::path root = fresh_folder("close");
     fs::path folder = root / "p";
     fs::create_directories(folder);
@@ -119,7 +119,22 @@ TEST(FrameDriver, closing_without_a_tray_saves_the_project_and_ends_the_program)
     driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
     ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
     ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
-    driver.app().choices[8] = 0;  // "zen": with neither notch nor tray it cannot hide
+    // "zen" (and "tray" without a tray icon) puts the window aside while the
+    // notch comes up; where none can, closing quits.
+    for (std::uint64_t choice : {0, 1}) {
+        driver.app().choices[8] = choice;
+        plat::LoopControl control = driver.send(plat::ev::CloseRequested{});
+        if (!driver.app().notch) {
+            EXPECT_EQ(control.kind, plat::LoopControl::Kind::Exit);
+            GTEST_SKIP() << "no notch window can be made here, so closing quit";
+        }
+        EXPECT_NE(control.kind, plat::LoopControl::Kind::Exit);
+        EXPECT_TRUE(driver.app().placement.stepped_aside);
+        EXPECT_EQ(driver.app().panes.size(), 2u);
+        driver.send(plat::ev::ShowApp{});
+        EXPECT_FALSE(driver.app().placement.stepped_aside);
+    }
+    driver.app().choices[8] = 2;  // "quit"
     plat::LoopControl control = driver.send(plat::ev::CloseRequested{});
     EXPECT_EQ(control.kind, plat::LoopControl::Kind::Exit);
     EXPECT_TRUE(driver.app().panes.empty());
@@ -138,6 +153,7 @@ TEST(FrameDriver, a_restart_reopens_the_newest_recent_project) {
         driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
         ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
         ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+        driver.app().choices[8] = 2;  // "quit"
         EXPECT_EQ(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit);
     }
     Driver again(root / "settings");

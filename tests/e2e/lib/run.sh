@@ -21,6 +21,12 @@ fail() {
   exit 1
 }
 
+# The program writes its hooks into the coding agents' settings in the home
+# folder: the scripts run it in a home of their own, never the user's.
+export HOME="$work/home"
+mkdir -p "$HOME"
+unset CLAUDE_CONFIG_DIR CODEX_HOME
+
 # Leaks are the unit tests' to find: at the program's exit the leak checker
 # stops every thread, and a pane's reader thread ending at that moment can
 # crash the checker itself, failing a run that did nothing wrong.

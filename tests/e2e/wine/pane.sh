@@ -18,6 +18,8 @@ start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
 # wine sees the work folder under its Z: drive.
 windows_path() { echo "Z:${1//\//\\}"; }
 mkdir -p "$work/settings" "$work/record"
+# A close request quits here (by default the window steps aside to the notch).
+printf 'close = "quit"\n' >"$work/settings/config.toml"
 export TESSALOO_DIR=$(windows_path "$work/settings") TESSALOO_RECORD=$(windows_path "$work/record")
 unset TESSALOO_STATS
 

@@ -1,0 +1,53 @@
+#include "space/zen/alert.h"
+
+#include <gtest/gtest.h>
+
+TEST(AlertCard, texts_name_the_agent_the_pane_and_who_else_waits) {
+    struct Case {
+        zen::AlertKind kind;
+        const char* agent;
+        std::optional<std::string_view> space;
+        std::size_t others;
+        const char* title;
+        const char* second;
+        std::optional<std::string> third;
+    };
+    const Case cases[] = {
+        {zen::AlertKind::NeedsYou, "Claude", std::nullopt, 0, "Claude needs you", "api", std::nullopt},
+        {zen::AlertKind::Done, "Codex", std::nullopt, 0, "Codex is done", "api", std::nullopt},
+        {zen::AlertKind::Done, "Claude", "Side work", 2, "Claude is done", "api \u00b7 Side work", "2 more waiting"},
+    };
+    for (const Case& c : cases) {
+        const zen::AlertTexts texts = zen::alert_texts(c.kind, c.agent, "api", c.space, c.others);
+        EXPECT_EQ(texts.title, c.title);
+        EXPECT_EQ(texts.second, c.second);
+        EXPECT_EQ(texts.third, c.third);
+    }
+}
+
+TEST(AlertCard, the_card_keeps_its_size_and_shows_its_icon_outside_zen) {
+    zen::AlertFaces faces = zen::load_alert_faces(1.5f);
+    const zen::AlertTexts two = zen::alert_texts(zen::AlertKind::NeedsYou, "Claude", "a pane", std::nullopt, 0);
+    const zen::AlertCard card = zen::paint_alert_card(faces, two, zen::AlertKind::NeedsYou, false, false);
+    EXPECT_EQ(card.width, 510);
+    EXPECT_EQ(card.icon_size, 57);
+    const auto at = [&](const zen::AlertCard& c, int x, int y) { return c.pixels[static_cast<std::size_t>(y) * c.width + x]; };
+    // The icon square's corner area inside its rounding is the orange accent.
+    EXPECT_EQ(at(card, card.icon_x + 20, card.icon_y + 4), 0xFFFF9F0Au);
+    // Its exclamation mark is white in the middle of the square.
+    EXPECT_EQ(at(card, card.icon_x + card.icon_size / 2, card.icon_y + card.icon_size / 2 - 4), 0xFFFFFFFFu);
+    // The card around the texts is clear: the window's own frame shows there.
+    EXPECT_EQ(at(card, card.width - 2, card.height - 2), 0u);
+
+    const zen::AlertCard zen_card = zen::paint_alert_card(faces, two, zen::AlertKind::NeedsYou, false, true);
+    EXPECT_EQ(at(zen_card, card.icon_x + 20, card.icon_y + 4), 0u);
+
+    const zen::AlertTexts three = zen::alert_texts(zen::AlertKind::Done, "Claude", "a pane", std::nullopt, 1);
+    const zen::AlertCard taller = zen::paint_alert_card(faces, three, zen::AlertKind::Done, true, false);
+    EXPECT_GE(taller.height, card.height);
+    // Dark text on a light theme: some title pixel is dark and opaque.
+    bool dark_text = false;
+    for (std::uint32_t p : taller.pixels)
+        if ((p >> 24) == 255 && (p & 0xFFFFFF) == 0x111111) dark_text = true;
+    EXPECT_TRUE(dark_text);
+}
