@@ -139,6 +139,7 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             },
             [&](page::RunTask& a) { run(work, host, a.task); },
             [&](page::AskChanges& a) { ask_change(work, host.work, a.task, a.text); },
+            [&](page::StopAgent& a) { stop_task(work, host.work, a.task); },
             [&](page::ApproveTask& a) {
                 const Task* task = work.store.find(a.task);
                 if (!task || task->stage != TaskStage::Review || work.in_flight.contains(a.task)) return;

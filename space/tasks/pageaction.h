@@ -31,6 +31,7 @@ struct PlanAgain { std::uint32_t task = 0; };
 struct SetAuto { bool on = false; };
 struct RunTask { std::uint32_t task = 0; };
 struct AskChanges { std::uint32_t task = 0; std::string text; };
+struct StopAgent { std::uint32_t task = 0; };
 struct ApproveTask { std::uint32_t task = 0; };
 struct BackToBacklog { std::uint32_t task = 0; };
 struct RewindTask { std::uint32_t task = 0; };
@@ -46,7 +47,7 @@ struct SetFullPage { bool on = false; };
 
 using PageAction =
     std::variant<page::TasksChanged, page::AddFromTaskBox, page::PastePicture, page::AttachFiles, page::PlanAgain,
-                 page::SetAuto, page::RunTask, page::AskChanges, page::ApproveTask, page::BackToBacklog,
+                 page::SetAuto, page::RunTask, page::AskChanges, page::StopAgent, page::ApproveTask, page::BackToBacklog,
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage>;
 
