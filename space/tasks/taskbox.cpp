@@ -262,6 +262,7 @@ void task_box(quorl::Ctx& ctx, const TaskBoxInputs& inputs, TaskBoxState& state,
     eat.label = "box-eat";
     eat.width = quorl::fill();
     const std::uint32_t eat_id = quorl::open_node(ctx, eat);
+    quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;  // presses around the composer
     const quorl::Response eat_response = quorl::interact(ctx, eat_id, 0);
     if (eat_response.hovered) quorl::set_cursor(ctx, quorl::kCursorText);
     if (eat_response.clicked) {
