@@ -1,6 +1,7 @@
 #include "app/taskpage.h"
 
 #include <cmath>
+#include <utility>
 
 #include "app/app.h"
 #include "app/work.h"
@@ -100,6 +101,12 @@ void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions
     };
     view.cards.sheets = [&app, width, height](quorl::Ctx& c, tasks::PageActions& actions) {
         tasks::open_task_sheet(c, app.task_sheet, app.work.store, sheet_facts(app, width, height), actions);
+        if (std::optional<std::size_t> job = std::exchange(app.task_sheet.open_job, std::nullopt))
+            app.page.state.contract = tasks::ContractRef{app.task_sheet.task, *job};
+    };
+    view.cards.contract = [&app, width, height](quorl::Ctx& c, const tasks::CardSetup&, tasks::PageActions& actions) {
+        tasks::contract_page_host(c, app.page.state, app.page.contract_editor, app.work.store, app.work.crew, width,
+                                  height, actions);
     };
 
     quorl::Style backdrop;

@@ -13,6 +13,7 @@
 
 #include "plat/clipboard.h"
 #include "space/agents/notice.h"
+#include "space/tasks/contract.h"
 #include "space/tasks/page.h"
 #include "space/tasks/pageaction.h"
 #include "space/tasks/taskbox.h"
@@ -27,6 +28,7 @@ struct PageModel {
     bool code_map = false;
     PageState state;
     TaskBoxState box;
+    ContractEditor contract_editor;
     std::uint64_t paste_counter = 0;  // numbers the pasted pictures' files
 };
 

@@ -250,7 +250,7 @@ void detail_line(quorl::Ctx& ctx, std::string_view text, std::uint8_t palette, f
 }
 
 // The details in view mode: what the task is, where it stands and what it asks.
-void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts) {
+void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, std::optional<std::size_t>& open_job) {
     std::string facts_line = task_label(facts.store->prefix, task) + " \xC2\xB7 " +
                              std::string(kind_display_name(task.kind)) + " \xC2\xB7 " +
                              std::string(stage_word(task.stage));
@@ -261,8 +261,15 @@ void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts) {
     if (!task.planned && !task.subtasks.empty())
         for (const Job& job : task.subtasks) detail_line(ctx, std::string(job.done ? "[x] " : "[ ] ") + job.title, 5);
     if (task.planned) {
-        for (std::size_t i = 0; i < task.subtasks.size(); ++i)
-            detail_line(ctx, job_label(facts.store->prefix, task, i) + "  " + task.subtasks[i].title, 5);
+        for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
+            quorl::push_id(ctx, std::uint32_t(i));
+            quorl::ButtonOptions job;
+            job.variant = quorl::kButtonLink;
+            job.tooltip = "Open its contract";
+            if (quorl::label_button(ctx, job_label(facts.store->prefix, task, i) + "  " + task.subtasks[i].title, job))
+                open_job = i;
+            quorl::pop_id(ctx);
+        }
     }
     if (!task.summary.empty()) detail_line(ctx, task.summary, 6);
 }
@@ -353,7 +360,8 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
                 sheet.working.reset();
             }
         } else {
-            details(ctx, *task, facts);
+            details(ctx, *task, facts, sheet.open_job);
+            if (sheet.open_job) leave = true;
             std::string* fix = nullptr;
             if (task->stage == TaskStage::Review) {
                 quorl::TextFieldOptions field;

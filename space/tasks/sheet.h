@@ -25,6 +25,7 @@ struct TaskSheetState {
     std::uint32_t task = 0;
     std::optional<Task> working;  // edit mode
     bool focus_title = false;     // one-shot: the form's title field takes the keyboard
+    std::optional<std::size_t> open_job;  // a job of the plan was clicked: its contract page opens
     std::map<std::uint32_t, std::string> change_texts, fix_texts;
 };
 
