@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "space/tasks/plan.h"
+#include "space/tasks/rows.h"
 #include "space/tasks/texts.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/controls.h"
@@ -250,7 +252,18 @@ void detail_line(quorl::Ctx& ctx, std::string_view text, std::uint8_t palette, f
 }
 
 // The details in view mode: what the task is, where it stands and what it asks.
-void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, std::optional<std::size_t>& open_job) {
+// What the plan's header and cards asked for this frame.
+struct PlanAsks {
+    bool moved = false;                                          // shown under the task instead
+    std::optional<std::pair<std::size_t, std::uint32_t>> give;  // job index, team slot
+};
+
+void status_badge(const JobStatus& status, JobCardInputs& card) {
+    card.status = status.word;
+    card.status_tone = status.look == 2 ? 2 : status.look == 1 ? 1 : status.look == 4 ? 3 : 0;
+}
+
+void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, TaskSheetState& sheet, PlanAsks& plan) {
     std::string facts_line = task_label(facts.store->prefix, task) + " \xC2\xB7 " +
                              std::string(kind_display_name(task.kind)) + " \xC2\xB7 " +
                              std::string(stage_word(task.stage));
@@ -261,13 +274,24 @@ void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, std::op
     if (!task.planned && !task.subtasks.empty())
         for (const Job& job : task.subtasks) detail_line(ctx, std::string(job.done ? "[x] " : "[ ] ") + job.title, 5);
     if (task.planned) {
+        if (plan_header(ctx, task, sheet.fold)) plan.moved = true;
+        const std::optional<std::size_t> current = current_job(task);
         for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
             quorl::push_id(ctx, std::uint32_t(i));
-            quorl::ButtonOptions job;
-            job.variant = quorl::kButtonLink;
-            job.tooltip = "Open its contract";
-            if (quorl::label_button(ctx, job_label(facts.store->prefix, task, i) + "  " + task.subtasks[i].title, job))
-                open_job = i;
+            const JobStatus status = job_status(task, i, false);
+            JobCardInputs card;
+            card.status_icon = status.icon;
+            if (status.look != 255) status_badge(status, card);
+            card.position = i;
+            card.last = i + 1 == task.subtasks.size();
+            card.current = current == i;
+            card.task = &task;
+            card.prefix = facts.store->prefix;
+            card.crew = facts.crew;
+            card.changeable = task.stage == TaskStage::Backlog && !task.subtasks[i].done;
+            const CardAnswer answer = job_card(ctx, card);
+            if (answer.open) sheet.open_job = i;
+            if (answer.give_to) plan.give = std::pair{i, *answer.give_to};
             quorl::pop_id(ctx);
         }
     }
@@ -360,8 +384,13 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
                 sheet.working.reset();
             }
         } else {
-            details(ctx, *task, facts, sheet.open_job);
-            if (sheet.open_job) leave = true;
+            PlanAsks plan;
+            details(ctx, *task, facts, sheet, plan);
+            if (sheet.open_job || plan.moved) leave = true;
+            if (plan.give && plan.give->first < task->subtasks.size()) {
+                task->subtasks[plan.give->first].agent = plan.give->second;
+                ++store.revision;
+            }
             std::string* fix = nullptr;
             if (task->stage == TaskStage::Review) {
                 quorl::TextFieldOptions field;

@@ -15,6 +15,7 @@
 
 #include "space/agents/crew.h"
 #include "space/tasks/pageaction.h"
+#include "space/tasks/plan.h"
 #include "space/tasks/store.h"
 #include "ui/quorl.h"
 
@@ -26,6 +27,7 @@ struct TaskSheetState {
     std::optional<Task> working;  // edit mode
     bool focus_title = false;     // one-shot: the form's title field takes the keyboard
     std::optional<std::size_t> open_job;  // a job of the plan was clicked: its contract page opens
+    StationFold fold;                     // where "Show under the task" unfolds a plan
     std::map<std::uint32_t, std::string> change_texts, fix_texts;
 };
 
