@@ -298,6 +298,36 @@ void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, TaskShe
     if (!task.summary.empty()) detail_line(ctx, task.summary, 6);
 }
 
+// The subtasks of a task that is not planned: ticked, renamed, removed, added.
+void subtasks_editor(quorl::Ctx& ctx, Task& copy) {
+    quorl::text(ctx, "Subtasks", 1, 13, quorl::theme_marker(5), false);
+    std::optional<std::size_t> remove;
+    for (std::size_t i = 0; i < copy.subtasks.size(); ++i) {
+        quorl::push_id(ctx, std::uint32_t(i));
+        quorl::Style row;
+        row.direction = quorl::Direction::Row;
+        row.gap = 6;
+        row.width = quorl::fill();
+        row.align = quorl::Align::Center;
+        quorl::open_node(ctx, row);
+        quorl::checkbox(ctx, "##sub-done", copy.subtasks[i].done);
+        quorl::TextFieldOptions title;
+        title.placeholder = "Subtask";
+        title.max_length = kTitleLimit;
+        quorl::text_input(ctx, "sub-title", copy.subtasks[i].title, title);
+        quorl::ButtonOptions x;
+        x.tooltip = "Remove subtask";
+        if (quorl::icon_button(ctx, icon::trash, x)) remove = i;
+        quorl::end_container(ctx);
+        quorl::pop_id(ctx);
+    }
+    if (remove) copy.subtasks.erase(copy.subtasks.begin() + std::ptrdiff_t(*remove));
+    quorl::ButtonOptions add;
+    add.icon = icon::plus;
+    add.variant = quorl::kButtonGhost;
+    if (quorl::label_button(ctx, "Add subtask", add)) copy.subtasks.emplace_back();
+}
+
 // Answers whether Save was asked for with a title that is not blank.
 bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& focus_title, bool& cancel) {
     bool save = false;
@@ -330,6 +360,7 @@ bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& focu
             else
                 copy.agent = std::uint32_t(chosen);
         }
+        subtasks_editor(ctx, copy);
     } else {
         quorl::text(ctx, "Its jobs are changed in its plan: Cancel, then click a job.", 0, 13, quorl::theme_marker(6),
                     true);

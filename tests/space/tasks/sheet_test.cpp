@@ -229,6 +229,21 @@ TEST(TaskSheetFrames, EditSavesATrimmedTitleAndNotABlankOne) {
     EXPECT_TRUE(std::holds_alternative<tasks::page::TasksChanged>(sheet.actions.back()));
 }
 
+TEST(TaskSheetFrames, SubtasksAreAddedAndRemovedInTheCopyOnly) {
+    Sheet sheet;
+    sheet.click_text("Edit");
+    ASSERT_TRUE(sheet.state.working);
+    sheet.click_text("Add subtask");
+    sheet.click_text("Add subtask");
+    ASSERT_EQ(sheet.state.working->subtasks.size(), 2u);
+    sheet.state.working->subtasks[0].title = "  first ";
+    sheet.state.working->subtasks[1].title = "second";
+    EXPECT_TRUE(sheet.f.store.tasks[0].subtasks.empty());  // nothing saved yet
+    sheet.click_text("Save");
+    ASSERT_EQ(sheet.f.store.tasks[0].subtasks.size(), 2u);
+    EXPECT_EQ(sheet.f.store.tasks[0].subtasks[0].title, "first");
+}
+
 TEST(TaskSheetFrames, AVanishedTaskClosesTheSheet) {
     Sheet sheet;
     sheet.f.store.tasks.clear();
