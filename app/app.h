@@ -42,6 +42,8 @@
 #include "space/agents/processes.h"
 #include "space/agents/managerrun.h"
 #include "space/agents/toolserver.h"
+#include "space/tasks/handler.h"
+#include "space/tasks/sheet.h"
 #include "space/tasks/work.h"
 #include "space/scan/features.h"
 #include "space/views/overlay.h"
@@ -49,6 +51,13 @@
 #include "term/relay.h"
 
 namespace app {
+
+// A project opens on its terminals; the task page is a key away.
+inline tasks::PageModel initial_page() {
+    tasks::PageModel page;
+    page.full_page = true;
+    return page;
+}
 
 struct App {
     plat::WindowHandle main_window;
@@ -195,6 +204,11 @@ struct App {
     std::optional<PromptEditor> prompt_editor;
     std::optional<std::chrono::steady_clock::time_point> tools_searched_at;
     std::optional<std::chrono::steady_clock::time_point> tool_wait_since;
+    // The project's task page over the panes (full-page mode shows the
+    // terminals instead), its task sheet, and the actions its last frame raised.
+    tasks::PageModel page = initial_page();
+    tasks::TaskSheetState task_sheet;
+    tasks::PageActions page_actions;
 
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the

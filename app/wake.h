@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 #include <variant>
 #include <vector>
@@ -78,6 +79,13 @@ struct AgentLineArrived {
 struct WorkReported {
     tasks::WorkReport report;
 };
+// Files the user chose to attach to the task box (none: cancelled), or why
+// the system could not show its file chooser.
+struct FilesPicked {
+    std::string project;
+    std::vector<std::string> paths;
+    std::optional<std::string> problem;
+};
 // The project's repository as a job thread read it.
 struct ProjectGitRead {
     std::string project;
@@ -106,7 +114,7 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               AgentLineArrived, WorkReported, ProjectGitRead, ProjectRefresh, CloneReport,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
-                              DependencyListDone, LicenceScanDone, HooksChecked>;
+                              DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked>;
 
 struct ChannelCore;
 

@@ -324,15 +324,35 @@ std::string tasks_file_path(std::string_view project) {
     return core::path_to_utf8(core::path_from_utf8(project) / ".tessaloo" / "tasks.json");
 }
 
+namespace {
+
+// No broken sequence: a broken byte decodes as a one-byte U+FFFD, a real
+// U+FFFD takes three.
+bool is_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const core::DecodedChar c = core::decode_utf8(text, at);
+        if (c.code == core::replacement_char && c.length == 1) return false;
+        at += c.length;
+    }
+    return true;
+}
+
+}  // namespace
+
 LoadedTasks load_tasks(std::string_view project) {
     LoadedTasks loaded;
     TaskStore& store = loaded.store;
     const std::string path = tasks_file_path(project);
     std::optional<Json> document;
     if (auto bytes = core::read_file(path)) {
-        if (core::valid_utf8(*bytes) == *bytes) document = core::json_parse(*bytes);
+        const bool utf8 = is_utf8(*bytes);
+        if (utf8) document = core::json_parse(*bytes);
         if (!document) {
-            const std::string reason = core::valid_utf8(*bytes) == *bytes ? "it is not JSON" : "it is not UTF-8 text";
+            const std::string reason = utf8 ? "it is not JSON" : "it is not UTF-8 text";
             if (auto moved = move_aside(core::path_from_utf8(path))) {
                 loaded.message = "tasks.json could not be read (" + reason + "); it was kept as " + *moved;
             } else {

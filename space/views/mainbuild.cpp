@@ -297,6 +297,11 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
         space_popup = space.folder_popup_drawn;
         if (std::exchange(overlay.space.api_key_request, false))
             overlay.api_key = ApiKeyDialog{"", static_cast<std::int32_t>(overlay.space.api_key_agent), true};
+    } else if (input.page && input.page->draw) {
+        // The open project's page, over the panes.
+        quorl::push_label_id(ctx, "local");
+        input.page->draw(ctx, regions);
+        quorl::pop_id(ctx);
     }
 
     // 11. API key dialog.
@@ -365,7 +370,8 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     overlay.text_focus = ctx.caret_shown_previous;
     overlay.keyboard_region = keyboard_region_of(input.log_panel, scale);
     if (!overlay.keyboard_region) overlay.press_in_keyboard_region = false;
-    overlay.keys_to_overlay = false;
+    // The page's text boxes take the typing while it is shown.
+    overlay.keys_to_overlay = input.page.has_value();
 
     // 25. Actions: the views', the title bar's, then the window requests.
     for (OverlayAction& a : out.actions) overlay.actions.push_back(std::move(a));

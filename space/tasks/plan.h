@@ -1,0 +1,61 @@
+#pragma once
+// A planned task's plan as the task details show it: a header with the
+// count of finished jobs and a button that moves the plan to the
+// Workstation, and one card per job, chained top to bottom. A click on a
+// card opens the job's contract page; its agent can be handed another.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "space/agents/crew.h"
+#include "space/tasks/store.h"
+#include "ui/quorl.h"
+
+namespace tasks {
+
+// What the Workstation keeps of its plans: the tasks unfolded under their
+// row and the tab it shows (0 in progress, 1 review, 2 done).
+struct StationFold {
+    std::set<std::uint32_t> unfolded;
+    std::uint8_t tab = 0;
+};
+
+// True when "Show under the task" was pressed: the plan is unfolded in the
+// Workstation and the caller closes its view.
+bool plan_header(quorl::Ctx& ctx, const Task& task, StationFold& fold);
+// The tab a task's plan shows under: review 1, done 2, else 0.
+std::uint8_t station_tab_of(const Task& task);
+
+struct JobCardInputs {
+    std::string_view status_icon;        // in the circle instead of the number
+    std::optional<std::string> status;   // a badge
+    std::uint8_t status_tone = 0;
+    std::size_t position = 0;
+    bool last = false;
+    bool current = false;
+    const Task* task = nullptr;
+    std::string_view prefix;
+    const agents::Crew* crew = nullptr;
+    bool changeable = false;
+};
+
+struct CardAnswer {
+    bool open = false;
+    std::optional<std::uint32_t> give_to;  // a team slot, from 1
+};
+CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in);
+
+// The job's "after" text: "after TK-07.1, TK-07.2"; empty without any.
+std::string after_text(std::string_view prefix, const Task& task, const Job& job);
+// The touched paths' chips: at most three names and what is left over.
+struct TouchChips {
+    std::vector<std::string> names;
+    std::size_t more = 0;
+};
+TouchChips touch_chips(const Job& job);
+
+}  // namespace tasks
