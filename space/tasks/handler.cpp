@@ -1,0 +1,189 @@
+#include "space/tasks/handler.h"
+
+#include <filesystem>
+
+#include "core/overloaded.h"
+#include "core/path.h"
+#include "space/agents/attach.h"
+#include "space/tasks/lifecycle.h"
+#include "space/tasks/texts.h"
+
+namespace tasks {
+
+namespace {
+
+using agents::NoticeKind;
+
+std::uint64_t now_of(const PageHost& host) { return host.work.now ? host.work.now() : 0; }
+
+void notice(const PageHost& host, NoticeKind kind, std::string title, std::string text) {
+    push_notice(host.work, kind, std::move(title), std::move(text));
+}
+
+void paste_picture(Work& work, PageModel& page, const PageHost& host) {
+    if (!work.project) return;
+    const std::vector<std::string> files = host.clipboard_files ? host.clipboard_files() : std::vector<std::string>{};
+    const std::optional<plat::Picture> picture =
+        files.empty() && host.clipboard_picture ? host.clipboard_picture() : std::nullopt;
+    agents::Pasted pasted = agents::paste_attachments(files, picture, *work.project, std::int64_t(now_of(host)),
+                                                      page.paste_counter);
+    for (const agents::Attachment& a : pasted.attachments)
+        page.box.pending.push_back({std::uint8_t(a.kind), a.path});
+    if (pasted.notice && host.work.notice) host.work.notice(*pasted.notice);
+    if (!pasted.attachments.empty() && host.work.repaint) host.work.repaint();
+}
+
+// A task's agent number past the team names nobody.
+bool agent_past_team(const Work& work, const Task& task) {
+    return !task.planned && task.agent && *task.agent > work.crew.members.size();
+}
+
+void run(Work& work, const PageHost& host, std::uint32_t id) {
+    Task* task = work.store.find(id);
+    if (!task) return;
+    if (agent_past_team(work, *task)) {
+        notice(host, NoticeKind::Warning, "Pick an agent first",
+               task_label(work.store.prefix, *task) + " has no agent. Pick one in the task sheet, then run it.");
+        return;
+    }
+    run_task(work, host.work, id);
+}
+
+void back_to_backlog(Work& work, const PageHost& host, std::uint32_t id) {
+    Task* task = work.store.find(id);
+    if (!task || (task->stage != TaskStage::Queued && task->stage != TaskStage::Review)) return;
+    remove_run(work, id);
+    set_stage(*task, TaskStage::Backlog);
+    ++work.store.revision;
+    log_task(host.work, *task, "back in the backlog");
+    pump_tasks(work, host.work);
+    save_tasks(work, host.work);
+}
+
+void open_file(Work& work, const PageHost& host, const page::OpenFile& action) {
+    if (!work.project) return;
+    if (!is_project_relative(action.path)) {
+        notice(host, NoticeKind::Information, "Not opened", "That file is outside the project");
+        return;
+    }
+    std::optional<std::string> worktree;
+    if (const Task* task = work.store.find(action.task); task && !task->branch.empty() && !task->in_place) {
+        const std::string folder = worktree_path(work.settings_dir, *work.project, task->branch);
+        std::error_code error;
+        if (std::filesystem::is_directory(core::path_from_utf8(folder), error)) worktree = folder;
+    }
+    agents::TaskFile file = agents::find_task_file(*work.project, worktree, action.path);
+    if (!file.path) {
+        if (file.notice && host.work.notice) host.work.notice(*file.notice);
+        return;
+    }
+    if (host.open_path)
+        if (std::optional<agents::JobNotice> problem = host.open_path(*file.path); problem && host.work.notice)
+            host.work.notice(*problem);
+}
+
+}  // namespace
+
+bool is_web_address(std::string_view address) {
+    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (address.size() > scheme.size() && address.substr(0, scheme.size()) == scheme) return true;
+    }
+    return false;
+}
+
+bool is_project_relative(std::string_view path) {
+    while (!path.empty() && (path.front() == '/' || path.front() == '\\')) path.remove_prefix(1);
+    if (path.empty()) return false;
+    if (path.size() >= 2 && path[1] == ':') return false;  // a drive, or a scheme's colon
+    if (path.find("://") != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void files_picked(PageModel& page, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        page.box.pending.push_back({std::uint8_t(agents::attachment_kind_of_path(path)), path});
+}
+
+void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action) {
+    std::visit(
+        core::Overloaded{
+            [&](page::TasksChanged&) { save_tasks(work, host.work); },
+            [&](page::AddFromTaskBox& a) {
+                std::vector<std::string> files;
+                for (Attachment& attachment : a.attachments) files.push_back(std::move(attachment.text));
+                ask_manager(work, host.work, a.text, std::move(files), 0);
+            },
+            [&](page::PastePicture&) { paste_picture(work, page, host); },
+            [&](page::AttachFiles&) {
+                if (work.project && host.pick_files) host.pick_files();
+            },
+            [&](page::PlanAgain& a) {
+                const Task* task = work.store.find(a.task);
+                if (!task || task->stage != TaskStage::Backlog) return;
+                clear_plan(work.store, a.task);
+                save_tasks(work, host.work);
+                run_manager(work, host.work, a.task, 1);
+            },
+            [&](page::SetAuto& a) {
+                work.store.auto_run = a.on;
+                ++work.store.revision;
+                pump_tasks(work, host.work);
+                save_tasks(work, host.work);
+            },
+            [&](page::RunTask& a) { run(work, host, a.task); },
+            [&](page::AskChanges& a) { ask_change(work, host.work, a.task, a.text); },
+            [&](page::StopAgent& a) { stop_task(work, host.work, a.task); },
+            [&](page::ApproveTask& a) {
+                const Task* task = work.store.find(a.task);
+                if (!task || task->stage != TaskStage::Review || work.in_flight.contains(a.task)) return;
+                approve_task(work, host.work, a.task);
+            },
+            [&](page::BackToBacklog& a) { back_to_backlog(work, host, a.task); },
+            [&](page::RewindTask& a) {
+                const Task* task = work.store.find(a.task);
+                if (!task || !task->done || task->branch.empty() || task->changes.empty()) return;
+                if (work.in_flight.contains(a.task)) return;
+                rewind_task(work, host.work, a.task);
+            },
+            [&](page::FixTask& a) {
+                // The rewound task runs again; its next prompt carries the reason.
+                Task* task = work.store.find(a.task);
+                if (!task || !task->rewound) return;
+                task->fix_reason = trim_text(a.text);
+                ++work.store.revision;
+                run(work, host, a.task);
+            },
+            [&](page::DeleteTask& a) { delete_task(work, host.work, a.task); },
+            [&](page::CreatePr& a) { create_pull_request(work, host.work, a.task); },
+            [&](page::AddToProject& a) { add_to_project(work, host.work, a.task); },
+            [&](page::OpenInBrowser& a) {
+                if (!is_web_address(a.address)) {
+                    notice(host, NoticeKind::Information, "Not opened", "Only web links (http or https) open in the browser.");
+                    return;
+                }
+                if (host.open_address)
+                    if (std::optional<std::string> problem = host.open_address(a.address))
+                        notice(host, NoticeKind::Error, "The link did not open", a.address + ": " + *problem);
+            },
+            [&](page::OpenFile& a) { open_file(work, host, a); },
+            [&](page::SwapColumns& a) {
+                page.columns = a.order;
+                if (host.columns_changed) host.columns_changed(a.order);
+            },
+            [&](page::SetFullPage& a) {
+                page.full_page = a.on;
+                if (!a.on) page.state.full_view_open = false;
+                if (host.full_page_changed) host.full_page_changed(a.on);
+            },
+        },
+        action);
+}
+
+}  // namespace tasks

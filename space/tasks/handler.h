@@ -1,0 +1,62 @@
+#pragma once
+// Carries out the project page's actions after the frame, in the order the
+// cards raised them: saves tasks.json, hands tasks to the Manager and the
+// lifecycle, attaches pictures and files to the task box, opens links and
+// files, and changes the page's own order and mode. On the UI thread; what
+// waits on the system (a file dialog, git) runs on job threads.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/clipboard.h"
+#include "space/agents/notice.h"
+#include "space/tasks/page.h"
+#include "space/tasks/pageaction.h"
+#include "space/tasks/taskbox.h"
+#include "space/tasks/work.h"
+
+namespace tasks {
+
+// The page's part of the App state.
+struct PageModel {
+    ColumnOrder columns = kDefaultColumnOrder;
+    bool full_page = false;
+    bool code_map = false;
+    PageState state;
+    TaskBoxState box;
+    std::uint64_t paste_counter = 0;  // numbers the pasted pictures' files
+};
+
+// What the handler needs of the App and the system, handed in so that it
+// runs the same in tests.
+struct PageHost {
+    WorkHost work;
+    std::function<std::vector<std::string>()> clipboard_files;
+    std::function<std::optional<plat::Picture>()> clipboard_picture;
+    // Starts the file chooser on a job thread; the chosen files come back
+    // through files_picked.
+    std::function<void()> pick_files;
+    // Open with the system; the error text when that failed.
+    std::function<std::optional<std::string>(std::string_view address)> open_address;
+    std::function<std::optional<agents::JobNotice>(std::string_view file)> open_path;
+    // Store the order in config.toml and lay the panes out again.
+    std::function<void(const ColumnOrder&)> columns_changed;
+    std::function<void(bool)> full_page_changed;
+};
+
+void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);
+
+// On the UI thread, when the file chooser answered: the files become
+// pending chips of the task box.
+void files_picked(PageModel& page, const std::vector<std::string>& paths);
+
+// An address the browser may open: http or https with something after it.
+bool is_web_address(std::string_view address);
+// A task's path that may be looked up inside the project: no drive, no
+// "..", no scheme.
+bool is_project_relative(std::string_view path);
+
+}  // namespace tasks

@@ -1,0 +1,57 @@
+#pragma once
+// Where the project page's cards go: three columns (workstation, processes,
+// git) in the user's order, or one content rectangle in full-page mode, and
+// the strip below. All rectangles are window pixels.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tasks {
+
+struct PageRect {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PageRect&) const = default;
+};
+
+enum class ColumnKind : std::uint8_t { Workstation = 0, Processes = 1, Git = 2 };
+using ColumnOrder = std::array<ColumnKind, 3>;
+inline constexpr ColumnOrder kDefaultColumnOrder = {ColumnKind::Workstation, ColumnKind::Processes, ColumnKind::Git};
+
+// "workstation", "processes", "git": the drag payload and the config text.
+std::string_view column_name(ColumnKind kind);
+// Exact, case-sensitive; none for any other text.
+std::optional<ColumnKind> column_kind_from_name(std::string_view name);
+// The three names joined by ",".
+std::string column_order_text(const ColumnOrder& order);
+// The order with `a` and `b` in each other's positions.
+ColumnOrder swap_columns(ColumnOrder order, ColumnKind a, ColumnKind b);
+
+struct PageLayout {
+    std::optional<PageRect> apps, code, res;  // processes column, top to bottom
+    std::optional<PageRect> side;             // bottom of the git column
+    std::optional<PageRect> station, prompt;  // workstation column, top and bottom
+    std::optional<PageRect> control;          // top of the git column
+    PageRect origin;   // zero size at the content's top-left corner
+    PageRect content;  // full-page mode only; zero size otherwise
+    PageRect strip;    // below the content, across the canvas
+    std::array<PageRect, 3> columns;  // by ColumnKind; a hidden column has zero size
+    ColumnOrder order = kDefaultColumnOrder;
+};
+
+// Logical sizes the layout works with, before the UI scale.
+inline constexpr float kPageGap = 8;
+inline constexpr float kStripHeight = 28;
+inline constexpr float kGitColumnMinWidth = 1000;
+inline constexpr float kResourcesHeight = 144;
+inline constexpr float kCodeHeight = 54;
+inline constexpr float kPromptHeight = 158;
+
+// `side_height` is the vaults card's wanted height in logical pixels;
+// `no_resources` leaves the resources card out.
+PageLayout page_layout(PageRect canvas, float scale, bool full_page, const ColumnOrder& order, float side_height,
+                       bool no_resources);
+
+}  // namespace tasks

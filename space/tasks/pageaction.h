@@ -1,0 +1,56 @@
+#pragma once
+// What the project page's cards ask for while they draw. A card appends a
+// Page action to the frame's list; after the frame the App hands each one,
+// in order, to page_action_handler (handler.h). The views never change the
+// App beyond the records they are handed.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "space/tasks/layout.h"
+
+namespace tasks {
+
+// A chip of the task box: a file path (kinds 0 and 1; a pasted picture
+// arrives as kind 0) or a link (kind 2, the address).
+struct Attachment {
+    std::uint8_t kind = 0;
+    std::string text;
+    bool operator==(const Attachment&) const = default;
+};
+inline constexpr std::uint8_t kLinkAttachment = 2;
+
+namespace page {
+struct TasksChanged {};
+struct AddFromTaskBox { std::string text; std::vector<Attachment> attachments; };
+struct PastePicture {};
+struct AttachFiles {};
+struct PlanAgain { std::uint32_t task = 0; };
+struct SetAuto { bool on = false; };
+struct RunTask { std::uint32_t task = 0; };
+struct AskChanges { std::uint32_t task = 0; std::string text; };
+struct StopAgent { std::uint32_t task = 0; };
+struct ApproveTask { std::uint32_t task = 0; };
+struct BackToBacklog { std::uint32_t task = 0; };
+struct RewindTask { std::uint32_t task = 0; };
+struct FixTask { std::uint32_t task = 0; std::string text; };
+struct DeleteTask { std::uint32_t task = 0; };
+struct CreatePr { std::uint32_t task = 0; };
+struct AddToProject { std::uint32_t task = 0; };
+struct OpenInBrowser { std::string address; };
+struct OpenFile { std::string path; std::uint32_t task = 0; };
+struct SwapColumns { ColumnOrder order = kDefaultColumnOrder; };
+struct SetFullPage { bool on = false; };
+}  // namespace page
+
+using PageAction =
+    std::variant<page::TasksChanged, page::AddFromTaskBox, page::PastePicture, page::AttachFiles, page::PlanAgain,
+                 page::SetAuto, page::RunTask, page::AskChanges, page::StopAgent, page::ApproveTask, page::BackToBacklog,
+                 page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
+                 page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage>;
+
+using PageActions = std::vector<PageAction>;
+
+}  // namespace tasks

@@ -1,0 +1,87 @@
+#pragma once
+// The task sheet: the panel over the project page in which the user looks at
+// one task and acts on it. In view mode it shows the task's details and one
+// row of buttons that follows the task's stage; in edit mode a form over a
+// working copy that replaces the task only on Save. Every button raises a
+// Page action; nothing else changes outside the sheet's own state.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "space/agents/crew.h"
+#include "space/tasks/pageaction.h"
+#include "space/tasks/store.h"
+#include "ui/quorl.h"
+
+namespace tasks {
+
+struct TaskSheetState {
+    bool open = false;
+    std::uint32_t task = 0;
+    std::optional<Task> working;  // edit mode
+    std::map<std::uint32_t, std::string> change_texts, fix_texts;
+};
+
+// Opens the sheet on a task in view mode.
+void open_sheet(TaskSheetState& sheet, std::uint32_t task);
+
+// What the sheet reads of the page each frame.
+struct SheetFacts {
+    const TaskStore* store = nullptr;
+    const agents::Crew* crew = nullptr;
+    bool agent_installed = false;
+    bool busy = false;      // a git job of this task is under way
+    bool gh_ready = false;  // the GitHub command line is there and signed in
+    bool git_busy = false;
+    bool has_git = true;
+    float page_width = 800, page_height = 600;  // logical
+};
+
+enum class ButtonLook : std::uint8_t { Filled, Outlined, Plain };
+
+struct SheetButton {
+    std::string label;
+    std::string_view icon;
+    ButtonLook look = ButtonLook::Plain;
+    std::string tooltip;
+    bool enabled = true;
+    bool confirm = false;  // acts on a second click
+    std::optional<std::string> confirm_text;
+    std::optional<PageAction> action;
+};
+
+// The stage's part of the action row: an optional line of text, then its
+// buttons, left to right. `fix_text` is the text typed to fix a rewound task.
+struct StageRow {
+    std::optional<std::string> line;
+    std::vector<SheetButton> buttons;
+};
+StageRow stage_row(const Task& task, const SheetFacts& facts, std::string_view fix_text);
+
+struct RunButtonState {
+    std::string tooltip;
+    std::string_view icon;
+    bool enabled = true;
+};
+RunButtonState run_button_state(const Task& task, const SheetFacts& facts);
+SheetButton delete_button(const Task& task, bool busy);
+SheetButton edit_button(const Task& task);
+
+// The name of the task's current agent: the Manager's for none or slot 0;
+// none for a slot past the team.
+std::optional<std::string> current_agent_name(const Task& task, const agents::Crew& crew);
+
+// Trims the copy's texts as Save does.
+void trim_for_save(Task& copy);
+
+// One frame of the sheet while it is open. Changes the store only through
+// an edit's Save and the ticks of its details, and then raises tasks_changed.
+void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, const SheetFacts& facts,
+                     PageActions& actions);
+
+}  // namespace tasks
