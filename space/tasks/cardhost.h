@@ -27,6 +27,7 @@ struct CardModel {
     std::string answered_question;  // the question the pending answer answers
     IssuesState issues;
     bool issues_reading = false;
+    CardActions pending;  // raised this frame, for the cards' own handler
 };
 
 struct CardHost {
