@@ -158,6 +158,17 @@ void card_action_handler(Work& work, PageModel& page, CardModel& cards, const Pa
                action);
 }
 
+void note_answered_question(CardModel& cards, const Work& work) {
+    if (work.answers != cards.answers_seen) {
+        for (const auto& [id, prompt] : cards.reading)
+            if (!work.store.find(id)) cards.answered_question = prompt;
+        cards.answers_seen = work.answers;
+    }
+    cards.reading.clear();
+    for (const Task& task : work.store.tasks)
+        if (task.stage == TaskStage::Planning) cards.reading.emplace_back(task.id, task.prompt);
+}
+
 void issues_read(CardModel& cards, IssuesState state) {
     cards.issues = std::move(state);
     cards.issues_reading = false;

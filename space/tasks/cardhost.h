@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "space/tasks/answerview.h"
 #include "space/tasks/cardactions.h"
@@ -28,6 +30,10 @@ struct CardModel {
     IssuesState issues;
     bool issues_reading = false;
     CardActions pending;  // raised this frame, for the cards' own handler
+    // The Manager's answer replaces the task it read: the texts of the tasks
+    // being read are kept so that the answer's question is known.
+    std::vector<std::pair<std::uint32_t, std::string>> reading;
+    std::uint64_t answers_seen = 0;
 };
 
 struct CardHost {
@@ -44,6 +50,10 @@ std::optional<PageAction> as_page_action(const CardAction& action);
 
 void card_action_handler(Work& work, PageModel& page, CardModel& cards, const PageHost& host, const CardHost& card_host,
                          CardAction action);
+
+// Each frame: when a new answer came, its question is the prompt of the
+// task that was being read and is gone now.
+void note_answered_question(CardModel& cards, const Work& work);
 
 // On the UI thread: a read's result replaces the state and ends the read.
 void issues_read(CardModel& cards, IssuesState state);

@@ -23,6 +23,7 @@ void run_card_actions(Work& work, PageModel& page, CardModel& cards, const PageH
 
 void fill_page_cards(PageCards& slots, Work& work, PageModel& page, CardModel& cards, const CardInputs& inputs) {
     slots.station = [&work, &cards, inputs](quorl::Ctx& ctx, const CardSetup&, PageActions& actions) {
+        note_answered_question(cards, work);
         const StationView view = station_view(work, inputs.now, inputs.utc_offset, inputs.project_colour);
         CardActions raised;
         station_card(ctx, view, cards.station, raised);

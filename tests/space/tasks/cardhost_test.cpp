@@ -109,3 +109,23 @@ TEST(CardHost, ViewsAreBuiltFromTheWork) {
     c.work.tools.located[1] = "/usr/bin/codex";
     EXPECT_EQ(station_view(c.work, 100, 0, 0).default_agent, "Codex");
 }
+
+TEST(CardHost, TheAnswersQuestionIsThePromptOfTheTaskItReplaced) {
+    Cards c;
+    Task read;
+    read.id = 5;
+    read.stage = TaskStage::Planning;
+    read.prompt = "How do I build it?";
+    c.work.store.tasks = {read};
+    note_answered_question(c.cards, c.work);
+    EXPECT_TRUE(c.cards.answered_question.empty());
+    c.work.store.tasks.clear();  // the Manager answered: its task is gone
+    c.work.last_answer = "With make.";
+    c.work.answers = 1;
+    note_answered_question(c.cards, c.work);
+    EXPECT_EQ(c.cards.answered_question, "How do I build it?");
+
+    c.handle(act::ReplyToAnswer{"and on Windows?"});
+    EXPECT_TRUE(c.work.last_answer.empty());
+    EXPECT_TRUE(c.cards.answered_question.empty());
+}
