@@ -45,9 +45,11 @@ TEST(CardHost, SaveAgentsWritesAgentsJsonOrSaysItWasNotSaved) {
     Cards c;
     ASSERT_TRUE(add_custom_agent(c.work.crew));
     c.handle(act::SaveAgents{});
-    std::ifstream in(agents::crew_file_path(c.folder.dir()));
     std::stringstream text;
-    text << in.rdbuf();
+    {
+        std::ifstream in(agents::crew_file_path(c.folder.dir()));
+        text << in.rdbuf();
+    }
     EXPECT_NE(text.str().find("\"Agent 1\""), std::string::npos);
     EXPECT_TRUE(c.notices.empty());
 
