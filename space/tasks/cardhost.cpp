@@ -71,6 +71,7 @@ StationView station_view(const Work& work, std::int64_t now, std::int64_t utc_of
     for (const ManagerRun& run : work.managers)
         view.reading.push_back({run.session->key, run.task_id, &run.session->conversation});
     for (const TaskRun& run : work.runs) view.sessions.push_back({run.task_id, &run.session->conversation});
+    view.busy_tasks.assign(work.in_flight.begin(), work.in_flight.end());
     view.project_colour = project_colour;
     view.now = now;
     view.utc_offset = utc_offset;

@@ -79,11 +79,6 @@ StationLists station_lists(const TaskStore& store) {
     return lists;
 }
 
-std::int64_t day_number(std::int64_t now, std::int64_t utc_offset_seconds) {
-    const std::int64_t local = now + utc_offset_seconds;
-    return local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
-}
-
 quorl::Colour station_tint(std::uint32_t rgb) {
     const double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     const double luminance = (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;

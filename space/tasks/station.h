@@ -32,8 +32,6 @@ struct StationLists {
 };
 StationLists station_lists(const TaskStore& store);
 
-// The local calendar day of a time: whole days since 1970 at that offset.
-std::int64_t day_number(std::int64_t now, std::int64_t utc_offset_seconds);
 // The scroll areas' background made from the project colour (0xRRGGBB).
 quorl::Colour station_tint(std::uint32_t rgb);
 // 0 "Claude Code", 1 "Codex", 2 anything else or none.

@@ -1,9 +1,13 @@
 #include "space/tasks/stationview.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
 #include "space/agents/avatar.h"
+#include "space/tasks/display.h"
+#include "space/tasks/rows.h"
+#include "space/tasks/sheet.h"
 #include "space/tasks/station.h"
 #include "space/tasks/texts.h"
 #include "ui/scroll.h"
@@ -291,49 +295,39 @@ void plan_card(quorl::Ctx& ctx, const Task& task, const std::string& prefix, Car
     quorl::end_container(ctx);
 }
 
-// One row of a tab list: its label, kind and title; a click opens the task,
-// or folds its plan when it has one.
+// One row of a tab list: the task row of the lists, its answer turned into
+// the open request, a fold of its plan or a card action.
 void list_row(quorl::Ctx& ctx, const StationView& view, StationState& state, const Task& task, CardActions& actions) {
-    const quorl::Response hit = clickable(ctx, "station-list-row");
-    quorl::Style frame = row_style(10);
-    frame.label = "station-list-row";
-    frame.height = quorl::fixed(kStationRowHeight - 6);
-    frame.padding_x = 10;
-    frame.corner_radius = 10;
-    frame.border_width = 1;
-    frame.border_colour = palette(8);
-    if (hit.hovered) frame.background = palette(25);
-    quorl::row(ctx, frame);
-    take_clicks(ctx);
-    quorl::icon_glyph(ctx, kind_icon(task.kind), 14, palette(6));
-    quorl::column(ctx, column_style(2));
-    quorl::row(ctx, row_style(6));
-    quorl::label(ctx, task_label(view.store->prefix, task), {.style = quorl::kFontMono, .size = 12, .colour = palette(7)});
-    quorl::label(ctx, task.title, {.style = quorl::kFontMedium, .size = 13});
-    quorl::end_container(ctx);
-    const agents::CrewMember& agent = shown_agent(*view.crew, task);
-    std::string facts = agent.name;
-    if (task.planned) facts += " · " + std::to_string(task.subtasks.size()) + (task.subtasks.size() == 1 ? " job" : " jobs");
-    quorl::label(ctx, facts, {.size = 12, .colour = palette(7)});
-    quorl::end_container(ctx);
-    if (task.stage == TaskStage::Backlog && runnable_now(task, view.crew->members.size())) {
-        quorl::ButtonOptions run;
-        run.size = quorl::kSizeSmall;
-        run.variant = quorl::kButtonOutline;
-        if (quorl::label_button(ctx, "Run", run)) actions.push_back(act::RunTask{task.id});
-    } else if (task.stage == TaskStage::Review) {
-        quorl::ButtonOptions approve;
-        approve.size = quorl::kSizeSmall;
-        approve.variant = quorl::kButtonPrimary;
-        if (quorl::label_button(ctx, "Approve", approve)) actions.push_back(act::ApproveTask{task.id});
-    }
-    quorl::end_container(ctx);
-    if (hit.clicked) {
-        if (!task.planned) {
-            state.open_request = task.id;
-        } else if (!state.expanded.erase(task.id)) {
-            state.expanded.insert(task.id);
-        }
+    const bool busy = std::find(view.busy_tasks.begin(), view.busy_tasks.end(), task.id) != view.busy_tasks.end();
+    SheetFacts facts;
+    facts.store = view.store;
+    facts.crew = view.crew;
+    facts.agent_installed = view.default_agent.has_value();
+    facts.busy = busy;
+    facts.git_busy = view.git_busy;
+    RowInputs row;
+    row.label = task_label(view.store->prefix, task);
+    row.meta = task_meta_line(task, crew_lookup(*view.crew),
+                              local_day(static_cast<std::uint64_t>(std::max<std::int64_t>(view.now, 0)), view.utc_offset));
+    row.folded = !(task.planned && state.expanded.contains(task.id));
+    row.busy = busy;
+    row.run = run_button_state(task, facts);
+    if (task.finished && view.now > 0) row.finished_text = relative_time(static_cast<std::uint64_t>(view.now), task.finished);
+    const std::optional<RowAnswer> answer = task_row(ctx, task, row);
+    if (!answer) return;
+    switch (*answer) {
+        case RowAnswer::Open: state.open_request = task.id; break;
+        case RowAnswer::Fold:
+            if (!task.planned) {
+                state.open_request = task.id;
+            } else if (!state.expanded.erase(task.id)) {
+                state.expanded.insert(task.id);
+            }
+            break;
+        case RowAnswer::Run: actions.push_back(act::RunTask{task.id}); break;
+        case RowAnswer::Approve: actions.push_back(act::ApproveTask{task.id}); break;
+        case RowAnswer::Delete: actions.push_back(act::DeleteTask{task.id}); break;
+        case RowAnswer::Rewind: actions.push_back(act::RewindTask{task.id}); break;
     }
 }
 

@@ -38,6 +38,7 @@ struct StationView {
     bool git_busy = false;
     std::vector<ReadingView> reading;
     std::vector<SessionView> sessions;
+    std::vector<std::uint32_t> busy_tasks;  // a git job of theirs is under way
     std::uint32_t project_colour = 0x3A3F4B;
     std::int64_t now = 0;
     std::int64_t utc_offset = 0;

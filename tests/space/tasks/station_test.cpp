@@ -136,9 +136,6 @@ TEST(Station, SlotsAndTheAgentShown) {
 }
 
 TEST(Station, SizesAndTexts) {
-    EXPECT_EQ(day_number(86400 * 3 - 1, 0), 2);
-    EXPECT_EQ(day_number(86400 * 3 - 1, 3600), 3);
-    EXPECT_EQ(day_number(-1, 0), -1);
     // First frame: 64 a task and 28, within a cap never below 88.
     EXPECT_EQ(live_height(3, 0, 0, false), 88);
     EXPECT_EQ(live_height(1, 0, 1000, false), 92);
