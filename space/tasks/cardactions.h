@@ -42,6 +42,16 @@ struct DeleteTask {
 struct RewindTask {
     std::uint32_t task = 0;
 };
+struct OpenJob {
+    std::uint32_t task = 0;
+    std::size_t job = 0;
+};
+struct AddJob {
+    std::uint32_t task = 0;
+};
+struct TaskDetails {
+    std::uint32_t task = 0;
+};
 struct TasksChanged {};
 struct SaveAgents {};
 struct CloseAnswer {};
@@ -60,7 +70,7 @@ using CardAction =
     std::variant<act::RunBacklog, act::StopReading, act::StopAgent, act::BackToBacklog, act::AnswerAgent,
                  act::RunTask, act::ApproveTask, act::DeleteTask, act::RewindTask, act::TasksChanged,
                  act::SaveAgents, act::CloseAnswer, act::AnswerAsTask, act::ReplyToAnswer, act::ReadIssues,
-                 act::SetUpGithub, act::OpenInBrowser>;
+                 act::SetUpGithub, act::OpenInBrowser, act::OpenJob, act::AddJob, act::TaskDetails>;
 using CardActions = std::vector<CardAction>;
 
 }  // namespace tasks

@@ -151,6 +151,21 @@ void card_action_handler(Work& work, PageModel& page, CardModel& cards, const Pa
                        ask_manager(work, w, text, {}, 0);
                    },
                    [&](act::ReadIssues&) { read_issues(work, cards, w, card_host); },
+                   [&](act::OpenJob& a) {
+                       const Task* task = work.store.find(a.task);
+                       if (task && a.job < task->subtasks.size()) page.state.contract = ContractRef{a.task, a.job};
+                   },
+                   [&](act::AddJob& a) {
+                       Task* task = work.store.find(a.task);
+                       if (!task || task->stage != TaskStage::Backlog) return;
+                       const std::size_t job = add_job(*task, std::nullopt);
+                       ++work.store.revision;
+                       save_tasks(work, w);
+                       page.state.contract = ContractRef{a.task, job};
+                   },
+                   [&](act::TaskDetails& a) {
+                       if (card_host.open_task) card_host.open_task(a.task);
+                   },
                    [&](act::SetUpGithub&) {
                        if (card_host.set_up_github) card_host.set_up_github();
                    },

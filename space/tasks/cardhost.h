@@ -40,6 +40,7 @@ struct CardHost {
     // Hands a finished issues read to the UI thread (an App event).
     std::function<void(IssuesState)> post_issues;
     std::function<void()> set_up_github;
+    std::function<void(std::uint32_t task)> open_task;  // the task sheet on this task
 };
 
 StationView station_view(const Work& work, std::int64_t now, std::int64_t utc_offset, std::uint32_t project_colour);

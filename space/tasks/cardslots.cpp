@@ -22,12 +22,16 @@ void run_card_actions(Work& work, PageModel& page, CardModel& cards, const PageH
 }
 
 void fill_page_cards(PageCards& slots, Work& work, PageModel& page, CardModel& cards, const CardInputs& inputs) {
-    slots.station = [&work, &cards, inputs](quorl::Ctx& ctx, const CardSetup&, PageActions& actions) {
+    slots.station = [&work, &page, &cards, inputs](quorl::Ctx& ctx, const CardSetup&, PageActions& actions) {
         note_answered_question(cards, work);
         const StationView view = station_view(work, inputs.now, inputs.utc_offset, inputs.project_colour);
         CardActions raised;
         station_card(ctx, view, cards.station, raised);
         route_card_actions(cards, std::move(raised), actions);
+        if (cards.station.open_request) {
+            page.state.contract.reset();  // the sheet replaces an open job page
+            if (inputs.open_task) inputs.open_task(*cards.station.open_request);
+        }
     };
     slots.prompt = [&work, &page, &cards, inputs](quorl::Ctx& ctx, const CardSetup& setup, PageActions& actions) {
         const StationLists lists = station_lists(work.store);

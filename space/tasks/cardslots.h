@@ -5,6 +5,7 @@
 // run_card_actions carries them out after the frame.
 
 #include <cstdint>
+#include <functional>
 
 #include "space/tasks/cardhost.h"
 #include "space/tasks/page.h"
@@ -15,6 +16,8 @@ struct CardInputs {
     std::int64_t now = 0;
     std::int64_t utc_offset = 0;
     std::uint32_t project_colour = 0x3A3F4B;
+    // Opens the task sheet on a task whose row was clicked.
+    std::function<void(std::uint32_t task)> open_task;
 };
 
 // The slots borrow `work`, `page` and `cards` until the frame ends.

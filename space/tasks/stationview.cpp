@@ -260,11 +260,19 @@ void plan_card(quorl::Ctx& ctx, const Task& task, const std::string& prefix, Car
     for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
         quorl::push_id(ctx, static_cast<std::uint32_t>(i));
         const Job& job = task.subtasks[i];
-        quorl::row(ctx, row_style(6));
+        const quorl::Response hit = clickable(ctx, "plan-job");
+        quorl::Style line = row_style(6);
+        line.label = "plan-job";
+        line.padding = 4;
+        line.corner_radius = 6;
+        if (hit.hovered) line.background = palette(25);
+        quorl::row(ctx, line);
+        take_clicks(ctx);
         quorl::label(ctx, job_label(prefix, task, i), {.style = quorl::kFontMono, .size = 12, .colour = palette(7)});
         quorl::label(ctx, job.title, {.size = 13, .colour = job.done ? palette(7) : 0});
         quorl::end_container(ctx);
         quorl::pop_id(ctx);
+        if (hit.clicked) actions.push_back(act::OpenJob{task.id, i});
     }
     quorl::row(ctx, row_style(8));
     quorl::Style hint;
@@ -273,7 +281,6 @@ void plan_card(quorl::Ctx& ctx, const Task& task, const std::string& prefix, Car
     quorl::label(ctx, editable ? "Click a job to read or change its contract." : "Click a job to read its contract and its report.",
                  {.size = 13, .colour = palette(7)});
     quorl::end_container(ctx);
-    (void)actions;  // the job page and the details page are opened by the task sheet's host
     if (task.stage == TaskStage::Backlog || task.stage == TaskStage::Review || task.stage == TaskStage::Done) {
         quorl::ButtonOptions details;
         details.size = quorl::kSizeSmall;
@@ -281,7 +288,7 @@ void plan_card(quorl::Ctx& ctx, const Task& task, const std::string& prefix, Car
         details.icon = kIconDetails;
         details.tooltip = "Its prompt, attachments, the agent's log and its history: Edit, Plan again, and asking for "
                           "changes in review";
-        quorl::label_button(ctx, "Details", details);
+        if (quorl::label_button(ctx, "Details", details)) actions.push_back(act::TaskDetails{task.id});
     }
     if (editable) {
         quorl::ButtonOptions add;
@@ -289,7 +296,7 @@ void plan_card(quorl::Ctx& ctx, const Task& task, const std::string& prefix, Car
         add.variant = quorl::kButtonGhost;
         add.icon = kIconAddJob;
         add.tooltip = "A job of your own at the end of the plan: write its contract";
-        quorl::label_button(ctx, "Add job", add);
+        if (quorl::label_button(ctx, "Add job", add)) actions.push_back(act::AddJob{task.id});
     }
     quorl::end_container(ctx);
     quorl::end_container(ctx);

@@ -131,3 +131,24 @@ TEST(CardHost, TheAnswersQuestionIsThePromptOfTheTaskItReplaced) {
     EXPECT_TRUE(c.work.last_answer.empty());
     EXPECT_TRUE(c.cards.answered_question.empty());
 }
+
+TEST(CardHost, PlanRequestsOpenTheJobPageAndAppendAJob) {
+    Cards c;
+    Task plan;
+    plan.id = 3;
+    plan.num = 3;
+    plan.planned = true;
+    plan.subtasks.resize(2);
+    c.work.store.tasks = {plan};
+    c.handle(act::OpenJob{3, 1});
+    EXPECT_EQ(c.page.state.contract, (ContractRef{3, 1}));
+    c.handle(act::OpenJob{3, 7});  // no such job: nothing changes
+    EXPECT_EQ(c.page.state.contract, (ContractRef{3, 1}));
+    c.handle(act::AddJob{3});
+    EXPECT_EQ(c.work.store.tasks[0].subtasks.size(), 3u);
+    EXPECT_EQ(c.page.state.contract, (ContractRef{3, 2}));
+    std::optional<std::uint32_t> opened;
+    c.card_host.open_task = [&](std::uint32_t id) { opened = id; };
+    c.handle(act::TaskDetails{3});
+    EXPECT_EQ(opened, 3u);
+}

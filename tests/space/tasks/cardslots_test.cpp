@@ -29,6 +29,7 @@ struct HostedPage {
     ProjectView view;
     PageActions actions;
     std::vector<CardRegion> regions;
+    std::optional<std::uint32_t> opened;
 
     HostedPage() {
         ctx.window_width = 1280;
@@ -37,7 +38,11 @@ struct HostedPage {
         work.store.prefix = "TK";
         work.tools.located[0] = "/usr/bin/claude";
         view.layout = page_layout({0, 40, 1280, 760}, 1, false, kDefaultColumnOrder, 200, false);
-        fill_page_cards(view.cards, work, page, cards, {1700000000, 0, 0x2A4D69});
+        CardInputs inputs;
+        inputs.now = 1700000000;
+        inputs.project_colour = 0x2A4D69;
+        inputs.open_task = [this](std::uint32_t id) { opened = id; };
+        fill_page_cards(view.cards, work, page, cards, inputs);
     }
     void frame() {
         regions.clear();
@@ -71,6 +76,8 @@ TEST(CardSlots, ThePageShowsTheStationTheTeamAndTheAnswer) {
     EXPECT_FALSE(p.shows("The Manager answered"));
 
     EXPECT_FALSE(p.shows("Dark mode"));  // the Review tab is not open yet
+    p.click("Add login");
+    EXPECT_EQ(p.opened, 1u);  // a row opens the task sheet
     p.click("Review");
     p.frame();
     EXPECT_TRUE(p.shows("Dark mode"));
