@@ -130,9 +130,13 @@ std::optional<std::string> waiting_note(bool review_waiting, bool auto_on, bool 
 }
 
 const agents::CrewMember& shown_agent(const agents::Crew& crew, const Task& task) {
+    // A removed agent's slot names nobody: showing the Manager there would
+    // say the Manager does the work, which it never does.
+    static const agents::CrewMember no_agent = agents::new_crew_member("custom", "No agent", "", agents::kIdleGrey);
     const auto agent = current_agent(task);
-    if (agent && *agent >= 1 && *agent <= crew.members.size()) return crew.members[*agent - 1];
-    return crew.manager;
+    if (!agent) return crew.manager;
+    if (*agent <= crew.members.size()) return crew.members[*agent - 1];
+    return no_agent;
 }
 
 std::optional<std::string> activity_text(const agents::Conversation* conversation) {

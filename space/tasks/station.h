@@ -54,7 +54,7 @@ float live_height(std::size_t tasks, float last_body_height, float last_card_hei
 std::optional<std::string> waiting_note(bool review_waiting, bool auto_on, bool backlog_running);
 
 // The agent a task shows: its current agent's record, the Manager's when
-// that slot is none, 0 or past the team.
+// that slot is none or 0, and "No agent" past the team.
 const agents::CrewMember& shown_agent(const agents::Crew& crew, const Task& task);
 
 // "Writing", "Thinking", a tool's name and detail; nothing otherwise.

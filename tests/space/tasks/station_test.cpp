@@ -131,7 +131,8 @@ TEST(Station, SlotsAndTheAgentShown) {
     EXPECT_EQ(slots[2], 2u);
     EXPECT_EQ(wait_slots(store.tasks[1], slots), std::vector<std::size_t>{2});
     EXPECT_EQ(wait_slots(store.tasks[2], slots), std::vector<std::size_t>{1});
-    EXPECT_EQ(shown_agent(crew, store.tasks[3]).name, "Manager");  // a removed agent's slot
+    EXPECT_EQ(shown_agent(crew, store.tasks[3]).name, "No agent");  // a removed agent's slot
+    EXPECT_EQ(shown_agent(crew, task(5, TaskStage::Queued, 0)).name, "Manager");
     EXPECT_EQ(shown_agent(crew, store.tasks[2]).name, "Agent 1");
 }
 
