@@ -33,11 +33,20 @@
 #include "space/agents/processes.h"
 #include "space/agents/managerrun.h"
 #include "space/agents/toolserver.h"
+#include "space/tasks/handler.h"
+#include "space/tasks/sheet.h"
 #include "space/tasks/work.h"
 #include "space/views/overlay.h"
 #include "term/relay.h"
 
 namespace app {
+
+// A project opens on its terminals; the task page is a key away.
+inline tasks::PageModel initial_page() {
+    tasks::PageModel page;
+    page.full_page = true;
+    return page;
+}
 
 struct App {
     plat::WindowHandle main_window;
@@ -155,6 +164,11 @@ struct App {
     // activity lines, newest last.
     tasks::Work work;
     std::vector<std::string> work_log;
+    // The project's task page over the panes (full-page mode shows the
+    // terminals instead), its task sheet, and the actions its last frame raised.
+    tasks::PageModel page = initial_page();
+    tasks::TaskSheetState task_sheet;
+    tasks::PageActions page_actions;
 
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the

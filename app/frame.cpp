@@ -20,6 +20,7 @@
 #include "app/route.h"
 #include "app/termpaint.h"
 #include "app/uilayer.h"
+#include "app/taskpage.h"
 #include "app/work.h"
 #include "core/file.h"
 #include "core/names.h"
@@ -228,6 +229,7 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
 
 void apply(App& app, AppEvent& event) {
     if (apply_work_event(app, app.project, event)) return;
+    if (apply_page_event(app, event)) return;
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         // Bytes in the event are parsed now; a reader's bytes wait in its
         // pane's buffer for the next turn of the loop.
@@ -581,7 +583,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
         app.modifiers = {mods->shift, mods->control, mods->alt};
     if (const auto* input = std::get_if<plat::ev::Input>(&event))
-        if (!ui_layer_key(app, input->value)) route_key(app, input->value);
+        if (!task_page_key(app, input->value) && !ui_layer_key(app, input->value)) route_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
         app.composition = preedit->text;
         app.needs_frame = true;

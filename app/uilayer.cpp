@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/taskpage.h"
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "plat/paths.h"
@@ -113,12 +114,14 @@ bool run_ui_layer(App& app, Clock::time_point now) {
         views::queue_notice(app.overlay, {*app.notice, "", 1});
         app.notice.reset();
     }
-    const views::FrameInput input = frame_input(app);
+    views::FrameInput input = frame_input(app);
+    input.page = task_page_draw(app);
     const std::uint64_t built = app.overlay.frames_built;
     if (auto damage = views::overlay_frame(app.overlay, *ctx, input, now))
         app.ui_damage = Rect{damage->x, damage->y, damage->w, damage->h};
     if (app.overlay.frames_built != built) dump_view_texts(app, *ctx);
     apply_overlay_actions(app);
+    apply_page_actions(app);
     update_drag_areas(app);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <string>
 #include <variant>
 
@@ -69,6 +70,13 @@ struct AgentLineArrived {
 struct WorkReported {
     tasks::WorkReport report;
 };
+// Files the user chose to attach to the task box (none: cancelled), or why
+// the system could not show its file chooser.
+struct FilesPicked {
+    std::string project;
+    std::vector<std::string> paths;
+    std::optional<std::string> problem;
+};
 // The project's repository as a job thread read it.
 struct ProjectGitRead {
     std::string project;
@@ -78,7 +86,7 @@ struct ProjectGitRead {
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked, ToolAsked,
-                              AgentLineArrived, WorkReported, ProjectGitRead>;
+                              AgentLineArrived, WorkReported, ProjectGitRead, FilesPicked>;
 
 struct ChannelCore;
 

@@ -7,6 +7,7 @@
 #include "space/tasks/texts.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/confirm.h"
+#include "ui/widgets/data.h"
 
 namespace tasks {
 
@@ -241,22 +242,22 @@ void backlog_list(quorl::Ctx& ctx, const BacklogInputs& in, TaskSheetState& shee
     const agents::Crew& crew = *in.crew;
     const AgentLookup lookup = crew_lookup(crew);
     const std::int64_t today = local_day(in.now, in.offset_seconds);
-    quorl::ScrollOptions scroll;
-    scroll.gap = 2;
-    scroll.padding = 8;
-    quorl::scroll_area(ctx, quorl::id_from_label(ctx, "backlog-rows"), scroll);
-    if (store.tasks.empty())
+    if (store.tasks.empty()) {
         quorl::text(ctx, "No tasks yet. Write one below: the Manager answers it or plans it for the team.", 0, 13,
                     quorl::theme_marker(7), true);
-    for (std::size_t n = store.tasks.size(); n-- > 0;) {
-        const Task& task = store.tasks[n];
+        return;
+    }
+    // Only the rows in view are drawn, so a long backlog costs no more.
+    const quorl::VisibleRange shown =
+        quorl::virtual_list(ctx, "backlog-rows", std::int32_t(store.tasks.size()), kRowHeight, 0, 0);
+    for (std::uint32_t i = shown.first; i < shown.last; ++i) {
+        const Task& task = store.tasks[store.tasks.size() - 1 - i];
         quorl::push_id(ctx, task.id);
         RowInputs row;
         row.label = task_label(store.prefix, task);
         row.meta = task_meta_line(task, lookup, today);
-        row.busy = in.facts.busy;
-        SheetFacts facts = in.facts;
-        row.run = run_button_state(task, facts);
+        row.busy = in.busy_tasks && in.busy_tasks->contains(task.id);
+        row.run = run_button_state(task, in.facts);
         if (task.finished) row.finished_text = relative_time(in.now, task.finished);
         const std::optional<RowAnswer> answer = task_row(ctx, task, row);
         quorl::pop_id(ctx);
@@ -270,7 +271,7 @@ void backlog_list(quorl::Ctx& ctx, const BacklogInputs& in, TaskSheetState& shee
             case RowAnswer::Rewind: actions.push_back(page::RewindTask{task.id}); break;
         }
     }
-    quorl::end_container(ctx);
+    quorl::end_virtual_list(ctx);
 }
 
 }  // namespace tasks

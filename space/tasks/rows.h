@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ struct BacklogInputs {
     const TaskStore* store = nullptr;
     const agents::Crew* crew = nullptr;
     SheetFacts facts;
+    const std::set<std::uint32_t>* busy_tasks = nullptr;  // a git job of theirs runs
     std::uint64_t now = 0;
     std::int64_t offset_seconds = 0;  // the local offset from UTC
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "space/tasks/texts.h"
 #include "ui/widgets/confirm.h"
@@ -267,8 +268,9 @@ void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts) {
 }
 
 // Answers whether Save was asked for with a title that is not blank.
-bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& cancel) {
+bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& focus_title, bool& cancel) {
     bool save = false;
+    if (std::exchange(focus_title, false)) quorl::request_focus(ctx, quorl::id_from_label(ctx, "task-title"));
     quorl::TextFieldOptions title;
     title.label = "Title";
     title.max_length = kTitleLimit;
@@ -342,7 +344,7 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
     if (quorl::sheet(ctx, title, open, options)) {
         if (sheet.working) {
             bool cancel = false;
-            if (edit_form(ctx, *sheet.working, *facts.crew, cancel)) {
+            if (edit_form(ctx, *sheet.working, *facts.crew, sheet.focus_title, cancel)) {
                 trim_for_save(*sheet.working);
                 *task = std::move(*sheet.working);
                 ++store.revision;
@@ -384,7 +386,10 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
                 leave = true;
             }
             const SheetButton edit = edit_button(*task);
-            if (draw_button(ctx, edit) && edit.enabled) sheet.working = *task;
+            if (draw_button(ctx, edit) && edit.enabled) {
+                sheet.working = *task;
+                sheet.focus_title = true;
+            }
             quorl::fill_spacer(ctx);
             const StageRow stage = stage_row(*task, facts, fix ? std::string_view(*fix) : std::string_view());
             if (stage.line) quorl::text(ctx, *stage.line, 0, 13, quorl::theme_marker(6), false);

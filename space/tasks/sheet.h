@@ -24,6 +24,7 @@ struct TaskSheetState {
     bool open = false;
     std::uint32_t task = 0;
     std::optional<Task> working;  // edit mode
+    bool focus_title = false;     // one-shot: the form's title field takes the keyboard
     std::map<std::uint32_t, std::string> change_texts, fix_texts;
 };
 

@@ -284,7 +284,8 @@ void task_box(quorl::Ctx& ctx, const TaskBoxInputs& inputs, TaskBoxState& state,
     options.send_attachments_alone = true;
     options.disabled = showing || (trim_text(state.text).empty() && state.attachments.empty());
     const std::uint32_t flags = quorl::prompt_composer(ctx, "task-box", state.text, options);
-    quorl::tooltip_for(ctx, box_id ^ quorl::kComposerButtonKey, "Send: a task the Manager answers or plans (Enter)");
+    if (const std::uint32_t send_id = box_id ^ quorl::kComposerButtonKey; ctx.hovered_id == send_id)
+        quorl::tooltip_for(ctx, send_id, "Send: a task the Manager answers or plans (Enter)");
     quorl::end_container(ctx);
 
     quorl::Style switch_row;

@@ -92,6 +92,7 @@ std::uint64_t fingerprint(const FrameInput& input) {
     h.write_i32(input.client_width);
     h.write_i32(input.client_height);
     h.write_f32(input.scale);
+    h.write_u64(input.page ? input.page->revision + 1 : 0);
     h.write_u64(input.log_panel ? 1 : 0);
     if (input.log_panel) {
         feed(h, input.log_panel->rect);

@@ -3,11 +3,16 @@
 // application before every frame and read-only while the frame is built.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "space/views/rect.h"
+
+namespace quorl {
+struct Ctx;
+}
 
 namespace views {
 
@@ -81,8 +86,17 @@ struct LogPanel {
     std::uint8_t open = 0;
 };
 
+// A page a feature draws under the title bar, over the panes: it draws
+// itself into the frame and adds the window rectangles it covers. The
+// revision changes whenever what it shows does.
+struct PageDraw {
+    std::function<void(quorl::Ctx&, std::vector<PixelRect>&)> draw;
+    std::uint64_t revision = 0;
+};
+
 struct FrameInput {
     ViewFlags flags;
+    std::optional<PageDraw> page;
     std::vector<TextRecord> manager_chat;
     std::vector<TextRecord> log_lines;
     std::int32_t client_width = 0, client_height = 0;  // physical pixels

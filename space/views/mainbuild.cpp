@@ -249,6 +249,13 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     quorl::end_container(ctx);
     std::vector<PixelRect> regions{{0, 0, input.client_width, static_cast<std::int32_t>(std::lround(scale * title_bar_height))}};
 
+    // The open project's page, over the panes.
+    if (input.page && input.page->draw) {
+        quorl::push_label_id(ctx, "local");
+        input.page->draw(ctx, regions);
+        quorl::pop_id(ctx);
+    }
+
     // 11. API key dialog.
     if (overlay.api_key) api_key_dialog(overlay, ctx, width, actions);
 
@@ -313,7 +320,8 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     overlay.text_focus = ctx.caret_shown_previous;
     overlay.keyboard_region = keyboard_region_of(input.log_panel, scale);
     if (!overlay.keyboard_region) overlay.press_in_keyboard_region = false;
-    overlay.keys_to_overlay = false;
+    // The page's text boxes take the typing while it is shown.
+    overlay.keys_to_overlay = input.page.has_value();
 
     // 25. Actions: the views', the title bar's, then the window requests.
     for (OverlayAction& a : out.actions) overlay.actions.push_back(std::move(a));

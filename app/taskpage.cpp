@@ -1,0 +1,220 @@
+#include "app/taskpage.h"
+
+#include <cmath>
+
+#include "app/app.h"
+#include "app/work.h"
+#include "core/config.h"
+#include "plat/clipboard.h"
+#include "plat/clock.h"
+#include "plat/dialogs.h"
+#include "plat/open.h"
+#include "plat/paths.h"
+#include "space/agents/attach.h"
+#include "space/tasks/page.h"
+#include "space/tasks/rows.h"
+#include "space/tasks/taskbox.h"
+
+namespace app {
+
+namespace {
+
+// The vaults card's wanted height with its fewest rows, until that card exists.
+constexpr float kSideHeight = (3 + 1) * 28 + 63;
+
+tasks::ColumnOrder page_columns(const ColumnOrder& order) {
+    return {tasks::ColumnKind(order[0]), tasks::ColumnKind(order[1]), tasks::ColumnKind(order[2])};
+}
+
+// A card whose own view is not built yet: its panel, empty.
+void empty_card(quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions&) {
+    quorl::Style panel;
+    panel.width = quorl::fill();
+    panel.height = quorl::fill();
+    panel.background = quorl::theme_marker(1);
+    panel.border_width = 1;
+    panel.corner_radius = 12;
+    quorl::open_node(ctx, panel);
+    quorl::end_container(ctx);
+}
+
+void panel_around(quorl::Ctx& ctx, float padding) {
+    quorl::Style panel;
+    panel.width = quorl::fill();
+    panel.height = quorl::fill();
+    panel.background = quorl::theme_marker(1);
+    panel.border_width = 1;
+    panel.corner_radius = 12;
+    panel.padding = padding;
+    panel.gap = 8;
+    quorl::open_node(ctx, panel);
+}
+
+tasks::SheetFacts sheet_facts(const App& app, float width, float height) {
+    tasks::SheetFacts facts;
+    facts.store = &app.work.store;
+    facts.crew = &app.work.crew;
+    facts.agent_installed = app.work.tools.any();
+    facts.busy = app.work.in_flight.contains(app.task_sheet.task);
+    facts.git_busy = !app.work.in_flight.empty();
+    facts.has_git = app.work.git.repository;
+    facts.page_width = width;
+    facts.page_height = height;
+    return facts;
+}
+
+void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
+    const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
+    const std::int32_t top = std::int32_t(std::lround(40 * s));
+    const tasks::PageRect canvas{0, top, app.frame_width, std::max(app.frame_height - top, 0)};
+    regions.push_back({canvas.x, canvas.y, canvas.width, canvas.height});
+
+    tasks::ProjectView view;
+    view.full_page = false;
+    view.layout = tasks::page_layout(canvas, s, false, page_columns(app.derived.columns), kSideHeight, true);
+    for (tasks::CardContent* card : {&view.cards.apps, &view.cards.code, &view.cards.control, &view.cards.side})
+        *card = empty_card;
+    const float width = float(app.frame_width) / s, height = float(app.frame_height) / s;
+
+    view.cards.station = [&app, width, height](quorl::Ctx& c, const tasks::CardSetup&, tasks::PageActions& actions) {
+        panel_around(c, 4);
+        tasks::BacklogInputs in;
+        in.store = &app.work.store;
+        in.crew = &app.work.crew;
+        in.facts = sheet_facts(app, width, height);
+        in.busy_tasks = &app.work.in_flight;
+        in.now = core::unix_now();
+        in.offset_seconds = plat::local_utc_offset(in.now);
+        tasks::backlog_list(c, in, app.task_sheet, actions);
+        quorl::end_container(c);
+    };
+    view.cards.prompt = [&app](quorl::Ctx& c, const tasks::CardSetup& setup, tasks::PageActions& actions) {
+        panel_around(c, 10);
+        tasks::TaskBoxInputs in;
+        in.agent_installed = app.work.tools.any();
+        in.crew = &app.work.crew;
+        in.auto_on = app.work.store.auto_run;
+        in.width = setup.width - 20;
+        tasks::task_box(c, in, app.page.box, actions);
+        quorl::end_container(c);
+    };
+    view.cards.sheets = [&app, width, height](quorl::Ctx& c, tasks::PageActions& actions) {
+        tasks::open_task_sheet(c, app.task_sheet, app.work.store, sheet_facts(app, width, height), actions);
+    };
+
+    quorl::Style backdrop;
+    backdrop.width = quorl::fill();
+    backdrop.height = quorl::fill();
+    backdrop.background = quorl::theme_marker(3);
+    backdrop.direction = quorl::Direction::Stack;
+    quorl::open_node(ctx, backdrop);
+    std::vector<tasks::CardRegion> cards;
+    tasks::project_page(ctx, view, app.page.state, s, app.page_actions, cards);
+    quorl::end_container(ctx);
+}
+
+}  // namespace
+
+bool task_page_shown(const App& app) {
+    return app.project.open.has_value() && app.work.project.has_value() && !app.views.space_view &&
+           !app.page.full_page;
+}
+
+void toggle_task_page(App& app) {
+    if (!app.project.open) return;
+    app.page.full_page = !app.page.full_page;
+    if (!app.page.full_page) app.page.box.focus_request = true;
+    app.overlay.dirty = true;
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+bool task_page_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
+    if (!app.modifiers.control || !app.modifiers.shift || app.modifiers.alt) return false;
+    const auto* text = std::get_if<std::string>(&key);
+    if (!text || (*text != "k" && *text != "K")) return false;
+    if (!app.project.open) return false;
+    toggle_task_page(app);
+    return true;
+}
+
+std::optional<views::PageDraw> task_page_draw(App& app) {
+    if (!task_page_shown(app)) return std::nullopt;
+    views::PageDraw page;
+    page.draw = [&app](quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) { draw_page(app, ctx, regions); };
+    page.revision = app.work.store.revision * 1000003u + app.work.crew.changes;
+    return page;
+}
+
+tasks::PageHost page_host(App& app) {
+    tasks::PageHost host;
+    host.work = work_host(app, app.project);
+    const plat::WindowHandle window = app.main_window;
+    host.clipboard_files = [window] { return plat::clipboard_files(window); };
+    host.clipboard_picture = [window] { return plat::clipboard_picture(window); };
+    host.pick_files = [&app, window] {
+        if (!app.work.project || app.project.picker_open) return;
+        app.project.picker_open = true;
+        const WakeHandle wake = app.wake;
+        const std::string project = *app.work.project;
+        agents::start_job_thread([wake, window, project] {
+            FilesPicked picked{project, {}, std::nullopt};
+            auto chosen = plat::run_file_dialog(window, plat::OpenFile{"All files", "*.*"}, "Attach a file", project);
+            if (!chosen)
+                picked.problem = chosen.error();
+            else if (*chosen)
+                picked.paths.push_back(**chosen);
+            wake_app(wake, std::move(picked));
+        });
+    };
+    const std::optional<std::string> editor = app.derived.editor;
+    host.open_address = [](std::string_view address) -> std::optional<std::string> {
+        auto opened = plat::open_link(core::LinkUrl{std::string(address)}, std::nullopt);
+        if (!opened) return opened.error();
+        return std::nullopt;
+    };
+    host.open_path = [editor](std::string_view file) -> std::optional<agents::JobNotice> {
+        auto opened = plat::open_link(core::LinkFile{std::string(file), std::nullopt}, editor);
+        if (!opened) return agents::JobNotice{agents::NoticeKind::Error, "The file did not open", std::string(file) + ": " + opened.error()};
+        if (*opened == plat::OpenOutcome::Refused)
+            return agents::JobNotice{agents::NoticeKind::Warning, "The file did not open",
+                                     "The editor setting holds a character it may not, so nothing was started."};
+        return std::nullopt;
+    };
+    host.columns_changed = [&app](const tasks::ColumnOrder& order) {
+        for (std::size_t i = 0; i < order.size(); ++i) app.derived.columns[i] = std::uint8_t(order[i]);
+        const std::string dir = plat::settings_dir();
+        if (auto saved = core::set_config_keys(dir, {{"columns", "\"" + tasks::column_order_text(order) + "\""}});
+            !saved)
+            std::fprintf(stderr, "tessaloo: cannot save %s: %s\n", core::config_path(dir).c_str(), saved.error().c_str());
+        app.layout_changed = true;
+    };
+    host.full_page_changed = [&app](bool) {
+        app.layout_changed = true;
+        app.needs_frame = true;
+    };
+    return host;
+}
+
+void apply_page_actions(App& app) {
+    if (app.page_actions.empty()) return;
+    tasks::PageActions actions = std::exchange(app.page_actions, {});
+    const tasks::PageHost host = page_host(app);
+    for (tasks::PageAction& action : actions) tasks::page_action_handler(app.work, app.page, host, std::move(action));
+    app.overlay.dirty = true;
+    app.needs_frame = true;
+}
+
+bool apply_page_event(App& app, AppEvent& event) {
+    auto* picked = std::get_if<FilesPicked>(&event);
+    if (!picked) return false;
+    app.project.picker_open = false;
+    if (!app.work.project || *app.work.project != picked->project) return true;
+    if (picked->problem) app.project.toasts.push_back({"The file dialog did not open", *picked->problem, 4});
+    tasks::files_picked(app.page, picked->paths);
+    app.overlay.dirty = true;
+    app.needs_frame = true;
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The task page under a virtual X server: Ctrl+Shift+K shows it over the
+# terminals; a task typed in the task box with an @mention of an agent and
+# sent with Enter shows as a row labelled with the folder's prefix and is in
+# tasks.json; a click on the row opens its sheet, where Edit changes the
+# title and Save keeps it; Delete acts on its second click only; each change
+# is there again after a restart.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: tasks.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "tasks.sh: $program is missing" >&2; exit 1; }
+
+name=tasks.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/program.sh"
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 173 240 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime"
+project="$work/dataViewer"
+mkdir -p "$work/settings" "$work/elsewhere" "$project"
+printf 'close = "quit"\n' >"$work/settings/config.toml"
+printf '{"version": 1, "recent": [{"path": "%s", "name": "dataViewer", "opened": 1}]}\n' "$project" \
+  >"$work/settings/recent.json"
+# No coding agent is installed here: sent tasks wait in the backlog.
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+export TESSALOO_VIEW_DUMP="$work/views.txt" PATH="/usr/bin:/bin"
+unset TESSALOO_STATS
+
+tasks_file="$project/.tessaloo/tasks.json"
+shows() { grep -q -F -- " $1" "$work/views.txt" 2>/dev/null; }
+where() { grep -m 1 -F -- " $1" "$work/views.txt" | cut -d ' ' -f 1,2; }
+click_text() {
+  local at
+  at=$(where "$1")
+  [[ -n "$at" ]] || fail "'$1' is not shown: $(cat "$work/views.txt")"
+  xdotool mousemove --window "$window" ${at% *} ${at#* }
+  sleep 0.3
+  xdotool click --window "$window" 1
+  sleep 0.5
+}
+# The titles and labels in tasks.json, one a line.
+saved() {
+  /usr/bin/python3 -c '
+import json, sys
+store = json.load(open(sys.argv[1]))
+for t in store["tasks"]:
+    print("%s-%02d %s" % (store["prefix"], t["num"], t["title"]))' "$tasks_file" 2>/dev/null
+}
+open_page() {
+  start_program
+  xdotool key --window "$window" ctrl+shift+k
+  wait_for shows "Auto" || fail "Ctrl+Shift+K did not show the task page: $(cat "$work/views.txt")"
+}
+
+open_page
+xdotool type --window "$window" --delay 40 "Fix the chart @"
+wait_for shows "Give it to an agent" || fail "typing @ offered no agent: $(cat "$work/views.txt")"
+xdotool key --window "$window" Return
+sleep 0.5
+xdotool key --window "$window" Return
+has_task() { [[ "$(saved)" == "DV-01 Fix the chart @Theo" ]]; }
+wait_for has_task || fail "tasks.json does not hold the sent task: $(saved)"
+wait_for shows "DV-01" || fail "no row shows the new task"
+
+# The sheet: edit the title and save it.
+click_text "Fix the chart @Theo"
+wait_for shows "Edit" || fail "a click on the row did not open its sheet"
+click_text "Edit"
+wait_for shows "Edit task" || fail "Edit did not open the form"
+sleep 0.5
+xdotool key --window "$window" ctrl+a
+sleep 0.3
+xdotool type --window "$window" --delay 30 "Fix the bar chart"
+sleep 0.5
+click_text "Save"
+renamed() { [[ "$(saved)" == "DV-01 Fix the bar chart" ]]; }
+wait_for renamed || fail "Save did not keep the new title: $(saved)"
+stop_program
+
+open_page
+wait_for shows "Fix the bar chart" || fail "the edit was not there after a restart"
+click_text "Fix the bar chart"
+wait_for shows "Delete" || fail "the sheet did not open again"
+click_text "Delete"
+sleep 1
+[[ "$(saved)" == "DV-01 Fix the bar chart" ]] || fail "one click on Delete deleted the task"
+click_text "Click to confirm"
+gone() { [[ -z "$(saved)" ]]; }
+wait_for gone || fail "the second click did not delete the task: $(saved)"
+stop_program
+
+open_page
+sleep 1
+shows "Fix the bar chart" && fail "the deleted task came back after a restart"
+[[ -z "$(saved)" ]] || fail "tasks.json holds tasks after the restart: $(saved)"
+stop_program
+
+echo "tasks.sh: a task sent with an @mention was saved as DV-01 and shown, edited and deleted in its sheet, and each change outlived a restart"
