@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "plat/search_path.h"
+#include "space/tasks/issuesview.h"
+#include "tests/ui/page_screen.h"
 #include "tests/space/git/linux/repo_fixture.h"
 
 namespace {
@@ -42,7 +44,33 @@ protected:
     std::optional<std::string> old_home_;
 };
 
+// What the Issues tab shows for a state.
+bool tab_shows(const IssuesState& state, std::string_view text) {
+    quorl::testing::PageScreen screen(700, 500);
+    CardActions actions;
+    screen.build = [&](quorl::Ctx& ctx) { issues_tab(ctx, state, false, 1710505230, actions); };
+    screen.frames(2);
+    return quorl::testing::find_text(screen.ctx, text) != nullptr;
+}
+
 }  // namespace
+
+TEST_F(GhIssues, TheTabShowsWhatTheRealAndTheStandInGhAnswered) {
+    need_real_gh();
+    box.make_project();
+    EXPECT_TRUE(tab_shows(list_open_issues(box.project()), "Sign in to GitHub"));
+    plat::set_env("GH_TOKEN", "ghp_made_up_for_the_test");
+    box.sh("project", "git remote add origin https://git.example.invalid/team/app.git");
+    EXPECT_TRUE(tab_shows(list_open_issues(box.project()), "Not a GitHub repository"));
+    fake_gh("echo '[{\"number\":12,\"title\":\"Crash\",\"author\":{\"login\":\"octo\"},"
+            "\"updatedAt\":\"2024-03-15T10:20:30Z\"}]'\n");
+    EXPECT_TRUE(tab_shows(list_open_issues(box.project()), "#12 · octo · 2 h ago"));
+    const std::string old_path = plat::env("PATH").value_or("");
+    plat::set_env("PATH", box.path("none"));
+    const IssuesState missing = list_open_issues(box.project());
+    plat::set_env("PATH", old_path);
+    EXPECT_TRUE(tab_shows(missing, "GitHub CLI not found"));
+}
 
 TEST_F(GhIssues, RealGhWithoutSignInAsksToSignIn) {
     need_real_gh();
