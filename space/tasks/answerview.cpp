@@ -130,9 +130,7 @@ void answer_card(quorl::Ctx& ctx, const AnswerInputs& inputs, const PendingAnswe
 void prompt_panel(quorl::Ctx& ctx, const PromptInputs& inputs, const agents::Crew& crew, const std::vector<bool>& busy,
                   std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind,
                   TeamState& team, const std::function<void(quorl::Ctx&)>& task_box) {
-    const quorl::Colour project = quorl::rgba(static_cast<std::uint8_t>(inputs.project_colour >> 16),
-                                              static_cast<std::uint8_t>(inputs.project_colour >> 8),
-                                              static_cast<std::uint8_t>(inputs.project_colour), 255);
+    const quorl::Colour project = quorl::hex(inputs.project_colour);
     quorl::Style panel;
     panel.label = "prompt-panel";
     panel.width = quorl::fill();

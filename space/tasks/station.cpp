@@ -5,6 +5,7 @@
 
 #include "space/agents/avatar.h"
 #include "space/tasks/texts.h"
+#include "ui/colour.h"
 
 namespace tasks {
 
@@ -84,9 +85,9 @@ quorl::Colour station_tint(std::uint32_t rgb) {
     const double luminance = (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
     const auto channel = [&](double c) {
         const double v = luminance < 0.5 ? c * 0.5 : c + (255 - c) * 0.6;
-        return static_cast<quorl::Colour>(std::lround(v));
+        return static_cast<std::uint8_t>(std::lround(v));
     };
-    return channel(r) | channel(g) << 8 | channel(b) << 16 | 0xFFu << 24;
+    return quorl::rgba(channel(r), channel(g), channel(b), 255);
 }
 
 std::uint8_t default_agent_kind(std::optional<std::string_view> name) {

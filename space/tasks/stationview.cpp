@@ -181,9 +181,7 @@ void station_row(quorl::Ctx& ctx, const StationView& view, StationState& state, 
     frame.padding = 10;
     frame.border_width = 1;
     frame.corner_radius = 10;
-    frame.border_colour = working && !task.planned ? ((agent.colour >> 16) & 0xFF) | (agent.colour & 0xFF00) |
-                                                         ((agent.colour & 0xFF) << 16) | 0xFF000000u
-                                                   : palette(8);
+    frame.border_colour = working && !task.planned ? quorl::hex(agent.colour) : palette(8);
     if (hit.hovered) frame.background = palette(25);
     quorl::column(ctx, frame);
     if (!task.planned) take_clicks(ctx);

@@ -5,6 +5,7 @@
 
 #include "space/agents/avatar.h"
 #include "space/tasks/station.h"
+#include "ui/colour.h"
 #include "ui/scroll.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/controls.h"
@@ -29,10 +30,10 @@ constexpr std::size_t kFoldersChars = 400;
 constexpr std::size_t kPromptChars = 4000;
 
 quorl::Colour palette(std::uint8_t entry) { return quorl::theme_marker(entry); }
-quorl::Colour rgb(std::uint32_t c) {
-    return ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16) | 0xFF000000u;
+// The crew keeps 0xRRGGBB; the picker gives a colour value.
+std::uint32_t rrggbb(quorl::Colour c) {
+    return std::uint32_t(quorl::red_of(c)) << 16 | std::uint32_t(quorl::green_of(c)) << 8 | quorl::blue_of(c);
 }
-std::uint32_t from_colour(quorl::Colour c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 quorl::Style row_style(float gap) {
     quorl::Style s;
@@ -64,7 +65,7 @@ bool agent_row(quorl::Ctx& ctx, const agents::CrewMember& agent, bool selected, 
     dot.width = quorl::fixed(12);
     dot.height = quorl::fixed(12);
     dot.corner_radius = 6;
-    dot.background = rgb(agent.colour);
+    dot.background = quorl::hex(agent.colour);
     quorl::open_node(ctx, dot);
     quorl::end_container(ctx);
     quorl::Style names;
@@ -125,8 +126,8 @@ EditorAnswer agent_editor(quorl::Ctx& ctx, agents::CrewMember& edit, const agent
     quorl::column(ctx, cell);
     quorl::label(ctx, "Color", {.style = quorl::kFontMedium, .size = 13});
     quorl::end_container(ctx);
-    quorl::Colour colour = rgb(edit.colour);
-    if (quorl::colour_field(ctx, "agent-color", colour)) edit.colour = from_colour(colour);
+    quorl::Colour colour = quorl::hex(edit.colour);
+    if (quorl::colour_field(ctx, "agent-color", colour)) edit.colour = rrggbb(colour);
     quorl::fill_spacer(ctx);
     quorl::push_label_id(ctx, "avatar-preview");
     agents::crew_avatar(ctx, edit, false, 0, 28, true, view.default_kind == 1);
