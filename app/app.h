@@ -42,6 +42,7 @@
 #include "space/agents/processes.h"
 #include "space/agents/managerrun.h"
 #include "space/agents/toolserver.h"
+#include "space/tasks/cardhost.h"
 #include "space/tasks/handler.h"
 #include "space/tasks/sheet.h"
 #include "space/tasks/work.h"
@@ -209,6 +210,9 @@ struct App {
     tasks::PageModel page = initial_page();
     tasks::TaskSheetState task_sheet;
     tasks::PageActions page_actions;
+    // The Workstation, team and answer cards: what they keep between frames
+    // and the actions of theirs the page does not carry out.
+    tasks::CardModel cards;
 
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the

@@ -12,6 +12,7 @@
 #include "plat/open.h"
 #include "plat/paths.h"
 #include "space/agents/attach.h"
+#include "space/tasks/cardslots.h"
 #include "space/tasks/page.h"
 #include "space/tasks/rows.h"
 #include "space/tasks/taskbox.h"
@@ -108,6 +109,12 @@ void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions
         tasks::contract_page_host(c, app.page.state, app.page.contract_editor, app.work.store, app.work.crew, width,
                                   height, actions);
     };
+    tasks::CardInputs card_inputs;
+    card_inputs.now = std::int64_t(core::unix_now());
+    card_inputs.utc_offset = plat::local_utc_offset(core::unix_now());
+    card_inputs.open_task = [&app](std::uint32_t task) { tasks::open_sheet(app.task_sheet, task); };
+    tasks::fill_page_cards(view.cards, app.work, app.page, app.cards, card_inputs);
+    view.answer_source = !app.work.last_answer.empty();
 
     quorl::Style backdrop;
     backdrop.width = quorl::fill();
@@ -204,10 +211,13 @@ tasks::PageHost page_host(App& app) {
 }
 
 void apply_page_actions(App& app) {
-    if (app.page_actions.empty()) return;
+    if (app.page_actions.empty() && app.cards.pending.empty()) return;
     tasks::PageActions actions = std::exchange(app.page_actions, {});
     const tasks::PageHost host = page_host(app);
     for (tasks::PageAction& action : actions) tasks::page_action_handler(app.work, app.page, host, std::move(action));
+    tasks::CardHost card_host;
+    card_host.open_task = [&app](std::uint32_t task) { tasks::open_sheet(app.task_sheet, task); };
+    tasks::run_card_actions(app.work, app.page, app.cards, host, card_host);
     app.overlay.dirty = true;
     app.needs_frame = true;
 }

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The Workstation card and the Agents sheet under a virtual X server: a
+# project whose tasks.json holds backlog, review and done tasks shows the
+# three counts on the card's tabs; a click on a tab shows that list; a click
+# on a backlog row opens the task sheet. In the Agents sheet, Add puts
+# "Agent 1" into an empty team and agents.json; Remove, confirmed, takes it
+# out again.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: station.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "station.sh: $program is missing" >&2; exit 1; }
+
+name=station.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/program.sh"
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 187 250 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime"
+project="$work/shop"
+mkdir -p "$work/settings" "$work/elsewhere" "$project/.tessaloo"
+printf 'close = "quit"\n' >"$work/settings/config.toml"
+printf '{"version": 1, "recent": [{"path": "%s", "name": "shop", "opened": 1}]}\n' "$project" \
+  >"$work/settings/recent.json"
+cat >"$project/.tessaloo/tasks.json" <<'JSON'
+{"prefix": "SH", "tasks": [
+  {"num": 1, "title": "Add the cart", "stage": "backlog"},
+  {"num": 2, "title": "Fix the prices", "stage": "backlog"},
+  {"num": 3, "title": "Dark mode", "stage": "review"},
+  {"num": 4, "title": "First page", "stage": "done", "done": true, "finished": 1700000000},
+  {"num": 5, "title": "Second page", "stage": "done", "done": true, "finished": 1700000100},
+  {"num": 6, "title": "Third page", "stage": "done", "done": true, "finished": 1700000200}]}
+JSON
+# The Manager alone: the team is empty.
+printf '{"manager": {"role": "manager", "name": "Manager"}, "agents": []}\n' >"$project/.tessaloo/agents.json"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+export TESSALOO_VIEW_DUMP="$work/views.txt" PATH="/usr/bin:/bin"
+unset TESSALOO_STATS
+
+shows() { [[ -n "$(where_any "$1")" ]]; }
+where_any() { grep -m 1 -E -- "^[0-9]+ [0-9]+ $(printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g')\$" "$work/views.txt" 2>/dev/null; }
+# The text shown right after the first line that says $1 (a tab's count).
+after() { grep -A 1 -m 1 -E -- "^[0-9]+ [0-9]+ $1\$" "$work/views.txt" | tail -n 1 | cut -d ' ' -f 3-; }
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.3
+  xdotool click --window "$window" 1
+  sleep 0.6
+}
+click_text() {
+  local line
+  line=$(where_any "$1")
+  [[ -n "$line" ]] || fail "'$1' is not shown: $(cat "$work/views.txt")"
+  set -- $line
+  click_at "$1" "$2"
+}
+members() {
+  /usr/bin/python3 -c '
+import json, sys
+print(" ".join(m["name"] for m in json.load(open(sys.argv[1]))["agents"]))' "$project/.tessaloo/agents.json" 2>/dev/null
+}
+
+start_program
+xdotool key --window "$window" ctrl+shift+k
+wait_for shows "Workstation" || fail "the task page shows no Workstation card: $(cat "$work/views.txt")"
+counts() { [[ "$(after Backlog) $(after Review) $(after Completed)" == "2 1 3" ]]; }
+wait_for counts || fail "the tabs count '$(after Backlog) $(after Review) $(after Completed)', not '2 1 3'"
+shows "Add the cart" || fail "the Backlog tab does not list its tasks"
+shows "Dark mode" && fail "the Review task shows on the Backlog tab"
+
+click_text "Review"
+wait_for shows "Dark mode" || fail "a click on Review did not show its list"
+shows "Add the cart" && fail "the backlog still shows on the Review tab"
+click_text "Completed"
+wait_for shows "Third page" || fail "a click on Completed did not show its list"
+newest=$(where_any "Third page" | cut -d ' ' -f 2)
+oldest=$(where_any "First page" | cut -d ' ' -f 2)
+(( newest < oldest )) || fail "the Completed list is not newest first"
+
+click_text "Backlog"
+wait_for shows "Fix the prices" || fail "a click on Backlog did not show it again"
+click_text "Fix the prices"
+wait_for shows "Edit" || fail "a click on a backlog row did not open the task sheet: $(cat "$work/views.txt")"
+xdotool key --window "$window" Escape
+sleep 0.8
+
+# The team room's Agents button: the settings glyph in the prompt panel, the lowest one on the page.
+glyph=$(printf '\xee\x85\x94')
+agents_button=$(grep -F -- " $glyph" "$work/views.txt" | sort -n -k 2 | tail -n 1)
+[[ -n "$agents_button" ]] || fail "the team room shows no Agents button"
+set -- $agents_button
+click_at "$1" "$2"
+wait_for shows "0 of 10" || fail "the Agents button did not open the sheet: $(cat "$work/views.txt")"
+click_text "Add"
+added() { [[ "$(members)" == "Agent 1" ]]; }
+wait_for added || fail "Add did not write Agent 1 to agents.json: '$(members)'"
+wait_for shows "1 of 10" || fail "the sheet does not count the new agent"
+
+# The editor scrolls: wheel down over it until its buttons are in the window.
+set -- $(where_any "Name")
+xdotool mousemove --window "$window" "$1" "$2"
+xdotool click --repeat 40 --delay 30 --window "$window" 5
+sleep 0.8
+remove_y=$(where_any "Remove" | cut -d ' ' -f 2)
+(( remove_y > 0 && remove_y < 790 )) || fail "the editor did not scroll its Remove button into view: $(where_any "Remove")"
+click_text "Remove"
+wait_for shows "Agent 1 leaves the team." || fail "Remove asked nothing: $(cat "$work/views.txt")"
+# The dialog is drawn after the sheet: its Remove is the last one.
+line=$(grep -E -- "^[0-9]+ [0-9]+ Remove\$" "$work/views.txt" | tail -n 1)
+set -- $line
+click_at "$1" "$2"
+removed() { [[ -z "$(members)" ]]; }
+wait_for removed || fail "the confirmed removal left '$(members)' in agents.json"
+stop_program
+
+echo "station.sh: the Workstation counted 2, 1 and 3 tasks, switched its lists by click, opened a task's sheet from its row, and the Agents sheet added and removed Agent 1 in agents.json"

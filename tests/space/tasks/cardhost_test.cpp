@@ -1,0 +1,154 @@
+// Carrying out what the station, team, answer and issues cards asked for.
+#include "space/tasks/cardhost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "space/tasks/station.h"
+#include "tests/core/project_fixture.h"
+
+namespace {
+
+using namespace tasks;
+
+struct Cards {
+    ProjectFolder folder;
+    Work work;
+    PageModel page;
+    CardModel cards;
+    PageHost host;
+    CardHost card_host;
+    std::vector<agents::JobNotice> notices;
+    std::vector<IssuesState> posted;
+    std::vector<std::function<void()>> threads;
+
+    Cards() {
+        work.project = folder.dir();
+        work.store.prefix = "TK";
+        work.crew.manager = agents::default_manager();
+        host.work.notice = [this](agents::JobNotice n) { notices.push_back(std::move(n)); };
+        host.work.log = [](std::string) {};
+        host.work.start_thread = [this](std::function<void()> body) { threads.push_back(std::move(body)); };
+        host.work.post = [](WorkReport) {};
+        host.work.now = [] { return std::uint64_t{1700000000}; };
+        card_host.post_issues = [this](IssuesState s) { posted.push_back(std::move(s)); };
+    }
+    void handle(CardAction action) { card_action_handler(work, page, cards, host, card_host, std::move(action)); }
+};
+
+}  // namespace
+
+TEST(CardHost, SaveAgentsWritesAgentsJsonOrSaysItWasNotSaved) {
+    Cards c;
+    ASSERT_TRUE(add_custom_agent(c.work.crew));
+    c.handle(act::SaveAgents{});
+    std::stringstream text;
+    {
+        std::ifstream in(agents::crew_file_path(c.folder.dir()));
+        text << in.rdbuf();
+    }
+    EXPECT_NE(text.str().find("\"Agent 1\""), std::string::npos);
+    EXPECT_TRUE(c.notices.empty());
+
+    // A folder where the file should be: the write fails and the user is told.
+    std::filesystem::remove(agents::crew_file_path(c.folder.dir()));
+    std::filesystem::create_directories(agents::crew_file_path(c.folder.dir()));
+    c.handle(act::SaveAgents{});
+    ASSERT_EQ(c.notices.size(), 1u);
+    EXPECT_EQ(c.notices[0].title, "The agents were not saved");
+}
+
+TEST(CardHost, OneIssuesReadAtATimeAndItsResultEndsTheRead) {
+    Cards c;
+    c.handle(act::ReadIssues{});
+    c.handle(act::ReadIssues{});
+    ASSERT_EQ(c.threads.size(), 1u);
+    EXPECT_TRUE(c.cards.issues_reading);
+    EXPECT_TRUE(std::holds_alternative<IssuesReading>(c.cards.issues));
+    issues_read(c.cards, IssuesRead{{Issue{1, "A", "", "", {}, 0}}});
+    EXPECT_FALSE(c.cards.issues_reading);
+    // A second read keeps the list on screen.
+    c.handle(act::ReadIssues{});
+    EXPECT_TRUE(std::holds_alternative<IssuesRead>(c.cards.issues));
+    EXPECT_EQ(c.threads.size(), 2u);
+}
+
+TEST(CardHost, RunBacklogAndTheAnswerActions) {
+    Cards c;
+    c.work.run_all = true;
+    c.handle(act::RunBacklog{false});
+    EXPECT_FALSE(c.work.run_all);
+
+    c.work.last_answer = "It is fine.";
+    c.cards.answered_question = "Is it fine?";
+    c.handle(act::CloseAnswer{});
+    EXPECT_TRUE(c.work.last_answer.empty());
+    EXPECT_TRUE(c.cards.answered_question.empty());
+
+    EXPECT_EQ(as_page_action(act::RunTask{4}).has_value(), true);
+    EXPECT_TRUE(std::holds_alternative<page::StopAgent>(*as_page_action(act::StopAgent{2})));
+    EXPECT_FALSE(as_page_action(act::SaveAgents{}).has_value());
+}
+
+TEST(CardHost, ViewsAreBuiltFromTheWork) {
+    Cards c;
+    add_custom_agent(c.work.crew);
+    Task working;
+    working.id = 9;
+    working.num = 1;
+    working.stage = TaskStage::Working;
+    working.agent = 1;
+    c.work.store.tasks = {working};
+    TeamView team = team_view(c.work);
+    ASSERT_EQ(team.at_work.size(), 2u);
+    EXPECT_EQ(team.at_work[1], 9u);
+    EXPECT_TRUE(team.busy[1]);
+    StationView station = station_view(c.work, 100, 0, 0x123456);
+    EXPECT_FALSE(station.default_agent);  // no coding agent located
+    c.work.tools.located[1] = "/usr/bin/codex";
+    EXPECT_EQ(station_view(c.work, 100, 0, 0).default_agent, "Codex");
+}
+
+TEST(CardHost, TheAnswersQuestionIsThePromptOfTheTaskItReplaced) {
+    Cards c;
+    Task read;
+    read.id = 5;
+    read.stage = TaskStage::Planning;
+    read.prompt = "How do I build it?";
+    c.work.store.tasks = {read};
+    note_answered_question(c.cards, c.work);
+    EXPECT_TRUE(c.cards.answered_question.empty());
+    c.work.store.tasks.clear();  // the Manager answered: its task is gone
+    c.work.last_answer = "With make.";
+    c.work.answers = 1;
+    note_answered_question(c.cards, c.work);
+    EXPECT_EQ(c.cards.answered_question, "How do I build it?");
+
+    c.handle(act::ReplyToAnswer{"and on Windows?"});
+    EXPECT_TRUE(c.work.last_answer.empty());
+    EXPECT_TRUE(c.cards.answered_question.empty());
+}
+
+TEST(CardHost, PlanRequestsOpenTheJobPageAndAppendAJob) {
+    Cards c;
+    Task plan;
+    plan.id = 3;
+    plan.num = 3;
+    plan.planned = true;
+    plan.subtasks.resize(2);
+    c.work.store.tasks = {plan};
+    c.handle(act::OpenJob{3, 1});
+    EXPECT_EQ(c.page.state.contract, (ContractRef{3, 1}));
+    c.handle(act::OpenJob{3, 7});  // no such job: nothing changes
+    EXPECT_EQ(c.page.state.contract, (ContractRef{3, 1}));
+    c.handle(act::AddJob{3});
+    EXPECT_EQ(c.work.store.tasks[0].subtasks.size(), 3u);
+    EXPECT_EQ(c.page.state.contract, (ContractRef{3, 2}));
+    std::optional<std::uint32_t> opened;
+    c.card_host.open_task = [&](std::uint32_t id) { opened = id; };
+    c.handle(act::TaskDetails{3});
+    EXPECT_EQ(opened, 3u);
+}
