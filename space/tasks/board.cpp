@@ -217,7 +217,7 @@ std::uint64_t clamped_number(const core::Json* value, double top) {
 }
 
 std::uint8_t side_from_json(const core::Json* value) {
-    const std::string* text = value ? value->as_string() : nullptr;
+    const core::JsonText* text = value ? value->as_string() : nullptr;
     if (!text) return kNoSide;
     for (std::uint8_t i = 0; i < kSideCount; ++i)
         if (*text == kSideIds[i]) return i;
@@ -323,13 +323,13 @@ std::optional<BoardFeature> feature_from_json(const core::Json& value) {
     if (!id) return std::nullopt;
     auto number = json_number(*id);
     if (!number || std::isnan(*number)) return std::nullopt;
-    const std::string* name = value.get("name") ? value.get("name")->as_string() : nullptr;
+    const core::JsonText* name = value.get("name") ? value.get("name")->as_string() : nullptr;
     if (!name) return std::nullopt;
     BoardFeature feature;
     feature.id = static_cast<std::uint32_t>(std::clamp(*number, 0.0, 4294967295.0));
     feature.name = *name;
     if (const core::Json* desc = value.get("desc"); desc && desc->as_string()) feature.desc = *desc->as_string();
-    const std::string* stage = value.get("stage") ? value.get("stage")->as_string() : nullptr;
+    const core::JsonText* stage = value.get("stage") ? value.get("stage")->as_string() : nullptr;
     // A feature saved while it was being built comes back in review: the
     // build that ran it is gone.
     if (stage && *stage == "done")
@@ -342,15 +342,15 @@ std::optional<BoardFeature> feature_from_json(const core::Json& value) {
 std::optional<BoardCard> card_from_json(const core::Json& value, const std::vector<BoardFeature>& features,
                                         bool old_layout) {
     if (!value.is_object()) return std::nullopt;
-    const std::string* key = value.get("key") ? value.get("key")->as_string() : nullptr;
+    const core::JsonText* key = value.get("key") ? value.get("key")->as_string() : nullptr;
     if (!key) return std::nullopt;
     BoardCard card;
     card.key = *key;
     card.side = side_from_json(value.get("side"));
-    const std::string* kind = value.get("kind") ? value.get("kind")->as_string() : nullptr;
+    const core::JsonText* kind = value.get("kind") ? value.get("kind")->as_string() : nullptr;
     card.kind = kind ? kind_from_id(*kind) : kNoKind;
 
-    const std::string* type = value.get("card") ? value.get("card")->as_string() : nullptr;
+    const core::JsonText* type = value.get("card") ? value.get("card")->as_string() : nullptr;
     if (!type) return std::nullopt;
     if (*type == "feature") {
         if (!key->starts_with("f:") || key->size() <= 2) return std::nullopt;
@@ -369,7 +369,7 @@ std::optional<BoardCard> card_from_json(const core::Json& value, const std::vect
 
     card.lines = static_cast<std::uint32_t>(clamped_number(value.get("lines"), 4294967295.0));
     card.span = static_cast<std::uint8_t>(clamped_number(value.get("span"), 255.0));
-    const std::string* title = value.get("title") ? value.get("title")->as_string() : nullptr;
+    const core::JsonText* title = value.get("title") ? value.get("title")->as_string() : nullptr;
     if (!title) return std::nullopt;
     card.title = *title;
     if (const core::Json* sub = value.get("sub"); sub && sub->as_string()) card.sub = *sub->as_string();
