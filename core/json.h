@@ -11,6 +11,7 @@
 // values built or changed by code keep theirs in blocks of their own.
 
 #include <compare>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,13 @@ public:
 
     friend bool operator==(const JsonText& a, std::string_view b) { return a.view() == b; }
     friend auto operator<=>(const JsonText& a, std::string_view b) { return a.view() <=> b; }
+    // Two texts compare as their bytes (without these, each side could be
+    // turned into a view the other way round). Templates, so that a string
+    // literal still takes the view's comparison.
+    template <std::same_as<JsonText> T>
+    friend bool operator==(const JsonText& a, const T& b) { return a.view() == b.view(); }
+    template <std::same_as<JsonText> T>
+    friend auto operator<=>(const JsonText& a, const T& b) { return a.view() <=> b.view(); }
     friend std::string operator+(const std::string& a, const JsonText& b) { return a + std::string(b.view()); }
     friend std::string operator+(const char* a, const JsonText& b) { return a + std::string(b.view()); }
     friend std::string operator+(const JsonText& a, const std::string& b) { return std::string(a.view()) + b; }
