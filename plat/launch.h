@@ -58,6 +58,18 @@ std::expected<Stream, SysError> duplicate_std(StdStream which);
 // Reads up to `size` bytes from an owned stream; 0 at its end.
 std::expected<std::size_t, SysError> read_stream(const Stream& stream, char* buffer, std::size_t size);
 
+// Everything left in the stream, up to its end or its first read error.
+inline std::string read_to_end(const Stream& stream) {
+    std::string text;
+    char buffer[8192];
+    while (true) {
+        auto got = read_stream(stream, buffer, sizeof buffer);
+        if (!got || *got == 0) break;
+        text.append(buffer, *got);
+    }
+    return text;
+}
+
 // Writes all bytes to one of this process's standard streams. A console gets
 // the text as UTF-8 text.
 std::expected<void, SysError> write_std(StdStream which, std::string_view bytes);

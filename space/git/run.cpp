@@ -16,17 +16,6 @@ namespace {
 // An address that names no mailbox, for commits in a repository without one.
 constexpr std::string_view kStandInEmail = "tessaloo@localhost.invalid";
 
-std::string read_all(const plat::Stream& stream) {
-    std::string text;
-    char buffer[8192];
-    while (true) {
-        auto got = plat::read_stream(stream, buffer, sizeof buffer);
-        if (!got || *got == 0) break;
-        text.append(buffer, *got);
-    }
-    return text;
-}
-
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string trim(std::string_view text) {
@@ -88,8 +77,8 @@ std::expected<Captured, StartFailure> run_captured(std::string_view program, con
     child->input.close();  // empty input: the child never waits for it
 
     Captured captured;
-    std::thread error_reader([&] { captured.error = read_all(child->error); });
-    captured.output = read_all(child->output);
+    std::thread error_reader([&] { captured.error = plat::read_to_end(child->error); });
+    captured.output = plat::read_to_end(child->output);
     error_reader.join();
     auto code = child->process.wait();
     captured.exit_code = code ? *code : -1;

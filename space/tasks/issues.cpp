@@ -31,17 +31,6 @@ bool contains_any(std::string_view text, std::initializer_list<std::string_view>
                        [&](std::string_view w) { return text.find(w) != std::string_view::npos; });
 }
 
-std::string read_all(const plat::Stream& stream) {
-    std::string text;
-    char buffer[8192];
-    while (true) {
-        auto got = plat::read_stream(stream, buffer, sizeof buffer);
-        if (!got || *got == 0) break;
-        text.append(buffer, *got);
-    }
-    return text;
-}
-
 // Digits with an optional leading sign (a sign anywhere else fails).
 std::optional<std::int64_t> signed_field(std::string_view field) {
     std::int64_t sign = 1;
@@ -106,11 +95,11 @@ std::variant<GhRun, IssuesState> run_gh_limited(const git::GhCommand& command, s
         drained.notify_all();
     };
     std::thread output_reader([&] {
-        run.output = read_all(child->output);
+        run.output = plat::read_to_end(child->output);
         finish();
     });
     std::thread error_reader([&] {
-        run.error = read_all(child->error);
+        run.error = plat::read_to_end(child->error);
         finish();
     });
     {
