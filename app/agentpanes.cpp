@@ -112,10 +112,10 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agen
     }
     const std::optional<std::string> line = agent_line(app, agent, plat::refreshed_path());
     if (!line) return;
-    PaneSpec spec;
-    spec.folder = folder;
-    spec.startup_command = *line;
-    if (auto failed = spawn_terminal_pane(app, std::move(spec), group, false)) {
+    PaneSpec launch;
+    launch.folder = folder;
+    launch.startup_command = *line;
+    if (auto failed = spawn_terminal_pane(app, std::move(launch), group, false)) {
         app.project.toasts.push_back({"A terminal did not start", *failed, 4});
         app.project.needs_redraw = true;
         return;
@@ -161,11 +161,11 @@ std::optional<std::string> open_worker_pane(App& app, std::string_view kind) {
         command = agents::agent_command(agent, pane_shell(app), *located_tool(app, agent), plat::refreshed_path()) +
                   tail.tail;
     }
-    PaneSpec spec;
-    spec.folder = project;
-    spec.startup_command = command;
+    PaneSpec launch;
+    launch.folder = project;
+    launch.startup_command = command;
     const std::size_t before = app.panes.size();
-    if (spawn_terminal_pane(app, std::move(spec), session, false) || app.panes.size() == before)
+    if (spawn_terminal_pane(app, std::move(launch), session, false) || app.panes.size() == before)
         return refuse(app, "the terminal could not be opened");
     Pane& pane = app.panes.back();
     pane.kind_label = std::string(kind);

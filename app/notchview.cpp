@@ -161,9 +161,9 @@ void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer) {
                 leave_notch(app, action.terminal);
                 return;
             case zen::NotchActionKind::NewTerminal: {
-                PaneSpec spec;
-                if (app.project.open) spec.folder = app.project.open->folder;
-                if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, true))
+                PaneSpec launch;
+                if (app.project.open) launch.folder = app.project.open->folder;
+                if (auto problem = spawn_terminal_pane(app, std::move(launch), {}, true))
                     std::fprintf(stderr, "tessaloo: %s\n", problem->c_str());
                 app.notch->state.dirty = true;
                 return;

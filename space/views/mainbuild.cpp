@@ -202,7 +202,11 @@ void open_folder_search(Overlay& overlay, std::uint64_t target, std::string_view
     overlay.dirty = true;
 }
 
-void settings_window_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, float dt, Clock::time_point now) {
+namespace {
+
+// A frame's viewport, theme and fonts; the scale it drew at.
+float prepare_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input) {
+    // Viewport.
     const float scale = std::max(input.scale, 0.25f);
     const float width = static_cast<float>(input.client_width) / scale;
     const float height = static_cast<float>(input.client_height) / scale;
@@ -212,11 +216,32 @@ void settings_window_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& 
     ctx.window_height = height;
     ctx.ui_scale = scale;
     *overlay.maximised = input.flags.maximised;
+
+    // Theme and fonts.
     apply_theme(ctx, input.colours);
     if (!overlay.fonts_loaded) {
         overlay.fonts_loaded = true;
-        load_ui_fonts(ctx);
+        load_ui_fonts(ctx);  // a face that fails leaves the default fonts
     }
+    return scale;
+}
+
+// Whether and when the overlay wants its next frame, and the end of a press
+// once no button is down.
+void schedule_next_frame(Overlay& overlay, const quorl::Ctx& ctx, Clock::time_point now, bool pending) {
+    overlay.wants_frame = ctx.repaint_frames >= 1 || ctx.repaint_requested || pending;
+    overlay.dirty = overlay.wants_frame;
+    overlay.next_frame_at.reset();
+    if (ctx.repaint_delay >= 0)
+        overlay.next_frame_at = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(ctx.repaint_delay));
+    if (!std::any_of(ctx.buttons_down.begin(), ctx.buttons_down.end(), [](bool d) { return d; }))
+        overlay.press_capture = false;
+}
+
+}  // namespace
+
+void settings_window_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, float dt, Clock::time_point now) {
+    prepare_frame(overlay, ctx, input);
     quorl::begin_frame(ctx, dt);
     quorl::Style root;
     root.width = quorl::fill();
@@ -238,33 +263,13 @@ void settings_window_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& 
         overlay.actions.push_back(act::WindowRequest{static_cast<std::uint8_t>(code)});
     overlay.window_requests->clear();
     overlay.input_regions = {PixelRect{0, 0, input.client_width, input.client_height}};
-    overlay.wants_frame = ctx.repaint_frames >= 1 || ctx.repaint_requested;
-    overlay.dirty = overlay.wants_frame;
-    overlay.next_frame_at.reset();
-    if (ctx.repaint_delay >= 0)
-        overlay.next_frame_at = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(ctx.repaint_delay));
-    if (!std::any_of(ctx.buttons_down.begin(), ctx.buttons_down.end(), [](bool d) { return d; }))
-        overlay.press_capture = false;
+    schedule_next_frame(overlay, ctx, now, false);
 }
 
 void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, float dt, Clock::time_point now) {
-    // 1. Viewport.
-    const float scale = std::max(input.scale, 0.25f);
+    // 1., 2. Viewport, theme and fonts.
+    const float scale = prepare_frame(overlay, ctx, input);
     const float width = static_cast<float>(input.client_width) / scale;
-    const float height = static_cast<float>(input.client_height) / scale;
-    if (width != ctx.window_width || height != ctx.window_height || scale != ctx.ui_scale)
-        ctx.repaint_frames = std::max(ctx.repaint_frames, 2);
-    ctx.window_width = width;
-    ctx.window_height = height;
-    ctx.ui_scale = scale;
-    *overlay.maximised = input.flags.maximised;
-
-    // 2. Theme and fonts.
-    apply_theme(ctx, input.colours);
-    if (!overlay.fonts_loaded) {
-        overlay.fonts_loaded = true;
-        load_ui_fonts(ctx);  // a face that fails leaves the default fonts
-    }
 
     // 3. A rename that has just opened selects its whole name.
     if (overlay.rename.kind != 2 && overlay.rename.focus_pending && overlay.text_focus) {
@@ -383,13 +388,7 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
 
     // 26., 27. More frames.
     const bool rename_pending = overlay.rename.kind != 2 && overlay.rename.focus_pending;
-    overlay.wants_frame = ctx.repaint_frames >= 1 || ctx.repaint_requested || rename_pending;
-    overlay.dirty = overlay.wants_frame;
-    overlay.next_frame_at.reset();
-    if (ctx.repaint_delay >= 0)
-        overlay.next_frame_at = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(ctx.repaint_delay));
-    if (!std::any_of(ctx.buttons_down.begin(), ctx.buttons_down.end(), [](bool d) { return d; }))
-        overlay.press_capture = false;
+    schedule_next_frame(overlay, ctx, now, rename_pending);
 }
 
 }  // namespace views

@@ -58,9 +58,9 @@ TEST(AgentStart, a_full_space_takes_the_agent_at_the_focused_prompt_only) {
     w.app().views.space_view = true;
     w.app().views.active_space = 3;
     for (int i = 0; i < 4; ++i) {
-        app::PaneSpec spec;
-        spec.folder = core::path_to_utf8(w.root / "side");
-        ASSERT_EQ(app::spawn_terminal_pane(w.app(), spec, app::PaneGroup{3}, false), std::nullopt);
+        app::PaneSpec launch;
+        launch.folder = core::path_to_utf8(w.root / "side");
+        ASSERT_EQ(app::spawn_terminal_pane(w.app(), launch, app::PaneGroup{3}, false), std::nullopt);
     }
     ASSERT_EQ(w.app().focused, 3u);
     ASSERT_TRUE(at_prompt(w, 3));

@@ -156,9 +156,9 @@ TEST(ManagerChat, problems_before_a_start_end_as_toasts_and_keep_the_chat_empty)
 TEST(ManagerChat, its_list_workers_call_through_the_mcp_mode_returns_the_sessions_panes) {
     if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
     AgentWindow w("mcp", {"claude"});
-    app::PaneSpec spec;
-    spec.folder = core::path_to_utf8(w.project());
-    ASSERT_EQ(app::spawn_terminal_pane(w.app(), spec, {}, true), std::nullopt);
+    app::PaneSpec launch;
+    launch.folder = core::path_to_utf8(w.project());
+    ASSERT_EQ(app::spawn_terminal_pane(w.app(), launch, {}, true), std::nullopt);
     app::send_to_manager(w.app(), "which terminals are open");
     ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 1; }));
     const std::vector<std::string> args = texts(w.runs("claude")[0].get("args"));
