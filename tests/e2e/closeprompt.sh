@@ -17,7 +17,7 @@ source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/program.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
-mkdir -m 700 "$work/runtime" "$work/cwd" "$work/home"
+mkdir -m 700 "$work/runtime" "$work/cwd"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
 # A close request quits here (by default the window steps aside to the notch).
 mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"

@@ -24,13 +24,17 @@ protected:
         old_home_ = plat::env("HOME");
         plat::set_env("HOME", box.path("home"));
         plat::set_env("GH_CONFIG_DIR", box.path("home/gh"));
-        plat::set_env("GH_TOKEN", std::nullopt);
-        plat::set_env("GITHUB_TOKEN", std::nullopt);
+        // gh counts any of these as signed in, and GH_HOST points it elsewhere.
+        for (const char* name : kAccountVariables) {
+            saved_.emplace_back(name, plat::env(name));
+            plat::set_env(name, std::nullopt);
+        }
     }
     void TearDown() override {
         plat::set_env("GH_TOKEN", std::nullopt);
         plat::set_env("GH_CONFIG_DIR", std::nullopt);
         plat::set_env("HOME", old_home_);
+        for (const auto& [name, value] : saved_) plat::set_env(name, value);
     }
     void need_real_gh() {
         // The stand-in folder is first on PATH; the real gh comes from the system.
@@ -42,7 +46,19 @@ protected:
     }
     GitSandbox box;
     std::optional<std::string> old_home_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    static constexpr const char* kAccountVariables[] = {"GH_TOKEN", "GITHUB_TOKEN", "GH_ENTERPRISE_TOKEN",
+                                                        "GITHUB_ENTERPRISE_TOKEN", "GH_HOST"};
 };
+
+// A state in words, so a failure shows what gh really answered.
+std::string described(const IssuesState& state) {
+    static constexpr const char* kNames[] = {"not read", "reading", "gh missing", "not a GitHub repository",
+                                             "not signed in", "failed", "read"};
+    std::string text = kNames[state.index()];
+    if (const auto* failed = std::get_if<IssuesFailed>(&state)) text += ": " + failed->message;
+    return text;
+}
 
 // What the Issues tab shows for a state.
 bool tab_shows(const IssuesState& state, std::string_view text) {
@@ -58,7 +74,8 @@ bool tab_shows(const IssuesState& state, std::string_view text) {
 TEST_F(GhIssues, TheTabShowsWhatTheRealAndTheStandInGhAnswered) {
     need_real_gh();
     box.make_project();
-    EXPECT_TRUE(tab_shows(list_open_issues(box.project()), "Sign in to GitHub"));
+    const IssuesState signed_out = list_open_issues(box.project());
+    EXPECT_TRUE(tab_shows(signed_out, "Sign in to GitHub")) << described(signed_out);
     plat::set_env("GH_TOKEN", "ghp_made_up_for_the_test");
     box.sh("project", "git remote add origin https://git.example.invalid/team/app.git");
     EXPECT_TRUE(tab_shows(list_open_issues(box.project()), "Not a GitHub repository"));
@@ -75,7 +92,8 @@ TEST_F(GhIssues, TheTabShowsWhatTheRealAndTheStandInGhAnswered) {
 TEST_F(GhIssues, RealGhWithoutSignInAsksToSignIn) {
     need_real_gh();
     box.make_project();
-    EXPECT_TRUE(std::holds_alternative<NotSignedIn>(list_open_issues(box.project())));
+    const IssuesState state = list_open_issues(box.project());
+    EXPECT_TRUE(std::holds_alternative<NotSignedIn>(state)) << described(state);
 }
 
 TEST_F(GhIssues, RealGhTellsFoldersThatAreNotOnGithub) {

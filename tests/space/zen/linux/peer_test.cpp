@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -50,7 +51,7 @@ TEST(ZenPipePeer, another_users_line_is_dropped_and_ours_flips_the_mark) {
     std::mutex mutex;
     std::vector<zen::AgentActivity> reports;
     std::vector<std::string> raw;
-    std::thread server([&] {
+    std::jthread server([&] {
         plat::serve_zen_pipe(suffix, [&](std::string_view message) {
             if (message == "stop") return false;
             std::lock_guard lock(mutex);
@@ -60,6 +61,13 @@ TEST(ZenPipePeer, another_users_line_is_dropped_and_ours_flips_the_mark) {
             return true;
         });
     });
+    // However the test ends, the server is told to stop before it is joined.
+    struct StopServer {
+        std::string_view suffix;
+        ~StopServer() {
+            if (!suffix.empty()) send_line(suffix, "stop");
+        }
+    } stop_server{suffix};
     ASSERT_TRUE(send_line(suffix, "ready"));
 
     const std::string path = plat::zen_pipe_name(suffix);
@@ -78,18 +86,22 @@ TEST(ZenPipePeer, another_users_line_is_dropped_and_ours_flips_the_mark) {
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) ::_exit(3);
-        if (::write(fd, foreign.data(), foreign.size()) != static_cast<ssize_t>(foreign.size())) ::_exit(4);
+        // The server may drop us before the line is out: a refused write is
+        // what the test wants, not a crash by SIGPIPE.
+        const ssize_t sent = ::send(fd, foreign.data(), foreign.size(), MSG_NOSIGNAL);
+        if (sent != static_cast<ssize_t>(foreign.size()) && errno != EPIPE && errno != ECONNRESET) ::_exit(4);
         ::close(fd);
         ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "the writer was killed by signal " << WTERMSIG(status);
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user's writer could not connect";
 
     ASSERT_TRUE(send_line(suffix, suffix + "-8 busy\n"));
     ASSERT_TRUE(send_line(suffix, "stop"));
     server.join();
+    stop_server.suffix = {};
     std::filesystem::remove_all(*folder);
 
     EXPECT_EQ(reports, (std::vector<zen::AgentActivity>{{8, true}}));
