@@ -40,6 +40,15 @@ protected:
         // The stand-in folder is first on PATH; the real gh comes from the system.
         if (!plat::find_program_on_path("gh")) GTEST_SKIP() << "the GitHub CLI (gh) is not installed";
     }
+    // The sign-in checks need a gh that has no account here; one that finds
+    // a sign-in this test cannot clear would answer something else.
+    void need_signed_out_gh() {
+        need_real_gh();
+        if (IsSkipped()) return;
+        const std::string status = box.sh("", "gh auth status");
+        if (status.find("not logged into any") == std::string::npos)
+            GTEST_SKIP() << "this machine's gh counts as signed in here: " << status.substr(0, 200);
+    }
     void fake_gh(const std::string& body) {
         box.write("bin/gh", "#!/bin/sh\n" + body);
         std::filesystem::permissions(box.path("bin/gh"), std::filesystem::perms::owner_all);
@@ -72,7 +81,8 @@ bool tab_shows(const IssuesState& state, std::string_view text) {
 }  // namespace
 
 TEST_F(GhIssues, TheTabShowsWhatTheRealAndTheStandInGhAnswered) {
-    need_real_gh();
+    need_signed_out_gh();
+    if (IsSkipped()) return;
     box.make_project();
     const IssuesState signed_out = list_open_issues(box.project());
     EXPECT_TRUE(tab_shows(signed_out, "Sign in to GitHub")) << described(signed_out);
@@ -90,7 +100,8 @@ TEST_F(GhIssues, TheTabShowsWhatTheRealAndTheStandInGhAnswered) {
 }
 
 TEST_F(GhIssues, RealGhWithoutSignInAsksToSignIn) {
-    need_real_gh();
+    need_signed_out_gh();
+    if (IsSkipped()) return;
     box.make_project();
     const IssuesState state = list_open_issues(box.project());
     EXPECT_TRUE(std::holds_alternative<NotSignedIn>(state)) << described(state);
@@ -98,6 +109,7 @@ TEST_F(GhIssues, RealGhWithoutSignInAsksToSignIn) {
 
 TEST_F(GhIssues, RealGhTellsFoldersThatAreNotOnGithub) {
     need_real_gh();
+    if (IsSkipped()) return;
     plat::set_env("GH_TOKEN", "ghp_made_up_for_the_test");
     std::filesystem::create_directories(box.path("plain"));
     EXPECT_TRUE(std::holds_alternative<NotGithubRepository>(list_open_issues(box.path("plain"))));
