@@ -343,6 +343,7 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             [&](const act::OpenManagerFiles&) { run_command(app, command::OpenPromptEditor{}); },
             [&](const act::OpenRecent& o) { run_command(app, command::OpenFolder{o.path}); },
             [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
+            [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },
             // Raised only by views that come later (the Manager, the
             // environment, the API key, the set-up questions, Zen mode and the
             // hooks); nothing to do here yet.
