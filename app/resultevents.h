@@ -16,6 +16,7 @@
 #include "space/pg/results.h"
 #include "space/scan/result.h"
 #include "space/services/results.h"
+#include "space/tasks/issues.h"
 
 namespace app {
 
@@ -60,6 +61,10 @@ struct ProjectScanDone {
 struct DependencyListDone {
     std::string project;
     std::optional<deps::DependencyList> list;
+};
+struct IssuesDone {
+    std::string project;
+    tasks::IssuesState state;
 };
 struct LicenceScanDone {
     std::string project;
