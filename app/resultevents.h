@@ -16,6 +16,7 @@
 #include "space/pg/results.h"
 #include "space/scan/result.h"
 #include "space/services/results.h"
+#include "space/tasks/board.h"
 #include "space/tasks/issues.h"
 
 namespace app {
@@ -61,6 +62,10 @@ struct ProjectScanDone {
 struct DependencyListDone {
     std::string project;
     std::optional<deps::DependencyList> list;
+};
+struct CodeMapDone {
+    std::string project;
+    tasks::CodeMapScan scan;
 };
 struct IssuesDone {
     std::string project;

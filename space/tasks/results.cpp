@@ -13,4 +13,9 @@ std::optional<core::Toast> issues_done(CardModel& cards, IssuesState state) {
     return toast;
 }
 
+std::string code_map_done(BoardState& board, const CodeMapScan& scan, std::int64_t now) {
+    build_board(board, scan, now);
+    return "Code map: " + std::to_string(scan.files.size()) + " files, " + std::to_string(scan.edges.size()) + " links";
+}
+
 }  // namespace tasks

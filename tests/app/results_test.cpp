@@ -156,3 +156,27 @@ TEST(ProjectResults, an_issues_read_ends_the_wait_and_says_a_failure_only_while_
     ASSERT_TRUE(std::holds_alternative<tasks::IssuesRead>(w.app.cards.issues));
     EXPECT_EQ(std::get<tasks::IssuesRead>(w.app.cards.issues).issues.at(0).title, "Crash on save");
 }
+
+TEST(ProjectResults, a_code_map_lays_the_board_out_and_logs_its_size) {
+    TempDir dir;
+    Window w(dir.text());
+    tasks::CodeMapScan scan;
+    scan.files = {{"App", "src/App.tsx", 40, 0, 1}, {"api", "src/api.ts", 12, 0, 10}};
+    scan.edges = {{0, 1}};
+
+    w.app.results.code_map_running = true;
+    EXPECT_TRUE(w.send(app::CodeMapDone{"/elsewhere", scan}).empty());
+    EXPECT_TRUE(w.app.results.code_map_running);  // another project's map changes nothing
+    EXPECT_TRUE(w.app.results.board.cards.empty());
+    EXPECT_FALSE(w.app.feature_map_save);
+
+    EXPECT_TRUE(w.send(app::CodeMapDone{w.folder, scan}).empty());
+    EXPECT_FALSE(w.app.results.code_map_running);
+    ASSERT_TRUE(w.app.results.board.scanned);
+    EXPECT_GT(*w.app.results.board.scanned, 0);
+    EXPECT_EQ(w.app.results.board.imports.size(), 1u);
+    ASSERT_FALSE(w.app.results.log.empty());
+    EXPECT_EQ(w.app.results.log.back(), "Code map: 2 files, 1 links");
+    ASSERT_TRUE(w.app.feature_map_save);
+    EXPECT_LE(*w.app.feature_map_save, std::chrono::steady_clock::now());
+}
