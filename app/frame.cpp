@@ -19,6 +19,7 @@
 #include "app/notchview.h"
 #include "app/pane.h"
 #include "app/pickers.h"
+#include "app/popupframe.h"
 #include "app/quit.h"
 #include "app/record.h"
 #include "app/route.h"
@@ -421,6 +422,7 @@ void paint_and_present(App& app) {
     paint_frame(app, region);
     const Rect shown = region.value_or(Rect{0, 0, app.frame_width, app.frame_height});
     composite_ui_layer(app, shown);
+    paint_popup_over_frame(app, shown);
     place_input_method(app);
     if (!app.frame.empty() && shown.w > 0 && shown.h > 0 &&
         !present_frame(app.presenter, app.main_window, app.frame, app.frame_width, app.frame_height, shown)) {
@@ -653,7 +655,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
         app.modifiers = {mods->shift, mods->control, mods->alt};
     if (const auto* input = std::get_if<plat::ev::Input>(&event))
-        if (!task_page_key(app, input->value) && !ui_layer_key(app, input->value)) route_key(app, input->value);
+        if (!popup_key(app, input->value) && !task_page_key(app, input->value) && !ui_layer_key(app, input->value))
+            route_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
         app.composition = preedit->text;
         app.needs_frame = true;
@@ -664,12 +667,15 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         const bool pane_drag = app.selecting || app.scroll_drag || app.pending_press;
         app.pointer_x = moved->x;
         app.pointer_y = moved->y;
-        if (pane_drag || !ui_layer_pointer_move(app, moved->x, moved->y)) route_pointer_move(app, moved->x, moved->y);
+        if (pane_drag || (!popup_pointer_move(app, moved->x, moved->y) && !ui_layer_pointer_move(app, moved->x, moved->y)))
+            route_pointer_move(app, moved->x, moved->y);
     }
     if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
-        if (!ui_layer_button(app, button->button, button->released)) route_button(app, button->button, button->released);
+        if (!popup_button(app, button->button, button->released) && !ui_layer_button(app, button->button, button->released))
+            route_button(app, button->button, button->released);
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event))
-        if (!ui_layer_wheel(app, wheel->horizontal, wheel->vertical)) route_wheel(app, wheel->vertical);
+        if (!popup_wheel(app, wheel->vertical) && !ui_layer_wheel(app, wheel->horizontal, wheel->vertical))
+            route_wheel(app, wheel->vertical);
     dispatch_commands(app, app.project, app.views, app.commands);
     watch_features(app, std::chrono::steady_clock::now());
     take_project_toasts(app);

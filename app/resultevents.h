@@ -16,6 +16,8 @@
 #include "space/pg/results.h"
 #include "space/scan/result.h"
 #include "space/services/results.h"
+#include "space/tasks/board.h"
+#include "space/tasks/issues.h"
 
 namespace app {
 
@@ -60,6 +62,14 @@ struct ProjectScanDone {
 struct DependencyListDone {
     std::string project;
     std::optional<deps::DependencyList> list;
+};
+struct CodeMapDone {
+    std::string project;
+    tasks::CodeMapScan scan;
+};
+struct IssuesDone {
+    std::string project;
+    tasks::IssuesState state;
 };
 struct LicenceScanDone {
     std::string project;

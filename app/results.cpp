@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "core/workspace.h"
 #include "space/scan/cache.h"
+#include "space/tasks/results.h"
 
 namespace app {
 
@@ -77,7 +78,8 @@ bool apply_result_event(App& app, AppEvent& event) {
                           std::is_same_v<E, ChecksDone> || std::is_same_v<E, DependencyCheckDone> ||
                           std::is_same_v<E, DependencyUpdateDone> || std::is_same_v<E, PostgresJobDone> ||
                           std::is_same_v<E, DbEditorJobDone> || std::is_same_v<E, ProjectScanDone> ||
-                          std::is_same_v<E, DependencyListDone> || std::is_same_v<E, LicenceScanDone>) {
+                          std::is_same_v<E, DependencyListDone> || std::is_same_v<E, LicenceScanDone> ||
+                          std::is_same_v<E, IssuesDone> || std::is_same_v<E, CodeMapDone>) {
                 if (!same_project(app, e.project)) return;
                 ProjectResults& r = app.results;
                 if constexpr (std::is_same_v<E, git::GitDone>) apply_git(app, e);
@@ -98,6 +100,16 @@ bool apply_result_event(App& app, AppEvent& event) {
                 if constexpr (std::is_same_v<E, ProjectScanDone>) apply_scan_done(app, e);
                 if constexpr (std::is_same_v<E, DependencyListDone>) deps::replace_dependency_list(r.dependencies, std::move(e.list));
                 if constexpr (std::is_same_v<E, LicenceScanDone>) deps::apply_licence_report(r.dependencies, std::move(e.report));
+                if constexpr (std::is_same_v<E, CodeMapDone>) {
+                    r.code_map_running = false;
+                    r.log.push_back(tasks::code_map_done(r.board, e.scan, static_cast<std::int64_t>(core::unix_now())));
+                    // Saved at once: the deadline is now.
+                    app.feature_map_save = std::chrono::steady_clock::now();
+                }
+                if constexpr (std::is_same_v<E, IssuesDone>) {
+                    show(app, tasks::issues_done(app.cards, std::move(e.state)));
+                    app.overlay.dirty = true;
+                }
                 app.needs_frame = true;
             } else {
                 handled = false;

@@ -10,6 +10,7 @@
 
 #include "app/wake.h"
 #include "space/scan/state.h"
+#include "space/tasks/board.h"
 
 namespace app {
 
@@ -30,6 +31,10 @@ struct ProjectResults {
     // A bench request or checks run waiting for this service to answer.
     std::optional<std::pair<std::uint64_t, services::BenchWait>> bench_waiting;
     std::optional<std::string> postgres_progress;
+    // The project map's board, laid out from the last code map scan, and
+    // whether a scan runs.
+    tasks::BoardState board;
+    bool code_map_running = false;
     std::vector<std::string> log;  // lines for the project's activity log
 };
 

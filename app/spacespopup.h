@@ -20,6 +20,13 @@ struct App;
 
 inline constexpr std::size_t popup_rows_per_page = 8;
 
+enum class PopupHitKind : std::uint8_t { Row = 23, Search = 24, Box = 25 };
+struct PopupHit {
+    PopupHitKind kind = PopupHitKind::Box;
+    Rect rect;
+    std::size_t row = 0;  // for a row: its index in the filtered list
+};
+
 struct SavedSpacesPopup {
     std::optional<Rect> anchor;  // none: not painted, though still open
     std::string query;
@@ -28,6 +35,8 @@ struct SavedSpacesPopup {
     std::size_t scroll = 0;  // the first row shown
     std::optional<std::size_t> hovered;
     float shown = 0;  // the opening animation's value, advanced by the frame
+    // What the last painted frame left for clicks and hover, front first.
+    std::vector<PopupHit> hits;
 };
 
 // The saved spaces whose names hold the query (both in lower case), as
@@ -46,13 +55,6 @@ struct PopupGeometry {
 };
 PopupGeometry popup_geometry(const SavedSpacesPopup& popup, const Rect& anchor, std::size_t matches,
                              std::int32_t width, std::int32_t height, float scale);
-
-enum class PopupHitKind : std::uint8_t { Row = 23, Search = 24, Box = 25 };
-struct PopupHit {
-    PopupHitKind kind = PopupHitKind::Box;
-    Rect rect;
-    std::size_t row = 0;  // for a row: its index in the filtered list
-};
 
 struct PopupColours {
     std::uint32_t text = 0xFFFFFF;

@@ -1,5 +1,6 @@
 #include "app/startpage.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "plat/dialogs.h"
 #include "plat/open.h"
 #include "plat/paths.h"
+#include "space/views/clone.h"
 
 namespace app {
 
@@ -32,6 +34,37 @@ std::optional<BrowseTarget> target_of(DialogPurpose purpose) {
     case DialogPurpose::SshKey: return BrowseTarget::SshKey;
     default: return std::nullopt;
     }
+}
+
+// The start page's status line shows the running clone: its address, git's
+// last progress report and its share done; a failure is said under the
+// page's actions until the next clone starts.
+void show_clone_running(App& app, const git::CloneRequest& request) {
+    views::StartPageState& page = app.overlay.space.start;
+    views::CloneRecord record;
+    record.url = request.address;
+    record.target = request.target;
+    record.running = true;
+    record.last_line = "Starting";
+    page.clone = std::move(record);
+    page.refused.reset();
+    app.overlay.dirty = true;
+}
+
+void show_clone_progress(App& app, const git::CloneProgress& progress) {
+    views::StartPageState& page = app.overlay.space.start;
+    if (!page.clone) return;
+    page.clone->last_line = progress.phase;
+    page.clone->percent = std::min<std::uint8_t>(progress.percent, 100);
+    page.clone->percent_known = true;
+    app.overlay.dirty = true;
+}
+
+void show_clone_ended(App& app, std::optional<std::string> failure) {
+    views::StartPageState& page = app.overlay.space.start;
+    page.clone.reset();
+    if (failure) page.refused = "The clone failed: " + *failure;
+    app.overlay.dirty = true;
 }
 
 // The dialog blocks its own thread; its answer, a cancel included, is the
@@ -80,7 +113,7 @@ void start_clone(App& app, const CloneFormRequest& form) {
     if (app.start.clone_cancel) app.start.clone_cancel->store(true);
     app.start.clone_cancel.reset();
     const std::uint64_t job = ++app.start.clone_job;
-    auto started = start_clone_job(std::move(request), job, app.wake);
+    auto started = start_clone_job(request, job, app.wake);
     if (!started) {
         app.start.clone_progress.reset();
         app.project.toasts.push_back({"Couldn't start the clone", started.error(), 4});
@@ -89,18 +122,25 @@ void start_clone(App& app, const CloneFormRequest& form) {
     app.start.clone_cancel = *started;
     app.start.clone_progress = git::CloneProgress{"Starting", 0};
     app.start.clone_result.reset();
+    show_clone_running(app, request);
 }
 
 void clone_finished(App& app, git::CloneResult result) {
     app.start.clone_cancel.reset();
     app.start.clone_progress.reset();
+    std::optional<std::string> failure;
     if (auto* cloned = std::get_if<git::Cloned>(&result)) {
         open_project_folder(app, app.project, cloned->target);
     } else if (std::holds_alternative<git::GitMissing>(result)) {
-        app.project.toasts.push_back({"The clone failed", "git isn't on PATH. Install Git for Windows, then try again.", 4});
+        failure = "git isn't on PATH. Install Git for Windows, then try again.";
     } else if (auto* failed = std::get_if<git::CloneFailed>(&result)) {
-        app.project.toasts.push_back({"The clone failed", failed->message, 4});
+        failure = failed->message.empty() ? std::string(views::no_message_text) : failed->message;
+    } else if (std::holds_alternative<git::SignInNeeded>(result)) {
+        failure = "The host asks for a sign-in.";
     }
+    if (failure && !std::holds_alternative<git::SignInNeeded>(result))
+        app.project.toasts.push_back({"The clone failed", *failure, 4});
+    show_clone_ended(app, failure);
     // A sign-in request and a cancel are the form's to show.
     app.start.clone_result = std::move(result);
 }
@@ -139,8 +179,10 @@ bool apply_start_event(App& app, AppEvent& event) {
         if (report->job != app.start.clone_job) return true;  // a clone that a newer one replaced
         if (report->result)
             clone_finished(app, std::move(*report->result));
-        else if (report->progress)
+        else if (report->progress) {
             app.start.clone_progress = report->progress;
+            show_clone_progress(app, *report->progress);
+        }
         app.needs_frame = true;
         return true;
     }

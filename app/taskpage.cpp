@@ -210,6 +210,18 @@ tasks::PageHost page_host(App& app) {
     return host;
 }
 
+namespace {
+
+// A finished issues read comes back as an App event naming the project it
+// was read for.
+std::function<void(tasks::IssuesState)> issues_poster(const App& app) {
+    return [wake = app.wake, project = app.work.project.value_or(std::string())](tasks::IssuesState state) {
+        wake_app(wake, IssuesDone{project, std::move(state)});
+    };
+}
+
+}  // namespace
+
 void apply_page_actions(App& app) {
     if (app.page_actions.empty() && app.cards.pending.empty()) return;
     tasks::PageActions actions = std::exchange(app.page_actions, {});
@@ -217,6 +229,7 @@ void apply_page_actions(App& app) {
     for (tasks::PageAction& action : actions) tasks::page_action_handler(app.work, app.page, host, std::move(action));
     tasks::CardHost card_host;
     card_host.open_task = [&app](std::uint32_t task) { tasks::open_sheet(app.task_sheet, task); };
+    card_host.post_issues = issues_poster(app);
     tasks::run_card_actions(app.work, app.page, app.cards, host, card_host);
     app.overlay.dirty = true;
     app.needs_frame = true;

@@ -246,6 +246,9 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                 else run_command(app, command::ShowSpace{s.id});
             },
             [&](const act::SaveSpaceTab& s) { save_space_tab(app, s.id); },
+            [&](const act::LoadSpace& l) {
+                run_command(app, command::OpenSavedSpacesPopup{{l.rect.x, l.rect.y, l.rect.w, l.rect.h}, {}});
+            },
             [&](const act::CloseSpace& s) {
                 if (s.id == project_tab) run_command(app, command::CloseProject{});
                 else run_command(app, command::CloseSpace{s.id});
@@ -340,9 +343,10 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             [&](const act::OpenManagerFiles&) { run_command(app, command::OpenPromptEditor{}); },
             [&](const act::OpenRecent& o) { run_command(app, command::OpenFolder{o.path}); },
             [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
+            [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },
             // Raised only by views that come later (the Manager, the
             // environment, the API key, the set-up questions, Zen mode and the
-            // hooks, the saved spaces list); nothing to do here yet.
+            // hooks); nothing to do here yet.
             [&](const auto&) {},
         },
         a);

@@ -114,7 +114,8 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               AgentLineArrived, WorkReported, ProjectGitRead, ProjectRefresh, CloneReport,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
-                              DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked>;
+                              DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
+                              CodeMapDone>;
 
 struct ChannelCore;
 

@@ -72,9 +72,11 @@ struct OpenManagerFiles {};
 struct ToggleLog {};
 struct OpenRoles {};
 struct WriteIndexTask {};
-// The start page's requests: open a recent workspace, drop one from the list.
+// The start page's requests: open a recent workspace, drop one from the list,
+// stop the running clone.
 struct OpenRecent { std::string path; };
 struct RemoveRecent { std::string path; };
+struct CancelClone {};
 }  // namespace act
 
 using OverlayAction =
@@ -89,7 +91,7 @@ using OverlayAction =
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
-                 act::OpenRecent, act::RemoveRecent>;
+                 act::OpenRecent, act::RemoveRecent, act::CancelClone>;
 
 // The folder search's target when the chosen folder opens a new space
 // rather than moving a terminal.

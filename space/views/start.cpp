@@ -309,6 +309,7 @@ std::optional<OverlayAction> start_action(const StartEvent& event) {
     if (std::holds_alternative<start_event::OpenLayout>(event)) return act::OpenLayout{};
     if (const auto* open = std::get_if<start_event::OpenRecent>(&event)) return act::OpenRecent{open->path};
     if (const auto* remove = std::get_if<start_event::RemoveRecent>(&event)) return act::RemoveRecent{remove->path};
+    if (std::holds_alternative<start_event::CancelClone>(event)) return act::CancelClone{};
     return std::nullopt;
 }
 
@@ -358,6 +359,12 @@ void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& st
         progress.bar_width = 120;
         progress.indeterminate = !status->known;
         quorl::status_progress(ctx, status->fraction, progress);
+        if (state.clone && state.clone->running) {
+            quorl::status_spacer(ctx);
+            quorl::StatusItemOptions cancel;
+            cancel.tooltip = "Stop the clone and remove what it wrote";
+            if (quorl::status_item(ctx, "Cancel", cancel)) events.push_back(start_event::CancelClone{});
+        }
         quorl::pop_id(ctx);
         quorl::end_container(ctx);
     }

@@ -28,10 +28,11 @@ struct RemoveRecent { std::string path; };       // 3
 struct NewProject {};                            // 5
 struct Clone {};                                 // 6
 struct StartSetup { SetupRun run; };             // 11
+struct CancelClone {};                           // 9
 }  // namespace start_event
 using StartEvent = std::variant<start_event::Load, start_event::OpenLayout, start_event::OpenRecent,
                                 start_event::RemoveRecent, start_event::NewProject, start_event::Clone,
-                                start_event::StartSetup>;
+                                start_event::StartSetup, start_event::CancelClone>;
 
 inline constexpr std::size_t shown_recent = 6;
 inline constexpr std::string_view setup_running_text = "A project is already being set up";

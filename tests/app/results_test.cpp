@@ -118,3 +118,65 @@ TEST(ProjectResults, a_licence_report_before_any_list_is_dropped) {
     w.send(app::DependencyListDone{"/elsewhere", deps::DependencyList{}});
     EXPECT_EQ(w.app.results.dependencies->packages.size(), 1u);
 }
+
+TEST(ProjectResults, an_issues_read_ends_the_wait_and_says_a_failure_only_while_waiting) {
+    TempDir dir;
+    Window w(dir.text());
+    using State = tasks::IssuesState;
+    struct Case {
+        std::string name;
+        std::string project;
+        State before;
+        State result;
+        Toasts toasts;
+        std::size_t stored;  // the state's index afterwards
+    };
+    tasks::Issue issue;
+    issue.number = 4;
+    issue.title = "Crash on save";
+    const State listed = tasks::IssuesRead{{issue}};
+    const std::vector<Case> cases = {
+        {"another project's read", "/elsewhere", tasks::IssuesReading{}, tasks::IssuesRead{}, {}, 1},
+        {"a list", w.folder, tasks::IssuesReading{}, listed, {}, 6},
+        {"a failure while waiting", w.folder, tasks::IssuesReading{}, tasks::IssuesFailed{"HTTP 502"},
+         {{"GitHub's issues could not be read", "HTTP 502", 4}}, 5},
+        {"a failure after a list", w.folder, listed, tasks::IssuesFailed{"HTTP 502"}, {}, 5},
+        {"gh is missing", w.folder, tasks::IssuesReading{}, tasks::GhMissing{}, {}, 2},
+        {"not signed in", w.folder, tasks::IssuesReading{}, tasks::NotSignedIn{}, {}, 4},
+    };
+    for (const Case& c : cases) {
+        w.app.cards.issues = c.before;
+        w.app.cards.issues_reading = true;
+        EXPECT_EQ(w.send(app::IssuesDone{c.project, c.result}), c.toasts) << c.name;
+        EXPECT_EQ(w.app.cards.issues.index(), c.stored) << c.name;
+        EXPECT_EQ(w.app.cards.issues_reading, c.project != w.folder) << c.name;
+    }
+    // The list itself is what the view shows.
+    EXPECT_TRUE(w.send(app::IssuesDone{w.folder, listed}).empty());
+    ASSERT_TRUE(std::holds_alternative<tasks::IssuesRead>(w.app.cards.issues));
+    EXPECT_EQ(std::get<tasks::IssuesRead>(w.app.cards.issues).issues.at(0).title, "Crash on save");
+}
+
+TEST(ProjectResults, a_code_map_lays_the_board_out_and_logs_its_size) {
+    TempDir dir;
+    Window w(dir.text());
+    tasks::CodeMapScan scan;
+    scan.files = {{"App", "src/App.tsx", 40, 0, 1}, {"api", "src/api.ts", 12, 0, 10}};
+    scan.edges = {{0, 1}};
+
+    w.app.results.code_map_running = true;
+    EXPECT_TRUE(w.send(app::CodeMapDone{"/elsewhere", scan}).empty());
+    EXPECT_TRUE(w.app.results.code_map_running);  // another project's map changes nothing
+    EXPECT_TRUE(w.app.results.board.cards.empty());
+    EXPECT_FALSE(w.app.feature_map_save);
+
+    EXPECT_TRUE(w.send(app::CodeMapDone{w.folder, scan}).empty());
+    EXPECT_FALSE(w.app.results.code_map_running);
+    ASSERT_TRUE(w.app.results.board.scanned);
+    EXPECT_GT(*w.app.results.board.scanned, 0);
+    EXPECT_EQ(w.app.results.board.imports.size(), 1u);
+    ASSERT_FALSE(w.app.results.log.empty());
+    EXPECT_EQ(w.app.results.log.back(), "Code map: 2 files, 1 links");
+    ASSERT_TRUE(w.app.feature_map_save);
+    EXPECT_LE(*w.app.feature_map_save, std::chrono::steady_clock::now());
+}

@@ -8,6 +8,8 @@
 #include "../../space/git/linux/repo_fixture.h"
 #include "app/app.h"
 #include "app/paneedit.h"
+#include "app/viewframe.h"
+#include "space/views/start.h"
 
 namespace {
 
@@ -48,7 +50,13 @@ TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
     Window w(box.path("settings"));
     app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
     ASSERT_TRUE(w.app.start.clone_cancel);
+    // The start page's status line says what runs until it has ended.
+    auto status = views::start_status(w.app.overlay.space.start);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->label, std::string("Cloning ") + std::string(kAddress) + ": Starting");
     ASSERT_TRUE(w.drain_until([&] { return w.app.project.open.has_value(); }));
+    EXPECT_FALSE(views::start_status(w.app.overlay.space.start));
+    EXPECT_FALSE(w.app.overlay.space.start.refused);
     EXPECT_EQ(w.app.project.open->folder, box.path("copy"));
     EXPECT_EQ(box.read("copy/a.txt"), "one\n");
     EXPECT_FALSE(w.app.start.clone_cancel);
@@ -70,10 +78,49 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     ASSERT_TRUE(w.app.start.clone_cancel);
     EXPECT_FALSE(w.app.start.clone_cancel->load());
     EXPECT_TRUE(w.drain_until([&] { return w.app.start.clone_progress && w.app.start.clone_progress->percent == 10; }));
-    app::handle_start_action(w.app, app::CancelCloneRequest{});
+    auto status = views::start_status(w.app.overlay.space.start);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->label, std::string("Cloning ") + std::string(kAddress) + ": Receiving objects");
+    EXPECT_TRUE(status->known);
+    EXPECT_FLOAT_EQ(status->fraction, 0.1f);
+    // The status line's Cancel stops it.
+    app::apply_overlay_action(w.app, views::act::CancelClone{});
     ASSERT_TRUE(w.drain_until([&] { return w.app.start.clone_result.has_value(); }));
     EXPECT_TRUE(std::holds_alternative<git::CloneCancelled>(*w.app.start.clone_result));
     EXPECT_TRUE(w.app.project.toasts.empty());
     EXPECT_FALSE(box.exists("one"));
     EXPECT_FALSE(box.exists("two"));
+    EXPECT_FALSE(views::start_status(w.app.overlay.space.start));
+    EXPECT_FALSE(w.app.overlay.space.start.refused);  // a cancel is no failure
+}
+
+TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
+    GitSandbox box;
+    box.make_project();
+    box.make_origin();
+    const std::string config = box.read("gitconfig");
+    const auto lead_to = [&](const std::string& folder) {
+        box.write("gitconfig", config + "[url \"" + box.path(folder) + "\"]\n\tinsteadOf = " + std::string(kAddress) + "\n");
+    };
+    // The address leads to a folder that holds no repository.
+    lead_to("nothing-here.git");
+    Window w(box.path("settings"));
+    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
+    ASSERT_TRUE(w.drain_until([&] { return w.app.start.clone_result.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(*w.app.start.clone_result));
+    const std::string message = std::get<git::CloneFailed>(*w.app.start.clone_result).message;
+    EXPECT_FALSE(message.empty());
+    EXPECT_FALSE(views::start_status(w.app.overlay.space.start));
+    ASSERT_TRUE(w.app.overlay.space.start.refused);
+    EXPECT_EQ(*w.app.overlay.space.start.refused, "The clone failed: " + message);
+    ASSERT_EQ(w.app.project.toasts.size(), 1u);
+    EXPECT_EQ(w.app.project.toasts[0].title, "The clone failed");
+    EXPECT_FALSE(w.app.project.open);
+    EXPECT_FALSE(box.exists("copy"));
+
+    // The next clone starts with the page's message gone.
+    lead_to("origin.git");
+    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
+    EXPECT_FALSE(w.app.overlay.space.start.refused);
+    ASSERT_TRUE(w.drain_until([&] { return w.app.project.open.has_value(); }));
 }

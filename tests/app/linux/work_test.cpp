@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "../../space/git/linux/repo_fixture.h"
 #include "app/app.h"
 #include "app/project.h"
+#include "app/results.h"
+#include "app/taskpage.h"
 #include "core/file.h"
 #include "core/path.h"
 
@@ -74,6 +77,37 @@ TEST(AppWork, OpeningAProjectReadsItsBacklogAndItsRepository) {
         EXPECT_TRUE(window.app.work.store.tasks.empty());
     }
     fs::remove_all(root);
+}
+
+TEST(AppWork, AReadOfTheIssuesComesBackToTheTaskPage) {
+    GitSandbox box;
+    box.make_project();
+    // A stand-in gh: the read needs an account on a real one.
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* name : {"GH_TOKEN", "GITHUB_TOKEN", "GH_ENTERPRISE_TOKEN", "GITHUB_ENTERPRISE_TOKEN", "GH_HOST"}) {
+        saved.emplace_back(name, plat::env(name));
+        plat::set_env(name, std::nullopt);
+    }
+    box.write("bin/gh", "#!/bin/sh\necho '[{\"number\":7,\"title\":\"Crash on save\",\"author\":{\"login\":\"ann\"},"
+                        "\"updatedAt\":\"2024-03-15T12:00:00Z\",\"url\":\"https://example.test/7\",\"labels\":[]}]'\n");
+    fs::permissions(box.path("bin/gh"), fs::perms::owner_all);
+    {
+        Window window(box.path("settings"));
+        app::open_project_folder(window.app, window.app.project, box.project());
+        window.app.cards.pending.push_back(tasks::act::ReadIssues{});
+        app::apply_page_actions(window.app);
+        EXPECT_TRUE(window.app.cards.issues_reading);
+        const auto read = [&] { return std::holds_alternative<tasks::IssuesRead>(window.app.cards.issues); };
+        for (int i = 0; i < 500 && !read(); ++i) {
+            while (auto event = window.channel.events.try_receive())
+                if (!app::apply_result_event(window.app, *event)) app::apply_work_event(window.app, window.app.project, *event);
+            if (!read()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(read());
+        EXPECT_FALSE(window.app.cards.issues_reading);
+        EXPECT_EQ(std::get<tasks::IssuesRead>(window.app.cards.issues).issues.at(0).title, "Crash on save");
+    }
+    for (const auto& [name, value] : saved) plat::set_env(name, value);
 }
 
 }  // namespace

@@ -134,5 +134,27 @@ TEST(StartPage, a_gone_folder_shows_not_found_and_the_other_opens) {
     EXPECT_EQ(removed->path, "/home/me/site0");
 }
 
+TEST(StartPage, a_running_clone_shows_its_progress_and_cancel_stops_it) {
+    StartScreen s(recent(1));
+    CloneRecord clone;
+    clone.url = "https://example.test/team/app.git";
+    clone.running = true;
+    clone.percent_known = true;
+    clone.percent = 40;
+    clone.last_line = "Receiving objects";
+    s.overlay.space.start.clone = clone;
+    s.settle();
+    EXPECT_TRUE(s.shows("Cloning https://example.test/team/app.git: Receiving objects"));
+    const auto cancel = s.where("Cancel");
+    ASSERT_TRUE(cancel);
+    s.click(cancel->first, cancel->second);
+    EXPECT_TRUE(take_action<act::CancelClone>(s));
+    // Once it has ended the line and its Cancel are gone.
+    s.overlay.space.start.clone.reset();
+    s.overlay.dirty = true;
+    s.settle();
+    EXPECT_FALSE(s.shows("Cancel"));
+}
+
 }  // namespace
 }  // namespace views

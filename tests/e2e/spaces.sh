@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The saved-spaces popup under a virtual X server: with ten spaces in
+# spaces.toml, "Load space…" in a space tab's menu opens the popup under the
+# tab with "Search spaces" and its first eight matches; typing narrows it, a
+# click on a match opens that space (its tab appears, its terminal runs in
+# its folder), a query that matches nothing says "No saved spaces", and
+# Escape closes it.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: spaces.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "spaces.sh: $program is missing" >&2; exit 1; }
+
+name=spaces.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 232 300 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime"
+mkdir -p "$work/settings" "$work/demo" "$work/zulu" "$work/home"
+printf 'close = "quit"\n' >"$work/settings/config.toml"
+printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
+  >"$work/settings/recent.json"
+names=(alpha bravo charlie delta echo foxtrot golf hotel india juliet)
+: >"$work/settings/spaces.toml"
+for n in "${names[@]}"; do
+  mkdir -p "$work/saved/$n"
+  printf '[[space]]\nname = "%s"\ndir = "%s"\ndirs = ["%s"]\n\n' "$n" "$work/saved/$n" "$work/saved/$n" \
+    >>"$work/settings/spaces.toml"
+done
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
+export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_POPUP_DUMP="$work/popup.txt"
+
+shows() { grep -q -- " $1\$" "$work/views.txt" 2>/dev/null; }
+hidden() { ! shows "$1"; }
+where() { grep -m 1 -- " $1\$" "$work/views.txt" | cut -d ' ' -f 1,2; }
+popup_shows() { grep -q -- " $1\$" "$work/popup.txt" 2>/dev/null; }
+popup_rows() { wc -l <"$work/popup.txt" 2>/dev/null; }
+popup_closed() { [[ ! -s "$work/popup.txt" ]]; }
+popup_at() { grep -m 1 -- " $1\$" "$work/popup.txt" | cut -d ' ' -f 1,2; }
+click_at() {  # window x, y
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + $1)) $((Y + $2))
+  sleep 0.2
+  xdotool click 1
+}
+shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"; }
+# Distinct colours in a part of the last screenshot (window x, y, w, h).
+colours_in() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  convert "$work/$1.png" -crop "${4}x${5}+$((X + $2))+$((Y + $3))" -format %k info:
+}
+
+cd "$work/home" || fail "no folder to start in"
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$window" ]] || fail "the main window did not appear"
+xdotool windowsize --sync "$window" 1000 640
+xdotool windowmove --sync "$window" 0 0
+xdotool windowfocus --sync "$window" 2>/dev/null
+wait_for shows demo || fail "the title bar does not show the project's tab: $(cat "$work/views.txt" 2>/dev/null)"
+
+# A space of its own first: its tab carries the menu with "Load space…".
+plus=$(where "$(printf '\xee\x84\xbd')")
+[[ -n "$plus" ]] || fail "no + button in the title bar"
+click_at $plus
+wait_for shows 'Open here' || fail "+ did not open the folder search"
+xdotool type --delay 40 zul
+sleep 0.5
+xdotool key Return
+wait_for hidden 'Open here' || fail "Enter did not close the folder search"
+wait_for shows zulu || fail "the space's tab did not appear"
+sleep 0.5
+
+chevron=$(where "$(printf '\xee\x81\xad')")
+[[ -n "$chevron" ]] || fail "the space tab has no menu button: $(cat "$work/views.txt")"
+click_at $chevron
+wait_for shows 'Load space…' || fail "the space menu did not open"
+click_at $(where 'Load space…')
+wait_for popup_shows 'Search spaces' || fail "Load space… did not open the saved-spaces popup"
+wait_for hidden 'Load space…' || fail "the space menu stayed open"
+# The search row and a page of eight of the ten, sorted by name.
+(( $(popup_rows) == 9 )) || fail "the popup shows $(popup_rows) lines instead of 9: $(cat "$work/popup.txt")"
+popup_shows alpha || fail "the popup does not list alpha: $(cat "$work/popup.txt")"
+popup_shows india && fail "the popup lists past its page: $(cat "$work/popup.txt")"
+sleep 0.3
+shot open
+read -r px py < <(popup_at alpha)
+(( $(colours_in open $((px - 100)) $((py - 60)) 200 120) >= 3 )) || fail "the popup is not painted where it says"
+
+# Typing narrows the list; a click on the match opens that space.
+xdotool type --delay 60 ECH
+wait_for popup_shows echo || fail "the popup lost echo: $(cat "$work/popup.txt")"
+wait_for 5 bash -c "(( \$(wc -l <'$work/popup.txt') == 2 ))" || fail "typing did not narrow the popup: $(cat "$work/popup.txt")"
+popup_shows ECH || fail "the search field does not show what was typed: $(cat "$work/popup.txt")"
+shot narrowed
+click_at $(popup_at echo)
+wait_for popup_closed || fail "the popup stayed open after a choice: $(cat "$work/popup.txt")"
+wait_for shows echo || fail "the chosen space's tab did not appear: $(cat "$work/views.txt")"
+shot chosen
+sleep 1
+xdotool type --delay 30 "pwd > $work/pwd.txt"
+xdotool key Return
+ran() { [[ "$(cat "$work/pwd.txt" 2>/dev/null)" == "$work/saved/echo" ]]; }
+wait_for ran || fail "the chosen space's terminal did not run in its folder: $(cat "$work/pwd.txt" 2>/dev/null)"
+
+# No match says so; Escape closes the popup.
+chevron=$(where "$(printf '\xee\x81\xad')")
+click_at $chevron
+wait_for shows 'Load space…' || fail "the space menu did not open again"
+click_at $(where 'Load space…')
+wait_for popup_shows 'Search spaces' || fail "the popup did not open again"
+xdotool type --delay 40 zzz
+wait_for popup_shows 'No saved spaces' || fail "a query without a match does not say so: $(cat "$work/popup.txt")"
+shot empty
+xdotool key Escape
+wait_for popup_closed || fail "Escape did not close the popup"
+
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+app_pid=""
+[[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
+echo "spaces.sh: the popup opens, narrows, opens a saved space and says when nothing matches"
