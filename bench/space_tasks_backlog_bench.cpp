@@ -73,6 +73,14 @@ void BM_Backlog_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Backlog_Load)->Unit(benchmark::kMillisecond);
 
+void BM_Backlog_Write(benchmark::State& state) {
+    Project project;
+    const tasks::TaskStore store = big_store();
+    for (auto _ : state)
+        if (!tasks::write_tasks(store, project.dir.string())) state.SkipWithError("the tasks were not written");
+}
+BENCHMARK(BM_Backlog_Write)->Unit(benchmark::kMillisecond);
+
 void BM_Backlog_Text(benchmark::State& state) {
     const tasks::TaskStore store = big_store();
     for (auto _ : state) benchmark::DoNotOptimize(tasks::tasks_to_text(store).size());
