@@ -173,11 +173,11 @@ tasks::PageHost page_host(App& app) {
         const std::string project = *app.work.project;
         agents::start_job_thread([wake, window, project] {
             FilesPicked picked{project, {}, std::nullopt};
-            auto chosen = plat::run_file_dialog(window, plat::OpenFile{"All files", "*.*"}, "Attach a file", project);
+            auto chosen = plat::run_files_dialog(window, plat::OpenFile{"All files", "*.*"}, "Attach files", project);
             if (!chosen)
                 picked.problem = chosen.error();
-            else if (*chosen)
-                picked.paths.push_back(**chosen);
+            else
+                picked.paths = std::move(*chosen);
             wake_app(wake, std::move(picked));
         });
     };
