@@ -61,6 +61,13 @@ tasks::SheetFacts sheet_facts(const App& app, float width, float height) {
     facts.busy = app.work.in_flight.contains(app.task_sheet.task);
     facts.git_busy = !app.work.in_flight.empty();
     facts.has_git = app.work.git.repository;
+    facts.now = core::unix_now();
+    facts.today = tasks::local_day(facts.now, plat::local_utc_offset(facts.now));
+    for (const tasks::TaskRun& run : app.work.runs)
+        if (run.task_id == app.task_sheet.task && run.session) {
+            facts.conversation = &run.session->conversation;
+            facts.agent_busy = run.session->conversation.busy;
+        }
     facts.page_width = width;
     facts.page_height = height;
     return facts;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "space/tasks/details.h"
 #include "space/tasks/plan.h"
 #include "space/tasks/rows.h"
+#include "space/tasks/station.h"
 #include "space/tasks/texts.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/controls.h"
@@ -247,9 +249,6 @@ bool draw_button(quorl::Ctx& ctx, const SheetButton& b) {
     return quorl::label_button(ctx, b.label, options);
 }
 
-void detail_line(quorl::Ctx& ctx, std::string_view text, std::uint8_t palette, float size = 13) {
-    quorl::text(ctx, text, 0, size, quorl::theme_marker(palette), true);
-}
 
 // The details in view mode: what the task is, where it stands and what it asks.
 // What the plan's header and cards asked for this frame.
@@ -263,39 +262,49 @@ void status_badge(const JobStatus& status, JobCardInputs& card) {
     card.status_tone = status.look == 2 ? 2 : status.look == 1 ? 1 : status.look == 4 ? 3 : 0;
 }
 
-void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, TaskSheetState& sheet, PlanAsks& plan) {
-    std::string facts_line = task_label(facts.store->prefix, task) + " \xC2\xB7 " +
-                             std::string(kind_display_name(task.kind)) + " \xC2\xB7 " +
-                             std::string(stage_word(task.stage));
-    if (std::optional<std::string> dates = date_range_text(task)) facts_line += " \xC2\xB7 " + *dates;
-    if (!task.branch.empty()) facts_line += " \xC2\xB7 " + task.branch;
-    detail_line(ctx, facts_line, 6);
-    if (!task.prompt.empty()) detail_line(ctx, task.prompt, 5, 14);
-    if (!task.planned && !task.subtasks.empty())
-        for (const Job& job : task.subtasks) detail_line(ctx, std::string(job.done ? "[x] " : "[ ] ") + job.title, 5);
-    if (task.planned) {
-        if (plan_header(ctx, task, sheet.fold)) plan.moved = true;
-        const std::optional<std::size_t> current = current_job(task);
-        for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
-            quorl::push_id(ctx, std::uint32_t(i));
-            const JobStatus status = job_status(task, i, false);
-            JobCardInputs card;
-            card.status_icon = status.icon;
-            if (status.look != 255) status_badge(status, card);
-            card.position = i;
-            card.last = i + 1 == task.subtasks.size();
-            card.current = current == i;
-            card.task = &task;
-            card.prefix = facts.store->prefix;
-            card.crew = facts.crew;
-            card.changeable = task.stage == TaskStage::Backlog && !task.subtasks[i].done;
-            const CardAnswer answer = job_card(ctx, card);
-            if (answer.open) sheet.open_job = i;
-            if (answer.give_to) plan.give = std::pair{i, *answer.give_to};
-            quorl::pop_id(ctx);
+void plan_cards(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, TaskSheetState& sheet, PlanAsks& plan) {
+    if (plan_header(ctx, task, sheet.fold)) plan.moved = true;
+    const std::optional<std::size_t> current = current_job(task);
+    for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
+        quorl::push_id(ctx, std::uint32_t(i));
+        const JobStatus status = job_status(task, i, false);
+        JobCardInputs card;
+        card.status_icon = status.icon;
+        if (status.look != 255) status_badge(status, card);
+        card.position = i;
+        card.last = i + 1 == task.subtasks.size();
+        card.current = current == i;
+        card.task = &task;
+        card.prefix = facts.store->prefix;
+        card.crew = facts.crew;
+        card.changeable = task.stage == TaskStage::Backlog && !task.subtasks[i].done;
+        if (current == i && facts.conversation && facts.conversation->busy) {
+            card.activity = activity_text(facts.conversation).value_or("Working");
+            card.running = task.stage == TaskStage::Working;
         }
+        const CardAnswer answer = job_card(ctx, card);
+        if (answer.open) sheet.open_job = i;
+        if (answer.give_to) plan.give = std::pair{i, *answer.give_to};
+        quorl::pop_id(ctx);
     }
-    if (!task.summary.empty()) detail_line(ctx, task.summary, 6);
+}
+
+// The details in view mode; answers whether the task was changed in place.
+bool details(quorl::Ctx& ctx, Task& task, const SheetFacts& facts, TaskSheetState& sheet, PlanAsks& plan,
+             PageActions& actions) {
+    DetailsInputs in;
+    in.task = &task;
+    in.prefix = facts.store->prefix;
+    in.crew = facts.crew;
+    in.has_git = facts.has_git;
+    in.agent_busy = facts.agent_busy;
+    in.conversation = facts.conversation;
+    in.now = facts.now;
+    in.today = facts.today;
+    const DetailsAnswer header = task_details_header(ctx, in, task);
+    const DetailsAnswer body = task_details_body(ctx, in, task, sheet.details, actions,
+                                                 [&] { plan_cards(ctx, task, facts, sheet, plan); });
+    return header.own_branch_changed || header.subtask_changed || body.own_branch_changed || body.subtask_changed;
 }
 
 // The subtasks of a task that is not planned: ticked, renamed, removed, added.
@@ -416,7 +425,7 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
             }
         } else {
             PlanAsks plan;
-            details(ctx, *task, facts, sheet, plan);
+            if (details(ctx, *task, facts, sheet, plan, actions)) ++store.revision;
             if (sheet.open_job || plan.moved) leave = true;
             if (plan.give && plan.give->first < task->subtasks.size()) {
                 task->subtasks[plan.give->first].agent = plan.give->second;
@@ -424,23 +433,12 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
             }
             std::string* fix = nullptr;
             if (task->stage == TaskStage::Review) {
-                quorl::TextFieldOptions field;
-                field.max_length = kPromptLimit;
-                field.area_height = 64;
                 if (task->rewound) {
                     fix = &sheet.fix_texts[task->id];
-                    field.placeholder = "What to fix";
-                    quorl::text_area(ctx, "task-fix", *fix, field);
+                    fix_reason(ctx, *fix, facts.agent_busy);
                 } else {
-                    std::string& change = sheet.change_texts[task->id];
-                    field.placeholder = "Ask for a change";
-                    quorl::text_area(ctx, "task-change", change, field);
-                    quorl::ButtonOptions send;
-                    send.disabled = trim_text(change).empty() || facts.busy;
-                    if (quorl::label_button(ctx, "Ask for the change", send)) {
-                        actions.push_back(page::AskChanges{task->id, trim_text(change)});
-                        change.clear();
-                    }
+                    change_request(ctx, task->id, sheet.change_texts[task->id], facts.agent_busy || facts.busy,
+                                   actions);
                 }
             }
             quorl::Style row;

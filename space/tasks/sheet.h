@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "space/agents/crew.h"
+#include "space/tasks/details.h"
 #include "space/tasks/pageaction.h"
 #include "space/tasks/plan.h"
 #include "space/tasks/store.h"
@@ -28,6 +29,7 @@ struct TaskSheetState {
     bool focus_title = false;     // one-shot: the form's title field takes the keyboard
     std::optional<std::size_t> open_job;  // a job of the plan was clicked: its contract page opens
     StationFold fold;                     // where "Show under the task" unfolds a plan
+    DetailsState details;
     std::map<std::uint32_t, std::string> change_texts, fix_texts;
 };
 
@@ -43,6 +45,10 @@ struct SheetFacts {
     bool gh_ready = false;  // the GitHub command line is there and signed in
     bool git_busy = false;
     bool has_git = true;
+    bool agent_busy = false;  // the task's agent works on it now
+    const agents::Conversation* conversation = nullptr;  // the task's live run, if any
+    std::uint64_t now = 0;
+    std::int64_t today = 0;  // local days since 1970
     float page_width = 800, page_height = 600;  // logical
 };
 
