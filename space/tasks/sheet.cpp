@@ -9,6 +9,7 @@
 #include "space/tasks/rows.h"
 #include "space/tasks/station.h"
 #include "space/tasks/texts.h"
+#include "ui/widgets/calendar.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
@@ -221,6 +222,34 @@ StageRow stage_row(const Task& task, const SheetFacts& facts, std::string_view f
     return row;
 }
 
+quorl::DateRange task_date_range(const Task& task) {
+    quorl::DateRange range;
+    if (task.start.present()) {
+        range.start_year = task.start.year;
+        range.start_month = task.start.month;
+        range.start_day = task.start.day;
+    }
+    if (task.end.present()) {
+        range.end_year = task.end.year;
+        range.end_month = task.end.month;
+        range.end_day = task.end.day;
+    }
+    if (!task.start.present() && task.end.present()) {
+        // The picker has no end without a start: an end alone is its day.
+        range.start_year = task.end.year;
+        range.start_month = task.end.month;
+        range.start_day = task.end.day;
+        range.end_year = 0;
+    }
+    return range;
+}
+
+void set_task_dates(Task& task, const quorl::DateRange& range) {
+    task.start = range.start_year > 0 ? TaskDate{range.start_year, range.start_month, range.start_day} : TaskDate{};
+    task.end = range.start_year > 0 && range.end_year > 0 ? TaskDate{range.end_year, range.end_month, range.end_day}
+                                                          : TaskDate{};
+}
+
 void trim_for_save(Task& copy) {
     copy.title = trim_text(copy.title);
     copy.prompt = trim_text(copy.prompt);
@@ -337,9 +366,18 @@ void subtasks_editor(quorl::Ctx& ctx, Task& copy) {
     if (quorl::label_button(ctx, "Add subtask", add)) copy.subtasks.emplace_back();
 }
 
+void ai_fill_switch(quorl::Ctx& ctx, Task& copy) { quorl::toggle_switch(ctx, "AI fills in the context", copy.ai_fill); }
+
 // Answers whether Save was asked for with a title that is not blank.
-bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& focus_title, bool& cancel) {
+bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool has_git, float body_height,
+               bool& focus_title, bool& cancel) {
     bool save = false;
+    // The fields scroll; Cancel and Save stay below them.
+    quorl::ScrollOptions scroll;
+    scroll.height = quorl::fit();
+    scroll.max_height = body_height;
+    scroll.gap = 12;
+    quorl::scroll_area(ctx, quorl::id_from_label(ctx, "task-edit"), scroll);
     if (std::exchange(focus_title, false)) quorl::request_focus(ctx, quorl::id_from_label(ctx, "task-title"));
     quorl::TextFieldOptions title;
     title.label = "Title";
@@ -356,7 +394,14 @@ bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& focu
     prompt.area_height = 120;
     quorl::text_area(ctx, "task-prompt", copy.prompt, prompt);
 
+    if (copy.planned) ai_fill_switch(ctx, copy);
     if (!copy.planned) {
+        quorl::Style row;
+        row.direction = quorl::Direction::Row;
+        row.gap = 12;
+        row.width = quorl::fill();
+        row.align = quorl::Align::End;
+        quorl::open_node(ctx, row);
         std::vector<std::string_view> options = {"Nobody: the Manager plans it"};
         for (const agents::CrewMember& m : crew.members) options.push_back(m.name);
         std::int32_t chosen = std::int32_t(std::min<std::size_t>(copy.agent.value_or(0), options.size() - 1));
@@ -369,12 +414,52 @@ bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& focu
             else
                 copy.agent = std::uint32_t(chosen);
         }
+        quorl::Style column;
+        column.direction = quorl::Direction::Column;
+        quorl::open_node(ctx, column);
+        ai_fill_switch(ctx, copy);
+        quorl::end_container(ctx);
+        quorl::end_container(ctx);
+    }
+    if (copy.branch.empty()) {
+        const bool locked = !has_git || own_branch_locked(copy);
+        bool own = has_git && !copy.in_place;
+        quorl::ToggleOptions options;
+        options.disabled = locked;
+        options.description = own_branch_hint(copy, has_git, locked);
+        if (quorl::toggle_switch_with(ctx, "Own branch", own, options) && !locked) copy.in_place = !own;
+    }
+    {
+        quorl::Style row;
+        row.direction = quorl::Direction::Row;
+        row.gap = 8;
+        row.width = quorl::fill();
+        row.align = quorl::Align::End;
+        quorl::open_node(ctx, row);
+        quorl::DateRange range = task_date_range(copy);
+        quorl::DateRangePickerOptions picker;
+        picker.label = "Start and end";
+        picker.placeholder = "No dates";
+        if (quorl::date_range_picker(ctx, "task-dates", range, picker)) set_task_dates(copy, range);
+        if (copy.start.year > 0 || copy.end.year > 0) {
+            quorl::ButtonOptions clear;
+            clear.variant = quorl::kButtonGhost;
+            clear.tooltip = "No start or end date";
+            if (quorl::label_button(ctx, "Clear", clear)) {
+                copy.start = {};
+                copy.end = {};
+            }
+        }
+        quorl::end_container(ctx);
+    }
+    if (!copy.planned) {
         subtasks_editor(ctx, copy);
     } else {
         quorl::text(ctx, "Its jobs are changed in its plan: Cancel, then click a job.", 0, 13, quorl::theme_marker(6),
                     true);
     }
 
+    quorl::end_container(ctx);  // the scrolled fields
     quorl::sheet_actions(ctx);
     quorl::ButtonOptions plain;
     plain.variant = quorl::kButtonGhost;
@@ -415,7 +500,8 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
     if (quorl::sheet(ctx, title, open, options)) {
         if (sheet.working) {
             bool cancel = false;
-            if (edit_form(ctx, *sheet.working, *facts.crew, sheet.focus_title, cancel)) {
+            if (edit_form(ctx, *sheet.working, *facts.crew, facts.has_git, std::max(facts.page_height - 220, 200.0f),
+                          sheet.focus_title, cancel)) {
                 trim_for_save(*sheet.working);
                 *task = std::move(*sheet.working);
                 ++store.revision;

@@ -19,6 +19,7 @@
 #include "space/tasks/plan.h"
 #include "space/tasks/store.h"
 #include "ui/quorl.h"
+#include "ui/widgets/painters.h"
 
 namespace tasks {
 
@@ -85,6 +86,10 @@ SheetButton edit_button(const Task& task);
 // The name of the task's current agent: the Manager's for none or slot 0;
 // none for a slot past the team.
 std::optional<std::string> current_agent_name(const Task& task, const agents::Crew& crew);
+
+// The task's dates as the date range picker holds them, and back.
+quorl::DateRange task_date_range(const Task& task);
+void set_task_dates(Task& task, const quorl::DateRange& range);
 
 // Trims the copy's texts as Save does.
 void trim_for_save(Task& copy);
