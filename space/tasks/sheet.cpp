@@ -331,8 +331,14 @@ bool details(quorl::Ctx& ctx, Task& task, const SheetFacts& facts, TaskSheetStat
     in.now = facts.now;
     in.today = facts.today;
     const DetailsAnswer header = task_details_header(ctx, in, task);
+    quorl::ScrollOptions scroll;
+    scroll.height = quorl::fit();
+    scroll.max_height = std::max(facts.page_height - 260, 160.0f);
+    scroll.gap = 12;
+    quorl::scroll_area(ctx, quorl::id_from_label(ctx, "task-details-body"), scroll);
     const DetailsAnswer body = task_details_body(ctx, in, task, sheet.details, actions,
                                                  [&] { plan_cards(ctx, task, facts, sheet, plan); });
+    quorl::end_container(ctx);
     return header.own_branch_changed || header.subtask_changed || body.own_branch_changed || body.subtask_changed;
 }
 
