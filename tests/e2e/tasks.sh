@@ -77,6 +77,9 @@ xdotool key --window "$window" ctrl+a
 sleep 0.3
 xdotool type --window "$window" --delay 30 "Fix the bar chart"
 sleep 0.5
+# The notice that no coding agent reads the task may lie over Save.
+toast_gone() { ! shows "The Manager can't read it"; }
+wait_for 20 toast_gone || fail "the notice did not go away"
 click_text "Save"
 renamed() { [[ "$(saved)" == "DV-01 Fix the bar chart" ]]; }
 wait_for renamed || fail "Save did not keep the new title: $(saved)"
@@ -121,6 +124,11 @@ xdotool click --window "$window" 1
 two_chips() { shows "chart-notes.md" && shows "chart.js"; }
 wait_for two_chips || fail "the two picked files are not chips: $(cat "$work/views.txt")"
 grep -qx -- "--multiple" "$work/zenity-args" || fail "the chooser was not asked for several files: $(cat "$work/zenity-args")"
+# The button took the keyboard: back into the box, above its button row.
+xdotool mousemove --window "$window" $(( ${attach% *} + 150 )) $(( ${attach#* } - 30 ))
+sleep 0.3
+xdotool click --window "$window" 1
+sleep 0.5
 xdotool type --window "$window" --delay 40 "Read @chart-n"
 wait_for shows "Mention a file" || fail "typing @chart-n offered no file: $(cat "$work/views.txt")"
 [[ $(grep -c -F -- " chart-notes.md" "$work/views.txt") -ge 2 ]] || fail "the file is not offered beside its chip"
