@@ -12,6 +12,7 @@
 #include "plat/open.h"
 #include "plat/paths.h"
 #include "space/agents/attach.h"
+#include "space/scan/files.h"
 #include "space/tasks/cardslots.h"
 #include "space/tasks/page.h"
 #include "space/tasks/rows.h"
@@ -60,9 +61,26 @@ tasks::SheetFacts sheet_facts(const App& app, float width, float height) {
     facts.busy = app.work.in_flight.contains(app.task_sheet.task);
     facts.git_busy = !app.work.in_flight.empty();
     facts.has_git = app.work.git.repository;
+    facts.now = core::unix_now();
+    facts.today = tasks::local_day(facts.now, plat::local_utc_offset(facts.now));
+    for (const tasks::TaskRun& run : app.work.runs)
+        if (run.task_id == app.task_sheet.task && run.session) {
+            facts.conversation = &run.session->conversation;
+            facts.agent_busy = run.session->conversation.busy;
+        }
     facts.page_width = width;
     facts.page_height = height;
     return facts;
+}
+
+// The list the task box offers as @ mentions, made on a job thread.
+void list_project_files(App& app) {
+    if (!app.work.project) return;
+    const std::string project = *app.work.project;
+    if (!tasks::file_list_due(app.page.files, project, app.page.box.text, std::int64_t(core::unix_now()))) return;
+    app.page.files.listing = true;
+    const WakeHandle wake = app.wake;
+    agents::start_job_thread([wake, project] { wake_app(wake, ProjectFilesListed{project, scan::project_files(project)}); });
 }
 
 void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
@@ -96,6 +114,7 @@ void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions
         in.agent_installed = app.work.tools.any();
         in.crew = &app.work.crew;
         in.auto_on = app.work.store.auto_run;
+        in.files = app.page.files.paths;
         in.width = setup.width - 20;
         tasks::task_box(c, in, app.page.box, actions);
         quorl::end_container(c);
@@ -113,6 +132,8 @@ void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions
     card_inputs.now = std::int64_t(core::unix_now());
     card_inputs.utc_offset = plat::local_utc_offset(core::unix_now());
     card_inputs.open_task = [&app](std::uint32_t task) { tasks::open_sheet(app.task_sheet, task); };
+    card_inputs.files = app.page.files.paths;
+    list_project_files(app);
     tasks::fill_page_cards(view.cards, app.work, app.page, app.cards, card_inputs);
     view.answer_source = !app.work.last_answer.empty();
 
@@ -173,11 +194,11 @@ tasks::PageHost page_host(App& app) {
         const std::string project = *app.work.project;
         agents::start_job_thread([wake, window, project] {
             FilesPicked picked{project, {}, std::nullopt};
-            auto chosen = plat::run_file_dialog(window, plat::OpenFile{"All files", "*.*"}, "Attach a file", project);
+            auto chosen = plat::run_files_dialog(window, plat::OpenFile{"All files", "*.*"}, "Attach files", project);
             if (!chosen)
                 picked.problem = chosen.error();
-            else if (*chosen)
-                picked.paths.push_back(**chosen);
+            else
+                picked.paths = std::move(*chosen);
             wake_app(wake, std::move(picked));
         });
     };
@@ -236,6 +257,13 @@ void apply_page_actions(App& app) {
 }
 
 bool apply_page_event(App& app, AppEvent& event) {
+    if (auto* listed = std::get_if<ProjectFilesListed>(&event)) {
+        tasks::files_listed(app.page.files, app.work.project.value_or(""), std::move(listed->project),
+                            std::move(listed->paths), std::int64_t(core::unix_now()));
+        app.overlay.dirty = true;
+        app.needs_frame = true;
+        return true;
+    }
     auto* picked = std::get_if<FilesPicked>(&event);
     if (!picked) return false;
     app.project.picker_open = false;

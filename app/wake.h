@@ -86,6 +86,11 @@ struct FilesPicked {
     std::vector<std::string> paths;
     std::optional<std::string> problem;
 };
+// The project's files for the task box's @ mentions.
+struct ProjectFilesListed {
+    std::string project;
+    std::vector<std::string> paths;
+};
 // The project's repository as a job thread read it.
 struct ProjectGitRead {
     std::string project;
@@ -114,8 +119,8 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               AgentLineArrived, WorkReported, ProjectGitRead, ProjectRefresh, CloneReport,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
-                              DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
-                              CodeMapDone>;
+                               DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
+                               CodeMapDone, ProjectFilesListed>;
 
 struct ChannelCore;
 

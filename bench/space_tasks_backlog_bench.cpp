@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/file.h"
+#include "core/json.h"
 #include "space/tasks/rows.h"
 #include "space/tasks/store.h"
 
@@ -73,11 +74,35 @@ void BM_Backlog_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Backlog_Load)->Unit(benchmark::kMillisecond);
 
+void BM_Backlog_Write(benchmark::State& state) {
+    Project project;
+    const tasks::TaskStore store = big_store();
+    for (auto _ : state)
+        if (!tasks::write_tasks(store, project.dir.string())) state.SkipWithError("the tasks were not written");
+}
+BENCHMARK(BM_Backlog_Write)->Unit(benchmark::kMillisecond);
+
 void BM_Backlog_Text(benchmark::State& state) {
     const tasks::TaskStore store = big_store();
     for (auto _ : state) benchmark::DoNotOptimize(tasks::tasks_to_text(store).size());
 }
 BENCHMARK(BM_Backlog_Text)->Unit(benchmark::kMillisecond);
+
+// The same text through the general JSON tree and its writer: what the
+// file's own writer saves.
+void BM_Backlog_TextThroughTree(benchmark::State& state) {
+    const tasks::TaskStore store = big_store();
+    for (auto _ : state) {
+        core::Json top = core::Json::object();
+        top.set("prefix", core::Json::string(store.prefix));
+        top.set("auto", core::Json::boolean(store.auto_run));
+        core::Json list = core::Json::array();
+        for (const tasks::Task& task : store.tasks) list.push(tasks::task_to_json(task));
+        top.set("tasks", std::move(list));
+        benchmark::DoNotOptimize((core::json_to_text(top) + "\n").size());
+    }
+}
+BENCHMARK(BM_Backlog_TextThroughTree)->Unit(benchmark::kMillisecond);
 
 void BM_Backlog_RapidJsonParse(benchmark::State& state) {
     Project project;

@@ -1,11 +1,12 @@
 #pragma once
 // The desktop's file chooser: pick a folder, a file to open or a name to save
-// under. Blocks until the user closes it: run it on a thread of its own.
+// under, or several files at once. Blocks until the user closes it: run it on a thread of its own.
 
 #include <expected>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "plat/window_handle.h"
 
@@ -30,5 +31,11 @@ std::expected<std::optional<std::string>, std::string> run_file_dialog(WindowHan
                                                                        const FileDialogKind& kind,
                                                                        const std::string& title,
                                                                        const std::optional<std::string>& start_folder);
+
+// Several files to open at once. The chosen paths in the order the chooser
+// gave them, empty when the user cancelled; errors as for run_file_dialog.
+std::expected<std::vector<std::string>, std::string> run_files_dialog(WindowHandle owner, const OpenFile& filter,
+                                                                      const std::string& title,
+                                                                      const std::optional<std::string>& start_folder);
 
 }  // namespace plat

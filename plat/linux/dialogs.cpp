@@ -109,7 +109,42 @@ std::string with_default_extension(std::string path, const FileDialogKind& kind)
     return path;
 }
 
+constexpr const char* kNoChooser =
+    "No file chooser was found on this desktop. Install zenity or kdialog to pick files and folders.";
+
 }  // namespace
+
+std::expected<std::vector<std::string>, std::string> run_files_dialog(WindowHandle, const OpenFile& filter,
+                                                                      const std::string& title,
+                                                                      const std::optional<std::string>& start_folder) {
+    // One path a line: a line break is the one character a chosen name
+    // practically never holds (zenity's own separator, "|", may be in one).
+    std::vector<std::string> args;
+    if (on_path("zenity")) {
+        args = zenity_args(filter, title, start_folder);
+        args.push_back("--multiple");
+        args.push_back("--separator=\n");
+    } else if (on_path("kdialog")) {
+        args = kdialog_args(filter, title, start_folder);
+        args.push_back("--multiple");
+        args.push_back("--separate-output");
+    } else {
+        return std::unexpected(std::string(kNoChooser));
+    }
+    std::vector<std::string> paths;
+    const std::optional<std::string> chosen = run_chooser(args);
+    if (!chosen) return paths;
+    std::size_t start = 0;
+    while (start <= chosen->size()) {
+        std::size_t end = chosen->find('\n', start);
+        if (end == std::string::npos) end = chosen->size();
+        std::string line = chosen->substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) paths.push_back(std::move(line));
+        start = end + 1;
+    }
+    return paths;
+}
 
 std::expected<std::optional<std::string>, std::string> run_file_dialog(WindowHandle, const FileDialogKind& kind,
                                                                        const std::string& title,
@@ -120,8 +155,7 @@ std::expected<std::optional<std::string>, std::string> run_file_dialog(WindowHan
     else if (on_path("kdialog"))
         chosen = run_chooser(kdialog_args(kind, title, start_folder));
     else
-        return std::unexpected(std::string(
-            "No file chooser was found on this desktop. Install zenity or kdialog to pick files and folders."));
+        return std::unexpected(std::string(kNoChooser));
     if (!chosen) return std::optional<std::string>();
     return std::optional<std::string>(with_default_extension(*chosen, kind));
 }

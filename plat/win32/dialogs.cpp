@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shobjidl.h>
 
+#include <vector>
+
 #include "plat/win32/wide.h"
 #include "plat/win32/window_state.h"
 
@@ -21,6 +23,14 @@ struct Released {
 bool is_folder(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> file_path(IShellItem* item) {
+    PWSTR path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::nullopt;
+    std::string chosen = win32::narrow(path);
+    CoTaskMemFree(path);
+    return chosen;
 }
 
 std::optional<std::string> show(HWND owner, const FileDialogKind& kind, const std::string& title,
@@ -70,14 +80,56 @@ std::optional<std::string> show(HWND owner, const FileDialogKind& kind, const st
     if (FAILED(dialog.p->Show(owner))) return std::nullopt;
     Released<IShellItem> result;
     if (FAILED(dialog.p->GetResult(&result.p)) || !result.p) return std::nullopt;
-    PWSTR path = nullptr;
-    if (FAILED(result.p->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::nullopt;
-    std::string chosen = win32::narrow(path);
-    CoTaskMemFree(path);
-    return chosen;
+    return file_path(result.p);
+}
+
+std::vector<std::string> show_multiple(HWND owner, const OpenFile& filter, const std::string& title,
+                                       const std::optional<std::string>& start_folder) {
+    std::vector<std::string> paths;
+    Released<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(&dialog.p))) ||
+        !dialog.p)
+        return paths;
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog.p->GetOptions(&options);
+    dialog.p->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST | FOS_FORCEFILESYSTEM);
+    dialog.p->SetTitle(win32::widen(title).c_str());
+    const std::wstring filter_name = win32::widen(filter.filter_name);
+    const std::wstring filter_pattern = win32::widen(filter.filter_pattern);
+    COMDLG_FILTERSPEC spec{filter_name.c_str(), filter_pattern.c_str()};
+    dialog.p->SetFileTypes(1, &spec);
+    if (start_folder) {
+        std::wstring folder = win32::widen(*start_folder);
+        Released<IShellItem> item;
+        if (is_folder(folder) &&
+            SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&item.p))))
+            dialog.p->SetFolder(item.p);
+    }
+    if (FAILED(dialog.p->Show(owner))) return paths;
+    Released<IShellItemArray> results;
+    if (FAILED(dialog.p->GetResults(&results.p)) || !results.p) return paths;
+    DWORD count = 0;
+    if (FAILED(results.p->GetCount(&count))) return paths;
+    for (DWORD i = 0; i < count; ++i) {
+        Released<IShellItem> item;
+        if (FAILED(results.p->GetItemAt(i, &item.p)) || !item.p) continue;
+        if (std::optional<std::string> path = file_path(item.p)) paths.push_back(std::move(*path));
+    }
+    return paths;
 }
 
 }  // namespace
+
+std::expected<std::vector<std::string>, std::string> run_files_dialog(WindowHandle owner, const OpenFile& filter,
+                                                                      const std::string& title,
+                                                                      const std::optional<std::string>& start_folder) {
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool initialised = com == S_OK || com == S_FALSE;
+    std::vector<std::string> chosen = show_multiple(win32::hwnd_of(owner), filter, title, start_folder);
+    if (initialised) CoUninitialize();
+    return chosen;
+}
 
 std::expected<std::optional<std::string>, std::string> run_file_dialog(WindowHandle owner, const FileDialogKind& kind,
                                                                        const std::string& title,

@@ -48,6 +48,7 @@ void fill_page_cards(PageCards& slots, Work& work, PageModel& page, CardModel& c
         TaskBoxInputs box;
         box.agent_installed = work.tools.any();
         box.crew = &work.crew;
+        box.files = inputs.files;
         box.auto_on = work.store.auto_run;
         box.width = setup.width;
         prompt_panel(ctx, prompt, work.crew, team.busy, slot_of, team.default_kind, cards.team,

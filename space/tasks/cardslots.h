@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
 
 #include "space/tasks/cardhost.h"
 #include "space/tasks/page.h"
@@ -16,6 +18,8 @@ struct CardInputs {
     std::int64_t now = 0;
     std::int64_t utc_offset = 0;
     std::uint32_t project_colour = 0x3A3F4B;
+    // The project's files the task box offers as @ mentions.
+    std::span<const std::string> files;
     // Opens the task sheet on a task whose row was clicked.
     std::function<void(std::uint32_t task)> open_task;
 };

@@ -5,6 +5,7 @@
 #include "space/tasks/display.h"
 #include "space/tasks/hitarea.h"
 #include "space/tasks/texts.h"
+#include "ui/widgets/badge.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
@@ -27,6 +28,30 @@ constexpr std::string_view document = "\xEE\x83\x80";  // U+E0C0
 }  // namespace icon
 
 constexpr std::size_t kPromptLimit = 8000, kTitleLimit = 200, kCriterionLimit = 500;
+constexpr std::string_view kAgentIcon = "\xEE\x86\x9F";  // U+E19F
+
+// The fields of the job's form sit on the page's raised colour: while they
+// draw, their border and divider colours change places and the strong
+// border takes the plain border's colour, so the fields stand out from it.
+class FieldColours {
+public:
+    explicit FieldColours(quorl::Ctx& ctx) : ctx_(ctx) {
+        auto& palette = ctx_.theme.palette;
+        for (int i = 0; i < 3; ++i) saved_[i] = palette[8 + i];
+        palette[8] = saved_[1];
+        palette[9] = saved_[0];
+        palette[10] = saved_[0];
+    }
+    ~FieldColours() {
+        for (int i = 0; i < 3; ++i) ctx_.theme.palette[8 + i] = saved_[i];
+    }
+    FieldColours(const FieldColours&) = delete;
+    FieldColours& operator=(const FieldColours&) = delete;
+
+private:
+    quorl::Ctx& ctx_;
+    quorl::Colour saved_[3]{};
+};
 
 void label(quorl::Ctx& ctx, std::string_view text, float size = 13.5f, std::uint8_t palette = 5) {
     quorl::text(ctx, text, 1, size, quorl::theme_marker(palette), false);
@@ -92,6 +117,7 @@ bool meta_column(quorl::Ctx& ctx, const Task& task, const Job& job, JobEditCopy*
                  PageActions& actions) {
     bool save = false;
     if (copy) {
+        const FieldColours colours(ctx);
         quorl::TextFieldOptions title;
         title.label = "Job";
         title.placeholder = "What it is, in a few words";
@@ -107,7 +133,10 @@ bool meta_column(quorl::Ctx& ctx, const Task& task, const Job& job, JobEditCopy*
             copy->edited.agent = std::uint32_t(chosen + 1);
     } else {
         quorl::text(ctx, job.title, 1, 20, quorl::theme_marker(5), true);
-        quorl::text(ctx, agent_name(crew, job.agent), 0, 13, quorl::theme_marker(6), false);
+        quorl::BadgeOptions agent;
+        agent.icon = kAgentIcon;
+        agent.size = 1;
+        quorl::badge(ctx, agent_name(crew, job.agent), agent);
     }
     label(ctx, "Read first");
     if (job.read.empty())
@@ -126,8 +155,10 @@ bool meta_column(quorl::Ctx& ctx, const Task& task, const Job& job, JobEditCopy*
     }
     if (copy) note(ctx, "Claude Code is held to these", 12);
 
-    label(ctx, "Done when");
+    const std::vector<std::string> points = copy ? std::vector<std::string>() : text_points(job.done_when);
+    if (copy || !points.empty()) label(ctx, "Done when");
     if (copy) {
+        std::optional<FieldColours> colours(std::in_place, ctx);
         std::optional<std::size_t> remove;
         for (std::size_t i = 0; i < copy->criteria.size(); ++i) {
             quorl::push_id(ctx, std::uint32_t(i));
@@ -149,6 +180,7 @@ bool meta_column(quorl::Ctx& ctx, const Task& task, const Job& job, JobEditCopy*
             quorl::end_container(ctx);
             quorl::pop_id(ctx);
         }
+        colours.reset();
         if (remove) {
             copy->criteria.erase(copy->criteria.begin() + std::ptrdiff_t(*remove));
             ctx.repaint_requested = true;
@@ -163,7 +195,28 @@ bool meta_column(quorl::Ctx& ctx, const Task& task, const Job& job, JobEditCopy*
         }
         note(ctx, "Each one can be checked; the agent is done when all of them hold", 12);
     } else {
-        for (const std::string& point : text_points(job.done_when)) note(ctx, point, 14);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            quorl::push_id(ctx, std::uint32_t(i));
+            quorl::Style row;
+            row.direction = quorl::Direction::Row;
+            row.gap = 8;
+            row.align = quorl::Align::Start;
+            row.width = quorl::fill();
+            quorl::open_node(ctx, row);
+            quorl::Style mark;
+            mark.height = quorl::fixed(20);
+            mark.align = quorl::Align::Center;
+            mark.justify = quorl::Justify::Center;
+            quorl::open_node(ctx, mark);
+            quorl::text(ctx, icon::point, 4, 14, quorl::theme_marker(7), false);
+            quorl::end_container(ctx);
+            const std::vector<quorl::MarkdownBlock> blocks = quorl::parse_markdown(points[i]);
+            quorl::MarkdownColours link;
+            link.link = quorl::theme_marker(18);
+            quorl::markdown_with(ctx, "criterion", blocks, 14, link);  // its links do nothing
+            quorl::end_container(ctx);
+            quorl::pop_id(ctx);
+        }
     }
     return save;
 }

@@ -106,6 +106,21 @@ bool is_project_relative(std::string_view path) {
     return true;
 }
 
+bool file_list_due(const ProjectFiles& files, std::string_view project, std::string_view box_text, std::int64_t now) {
+    if (files.listing || project.empty()) return false;
+    if (files.project != project) return true;
+    return box_text.find('@') != std::string_view::npos && now - files.listed_at >= kFileListSeconds;
+}
+
+void files_listed(ProjectFiles& files, std::string_view open_project, std::string project,
+                  std::vector<std::string> paths, std::int64_t now) {
+    files.listing = false;
+    if (project != open_project) return;
+    files.project = std::move(project);
+    files.paths = std::move(paths);
+    files.listed_at = now;
+}
+
 void files_picked(PageModel& page, const std::vector<std::string>& paths) {
     for (const std::string& path : paths)
         page.box.pending.push_back({std::uint8_t(agents::attachment_kind_of_path(path)), path});

@@ -22,6 +22,25 @@
 namespace tasks {
 
 // The page's part of the App state.
+// The open project's files that the task box offers as @ mentions, listed
+// off the UI thread.
+struct ProjectFiles {
+    std::string project;  // whose files `paths` are; empty before the first list
+    std::vector<std::string> paths;
+    std::int64_t listed_at = 0;  // seconds since 1970
+    bool listing = false;        // a list is being made
+};
+// How old a list may grow while the user writes an @ mention.
+inline constexpr std::int64_t kFileListSeconds = 15;
+
+// Whether a new list should be made now: none is being made, and the list
+// is another project's, or it is older than kFileListSeconds while the
+// task box holds an "@".
+bool file_list_due(const ProjectFiles& files, std::string_view project, std::string_view box_text, std::int64_t now);
+// A finished list; one for another project than the open one is dropped.
+void files_listed(ProjectFiles& files, std::string_view open_project, std::string project,
+                  std::vector<std::string> paths, std::int64_t now);
+
 struct PageModel {
     ColumnOrder columns = kDefaultColumnOrder;
     bool full_page = false;
@@ -30,6 +49,7 @@ struct PageModel {
     TaskBoxState box;
     ContractEditor contract_editor;
     std::uint64_t paste_counter = 0;  // numbers the pasted pictures' files
+    ProjectFiles files;
 };
 
 // What the handler needs of the App and the system, handed in so that it

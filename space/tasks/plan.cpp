@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "space/agents/avatar.h"
 #include "space/tasks/hitarea.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/overlay.h"
@@ -142,10 +143,16 @@ CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in) {
     if (hit.clicked) answer.open = true;
 
     quorl::Style content;
+    content.direction = quorl::Direction::Row;
     content.width = quorl::fill();
     content.padding = 14;
-    content.gap = 8;
+    content.gap = 12;
+    content.align = quorl::Align::Center;
     quorl::open_node(ctx, content);
+    quorl::Style fields;
+    fields.width = quorl::fill();
+    fields.gap = 8;
+    quorl::open_node(ctx, fields);
     quorl::Style top;
     top.direction = quorl::Direction::Row;
     top.width = quorl::fill();
@@ -223,6 +230,12 @@ CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in) {
         quorl::tooltip(ctx, rest);
     }
     quorl::end_container(ctx);
+    quorl::end_container(ctx);  // fields
+    if (in.activity && agent) {
+        // The agent's working mark: its robot, awake while the job runs.
+        agents::crew_avatar(ctx, *agent, in.running, *job.agent, 36, true, agent->tool == agents::AgentKind::Codex);
+        quorl::tooltip(ctx, agent->name + ": " + *in.activity);
+    }
     quorl::end_container(ctx);  // content
     quorl::end_container(ctx);  // card
     quorl::end_container(ctx);  // spacing

@@ -41,6 +41,10 @@ struct JobCardInputs {
     std::string_view prefix;
     const agents::Crew* crew = nullptr;
     bool changeable = false;
+    // What the job's agent does now ("Thinking", a tool and its detail):
+    // shown as its working mark beside the card.
+    std::optional<std::string> activity;
+    bool running = false;  // the current job of a working task
 };
 
 struct CardAnswer {

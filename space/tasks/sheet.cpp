@@ -4,9 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "space/tasks/details.h"
 #include "space/tasks/plan.h"
 #include "space/tasks/rows.h"
+#include "space/tasks/station.h"
 #include "space/tasks/texts.h"
+#include "ui/widgets/calendar.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
@@ -219,6 +222,34 @@ StageRow stage_row(const Task& task, const SheetFacts& facts, std::string_view f
     return row;
 }
 
+quorl::DateRange task_date_range(const Task& task) {
+    quorl::DateRange range;
+    if (task.start.present()) {
+        range.start_year = task.start.year;
+        range.start_month = task.start.month;
+        range.start_day = task.start.day;
+    }
+    if (task.end.present()) {
+        range.end_year = task.end.year;
+        range.end_month = task.end.month;
+        range.end_day = task.end.day;
+    }
+    if (!task.start.present() && task.end.present()) {
+        // The picker has no end without a start: an end alone is its day.
+        range.start_year = task.end.year;
+        range.start_month = task.end.month;
+        range.start_day = task.end.day;
+        range.end_year = 0;
+    }
+    return range;
+}
+
+void set_task_dates(Task& task, const quorl::DateRange& range) {
+    task.start = range.start_year > 0 ? TaskDate{range.start_year, range.start_month, range.start_day} : TaskDate{};
+    task.end = range.start_year > 0 && range.end_year > 0 ? TaskDate{range.end_year, range.end_month, range.end_day}
+                                                          : TaskDate{};
+}
+
 void trim_for_save(Task& copy) {
     copy.title = trim_text(copy.title);
     copy.prompt = trim_text(copy.prompt);
@@ -247,9 +278,6 @@ bool draw_button(quorl::Ctx& ctx, const SheetButton& b) {
     return quorl::label_button(ctx, b.label, options);
 }
 
-void detail_line(quorl::Ctx& ctx, std::string_view text, std::uint8_t palette, float size = 13) {
-    quorl::text(ctx, text, 0, size, quorl::theme_marker(palette), true);
-}
 
 // The details in view mode: what the task is, where it stands and what it asks.
 // What the plan's header and cards asked for this frame.
@@ -263,39 +291,55 @@ void status_badge(const JobStatus& status, JobCardInputs& card) {
     card.status_tone = status.look == 2 ? 2 : status.look == 1 ? 1 : status.look == 4 ? 3 : 0;
 }
 
-void details(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, TaskSheetState& sheet, PlanAsks& plan) {
-    std::string facts_line = task_label(facts.store->prefix, task) + " \xC2\xB7 " +
-                             std::string(kind_display_name(task.kind)) + " \xC2\xB7 " +
-                             std::string(stage_word(task.stage));
-    if (std::optional<std::string> dates = date_range_text(task)) facts_line += " \xC2\xB7 " + *dates;
-    if (!task.branch.empty()) facts_line += " \xC2\xB7 " + task.branch;
-    detail_line(ctx, facts_line, 6);
-    if (!task.prompt.empty()) detail_line(ctx, task.prompt, 5, 14);
-    if (!task.planned && !task.subtasks.empty())
-        for (const Job& job : task.subtasks) detail_line(ctx, std::string(job.done ? "[x] " : "[ ] ") + job.title, 5);
-    if (task.planned) {
-        if (plan_header(ctx, task, sheet.fold)) plan.moved = true;
-        const std::optional<std::size_t> current = current_job(task);
-        for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
-            quorl::push_id(ctx, std::uint32_t(i));
-            const JobStatus status = job_status(task, i, false);
-            JobCardInputs card;
-            card.status_icon = status.icon;
-            if (status.look != 255) status_badge(status, card);
-            card.position = i;
-            card.last = i + 1 == task.subtasks.size();
-            card.current = current == i;
-            card.task = &task;
-            card.prefix = facts.store->prefix;
-            card.crew = facts.crew;
-            card.changeable = task.stage == TaskStage::Backlog && !task.subtasks[i].done;
-            const CardAnswer answer = job_card(ctx, card);
-            if (answer.open) sheet.open_job = i;
-            if (answer.give_to) plan.give = std::pair{i, *answer.give_to};
-            quorl::pop_id(ctx);
+void plan_cards(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, TaskSheetState& sheet, PlanAsks& plan) {
+    if (plan_header(ctx, task, sheet.fold)) plan.moved = true;
+    const std::optional<std::size_t> current = current_job(task);
+    for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
+        quorl::push_id(ctx, std::uint32_t(i));
+        const JobStatus status = job_status(task, i, false);
+        JobCardInputs card;
+        card.status_icon = status.icon;
+        if (status.look != 255) status_badge(status, card);
+        card.position = i;
+        card.last = i + 1 == task.subtasks.size();
+        card.current = current == i;
+        card.task = &task;
+        card.prefix = facts.store->prefix;
+        card.crew = facts.crew;
+        card.changeable = task.stage == TaskStage::Backlog && !task.subtasks[i].done;
+        if (current == i && facts.conversation && facts.conversation->busy) {
+            card.activity = activity_text(facts.conversation).value_or("Working");
+            card.running = task.stage == TaskStage::Working;
         }
+        const CardAnswer answer = job_card(ctx, card);
+        if (answer.open) sheet.open_job = i;
+        if (answer.give_to) plan.give = std::pair{i, *answer.give_to};
+        quorl::pop_id(ctx);
     }
-    if (!task.summary.empty()) detail_line(ctx, task.summary, 6);
+}
+
+// The details in view mode; answers whether the task was changed in place.
+bool details(quorl::Ctx& ctx, Task& task, const SheetFacts& facts, TaskSheetState& sheet, PlanAsks& plan,
+             PageActions& actions) {
+    DetailsInputs in;
+    in.task = &task;
+    in.prefix = facts.store->prefix;
+    in.crew = facts.crew;
+    in.has_git = facts.has_git;
+    in.agent_busy = facts.agent_busy;
+    in.conversation = facts.conversation;
+    in.now = facts.now;
+    in.today = facts.today;
+    const DetailsAnswer header = task_details_header(ctx, in, task);
+    quorl::ScrollOptions scroll;
+    scroll.height = quorl::fit();
+    scroll.max_height = std::max(facts.page_height - 260, 160.0f);
+    scroll.gap = 12;
+    quorl::scroll_area(ctx, quorl::id_from_label(ctx, "task-details-body"), scroll);
+    const DetailsAnswer body = task_details_body(ctx, in, task, sheet.details, actions,
+                                                 [&] { plan_cards(ctx, task, facts, sheet, plan); });
+    quorl::end_container(ctx);
+    return header.own_branch_changed || header.subtask_changed || body.own_branch_changed || body.subtask_changed;
 }
 
 // The subtasks of a task that is not planned: ticked, renamed, removed, added.
@@ -328,9 +372,18 @@ void subtasks_editor(quorl::Ctx& ctx, Task& copy) {
     if (quorl::label_button(ctx, "Add subtask", add)) copy.subtasks.emplace_back();
 }
 
+void ai_fill_switch(quorl::Ctx& ctx, Task& copy) { quorl::toggle_switch(ctx, "AI fills in the context", copy.ai_fill); }
+
 // Answers whether Save was asked for with a title that is not blank.
-bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& focus_title, bool& cancel) {
+bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool has_git, float body_height,
+               bool& focus_title, bool& cancel) {
     bool save = false;
+    // The fields scroll; Cancel and Save stay below them.
+    quorl::ScrollOptions scroll;
+    scroll.height = quorl::fit();
+    scroll.max_height = body_height;
+    scroll.gap = 12;
+    quorl::scroll_area(ctx, quorl::id_from_label(ctx, "task-edit"), scroll);
     if (std::exchange(focus_title, false)) quorl::request_focus(ctx, quorl::id_from_label(ctx, "task-title"));
     quorl::TextFieldOptions title;
     title.label = "Title";
@@ -347,7 +400,14 @@ bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& focu
     prompt.area_height = 120;
     quorl::text_area(ctx, "task-prompt", copy.prompt, prompt);
 
+    if (copy.planned) ai_fill_switch(ctx, copy);
     if (!copy.planned) {
+        quorl::Style row;
+        row.direction = quorl::Direction::Row;
+        row.gap = 12;
+        row.width = quorl::fill();
+        row.align = quorl::Align::End;
+        quorl::open_node(ctx, row);
         std::vector<std::string_view> options = {"Nobody: the Manager plans it"};
         for (const agents::CrewMember& m : crew.members) options.push_back(m.name);
         std::int32_t chosen = std::int32_t(std::min<std::size_t>(copy.agent.value_or(0), options.size() - 1));
@@ -360,12 +420,52 @@ bool edit_form(quorl::Ctx& ctx, Task& copy, const agents::Crew& crew, bool& focu
             else
                 copy.agent = std::uint32_t(chosen);
         }
+        quorl::Style column;
+        column.direction = quorl::Direction::Column;
+        quorl::open_node(ctx, column);
+        ai_fill_switch(ctx, copy);
+        quorl::end_container(ctx);
+        quorl::end_container(ctx);
+    }
+    if (copy.branch.empty()) {
+        const bool locked = !has_git || own_branch_locked(copy);
+        bool own = has_git && !copy.in_place;
+        quorl::ToggleOptions options;
+        options.disabled = locked;
+        options.description = own_branch_hint(copy, has_git, locked);
+        if (quorl::toggle_switch_with(ctx, "Own branch", own, options) && !locked) copy.in_place = !own;
+    }
+    {
+        quorl::Style row;
+        row.direction = quorl::Direction::Row;
+        row.gap = 8;
+        row.width = quorl::fill();
+        row.align = quorl::Align::End;
+        quorl::open_node(ctx, row);
+        quorl::DateRange range = task_date_range(copy);
+        quorl::DateRangePickerOptions picker;
+        picker.label = "Start and end";
+        picker.placeholder = "No dates";
+        if (quorl::date_range_picker(ctx, "task-dates", range, picker)) set_task_dates(copy, range);
+        if (copy.start.year > 0 || copy.end.year > 0) {
+            quorl::ButtonOptions clear;
+            clear.variant = quorl::kButtonGhost;
+            clear.tooltip = "No start or end date";
+            if (quorl::label_button(ctx, "Clear", clear)) {
+                copy.start = {};
+                copy.end = {};
+            }
+        }
+        quorl::end_container(ctx);
+    }
+    if (!copy.planned) {
         subtasks_editor(ctx, copy);
     } else {
         quorl::text(ctx, "Its jobs are changed in its plan: Cancel, then click a job.", 0, 13, quorl::theme_marker(6),
                     true);
     }
 
+    quorl::end_container(ctx);  // the scrolled fields
     quorl::sheet_actions(ctx);
     quorl::ButtonOptions plain;
     plain.variant = quorl::kButtonGhost;
@@ -406,7 +506,8 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
     if (quorl::sheet(ctx, title, open, options)) {
         if (sheet.working) {
             bool cancel = false;
-            if (edit_form(ctx, *sheet.working, *facts.crew, sheet.focus_title, cancel)) {
+            if (edit_form(ctx, *sheet.working, *facts.crew, facts.has_git, std::max(facts.page_height - 220, 200.0f),
+                          sheet.focus_title, cancel)) {
                 trim_for_save(*sheet.working);
                 *task = std::move(*sheet.working);
                 ++store.revision;
@@ -416,7 +517,7 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
             }
         } else {
             PlanAsks plan;
-            details(ctx, *task, facts, sheet, plan);
+            if (details(ctx, *task, facts, sheet, plan, actions)) ++store.revision;
             if (sheet.open_job || plan.moved) leave = true;
             if (plan.give && plan.give->first < task->subtasks.size()) {
                 task->subtasks[plan.give->first].agent = plan.give->second;
@@ -424,23 +525,12 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
             }
             std::string* fix = nullptr;
             if (task->stage == TaskStage::Review) {
-                quorl::TextFieldOptions field;
-                field.max_length = kPromptLimit;
-                field.area_height = 64;
                 if (task->rewound) {
                     fix = &sheet.fix_texts[task->id];
-                    field.placeholder = "What to fix";
-                    quorl::text_area(ctx, "task-fix", *fix, field);
+                    fix_reason(ctx, *fix, facts.agent_busy);
                 } else {
-                    std::string& change = sheet.change_texts[task->id];
-                    field.placeholder = "Ask for a change";
-                    quorl::text_area(ctx, "task-change", change, field);
-                    quorl::ButtonOptions send;
-                    send.disabled = trim_text(change).empty() || facts.busy;
-                    if (quorl::label_button(ctx, "Ask for the change", send)) {
-                        actions.push_back(page::AskChanges{task->id, trim_text(change)});
-                        change.clear();
-                    }
+                    change_request(ctx, task->id, sheet.change_texts[task->id], facts.agent_busy || facts.busy,
+                                   actions);
                 }
             }
             quorl::Style row;

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "space/agents/crew.h"
+#include "space/tasks/details.h"
 #include "space/tasks/pageaction.h"
 #include "space/tasks/plan.h"
 #include "space/tasks/store.h"
 #include "ui/quorl.h"
+#include "ui/widgets/painters.h"
 
 namespace tasks {
 
@@ -28,6 +30,7 @@ struct TaskSheetState {
     bool focus_title = false;     // one-shot: the form's title field takes the keyboard
     std::optional<std::size_t> open_job;  // a job of the plan was clicked: its contract page opens
     StationFold fold;                     // where "Show under the task" unfolds a plan
+    DetailsState details;
     std::map<std::uint32_t, std::string> change_texts, fix_texts;
 };
 
@@ -43,6 +46,10 @@ struct SheetFacts {
     bool gh_ready = false;  // the GitHub command line is there and signed in
     bool git_busy = false;
     bool has_git = true;
+    bool agent_busy = false;  // the task's agent works on it now
+    const agents::Conversation* conversation = nullptr;  // the task's live run, if any
+    std::uint64_t now = 0;
+    std::int64_t today = 0;  // local days since 1970
     float page_width = 800, page_height = 600;  // logical
 };
 
@@ -79,6 +86,10 @@ SheetButton edit_button(const Task& task);
 // The name of the task's current agent: the Manager's for none or slot 0;
 // none for a slot past the team.
 std::optional<std::string> current_agent_name(const Task& task, const agents::Crew& crew);
+
+// The task's dates as the date range picker holds them, and back.
+quorl::DateRange task_date_range(const Task& task);
+void set_task_dates(Task& task, const quorl::DateRange& range);
 
 // Trims the copy's texts as Save does.
 void trim_for_save(Task& copy);

@@ -1,6 +1,8 @@
 #include "space/tasks/store.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -40,30 +42,59 @@ std::optional<std::uint64_t> unsigned_number(const Json* value) {
     return n;
 }
 
-std::uint64_t number_or_zero(const Json& object, std::string_view key) {
+// Looks the members of one object up in about the order they were written:
+// each lookup starts after the previous hit, so a record read in its
+// writer's order costs one key comparison a field instead of a scan.
+class MemberCursor {
+public:
+    explicit MemberCursor(const core::JsonObject& members) : members_(members) {}
+    const Json* get(std::string_view key) const {
+        const std::size_t count = members_.size();
+        for (std::size_t step = 0; step < count; ++step) {
+            std::size_t at = next_ + step;
+            if (at >= count) at -= count;
+            if (members_[at].key == key) {
+                next_ = at + 1 == count ? 0 : at + 1;
+                return &members_[at].value;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    const core::JsonObject& members_;
+    mutable std::size_t next_ = 0;
+};
+
+template <class Object>
+std::uint64_t number_or_zero(const Object& object, std::string_view key) {
     return unsigned_number(object.get(key)).value_or(0);
 }
 
 // 0 and unreadable values mean none; a position past 32 bits stays past
 // every crew.
-std::optional<std::uint32_t> agent_of(const Json& object) {
+template <class Object>
+std::optional<std::uint32_t> agent_of(const Object& object) {
     std::uint64_t n = number_or_zero(object, "agent");
     if (n == 0) return std::nullopt;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX));
 }
 
-std::string text_of(const Json& object, std::string_view key) {
+template <class Object>
+std::string text_of(const Object& object, std::string_view key) {
     const Json* value = object.get(key);
     const core::JsonText* text = value ? value->as_string() : nullptr;
     return text ? std::string(*text) : std::string();
 }
 
-bool flag_of(const Json& object, std::string_view key) {
+template <class Object>
+bool flag_of(const Object& object, std::string_view key) {
     const Json* value = object.get(key);
     return value && value->as_bool() == std::optional<bool>(true);
 }
 
-std::vector<std::string> strings_of(const Json& object, std::string_view key, bool trim) {
+template <class Object>
+std::vector<std::string> strings_of(const Object& object, std::string_view key, bool trim) {
     std::vector<std::string> out;
     const Json* value = object.get(key);
     const JsonArray* items = value ? value->as_array() : nullptr;
@@ -186,17 +217,18 @@ TaskDate parse_task_date(const Json& value) {
                     static_cast<std::int32_t>(*day)};
 }
 
-std::optional<Job> job_from_json(const Json& value) {
-    if (!value.is_object()) return std::nullopt;
+std::optional<Job> job_from_json(const Json& json) {
+    if (!json.is_object()) return std::nullopt;
+    const MemberCursor value(*json.as_object());
     const Json* title = value.get("title");
     if (!title || !title->is_string()) return std::nullopt;
     Job job;
     job.title = *title->as_string();
+    job.done = flag_of(value, "done");
+    job.agent = agent_of(value);
     job.prompt = text_of(value, "prompt");
     job.done_when = text_of(value, "done_when");
     job.report = text_of(value, "report");
-    job.done = flag_of(value, "done");
-    job.agent = agent_of(value);
     job.read = strings_of(value, "read", true);
     job.touch = strings_of(value, "touch", true);
     if (const Json* after = value.get("after"); after && after->as_array()) {
@@ -224,12 +256,16 @@ Json job_to_json(const Job& job) {
     return object;
 }
 
-std::optional<Task> task_from_json(const Json& value) {
-    const core::JsonObject* members = value.as_object();
-    if (!members || members->empty()) return std::nullopt;
+namespace {
+
+// Fills `task`, a fresh record, from one task object; false when the object
+// is no task. The loader reads straight into the store's list this way.
+bool read_task(const Json& json, Task& task) {
+    const core::JsonObject* members = json.as_object();
+    if (!members || members->empty()) return false;
+    const MemberCursor value(*members);
     const Json* title = value.get("title");
-    if (!title || !title->is_string()) return std::nullopt;
-    Task task;
+    if (!title || !title->is_string()) return false;
     task.title = *title->as_string();
     task.num = static_cast<std::uint32_t>(number_or_zero(value, "num"));
     const std::string kind = text_of(value, "kind");
@@ -281,6 +317,14 @@ std::optional<Task> task_from_json(const Json& value) {
     const Json* own = value.get("own_branch");
     task.in_place = own && own->as_bool() == std::optional<bool>(false);
     task.edited = strings_of(value, "edited", true);
+    return true;
+}
+
+}  // namespace
+
+std::optional<Task> task_from_json(const Json& json) {
+    Task task;
+    if (!read_task(json, task)) return std::nullopt;
     return task;
 }
 
@@ -330,6 +374,15 @@ namespace {
 // U+FFFD takes three.
 bool is_utf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
+        // Eight plain ASCII bytes at a time: most of the file.
+        std::uint64_t word;
+        if (text.size() - at >= sizeof word) {
+            std::memcpy(&word, text.data() + at, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                at += sizeof word;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(text[at]) < 0x80) {
             ++at;
             continue;
@@ -374,11 +427,14 @@ LoadedTasks load_tasks(std::string_view project) {
         if (const Json* prefix = top.get("prefix"); prefix && prefix->as_string()) store.prefix = *prefix->as_string();
         store.auto_run = flag_of(top, "auto");
         if (const Json* list = top.get("tasks"); list && list->as_array()) {
+            store.tasks.reserve(list->as_array()->size());
             for (const Json& item : *list->as_array()) {
-                auto task = task_from_json(item);
-                if (!task) continue;
-                task->id = ++store.last_id;
-                store.tasks.push_back(std::move(*task));
+                Task& task = store.tasks.emplace_back();
+                if (!read_task(item, task)) {
+                    store.tasks.pop_back();
+                    continue;
+                }
+                task.id = ++store.last_id;
             }
         }
         std::uint32_t highest = 0;
@@ -414,14 +470,182 @@ OpenedTasks open_tasks(std::string_view project, std::span<const std::size_t> re
     return opened;
 }
 
+namespace {
+
+// Writes the file's text straight from the records, in the layout of
+// core::json_to_text (two spaces a level, "key": value, [] and {} when
+// empty), without building the JSON tree first: the backlog is written
+// after every change, and the tree doubled the cost of a save.
+class TextWriter {
+public:
+    explicit TextWriter(std::string& out) : out_(out) {}
+
+    void open(char bracket) {
+        out_ += bracket;
+        empty_.push_back(true);
+    }
+    void close(char bracket) {
+        const bool was_empty = empty_.back();
+        empty_.pop_back();
+        if (!was_empty) line();
+        out_ += bracket;
+    }
+    void key(std::string_view name) {
+        item();
+        out_ += '"';
+        out_ += name;
+        out_ += "\": ";
+    }
+    // Starts the next element of the innermost list.
+    void item() {
+        if (!empty_.back()) out_ += ',';
+        empty_.back() = false;
+        line();
+    }
+    void text(std::string_view value) { core::json_write_string(value, out_); }
+    void number(std::uint64_t value) {
+        char digits[24];
+        char* end = digits + sizeof digits;
+        char* at = end;
+        do {
+            *--at = char('0' + value % 10);
+            value /= 10;
+        } while (value);
+        out_.append(at, std::size_t(end - at));
+    }
+    void flag(bool value) { out_ += value ? "true" : "false"; }
+    void null() { out_ += "null"; }
+    void texts(const std::vector<std::string>& values) {
+        open('[');
+        for (const std::string& value : values) {
+            item();
+            text(value);
+        }
+        close(']');
+    }
+    void date(const TaskDate& value) {
+        if (!value.present()) return null();
+        char digits[40];
+        std::snprintf(digits, sizeof digits, "%04d-%02d-%02d", value.year, value.month, value.day);
+        text(digits);
+    }
+
+    void text_field(std::string_view name, std::string_view value) {
+        key(name);
+        text(value);
+    }
+    void flag_field(std::string_view name, bool value) {
+        key(name);
+        flag(value);
+    }
+    void number_field(std::string_view name, std::uint64_t value) {
+        key(name);
+        number(value);
+    }
+    void texts_field(std::string_view name, const std::vector<std::string>& values) {
+        key(name);
+        texts(values);
+    }
+    void date_field(std::string_view name, const TaskDate& value) {
+        key(name);
+        date(value);
+    }
+
+private:
+    void line() {
+        out_ += '\n';
+        out_.append(2 * empty_.size(), ' ');
+    }
+    std::string& out_;
+    std::vector<bool> empty_;  // per open container: nothing written in it yet
+};
+
+void write_job(TextWriter& w, const Job& job) {
+    w.open('{');
+    w.text_field("title", job.title);
+    w.flag_field("done", job.done);
+    if (job.agent) w.number_field("agent", *job.agent);
+    if (!job.prompt.empty()) w.text_field("prompt", job.prompt);
+    if (!job.done_when.empty()) w.text_field("done_when", job.done_when);
+    if (!job.report.empty()) w.text_field("report", job.report);
+    if (!job.read.empty()) w.texts_field("read", job.read);
+    if (!job.touch.empty()) w.texts_field("touch", job.touch);
+    if (!job.after.empty()) {
+        w.key("after");
+        w.open('[');
+        for (std::uint64_t n : job.after) {
+            w.item();
+            w.number(n);
+        }
+        w.close(']');
+    }
+    w.close('}');
+}
+
+// The keys and their order are task_to_json's.
+void write_task(TextWriter& w, const Task& task) {
+    w.open('{');
+    w.number_field("num", task.num);
+    w.text_field("title", task.title);
+    w.text_field("kind", kind_word(task.kind));
+    w.text_field("prompt", task.prompt);
+    w.flag_field("ai_fill", task.ai_fill);
+    w.texts_field("files", task.files);
+    w.key("agent");
+    if (task.agent)
+        w.number(*task.agent);
+    else
+        w.null();
+    w.text_field("stage", stage_word(task.stage));
+    w.flag_field("done", task.done);
+    w.date_field("start", task.start);
+    w.date_field("end", task.end);
+    w.flag_field("auto", task.auto_run);
+    w.key("subtasks");
+    w.open('[');
+    for (const Job& job : task.subtasks) {
+        w.item();
+        write_job(w, job);
+    }
+    w.close(']');
+    w.flag_field("planned", task.planned);
+    w.text_field("approach", task.approach);
+    w.text_field("branch", task.branch);
+    w.text_field("base", task.base);
+    w.texts_field("changes", task.changes);
+    w.text_field("pr", task.pr);
+    w.flag_field("merged", task.merged);
+    w.text_field("summary", task.summary);
+    w.text_field("merge", task.merge);
+    w.flag_field("rewound", task.rewound);
+    w.text_field("fix_reason", task.fix_reason);
+    w.number_field("created", task.created);
+    w.number_field("finished", task.finished);
+    w.text_field("prompted", task.prompted);
+    w.flag_field("own_branch", !task.in_place);
+    w.texts_field("edited", task.edited);
+    w.close('}');
+}
+
+}  // namespace
+
 std::string tasks_to_text(const TaskStore& store) {
-    Json top = Json::object();
-    top.set("prefix", Json::string(store.prefix));
-    top.set("auto", Json::boolean(store.auto_run));
-    Json list = Json::array();
-    for (const Task& task : store.tasks) list.push(task_to_json(task));
-    top.set("tasks", std::move(list));
-    return core::json_to_text(top) + "\n";
+    std::string out;
+    out.reserve(1024 + store.tasks.size() * 1024);
+    TextWriter w(out);
+    w.open('{');
+    w.text_field("prefix", store.prefix);
+    w.flag_field("auto", store.auto_run);
+    w.key("tasks");
+    w.open('[');
+    for (const Task& task : store.tasks) {
+        w.item();
+        write_task(w, task);
+    }
+    w.close(']');
+    w.close('}');
+    out += '\n';
+    return out;
 }
 
 std::expected<void, std::string> write_tasks(const TaskStore& store, std::string_view project) {

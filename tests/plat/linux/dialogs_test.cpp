@@ -53,6 +53,20 @@ TEST(FileDialogLinux, AMissingStartFolderIsLeftOutAndCancelGivesNothing) {
     EXPECT_EQ(chooser.args().find("/no/such/folder"), std::string::npos);
 }
 
+TEST(FileDialogLinux, SeveralFilesComeBackOneALineFromEitherChooser) {
+    for (const char* name : {"zenity", "kdialog"}) {
+        FakeChooser chooser(name, "/p/a file.md\n/p/b|c.png", 0);
+        auto chosen = plat::run_files_dialog({}, plat::OpenFile{"All files", "*.*"}, "Attach files", std::nullopt);
+        ASSERT_TRUE(chosen) << name;
+        EXPECT_EQ(*chosen, (std::vector<std::string>{"/p/a file.md", "/p/b|c.png"})) << name;
+        EXPECT_NE(chooser.args().find("--multiple\n"), std::string::npos) << name << ": " << chooser.args();
+    }
+    FakeChooser cancelled("zenity", "", 1);
+    auto none = plat::run_files_dialog({}, plat::OpenFile{"All files", "*.*"}, "Attach files", std::nullopt);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+}
+
 TEST(FileDialogLinux, WithoutAChooserTheMessageSaysWhatToInstall) {
     FakeChooser chooser("something-else", "", 0);
     auto chosen = plat::run_file_dialog({}, plat::OpenFile{"Layouts", "*.json"}, "Open layout", std::nullopt);

@@ -60,4 +60,27 @@ TEST(FileDialog, opens_and_a_cancel_gives_no_path) {
     }
 }
 
+TEST(FileDialog, several_files_dialog_opens_and_a_cancel_gives_no_paths) {
+    const fs::path start = fs::temp_directory_path();
+    const wchar_t* title = L"tessaloo several files test";
+    std::atomic<bool> done{false};
+    std::expected<std::vector<std::string>, std::string> result;
+    std::thread runner([&] {
+        result = plat::run_files_dialog(plat::WindowHandle{}, plat::OpenFile{"All files", "*.*"},
+                                        core::path_to_utf8(fs::path(title)), core::path_to_utf8(start));
+        done = true;
+    });
+    HWND dialog = wait_for_window(title, std::chrono::seconds(20));
+    if (!dialog) {
+        runner.join();
+        GTEST_SKIP() << "no dialog window appeared (" << (result ? "no paths" : result.error()) << ")";
+    }
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    runner.join();
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_TRUE(result->empty());
+}
+
 }  // namespace

@@ -151,6 +151,21 @@ TEST(ContractFrames, RemovingTheOnlyJobLeavesTheTaskUnplanned) {
     EXPECT_FALSE(page.store.tasks[0].planned);
 }
 
+// The form's fields draw with borders and dividers swapped; the page after
+// them, and every later frame, has the theme's own colours again.
+TEST(ContractFrames, FieldColoursAreTheThemesAgainAfterTheForm) {
+    Page page;
+    const auto palette = page.screen.ctx.theme.palette;
+    ASSERT_NE(palette[8], palette[9]);
+    page.screen.frame();
+    EXPECT_EQ(page.screen.ctx.theme.palette, palette);
+    page.store.tasks[0].stage = tasks::TaskStage::Done;  // the read-only form
+    page.screen.frames(2);
+    EXPECT_EQ(page.screen.ctx.theme.palette, palette);
+    EXPECT_TRUE(page.screen.text_node("Done when"));
+    EXPECT_TRUE(page.screen.text_node("No agent"));
+}
+
 TEST(ContractFrames, AGoneJobClosesThePage) {
     Page page;
     page.store.tasks[0].subtasks.clear();

@@ -192,3 +192,36 @@ TEST(PageActions, ColumnsAndFullPageChangeThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The @ mention list is made for the open project, again only while the box
+// holds an "@" and the list has aged, never twice at once; a list that comes
+// back for another project is dropped.
+TEST(MentionFiles, WhenANewListIsMadeAndWhichOneIsKept) {
+    tasks::ProjectFiles files;
+    EXPECT_FALSE(tasks::file_list_due(files, "", "", 100));
+    EXPECT_TRUE(tasks::file_list_due(files, "/p", "", 100));
+    files.listing = true;
+    EXPECT_FALSE(tasks::file_list_due(files, "/p", "@", 100));
+    tasks::files_listed(files, "/q", "/p", {"a.md"}, 100);
+    EXPECT_FALSE(files.listing);
+    EXPECT_TRUE(files.paths.empty());
+    tasks::files_listed(files, "/p", "/p", {"a.md"}, 100);
+    EXPECT_EQ(files.paths, (std::vector<std::string>{"a.md"}));
+    struct Case {
+        const char* project;
+        const char* text;
+        std::int64_t now;
+        bool due;
+    };
+    const Case cases[] = {
+        {"/p", "Fix @", 100 + tasks::kFileListSeconds - 1, false},
+        {"/p", "Fix @", 100 + tasks::kFileListSeconds, true},
+        {"/p", "Fix it", 100 + 1000, false},
+        {"/q", "", 101, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tasks::file_list_due(files, c.project, c.text, c.now), c.due) << c.project << c.text << c.now;
+}
+
+}  // namespace

@@ -182,8 +182,10 @@ struct Sheet {
     quorl::testing::WidgetScreen screen;
     Sheet()
         : screen([this](quorl::Ctx& ctx) { tasks::open_task_sheet(ctx, state, f.store, f.facts, actions); }) {
+        // Tall enough for the whole edit form without scrolling.
         screen.ctx.window_width = 900;
-        screen.ctx.window_height = 700;
+        screen.ctx.window_height = 1200;
+        f.facts.page_height = 1200;
         f.store.tasks = {task_in(TaskStage::Backlog)};
         tasks::open_sheet(state, 1);
         screen.frames(20);  // the sheet slides in
@@ -249,6 +251,59 @@ TEST(TaskSheetFrames, AVanishedTaskClosesTheSheet) {
     sheet.f.store.tasks.clear();
     sheet.screen.frame();
     EXPECT_FALSE(sheet.state.open);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TaskSheet, DatesGoIntoThePickerAndBack) {
+    Task task;
+    task.start = {2025, 3, 5};
+    task.end = {2025, 4, 1};
+    const quorl::DateRange range = tasks::task_date_range(task);
+    EXPECT_EQ(range.start_year, 2025);
+    EXPECT_EQ(range.end_month, 4);
+    Task back;
+    tasks::set_task_dates(back, range);
+    EXPECT_EQ(back.start, task.start);
+    EXPECT_EQ(back.end, task.end);
+    quorl::DateRange single;
+    single.start_year = 2025;
+    single.start_month = 6;
+    single.start_day = 2;
+    tasks::set_task_dates(back, single);
+    EXPECT_EQ(back.start, (tasks::TaskDate{2025, 6, 2}));
+    EXPECT_FALSE(back.end.present());
+    tasks::set_task_dates(back, quorl::DateRange{});
+    EXPECT_FALSE(back.start.present());
+    EXPECT_EQ(tasks::task_date_range(Task{}).start_year, 0);
+}
+
+TEST(TaskSheetFrames, EditFormHasDatesAndSwitchesAndClearEmptiesBothDates) {
+    Sheet sheet;
+    sheet.f.store.tasks[0].start = {2025, 3, 5};
+    sheet.f.store.tasks[0].end = {2025, 3, 9};
+    sheet.click_text("Edit");
+    ASSERT_TRUE(sheet.state.working);
+    for (const char* text : {"Start and end", "AI fills in the context", "Own branch", "Agent"})
+        EXPECT_TRUE(sheet.screen.text_node(text)) << text;
+    sheet.click_text("Clear");
+    EXPECT_FALSE(sheet.state.working->start.present());
+    EXPECT_FALSE(sheet.state.working->end.present());
+    EXPECT_FALSE(sheet.screen.text_node("Clear"));
+    EXPECT_TRUE(sheet.f.store.tasks[0].start.present());  // until Save
+
+    // A planned task: the switch, no agent select, and the note.
+    sheet.click_text("Cancel");
+    sheet.f.store.tasks[0].planned = true;
+    sheet.f.store.tasks[0].subtasks.resize(1);
+    sheet.screen.frames(2);
+    sheet.click_text("Edit");
+    ASSERT_TRUE(sheet.state.working);
+    EXPECT_TRUE(sheet.screen.text_node("AI fills in the context"));
+    EXPECT_FALSE(sheet.screen.text_node("Agent"));
+    EXPECT_TRUE(sheet.screen.text_node("Its jobs are changed in its plan: Cancel, then click a job."));
 }
 
 }  // namespace

@@ -97,6 +97,50 @@ TEST(TaskStore, CanonicalFileReadsAndWritesBackByteForByte) {
     EXPECT_FALSE(project.exists(".tessaloo/tasks.json.tmp"));
 }
 
+// The file's writer lays its text out itself; it must give what the JSON
+// writer gives for the same records, quoting and empty lists included.
+TEST(TaskStore, FileTextIsTheJsonWritersTextOfTheRecords) {
+    TaskStore store;
+    store.prefix = "Q\"\\";
+    store.auto_run = true;
+    Task bare;
+    bare.num = 1;
+    Task full;
+    full.num = 4294967295u;
+    full.title = "Tab\there, line\nbreak, quote \" and caf\xc3\xa9 \x01";
+    full.kind = TaskKind::Review;
+    full.files = {"a.md", ""};
+    full.agent = 3;
+    full.stage = TaskStage::Review;
+    full.start = {2025, 2, 3};
+    full.end = {12345, 12, 31};
+    full.created = UINT64_MAX;
+    full.in_place = true;
+    full.edited = {"src/x.cpp"};
+    tasks::Job bare_job;
+    tasks::Job job;
+    job.title = "j";
+    job.agent = 0;
+    job.prompt = "p";
+    job.done_when = "d";
+    job.report = "r";
+    job.read = {"x"};
+    job.touch = {"y", "z"};
+    job.after = {1, 2};
+    full.subtasks = {bare_job, job};
+    store.tasks = {bare, full};
+
+    core::Json top = core::Json::object();
+    top.set("prefix", core::Json::string(store.prefix));
+    top.set("auto", core::Json::boolean(true));
+    core::Json list = core::Json::array();
+    for (const Task& task : store.tasks) list.push(tasks::task_to_json(task));
+    top.set("tasks", std::move(list));
+    EXPECT_EQ(tasks::tasks_to_text(store), core::json_to_text(top) + "\n");
+
+    EXPECT_EQ(tasks::tasks_to_text(TaskStore{}), "{\n  \"prefix\": \"\",\n  \"auto\": false,\n  \"tasks\": []\n}\n");
+}
+
 TEST(TaskStore, TaskObjectHasTwentyNineKeysInOrderWithJobsUnderSubtasks) {
     Task task;
     task.title = "t";

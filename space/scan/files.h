@@ -1,0 +1,28 @@
+#pragma once
+// The list of what a project folder holds: from git when the folder lies in
+// a repository (tracked files and untracked ones that are not ignored),
+// else from a walk of the folder. Runs git, so callers are background
+// threads.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scan {
+
+// At most this many paths are kept by project_files.
+inline constexpr std::size_t kMaxListedFiles = 20000;
+
+// Paths relative to `folder`, "/" between names; none when no ".git" lies in
+// the folder or above it, or when git cannot list it.
+std::optional<std::vector<std::string>> git_file_list(std::string_view folder);
+// Appends every file under `folder` (relative to `project`) to `files`,
+// never entering links or the folders of tools and packages.
+void walk_all_files(std::string_view project, std::string_view folder, std::vector<std::string>& files);
+// git_file_list, else the walk; at most kMaxListedFiles paths, none of them
+// under .tessaloo/.
+std::vector<std::string> project_files(std::string_view project);
+
+}  // namespace scan

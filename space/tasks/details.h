@@ -1,0 +1,90 @@
+#pragma once
+// The task sheet's view of one task: the badge row under its title, its
+// branch line or own-branch switch, and the scrolled body (prompt,
+// attachments, plan or subtasks, the prompt it was made from, what its agent
+// did or the live agent log, the files it changed, its history), with the
+// change request and fix reason panels of a task in review. Two changes can
+// be made here, reported to the sheet: the own-branch choice and a
+// subtask's tick.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "space/agents/conversation.h"
+#include "space/agents/crew.h"
+#include "space/tasks/pageaction.h"
+#include "space/tasks/store.h"
+#include "ui/quorl.h"
+
+namespace tasks {
+
+// The own-branch switch may not be flipped once work was done on the task.
+bool own_branch_locked(const Task& task);
+// The hint under the switch, or for a folder without git.
+std::string_view own_branch_hint(const Task& task, bool has_git, bool locked);
+
+struct HistoryEntry {
+    std::string title;
+    std::optional<std::string> time;
+    std::optional<std::string> detail;
+    std::string_view icon;
+    std::uint8_t tone = 0;  // 0 plain, 1 the pull request, 2 the approval
+    bool operator==(const HistoryEntry&) const = default;
+};
+std::vector<HistoryEntry> task_history_entries(std::uint64_t now, const Task& task);
+
+// "1 file changed", "3 files changed".
+std::string changed_files_heading(std::size_t count);
+// The changed paths of a task that worked in the project folder that its
+// agents' edit tools never wrote (all of them when `edited` is empty); none
+// for a task on its own branch.
+std::vector<std::string> foreign_files(const Task& task);
+// The prompt without the title it begins with, trimmed.
+std::string prompt_after_title(const Task& task);
+// "The prompt it was made from" is shown: `prompted` differs from the prompt.
+bool shows_prompted(const Task& task);
+// Done subtasks are done (2); while the task works, the first open one is
+// running (1); the others wait (0).
+std::vector<std::uint8_t> subtask_states(const Task& task);
+
+struct DetailsInputs {
+    const Task* task = nullptr;
+    std::string_view prefix;
+    const agents::Crew* crew = nullptr;
+    bool has_git = true;
+    bool agent_busy = false;                           // the task's agent works on it now
+    const agents::Conversation* conversation = nullptr;  // the task's live run
+    std::uint64_t now = 0;
+    std::int64_t today = 0;  // local days since 1970
+};
+
+// What the sheet keeps for the body between frames.
+struct DetailsState {
+    bool log_open = false;
+    bool prompted_open = false;
+};
+
+struct DetailsAnswer {
+    bool own_branch_changed = false;
+    bool subtask_changed = false;
+};
+
+// The badge row, then the branch line or the own-branch switch (which
+// changes `task.in_place`).
+DetailsAnswer task_details_header(quorl::Ctx& ctx, const DetailsInputs& in, Task& task);
+// The body down to the history; the plan is drawn by `plan`, when given, in
+// place of the subtask list of a planned task.
+DetailsAnswer task_details_body(quorl::Ctx& ctx, const DetailsInputs& in, Task& task, DetailsState& state,
+                                PageActions& actions, const std::function<void()>& plan);
+void agent_log_entries(quorl::Ctx& ctx, const agents::Conversation& conversation, PageActions& actions);
+
+// A task in review: one line asking for changes ("ask_changes" on Enter or
+// the button), or, once rewound, what should be fixed.
+void change_request(quorl::Ctx& ctx, std::uint32_t task, std::string& text, bool busy, PageActions& actions);
+void fix_reason(quorl::Ctx& ctx, std::string& text, bool busy);
+
+}  // namespace tasks
