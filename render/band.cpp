@@ -596,15 +596,23 @@ void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice) {
         const TextureSlot* tex = texture_for(job, batch);
         const std::uint32_t* idx = lists.indices.data() + batch.first_index;
         const std::uint32_t count = batch.index_count;
+        const float band_top = static_cast<float>(area.y0), band_end = static_cast<float>(area.y1);
         for (std::uint32_t at = 0; at + 3 <= count;) {
+            // A triangle wholly above or below the band draws nothing here
+            // (nor does a quad, whose first triangle spans its rows).
+            const std::uint32_t a = idx[at], b = idx[at + 1], c = idx[at + 2];
+            if (std::max({a, b, c}) >= lists.vertices.size()) core::fatal("draw list index past the vertex list");
+            const float ya = lists.vertices[a].pos[1], yb = lists.vertices[b].pos[1], yc = lists.vertices[c].pos[1];
+            if ((ya <= band_top && yb <= band_top && yc <= band_top) || (ya >= band_end && yb >= band_end && yc >= band_end)) {
+                at += 3;
+                continue;
+            }
             if (count - at >= 6 && is_quad(lists.vertices, idx + at)) {
                 const std::uint32_t i0 = idx[at];
                 draw_quad(job, slice, area, lists.vertices[i0], lists.vertices[i0 + 1], lists.vertices[i0 + 3], tex);
                 at += 6;
                 continue;
             }
-            const std::uint32_t a = idx[at], b = idx[at + 1], c = idx[at + 2];
-            if (std::max({a, b, c}) >= lists.vertices.size()) core::fatal("draw list index past the vertex list");
             draw_triangle(job, slice, area, lists.vertices[a], lists.vertices[b], lists.vertices[c], tex);
             at += 3;
         }

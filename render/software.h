@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kMaxBandThreads = 8;
 inline constexpr std::size_t kThreadedIndexCount = 600;  // fewer indices: one band
 inline constexpr std::int32_t kThreadedRows = 64;        // fewer rows: one band
 inline constexpr std::int32_t kMinBandRows = 16;
+inline constexpr std::uint32_t kBandsPerThread = 4;
 
 // How `rows` rows are cut into bands.
 struct BandSplit {
