@@ -1,6 +1,7 @@
-// The layout solver: five walks over one tree of nodes. Widths are measured
-// bottom-up and assigned top-down, then heights (so wrapped text knows its
-// width), then positions, scroll clamping, content sizes and per-id
+// The layout solver: three walks over one tree of nodes. Widths are measured
+// bottom-up; then widths are assigned top-down and heights measured on the
+// way back up (so wrapped text knows its width); then heights and positions
+// are given top-down, with scroll clamping, content sizes and per-id
 // rectangles. All sizes are logical units.
 #include <algorithm>
 #include <cmath>
@@ -244,9 +245,12 @@ void measure_widths(Ctx& ctx, std::int32_t index) {
     n.measured_min_w = clampf(std::min(g, n.pref_w), n.min_w, n.max_w);
 }
 
-// ---- pass 2 ------------------------------------------------------------------------
+// ---- pass 2: widths top-down, heights measured on the way back up ------------------
 
-void assign_widths(Ctx& ctx, std::int32_t index) {
+namespace {
+
+// Gives the children of a node their widths.
+void assign_child_widths(Ctx& ctx, std::int32_t index) {
     Node& n = ctx.nodes[index];
     float W = inner_width(n);
     if (n.direction == Direction::Row && (n.flags & kWrap)) {
@@ -325,15 +329,11 @@ void assign_widths(Ctx& ctx, std::int32_t index) {
         Node& ch = ctx.nodes[ci];
         ch.w = ch.width.kind == SizeKind::Fixed ? ch.width.value : ch.pref_w;
     }
-    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
-    for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
 }
 
-// ---- pass 3 ------------------------------------------------------------------------
-
-void measure_heights(Ctx& ctx, std::int32_t index) {
-    for (std::int32_t c = ctx.nodes[index].first_child; c >= 0; c = ctx.nodes[c].next_sibling) measure_heights(ctx, c);
-    for (std::int32_t c = ctx.nodes[index].first_absolute; c >= 0; c = ctx.nodes[c].next_sibling) measure_heights(ctx, c);
+// A node's preferred and minimum heights, from its own width (wrapped text)
+// and its children's heights.
+void measure_height_of(Ctx& ctx, std::int32_t index) {
     Node& n = ctx.nodes[index];
 
     float preferred = 0, minimum = 0;
@@ -417,9 +417,24 @@ void measure_heights(Ctx& ctx, std::int32_t index) {
     m.measured_min_h = clampf(std::min(minimum, m.pref_h), m.min_h, m.max_h);
 }
 
-// ---- pass 4 ------------------------------------------------------------------------
+} // namespace
 
-void assign_heights(Ctx& ctx, std::int32_t index) {
+// A node's height needs only its own width and its children's heights, so it
+// is measured as the width walk comes back up: one walk over the nodes where
+// there were two, with the wrapped lines added in the same order.
+void assign_widths(Ctx& ctx, std::int32_t index) {
+    assign_child_widths(ctx, index);
+    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
+    for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
+    measure_height_of(ctx, index);
+}
+
+// ---- pass 3: heights and positions top-down --------------------------------------
+
+namespace {
+
+// Gives the children of a node their heights.
+void assign_child_heights(Ctx& ctx, std::int32_t index) {
     Node& n = ctx.nodes[index];
     float H = inner_height(n);
     bool scroll_y = (n.flags & kScrollY) != 0;
@@ -486,13 +501,11 @@ void assign_heights(Ctx& ctx, std::int32_t index) {
         Node& ch = ctx.nodes[ci];
         ch.h = ch.height.kind == SizeKind::Fixed ? ch.height.value : ch.pref_h;
     }
-    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_heights(ctx, ci);
-    for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_heights(ctx, ci);
 }
 
-// ---- pass 5 ------------------------------------------------------------------------
-
-void place(Ctx& ctx, std::int32_t index) {
+// Places the children of a node, whose own rectangle is known, and clamps
+// its scroll offsets to its content.
+void place_children(Ctx& ctx, std::int32_t index) {
     {
         Node& n = ctx.nodes[index];
         if (n.id != 0) {
@@ -666,6 +679,15 @@ void place(Ctx& ctx, std::int32_t index) {
         }
     }
 
+}
+
+} // namespace
+
+// Placing a node's children needs their heights and its own place only, so
+// heights and positions are given in one walk.
+void place(Ctx& ctx, std::int32_t index) {
+    assign_child_heights(ctx, index);
+    place_children(ctx, index);
     for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) place(ctx, ci);
     for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
         Node& ch = ctx.nodes[ci];
@@ -687,9 +709,7 @@ void layout_tree(Ctx& ctx, std::int32_t root, float x, float y, float width, flo
     ctx.nodes[root].y = y;
     ctx.nodes[root].w = width;
     assign_widths(ctx, root);
-    measure_heights(ctx, root);
     ctx.nodes[root].h = height;
-    assign_heights(ctx, root);
     place(ctx, root);
 }
 
