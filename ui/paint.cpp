@@ -235,10 +235,16 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     }
 
     for (std::int32_t c = n.first_absolute; c >= 0; c = ctx.nodes[c].next_sibling) paint_box(ctx, c, child_clip);
-    for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling)
-        if (!(ctx.nodes[c].flags & kOnTop)) paint_box(ctx, c, child_clip);
-    for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling)
-        if (ctx.nodes[c].flags & kOnTop) paint_box(ctx, c, child_clip);
+    bool any_on_top = false;
+    for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling) {
+        if (!(ctx.nodes[c].flags & kOnTop))
+            paint_box(ctx, c, child_clip);
+        else
+            any_on_top = true;
+    }
+    if (any_on_top)
+        for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling)
+            if (ctx.nodes[c].flags & kOnTop) paint_box(ctx, c, child_clip);
 
     if (pushed_clip) pop_clip(ctx);
     if (border_later) bordered_rect(ctx, rect, radii, 0, n.border_colour, n.border_width);

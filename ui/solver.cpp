@@ -168,12 +168,57 @@ void distribute(Ctx& ctx, const Node& container, std::int32_t first, std::uint32
     for (std::size_t i = 0; i < run.size(); ++i) (horizontal ? ctx.nodes[run[i]].w : ctx.nodes[run[i]].h) = sizes[i];
 }
 
+// Sums and maxima of children's preferred and minimum sizes along one axis.
+struct ChildSizes {
+    float sum_p = 0, sum_m = 0, max_p = 0, max_m = 0;
+    std::uint32_t count = 0;
+
+    void add(float p, float m) {
+        sum_p += p;
+        sum_m += m;
+        max_p = std::max(max_p, p);
+        max_m = std::max(max_m, m);
+        ++count;
+    }
+};
+
+void add_width(ChildSizes& sizes, const Node& ch) {
+    float p, m;
+    if (ch.width.kind == SizeKind::Fixed) {
+        p = m = ch.width.value;
+    } else {
+        p = ch.width.kind == SizeKind::Percent ? 0 : ch.pref_w;
+        m = ch.measured_min_w;
+    }
+    sizes.add(clampf(p, ch.min_w, ch.max_w), clampf(m, ch.min_w, ch.max_w));
+}
+
+void add_height(ChildSizes& sizes, const Node& ch) {
+    float p, m;
+    if (ch.height.kind == SizeKind::Fixed) {
+        p = m = ch.height.value;
+    } else if (ch.height.kind == SizeKind::Percent) {
+        p = 0;
+        m = ch.min_h;
+    } else {
+        p = ch.pref_h;
+        m = ch.measured_min_h;
+    }
+    sizes.add(clampf(p, ch.min_h, ch.max_h), clampf(m, ch.min_h, ch.max_h));
+}
+
 } // namespace
 
 // ---- pass 1 ------------------------------------------------------------------------
 
 void measure_widths(Ctx& ctx, std::int32_t index) {
-    for (std::int32_t c = ctx.nodes[index].first_child; c >= 0; c = ctx.nodes[c].next_sibling) measure_widths(ctx, c);
+    // Each child is added in while it is still in the cache from its own
+    // measuring: a list of thousands of rows is walked once, not twice.
+    ChildSizes sizes;
+    for (std::int32_t c = ctx.nodes[index].first_child; c >= 0; c = ctx.nodes[c].next_sibling) {
+        measure_widths(ctx, c);
+        add_width(sizes, ctx.nodes[c]);
+    }
     for (std::int32_t c = ctx.nodes[index].first_absolute; c >= 0; c = ctx.nodes[c].next_sibling) measure_widths(ctx, c);
     Node& n = ctx.nodes[index];
 
@@ -185,25 +230,8 @@ void measure_widths(Ctx& ctx, std::int32_t index) {
         d = std::ceil(4 * r) / 4;
         c = std::ceil(4 * u) / 4;
     } else {
-        float sum_p = 0, sum_m = 0, max_p = 0, max_m = 0;
-        std::uint32_t count = 0;
-        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-            const Node& ch = ctx.nodes[ci];
-            float p, m;
-            if (ch.width.kind == SizeKind::Fixed) {
-                p = m = ch.width.value;
-            } else {
-                p = ch.width.kind == SizeKind::Percent ? 0 : ch.pref_w;
-                m = ch.measured_min_w;
-            }
-            p = clampf(p, ch.min_w, ch.max_w);
-            m = clampf(m, ch.min_w, ch.max_w);
-            sum_p += p;
-            sum_m += m;
-            max_p = std::max(max_p, p);
-            max_m = std::max(max_m, m);
-            ++count;
-        }
+        const float sum_p = sizes.sum_p, sum_m = sizes.sum_m, max_p = sizes.max_p, max_m = sizes.max_m;
+        const std::uint32_t count = sizes.count;
         float gaps = count >= 2 ? float(count - 1) * n.gap : 0;
         switch (n.direction) {
         case Direction::Row:
@@ -333,7 +361,7 @@ void assign_child_widths(Ctx& ctx, std::int32_t index) {
 
 // A node's preferred and minimum heights, from its own width (wrapped text)
 // and its children's heights.
-void measure_height_of(Ctx& ctx, std::int32_t index) {
+void measure_height_of(Ctx& ctx, std::int32_t index, const ChildSizes& sizes) {
     Node& n = ctx.nodes[index];
 
     float preferred = 0, minimum = 0;
@@ -376,28 +404,8 @@ void measure_height_of(Ctx& ctx, std::int32_t index) {
             }
             preferred = minimum = total + (rows > 1 ? float(rows - 1) * n.gap : 0.0f);
         } else {
-            float sum_p = 0, sum_m = 0, max_p = 0, max_m = 0;
-            std::uint32_t count = 0;
-            for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-                const Node& ch = ctx.nodes[ci];
-                float p, m;
-                if (ch.height.kind == SizeKind::Fixed) {
-                    p = m = ch.height.value;
-                } else if (ch.height.kind == SizeKind::Percent) {
-                    p = 0;
-                    m = ch.min_h;
-                } else {
-                    p = ch.pref_h;
-                    m = ch.measured_min_h;
-                }
-                p = clampf(p, ch.min_h, ch.max_h);
-                m = clampf(m, ch.min_h, ch.max_h);
-                sum_p += p;
-                sum_m += m;
-                max_p = std::max(max_p, p);
-                max_m = std::max(max_m, m);
-                ++count;
-            }
+            const float sum_p = sizes.sum_p, sum_m = sizes.sum_m, max_p = sizes.max_p, max_m = sizes.max_m;
+            const std::uint32_t count = sizes.count;
             float gaps = count >= 2 ? float(count - 1) * n.gap : 0;
             if (n.direction == Direction::Column) {
                 preferred = sum_p + gaps;
@@ -424,9 +432,13 @@ void measure_height_of(Ctx& ctx, std::int32_t index) {
 // there were two, with the wrapped lines added in the same order.
 void assign_widths(Ctx& ctx, std::int32_t index) {
     assign_child_widths(ctx, index);
-    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
+    ChildSizes heights;
+    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
+        assign_widths(ctx, ci);
+        add_height(heights, ctx.nodes[ci]);
+    }
     for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
-    measure_height_of(ctx, index);
+    measure_height_of(ctx, index, heights);
 }
 
 // ---- pass 3: heights and positions top-down --------------------------------------
@@ -521,6 +533,9 @@ void place_children(Ctx& ctx, std::int32_t index) {
     float ox = n.x + n.padding[kLeft] - n.scroll_x;
     float oy = n.y + n.padding[kTop] - n.scroll_y;
     float W = inner_width(n), H = inner_height(n);
+    // The extent of the children, found while a row or column places them.
+    float extent_x = 0, extent_y = 0;
+    bool extent_known = false;
 
     if (has_wrapped_lines(ctx, n)) {
         float line_y = oy;
@@ -616,7 +631,10 @@ void place_children(Ctx& ctx, std::int32_t index) {
                 ch.y = oy + main;
                 main += ch.h + gap;
             }
+            extent_x = std::max(extent_x, ch.x + ch.w - ox);
+            extent_y = std::max(extent_y, ch.y + ch.h - oy);
         }
+        extent_known = true;
     } else if (n.direction == Direction::Stack) {
         for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
             Node& ch = ctx.nodes[ci];
@@ -642,11 +660,12 @@ void place_children(Ctx& ctx, std::int32_t index) {
         }
     }
 
-    float extent_x = 0, extent_y = 0;
-    for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-        const Node& ch = ctx.nodes[ci];
-        extent_x = std::max(extent_x, ch.x + ch.w - ox);
-        extent_y = std::max(extent_y, ch.y + ch.h - oy);
+    if (!extent_known) {
+        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
+            const Node& ch = ctx.nodes[ci];
+            extent_x = std::max(extent_x, ch.x + ch.w - ox);
+            extent_y = std::max(extent_y, ch.y + ch.h - oy);
+        }
     }
     n.content_w = extent_x + n.padding[kLeft] + n.padding[kRight];
     n.content_h = extent_y + n.padding[kTop] + n.padding[kBottom];
