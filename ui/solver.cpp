@@ -446,6 +446,21 @@ void assign_widths(Ctx& ctx, std::int32_t index) {
 namespace {
 
 // Gives the children of a node their heights.
+// A child of a scrolling column takes its height on its own.
+void assign_scrolled_height(const Node& column, float H, Node& ch) {
+    float h = fixed_or_preferred_height(ch);
+    if (ch.height.kind == SizeKind::Fill && column.child_count == 1) h = std::max(ch.pref_h, H);
+    ch.h = clampf(h, ch.min_h, ch.max_h);
+}
+
+// Heights of a scrolling column's children can be given in the walk that
+// places them, when no free space is shared out (which needs them all first).
+bool heights_while_placing(const Node& n) {
+    return n.direction == Direction::Column && (n.flags & kScrollY) && n.justify == Justify::Start;
+}
+
+// Gives the children of a node their heights (a scrolling column's are left
+// to the placing walk when `heights_while_placing` says so).
 void assign_child_heights(Ctx& ctx, std::int32_t index) {
     Node& n = ctx.nodes[index];
     float H = inner_height(n);
@@ -453,12 +468,9 @@ void assign_child_heights(Ctx& ctx, std::int32_t index) {
     if (n.direction == Direction::Column && !scroll_y) {
         distribute(ctx, n, n.first_child, n.child_count, H, false, true);
     } else if (n.direction == Direction::Column) {
-        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-            Node& ch = ctx.nodes[ci];
-            float h = fixed_or_preferred_height(ch);
-            if (ch.height.kind == SizeKind::Fill && n.child_count == 1) h = std::max(ch.pref_h, H);
-            ch.h = clampf(h, ch.min_h, ch.max_h);
-        }
+        if (!heights_while_placing(n))
+            for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling)
+                assign_scrolled_height(n, H, ctx.nodes[ci]);
     } else if (n.direction == Direction::Grid || has_wrapped_lines(ctx, n)) {
         bool grid = n.direction == Direction::Grid;
         std::uint32_t k = grid_k(n);
@@ -589,34 +601,39 @@ void place_children(Ctx& ctx, std::int32_t index) {
         }
     } else if (n.direction == Direction::Row || n.direction == Direction::Column) {
         bool row_dir = n.direction == Direction::Row;
-        float sum = 0;
-        std::uint32_t count = 0;
-        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-            sum += row_dir ? ctx.nodes[ci].w : ctx.nodes[ci].h;
-            ++count;
-        }
+        const bool heights_here = heights_while_placing(n);
         float gap = n.gap, start = 0;
-        float free = (row_dir ? W : H) - (float(count > 0 ? count - 1 : 0) * gap + sum);
-        if (free > 0) {
-            switch (n.justify) {
-            case Justify::Center: start = free / 2; break;
-            case Justify::End: start = free; break;
-            case Justify::SpaceBetween:
-                if (count > 1) gap += free / float(count - 1);
-                break;
-            case Justify::SpaceAround:
-                if (count > 0) {
-                    gap += free / float(count);
-                    start = free / (2 * float(count));
+        // Free space moves children only when it is shared out.
+        if (n.justify != Justify::Start) {
+            float sum = 0;
+            std::uint32_t count = 0;
+            for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
+                sum += row_dir ? ctx.nodes[ci].w : ctx.nodes[ci].h;
+                ++count;
+            }
+            float free = (row_dir ? W : H) - (float(count > 0 ? count - 1 : 0) * gap + sum);
+            if (free > 0) {
+                switch (n.justify) {
+                case Justify::Center: start = free / 2; break;
+                case Justify::End: start = free; break;
+                case Justify::SpaceBetween:
+                    if (count > 1) gap += free / float(count - 1);
+                    break;
+                case Justify::SpaceAround:
+                    if (count > 0) {
+                        gap += free / float(count);
+                        start = free / (2 * float(count));
+                    }
+                    break;
+                default: break;
                 }
-                break;
-            default: break;
             }
         }
         float cross_size = row_dir ? H : W;
         float main = start;
         for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
             Node& ch = ctx.nodes[ci];
+            if (heights_here) assign_scrolled_height(n, H, ch);
             Align a = resolve_align(n, ch, cross_default(n.direction));
             float child_cross = row_dir ? ch.h : ch.w;
             float cross = a == Align::Center ? (cross_size - child_cross) / 2
