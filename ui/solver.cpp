@@ -277,7 +277,35 @@ void measure_widths(Ctx& ctx, std::int32_t index) {
 
 namespace {
 
-// Gives the children of a node their widths.
+// A child of a column or stack takes its width on its own, from the
+// container's inner width W.
+void assign_stacked_width(const Node& n, float W, Node& ch) {
+    bool scroll_x = (n.flags & kScrollX) != 0;
+    Align fallback = n.direction == Direction::Stack ? Align::Start : Align::Stretch;
+    bool stretched = resolve_align(n, ch, fallback) == Align::Stretch;
+    float w;
+    switch (ch.width.kind) {
+    case SizeKind::Fit:
+        if (!stretched) {
+            w = scroll_x ? ch.pref_w : std::max(ch.measured_min_w, std::min(ch.pref_w, W));
+            break;
+        }
+        [[fallthrough]];
+    case SizeKind::Fill: w = scroll_x && ch.pref_w >= W ? ch.pref_w : W; break;
+    case SizeKind::Percent: w = ch.width.value * W / 100; break;
+    default: w = ch.width.value; break;
+    }
+    ch.w = clampf(w, ch.min_w, ch.max_w);
+}
+
+// Columns and stacks give each child its width in the walk that goes down
+// into it: the child is in the cache once, not twice.
+bool widths_while_walking(const Node& n) {
+    return n.direction == Direction::Column || n.direction == Direction::Stack;
+}
+
+// Gives the children of a node their widths (a column's or stack's are left
+// to the walk when `widths_while_walking` says so).
 void assign_child_widths(Ctx& ctx, std::int32_t index) {
     Node& n = ctx.nodes[index];
     float W = inner_width(n);
@@ -332,26 +360,9 @@ void assign_child_widths(Ctx& ctx, std::int32_t index) {
             else
                 ch.w = cw;
         }
-    } else {
-        bool scroll_x = (n.flags & kScrollX) != 0;
-        Align fallback = n.direction == Direction::Stack ? Align::Start : Align::Stretch;
-        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-            Node& ch = ctx.nodes[ci];
-            bool stretched = resolve_align(n, ch, fallback) == Align::Stretch;
-            float w;
-            switch (ch.width.kind) {
-            case SizeKind::Fit:
-                if (!stretched) {
-                    w = scroll_x ? ch.pref_w : std::max(ch.measured_min_w, std::min(ch.pref_w, W));
-                    break;
-                }
-                [[fallthrough]];
-            case SizeKind::Fill: w = scroll_x && ch.pref_w >= W ? ch.pref_w : W; break;
-            case SizeKind::Percent: w = ch.width.value * W / 100; break;
-            default: w = ch.width.value; break;
-            }
-            ch.w = clampf(w, ch.min_w, ch.max_w);
-        }
+    } else if (!widths_while_walking(n)) {
+        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling)
+            assign_stacked_width(n, W, ctx.nodes[ci]);
     }
     for (std::int32_t ci = n.first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
         Node& ch = ctx.nodes[ci];
@@ -432,8 +443,12 @@ void measure_height_of(Ctx& ctx, std::int32_t index, const ChildSizes& sizes) {
 // there were two, with the wrapped lines added in the same order.
 void assign_widths(Ctx& ctx, std::int32_t index) {
     assign_child_widths(ctx, index);
+    const Node& n = ctx.nodes[index];
+    const bool widths_here = widths_while_walking(n);
+    const float W = inner_width(n);
     ChildSizes heights;
-    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
+    for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
+        if (widths_here) assign_stacked_width(ctx.nodes[index], W, ctx.nodes[ci]);
         assign_widths(ctx, ci);
         add_height(heights, ctx.nodes[ci]);
     }
