@@ -151,10 +151,12 @@ void SoftwareRenderer::render_range(const quorl::DrawLists& lists, std::uint64_t
         core::fatal("render target buffer shorter than its rows");
 
     const auto rows = static_cast<std::int32_t>(y1 - y0);
-    // Bands a few times as many as the threads, each a few hundred
-    // kilobytes of rows: a thread keeps its band in its own cache, and the
-    // threads that finish first take the bands that are left.
-    const BandSplit split = split_bands(lists.indices.size(), rows, threads_ * kBandsPerThread);
+    // Bands a few times as many as the threads, and at most a few hundred
+    // kilobytes of rows each: a thread keeps its band in its own cache while
+    // every batch is drawn into it, and the threads that finish first take
+    // the bands that are left.
+    const std::uint32_t wanted = std::max<std::uint32_t>(threads_ * kBandsPerThread, std::uint32_t(rows / kCacheBandRows));
+    const BandSplit split = split_bands(lists.indices.size(), rows, wanted);
     auto job_for = [&](std::int32_t band) {
         BandJob job;
         job.slots = slots_;

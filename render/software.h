@@ -27,6 +27,7 @@ inline constexpr std::size_t kThreadedIndexCount = 600;  // fewer indices: one b
 inline constexpr std::int32_t kThreadedRows = 64;        // fewer rows: one band
 inline constexpr std::int32_t kMinBandRows = 16;
 inline constexpr std::uint32_t kBandsPerThread = 4;
+inline constexpr std::int32_t kCacheBandRows = 64;  // about the most rows of a band: its pixels stay in cache
 
 // How `rows` rows are cut into bands.
 struct BandSplit {
