@@ -7,6 +7,10 @@
 #include <tuple>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/fatal.h"
 
 namespace render {
@@ -90,43 +94,32 @@ using IntLanes = std::int32_t __attribute__((vector_size(16)));
     px[3] = static_cast<std::uint8_t>(bytes[3]);
 }
 
-// Runs at least this long blend through a table of the colour's answers.
-constexpr std::int32_t kTableRun = 32;
-
-// What blending one colour gives for every old byte value, per byte of the
-// pixel; the same arithmetic as `blend`, done once for a colour.
-struct BlendTable {
-    bool ready = false;
-    Colour colour;
-    std::uint8_t out[4][256];
-
-    void prepare(const Colour& c, bool bgra) {
-        if (ready && c.r == colour.r && c.g == colour.g && c.b == colour.b && c.a == colour.a) return;
-        ready = true;
-        colour = c;
-        const float keep = 1.0f - c.a;
-        const float source[4] = {bgra ? c.b : c.r, c.g, bgra ? c.r : c.b, c.a};
-        // Four old values at a time, in the lanes arithmetic of `blend`:
-        // a table is made for every long run of a new colour, and byte by
-        // byte its making cost as much as the run.
-        const Lanes zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
-        for (int i = 0; i < 4; ++i) {
-            const Lanes from = {source[i], source[i], source[i], source[i]};
-            for (int old = 0; old < 256; old += 4) {
-                Lanes unit;
-                std::memcpy(&unit, &kUnit.v[old], sizeof unit);
-                Lanes v = from + keep * unit;
-                v = zero < v ? v : zero;
-                v = one < v ? one : v;
-                const IntLanes bytes = __builtin_convertvector(v * 255.0f + 0.5f, IntLanes);
-                for (int k = 0; k < 4; ++k) out[i][old + k] = static_cast<std::uint8_t>(bytes[k]);
-            }
-        }
+#if defined(__SSE2__)
+// Four pixels of a run at once: the lanes arithmetic of `blend` on all
+// sixteen bytes (each channel / 255, the source added to what is kept,
+// clamped, rounded), so every byte comes out as `blend` gives it.
+void blend_four(std::uint8_t* px, __m128 source, __m128 keep) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 zero_f = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f),
+                 half = _mm_set1_ps(0.5f);
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+    const __m128i low = _mm_unpacklo_epi8(old, zero), high = _mm_unpackhi_epi8(old, zero);
+    const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                              _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    __m128i out[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m128 unit = _mm_div_ps(_mm_cvtepi32_ps(words[i]), full);
+        __m128 v = _mm_add_ps(source, _mm_mul_ps(keep, unit));
+        v = _mm_min_ps(_mm_max_ps(v, zero_f), one);  // NaN lanes become 0, as in `blend`
+        out[i] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, full), half));
     }
-};
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(out[0], out[1]), _mm_packs_epi32(out[2], out[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), bytes);
+}
+#endif
 
 // The same colour over a run of pixels; opaque runs are one store a pixel.
-void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra, BlendTable& table) {
+void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra) {
     if (count <= 0 || !(c.a > 0.0005f)) return;
     if (c.a >= 0.9995f) {
         std::uint8_t bytes[4];
@@ -136,20 +129,13 @@ void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra,
         for (std::int32_t i = 0; i < count; ++i) std::memcpy(px + 4 * i, &word, 4);
         return;
     }
-    if (count < kTableRun) {
-        for (std::int32_t i = 0; i < count; ++i) blend(px + 4 * i, c, bgra);
-        return;
-    }
-    table.prepare(c, bgra);
-    // A pixel is read and written as one word: four byte stores a pixel
-    // held the loop up more than its table reads.
-    for (std::int32_t i = 0; i < count; ++i, px += 4) {
-        std::uint8_t old[4];
-        std::memcpy(old, px, 4);
-        const std::uint8_t now[4] = {table.out[0][old[0]], table.out[1][old[1]], table.out[2][old[2]],
-                                     table.out[3][old[3]]};
-        std::memcpy(px, now, 4);
-    }
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 source = bgra ? _mm_setr_ps(c.b, c.g, c.r, c.a) : _mm_setr_ps(c.r, c.g, c.b, c.a);
+    const __m128 keep = _mm_set1_ps(1.0f - c.a);
+    for (; i + 4 <= count; i += 4) blend_four(px + 4 * i, source, keep);
+#endif
+    for (; i < count; ++i) blend(px + 4 * i, c, bgra);
 }
 
 int mode_of(const DrawVertex& v) {
@@ -324,7 +310,6 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
     // distance can never make such a pixel partial.
     const float core_inset = mode == 1 ? v0.params[0] + 0.5f : mode == 2 ? std::max(v0.params[0], kMinSigma) * kShadowCutoff * kSqrt2
                                                                           : 0.5f + 1e-3f;
-    BlendTable table, edge_table;
     // Shadows are wide: their side columns shade alike on every row of one colour.
     std::vector<Colour> shadow_columns;
     std::vector<char> shadow_ready;
@@ -348,9 +333,9 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         if (mode == 4) {
             if (c.a >= kOpaque) {
                 const Colour opaque{c.r, c.g, c.b, 1.0f};
-                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, opaque, job.bgra, table);
+                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, opaque, job.bgra);
             } else {
-                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, solid, job.bgra, table);
+                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, solid, job.bgra);
             }
             continue;
         }
@@ -368,19 +353,18 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
             });
         }
         if (run0 < run1) {
-            if (mode == 1 && c.a >= kOpaque) blend_run(line + std::int64_t(run0) * 4, run1 - run0, {c.r, c.g, c.b, 1.0f}, job.bgra, table);
-            else blend_run(line + std::int64_t(run0) * 4, run1 - run0, solid, job.bgra, table);
+            if (mode == 1 && c.a >= kOpaque) blend_run(line + std::int64_t(run0) * 4, run1 - run0, {c.r, c.g, c.b, 1.0f}, job.bgra);
+            else blend_run(line + std::int64_t(run0) * 4, run1 - run0, solid, job.bgra);
         }
         if (straight0 < straight1) {
             // Every straight column outside the core shades like this one.
             const std::int32_t probe = run0 < run1 && straight0 >= run0 && straight0 < run1 ? run1 : straight0;
             if (probe < straight1) {
                 const Colour edge_colour = shade_colour(mode, c, v0, shape, lx_of(probe), ly, 0, vv, tex, true);
-                BlendTable& t = edge_table;
                 const std::int32_t left_end = run0 < run1 ? std::min(run0, straight1) : straight1;
-                if (straight0 < left_end) blend_run(line + std::int64_t(straight0) * 4, left_end - straight0, edge_colour, job.bgra, t);
+                if (straight0 < left_end) blend_run(line + std::int64_t(straight0) * 4, left_end - straight0, edge_colour, job.bgra);
                 const std::int32_t right_start = run0 < run1 ? std::max(run1, straight0) : straight1;
-                if (right_start < straight1) blend_run(line + std::int64_t(right_start) * 4, straight1 - right_start, edge_colour, job.bgra, t);
+                if (right_start < straight1) blend_run(line + std::int64_t(right_start) * 4, straight1 - right_start, edge_colour, job.bgra);
             }
         }
         for (std::int32_t col = cx0; col < cx1; ++col) {
