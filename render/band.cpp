@@ -562,43 +562,85 @@ float sample_coverage(const TextureSlot& s, float u, float v) {
     return (top + (bottom - top) * b.fy) / 255.0f;
 }
 
+namespace {
+
+// The batch's pixels inside the job's rows and columns.
+PixelRect batch_area(const BandJob& job, const quorl::Batch& batch) {
+    PixelRect area;
+    area.x0 = std::max(floor_i32(batch.clip[0]), job.first_column);
+    area.x1 = std::min(ceil_i32(batch.clip[0] + batch.clip[2]), job.end_column);
+    area.y0 = std::max(floor_i32(batch.clip[1]), job.first_row);
+    area.y1 = std::min(ceil_i32(batch.clip[1] + batch.clip[3]), job.end_row);
+    return area;
+}
+
+bool draws_in(const PixelRect& area, const quorl::Batch& batch) {
+    return area.x0 < area.x1 && area.y0 < area.y1 && batch.index_count >= 3;
+}
+
+}  // namespace
+
+void list_primitives(const BandJob& job, PrimitiveList& list) {
+    list.primitives.clear();
+    list.starts.clear();
+    if (!job.lists) return;
+    const quorl::DrawLists& lists = *job.lists;
+    const std::size_t end_batch = std::min(job.end_batch, lists.batches.size());
+    for (std::size_t bi = job.first_batch; bi < end_batch; ++bi) {
+        list.starts.push_back(list.primitives.size());
+        const quorl::Batch& batch = lists.batches[bi];
+        if (!draws_in(batch_area(job, batch), batch)) continue;
+        if (std::uint64_t(batch.first_index) + batch.index_count > lists.indices.size())
+            core::fatal("draw list batch runs past the index list");
+        const std::uint32_t* idx = lists.indices.data() + batch.first_index;
+        const std::uint32_t count = batch.index_count;
+        for (std::uint32_t at = 0; at + 3 <= count;) {
+            const std::uint32_t a = idx[at], b = idx[at + 1], c = idx[at + 2];
+            if (std::max({a, b, c}) >= lists.vertices.size()) core::fatal("draw list index past the vertex list");
+            const float ya = lists.vertices[a].pos[1], yb = lists.vertices[b].pos[1], yc = lists.vertices[c].pos[1];
+            Primitive p;
+            p.at = at;
+            // A quad's first triangle spans all its rows. A position that is
+            // not a number leaves the primitive to the drawing code.
+            const bool numbers = !std::isnan(ya) && !std::isnan(yb) && !std::isnan(yc);
+            p.top = numbers ? std::min({ya, yb, yc}) : -std::numeric_limits<float>::infinity();
+            p.bottom = numbers ? std::max({ya, yb, yc}) : std::numeric_limits<float>::infinity();
+            p.quad = count - at >= 6 && is_quad(lists.vertices, idx + at);
+            list.primitives.push_back(p);
+            at += p.quad ? 6 : 3;
+        }
+    }
+    list.starts.push_back(list.primitives.size());
+}
+
 void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice) {
     if (!job.lists || job.first_row >= job.end_row) return;
+    PrimitiveList own;
+    const PrimitiveList* list = job.primitives;
+    if (!list) {
+        list_primitives(job, own);
+        list = &own;
+    }
     const quorl::DrawLists& lists = *job.lists;
     const std::size_t end_batch = std::min(job.end_batch, lists.batches.size());
     for (std::size_t bi = job.first_batch; bi < end_batch; ++bi) {
         const quorl::Batch& batch = lists.batches[bi];
-        PixelRect area;
-        area.x0 = std::max(floor_i32(batch.clip[0]), job.first_column);
-        area.x1 = std::min(ceil_i32(batch.clip[0] + batch.clip[2]), job.end_column);
-        area.y0 = std::max(floor_i32(batch.clip[1]), job.first_row);
-        area.y1 = std::min(ceil_i32(batch.clip[1] + batch.clip[3]), job.end_row);
-        if (area.x0 >= area.x1 || area.y0 >= area.y1) continue;
-        if (batch.index_count < 3) continue;
-        if (std::uint64_t(batch.first_index) + batch.index_count > lists.indices.size())
-            core::fatal("draw list batch runs past the index list");
+        const PixelRect area = batch_area(job, batch);
+        if (!draws_in(area, batch)) continue;
         const TextureSlot* tex = texture_for(job, batch);
         const std::uint32_t* idx = lists.indices.data() + batch.first_index;
-        const std::uint32_t count = batch.index_count;
         const float band_top = static_cast<float>(area.y0), band_end = static_cast<float>(area.y1);
-        for (std::uint32_t at = 0; at + 3 <= count;) {
-            // A triangle wholly above or below the band draws nothing here
-            // (nor does a quad, whose first triangle spans its rows).
-            const std::uint32_t a = idx[at], b = idx[at + 1], c = idx[at + 2];
-            if (std::max({a, b, c}) >= lists.vertices.size()) core::fatal("draw list index past the vertex list");
-            const float ya = lists.vertices[a].pos[1], yb = lists.vertices[b].pos[1], yc = lists.vertices[c].pos[1];
-            if ((ya <= band_top && yb <= band_top && yc <= band_top) || (ya >= band_end && yb >= band_end && yc >= band_end)) {
-                at += 3;
-                continue;
+        const std::size_t k = bi - job.first_batch;
+        for (std::size_t i = list->starts[k]; i < list->starts[k + 1]; ++i) {
+            const Primitive& p = list->primitives[i];
+            // Wholly above or below the band: nothing of it is drawn here.
+            if (p.bottom <= band_top || p.top >= band_end) continue;
+            const std::uint32_t* at = idx + p.at;
+            if (p.quad) {
+                draw_quad(job, slice, area, lists.vertices[at[0]], lists.vertices[at[0] + 1], lists.vertices[at[0] + 3], tex);
+            } else {
+                draw_triangle(job, slice, area, lists.vertices[at[0]], lists.vertices[at[1]], lists.vertices[at[2]], tex);
             }
-            if (count - at >= 6 && is_quad(lists.vertices, idx + at)) {
-                const std::uint32_t i0 = idx[at];
-                draw_quad(job, slice, area, lists.vertices[i0], lists.vertices[i0 + 1], lists.vertices[i0 + 3], tex);
-                at += 6;
-                continue;
-            }
-            draw_triangle(job, slice, area, lists.vertices[a], lists.vertices[b], lists.vertices[c], tex);
-            at += 3;
         }
     }
 }

@@ -171,8 +171,14 @@ void SoftwareRenderer::render_range(const quorl::DrawLists& lists, std::uint64_t
         job.first_column = static_cast<std::int32_t>(x0);
         job.end_column = static_cast<std::int32_t>(x1);
         job.bgra = target.bgra;
+        job.primitives = &primitives_;
         return job;
     };
+    // The primitives are listed once for all bands.
+    BandJob whole = job_for(0);
+    whole.first_row = static_cast<std::int32_t>(y0);
+    whole.end_row = static_cast<std::int32_t>(y1);
+    list_primitives(whole, primitives_);
     auto slice_for = [&](const BandJob& job) {
         return target.buffer.subspan(std::size_t(job.first_row) * std::size_t(target.stride),
                                      std::size_t(job.end_row - job.first_row) * std::size_t(target.stride));

@@ -77,6 +77,7 @@ private:
     std::uint32_t threads_ = 1;
     std::atomic<int> borrowed_{0};  // > 0: rendering; < 0: a texture operation
     std::unique_ptr<BandWorkers> workers_;  // started by the first frame that splits into bands
+    PrimitiveList primitives_;              // of the batch range being drawn; kept for its capacity
 };
 
 std::shared_ptr<SoftwareRenderer> create_software_renderer();
