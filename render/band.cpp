@@ -12,6 +12,7 @@
 #endif
 
 #include "core/fatal.h"
+#include "core/rounding.h"
 
 namespace render {
 namespace {
@@ -26,14 +27,14 @@ constexpr float kDegenerateArea = 1e-8f;
 
 std::int32_t floor_i32(float v) {
     if (std::isnan(v)) return 0;
-    const float f = std::floor(v);
+    const float f = core::floor_float(v);
     if (f >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
     if (f <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(f);
 }
 std::int32_t ceil_i32(float v) {
     if (std::isnan(v)) return 0;
-    const float c = std::ceil(v);
+    const float c = core::ceil_float(v);
     if (c >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
     if (c <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(c);
@@ -519,7 +520,7 @@ struct Bilinear {
 
 Bilinear bilinear(const TextureSlot& s, float u, float v) {
     const float x = static_cast<float>(s.width) * u - 0.5f, y = static_cast<float>(s.height) * v - 0.5f;
-    const float fx0 = std::floor(x), fy0 = std::floor(y);
+    const float fx0 = core::floor_float(x), fy0 = core::floor_float(y);
     auto clampi = [](float p, std::int32_t n) {
         if (!(p >= 0)) return std::size_t{0};
         return static_cast<std::size_t>(std::min(p, static_cast<float>(n - 1)));

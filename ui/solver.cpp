@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/rounding.h"
 #include "ui/internal.h"
 #include "ui/quorl.h"
 
@@ -227,8 +228,8 @@ void measure_widths(Ctx& ctx, std::int32_t index) {
         std::string_view t = node_text(ctx, n);
         float r = node_text_width(ctx, index);
         float u = (n.flags & kWrapText) ? widest_word(ctx, n, t) : std::min(kUnfittedTextFactor * n.font_size, r);
-        d = std::ceil(4 * r) / 4;
-        c = std::ceil(4 * u) / 4;
+        d = core::ceil_float(4 * r) / 4;
+        c = core::ceil_float(4 * u) / 4;
     } else {
         const float sum_p = sizes.sum_p, sum_m = sizes.sum_m, max_p = sizes.max_p, max_m = sizes.max_m;
         const std::uint32_t count = sizes.count;
