@@ -26,6 +26,14 @@ float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v))
 float inner_width(const Node& n) { return std::max(0.0f, n.w - n.padding[kLeft] - n.padding[kRight]); }
 float inner_height(const Node& n) { return std::max(0.0f, n.h - n.padding[kTop] - n.padding[kBottom]); }
 
+// Line feeds in a text, found by the library's search, which passes over
+// many bytes at a time: most texts have none.
+std::uint32_t line_feeds(std::string_view t) {
+    std::uint32_t count = 0;
+    for (std::size_t at = t.find('\n'); at != std::string_view::npos; at = t.find('\n', at + 1)) ++count;
+    return count;
+}
+
 std::string_view node_text(const Ctx& ctx, const Node& n) {
     return std::string_view(ctx.text_arena).substr(n.text_start, n.text_length);
 }
@@ -388,7 +396,7 @@ void measure_height_of(Ctx& ctx, std::int32_t index, const ChildSizes& sizes) {
             ctx.wrapped_lines.insert(ctx.wrapped_lines.end(), wrapped.begin(), wrapped.end());
             lines = std::max<std::uint32_t>(1, m.lines_count);
         } else {
-            lines = 1 + std::uint32_t(std::count(t.begin(), t.end(), '\n'));
+            lines = 1 + line_feeds(t);
         }
         Node& m = ctx.nodes[index];
         m.line_count = lines;
