@@ -369,7 +369,15 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
             }
         }
         for (std::int32_t col = cx0; col < cx1; ++col) {
-            if ((col >= run0 && col < run1) || (col >= straight0 && col < straight1)) continue;
+            // The runs are drawn already: step over each to its end.
+            if (col >= run0 && col < run1) {
+                col = run1 - 1;
+                continue;
+            }
+            if (col >= straight0 && col < straight1) {
+                col = straight1 - 1;
+                continue;
+            }
             std::uint8_t* px = line + std::int64_t(col) * 4;
             const float u = v0.uv[0] + (static_cast<float>(col) + 0.5f - v0.pos[0]) * dudx;
             if (mode == 0) {
