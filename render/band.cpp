@@ -117,6 +117,32 @@ void blend_four(std::uint8_t* px, __m128 source, __m128 keep) {
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(out[0], out[1]), _mm_packs_epi32(out[2], out[3]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(px), bytes);
 }
+
+// Four pixels of one colour at four coverages, each as `blend` draws
+// colour * k: nothing where k is not above 0.0005, the colour's bytes where
+// k reaches 0.9995 (the lanes arithmetic keeping nothing of the old pixel
+// gives exactly those bytes), else the colour over what is there.
+void blend_four_coverages(std::uint8_t* px, __m128 colour, const float k[4]) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 zero_f = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f),
+                 half = _mm_set1_ps(0.5f);
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+    const __m128i low = _mm_unpacklo_epi8(old, zero), high = _mm_unpackhi_epi8(old, zero);
+    const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                              _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    __m128i out[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m128 source = _mm_mul_ps(colour, _mm_set1_ps(k[i]));
+        const __m128 keep = _mm_set1_ps(k[i] >= 0.9995f ? 0.0f : 1.0f - k[i]);
+        const __m128 unit = _mm_div_ps(_mm_cvtepi32_ps(words[i]), full);
+        __m128 v = _mm_add_ps(source, _mm_mul_ps(keep, unit));
+        v = _mm_min_ps(_mm_max_ps(v, zero_f), one);
+        const __m128i blended = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, full), half));
+        out[i] = k[i] > 0.0005f ? blended : words[i];
+    }
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(out[0], out[1]), _mm_packs_epi32(out[2], out[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), bytes);
+}
 #endif
 
 // The same colour over a run of pixels; opaque runs are one store a pixel.
@@ -340,6 +366,34 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
             }
             continue;
         }
+#if defined(__SSE2__)
+        if (mode == 0 && one_to_one) {
+            // Glyphs at one texel a pixel: coverages looked up pixel by pixel,
+            // blended four pixels at a time.
+            const float tw = static_cast<float>(coverage_tex->width), th = static_cast<float>(coverage_tex->height);
+            const float ty = vv * th;
+            const bool row_inside = ty >= 0 && ty < th;
+            const std::uint8_t* texels = coverage_tex->pixels.data() + (row_inside ? std::size_t(ty) * std::size_t(coverage_tex->width) : 0);
+            const __m128 colour = job.bgra ? _mm_setr_ps(c.b, c.g, c.r, 1.0f) : _mm_setr_ps(c.r, c.g, c.b, 1.0f);
+            auto coverage = [&](std::int32_t col) {
+                const float u = v0.uv[0] + (static_cast<float>(col) + 0.5f - v0.pos[0]) * dudx;
+                const float tx = u * tw;
+                if (!(row_inside && tx >= 0 && tx < tw)) return 0.0f;
+                const std::uint8_t texel = texels[std::size_t(tx)];
+                return texel == 0 ? 0.0f : c.a * kUnit.v[texel];
+            };
+            std::int32_t col = cx0;
+            for (; col + 4 <= cx1; col += 4) {
+                const float k[4] = {coverage(col), coverage(col + 1), coverage(col + 2), coverage(col + 3)};
+                blend_four_coverages(line + std::int64_t(col) * 4, colour, k);
+            }
+            for (; col < cx1; ++col) {
+                const float k = coverage(col);
+                blend(line + std::int64_t(col) * 4, {c.r * k, c.g * k, c.b * k, k}, job.bgra);
+            }
+            continue;
+        }
+#endif
         auto lx_of = [&](std::int32_t col) { return v0.local[0] + static_cast<float>(col) + 0.5f - v0.pos[0]; };
         // Columns [run0, run1) lie in the shape's core on this row, and
         // [straight0, straight1) where its edge is straight.
