@@ -243,12 +243,15 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     }
 
     for (std::int32_t c = n.first_absolute; c >= 0; c = ctx.nodes[c].next_sibling) paint_box(ctx, c, child_clip);
+    // Children the clip hides are passed over here, without a call each:
+    // most rows of a long list are.
     bool any_on_top = false;
     for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling) {
-        if (!(ctx.nodes[c].flags & kOnTop))
-            paint_box(ctx, c, child_clip);
-        else
+        const Node& child = ctx.nodes[c];
+        if (child.flags & kOnTop)
             any_on_top = true;
+        else if (!clipped_away(ctx, child, child_clip))
+            paint_box(ctx, c, child_clip);
     }
     if (any_on_top)
         for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling)
