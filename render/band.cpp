@@ -7,7 +7,12 @@
 #include <tuple>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/fatal.h"
+#include "core/rounding.h"
 
 namespace render {
 namespace {
@@ -22,14 +27,14 @@ constexpr float kDegenerateArea = 1e-8f;
 
 std::int32_t floor_i32(float v) {
     if (std::isnan(v)) return 0;
-    const float f = std::floor(v);
+    const float f = core::floor_float(v);
     if (f >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
     if (f <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(f);
 }
 std::int32_t ceil_i32(float v) {
     if (std::isnan(v)) return 0;
-    const float c = std::ceil(v);
+    const float c = core::ceil_float(v);
     if (c >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
     if (c <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(c);
@@ -90,43 +95,58 @@ using IntLanes = std::int32_t __attribute__((vector_size(16)));
     px[3] = static_cast<std::uint8_t>(bytes[3]);
 }
 
-// Runs at least this long blend through a table of the colour's answers.
-constexpr std::int32_t kTableRun = 32;
-
-// What blending one colour gives for every old byte value, per byte of the
-// pixel; the same arithmetic as `blend`, done once for a colour.
-struct BlendTable {
-    bool ready = false;
-    Colour colour;
-    std::uint8_t out[4][256];
-
-    void prepare(const Colour& c, bool bgra) {
-        if (ready && c.r == colour.r && c.g == colour.g && c.b == colour.b && c.a == colour.a) return;
-        ready = true;
-        colour = c;
-        const float keep = 1.0f - c.a;
-        const float source[4] = {bgra ? c.b : c.r, c.g, bgra ? c.r : c.b, c.a};
-        // Four old values at a time, in the lanes arithmetic of `blend`:
-        // a table is made for every long run of a new colour, and byte by
-        // byte its making cost as much as the run.
-        const Lanes zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
-        for (int i = 0; i < 4; ++i) {
-            const Lanes from = {source[i], source[i], source[i], source[i]};
-            for (int old = 0; old < 256; old += 4) {
-                Lanes unit;
-                std::memcpy(&unit, &kUnit.v[old], sizeof unit);
-                Lanes v = from + keep * unit;
-                v = zero < v ? v : zero;
-                v = one < v ? one : v;
-                const IntLanes bytes = __builtin_convertvector(v * 255.0f + 0.5f, IntLanes);
-                for (int k = 0; k < 4; ++k) out[i][old + k] = static_cast<std::uint8_t>(bytes[k]);
-            }
-        }
+#if defined(__SSE2__)
+// Four pixels of a run at once: the lanes arithmetic of `blend` on all
+// sixteen bytes (each channel / 255, the source added to what is kept,
+// clamped, rounded), so every byte comes out as `blend` gives it.
+void blend_four(std::uint8_t* px, __m128 source, __m128 keep) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 zero_f = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f),
+                 half = _mm_set1_ps(0.5f);
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+    const __m128i low = _mm_unpacklo_epi8(old, zero), high = _mm_unpackhi_epi8(old, zero);
+    const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                              _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    __m128i out[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m128 unit = _mm_div_ps(_mm_cvtepi32_ps(words[i]), full);
+        __m128 v = _mm_add_ps(source, _mm_mul_ps(keep, unit));
+        v = _mm_min_ps(_mm_max_ps(v, zero_f), one);  // NaN lanes become 0, as in `blend`
+        out[i] = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, full), half));
     }
-};
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(out[0], out[1]), _mm_packs_epi32(out[2], out[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), bytes);
+}
+
+// Four pixels of one colour at four coverages, each as `blend` draws
+// colour * k: nothing where k is not above 0.0005, the colour's bytes where
+// k reaches 0.9995 (the lanes arithmetic keeping nothing of the old pixel
+// gives exactly those bytes), else the colour over what is there.
+void blend_four_coverages(std::uint8_t* px, __m128 colour, const float k[4]) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 zero_f = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f),
+                 half = _mm_set1_ps(0.5f);
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+    const __m128i low = _mm_unpacklo_epi8(old, zero), high = _mm_unpackhi_epi8(old, zero);
+    const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                              _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    __m128i out[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m128 source = _mm_mul_ps(colour, _mm_set1_ps(k[i]));
+        const __m128 keep = _mm_set1_ps(k[i] >= 0.9995f ? 0.0f : 1.0f - k[i]);
+        const __m128 unit = _mm_div_ps(_mm_cvtepi32_ps(words[i]), full);
+        __m128 v = _mm_add_ps(source, _mm_mul_ps(keep, unit));
+        v = _mm_min_ps(_mm_max_ps(v, zero_f), one);
+        const __m128i blended = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, full), half));
+        out[i] = k[i] > 0.0005f ? blended : words[i];
+    }
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(out[0], out[1]), _mm_packs_epi32(out[2], out[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), bytes);
+}
+#endif
 
 // The same colour over a run of pixels; opaque runs are one store a pixel.
-void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra, BlendTable& table) {
+void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra) {
     if (count <= 0 || !(c.a > 0.0005f)) return;
     if (c.a >= 0.9995f) {
         std::uint8_t bytes[4];
@@ -136,20 +156,13 @@ void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra,
         for (std::int32_t i = 0; i < count; ++i) std::memcpy(px + 4 * i, &word, 4);
         return;
     }
-    if (count < kTableRun) {
-        for (std::int32_t i = 0; i < count; ++i) blend(px + 4 * i, c, bgra);
-        return;
-    }
-    table.prepare(c, bgra);
-    // A pixel is read and written as one word: four byte stores a pixel
-    // held the loop up more than its table reads.
-    for (std::int32_t i = 0; i < count; ++i, px += 4) {
-        std::uint8_t old[4];
-        std::memcpy(old, px, 4);
-        const std::uint8_t now[4] = {table.out[0][old[0]], table.out[1][old[1]], table.out[2][old[2]],
-                                     table.out[3][old[3]]};
-        std::memcpy(px, now, 4);
-    }
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 source = bgra ? _mm_setr_ps(c.b, c.g, c.r, c.a) : _mm_setr_ps(c.r, c.g, c.b, c.a);
+    const __m128 keep = _mm_set1_ps(1.0f - c.a);
+    for (; i + 4 <= count; i += 4) blend_four(px + 4 * i, source, keep);
+#endif
+    for (; i < count; ++i) blend(px + 4 * i, c, bgra);
 }
 
 int mode_of(const DrawVertex& v) {
@@ -324,7 +337,6 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
     // distance can never make such a pixel partial.
     const float core_inset = mode == 1 ? v0.params[0] + 0.5f : mode == 2 ? std::max(v0.params[0], kMinSigma) * kShadowCutoff * kSqrt2
                                                                           : 0.5f + 1e-3f;
-    BlendTable table, edge_table;
     // Shadows are wide: their side columns shade alike on every row of one colour.
     std::vector<Colour> shadow_columns;
     std::vector<char> shadow_ready;
@@ -348,12 +360,40 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         if (mode == 4) {
             if (c.a >= kOpaque) {
                 const Colour opaque{c.r, c.g, c.b, 1.0f};
-                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, opaque, job.bgra, table);
+                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, opaque, job.bgra);
             } else {
-                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, solid, job.bgra, table);
+                blend_run(line + std::int64_t(cx0) * 4, cx1 - cx0, solid, job.bgra);
             }
             continue;
         }
+#if defined(__SSE2__)
+        if (mode == 0 && one_to_one) {
+            // Glyphs at one texel a pixel: coverages looked up pixel by pixel,
+            // blended four pixels at a time.
+            const float tw = static_cast<float>(coverage_tex->width), th = static_cast<float>(coverage_tex->height);
+            const float ty = vv * th;
+            const bool row_inside = ty >= 0 && ty < th;
+            const std::uint8_t* texels = coverage_tex->pixels.data() + (row_inside ? std::size_t(ty) * std::size_t(coverage_tex->width) : 0);
+            const __m128 colour = job.bgra ? _mm_setr_ps(c.b, c.g, c.r, 1.0f) : _mm_setr_ps(c.r, c.g, c.b, 1.0f);
+            auto coverage = [&](std::int32_t col) {
+                const float u = v0.uv[0] + (static_cast<float>(col) + 0.5f - v0.pos[0]) * dudx;
+                const float tx = u * tw;
+                if (!(row_inside && tx >= 0 && tx < tw)) return 0.0f;
+                const std::uint8_t texel = texels[std::size_t(tx)];
+                return texel == 0 ? 0.0f : c.a * kUnit.v[texel];
+            };
+            std::int32_t col = cx0;
+            for (; col + 4 <= cx1; col += 4) {
+                const float k[4] = {coverage(col), coverage(col + 1), coverage(col + 2), coverage(col + 3)};
+                blend_four_coverages(line + std::int64_t(col) * 4, colour, k);
+            }
+            for (; col < cx1; ++col) {
+                const float k = coverage(col);
+                blend(line + std::int64_t(col) * 4, {c.r * k, c.g * k, c.b * k, k}, job.bgra);
+            }
+            continue;
+        }
+#endif
         auto lx_of = [&](std::int32_t col) { return v0.local[0] + static_cast<float>(col) + 0.5f - v0.pos[0]; };
         // Columns [run0, run1) lie in the shape's core on this row, and
         // [straight0, straight1) where its edge is straight.
@@ -368,23 +408,30 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
             });
         }
         if (run0 < run1) {
-            if (mode == 1 && c.a >= kOpaque) blend_run(line + std::int64_t(run0) * 4, run1 - run0, {c.r, c.g, c.b, 1.0f}, job.bgra, table);
-            else blend_run(line + std::int64_t(run0) * 4, run1 - run0, solid, job.bgra, table);
+            if (mode == 1 && c.a >= kOpaque) blend_run(line + std::int64_t(run0) * 4, run1 - run0, {c.r, c.g, c.b, 1.0f}, job.bgra);
+            else blend_run(line + std::int64_t(run0) * 4, run1 - run0, solid, job.bgra);
         }
         if (straight0 < straight1) {
             // Every straight column outside the core shades like this one.
             const std::int32_t probe = run0 < run1 && straight0 >= run0 && straight0 < run1 ? run1 : straight0;
             if (probe < straight1) {
                 const Colour edge_colour = shade_colour(mode, c, v0, shape, lx_of(probe), ly, 0, vv, tex, true);
-                BlendTable& t = edge_table;
                 const std::int32_t left_end = run0 < run1 ? std::min(run0, straight1) : straight1;
-                if (straight0 < left_end) blend_run(line + std::int64_t(straight0) * 4, left_end - straight0, edge_colour, job.bgra, t);
+                if (straight0 < left_end) blend_run(line + std::int64_t(straight0) * 4, left_end - straight0, edge_colour, job.bgra);
                 const std::int32_t right_start = run0 < run1 ? std::max(run1, straight0) : straight1;
-                if (right_start < straight1) blend_run(line + std::int64_t(right_start) * 4, straight1 - right_start, edge_colour, job.bgra, t);
+                if (right_start < straight1) blend_run(line + std::int64_t(right_start) * 4, straight1 - right_start, edge_colour, job.bgra);
             }
         }
         for (std::int32_t col = cx0; col < cx1; ++col) {
-            if ((col >= run0 && col < run1) || (col >= straight0 && col < straight1)) continue;
+            // The runs are drawn already: step over each to its end.
+            if (col >= run0 && col < run1) {
+                col = run1 - 1;
+                continue;
+            }
+            if (col >= straight0 && col < straight1) {
+                col = straight1 - 1;
+                continue;
+            }
             std::uint8_t* px = line + std::int64_t(col) * 4;
             const float u = v0.uv[0] + (static_cast<float>(col) + 0.5f - v0.pos[0]) * dudx;
             if (mode == 0) {
@@ -535,7 +582,7 @@ struct Bilinear {
 
 Bilinear bilinear(const TextureSlot& s, float u, float v) {
     const float x = static_cast<float>(s.width) * u - 0.5f, y = static_cast<float>(s.height) * v - 0.5f;
-    const float fx0 = std::floor(x), fy0 = std::floor(y);
+    const float fx0 = core::floor_float(x), fy0 = core::floor_float(y);
     auto clampi = [](float p, std::int32_t n) {
         if (!(p >= 0)) return std::size_t{0};
         return static_cast<std::size_t>(std::min(p, static_cast<float>(n - 1)));
@@ -578,35 +625,85 @@ float sample_coverage(const TextureSlot& s, float u, float v) {
     return (top + (bottom - top) * b.fy) / 255.0f;
 }
 
+namespace {
+
+// The batch's pixels inside the job's rows and columns.
+PixelRect batch_area(const BandJob& job, const quorl::Batch& batch) {
+    PixelRect area;
+    area.x0 = std::max(floor_i32(batch.clip[0]), job.first_column);
+    area.x1 = std::min(ceil_i32(batch.clip[0] + batch.clip[2]), job.end_column);
+    area.y0 = std::max(floor_i32(batch.clip[1]), job.first_row);
+    area.y1 = std::min(ceil_i32(batch.clip[1] + batch.clip[3]), job.end_row);
+    return area;
+}
+
+bool draws_in(const PixelRect& area, const quorl::Batch& batch) {
+    return area.x0 < area.x1 && area.y0 < area.y1 && batch.index_count >= 3;
+}
+
+}  // namespace
+
+void list_primitives(const BandJob& job, PrimitiveList& list) {
+    list.primitives.clear();
+    list.starts.clear();
+    if (!job.lists) return;
+    const quorl::DrawLists& lists = *job.lists;
+    const std::size_t end_batch = std::min(job.end_batch, lists.batches.size());
+    for (std::size_t bi = job.first_batch; bi < end_batch; ++bi) {
+        list.starts.push_back(list.primitives.size());
+        const quorl::Batch& batch = lists.batches[bi];
+        if (!draws_in(batch_area(job, batch), batch)) continue;
+        if (std::uint64_t(batch.first_index) + batch.index_count > lists.indices.size())
+            core::fatal("draw list batch runs past the index list");
+        const std::uint32_t* idx = lists.indices.data() + batch.first_index;
+        const std::uint32_t count = batch.index_count;
+        for (std::uint32_t at = 0; at + 3 <= count;) {
+            const std::uint32_t a = idx[at], b = idx[at + 1], c = idx[at + 2];
+            if (std::max({a, b, c}) >= lists.vertices.size()) core::fatal("draw list index past the vertex list");
+            const float ya = lists.vertices[a].pos[1], yb = lists.vertices[b].pos[1], yc = lists.vertices[c].pos[1];
+            Primitive p;
+            p.at = at;
+            // A quad's first triangle spans all its rows. A position that is
+            // not a number leaves the primitive to the drawing code.
+            const bool numbers = !std::isnan(ya) && !std::isnan(yb) && !std::isnan(yc);
+            p.top = numbers ? std::min({ya, yb, yc}) : -std::numeric_limits<float>::infinity();
+            p.bottom = numbers ? std::max({ya, yb, yc}) : std::numeric_limits<float>::infinity();
+            p.quad = count - at >= 6 && is_quad(lists.vertices, idx + at);
+            list.primitives.push_back(p);
+            at += p.quad ? 6 : 3;
+        }
+    }
+    list.starts.push_back(list.primitives.size());
+}
+
 void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice) {
     if (!job.lists || job.first_row >= job.end_row) return;
+    PrimitiveList own;
+    const PrimitiveList* list = job.primitives;
+    if (!list) {
+        list_primitives(job, own);
+        list = &own;
+    }
     const quorl::DrawLists& lists = *job.lists;
     const std::size_t end_batch = std::min(job.end_batch, lists.batches.size());
     for (std::size_t bi = job.first_batch; bi < end_batch; ++bi) {
         const quorl::Batch& batch = lists.batches[bi];
-        PixelRect area;
-        area.x0 = std::max(floor_i32(batch.clip[0]), job.first_column);
-        area.x1 = std::min(ceil_i32(batch.clip[0] + batch.clip[2]), job.end_column);
-        area.y0 = std::max(floor_i32(batch.clip[1]), job.first_row);
-        area.y1 = std::min(ceil_i32(batch.clip[1] + batch.clip[3]), job.end_row);
-        if (area.x0 >= area.x1 || area.y0 >= area.y1) continue;
-        if (batch.index_count < 3) continue;
-        if (std::uint64_t(batch.first_index) + batch.index_count > lists.indices.size())
-            core::fatal("draw list batch runs past the index list");
+        const PixelRect area = batch_area(job, batch);
+        if (!draws_in(area, batch)) continue;
         const TextureSlot* tex = texture_for(job, batch);
         const std::uint32_t* idx = lists.indices.data() + batch.first_index;
-        const std::uint32_t count = batch.index_count;
-        for (std::uint32_t at = 0; at + 3 <= count;) {
-            if (count - at >= 6 && is_quad(lists.vertices, idx + at)) {
-                const std::uint32_t i0 = idx[at];
-                draw_quad(job, slice, area, lists.vertices[i0], lists.vertices[i0 + 1], lists.vertices[i0 + 3], tex);
-                at += 6;
-                continue;
+        const float band_top = static_cast<float>(area.y0), band_end = static_cast<float>(area.y1);
+        const std::size_t k = bi - job.first_batch;
+        for (std::size_t i = list->starts[k]; i < list->starts[k + 1]; ++i) {
+            const Primitive& p = list->primitives[i];
+            // Wholly above or below the band: nothing of it is drawn here.
+            if (p.bottom <= band_top || p.top >= band_end) continue;
+            const std::uint32_t* at = idx + p.at;
+            if (p.quad) {
+                draw_quad(job, slice, area, lists.vertices[at[0]], lists.vertices[at[0] + 1], lists.vertices[at[0] + 3], tex);
+            } else {
+                draw_triangle(job, slice, area, lists.vertices[at[0]], lists.vertices[at[1]], lists.vertices[at[2]], tex);
             }
-            const std::uint32_t a = idx[at], b = idx[at + 1], c = idx[at + 2];
-            if (std::max({a, b, c}) >= lists.vertices.size()) core::fatal("draw list index past the vertex list");
-            draw_triangle(job, slice, area, lists.vertices[a], lists.vertices[b], lists.vertices[c], tex);
-            at += 3;
         }
     }
 }

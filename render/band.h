@@ -32,6 +32,22 @@ struct Colour {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
+// A quad or triangle of the draw lists and the rows it can reach, listed
+// once a frame: each band then passes over those outside its rows without
+// reading their vertices.
+struct Primitive {
+    std::uint32_t at = 0;  // its first index, counted from the batch's first
+    bool quad = false;     // an axis-aligned quad of six indices; else a triangle
+    float top = 0, bottom = 0;  // least and greatest y of its vertices
+};
+
+// The primitives of a range of batches, in drawing order.
+struct PrimitiveList {
+    std::vector<Primitive> primitives;
+    // primitives[starts[k]] .. primitives[starts[k + 1]] belong to the k-th batch of the range.
+    std::vector<std::size_t> starts;
+};
+
 struct BandJob {
     std::span<const TextureSlot> slots;  // texture id - 1 indexes these
     std::int64_t stride = 0;             // bytes a row of the target
@@ -42,7 +58,12 @@ struct BandJob {
     std::int32_t first_row = 0, end_row = 0;        // the band, end exclusive
     std::int32_t first_column = 0, end_column = 0;  // the clip's columns, end exclusive
     bool bgra = true;                    // byte order of the target: B, G, R, A; else R, G, B, A
+    const PrimitiveList* primitives = nullptr;  // listed by `list_primitives` for these batches; else listed per band
 };
+
+// Lists the primitives of the job's batches that draw inside its rows and
+// columns (a batch clipped away from all of them lists none).
+void list_primitives(const BandJob& job, PrimitiveList& list);
 
 // `slice` starts at the band's first row.
 void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice);

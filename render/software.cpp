@@ -151,7 +151,12 @@ void SoftwareRenderer::render_range(const quorl::DrawLists& lists, std::uint64_t
         core::fatal("render target buffer shorter than its rows");
 
     const auto rows = static_cast<std::int32_t>(y1 - y0);
-    const BandSplit split = split_bands(lists.indices.size(), rows, threads_);
+    // Bands a few times as many as the threads, and at most a few hundred
+    // kilobytes of rows each: a thread keeps its band in its own cache while
+    // every batch is drawn into it, and the threads that finish first take
+    // the bands that are left.
+    const std::uint32_t wanted = std::max<std::uint32_t>(threads_ * kBandsPerThread, std::uint32_t(rows / kCacheBandRows));
+    const BandSplit split = split_bands(lists.indices.size(), rows, wanted);
     auto job_for = [&](std::int32_t band) {
         BandJob job;
         job.slots = slots_;
@@ -166,26 +171,34 @@ void SoftwareRenderer::render_range(const quorl::DrawLists& lists, std::uint64_t
         job.first_column = static_cast<std::int32_t>(x0);
         job.end_column = static_cast<std::int32_t>(x1);
         job.bgra = target.bgra;
+        job.primitives = &primitives_;
         return job;
     };
+    // The primitives are listed once for all bands.
+    BandJob whole = job_for(0);
+    whole.first_row = static_cast<std::int32_t>(y0);
+    whole.end_row = static_cast<std::int32_t>(y1);
+    list_primitives(whole, primitives_);
     auto slice_for = [&](const BandJob& job) {
         return target.buffer.subspan(std::size_t(job.first_row) * std::size_t(target.stride),
                                      std::size_t(job.end_row - job.first_row) * std::size_t(target.stride));
     };
-    if (split.bands == 1) {
-        const BandJob job = job_for(0);
-        rasterize_band(job, slice_for(job));
+    if (split.bands == 1 || threads_ == 1) {
+        for (std::int32_t band = 0; band < split.bands; ++band) {
+            const BandJob job = job_for(band);
+            rasterize_band(job, slice_for(job));
+        }
         return;
     }
     if (!workers_) workers_ = std::make_unique<BandWorkers>(threads_ - 1);
     std::vector<std::function<void()>> jobs;
     jobs.reserve(std::size_t(split.bands) - 1);
-    for (std::int32_t band = 0; band + 1 < split.bands; ++band) {
+    for (std::int32_t band = 1; band < split.bands; ++band) {
         const BandJob job = job_for(band);
         jobs.emplace_back([job, slice = slice_for(job)] { rasterize_band(job, slice); });
     }
-    const BandJob last = job_for(split.bands - 1);
-    workers_->run(std::move(jobs), [&] { rasterize_band(last, slice_for(last)); });
+    const BandJob first = job_for(0);
+    workers_->run(std::move(jobs), [&] { rasterize_band(first, slice_for(first)); });
 }
 
 }  // namespace render

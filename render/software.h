@@ -26,6 +26,8 @@ inline constexpr std::uint32_t kMaxBandThreads = 8;
 inline constexpr std::size_t kThreadedIndexCount = 600;  // fewer indices: one band
 inline constexpr std::int32_t kThreadedRows = 64;        // fewer rows: one band
 inline constexpr std::int32_t kMinBandRows = 16;
+inline constexpr std::uint32_t kBandsPerThread = 4;
+inline constexpr std::int32_t kCacheBandRows = 64;  // about the most rows of a band: its pixels stay in cache
 
 // How `rows` rows are cut into bands.
 struct BandSplit {
@@ -75,6 +77,7 @@ private:
     std::uint32_t threads_ = 1;
     std::atomic<int> borrowed_{0};  // > 0: rendering; < 0: a texture operation
     std::unique_ptr<BandWorkers> workers_;  // started by the first frame that splits into bands
+    PrimitiveList primitives_;              // of the batch range being drawn; kept for its capacity
 };
 
 std::shared_ptr<SoftwareRenderer> create_software_renderer();

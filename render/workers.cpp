@@ -26,6 +26,13 @@ void BandWorkers::run(std::vector<std::function<void()>> jobs, const std::functi
     wake_.notify_all();
     own();
     std::unique_lock lock(mutex_);
+    while (next_ < jobs_.size()) {
+        std::function<void()>& job = jobs_[next_++];
+        lock.unlock();
+        job();
+        lock.lock();
+        --running_;
+    }
     finished_.wait(lock, [this] { return running_ == 0; });
     jobs_.clear();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A small fixed team of band threads that a software renderer keeps for its
-// whole life, so a frame does not pay for starting threads. `run` hands out
-// one job a thread and returns once every job has finished; the caller runs
-// its own band meanwhile.
+// whole life, so a frame does not pay for starting threads. `run` hands the
+// jobs out in order to whichever thread is free, the calling thread among
+// them, and returns once every job has finished. Many more jobs than threads
+// even out bands that cost unlike amounts.
 
 #include <condition_variable>
 #include <cstddef>
@@ -22,7 +23,7 @@ public:
 
     std::size_t size() const { return threads_.size(); }
 
-    // At most size() jobs; `own` runs on the calling thread before it waits.
+    // `own` runs on the calling thread first; then it takes jobs as the workers do.
     void run(std::vector<std::function<void()>> jobs, const std::function<void()>& own);
 
 private:

@@ -62,7 +62,6 @@ void place_layer(Ctx& ctx, std::int32_t index) {
     }
     n.w = std::max(n.min_w, std::min({n.max_w, bound, width}));
     assign_widths(ctx, index);
-    measure_heights(ctx, index);
 
     Node& m = ctx.nodes[index];
     float height;
@@ -126,7 +125,6 @@ void place_layer(Ctx& ctx, std::int32_t index) {
     Node& final_node = ctx.nodes[index];
     final_node.x = std::round(x);
     final_node.y = std::round(y);
-    assign_heights(ctx, index);
     place(ctx, index);
 }
 

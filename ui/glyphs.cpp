@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/rounding.h"
 #include "ui/internal.h"
 #include "ui/quorl.h"
 
@@ -221,8 +222,8 @@ void draw_text(Ctx& ctx, std::int32_t font, float size, float x, float y, Colour
         if (x + st.pen_x > kFarAway) break;
         if (st.glyph == 0 || st.ch == '\t' || st.ch == '\n' || st.ch == ' ') continue;
         float px = (x + st.pen_x + st.glyph_offset) * scale;
-        float column = std::floor(px);
-        auto subpixel = std::uint8_t(std::min(2.0f, std::trunc((px - column) * 3)));
+        float column = core::floor_float(px);
+        auto subpixel = std::uint8_t(std::min(2.0f, core::trunc_float((px - column) * 3)));
         const FontRecord& gf = ctx.fonts[st.font];
         float row;
         if (!gf.is_icon)

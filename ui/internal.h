@@ -35,9 +35,9 @@ void measure_widths(Ctx& ctx, std::int32_t node);
 // text_width of a text node's own text, answered from the last frame when
 // the node at that index held the same text in the same font.
 float node_text_width(Ctx& ctx, std::int32_t node);
+// Assigns widths top-down and measures heights on the way back up.
 void assign_widths(Ctx& ctx, std::int32_t node);
-void measure_heights(Ctx& ctx, std::int32_t node);
-void assign_heights(Ctx& ctx, std::int32_t node);
+// Assigns heights and places nodes, top-down; the node's own rectangle is known.
 void place(Ctx& ctx, std::int32_t node);
 void layout_tree(Ctx& ctx, std::int32_t root, float x, float y, float width, float height);
 

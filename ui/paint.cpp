@@ -161,14 +161,22 @@ void draw_scroll_indicators(Ctx& ctx, const Node& n, Box clip) {
     }
 }
 
+// A node with an area that the clip shows nothing of is not painted, nor are
+// its children. The rows are tested first: in a long list most nodes lie
+// above or below the clip, and their columns need no arithmetic then.
+bool clipped_away(const Ctx& ctx, const Node& m, Box clip) {
+    if (m.flags & kLayerRoot) return false;
+    if (m.w == 0 || m.h == 0) return false;
+    const LayerEntry& l = ctx.layer_stack.back();
+    const float s = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f;
+    const float y = (l.offset_y + m.y * s * l.scale) / s, h = m.h * l.scale;
+    if (std::max(0.0f, std::min(y + h, clip.y + clip.h) - std::max(y, clip.y)) <= 0) return true;
+    const float x = (l.offset_x + m.x * s * l.scale) / s, w = m.w * l.scale;
+    return std::max(0.0f, std::min(x + w, clip.x + clip.w) - std::max(x, clip.x)) <= 0;
+}
+
 void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
-    {
-        const Node& m = ctx.nodes[index];
-        if (!(m.flags & kLayerRoot)) {
-            Box seen = intersect(through_layer(ctx, {m.x, m.y, m.w, m.h}), clip);
-            if ((seen.w <= 0 || seen.h <= 0) && m.w != 0 && m.h != 0) return;
-        }
-    }
+    if (clipped_away(ctx, ctx.nodes[index], clip)) return;
     const Node n = ctx.nodes[index]; // a copy: paint callbacks may add nodes
     Box r{n.x, n.y, n.w, n.h};
 
@@ -235,10 +243,19 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     }
 
     for (std::int32_t c = n.first_absolute; c >= 0; c = ctx.nodes[c].next_sibling) paint_box(ctx, c, child_clip);
-    for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling)
-        if (!(ctx.nodes[c].flags & kOnTop)) paint_box(ctx, c, child_clip);
-    for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling)
-        if (ctx.nodes[c].flags & kOnTop) paint_box(ctx, c, child_clip);
+    // Children the clip hides are passed over here, without a call each:
+    // most rows of a long list are.
+    bool any_on_top = false;
+    for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling) {
+        const Node& child = ctx.nodes[c];
+        if (child.flags & kOnTop)
+            any_on_top = true;
+        else if (!clipped_away(ctx, child, child_clip))
+            paint_box(ctx, c, child_clip);
+    }
+    if (any_on_top)
+        for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling)
+            if (ctx.nodes[c].flags & kOnTop) paint_box(ctx, c, child_clip);
 
     if (pushed_clip) pop_clip(ctx);
     if (border_later) bordered_rect(ctx, rect, radii, 0, n.border_colour, n.border_width);

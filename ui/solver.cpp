@@ -1,11 +1,13 @@
-// The layout solver: five walks over one tree of nodes. Widths are measured
-// bottom-up and assigned top-down, then heights (so wrapped text knows its
-// width), then positions, scroll clamping, content sizes and per-id
+// The layout solver: three walks over one tree of nodes. Widths are measured
+// bottom-up; then widths are assigned top-down and heights measured on the
+// way back up (so wrapped text knows its width); then heights and positions
+// are given top-down, with scroll clamping, content sizes and per-id
 // rectangles. All sizes are logical units.
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
+#include "core/rounding.h"
 #include "ui/internal.h"
 #include "ui/quorl.h"
 
@@ -23,6 +25,14 @@ float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v))
 
 float inner_width(const Node& n) { return std::max(0.0f, n.w - n.padding[kLeft] - n.padding[kRight]); }
 float inner_height(const Node& n) { return std::max(0.0f, n.h - n.padding[kTop] - n.padding[kBottom]); }
+
+// Line feeds in a text, found by the library's search, which passes over
+// many bytes at a time: most texts have none.
+std::uint32_t line_feeds(std::string_view t) {
+    std::uint32_t count = 0;
+    for (std::size_t at = t.find('\n'); at != std::string_view::npos; at = t.find('\n', at + 1)) ++count;
+    return count;
+}
 
 std::string_view node_text(const Ctx& ctx, const Node& n) {
     return std::string_view(ctx.text_arena).substr(n.text_start, n.text_length);
@@ -167,12 +177,57 @@ void distribute(Ctx& ctx, const Node& container, std::int32_t first, std::uint32
     for (std::size_t i = 0; i < run.size(); ++i) (horizontal ? ctx.nodes[run[i]].w : ctx.nodes[run[i]].h) = sizes[i];
 }
 
+// Sums and maxima of children's preferred and minimum sizes along one axis.
+struct ChildSizes {
+    float sum_p = 0, sum_m = 0, max_p = 0, max_m = 0;
+    std::uint32_t count = 0;
+
+    void add(float p, float m) {
+        sum_p += p;
+        sum_m += m;
+        max_p = std::max(max_p, p);
+        max_m = std::max(max_m, m);
+        ++count;
+    }
+};
+
+void add_width(ChildSizes& sizes, const Node& ch) {
+    float p, m;
+    if (ch.width.kind == SizeKind::Fixed) {
+        p = m = ch.width.value;
+    } else {
+        p = ch.width.kind == SizeKind::Percent ? 0 : ch.pref_w;
+        m = ch.measured_min_w;
+    }
+    sizes.add(clampf(p, ch.min_w, ch.max_w), clampf(m, ch.min_w, ch.max_w));
+}
+
+void add_height(ChildSizes& sizes, const Node& ch) {
+    float p, m;
+    if (ch.height.kind == SizeKind::Fixed) {
+        p = m = ch.height.value;
+    } else if (ch.height.kind == SizeKind::Percent) {
+        p = 0;
+        m = ch.min_h;
+    } else {
+        p = ch.pref_h;
+        m = ch.measured_min_h;
+    }
+    sizes.add(clampf(p, ch.min_h, ch.max_h), clampf(m, ch.min_h, ch.max_h));
+}
+
 } // namespace
 
 // ---- pass 1 ------------------------------------------------------------------------
 
 void measure_widths(Ctx& ctx, std::int32_t index) {
-    for (std::int32_t c = ctx.nodes[index].first_child; c >= 0; c = ctx.nodes[c].next_sibling) measure_widths(ctx, c);
+    // Each child is added in while it is still in the cache from its own
+    // measuring: a list of thousands of rows is walked once, not twice.
+    ChildSizes sizes;
+    for (std::int32_t c = ctx.nodes[index].first_child; c >= 0; c = ctx.nodes[c].next_sibling) {
+        measure_widths(ctx, c);
+        add_width(sizes, ctx.nodes[c]);
+    }
     for (std::int32_t c = ctx.nodes[index].first_absolute; c >= 0; c = ctx.nodes[c].next_sibling) measure_widths(ctx, c);
     Node& n = ctx.nodes[index];
 
@@ -181,28 +236,11 @@ void measure_widths(Ctx& ctx, std::int32_t index) {
         std::string_view t = node_text(ctx, n);
         float r = node_text_width(ctx, index);
         float u = (n.flags & kWrapText) ? widest_word(ctx, n, t) : std::min(kUnfittedTextFactor * n.font_size, r);
-        d = std::ceil(4 * r) / 4;
-        c = std::ceil(4 * u) / 4;
+        d = core::ceil_float(4 * r) / 4;
+        c = core::ceil_float(4 * u) / 4;
     } else {
-        float sum_p = 0, sum_m = 0, max_p = 0, max_m = 0;
-        std::uint32_t count = 0;
-        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-            const Node& ch = ctx.nodes[ci];
-            float p, m;
-            if (ch.width.kind == SizeKind::Fixed) {
-                p = m = ch.width.value;
-            } else {
-                p = ch.width.kind == SizeKind::Percent ? 0 : ch.pref_w;
-                m = ch.measured_min_w;
-            }
-            p = clampf(p, ch.min_w, ch.max_w);
-            m = clampf(m, ch.min_w, ch.max_w);
-            sum_p += p;
-            sum_m += m;
-            max_p = std::max(max_p, p);
-            max_m = std::max(max_m, m);
-            ++count;
-        }
+        const float sum_p = sizes.sum_p, sum_m = sizes.sum_m, max_p = sizes.max_p, max_m = sizes.max_m;
+        const std::uint32_t count = sizes.count;
         float gaps = count >= 2 ? float(count - 1) * n.gap : 0;
         switch (n.direction) {
         case Direction::Row:
@@ -244,9 +282,40 @@ void measure_widths(Ctx& ctx, std::int32_t index) {
     n.measured_min_w = clampf(std::min(g, n.pref_w), n.min_w, n.max_w);
 }
 
-// ---- pass 2 ------------------------------------------------------------------------
+// ---- pass 2: widths top-down, heights measured on the way back up ------------------
 
-void assign_widths(Ctx& ctx, std::int32_t index) {
+namespace {
+
+// A child of a column or stack takes its width on its own, from the
+// container's inner width W.
+void assign_stacked_width(const Node& n, float W, Node& ch) {
+    bool scroll_x = (n.flags & kScrollX) != 0;
+    Align fallback = n.direction == Direction::Stack ? Align::Start : Align::Stretch;
+    bool stretched = resolve_align(n, ch, fallback) == Align::Stretch;
+    float w;
+    switch (ch.width.kind) {
+    case SizeKind::Fit:
+        if (!stretched) {
+            w = scroll_x ? ch.pref_w : std::max(ch.measured_min_w, std::min(ch.pref_w, W));
+            break;
+        }
+        [[fallthrough]];
+    case SizeKind::Fill: w = scroll_x && ch.pref_w >= W ? ch.pref_w : W; break;
+    case SizeKind::Percent: w = ch.width.value * W / 100; break;
+    default: w = ch.width.value; break;
+    }
+    ch.w = clampf(w, ch.min_w, ch.max_w);
+}
+
+// Columns and stacks give each child its width in the walk that goes down
+// into it: the child is in the cache once, not twice.
+bool widths_while_walking(const Node& n) {
+    return n.direction == Direction::Column || n.direction == Direction::Stack;
+}
+
+// Gives the children of a node their widths (a column's or stack's are left
+// to the walk when `widths_while_walking` says so).
+void assign_child_widths(Ctx& ctx, std::int32_t index) {
     Node& n = ctx.nodes[index];
     float W = inner_width(n);
     if (n.direction == Direction::Row && (n.flags & kWrap)) {
@@ -300,40 +369,19 @@ void assign_widths(Ctx& ctx, std::int32_t index) {
             else
                 ch.w = cw;
         }
-    } else {
-        bool scroll_x = (n.flags & kScrollX) != 0;
-        Align fallback = n.direction == Direction::Stack ? Align::Start : Align::Stretch;
-        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-            Node& ch = ctx.nodes[ci];
-            bool stretched = resolve_align(n, ch, fallback) == Align::Stretch;
-            float w;
-            switch (ch.width.kind) {
-            case SizeKind::Fit:
-                if (!stretched) {
-                    w = scroll_x ? ch.pref_w : std::max(ch.measured_min_w, std::min(ch.pref_w, W));
-                    break;
-                }
-                [[fallthrough]];
-            case SizeKind::Fill: w = scroll_x && ch.pref_w >= W ? ch.pref_w : W; break;
-            case SizeKind::Percent: w = ch.width.value * W / 100; break;
-            default: w = ch.width.value; break;
-            }
-            ch.w = clampf(w, ch.min_w, ch.max_w);
-        }
+    } else if (!widths_while_walking(n)) {
+        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling)
+            assign_stacked_width(n, W, ctx.nodes[ci]);
     }
     for (std::int32_t ci = n.first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
         Node& ch = ctx.nodes[ci];
         ch.w = ch.width.kind == SizeKind::Fixed ? ch.width.value : ch.pref_w;
     }
-    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
-    for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
 }
 
-// ---- pass 3 ------------------------------------------------------------------------
-
-void measure_heights(Ctx& ctx, std::int32_t index) {
-    for (std::int32_t c = ctx.nodes[index].first_child; c >= 0; c = ctx.nodes[c].next_sibling) measure_heights(ctx, c);
-    for (std::int32_t c = ctx.nodes[index].first_absolute; c >= 0; c = ctx.nodes[c].next_sibling) measure_heights(ctx, c);
+// A node's preferred and minimum heights, from its own width (wrapped text)
+// and its children's heights.
+void measure_height_of(Ctx& ctx, std::int32_t index, const ChildSizes& sizes) {
     Node& n = ctx.nodes[index];
 
     float preferred = 0, minimum = 0;
@@ -348,7 +396,7 @@ void measure_heights(Ctx& ctx, std::int32_t index) {
             ctx.wrapped_lines.insert(ctx.wrapped_lines.end(), wrapped.begin(), wrapped.end());
             lines = std::max<std::uint32_t>(1, m.lines_count);
         } else {
-            lines = 1 + std::uint32_t(std::count(t.begin(), t.end(), '\n'));
+            lines = 1 + line_feeds(t);
         }
         Node& m = ctx.nodes[index];
         m.line_count = lines;
@@ -376,28 +424,8 @@ void measure_heights(Ctx& ctx, std::int32_t index) {
             }
             preferred = minimum = total + (rows > 1 ? float(rows - 1) * n.gap : 0.0f);
         } else {
-            float sum_p = 0, sum_m = 0, max_p = 0, max_m = 0;
-            std::uint32_t count = 0;
-            for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-                const Node& ch = ctx.nodes[ci];
-                float p, m;
-                if (ch.height.kind == SizeKind::Fixed) {
-                    p = m = ch.height.value;
-                } else if (ch.height.kind == SizeKind::Percent) {
-                    p = 0;
-                    m = ch.min_h;
-                } else {
-                    p = ch.pref_h;
-                    m = ch.measured_min_h;
-                }
-                p = clampf(p, ch.min_h, ch.max_h);
-                m = clampf(m, ch.min_h, ch.max_h);
-                sum_p += p;
-                sum_m += m;
-                max_p = std::max(max_p, p);
-                max_m = std::max(max_m, m);
-                ++count;
-            }
+            const float sum_p = sizes.sum_p, sum_m = sizes.sum_m, max_p = sizes.max_p, max_m = sizes.max_m;
+            const std::uint32_t count = sizes.count;
             float gaps = count >= 2 ? float(count - 1) * n.gap : 0;
             if (n.direction == Direction::Column) {
                 preferred = sum_p + gaps;
@@ -417,21 +445,56 @@ void measure_heights(Ctx& ctx, std::int32_t index) {
     m.measured_min_h = clampf(std::min(minimum, m.pref_h), m.min_h, m.max_h);
 }
 
-// ---- pass 4 ------------------------------------------------------------------------
+} // namespace
 
-void assign_heights(Ctx& ctx, std::int32_t index) {
+// A node's height needs only its own width and its children's heights, so it
+// is measured as the width walk comes back up: one walk over the nodes where
+// there were two, with the wrapped lines added in the same order.
+void assign_widths(Ctx& ctx, std::int32_t index) {
+    assign_child_widths(ctx, index);
+    const Node& n = ctx.nodes[index];
+    const bool widths_here = widths_while_walking(n);
+    const float W = inner_width(n);
+    ChildSizes heights;
+    for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
+        if (widths_here) assign_stacked_width(ctx.nodes[index], W, ctx.nodes[ci]);
+        assign_widths(ctx, ci);
+        add_height(heights, ctx.nodes[ci]);
+    }
+    for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
+    measure_height_of(ctx, index, heights);
+}
+
+// ---- pass 3: heights and positions top-down --------------------------------------
+
+namespace {
+
+// Gives the children of a node their heights.
+// A child of a scrolling column takes its height on its own.
+void assign_scrolled_height(const Node& column, float H, Node& ch) {
+    float h = fixed_or_preferred_height(ch);
+    if (ch.height.kind == SizeKind::Fill && column.child_count == 1) h = std::max(ch.pref_h, H);
+    ch.h = clampf(h, ch.min_h, ch.max_h);
+}
+
+// Heights of a scrolling column's children can be given in the walk that
+// places them, when no free space is shared out (which needs them all first).
+bool heights_while_placing(const Node& n) {
+    return n.direction == Direction::Column && (n.flags & kScrollY) && n.justify == Justify::Start;
+}
+
+// Gives the children of a node their heights (a scrolling column's are left
+// to the placing walk when `heights_while_placing` says so).
+void assign_child_heights(Ctx& ctx, std::int32_t index) {
     Node& n = ctx.nodes[index];
     float H = inner_height(n);
     bool scroll_y = (n.flags & kScrollY) != 0;
     if (n.direction == Direction::Column && !scroll_y) {
         distribute(ctx, n, n.first_child, n.child_count, H, false, true);
     } else if (n.direction == Direction::Column) {
-        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-            Node& ch = ctx.nodes[ci];
-            float h = fixed_or_preferred_height(ch);
-            if (ch.height.kind == SizeKind::Fill && n.child_count == 1) h = std::max(ch.pref_h, H);
-            ch.h = clampf(h, ch.min_h, ch.max_h);
-        }
+        if (!heights_while_placing(n))
+            for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling)
+                assign_scrolled_height(n, H, ctx.nodes[ci]);
     } else if (n.direction == Direction::Grid || has_wrapped_lines(ctx, n)) {
         bool grid = n.direction == Direction::Grid;
         std::uint32_t k = grid_k(n);
@@ -486,13 +549,11 @@ void assign_heights(Ctx& ctx, std::int32_t index) {
         Node& ch = ctx.nodes[ci];
         ch.h = ch.height.kind == SizeKind::Fixed ? ch.height.value : ch.pref_h;
     }
-    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_heights(ctx, ci);
-    for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_heights(ctx, ci);
 }
 
-// ---- pass 5 ------------------------------------------------------------------------
-
-void place(Ctx& ctx, std::int32_t index) {
+// Places the children of a node, whose own rectangle is known, and clamps
+// its scroll offsets to its content.
+void place_children(Ctx& ctx, std::int32_t index) {
     {
         Node& n = ctx.nodes[index];
         if (n.id != 0) {
@@ -508,6 +569,9 @@ void place(Ctx& ctx, std::int32_t index) {
     float ox = n.x + n.padding[kLeft] - n.scroll_x;
     float oy = n.y + n.padding[kTop] - n.scroll_y;
     float W = inner_width(n), H = inner_height(n);
+    // The extent of the children, found while a row or column places them.
+    float extent_x = 0, extent_y = 0;
+    bool extent_known = false;
 
     if (has_wrapped_lines(ctx, n)) {
         float line_y = oy;
@@ -561,34 +625,39 @@ void place(Ctx& ctx, std::int32_t index) {
         }
     } else if (n.direction == Direction::Row || n.direction == Direction::Column) {
         bool row_dir = n.direction == Direction::Row;
-        float sum = 0;
-        std::uint32_t count = 0;
-        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-            sum += row_dir ? ctx.nodes[ci].w : ctx.nodes[ci].h;
-            ++count;
-        }
+        const bool heights_here = heights_while_placing(n);
         float gap = n.gap, start = 0;
-        float free = (row_dir ? W : H) - (float(count > 0 ? count - 1 : 0) * gap + sum);
-        if (free > 0) {
-            switch (n.justify) {
-            case Justify::Center: start = free / 2; break;
-            case Justify::End: start = free; break;
-            case Justify::SpaceBetween:
-                if (count > 1) gap += free / float(count - 1);
-                break;
-            case Justify::SpaceAround:
-                if (count > 0) {
-                    gap += free / float(count);
-                    start = free / (2 * float(count));
+        // Free space moves children only when it is shared out.
+        if (n.justify != Justify::Start) {
+            float sum = 0;
+            std::uint32_t count = 0;
+            for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
+                sum += row_dir ? ctx.nodes[ci].w : ctx.nodes[ci].h;
+                ++count;
+            }
+            float free = (row_dir ? W : H) - (float(count > 0 ? count - 1 : 0) * gap + sum);
+            if (free > 0) {
+                switch (n.justify) {
+                case Justify::Center: start = free / 2; break;
+                case Justify::End: start = free; break;
+                case Justify::SpaceBetween:
+                    if (count > 1) gap += free / float(count - 1);
+                    break;
+                case Justify::SpaceAround:
+                    if (count > 0) {
+                        gap += free / float(count);
+                        start = free / (2 * float(count));
+                    }
+                    break;
+                default: break;
                 }
-                break;
-            default: break;
             }
         }
         float cross_size = row_dir ? H : W;
         float main = start;
         for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
             Node& ch = ctx.nodes[ci];
+            if (heights_here) assign_scrolled_height(n, H, ch);
             Align a = resolve_align(n, ch, cross_default(n.direction));
             float child_cross = row_dir ? ch.h : ch.w;
             float cross = a == Align::Center ? (cross_size - child_cross) / 2
@@ -603,7 +672,10 @@ void place(Ctx& ctx, std::int32_t index) {
                 ch.y = oy + main;
                 main += ch.h + gap;
             }
+            extent_x = std::max(extent_x, ch.x + ch.w - ox);
+            extent_y = std::max(extent_y, ch.y + ch.h - oy);
         }
+        extent_known = true;
     } else if (n.direction == Direction::Stack) {
         for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
             Node& ch = ctx.nodes[ci];
@@ -629,11 +701,12 @@ void place(Ctx& ctx, std::int32_t index) {
         }
     }
 
-    float extent_x = 0, extent_y = 0;
-    for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
-        const Node& ch = ctx.nodes[ci];
-        extent_x = std::max(extent_x, ch.x + ch.w - ox);
-        extent_y = std::max(extent_y, ch.y + ch.h - oy);
+    if (!extent_known) {
+        for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
+            const Node& ch = ctx.nodes[ci];
+            extent_x = std::max(extent_x, ch.x + ch.w - ox);
+            extent_y = std::max(extent_y, ch.y + ch.h - oy);
+        }
     }
     n.content_w = extent_x + n.padding[kLeft] + n.padding[kRight];
     n.content_h = extent_y + n.padding[kTop] + n.padding[kBottom];
@@ -666,6 +739,15 @@ void place(Ctx& ctx, std::int32_t index) {
         }
     }
 
+}
+
+} // namespace
+
+// Placing a node's children needs their heights and its own place only, so
+// heights and positions are given in one walk.
+void place(Ctx& ctx, std::int32_t index) {
+    assign_child_heights(ctx, index);
+    place_children(ctx, index);
     for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) place(ctx, ci);
     for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
         Node& ch = ctx.nodes[ci];
@@ -687,9 +769,7 @@ void layout_tree(Ctx& ctx, std::int32_t root, float x, float y, float width, flo
     ctx.nodes[root].y = y;
     ctx.nodes[root].w = width;
     assign_widths(ctx, root);
-    measure_heights(ctx, root);
     ctx.nodes[root].h = height;
-    assign_heights(ctx, root);
     place(ctx, root);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -415,9 +416,9 @@ TEST(BandRaster, shadow_runs_match_the_per_pixel_rule) {
 }
 
 TEST(BandRaster, long_translucent_runs_blend_as_short_ones) {
-    // A run of 32 pixels or more blends through a table made for its colour;
-    // short runs blend pixel by pixel. Row 0 is one long run, row 1 the same
-    // colour in runs of 8, over the same 256 different old values.
+    // A run blends four pixels at a time; single pixels blend one by one.
+    // Row 0 is one long run, row 1 the same colour one pixel at a time, over
+    // the same 256 different old values.
     constexpr int kWidth = 256;
     Image img(kWidth, 2);
     for (int y = 0; y < 2; ++y)
@@ -432,11 +433,47 @@ TEST(BandRaster, long_translucent_runs_blend_as_short_ones) {
         Image run = img;
         Lists l;
         l.quad(0, 0, kWidth, 1, colour, colour, 4);
-        for (int x = 0; x < kWidth; x += 8) l.quad(float(x), 1, float(x + 8), 2, colour, colour, 4);
+        for (int x = 0; x < kWidth; ++x) l.quad(float(x), 1, float(x + 1), 2, colour, colour, 4);
         SoftwareRenderer(1).render(l.lists, 0, run.target());
         for (int x = 0; x < kWidth; ++x)
             EXPECT_EQ(std::vector<std::uint8_t>(run.at(x, 0), run.at(x, 0) + 4),
                       std::vector<std::uint8_t>(run.at(x, 1), run.at(x, 1) + 4))
                 << "x " << x << " colour " << colour;
+    }
+}
+
+TEST(BandRaster, glyph_rows_blend_each_coverage_as_a_single_pixel) {
+    // Glyph rows at one texel a pixel blend four pixels at a time; each must
+    // come out as blending colour * coverage into that pixel alone: untouched
+    // at coverage 0, the colour's bytes when opaque, else source-over.
+    constexpr int kSide = 14;  // rows of three groups of four and two pixels
+    std::uint8_t atlas[kSide * kSide];
+    for (int i = 0; i < kSide * kSide; ++i) atlas[i] = std::uint8_t(i * 37 + (i / kSide) * 11);
+    atlas[5] = 0;
+    atlas[6] = 255;
+    for (std::uint32_t colour : {rgba(200, 120, 40, 255), rgba(30, 220, 160, 190), rgba(255, 255, 255, 2)}) {
+        SoftwareRenderer r(1);
+        const std::uint64_t id = r.create_texture(kSide, kSide, 1, atlas, sizeof atlas);
+        Image img(kSide + 3, kSide);
+        for (std::size_t i = 0; i < img.bytes.size(); ++i) img.bytes[i] = std::uint8_t(i * 13 + 7);
+        const Image before = img;
+        Lists l;
+        l.quad(1, 0, 1 + kSide, kSide, colour, colour, 0);
+        r.render(l.lists, id, img.target(true));
+        const float cr = float(colour & 0xFF) / 255.0f, cg = float((colour >> 8) & 0xFF) / 255.0f,
+                    cb = float((colour >> 16) & 0xFF) / 255.0f, ca = float(colour >> 24) / 255.0f;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide + 3; ++x) {
+                std::uint8_t expected[4];
+                std::memcpy(expected, before.at(x, y), 4);
+                const int tx = x - 1;
+                if (tx >= 0 && tx < kSide && atlas[y * kSide + tx] != 0) {
+                    const float k = ca * (float(atlas[y * kSide + tx]) / 255.0f);
+                    render::blend_pixel(expected, {cr * k, cg * k, cb * k, k}, true);
+                }
+                EXPECT_EQ(std::vector<std::uint8_t>(expected, expected + 4),
+                          std::vector<std::uint8_t>(img.at(x, y), img.at(x, y) + 4))
+                    << x << "," << y << " colour " << colour;
+            }
     }
 }
