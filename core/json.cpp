@@ -3,16 +3,40 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
 namespace core {
+
+// ---- texts of packed numbers -----------------------------------------------------
+
+// A packed number (see JsonText) asked for its text as a view is decoded
+// once into this table, keyed by the value's address. Packed values lie only
+// in a document's arena, whose blocks never move or change, so an entry stays
+// right until the arena goes, which drops the entries of its chunks.
+namespace {
+
+struct PackedTexts {
+    std::mutex lock;
+    std::map<const void*, std::string> texts;
+    std::atomic<std::size_t> count{0};  // lets an arena skip the lock when nothing was asked
+};
+
+PackedTexts& packed_texts() {
+    static auto* table = new PackedTexts();  // never freed: arenas may go at exit
+    return *table;
+}
+
+}  // namespace
 
 // ---- the arena of a parsed document -------------------------------------------
 
@@ -66,12 +90,26 @@ struct JsonArena {
         if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
     }
     void destroy() noexcept {
+        forget_packed_texts();
         for (Chunk* chunk = chunks; chunk;) {
             Chunk* next = chunk->next;
             std::free(chunk);
             chunk = next;
         }
         delete this;
+    }
+
+    void forget_packed_texts() noexcept {
+        PackedTexts& table = packed_texts();
+        if (table.count.load(std::memory_order_acquire) == 0) return;
+        std::lock_guard hold(table.lock);
+        for (Chunk* chunk = chunks; chunk; chunk = chunk->next) {
+            const char* first = reinterpret_cast<const char*>(chunk + 1);
+            auto from = table.texts.lower_bound(first);
+            auto to = table.texts.lower_bound(first + chunk->size);
+            table.texts.erase(from, to);
+        }
+        table.count.store(table.texts.size(), std::memory_order_release);
     }
 };
 
@@ -259,21 +297,116 @@ void JsonList<T>::unshare() {
 
 // ---- values ---------------------------------------------------------------------
 
+namespace {
+
+// The characters of a number's text and their 4-bit codes in a packed text.
+constexpr char kPackedChars[] = "0123456789.-+eE";
+
+constexpr std::array<std::uint8_t, 256> make_pack_codes() {
+    std::array<std::uint8_t, 256> codes{};
+    for (std::uint8_t i = 0; i < 15; ++i) codes[static_cast<unsigned char>(kPackedChars[i])] = i;
+    return codes;
+}
+constexpr auto kPackCodes = make_pack_codes();
+
+}  // namespace
+
 // The parts of values and lists that the list code and the reader reach into.
 struct JsonBuilder {
+    // Room for the characters of a packed number.
+    using NumberBuffer = char[JsonText::kPackedMax];
+
+    // A number's text: kept in place as codes when it is too long for
+    // characters but short enough for codes, else as any other text.
+    static void make_number(Json* v, std::string_view text, std::size_t readable, JsonArena& arena) {
+        if (text.size() <= JsonText::kInline || text.size() > JsonText::kPackedMax) {
+            make_scalar_text(v, JsonKind::Number, text, readable, arena);
+            return;
+        }
+        JsonText* t = reinterpret_cast<JsonText*>(v->raw_);
+        std::memset(t->bytes_, 0, sizeof t->bytes_);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            t->bytes_[i / 2] |= static_cast<unsigned char>(kPackCodes[static_cast<unsigned char>(text[i])] << (i % 2 * 4));
+        t->size_ = static_cast<std::uint8_t>(JsonText::kPacked + text.size());
+        v->tag_ = Json::Tag::Number;
+    }
+    // The characters of a number or string, decoded into `buffer` when packed.
+    static std::string_view chars(const Json& v, char (&buffer)[JsonText::kPackedMax]) {
+        const JsonText& t = v.text();
+        if (!t.packed()) return t.view();
+        std::size_t n = t.size_ - JsonText::kPacked;
+        for (std::size_t i = 0; i < n; ++i) buffer[i] = kPackedChars[(t.bytes_[i / 2] >> (i % 2 * 4)) & 15];
+        return std::string_view(buffer, n);
+    }
+    // A view of a packed number's text, which lives as long as its arena.
+    static std::string_view packed_view(const Json& v) {
+        PackedTexts& table = packed_texts();
+        std::lock_guard hold(table.lock);
+        auto [entry, added] = table.texts.try_emplace(&v);
+        if (added) {
+            char buffer[JsonText::kPackedMax];
+            entry->second = chars(v, buffer);
+            table.count.store(table.texts.size(), std::memory_order_release);
+        }
+        return entry->second;
+    }
+    // Builds at `to` a text of its own with the characters of `from`'s.
+    static void copy_text(void* to, const Json& from) {
+        char buffer[JsonText::kPackedMax];
+        if (from.text().packed())
+            new (to) JsonText(chars(from, buffer));
+        else
+            new (to) JsonText(from.text());
+    }
+
     // The reader builds values where they will stay; each of these is given
     // storage that holds no value yet.
-    static void make_text(JsonText* t, std::string_view text, JsonArena& arena) {
-        if (text.size() <= JsonText::kInline) {
-            new (t) JsonText(text);
+    // `readable` says how many bytes may be read at `text`: the reader's texts
+    // are slices of its input, which lets a short one be copied as two words.
+    // Short texts are padded with zeros, so that keys compare as words.
+    static void make_text(JsonText* t, std::string_view text, std::size_t readable, JsonArena& arena) {
+        const std::size_t n = text.size();
+        if (n <= JsonText::kInline) {
+            if (std::endian::native == std::endian::little && readable >= 16) {
+                std::uint64_t low = 0;
+                std::uint64_t high = 0;
+                std::memcpy(&low, text.data(), 8);
+                std::memcpy(&high, text.data() + 8, 8);
+                if (n < 8) {
+                    low &= (std::uint64_t{1} << (8 * n)) - 1;
+                    high = 0;
+                } else {
+                    high &= (std::uint64_t{1} << (8 * (n - 8))) - 1;
+                }
+                std::memcpy(t->bytes_, &low, 8);
+                std::memcpy(t->bytes_ + 8, &high, JsonText::kInline - 8);
+            } else {
+                std::memset(t->bytes_, 0, sizeof t->bytes_);
+                std::memcpy(t->bytes_, text.data(), n);
+            }
+            t->size_ = static_cast<std::uint8_t>(n);
         } else {
             char* copy = static_cast<char*>(arena.allocate(text.size(), 1));
             std::memcpy(copy, text.data(), text.size());
             t->set_far(copy, text.size(), JsonText::kArena);
         }
     }
-    static void make_scalar_text(Json* v, JsonKind kind, std::string_view text, JsonArena& arena) {
-        make_text(reinterpret_cast<JsonText*>(v->raw_), text, arena);
+    // Two texts made by make_text.
+    static bool same_read_text(const JsonText& a, const JsonText& b) {
+        if (a.size_ <= JsonText::kInline && b.size_ <= JsonText::kInline) {
+            static_assert(sizeof(JsonText) == 15);
+            std::uint64_t a_words[2];
+            std::uint64_t b_words[2];
+            std::memcpy(&a_words[0], &a, 8);
+            std::memcpy(&a_words[1], reinterpret_cast<const char*>(&a) + 7, 8);
+            std::memcpy(&b_words[0], &b, 8);
+            std::memcpy(&b_words[1], reinterpret_cast<const char*>(&b) + 7, 8);
+            return a_words[0] == b_words[0] && a_words[1] == b_words[1];
+        }
+        return a.view() == b.view();
+    }
+    static void make_scalar_text(Json* v, JsonKind kind, std::string_view text, std::size_t readable, JsonArena& arena) {
+        make_text(reinterpret_cast<JsonText*>(v->raw_), text, readable, arena);
         v->tag_ = static_cast<Json::Tag>(kind);
     }
     static void make_bool(Json* v, bool flag) {
@@ -309,13 +442,13 @@ struct JsonBuilder {
     static void unshare_scalar(Json& v) {
         if (v.tag_ == Json::Tag::Number || v.tag_ == Json::Tag::String) {
             JsonText& t = v.text();
-            if (t.size_ == JsonText::kArena) {
-                JsonText own(t.view());
+            if (t.size_ == JsonText::kArena || t.packed()) {
+                char buffer[JsonText::kPackedMax];
+                JsonText own(chars(v, buffer));
                 new (&t) JsonText(std::move(own));
             }
         }
     }
-
     // Frees a tree of blocks of their own with a list of the lists still to
     // free, so depth costs no stack; a shared list only gives back its count.
     struct Pending {
@@ -408,7 +541,7 @@ void JsonBuilder::copy_list(const JsonList<T>& from, JsonList<T>& to) {
             start_list(source.members(), *new (target.raw_) JsonObject());
             target.tag_ = Json::Tag::Object;
         } else if (source.tag_ >= Json::Tag::Number) {
-            new (target.raw_) JsonText(source.text());
+            JsonBuilder::copy_text(target.raw_, source);
             target.tag_ = source.tag_;
         } else {
             std::memcpy(target.raw_, source.raw_, sizeof target.raw_);
@@ -458,7 +591,7 @@ void Json::release() noexcept {
 Json::Json(const Json& other) : tag_(Tag::Null) {
     switch (other.tag_) {
     case Tag::Number:
-    case Tag::String: new (raw_) JsonText(other.text()); break;
+    case Tag::String: JsonBuilder::copy_text(raw_, other); break;
     case Tag::Array: new (raw_) JsonArray(other.items()); break;
     case Tag::Object: new (raw_) JsonObject(other.members()); break;
     default: std::memcpy(raw_, other.raw_, sizeof raw_); break;
@@ -541,8 +674,9 @@ std::optional<bool> Json::as_bool() const {
 }
 
 std::optional<std::string_view> Json::as_number_text() const {
-    if (tag_ == Tag::Number) return text().view();
-    return std::nullopt;
+    if (tag_ != Tag::Number) return std::nullopt;
+    if (text().packed()) return JsonBuilder::packed_view(*this);
+    return text().view();
 }
 
 namespace {
@@ -585,8 +719,9 @@ std::int64_t decimal_order(std::string_view text) {
 }  // namespace
 
 std::optional<double> Json::as_double() const {
-    std::optional<std::string_view> text = as_number_text();
-    if (!text) return std::nullopt;
+    if (!is_number()) return std::nullopt;
+    char buffer[JsonText::kPackedMax];
+    std::optional<std::string_view> text = JsonBuilder::chars(*this, buffer);
     double value = 0;
     auto result = std::from_chars(text->data(), text->data() + text->size(), value);
     // Out-of-range texts still name a quantity; from_chars leaves them unset.
@@ -600,8 +735,9 @@ std::optional<double> Json::as_double() const {
 }
 
 std::optional<std::int64_t> Json::as_int() const {
-    std::optional<std::string_view> text = as_number_text();
-    if (!text) return std::nullopt;
+    if (!is_number()) return std::nullopt;
+    char buffer[JsonText::kPackedMax];
+    std::optional<std::string_view> text = JsonBuilder::chars(*this, buffer);
     std::int64_t value = 0;
     auto result = std::from_chars(text->data(), text->data() + text->size(), value);
     if (result.ec != std::errc() || result.ptr != text->data() + text->size()) return std::nullopt;
@@ -656,7 +792,11 @@ bool same_scalar(const Json& a, const Json& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
     case JsonKind::Bool: return *a.as_bool() == *b.as_bool();
-    case JsonKind::Number: return *a.as_number_text() == *b.as_number_text();
+    case JsonKind::Number: {
+        JsonBuilder::NumberBuffer buffer_a;
+        JsonBuilder::NumberBuffer buffer_b;
+        return JsonBuilder::chars(a, buffer_a) == JsonBuilder::chars(b, buffer_b);
+    }
     case JsonKind::String: return *a.as_string() == *b.as_string();
     default: return true;
     }
@@ -717,6 +857,27 @@ constexpr std::array<bool, 256> make_plain_table() {
     return t;
 }
 constexpr auto kPlain = make_plain_table();
+
+// Moves past the bytes a string run may hold as they stand, eight at a time
+// while eight remain. In each mask the lowest flagged byte is the first that
+// meets its test (a false flag only ever lies above a true one).
+const unsigned char* skip_plain(const unsigned char* p, const unsigned char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+        while (end - p >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t stop = zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) |
+                                       ((w - kOnes * 0x20) & ~w & kHigh) | (w & kHigh);
+            if (stop) return p + std::countr_zero(stop) / 8;
+            p += 8;
+        }
+    }
+    while (p < end && kPlain[*p]) ++p;
+    return p;
+}
 
 int hex_digit(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -797,6 +958,12 @@ private:
         while (p_ < end_ && kSpace[*p_]) ++p_;
     }
     bool at(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
+    // How many bytes may be read at a text read_string gave: the rest of the
+    // input, or the text alone when it was unescaped into `escaped_`.
+    std::size_t readable(std::string_view text) const {
+        if (text.data() == escaped_.data()) return text.size();
+        return static_cast<std::size_t>(end_ - reinterpret_cast<const unsigned char*>(text.data()));
+    }
     bool read_string(std::string_view& out);
     bool read_escape(std::string& out);
     bool read_hex4(std::uint32_t& unit);
@@ -876,7 +1043,7 @@ bool Reader::read_string(std::string_view& out) {
     const unsigned char* run = p_;
     // Common case: no escapes, so the text is one slice of the input.
     for (;;) {
-        while (p_ < end_ && kPlain[*p_]) ++p_;
+        p_ = skip_plain(p_, end_);
         if (p_ >= end_) return false;
         unsigned char c = *p_;
         if (c >= 0x80) {
@@ -906,7 +1073,7 @@ bool Reader::read_string(std::string_view& out) {
         if (!read_escape(text)) return false;
         run = p_;
         for (;;) {
-            while (p_ < end_ && kPlain[*p_]) ++p_;
+            p_ = skip_plain(p_, end_);
             if (p_ >= end_) return false;
             if (*p_ < 0x80) break;
             std::size_t n = utf8_sequence(p_, end_);
@@ -938,9 +1105,9 @@ bool Reader::read_number(Json* out) {
         if (!digit()) return false;
         while (digit()) ++p_;
     }
-    JsonBuilder::make_scalar_text(
-        out, JsonKind::Number,
-        std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start)), *arena_);
+    JsonBuilder::make_number(out,
+                             std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start)),
+                             static_cast<std::size_t>(end_ - start), *arena_);
     return true;
 }
 
@@ -949,7 +1116,7 @@ bool Reader::read_scalar(Json* out) {
     case '"': {
         std::string_view text;
         if (!read_string(text)) return false;
-        JsonBuilder::make_scalar_text(out, JsonKind::String, text, *arena_);
+        JsonBuilder::make_scalar_text(out, JsonKind::String, text, readable(text), *arena_);
         return true;
     }
     case 'n':
@@ -999,7 +1166,7 @@ void Reader::close_object(const OpenContainer& open) {
             if (it != index.end()) found = it->second;
         } else {
             for (std::size_t j = 0; j < kept; ++j)
-                if (members[j].key == key.view()) found = j;
+                if (JsonBuilder::same_read_text(members[j].key, key)) found = j;
         }
         if (found == kept) {
             std::memcpy(static_cast<void*>(&members[kept].key), static_cast<const void*>(&key), sizeof(JsonText));
@@ -1084,7 +1251,7 @@ std::optional<Json> Reader::parse() {
                 if (!at('"')) return std::nullopt;
                 std::string_view key;
                 if (!read_string(key)) return std::nullopt;
-                JsonBuilder::make_text(&keys_.emplace_back(), key, *arena_);
+                JsonBuilder::make_text(&keys_.emplace_back(), key, readable(key), *arena_);
                 skip_space();
                 if (!at(':')) return std::nullopt;
                 ++p_;
@@ -1203,7 +1370,8 @@ void write_scalar(const Json& value, Sink& sink) {
         break;
     }
     case JsonKind::Number: {
-        std::string_view text = *value.as_number_text();
+        JsonBuilder::NumberBuffer buffer;
+        std::string_view text = JsonBuilder::chars(value, buffer);
         sink.reserve(text.size());
         sink.put(text);
         break;
