@@ -323,10 +323,16 @@ struct JsonBuilder {
             make_scalar_text(v, JsonKind::Number, text, readable, arena);
             return;
         }
+        // Codes 0 to 15 fill the first word, the rest the next six bytes.
         JsonText* t = reinterpret_cast<JsonText*>(v->raw_);
-        std::memset(t->bytes_, 0, sizeof t->bytes_);
-        for (std::size_t i = 0; i < text.size(); ++i)
-            t->bytes_[i / 2] |= static_cast<unsigned char>(kPackCodes[static_cast<unsigned char>(text[i])] << (i % 2 * 4));
+        const auto* c = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t split = std::min<std::size_t>(text.size(), 16);
+        std::uint64_t first = 0;
+        std::uint64_t rest = 0;
+        for (std::size_t i = 0; i < split; ++i) first |= std::uint64_t{kPackCodes[c[i]]} << (4 * i);
+        for (std::size_t i = 16; i < text.size(); ++i) rest |= std::uint64_t{kPackCodes[c[i]]} << (4 * (i - 16));
+        std::memcpy(t->bytes_, &first, 8);
+        std::memcpy(t->bytes_ + 8, &rest, JsonText::kInline - 8);
         t->size_ = static_cast<std::uint8_t>(JsonText::kPacked + text.size());
         v->tag_ = Json::Tag::Number;
     }
@@ -335,7 +341,12 @@ struct JsonBuilder {
         const JsonText& t = v.text();
         if (!t.packed()) return t.view();
         std::size_t n = t.size_ - JsonText::kPacked;
-        for (std::size_t i = 0; i < n; ++i) buffer[i] = kPackedChars[(t.bytes_[i / 2] >> (i % 2 * 4)) & 15];
+        std::uint64_t first = 0;
+        std::uint64_t rest = 0;
+        std::memcpy(&first, t.bytes_, 8);
+        std::memcpy(&rest, t.bytes_ + 8, JsonText::kInline - 8);
+        for (std::size_t i = 0; i < std::min<std::size_t>(n, 16); ++i) buffer[i] = kPackedChars[(first >> (4 * i)) & 15];
+        for (std::size_t i = 16; i < n; ++i) buffer[i] = kPackedChars[(rest >> (4 * (i - 16))) & 15];
         return std::string_view(buffer, n);
     }
     // A view of a packed number's text, which lives as long as its arena.
@@ -905,7 +916,7 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 }
 
 // Length of the well-formed UTF-8 sequence at p (lead byte >= 0x80), or 0.
-std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
+inline std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
     unsigned char c = p[0];
     std::size_t left = static_cast<std::size_t>(end - p);
     auto cont = [](unsigned char b) { return (b & 0xC0) == 0x80; };
@@ -923,6 +934,21 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
         return 4;
     }
     return 0;
+}
+
+// Moves past the bytes a string holds as they stand and its well-formed UTF-8
+// sequences: stops at a quote, a backslash, a control byte or a sequence that
+// is not well formed.
+const unsigned char* skip_run(const unsigned char* p, const unsigned char* end) {
+    for (;;) {
+        p = skip_plain(p, end);
+        while (p < end && *p >= 0x80) {
+            std::size_t n = utf8_sequence(p, end);
+            if (n == 0) return p;
+            p += n;
+        }
+        if (p >= end || !kPlain[*p]) return p;
+    }
 }
 
 // An open array or object while the reader is inside it. Its elements wait on
@@ -1042,22 +1068,12 @@ bool Reader::read_string(std::string_view& out) {
     ++p_;
     const unsigned char* run = p_;
     // Common case: no escapes, so the text is one slice of the input.
-    for (;;) {
-        p_ = skip_plain(p_, end_);
-        if (p_ >= end_) return false;
-        unsigned char c = *p_;
-        if (c >= 0x80) {
-            std::size_t n = utf8_sequence(p_, end_);
-            if (n == 0) return false;
-            p_ += n;
-            continue;
-        }
-        if (c == '"') {
-            out = std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
-            ++p_;
-            return true;
-        }
-        break;
+    p_ = skip_run(p_, end_);
+    if (p_ >= end_ || *p_ >= 0x80) return false;
+    if (*p_ == '"') {
+        out = std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+        ++p_;
+        return true;
     }
     std::string& text = escaped_;
     text.assign(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
@@ -1072,14 +1088,8 @@ bool Reader::read_string(std::string_view& out) {
         ++p_;
         if (!read_escape(text)) return false;
         run = p_;
-        for (;;) {
-            p_ = skip_plain(p_, end_);
-            if (p_ >= end_) return false;
-            if (*p_ < 0x80) break;
-            std::size_t n = utf8_sequence(p_, end_);
-            if (n == 0) return false;
-            p_ += n;
-        }
+        p_ = skip_run(p_, end_);
+        if (p_ >= end_ || *p_ >= 0x80) return false;
         text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
     }
 }
