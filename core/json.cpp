@@ -15,6 +15,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
 
 // ---- texts of packed numbers -----------------------------------------------------
@@ -375,7 +379,8 @@ struct JsonBuilder {
     // `readable` says how many bytes may be read at `text`: the reader's texts
     // are slices of its input, which lets a short one be copied as two words.
     // Short texts are padded with zeros, so that keys compare as words.
-    static void make_text(JsonText* t, std::string_view text, std::size_t readable, JsonArena& arena) {
+    [[gnu::always_inline]] static void make_text(JsonText* t, std::string_view text, std::size_t readable,
+                                                 JsonArena& arena) {
         const std::size_t n = text.size();
         if (n <= JsonText::kInline) {
             if (std::endian::native == std::endian::little && readable >= 16) {
@@ -397,10 +402,13 @@ struct JsonBuilder {
             }
             t->size_ = static_cast<std::uint8_t>(n);
         } else {
-            char* copy = static_cast<char*>(arena.allocate(text.size(), 1));
-            std::memcpy(copy, text.data(), text.size());
-            t->set_far(copy, text.size(), JsonText::kArena);
+            make_far_text(t, text, arena);
         }
+    }
+    static void make_far_text(JsonText* t, std::string_view text, JsonArena& arena) {
+        char* copy = static_cast<char*>(arena.allocate(text.size(), 1));
+        std::memcpy(copy, text.data(), text.size());
+        t->set_far(copy, text.size(), JsonText::kArena);
     }
     // Two texts made by make_text.
     static bool same_read_text(const JsonText& a, const JsonText& b) {
@@ -415,6 +423,16 @@ struct JsonBuilder {
             return a_words[0] == b_words[0] && a_words[1] == b_words[1];
         }
         return a.view() == b.view();
+    }
+    // One of 64 bits, picked by a hash of a text made by make_text; a long
+    // text always gets the top bit.
+    static std::uint64_t key_mark(const JsonText& t) {
+        if (t.size_ > JsonText::kInline) return std::uint64_t{1} << 63;
+        std::uint64_t words[2];
+        std::memcpy(&words[0], &t, 8);
+        std::memcpy(&words[1], reinterpret_cast<const char*>(&t) + 7, 8);
+        const std::uint64_t mixed = (words[0] ^ (words[1] * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
+        return std::uint64_t{1} << (mixed >> 58);
     }
     static void make_scalar_text(Json* v, JsonKind kind, std::string_view text, std::size_t readable, JsonArena& arena) {
         make_text(reinterpret_cast<JsonText*>(v->raw_), text, readable, arena);
@@ -873,6 +891,21 @@ constexpr auto kPlain = make_plain_table();
 // while eight remain. In each mask the lowest flagged byte is the first that
 // meets its test (a false flag only ever lies above a true one).
 const unsigned char* skip_plain(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+    // Sixteen at a time: as signed bytes, a control byte and every byte from
+    // 0x80 up are below 0x20.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                          _mm_cmplt_epi8(bytes, space));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
         constexpr std::uint64_t kHigh = 0x8080808080808080u;
@@ -939,7 +972,7 @@ inline std::size_t utf8_sequence(const unsigned char* p, const unsigned char* en
 // Moves past the bytes a string holds as they stand and its well-formed UTF-8
 // sequences: stops at a quote, a backslash, a control byte or a sequence that
 // is not well formed.
-const unsigned char* skip_run(const unsigned char* p, const unsigned char* end) {
+[[gnu::always_inline]] inline const unsigned char* skip_run(const unsigned char* p, const unsigned char* end) {
     for (;;) {
         p = skip_plain(p, end);
         while (p < end && *p >= 0x80) {
@@ -981,6 +1014,8 @@ private:
     Json* next_value() { return values_.emplace_back().value(); }
 
     void skip_space() {
+        // Most tokens follow the one before without a space.
+        if (p_ < end_ && *p_ > ' ') return;
         while (p_ < end_ && kSpace[*p_]) ++p_;
     }
     bool at(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
@@ -990,7 +1025,8 @@ private:
         if (text.data() == escaped_.data()) return text.size();
         return static_cast<std::size_t>(end_ - reinterpret_cast<const unsigned char*>(text.data()));
     }
-    bool read_string(std::string_view& out);
+    [[gnu::always_inline]] inline bool read_string(std::string_view& out);
+    bool read_escaped(const unsigned char* run, std::string_view& out);
     bool read_escape(std::string& out);
     bool read_hex4(std::uint32_t& unit);
     bool read_number(Json* out);
@@ -1065,16 +1101,21 @@ bool Reader::read_escape(std::string& out) {
 // The cursor is on the opening quote. `out` is a slice of the text, or of
 // `escaped_` when the string holds escapes.
 bool Reader::read_string(std::string_view& out) {
-    ++p_;
-    const unsigned char* run = p_;
     // Common case: no escapes, so the text is one slice of the input.
-    p_ = skip_run(p_, end_);
-    if (p_ >= end_ || *p_ >= 0x80) return false;
-    if (*p_ == '"') {
-        out = std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
-        ++p_;
+    const unsigned char* run = p_ + 1;
+    const unsigned char* p = skip_run(run, end_);
+    if (p < end_ && *p == '"') {
+        out = std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        p_ = p + 1;
         return true;
     }
+    p_ = p;
+    return read_escaped(run, out);
+}
+
+// The string begun at `run` goes on with an escape, or fails at the cursor.
+bool Reader::read_escaped(const unsigned char* run, std::string_view& out) {
+    if (p_ >= end_ || *p_ >= 0x80) return false;
     std::string& text = escaped_;
     text.assign(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
     for (;;) {
@@ -1167,6 +1208,7 @@ void Reader::close_object(const OpenContainer& open) {
     std::unordered_map<std::string_view, std::size_t> index;
     if (count > kScanLimit) index.reserve(count);
     std::size_t kept = 0;
+    std::uint64_t seen = 0;  // one bit per key kept, by its hash: a key whose bit is clear is new
     for (std::size_t i = 0; i < count; ++i) {
         JsonText& key = keys_[open.first_key + i];
         Slot& value = values_[open.first_value + i];
@@ -1175,8 +1217,12 @@ void Reader::close_object(const OpenContainer& open) {
             auto it = index.find(key.view());
             if (it != index.end()) found = it->second;
         } else {
-            for (std::size_t j = 0; j < kept; ++j)
-                if (JsonBuilder::same_read_text(members[j].key, key)) found = j;
+            const std::uint64_t mark = JsonBuilder::key_mark(key);
+            if (seen & mark) {
+                for (std::size_t j = 0; j < kept; ++j)
+                    if (JsonBuilder::same_read_text(members[j].key, key)) found = j;
+            }
+            seen |= mark;
         }
         if (found == kept) {
             std::memcpy(static_cast<void*>(&members[kept].key), static_cast<const void*>(&key), sizeof(JsonText));
