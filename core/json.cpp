@@ -12,7 +12,7 @@
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
-#include <unordered_map>
+#include <functional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -773,11 +773,23 @@ std::optional<std::int64_t> Json::as_int() const {
     return value;
 }
 
+namespace {
+
+// Keys of one object mostly differ in length or first byte: both are looked
+// at before the bytes are compared in full.
+bool same_key(const JsonText& key, std::string_view wanted) {
+    const std::string_view text = key.view();
+    return text.size() == wanted.size() &&
+           (text.empty() || (text[0] == wanted[0] && std::memcmp(text.data(), wanted.data(), text.size()) == 0));
+}
+
+}  // namespace
+
 const Json* Json::get(std::string_view key) const {
     const JsonObject* members = as_object();
     if (!members) return nullptr;
     for (const JsonMember& member : *members)
-        if (member.key == key) return &member.value;
+        if (same_key(member.key, key)) return &member.value;
     return nullptr;
 }
 
@@ -786,7 +798,7 @@ Json* Json::get(std::string_view key) {
     if (!members) return nullptr;
     if (!static_cast<const Json&>(*this).get(key)) return nullptr;  // a shared list stays shared
     for (JsonMember& member : *members)
-        if (member.key == key) return &member.value;
+        if (same_key(member.key, key)) return &member.value;
     return nullptr;
 }
 
@@ -794,7 +806,7 @@ void Json::set(std::string_view key, Json value) {
     JsonObject* members = as_object();
     if (!members) return;
     for (JsonMember& member : *members) {
-        if (member.key == key) {
+        if (same_key(member.key, key)) {
             member.value = std::move(value);
             return;
         }
@@ -810,7 +822,7 @@ Json* json_entry_or_insert(Json& object, std::string_view key, Json fallback) {
     JsonObject* members = object.as_object();
     if (!members) return nullptr;
     for (JsonMember& member : *members)
-        if (member.key == key) return &member.value;
+        if (same_key(member.key, key)) return &member.value;
     return &members->emplace_back(key, std::move(fallback)).value;
 }
 
@@ -1042,6 +1054,7 @@ private:
     std::vector<Slot> values_;
     std::vector<JsonText> keys_;  // inline or in the arena: nothing to free
     std::vector<OpenContainer> open_;
+    std::vector<std::uint32_t> index_;  // the keys of a big object, while it closes
 };
 
 bool Reader::read_word(std::string_view word) {
@@ -1203,19 +1216,29 @@ void Reader::close_object(const OpenContainer& open) {
     Json object;
     JsonMember* members = JsonBuilder::make_list<JsonMember>(&object, count, *arena_);
     // Small objects check keys by scanning; big ones through an index, so a
-    // hostile object of many keys costs no quadratic time.
+    // hostile object of many keys costs no quadratic time. The index is a
+    // table of member numbers plus one, open addressed, at most half full.
     constexpr std::size_t kScanLimit = 16;
-    std::unordered_map<std::string_view, std::size_t> index;
-    if (count > kScanLimit) index.reserve(count);
+    std::size_t index_mask = 0;
+    if (count > kScanLimit) {
+        index_.assign(std::bit_ceil(count * 2), 0);
+        index_mask = index_.size() - 1;
+    }
     std::size_t kept = 0;
     std::uint64_t seen = 0;  // one bit per key kept, by its hash: a key whose bit is clear is new
     for (std::size_t i = 0; i < count; ++i) {
         JsonText& key = keys_[open.first_key + i];
         Slot& value = values_[open.first_value + i];
         std::size_t found = kept;
+        std::size_t slot = 0;
         if (count > kScanLimit) {
-            auto it = index.find(key.view());
-            if (it != index.end()) found = it->second;
+            slot = std::hash<std::string_view>{}(key.view()) & index_mask;
+            for (; index_[slot] != 0; slot = (slot + 1) & index_mask) {
+                if (JsonBuilder::same_read_text(members[index_[slot] - 1].key, key)) {
+                    found = index_[slot] - 1;
+                    break;
+                }
+            }
         } else {
             const std::uint64_t mark = JsonBuilder::key_mark(key);
             if (seen & mark) {
@@ -1226,7 +1249,7 @@ void Reader::close_object(const OpenContainer& open) {
         }
         if (found == kept) {
             std::memcpy(static_cast<void*>(&members[kept].key), static_cast<const void*>(&key), sizeof(JsonText));
-            if (count > kScanLimit) index.emplace(members[kept].key.view(), kept);
+            if (count > kScanLimit) index_[slot] = static_cast<std::uint32_t>(kept + 1);
             ++kept;
         }
         std::memcpy(static_cast<void*>(&members[found].value), value.bytes, sizeof(Json));
@@ -1382,6 +1405,27 @@ private:
     char* end_ = nullptr;
 };
 
+// The first byte from `p` on that must be escaped, or `end`.
+const char* next_escape(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A byte up to 0x1F is its own maximum with 0x1F, as unsigned bytes.
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && !kEscape[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 void write_string(std::string_view text, Sink& sink) {
     static constexpr char kHex[] = "0123456789abcdef";
     constexpr std::size_t kLongestEscape = 6;  // \u00XX
@@ -1391,9 +1435,8 @@ void write_string(std::string_view text, Sink& sink) {
     // Room is made run by run, so a long text costs its own length, not six times it.
     sink.reserve(1);
     sink.put('"');
-    for (; p < end; ++p) {
+    for (; (p = next_escape(p, end)) < end; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (!kEscape[c]) continue;
         sink.reserve(static_cast<std::size_t>(p - run) + kLongestEscape);
         sink.put(run, static_cast<std::size_t>(p - run));
         run = p + 1;

@@ -162,6 +162,9 @@ TEST(JsonParse, string_runs_stop_at_every_position) {
 
 TEST(JsonParse, repeated_key_keeps_first_place_and_last_value) {
     EXPECT_EQ(compact(R"({"a": 1, "b": 2, "a": 3})"), R"({"a":3,"b":2})");
+    EXPECT_EQ(compact(R"({"a key longer than a value holds": 1, "b": 2, "a key longer than a value holds": 3})"),
+              R"({"a key longer than a value holds":3,"b":2})");
+    EXPECT_EQ(compact(R"({"a\u0041": 1, "aA": 2})"), R"({"aA":2})");  // an unescaped key repeats a plain one
     // Big objects find repeats through an index; the result must be the same.
     std::string text = "{";
     for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
