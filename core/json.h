@@ -8,7 +8,10 @@
 //
 // A value is 16 bytes. A parsed document's lists and long texts lie in the
 // blocks of one arena, which are freed together once no value shares them;
-// values built or changed by code keep theirs in blocks of their own.
+// values built or changed by code keep theirs in blocks of their own. A
+// parsed number of 15 to 28 characters is kept in its value as 4-bit codes;
+// the writer, comparisons and conversions decode it on the stack, and
+// as_number_text() decodes it once into a table its document owns.
 
 #include <compare>
 #include <concepts>
