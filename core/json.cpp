@@ -3,16 +3,44 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
-#include <unordered_map>
+#include <functional>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
+
+// ---- texts of packed numbers -----------------------------------------------------
+
+// A packed number (see JsonText) asked for its text as a view is decoded
+// once into this table, keyed by the value's address. Packed values lie only
+// in a document's arena, whose blocks never move or change, so an entry stays
+// right until the arena goes, which drops the entries of its chunks.
+namespace {
+
+struct PackedTexts {
+    std::mutex lock;
+    std::map<const void*, std::string> texts;
+    std::atomic<std::size_t> count{0};  // lets an arena skip the lock when nothing was asked
+};
+
+PackedTexts& packed_texts() {
+    static auto* table = new PackedTexts();  // never freed: arenas may go at exit
+    return *table;
+}
+
+}  // namespace
 
 // ---- the arena of a parsed document -------------------------------------------
 
@@ -66,12 +94,26 @@ struct JsonArena {
         if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
     }
     void destroy() noexcept {
+        forget_packed_texts();
         for (Chunk* chunk = chunks; chunk;) {
             Chunk* next = chunk->next;
             std::free(chunk);
             chunk = next;
         }
         delete this;
+    }
+
+    void forget_packed_texts() noexcept {
+        PackedTexts& table = packed_texts();
+        if (table.count.load(std::memory_order_acquire) == 0) return;
+        std::lock_guard hold(table.lock);
+        for (Chunk* chunk = chunks; chunk; chunk = chunk->next) {
+            const char* first = reinterpret_cast<const char*>(chunk + 1);
+            auto from = table.texts.lower_bound(first);
+            auto to = table.texts.lower_bound(first + chunk->size);
+            table.texts.erase(from, to);
+        }
+        table.count.store(table.texts.size(), std::memory_order_release);
     }
 };
 
@@ -259,21 +301,141 @@ void JsonList<T>::unshare() {
 
 // ---- values ---------------------------------------------------------------------
 
+namespace {
+
+// The characters of a number's text and their 4-bit codes in a packed text.
+constexpr char kPackedChars[] = "0123456789.-+eE";
+
+constexpr std::array<std::uint8_t, 256> make_pack_codes() {
+    std::array<std::uint8_t, 256> codes{};
+    for (std::uint8_t i = 0; i < 15; ++i) codes[static_cast<unsigned char>(kPackedChars[i])] = i;
+    return codes;
+}
+constexpr auto kPackCodes = make_pack_codes();
+
+}  // namespace
+
 // The parts of values and lists that the list code and the reader reach into.
 struct JsonBuilder {
+    // Room for the characters of a packed number.
+    using NumberBuffer = char[JsonText::kPackedMax];
+
+    // A number's text: kept in place as codes when it is too long for
+    // characters but short enough for codes, else as any other text.
+    static void make_number(Json* v, std::string_view text, std::size_t readable, JsonArena& arena) {
+        if (text.size() <= JsonText::kInline || text.size() > JsonText::kPackedMax) {
+            make_scalar_text(v, JsonKind::Number, text, readable, arena);
+            return;
+        }
+        // Codes 0 to 15 fill the first word, the rest the next six bytes.
+        JsonText* t = reinterpret_cast<JsonText*>(v->raw_);
+        const auto* c = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t split = std::min<std::size_t>(text.size(), 16);
+        std::uint64_t first = 0;
+        std::uint64_t rest = 0;
+        for (std::size_t i = 0; i < split; ++i) first |= std::uint64_t{kPackCodes[c[i]]} << (4 * i);
+        for (std::size_t i = 16; i < text.size(); ++i) rest |= std::uint64_t{kPackCodes[c[i]]} << (4 * (i - 16));
+        std::memcpy(t->bytes_, &first, 8);
+        std::memcpy(t->bytes_ + 8, &rest, JsonText::kInline - 8);
+        t->size_ = static_cast<std::uint8_t>(JsonText::kPacked + text.size());
+        v->tag_ = Json::Tag::Number;
+    }
+    // The characters of a number or string, decoded into `buffer` when packed.
+    static std::string_view chars(const Json& v, char (&buffer)[JsonText::kPackedMax]) {
+        const JsonText& t = v.text();
+        if (!t.packed()) return t.view();
+        std::size_t n = t.size_ - JsonText::kPacked;
+        std::uint64_t first = 0;
+        std::uint64_t rest = 0;
+        std::memcpy(&first, t.bytes_, 8);
+        std::memcpy(&rest, t.bytes_ + 8, JsonText::kInline - 8);
+        for (std::size_t i = 0; i < std::min<std::size_t>(n, 16); ++i) buffer[i] = kPackedChars[(first >> (4 * i)) & 15];
+        for (std::size_t i = 16; i < n; ++i) buffer[i] = kPackedChars[(rest >> (4 * (i - 16))) & 15];
+        return std::string_view(buffer, n);
+    }
+    // A view of a packed number's text, which lives as long as its arena.
+    static std::string_view packed_view(const Json& v) {
+        PackedTexts& table = packed_texts();
+        std::lock_guard hold(table.lock);
+        auto [entry, added] = table.texts.try_emplace(&v);
+        if (added) {
+            char buffer[JsonText::kPackedMax];
+            entry->second = chars(v, buffer);
+            table.count.store(table.texts.size(), std::memory_order_release);
+        }
+        return entry->second;
+    }
+    // Builds at `to` a text of its own with the characters of `from`'s.
+    static void copy_text(void* to, const Json& from) {
+        char buffer[JsonText::kPackedMax];
+        if (from.text().packed())
+            new (to) JsonText(chars(from, buffer));
+        else
+            new (to) JsonText(from.text());
+    }
+
     // The reader builds values where they will stay; each of these is given
     // storage that holds no value yet.
-    static void make_text(JsonText* t, std::string_view text, JsonArena& arena) {
-        if (text.size() <= JsonText::kInline) {
-            new (t) JsonText(text);
+    // `readable` says how many bytes may be read at `text`: the reader's texts
+    // are slices of its input, which lets a short one be copied as two words.
+    // Short texts are padded with zeros, so that keys compare as words.
+    [[gnu::always_inline]] static void make_text(JsonText* t, std::string_view text, std::size_t readable,
+                                                 JsonArena& arena) {
+        const std::size_t n = text.size();
+        if (n <= JsonText::kInline) {
+            if (std::endian::native == std::endian::little && readable >= 16) {
+                std::uint64_t low = 0;
+                std::uint64_t high = 0;
+                std::memcpy(&low, text.data(), 8);
+                std::memcpy(&high, text.data() + 8, 8);
+                if (n < 8) {
+                    low &= (std::uint64_t{1} << (8 * n)) - 1;
+                    high = 0;
+                } else {
+                    high &= (std::uint64_t{1} << (8 * (n - 8))) - 1;
+                }
+                std::memcpy(t->bytes_, &low, 8);
+                std::memcpy(t->bytes_ + 8, &high, JsonText::kInline - 8);
+            } else {
+                std::memset(t->bytes_, 0, sizeof t->bytes_);
+                std::memcpy(t->bytes_, text.data(), n);
+            }
+            t->size_ = static_cast<std::uint8_t>(n);
         } else {
-            char* copy = static_cast<char*>(arena.allocate(text.size(), 1));
-            std::memcpy(copy, text.data(), text.size());
-            t->set_far(copy, text.size(), JsonText::kArena);
+            make_far_text(t, text, arena);
         }
     }
-    static void make_scalar_text(Json* v, JsonKind kind, std::string_view text, JsonArena& arena) {
-        make_text(reinterpret_cast<JsonText*>(v->raw_), text, arena);
+    static void make_far_text(JsonText* t, std::string_view text, JsonArena& arena) {
+        char* copy = static_cast<char*>(arena.allocate(text.size(), 1));
+        std::memcpy(copy, text.data(), text.size());
+        t->set_far(copy, text.size(), JsonText::kArena);
+    }
+    // Two texts made by make_text.
+    static bool same_read_text(const JsonText& a, const JsonText& b) {
+        if (a.size_ <= JsonText::kInline && b.size_ <= JsonText::kInline) {
+            static_assert(sizeof(JsonText) == 15);
+            std::uint64_t a_words[2];
+            std::uint64_t b_words[2];
+            std::memcpy(&a_words[0], &a, 8);
+            std::memcpy(&a_words[1], reinterpret_cast<const char*>(&a) + 7, 8);
+            std::memcpy(&b_words[0], &b, 8);
+            std::memcpy(&b_words[1], reinterpret_cast<const char*>(&b) + 7, 8);
+            return a_words[0] == b_words[0] && a_words[1] == b_words[1];
+        }
+        return a.view() == b.view();
+    }
+    // One of 64 bits, picked by a hash of a text made by make_text; a long
+    // text always gets the top bit.
+    static std::uint64_t key_mark(const JsonText& t) {
+        if (t.size_ > JsonText::kInline) return std::uint64_t{1} << 63;
+        std::uint64_t words[2];
+        std::memcpy(&words[0], &t, 8);
+        std::memcpy(&words[1], reinterpret_cast<const char*>(&t) + 7, 8);
+        const std::uint64_t mixed = (words[0] ^ (words[1] * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
+        return std::uint64_t{1} << (mixed >> 58);
+    }
+    static void make_scalar_text(Json* v, JsonKind kind, std::string_view text, std::size_t readable, JsonArena& arena) {
+        make_text(reinterpret_cast<JsonText*>(v->raw_), text, readable, arena);
         v->tag_ = static_cast<Json::Tag>(kind);
     }
     static void make_bool(Json* v, bool flag) {
@@ -309,13 +471,13 @@ struct JsonBuilder {
     static void unshare_scalar(Json& v) {
         if (v.tag_ == Json::Tag::Number || v.tag_ == Json::Tag::String) {
             JsonText& t = v.text();
-            if (t.size_ == JsonText::kArena) {
-                JsonText own(t.view());
+            if (t.size_ == JsonText::kArena || t.packed()) {
+                char buffer[JsonText::kPackedMax];
+                JsonText own(chars(v, buffer));
                 new (&t) JsonText(std::move(own));
             }
         }
     }
-
     // Frees a tree of blocks of their own with a list of the lists still to
     // free, so depth costs no stack; a shared list only gives back its count.
     struct Pending {
@@ -408,7 +570,7 @@ void JsonBuilder::copy_list(const JsonList<T>& from, JsonList<T>& to) {
             start_list(source.members(), *new (target.raw_) JsonObject());
             target.tag_ = Json::Tag::Object;
         } else if (source.tag_ >= Json::Tag::Number) {
-            new (target.raw_) JsonText(source.text());
+            JsonBuilder::copy_text(target.raw_, source);
             target.tag_ = source.tag_;
         } else {
             std::memcpy(target.raw_, source.raw_, sizeof target.raw_);
@@ -458,7 +620,7 @@ void Json::release() noexcept {
 Json::Json(const Json& other) : tag_(Tag::Null) {
     switch (other.tag_) {
     case Tag::Number:
-    case Tag::String: new (raw_) JsonText(other.text()); break;
+    case Tag::String: JsonBuilder::copy_text(raw_, other); break;
     case Tag::Array: new (raw_) JsonArray(other.items()); break;
     case Tag::Object: new (raw_) JsonObject(other.members()); break;
     default: std::memcpy(raw_, other.raw_, sizeof raw_); break;
@@ -541,8 +703,9 @@ std::optional<bool> Json::as_bool() const {
 }
 
 std::optional<std::string_view> Json::as_number_text() const {
-    if (tag_ == Tag::Number) return text().view();
-    return std::nullopt;
+    if (tag_ != Tag::Number) return std::nullopt;
+    if (text().packed()) return JsonBuilder::packed_view(*this);
+    return text().view();
 }
 
 namespace {
@@ -585,8 +748,9 @@ std::int64_t decimal_order(std::string_view text) {
 }  // namespace
 
 std::optional<double> Json::as_double() const {
-    std::optional<std::string_view> text = as_number_text();
-    if (!text) return std::nullopt;
+    if (!is_number()) return std::nullopt;
+    char buffer[JsonText::kPackedMax];
+    std::optional<std::string_view> text = JsonBuilder::chars(*this, buffer);
     double value = 0;
     auto result = std::from_chars(text->data(), text->data() + text->size(), value);
     // Out-of-range texts still name a quantity; from_chars leaves them unset.
@@ -600,19 +764,32 @@ std::optional<double> Json::as_double() const {
 }
 
 std::optional<std::int64_t> Json::as_int() const {
-    std::optional<std::string_view> text = as_number_text();
-    if (!text) return std::nullopt;
+    if (!is_number()) return std::nullopt;
+    char buffer[JsonText::kPackedMax];
+    std::optional<std::string_view> text = JsonBuilder::chars(*this, buffer);
     std::int64_t value = 0;
     auto result = std::from_chars(text->data(), text->data() + text->size(), value);
     if (result.ec != std::errc() || result.ptr != text->data() + text->size()) return std::nullopt;
     return value;
 }
 
+namespace {
+
+// Keys of one object mostly differ in length or first byte: both are looked
+// at before the bytes are compared in full.
+bool same_key(const JsonText& key, std::string_view wanted) {
+    const std::string_view text = key.view();
+    return text.size() == wanted.size() &&
+           (text.empty() || (text[0] == wanted[0] && std::memcmp(text.data(), wanted.data(), text.size()) == 0));
+}
+
+}  // namespace
+
 const Json* Json::get(std::string_view key) const {
     const JsonObject* members = as_object();
     if (!members) return nullptr;
     for (const JsonMember& member : *members)
-        if (member.key == key) return &member.value;
+        if (same_key(member.key, key)) return &member.value;
     return nullptr;
 }
 
@@ -621,7 +798,7 @@ Json* Json::get(std::string_view key) {
     if (!members) return nullptr;
     if (!static_cast<const Json&>(*this).get(key)) return nullptr;  // a shared list stays shared
     for (JsonMember& member : *members)
-        if (member.key == key) return &member.value;
+        if (same_key(member.key, key)) return &member.value;
     return nullptr;
 }
 
@@ -629,7 +806,7 @@ void Json::set(std::string_view key, Json value) {
     JsonObject* members = as_object();
     if (!members) return;
     for (JsonMember& member : *members) {
-        if (member.key == key) {
+        if (same_key(member.key, key)) {
             member.value = std::move(value);
             return;
         }
@@ -645,7 +822,7 @@ Json* json_entry_or_insert(Json& object, std::string_view key, Json fallback) {
     JsonObject* members = object.as_object();
     if (!members) return nullptr;
     for (JsonMember& member : *members)
-        if (member.key == key) return &member.value;
+        if (same_key(member.key, key)) return &member.value;
     return &members->emplace_back(key, std::move(fallback)).value;
 }
 
@@ -656,7 +833,11 @@ bool same_scalar(const Json& a, const Json& b) {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
     case JsonKind::Bool: return *a.as_bool() == *b.as_bool();
-    case JsonKind::Number: return *a.as_number_text() == *b.as_number_text();
+    case JsonKind::Number: {
+        JsonBuilder::NumberBuffer buffer_a;
+        JsonBuilder::NumberBuffer buffer_b;
+        return JsonBuilder::chars(a, buffer_a) == JsonBuilder::chars(b, buffer_b);
+    }
     case JsonKind::String: return *a.as_string() == *b.as_string();
     default: return true;
     }
@@ -718,6 +899,42 @@ constexpr std::array<bool, 256> make_plain_table() {
 }
 constexpr auto kPlain = make_plain_table();
 
+// Moves past the bytes a string run may hold as they stand, eight at a time
+// while eight remain. In each mask the lowest flagged byte is the first that
+// meets its test (a false flag only ever lies above a true one).
+const unsigned char* skip_plain(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+    // Sixteen at a time: as signed bytes, a control byte and every byte from
+    // 0x80 up are below 0x20.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                          _mm_cmplt_epi8(bytes, space));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+        while (end - p >= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t stop = zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) |
+                                       ((w - kOnes * 0x20) & ~w & kHigh) | (w & kHigh);
+            if (stop) return p + std::countr_zero(stop) / 8;
+            p += 8;
+        }
+    }
+    while (p < end && kPlain[*p]) ++p;
+    return p;
+}
+
 int hex_digit(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -744,7 +961,7 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 }
 
 // Length of the well-formed UTF-8 sequence at p (lead byte >= 0x80), or 0.
-std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
+inline std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
     unsigned char c = p[0];
     std::size_t left = static_cast<std::size_t>(end - p);
     auto cont = [](unsigned char b) { return (b & 0xC0) == 0x80; };
@@ -762,6 +979,21 @@ std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
         return 4;
     }
     return 0;
+}
+
+// Moves past the bytes a string holds as they stand and its well-formed UTF-8
+// sequences: stops at a quote, a backslash, a control byte or a sequence that
+// is not well formed.
+[[gnu::always_inline]] inline const unsigned char* skip_run(const unsigned char* p, const unsigned char* end) {
+    for (;;) {
+        p = skip_plain(p, end);
+        while (p < end && *p >= 0x80) {
+            std::size_t n = utf8_sequence(p, end);
+            if (n == 0) return p;
+            p += n;
+        }
+        if (p >= end || !kPlain[*p]) return p;
+    }
 }
 
 // An open array or object while the reader is inside it. Its elements wait on
@@ -794,10 +1026,19 @@ private:
     Json* next_value() { return values_.emplace_back().value(); }
 
     void skip_space() {
+        // Most tokens follow the one before without a space.
+        if (p_ < end_ && *p_ > ' ') return;
         while (p_ < end_ && kSpace[*p_]) ++p_;
     }
     bool at(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
-    bool read_string(std::string_view& out);
+    // How many bytes may be read at a text read_string gave: the rest of the
+    // input, or the text alone when it was unescaped into `escaped_`.
+    std::size_t readable(std::string_view text) const {
+        if (text.data() == escaped_.data()) return text.size();
+        return static_cast<std::size_t>(end_ - reinterpret_cast<const unsigned char*>(text.data()));
+    }
+    [[gnu::always_inline]] inline bool read_string(std::string_view& out);
+    bool read_escaped(const unsigned char* run, std::string_view& out);
     bool read_escape(std::string& out);
     bool read_hex4(std::uint32_t& unit);
     bool read_number(Json* out);
@@ -813,6 +1054,7 @@ private:
     std::vector<Slot> values_;
     std::vector<JsonText> keys_;  // inline or in the arena: nothing to free
     std::vector<OpenContainer> open_;
+    std::vector<std::uint32_t> index_;  // the keys of a big object, while it closes
 };
 
 bool Reader::read_word(std::string_view word) {
@@ -872,26 +1114,21 @@ bool Reader::read_escape(std::string& out) {
 // The cursor is on the opening quote. `out` is a slice of the text, or of
 // `escaped_` when the string holds escapes.
 bool Reader::read_string(std::string_view& out) {
-    ++p_;
-    const unsigned char* run = p_;
     // Common case: no escapes, so the text is one slice of the input.
-    for (;;) {
-        while (p_ < end_ && kPlain[*p_]) ++p_;
-        if (p_ >= end_) return false;
-        unsigned char c = *p_;
-        if (c >= 0x80) {
-            std::size_t n = utf8_sequence(p_, end_);
-            if (n == 0) return false;
-            p_ += n;
-            continue;
-        }
-        if (c == '"') {
-            out = std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
-            ++p_;
-            return true;
-        }
-        break;
+    const unsigned char* run = p_ + 1;
+    const unsigned char* p = skip_run(run, end_);
+    if (p < end_ && *p == '"') {
+        out = std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        p_ = p + 1;
+        return true;
     }
+    p_ = p;
+    return read_escaped(run, out);
+}
+
+// The string begun at `run` goes on with an escape, or fails at the cursor.
+bool Reader::read_escaped(const unsigned char* run, std::string_view& out) {
+    if (p_ >= end_ || *p_ >= 0x80) return false;
     std::string& text = escaped_;
     text.assign(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
     for (;;) {
@@ -905,14 +1142,8 @@ bool Reader::read_string(std::string_view& out) {
         ++p_;
         if (!read_escape(text)) return false;
         run = p_;
-        for (;;) {
-            while (p_ < end_ && kPlain[*p_]) ++p_;
-            if (p_ >= end_) return false;
-            if (*p_ < 0x80) break;
-            std::size_t n = utf8_sequence(p_, end_);
-            if (n == 0) return false;
-            p_ += n;
-        }
+        p_ = skip_run(p_, end_);
+        if (p_ >= end_ || *p_ >= 0x80) return false;
         text.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
     }
 }
@@ -938,9 +1169,9 @@ bool Reader::read_number(Json* out) {
         if (!digit()) return false;
         while (digit()) ++p_;
     }
-    JsonBuilder::make_scalar_text(
-        out, JsonKind::Number,
-        std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start)), *arena_);
+    JsonBuilder::make_number(out,
+                             std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start)),
+                             static_cast<std::size_t>(end_ - start), *arena_);
     return true;
 }
 
@@ -949,7 +1180,7 @@ bool Reader::read_scalar(Json* out) {
     case '"': {
         std::string_view text;
         if (!read_string(text)) return false;
-        JsonBuilder::make_scalar_text(out, JsonKind::String, text, *arena_);
+        JsonBuilder::make_scalar_text(out, JsonKind::String, text, readable(text), *arena_);
         return true;
     }
     case 'n':
@@ -985,25 +1216,40 @@ void Reader::close_object(const OpenContainer& open) {
     Json object;
     JsonMember* members = JsonBuilder::make_list<JsonMember>(&object, count, *arena_);
     // Small objects check keys by scanning; big ones through an index, so a
-    // hostile object of many keys costs no quadratic time.
+    // hostile object of many keys costs no quadratic time. The index is a
+    // table of member numbers plus one, open addressed, at most half full.
     constexpr std::size_t kScanLimit = 16;
-    std::unordered_map<std::string_view, std::size_t> index;
-    if (count > kScanLimit) index.reserve(count);
+    std::size_t index_mask = 0;
+    if (count > kScanLimit) {
+        index_.assign(std::bit_ceil(count * 2), 0);
+        index_mask = index_.size() - 1;
+    }
     std::size_t kept = 0;
+    std::uint64_t seen = 0;  // one bit per key kept, by its hash: a key whose bit is clear is new
     for (std::size_t i = 0; i < count; ++i) {
         JsonText& key = keys_[open.first_key + i];
         Slot& value = values_[open.first_value + i];
         std::size_t found = kept;
+        std::size_t slot = 0;
         if (count > kScanLimit) {
-            auto it = index.find(key.view());
-            if (it != index.end()) found = it->second;
+            slot = std::hash<std::string_view>{}(key.view()) & index_mask;
+            for (; index_[slot] != 0; slot = (slot + 1) & index_mask) {
+                if (JsonBuilder::same_read_text(members[index_[slot] - 1].key, key)) {
+                    found = index_[slot] - 1;
+                    break;
+                }
+            }
         } else {
-            for (std::size_t j = 0; j < kept; ++j)
-                if (members[j].key == key.view()) found = j;
+            const std::uint64_t mark = JsonBuilder::key_mark(key);
+            if (seen & mark) {
+                for (std::size_t j = 0; j < kept; ++j)
+                    if (JsonBuilder::same_read_text(members[j].key, key)) found = j;
+            }
+            seen |= mark;
         }
         if (found == kept) {
             std::memcpy(static_cast<void*>(&members[kept].key), static_cast<const void*>(&key), sizeof(JsonText));
-            if (count > kScanLimit) index.emplace(members[kept].key.view(), kept);
+            if (count > kScanLimit) index_[slot] = static_cast<std::uint32_t>(kept + 1);
             ++kept;
         }
         std::memcpy(static_cast<void*>(&members[found].value), value.bytes, sizeof(Json));
@@ -1084,7 +1330,7 @@ std::optional<Json> Reader::parse() {
                 if (!at('"')) return std::nullopt;
                 std::string_view key;
                 if (!read_string(key)) return std::nullopt;
-                JsonBuilder::make_text(&keys_.emplace_back(), key, *arena_);
+                JsonBuilder::make_text(&keys_.emplace_back(), key, readable(key), *arena_);
                 skip_space();
                 if (!at(':')) return std::nullopt;
                 ++p_;
@@ -1159,6 +1405,27 @@ private:
     char* end_ = nullptr;
 };
 
+// The first byte from `p` on that must be escaped, or `end`.
+const char* next_escape(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A byte up to 0x1F is its own maximum with 0x1F, as unsigned bytes.
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && !kEscape[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 void write_string(std::string_view text, Sink& sink) {
     static constexpr char kHex[] = "0123456789abcdef";
     constexpr std::size_t kLongestEscape = 6;  // \u00XX
@@ -1168,9 +1435,8 @@ void write_string(std::string_view text, Sink& sink) {
     // Room is made run by run, so a long text costs its own length, not six times it.
     sink.reserve(1);
     sink.put('"');
-    for (; p < end; ++p) {
+    for (; (p = next_escape(p, end)) < end; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (!kEscape[c]) continue;
         sink.reserve(static_cast<std::size_t>(p - run) + kLongestEscape);
         sink.put(run, static_cast<std::size_t>(p - run));
         run = p + 1;
@@ -1203,7 +1469,8 @@ void write_scalar(const Json& value, Sink& sink) {
         break;
     }
     case JsonKind::Number: {
-        std::string_view text = *value.as_number_text();
+        JsonBuilder::NumberBuffer buffer;
+        std::string_view text = JsonBuilder::chars(value, buffer);
         sink.reserve(text.size());
         sink.put(text);
         break;

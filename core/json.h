@@ -8,7 +8,10 @@
 //
 // A value is 16 bytes. A parsed document's lists and long texts lie in the
 // blocks of one arena, which are freed together once no value shares them;
-// values built or changed by code keep theirs in blocks of their own.
+// values built or changed by code keep theirs in blocks of their own. A
+// parsed number of 15 to 28 characters is kept in its value as 4-bit codes;
+// the writer, comparisons and conversions decode it on the stack, and
+// as_number_text() decodes it once into a table its document owns.
 
 #include <compare>
 #include <concepts>
@@ -87,9 +90,16 @@ public:
 
 private:
     friend struct JsonBuilder;
+    friend class Json;
     // Where a longer text lives, in place of its size.
     static constexpr std::uint8_t kHeap = 0xFE;
     static constexpr std::uint8_t kArena = 0xFF;
+    // A number's text too long to stand in place, read from a document, is
+    // kept in place as 4-bit codes, two characters a byte; its size byte is
+    // kPacked plus its length. Only the number's value reads this form.
+    static constexpr std::uint8_t kPacked = 0x80;
+    static constexpr std::size_t kPackedMax = 2 * kInline;
+    bool packed() const { return size_ > kPacked + kInline && size_ <= kPacked + kPackedMax; }
 
     const char* far_data() const;
     std::size_t far_size() const;

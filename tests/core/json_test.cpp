@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using core::Json;
 using core::json_parse;
@@ -158,6 +162,9 @@ TEST(JsonParse, string_runs_stop_at_every_position) {
 
 TEST(JsonParse, repeated_key_keeps_first_place_and_last_value) {
     EXPECT_EQ(compact(R"({"a": 1, "b": 2, "a": 3})"), R"({"a":3,"b":2})");
+    EXPECT_EQ(compact(R"({"a key longer than a value holds": 1, "b": 2, "a key longer than a value holds": 3})"),
+              R"({"a key longer than a value holds":3,"b":2})");
+    EXPECT_EQ(compact(R"({"a\u0041": 1, "aA": 2})"), R"({"aA":2})");  // an unescaped key repeats a plain one
     // Big objects find repeats through an index; the result must be the same.
     std::string text = "{";
     for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
@@ -323,6 +330,65 @@ TEST(JsonParse, long_and_short_number_texts_stay_exact) {
         EXPECT_EQ(*(*moved.as_array())[0].as_number_text(), text);
         EXPECT_TRUE(core::json_equals(moved, *value));
         EXPECT_FALSE(core::json_equals(moved, *json_parse("[" + text + "0]")));
+    }
+}
+
+TEST(JsonParse, number_texts_of_every_stored_length_read_write_and_copy_exactly) {
+    // 14 characters stand in place; 15 to 28 are kept as codes; 29 lie in the arena.
+    for (std::string text : {"-123.456789012", "-123.4567890123", "1.2345678901234567", "-1.5E+300000000",
+                             "9.87654321e-300", "12345678901234567890", "12345678901234567890123456.7",
+                             "-1234567890123456789012345.67"}) {
+        const std::string doc_text = "[" + text + ",{\"k\":" + text + "}]";
+        auto doc = json_parse(doc_text);
+        ASSERT_TRUE(doc) << text;
+        const Json& read = *doc;  // read as it was parsed: a change would copy the list
+        const Json& element = (*read.as_array())[0];
+        const Json& member = *(*read.as_array())[1].get("k");
+        EXPECT_EQ(*element.as_number_text(), text);
+        EXPECT_EQ(*member.as_number_text(), text);
+        EXPECT_EQ(element.as_number_text()->data(), element.as_number_text()->data()) << "the view stays put";
+        EXPECT_EQ(json_parse(text)->as_number_text(), text);
+        EXPECT_EQ(core::json_to_compact_text(*doc), doc_text);
+        EXPECT_EQ(element.as_double(), std::strtod(text.c_str(), nullptr)) << text;
+        EXPECT_EQ(element.as_int(), std::nullopt) << text;
+        Json built = Json::array({Json::number_text(text), Json::object({{"k", Json::number_text(text)}})});
+        EXPECT_TRUE(core::json_equals(*doc, built)) << text;
+        EXPECT_FALSE(core::json_equals(element, Json::number_text(text + "1"))) << text;
+
+        // Copies and views outlive the document they came from.
+        Json copied_element = element;
+        Json shared = *doc;
+        std::string_view shared_view = *(*std::as_const(shared).as_array())[0].as_number_text();
+        doc.reset();
+        EXPECT_EQ(*copied_element.as_number_text(), text);
+        EXPECT_EQ(shared_view, text);
+        shared.push(Json::null());  // the changed list holds copies of its items
+        EXPECT_EQ(*(*shared.as_array())[0].as_number_text(), text);
+        EXPECT_EQ(*(*shared.as_array())[1].get("k")->as_number_text(), text);
+    }
+}
+
+TEST(JsonParse, long_number_texts_belong_to_their_own_document) {
+    auto numbers = [](char digit) {
+        std::string text = "[";
+        for (int i = 0; i < 2000; ++i) text += std::string(i ? "," : "") + "-0." + std::string(16, digit) + std::to_string(i % 10);
+        return text + "]";
+    };
+    auto expected = [](char digit, int i) { return "-0." + std::string(16, digit) + std::to_string(i % 10); };
+    // Each document may take the memory of the one before: its texts are its own.
+    for (char digit : {'1', '2', '3', '4', '5', '6', '7', '8'}) {
+        auto doc = json_parse(numbers(digit));
+        ASSERT_TRUE(doc);
+        const core::JsonArray& items = *std::as_const(*doc).as_array();
+        std::vector<std::thread> readers;
+        std::vector<int> wrong(4, 0);
+        for (int r = 0; r < 4; ++r)
+            readers.emplace_back([&, r] {
+                for (int i = 0; i < 2000; ++i)
+                    if (*items[static_cast<std::size_t>(i)].as_number_text() != expected(digit, i)) ++wrong[static_cast<std::size_t>(r)];
+            });
+        for (std::thread& reader : readers) reader.join();
+        EXPECT_EQ(wrong, std::vector<int>(4, 0)) << digit;
     }
 }
 
