@@ -36,7 +36,8 @@ open_once() {
   [[ -n "$window" ]] || fail "the main window did not appear"
   xdotool windowfocus --sync "$window" 2>/dev/null
   open_recent p
-  sleep 2
+  show_terminals  # the notices' corner then shows the terminal's plain background
+  sleep 1.5
   import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
   xdotool key --window "$window" alt+F4 2>/dev/null
   gone() { ! kill -0 "$app_pid" 2>/dev/null; }

@@ -33,15 +33,29 @@ recent_projects() {
 open_recent() {
   wait_for 20 view_shows Recent || fail "the start page did not show: $(cat "$(view_dump)" 2>/dev/null)"
   wait_for view_shows "$1" || fail "the start page lists no $1: $(cat "$(view_dump)")"
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  click_view $(view_where "$1")
+  # A click the window took before it was ready is lost: it is given again
+  # while the start page stays (a second open of the same folder is none).
   start_page_gone() { ! view_shows Recent; }
-  wait_for 20 start_page_gone || fail "a click on $1 did not open it: $(cat "$(view_dump)")"
+  local try
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    click_view $(view_where "$1")
+    wait_for 5 start_page_gone && return 0
+  done
+  fail "a click on $1 did not open it: $(cat "$(view_dump)")"
 }
 
 show_terminals() {
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool key --window "$window" ctrl+shift+k
-  wait_for view_shows Terminals || fail "Ctrl+Shift+K did not show the terminals: $(cat "$(view_dump)")"
-  sleep 0.5
+  # The key is pressed again only while the task page still shows, so it
+  # never switches back.
+  local try
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --window "$window" ctrl+shift+k
+    if wait_for 5 view_shows Terminals; then
+      sleep 0.5
+      return 0
+    fi
+  done
+  fail "Ctrl+Shift+K did not show the terminals: $(cat "$(view_dump)")"
 }
