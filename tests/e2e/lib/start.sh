@@ -8,8 +8,10 @@
 # show_terminals switches the open project from its task page to its
 # terminals (Ctrl+Shift+K) and waits for the "Terminals" bar.
 # Both read the views' text dump, $TESSALOO_VIEW_DUMP, which start_terminal
-# and start_program set to $work/views.txt unless the script chose a file.
-view_dump() { printf '%s' "${TESSALOO_VIEW_DUMP:-$work/views.txt}"; }
+# and start_program set to $work/views.txt unless the script chose a file;
+# a script whose program sees the file under another name (wine) sets
+# view_dump_file to the file's name here.
+view_dump() { printf '%s' "${view_dump_file:-${TESSALOO_VIEW_DUMP:-$work/views.txt}}"; }
 view_shows() { grep -q -- " $1\$" "$(view_dump)" 2>/dev/null; }
 view_where() { grep -m 1 -- " $1\$" "$(view_dump)" 2>/dev/null | cut -d ' ' -f 1,2; }
 click_view() {  # window x, y
