@@ -569,7 +569,9 @@ void start_terminals(App& app) {
     rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));
     // Nothing opens by itself: without a project the window shows the start
-    // page, whose recent list reopens a project with one click.
+    // page, whose recent list reopens a project with one click. A system
+    // that cannot run a terminal says so now, not at that click.
+    plat::require_pseudo_console();
 }
 
 void start_hook_install(const WakeHandle& wake) {
