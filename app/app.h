@@ -53,12 +53,8 @@
 
 namespace app {
 
-// A project opens on its terminals; the task page is a key away.
-inline tasks::PageModel initial_page() {
-    tasks::PageModel page;
-    page.full_page = true;
-    return page;
-}
+// A project opens on its task page; its terminals are a key away.
+inline tasks::PageModel initial_page() { return {}; }
 
 struct App {
     plat::WindowHandle main_window;

@@ -570,21 +570,10 @@ void start_terminals(App& app) {
 
     rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));
-    // The newest recent project whose folder is still there opens again,
-    // so a restart comes back to the same panes; else one plain shell.
-    for (const RecentEntry& entry : app.project.recent) {
-        if (!core::is_folder(entry.path)) continue;
-        open_project_folder(app, app.project, entry.path);
-        break;
-    }
-    if (!app.panes.empty()) return;
-    // A project without saved terminals gets one in its folder.
-    PaneSpec spec;
-    if (app.project.open) spec.folder = app.project.open->folder;
-    if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) {
-        std::fprintf(stderr, "tessaloo: %s\n", problem->c_str());
-        app.notice = *problem;
-    }
+    // Nothing opens by itself: without a project the window shows the start
+    // page, whose recent list reopens a project with one click. A system
+    // that cannot run a terminal says so now, not at that click.
+    plat::require_pseudo_console();
 }
 
 void start_hook_install(const WakeHandle& wake) {

@@ -12,7 +12,8 @@ namespace app {
 
 plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event);
 
-// Starts the hook and note relay, builds the fonts and opens the first pane.
+// Starts the hook and note relay and builds the fonts; the window opens on
+// the start page.
 void start_terminals(App& app);
 // Puts the program's hooks into the coding agents' settings on a thread of
 // its own; what could not be changed comes back as toasts.

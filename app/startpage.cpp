@@ -6,7 +6,9 @@
 
 #include "app/app.h"
 #include "app/jobs.h"
+#include "app/pane.h"
 #include "app/project.h"
+#include "app/recent.h"
 #include "core/names.h"
 #include "core/path.h"
 #include "plat/dialogs.h"
@@ -146,6 +148,17 @@ void clone_finished(App& app, git::CloneResult result) {
 }
 
 }  // namespace
+
+void open_start_project(App& app, std::string_view folder) {
+    open_project_folder(app, app.project, folder);
+    if (!app.project.open || !same_path(app.project.open->folder, folder)) return;
+    for (const Pane& pane : app.panes)
+        if (!pane.closing) return;
+    PaneSpec spec;
+    spec.folder = app.project.open->folder;
+    if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false))
+        app.project.toasts.push_back({"A terminal did not start", *problem, 4});
+}
 
 void handle_start_action(App& app, const StartRequest& request) {
     std::visit(

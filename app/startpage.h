@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "app/wake.h"
@@ -52,6 +53,10 @@ struct StartJobs {
 };
 
 void handle_start_action(App& app, const StartRequest& request);
+
+// Opens a project picked on the start page; one that holds no saved
+// terminal gets one in its folder, so the project starts with a shell.
+void open_start_project(App& app, std::string_view folder);
 
 // Applies the clone's and the start page dialogs' events; false for any
 // other event.

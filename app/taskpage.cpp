@@ -83,6 +83,20 @@ void list_project_files(App& app) {
     agents::start_job_thread([wake, project] { wake_app(wake, ProjectFilesListed{project, scan::project_files(project)}); });
 }
 
+// The terminals fill the page: only its bar is drawn over them, and only
+// the bar takes the pointer.
+void draw_terminals_bar(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
+    const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
+    const std::int32_t top = std::int32_t(std::lround(40 * s));
+    const tasks::PageRect canvas{0, top, app.frame_width, std::max(app.frame_height - top, 0)};
+    tasks::ProjectView view;
+    view.full_page = true;
+    view.layout = tasks::page_layout(canvas, s, true, page_columns(app.derived.columns), kSideHeight, true);
+    std::vector<tasks::CardRegion> cards;
+    tasks::project_page(ctx, view, app.page.state, s, app.page_actions, cards);
+    for (const tasks::CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.width, card.rect.height});
+}
+
 void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
     const std::int32_t top = std::int32_t(std::lround(40 * s));
@@ -155,6 +169,11 @@ bool task_page_shown(const App& app) {
            !app.page.full_page;
 }
 
+bool terminals_page_shown(const App& app) {
+    return app.project.open.has_value() && app.work.project.has_value() && !app.views.space_view &&
+           app.page.full_page;
+}
+
 void toggle_task_page(App& app) {
     if (!app.project.open) return;
     app.page.full_page = !app.page.full_page;
@@ -174,6 +193,15 @@ bool task_page_key(App& app, const std::variant<plat::KeyCode, std::string>& key
 }
 
 std::optional<views::PageDraw> task_page_draw(App& app) {
+    if (terminals_page_shown(app)) {
+        views::PageDraw bar;
+        bar.draw = [&app](quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
+            draw_terminals_bar(app, ctx, regions);
+        };
+        bar.takes_keys = false;  // the keys are the terminals'
+        bar.revision = 1;
+        return bar;
+    }
     if (!task_page_shown(app)) return std::nullopt;
     views::PageDraw page;
     page.draw = [&app](quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) { draw_page(app, ctx, regions); };

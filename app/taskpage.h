@@ -18,6 +18,8 @@ namespace app {
 struct App;
 
 bool task_page_shown(const App& app);
+// The project's terminals fill the page, under its "Terminals" bar.
+bool terminals_page_shown(const App& app);
 void toggle_task_page(App& app);
 // Ctrl+Shift+K switches the page; true when the key was that.
 bool task_page_key(App& app, const std::variant<plat::KeyCode, std::string>& key);

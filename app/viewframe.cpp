@@ -8,6 +8,8 @@
 #include "app/commands.h"
 #include "app/notchview.h"
 #include "app/pickers.h"
+#include "app/rolesdialog.h"
+#include "app/work.h"
 #include "app/settingsrows.h"
 #include "app/shellkind.h"
 #include "app/uilayer.h"
@@ -32,6 +34,10 @@ struct overloaded : F... {
 };
 template <class... F>
 overloaded(F...) -> overloaded<F...>;
+
+constexpr std::string_view index_task_text =
+    "Write index.md at the project's root: a map of the project every agent can read first. Name its parts, "
+    "where each one lives and how they fit together.";
 
 // The project's tab: ids of spaces start at 1, so 0 is free for it.
 constexpr std::uint64_t project_tab = 0;
@@ -128,6 +134,19 @@ std::optional<action::NoteCommand> note_command_of(const views::act::NoteFormat&
     }
 }
 
+// A backlog task that has an agent write the map of the project that every
+// agent reads first.
+void add_index_task(App& app) {
+    if (!app.project.open || !app.work.project) {
+        show_toast(app, "No project is open", "The task goes to a project's backlog: open one first.", 3);
+        return;
+    }
+    tasks::add_task(app.work.store, tasks::TaskKind::Feature, index_task_text, false, {}, std::nullopt,
+                    core::unix_now());
+    tasks::save_tasks(app.work, work_host(app, app.project));
+    show_toast(app, "Task added", "Write index.md: it waits in the backlog.", 2);
+}
+
 // How long ago a recent project was opened, in the start page's words.
 std::string last_use_text(std::uint64_t opened, std::uint64_t now) {
     if (opened == 0 || opened > now) return {};
@@ -206,6 +225,10 @@ views::FrameInput frame_input(const App& app) {
     if (auto start = start_page_model(app)) {
         in.space.emplace();
         in.space->start = std::move(*start);
+    }
+    if (auto add = terminals_add_node(app)) {
+        if (!in.space) in.space.emplace();
+        in.space->add_node = std::move(*add);
     }
     // The settings rows: text size, line height, letter spacing, start-up and notch.
     const std::vector<std::uint64_t> order(std::begin(settings_sheet_order), std::end(settings_sheet_order));
@@ -341,9 +364,27 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             },
             [&](const act::ToggleManager&) { run_command(app, command::ToggleManagerChat{}); },
             [&](const act::OpenManagerFiles&) { run_command(app, command::OpenPromptEditor{}); },
-            [&](const act::OpenRecent& o) { run_command(app, command::OpenFolder{o.path}); },
+            [&](const act::OpenRecent& o) { open_start_project(app, o.path); },
             [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
             [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },
+            [&](const act::OpenRoles&) { open_roles_dialog(app); },
+            [&](const act::SaveRole& r) {
+                agents::RoleForm form;
+                form.name = r.name;
+                form.allow = r.allow;
+                form.skills = r.skills;
+                form.prompt = r.prompt;
+                form.icon = r.icon;
+                form.agent = r.agent;
+                form.shell = r.shell;
+                form.is_new = r.is_new;
+                save_role_from_dialog(app, form);
+            },
+            [&](const act::ApproveRole& r) { approve_role_from_dialog(app, r.name); },
+            [&](const act::DeleteRole& r) { delete_role_from_dialog(app, r.name); },
+            // The Log & Stats panel is the workspace's pulse panel; its fold is saved with it.
+            [&](const act::ToggleLog&) { run_command(app, command::FoldPulse{}); },
+            [&](const act::WriteIndexTask&) { add_index_task(app); },
             // Raised only by views that come later (the Manager, the
             // environment, the API key, the set-up questions, Zen mode and the
             // hooks); nothing to do here yet.

@@ -139,6 +139,11 @@ struct PaneProcess {
 // plain-words message for the pane.
 std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& launch);
 
+// Ends the program through the fatal-error path when this system cannot
+// make pseudo-consoles at all, so that the user learns it at start rather
+// than at the first terminal; returns where it can.
+void require_pseudo_console();
+
 // Waits until no pane process runs any more, at most `timeout`, then ends
 // whatever still runs in the pane job.
 void wait_pane_job(std::chrono::nanoseconds timeout);

@@ -445,6 +445,9 @@ std::vector<std::pair<std::string, std::string>> own_environment() {
     return out;
 }
 
+// Every Linux system this runs on has pseudo-terminals.
+void require_pseudo_console() {}
+
 std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& launch) {
     auto program = resolve_program(launch.program);
     if (!program) return std::unexpected("Can't find the program \"" + launch.program + "\" on PATH.");

@@ -56,6 +56,12 @@ const ConsoleApi& console_api() {
     return api;
 }
 
+}  // namespace
+
+void require_pseudo_console() { (void)console_api(); }
+
+namespace {
+
 // The one job of every pane process. It has no limits: closing a pane does
 // not end a job; the quit sequence ends what is left.
 HANDLE pane_job() {

@@ -72,6 +72,15 @@ struct OpenManagerFiles {};
 struct ToggleLog {};
 struct OpenRoles {};
 struct WriteIndexTask {};
+// The Roles dialog's requests: a role written from the form, or one role
+// (by its key name) approved as it is or deleted.
+struct SaveRole {
+    std::string name, allow, skills, prompt;
+    std::uint32_t icon = 0, agent = 0;
+    bool shell = false, is_new = false;
+};
+struct ApproveRole { std::string name; };
+struct DeleteRole { std::string name; };
 // The start page's requests: open a recent workspace, drop one from the list,
 // stop the running clone.
 struct OpenRecent { std::string path; };
@@ -91,7 +100,8 @@ using OverlayAction =
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
-                 act::OpenRecent, act::RemoveRecent, act::CancelClone>;
+                 act::OpenRecent, act::RemoveRecent, act::CancelClone, act::SaveRole, act::ApproveRole,
+                 act::DeleteRole>;
 
 // The folder search's target when the chosen folder opens a new space
 // rather than moving a terminal.

@@ -94,6 +94,7 @@ struct LogPanel {
 struct PageDraw {
     std::function<void(quorl::Ctx&, std::vector<PixelRect>&)> draw;
     std::uint64_t revision = 0;
+    bool takes_keys = true;  // its text boxes take the typing while it is shown
 };
 
 struct FrameInput {

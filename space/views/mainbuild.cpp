@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utf8.h"
+#include "space/agents/roles.h"
 #include "space/views/folder_search.h"
+#include "space/views/roles.h"
 #include "space/views/settings.h"
 #include "space/views/space.h"
 #include "space/views/strip.h"
@@ -76,6 +79,63 @@ void api_key_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, std::vector<
         }
     }
     if (!dialog.open) overlay.api_key.reset();  // the typed key goes with the dialog
+}
+
+// The icon list of the role form: its names, and each one's glyph.
+const std::vector<std::string>& role_icon_names() {
+    static const std::vector<std::string> names(agents::kRoleIcons.begin(), agents::kRoleIcons.end());
+    return names;
+}
+
+const std::vector<std::string>& role_icon_glyphs() {
+    static const std::vector<std::string> glyphs = [] {
+        std::vector<std::string> out;
+        for (std::string_view name : agents::kRoleIcons) {
+            std::string glyph;
+            core::append_utf8(glyph, agents::role_icon_glyph(name).value_or(U'?'));
+            out.push_back(std::move(glyph));
+        }
+        return out;
+    }();
+    return glyphs;
+}
+
+void roles_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, float height, std::vector<OverlayAction>& actions) {
+    static const std::vector<std::string> agent_names{"Any installed agent", "Claude Code", "Codex"};
+    RolesDialog& dialog = *overlay.roles;
+    quorl::SheetOptions options;
+    options.description = "A role is a kind of worker: its prompt, its agent and what it may change. The manager "
+                          "can propose roles; you approve them.";
+    options.width = dialog_width(width, 820);
+    options.backdrop_opacity = 0.7f;
+    if (quorl::sheet(ctx, "Roles", dialog.open, options)) {
+        const bool existing = dialog.selected < dialog.roles.size();
+        const std::optional<RoleRecord> file = existing ? std::optional(dialog.roles[dialog.selected]) : std::nullopt;
+        RoleSelection request;
+        RolesEditorInput in{width < 700,
+                            dialog.roles,
+                            dialog.selected,
+                            request,
+                            dialog.form,
+                            std::clamp(height - 240, 220.0f, 500.0f),
+                            file,
+                            role_icon_names(),
+                            role_icon_glyphs(),
+                            agent_names};
+        roles_editor(ctx, in);
+        const RoleRequests asked = roles_dialog_footer(ctx, dialog.form, file);
+        quorl::end_sheet(ctx);
+        if (asked.save && role_can_save(dialog.form)) {
+            const agents::RoleForm& f = dialog.form;
+            actions.push_back(act::SaveRole{f.name, f.allow, f.skills, f.prompt, static_cast<std::uint32_t>(f.icon),
+                                            static_cast<std::uint32_t>(f.agent), f.shell, f.is_new});
+        }
+        if (existing && asked.approve) actions.push_back(act::ApproveRole{dialog.roles[dialog.selected].name});
+        if (existing && asked.remove) actions.push_back(act::DeleteRole{dialog.roles[dialog.selected].name});
+        if (asked.close) dialog.open = false;
+        if (request.requested && dialog.open) select_role(dialog, request.index);
+    }
+    if (!dialog.open) overlay.roles.reset();
 }
 
 void rename_dialog(Overlay& overlay, quorl::Ctx& ctx, std::vector<OverlayAction>& actions) {
@@ -302,8 +362,9 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
         space_popup = space.folder_popup_drawn;
         if (std::exchange(overlay.space.api_key_request, false))
             overlay.api_key = ApiKeyDialog{"", static_cast<std::int32_t>(overlay.space.api_key_agent), true};
-    } else if (input.page && input.page->draw) {
-        // The open project's page, over the panes.
+    }
+    if (input.page && input.page->draw) {
+        // The open project's page, over the panes and their headers.
         quorl::push_label_id(ctx, "local");
         input.page->draw(ctx, regions);
         quorl::pop_id(ctx);
@@ -311,6 +372,9 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
 
     // 11. API key dialog.
     if (overlay.api_key) api_key_dialog(overlay, ctx, width, actions);
+
+    // 13. Roles dialog.
+    if (overlay.roles) roles_dialog(overlay, ctx, width, static_cast<float>(input.client_height) / scale, actions);
 
     // 14. Notices become toasts.
     for (const Notice& notice : overlay.notices) {
@@ -375,8 +439,8 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     overlay.text_focus = ctx.caret_shown_previous;
     overlay.keyboard_region = keyboard_region_of(input.log_panel, scale);
     if (!overlay.keyboard_region) overlay.press_in_keyboard_region = false;
-    // The page's text boxes take the typing while it is shown.
-    overlay.keys_to_overlay = input.page.has_value();
+    // The start page's filter and the page's text boxes take the typing while shown.
+    overlay.keys_to_overlay = (input.space && input.space->start) || (input.page && input.page->takes_keys);
 
     // 25. Actions: the views', the title bar's, then the window requests.
     for (OverlayAction& a : out.actions) overlay.actions.push_back(std::move(a));

@@ -17,6 +17,7 @@
 #include "space/views/frame_input.h"
 #include "space/views/picker.h"
 #include "space/views/rect.h"
+#include "space/views/roles.h"
 #include "ui/ctx.h"
 #include "ui/drawlist.h"
 #include "ui/widgets/chrome.h"
@@ -119,6 +120,7 @@ struct Overlay {
     // The main build's own views.
     RenameDialog rename;
     std::optional<ApiKeyDialog> api_key;
+    std::optional<RolesDialog> roles;
     bool settings_open = false;
     // The main window shows only the settings sheet.
     bool settings_window_mode = false;

@@ -203,6 +203,34 @@ void roles_editor(quorl::Ctx& ctx, RolesEditorInput& in) {
     quorl::end_container(ctx);
 }
 
+void select_role(RolesDialog& dialog, std::size_t index) {
+    dialog.selected = std::min(index, dialog.roles.size());
+    if (dialog.selected < dialog.forms.size()) {
+        dialog.form = dialog.forms[dialog.selected];
+        dialog.form.is_new = false;
+    } else {
+        dialog.selected = dialog.roles.size();
+        dialog.form = new_role_form();
+    }
+}
+
+RolesDialog roles_dialog_of(std::vector<RoleRecord> roles, std::vector<agents::RoleForm> forms,
+                            std::optional<std::string_view> select) {
+    RolesDialog dialog;
+    dialog.roles = std::move(roles);
+    dialog.forms = std::move(forms);
+    dialog.forms.resize(dialog.roles.size());
+    std::size_t index = 0;  // the first role; with none, a new one
+    if (select)
+        for (std::size_t i = 0; i < dialog.roles.size(); ++i)
+            if (dialog.roles[i].name == *select) {
+                index = i;
+                break;
+            }
+    select_role(dialog, index);
+    return dialog;
+}
+
 RoleRequests roles_dialog_footer(quorl::Ctx& ctx, const agents::RoleForm& form, const std::optional<RoleRecord>& file) {
     RoleRequests out;
     quorl::sheet_actions(ctx);

@@ -42,6 +42,24 @@ struct RolesEditorInput {
     const std::vector<std::string>& agent_names;
 };
 
+// The Roles dialog while it is open: the roles listed, each one's form as a
+// selection copies it, the selected index and the form being edited.
+struct RolesDialog {
+    std::vector<RoleRecord> roles;
+    std::vector<agents::RoleForm> forms;  // one a role
+    std::size_t selected = 0;             // roles.size(): a new role
+    agents::RoleForm form;
+    bool open = true;
+};
+
+// The dialog on the role named `select`, else on the first role; with no
+// role, on a new one.
+RolesDialog roles_dialog_of(std::vector<RoleRecord> roles, std::vector<agents::RoleForm> forms,
+                            std::optional<std::string_view> select);
+// Makes role `index` the selected one and copies its form; past the last
+// role the form is a new role's.
+void select_role(RolesDialog& dialog, std::size_t index);
+
 struct RoleRequests {
     bool remove = false, close = false, approve = false, save = false;
 };

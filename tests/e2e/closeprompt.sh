@@ -22,6 +22,10 @@ export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODR
 # A close request quits here (by default the window steps aside to the notch).
 mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
+# The pane opens in a project, whose workspace file would take the pane's
+# note along at the close: a folder in that file's place keeps the note
+# unsaved, as a note the program cannot save.
+mkdir -p "$work/cwd/.tessaloo/workspace.json"
 
 start_terminal
 

@@ -15,24 +15,29 @@ name=crew.sh
 source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/start.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/elsewhere"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
 
-# Opens the project $1 as the newest recent one, lets it settle, and quits.
+# Opens the project $1 from the start page, lets it settle, and quits.
 open_once() {
   printf '{"version": 1, "recent": [{"path": "%s", "name": "p", "opened": 1}]}\n' "$1" >"$work/settings/recent.json"
   cd "$work/elsewhere" || fail "no folder to start in"
+  rm -f "$work/views.txt"
   "$program" >>"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
   [[ -n "$window" ]] || fail "the main window did not appear"
   xdotool windowfocus --sync "$window" 2>/dev/null
-  sleep 2
+  open_recent p
+  show_terminals  # the notices' corner then shows the terminal's plain background
+  sleep 1.5
   import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
   xdotool key --window "$window" alt+F4 2>/dev/null
   gone() { ! kill -0 "$app_pid" 2>/dev/null; }

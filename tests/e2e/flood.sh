@@ -16,13 +16,14 @@ name=flood.sh
 source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/start.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd" "$work/settings"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 # A close request quits here (by default the window steps aside to the notch).
 mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
-export TESSALOO_GRID_DUMP="$work/grid.txt" TESSALOO_STATS=1
+export TESSALOO_GRID_DUMP="$work/grid.txt" TESSALOO_STATS=1 TESSALOO_VIEW_DUMP="$work/views.txt"
 printf 'gpu = "off"\n' >"$work/settings/config.toml"
 
 # Floods the terminal and, meanwhile, keeps the line typed at it.
@@ -34,10 +35,13 @@ kill "$flood"
 printf '%s\n' "$line" >KEYS
 SCRIPT
 
+recent_projects "$work/cwd"
 (cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
+open_recent cwd
+show_terminals
 
 wait_for 20 find_shell || fail "no shell runs under the program"
 has_grid() { grep -q '^grid ' "$work/grid.txt" 2>/dev/null; }

@@ -44,7 +44,8 @@ first_line_box() {
   echo "$((card_x + 21)) $((card_y + 101)) 200 14"
 }
 
-start_program
+start_program demo
+show_terminals
 xdotool key ctrl+shift+e
 sleep 0.5
 xdotool type --delay 40 "plan the release"
@@ -59,7 +60,8 @@ wait_for note_saved '"text": "plan the release now"' || fail "the note was not s
 wait_for note_saved '"styles": "9-16:b"' || fail "the note's bold word was not saved: $(grep -A4 '"note"' "$file")"
 stop_program
 
-start_program
+start_program demo
+show_terminals
 read -r x y w h < <(first_line_box)
 before=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
 xdotool key ctrl+shift+e

@@ -11,6 +11,7 @@ name=panes.sh
 source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/start.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -21,6 +22,8 @@ export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODR
 # A close request quits here (by default the window steps aside to the notch).
 mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
+export TESSALOO_VIEW_DUMP="$work/views.txt"
+recent_projects "$work/project"
 
 cd "$work/project" || fail "no project folder"
 "$program" >"$work/app.log" 2>&1 &
@@ -28,6 +31,8 @@ app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
 xdotool windowfocus --sync "$window" 2>/dev/null
+open_recent project
+show_terminals
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
 # The first pane's shell is up once it runs what it is given.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A project under a virtual X server: the newest recent project opens at
+# A project under a virtual X server: the recent project opens from the start page at
 # start, its panes and their folders are saved a second after a change, and
 # a restart brings the same panes back in the same folders.
 # $1 is the Linux build folder.
@@ -35,7 +35,8 @@ saved_folders() {
 }
 
 # The project opens in its folder: the first pane's shell starts there.
-start_program
+start_program demo
+show_terminals
 typed "touch first"
 wait_for test -e "$work/demo/first" || fail "the pane did not start in the project folder"
 typed "cd sub && touch moved"
@@ -51,7 +52,8 @@ grep -q "sub" "$work/demo/.tessaloo/workspace.json" || fail "the saved panes los
 stop_program
 
 # After a restart both panes are back, the focused one in sub.
-start_program
+start_program demo
+show_terminals
 children() { (( $(pgrep -P "$app_pid" | wc -l) == 2 )); }
 wait_for children || fail "the restart brought back $(pgrep -P "$app_pid" | wc -l) shells, not 2"
 typed "pwd > where"

@@ -12,6 +12,7 @@ program="$(cd "$build" && pwd)/tessaloo"
 name=settings.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/start.sh"
 start_xvfb 236 300 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -47,6 +48,8 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | he
 [[ -n "$window" ]] || fail "the main window did not appear"
 xdotool windowsize --sync "$window" 1000 640
 xdotool windowfocus --sync "$window" 2>/dev/null
+open_recent demo
+show_terminals
 wait_for shows demo || fail "the project did not open: $(cat "$work/views.txt" 2>/dev/null)"
 sleep 1
 before=$(stty_size)

@@ -61,8 +61,7 @@ import json, sys
 print(" ".join(m["name"] for m in json.load(open(sys.argv[1]))["agents"]))' "$project/.tessaloo/agents.json" 2>/dev/null
 }
 
-start_program
-xdotool key --window "$window" ctrl+shift+k
+start_program shop
 wait_for shows "Workstation" || fail "the task page shows no Workstation card: $(cat "$work/views.txt")"
 counts() { [[ "$(after Backlog) $(after Review) $(after Completed)" == "2 1 3" ]]; }
 wait_for counts || fail "the tabs count '$(after Backlog) $(after Review) $(after Completed)', not '2 1 3'"

@@ -52,9 +52,8 @@ for t in store["tasks"]:
     print("%s-%02d %s" % (store["prefix"], t["num"], t["title"]))' "$tasks_file" 2>/dev/null
 }
 open_page() {
-  start_program
-  xdotool key --window "$window" ctrl+shift+k
-  wait_for shows "Auto" || fail "Ctrl+Shift+K did not show the task page: $(cat "$work/views.txt")"
+  start_program dataViewer
+  wait_for shows "Auto" || fail "the project did not open on its task page: $(cat "$work/views.txt")"
 }
 
 open_page

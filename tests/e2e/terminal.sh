@@ -60,7 +60,15 @@ for offset in 0 1 2 3 5 6 7 8 9 13 14 15 16; do  # the letters of "echo hello > 
   n=$(colours_in $((col + offset)) "$row_index" 1)
   (( n >= 2 )) || fail "cell $((col + offset)),$row_index shows no glyph ($n colours); see $shot"
 done
-n=$(colours_in $((col + 17 + 4)) "$row_index" $((cols - col - 17 - 6)))
+# The page's "Terminals" bar and its shadow stand over the top right corner
+# (8 + 12 pixels in, 168 wide): the run stops short of them.
+read -r bar_x _ <<<"$(view_where Terminals)"
+run=$((cols - col - 17 - 6))
+if (( row_index * ch + oy < 140 )) && [[ -n "$bar_x" ]]; then
+  bar_left=$((bar_x - 84 - 24))
+  (( (bar_left - ox) / cw - col - 17 - 4 < run )) && run=$(((bar_left - ox) / cw - col - 17 - 4))
+fi
+n=$(colours_in $((col + 17 + 4)) "$row_index" "$run")
 (( n == 1 )) || fail "the cells past the text show $n colours; see $shot"
 blank_row=$((rows - 1))
 n=$(colours_in 0 "$blank_row" "$cols")

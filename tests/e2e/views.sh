@@ -16,6 +16,7 @@ command -v openbox >/dev/null || { echo "views.sh: openbox is missing (tools/set
 name=views.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/start.sh"
 start_xvfb 231 300 "$work/xvfb.log" || fail "$xvfb_problem"
 # A bare X server has no window manager: a drag there moves nothing.
 openbox >"$work/openbox.log" 2>&1 &
@@ -54,6 +55,8 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | he
 xdotool windowsize --sync "$window" 1000 640
 xdotool windowmove --sync "$window" 40 40
 xdotool windowfocus --sync "$window" 2>/dev/null
+open_recent demo
+show_terminals
 
 # The title bar is the views': the project's tab, the menu and the window buttons.
 wait_for shows demo || fail "the title bar does not show the project's tab: $(cat "$work/views.txt" 2>/dev/null)"

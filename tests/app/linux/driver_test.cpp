@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/viewframe.h"
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
@@ -144,10 +145,12 @@ TEST(FrameDriver, closing_steps_aside_to_the_notch_and_quitting_saves_the_projec
     fs::remove_all(root);
 }
 
-TEST(FrameDriver, a_restart_reopens_the_newest_recent_project) {
+TEST(FrameDriver, a_restart_shows_the_start_page_whose_recent_entry_reopens_the_project) {
     fs::path root = fresh_folder("restart");
     fs::path folder = root / "p";
+    fs::path bare = root / "bare";
     fs::create_directories(folder);
+    fs::create_directories(bare);
     {
         Driver driver(root / "settings");
         driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
@@ -156,18 +159,27 @@ TEST(FrameDriver, a_restart_reopens_the_newest_recent_project) {
         driver.app().choices[8] = 2;  // "quit"
         EXPECT_EQ(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit);
     }
+    // Nothing opens by itself: no project and no pane, so the start page shows.
     Driver again(root / "settings");
     app::start_terminals(again.app());
+    EXPECT_FALSE(again.app().project.open);
+    EXPECT_TRUE(again.app().panes.empty());
+    ASSERT_FALSE(again.app().project.recent.empty());
+    ASSERT_TRUE(app::frame_input(again.app()).space.has_value());
+    ASSERT_TRUE(app::frame_input(again.app()).space->start.has_value());
+
+    // Its recent entry brings the project back with its panes.
+    app::apply_overlay_action(again.app(), views::act::OpenRecent{core::path_to_utf8(folder)});
     ASSERT_TRUE(again.app().project.open);
     EXPECT_EQ(again.app().project.open->folder, core::path_to_utf8(folder));
     EXPECT_EQ(again.app().panes.size(), 2u);
+    EXPECT_FALSE(app::frame_input(again.app()).space.has_value()) << "the start page is gone";
 
-    // A recent project whose folder is gone is passed over for a plain shell.
-    fs::remove_all(folder);
-    Driver gone(root / "settings");
-    app::start_terminals(gone.app());
-    EXPECT_FALSE(gone.app().project.open);
-    EXPECT_EQ(gone.app().panes.size(), 1u);
+    // A folder without saved terminals starts with one shell in it.
+    app::apply_overlay_action(again.app(), views::act::OpenRecent{core::path_to_utf8(bare)});
+    ASSERT_TRUE(again.app().project.open);
+    EXPECT_EQ(again.app().project.open->folder, core::path_to_utf8(bare));
+    EXPECT_EQ(again.app().panes.size(), 1u);
     fs::remove_all(root);
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows program under wine opening a project with tasks and no
+# The Windows program under wine opening, from its start page, a project with tasks and no
 # agents.json: the built-in crew is written and the tasks' agents are
 # renumbered once; a second open changes neither file.
 # $1 is the Windows build folder; WINEPREFIX names the wine prefix.
@@ -13,6 +13,7 @@ export WINEDEBUG=-all
 name=wine/crew.sh
 source "$(dirname "$0")/../lib/run.sh"
 source "$(dirname "$0")/../lib/xserver.sh"
+source "$(dirname "$0")/../lib/start.sh"
 start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
 
 # wine sees the work folder under its Z: drive.
@@ -23,16 +24,21 @@ project=$(windows_path "$work/old")
 printf '{"version": 1, "recent": [{"path": "%s", "name": "old", "opened": 1}]}\n' "${project//\\/\\\\}" \
   >"$work/settings/recent.json"
 export TESSALOO_DIR=$(windows_path "$work/settings")
+export TESSALOO_VIEW_DUMP=$(windows_path "$work/views.txt")
+view_dump_file="$work/views.txt"
 unset TESSALOO_STATS
 
 printf '%s\n' '{"tasks": [{"num": 1, "title": "a", "agent": 1, "subtasks": [{"title": "j", "done": false, "agent": 6}]},
   {"num": 2, "title": "b", "agent": 2}, {"num": 3, "title": "c", "agent": 7}]}' >"$work/old/.tessaloo/tasks.json"
 
 open_once() {
+  rm -f "$work/views.txt"
   /usr/lib/wine/wine64 "$program" >>"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(timeout 30 xdotool search --sync --name '^Tessaloo$' | head -n 1)
   [[ -n "$window" ]] || fail "the main window did not appear"
+  xdotool windowmap --sync "$window" 2>/dev/null
+  open_recent old
   for _ in $(seq 100); do
     [[ -f "$work/old/.tessaloo/agents.json" ]] && break
     sleep 0.1

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows program under wine with a display: its first pane runs the own
+# The Windows program under wine with a display: the project opened from its
+# start page shows its terminals; its first pane runs the own
 # shell, which stays at its prompt and runs a typed line, and Alt+F4 ends the
 # program with every process it started.
 # $1 is the Windows build folder; WINEPREFIX names the wine prefix.
@@ -13,14 +14,21 @@ export WINEDEBUG=-all
 name=wine/pane.sh
 source "$(dirname "$0")/../lib/run.sh"
 source "$(dirname "$0")/../lib/xserver.sh"
+source "$(dirname "$0")/../lib/start.sh"
 start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
 
 # wine sees the work folder under its Z: drive.
 windows_path() { echo "Z:${1//\//\\}"; }
-mkdir -p "$work/settings" "$work/record"
+mkdir -p "$work/settings" "$work/record" "$work/proj"
 # A close request quits here (by default the window steps aside to the notch).
 printf 'close = "quit"\n' >"$work/settings/config.toml"
 export TESSALOO_DIR=$(windows_path "$work/settings") TESSALOO_RECORD=$(windows_path "$work/record")
+# The pane opens in a project picked on the start page.
+export TESSALOO_VIEW_DUMP=$(windows_path "$work/views.txt")
+view_dump_file="$work/views.txt"
+project=$(windows_path "$work/proj")
+printf '{"version": 1, "recent": [{"path": "%s", "name": "proj", "opened": 1}]}\n' "${project//\\/\\\\}" \
+  >"$work/settings/recent.json"
 unset TESSALOO_STATS
 
 # The programs of this prefix whose command line names the given word.
@@ -36,6 +44,9 @@ prefix_programs() {
 app_pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
+xdotool windowmap --sync "$window" 2>/dev/null
+open_recent proj
+show_terminals
 
 record() { cat "$work"/record/pane-*.out 2>/dev/null; }
 for _ in $(seq 100); do

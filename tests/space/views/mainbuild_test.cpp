@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen.h"
+#include "space/views/input.h"
 
 namespace views {
 namespace {
@@ -132,6 +133,99 @@ TEST(MainBuild, settings_from_the_menu_open_the_settings_dialog) {
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->kind, 8u);
     EXPECT_EQ(picked->index, 0u);
+}
+
+// One role waiting for approval, one unreadable, as the dialog lists them.
+RolesDialog two_roles() {
+    agents::RoleForm tester;
+    tester.name = "tester";
+    tester.prompt = "You fix failing tests.";
+    tester.shell = true;
+    return roles_dialog_of({{"tester", "x", RoleFileState::waiting, ""}, {"broken", "x", RoleFileState::unreadable, "line 2: no name"}},
+                           {tester, {}}, std::nullopt);
+}
+
+TEST(MainBuild, the_roles_dialog_selects_saves_approves_and_deletes_through_actions) {
+    Screen s;
+    s.settle();
+    s.overlay.roles = two_roles();
+    s.overlay.dirty = true;  // as the application marks it when it opens the dialog
+    s.settle();
+    ASSERT_TRUE(s.shows("Roles"));
+    EXPECT_TRUE(overlay_modal_open(s.overlay));
+    EXPECT_TRUE(s.shows("Waiting for your approval"));
+    EXPECT_EQ(s.overlay.roles->form.name, "tester");
+    EXPECT_FALSE(s.overlay.roles->form.is_new);
+
+    auto approve = s.where("Approve as it is");
+    ASSERT_TRUE(approve);
+    s.click(approve->first, approve->second);
+    s.settle();
+    const auto* approved = test::find_action<act::ApproveRole>(s.overlay.actions);
+    ASSERT_NE(approved, nullptr);
+    EXPECT_EQ(approved->name, "tester");
+
+    auto save = s.where("Save");
+    ASSERT_TRUE(save);
+    s.click(save->first, save->second);
+    s.settle();
+    const auto* saved = test::find_action<act::SaveRole>(s.overlay.actions);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->name, "tester");
+    EXPECT_EQ(saved->prompt, "You fix failing tests.");
+    EXPECT_TRUE(saved->shell);
+    EXPECT_FALSE(saved->is_new);
+    s.take_actions();
+
+    // The unreadable role: its error shows, and nothing of it can be saved.
+    auto broken = s.where("broken");
+    ASSERT_TRUE(broken);
+    s.click(broken->first, broken->second);
+    s.settle();
+    EXPECT_EQ(s.overlay.roles->selected, 1u);
+    EXPECT_TRUE(s.shows("This role's file can't be read"));
+    EXPECT_TRUE(s.shows("line 2: no name"));
+    save = s.where("Save");
+    ASSERT_TRUE(save);
+    s.click(save->first, save->second);
+    s.settle();
+    EXPECT_EQ(test::find_action<act::SaveRole>(s.overlay.actions), nullptr);
+    auto remove = s.where("Delete");
+    ASSERT_TRUE(remove);
+    s.click(remove->first, remove->second);
+    s.settle();
+    const auto* deleted = test::find_action<act::DeleteRole>(s.overlay.actions);
+    ASSERT_NE(deleted, nullptr);
+    EXPECT_EQ(deleted->name, "broken");
+    s.take_actions();
+
+    // A new role starts without shell access; Close drops the dialog.
+    auto add = s.where("New role");
+    ASSERT_TRUE(add);
+    s.click(add->first, add->second);
+    s.settle();
+    EXPECT_EQ(s.overlay.roles->selected, 2u);
+    EXPECT_TRUE(s.overlay.roles->form.is_new);
+    EXPECT_FALSE(s.overlay.roles->form.shell);
+    EXPECT_FALSE(s.shows("Delete"));
+    auto close = s.where("Close");
+    ASSERT_TRUE(close);
+    s.click(close->first, close->second);
+    s.settle();
+    EXPECT_FALSE(s.overlay.roles.has_value());
+    EXPECT_TRUE(s.overlay.actions.empty());
+}
+
+TEST(MainBuild, the_roles_dialog_opens_on_the_named_role_else_the_first_else_a_new_one) {
+    RolesDialog named = roles_dialog_of({{"a", "x", RoleFileState::readable, ""}, {"b", "x", RoleFileState::readable, ""}}, {{}, {}}, "b");
+    EXPECT_EQ(named.selected, 1u);
+    RolesDialog unknown = roles_dialog_of({{"a", "x", RoleFileState::readable, ""}}, {{}}, "zz");
+    EXPECT_EQ(unknown.selected, 0u);
+    EXPECT_FALSE(unknown.form.is_new);
+    RolesDialog none = roles_dialog_of({}, {}, std::nullopt);
+    EXPECT_EQ(none.selected, 0u);
+    EXPECT_TRUE(none.form.is_new);
+    EXPECT_FALSE(none.form.shell);
 }
 
 }  // namespace

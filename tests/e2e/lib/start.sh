@@ -1,0 +1,63 @@
+# Sourced by lib/program.sh: the program opens on its start page, so a
+# script reaches its project through the start page's recent list.
+#
+# recent_projects PATH... writes the recent list of $TESSALOO_DIR, newest
+# first, each entry named after its folder. Call it before the program starts.
+# open_recent NAME clicks the recent entry NAME on the start page and waits
+# until the project's page has replaced the start page.
+# show_terminals switches the open project from its task page to its
+# terminals (Ctrl+Shift+K) and waits for the "Terminals" bar.
+# Both read the views' text dump, $TESSALOO_VIEW_DUMP, which start_terminal
+# and start_program set to $work/views.txt unless the script chose a file;
+# a script whose program sees the file under another name (wine) sets
+# view_dump_file to the file's name here.
+view_dump() { printf '%s' "${view_dump_file:-${TESSALOO_VIEW_DUMP:-$work/views.txt}}"; }
+view_shows() { grep -q -- " $1\$" "$(view_dump)" 2>/dev/null; }
+view_where() { grep -m 1 -- " $1\$" "$(view_dump)" 2>/dev/null | cut -d ' ' -f 1,2; }
+click_view() {  # window x, y
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + $1)) $((Y + $2))
+  sleep 0.2
+  xdotool click 1
+}
+
+recent_projects() {
+  local dir=${TESSALOO_DIR:?recent_projects needs TESSALOO_DIR} entries="" path n=$#
+  mkdir -p "$dir"
+  for path in "$@"; do
+    entries+="${entries:+, }{\"path\": \"$path\", \"name\": \"$(basename "$path")\", \"opened\": $n}"
+    n=$((n - 1))
+  done
+  printf '{"version": 1, "recent": [%s]}\n' "$entries" >"$dir/recent.json"
+}
+
+open_recent() {
+  wait_for 20 view_shows Recent || fail "the start page did not show: $(cat "$(view_dump)" 2>/dev/null)"
+  wait_for view_shows "$1" || fail "the start page lists no $1: $(cat "$(view_dump)")"
+  # A click the window took before it was ready is lost: it is given again
+  # while the start page stays (a second open of the same folder is none).
+  start_page_gone() { ! view_shows Recent; }
+  local try
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    click_view $(view_where "$1")
+    wait_for 5 start_page_gone && return 0
+  done
+  fail "a click on $1 did not open it: $(cat "$(view_dump)")"
+}
+
+show_terminals() {
+  # The key is pressed again only while the task page still shows, so it
+  # never switches back.
+  local try
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --window "$window" ctrl+shift+k
+    if wait_for 5 view_shows Terminals; then
+      sleep 0.5
+      return 0
+    fi
+  done
+  fail "Ctrl+Shift+K did not show the terminals: $(cat "$(view_dump)")"
+}
