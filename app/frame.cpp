@@ -243,8 +243,10 @@ void apply_zen_line(App& app, const ZenPipeLine& line) {
         if (app.notch) app.notch->state.dirty = true;
         // An agent done while the window is away calls the user back; one
         // that works again has nothing to say.
-        if (!line.busy && (app.placement.stepped_aside || app.zen_mode)) raise_alert(app, pane.id, zen::AlertKind::Done);
+        if (!line.busy && (app.placement.stepped_aside || app.zen_mode || app.pill.shown))
+            raise_alert(app, pane.id, line.needs_you ? zen::AlertKind::NeedsYou : zen::AlertKind::Done);
         else if (line.busy && app.alert.pane == pane.id) dismiss_alert(app);
+        consider_zen_pill(app);
         return;
     }
 }
@@ -263,7 +265,10 @@ void apply(App& app, AppEvent& event) {
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
         pane_exited(app, exited->pane);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
-        if (auto read = read_hook_event(hook->message)) apply_hook_event(app, *read);
+        if (auto read = read_hook_event(hook->message)) {
+            apply_hook_event(app, *read);
+            consider_zen_pill(app);
+        }
         if (app.hooks.size() >= max_kept_hooks) app.hooks.erase(app.hooks.begin());
         app.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
@@ -564,7 +569,9 @@ void start_terminals(App& app) {
     sweep_old_manager_runs(app);
     start_tool_server(app);
     zen::start_zen_pipe_server(
-        [wake](zen::AgentActivity activity) { return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy}); });
+        [wake](zen::AgentActivity activity) {
+            return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy, activity.needs_you});
+        });
 
     rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));
@@ -641,6 +648,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         show_main_window(app, app.placement, notch_hooks(app, quit));
     }
     if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event)) apply_notch_pointer(app, *notch);
+    if (const auto* tray = std::get_if<plat::ev::TrayMenu>(&event)) apply_tray_menu_event(app, *tray);
+    if (std::holds_alternative<plat::ev::ZenClick>(event)) apply_pill_click(app);
     if (const auto* click = std::get_if<plat::ev::AlertClick>(&event)) apply_alert_click(app, *click);
     update_alert(app);
     if (app.quit_requested) {
@@ -738,6 +747,15 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             app.close_requested = false;
             if (auto ended = close_requested(app)) return *ended;
         }
+        // A menu's "Quit tessaloo" chosen during this frame ends the program now.
+        if (app.quit_requested) {
+            app.quit_requested = false;
+            if (quit_allowed(app)) return end_program(app);
+        }
+        if (auto tray = tick_tray_menu(app, std::chrono::steady_clock::now()))
+            deadline = deadline ? std::min(*deadline, *tray) : *tray;
+        if (auto pill = tick_zen_pill(app, std::chrono::steady_clock::now()))
+            deadline = deadline ? std::min(*deadline, *pill) : *pill;
         if (app.animating && app.last_frame_at) {
             const auto next = std::max(*app.last_frame_at + animation_frame, std::chrono::steady_clock::now());
             deadline = deadline ? std::min(*deadline, next) : next;

@@ -58,6 +58,7 @@ void show_main_window(App& app, WindowPlacement& placement, const WindowHooks& h
         placement.stepped_aside = false;
     }
     placement.hidden_to_tray = false;
+    hide_zen_pill(app);
     plat::show_window(app.main_window);
     app.needs_frame = true;
 }

@@ -91,6 +91,13 @@ void show_popup(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) SDL_ShowWindow(r->window);
 }
 
+void activate_popup(WindowHandle window) {
+    if (sdl::Record* r = sdl::find(window)) {
+        SDL_RaiseWindow(r->window);
+        SDL_SetWindowInputFocus(r->window);  // a menu window has no manager to give it the focus
+    }
+}
+
 void set_notch_hover_clickable(bool clickable) { sdl::state().notch_hover_clickable = clickable; }
 
 void hide_popup(WindowHandle window) {
@@ -100,6 +107,12 @@ void hide_popup(WindowHandle window) {
     }
     // The next pointer entry is reported again.
     sdl::state().alert_close_hovered = false;
+}
+
+ScreenPoint pointer_on_screen() {
+    int x = 0, y = 0;
+    if (sdl::ensure_video()) SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
 }
 
 WorkArea popup_work_area(std::optional<WindowHandle> beside) {
