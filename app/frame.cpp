@@ -641,9 +641,16 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.close_requested = false;
         if (auto ended = close_requested(app)) return *ended;
     }
-    if (std::holds_alternative<plat::ev::ShowApp>(event) || std::holds_alternative<plat::ev::TrayClick>(event)) {
-        // A second start (or the tray) brings the window back, out of Zen mode.
+    if (std::holds_alternative<plat::ev::ShowApp>(event)) {
+        // A second start (or a double click on the tray icon) brings the
+        // window back, out of Zen mode.
         app.zen_mode = false;
+        bool quit = false;
+        show_main_window(app, app.placement, notch_hooks(app, quit));
+    }
+    // A click on the tray icon is its menu's first item, but while the
+    // notch stands in for the window, which brings it back itself.
+    if (std::holds_alternative<plat::ev::TrayClick>(event) && !app.placement.stepped_aside) {
         bool quit = false;
         show_main_window(app, app.placement, notch_hooks(app, quit));
     }

@@ -109,8 +109,9 @@ void act_on(App& app, zen::TrayChoice choice) {
     if (choice == zen::TrayChoice::Quit) {
         app.quit_requested = true;
     } else if (choice == zen::TrayChoice::Show) {
-        app.zen_mode = false;
-        show_main_window(app, app.placement, WindowHooks{[] { return true; }, [&app] { hide_app_notch(app); }, [] {}});
+        // In Zen mode the window comes back as the compact panel beside the notch.
+        if (app.zen_mode && app.placement.stepped_aside) show_compact_window(app, app.placement);
+        else show_main_window(app, app.placement, WindowHooks{[] { return true; }, [&app] { hide_app_notch(app); }, [] {}});
     }
 }
 

@@ -160,6 +160,34 @@ tray_gone() { ! xdotool search --onlyvisible --name '^tessaloo-traymenu$' >/dev/
 wait_for 10 tray_gone || fail "Escape did not close the tray menu"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the tray menu"
 
+# Its "Show tessaloo" brings the window back as Zen mode's compact panel,
+# centred, beside the notch; closing the panel leaves the notch.
+eval "$(xdotool getwindowgeometry --shell "$notch")"
+xdotool mousemove $((X + 8 + 10 + 12)) $((Y + 20))
+sleep 0.3
+xdotool click 3
+tray=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-traymenu$' | head -n 1)
+[[ -n "$tray" ]] || fail "the tray menu did not open again"
+xdotool key --window "$tray" Down Return
+compact=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$compact" ]] || fail "Show tessaloo did not bring the window back"
+compact_size() {
+  eval "$(xdotool getwindowgeometry --shell "$compact")"
+  (( WIDTH == 560 && HEIGHT == 680 && X == (screen_w - 560) / 2 ))
+}
+wait_for 10 compact_size || fail "the compact panel is ${WIDTH}x$HEIGHT at $X,$Y, not 560x680 centred"
+xdotool search --onlyvisible --name '^tessaloo-notch$' >/dev/null || fail "the notch went with the compact panel"
+# Without a window manager the focus given by xdotool reaches the toolkit
+# late, after the menu that had it went: the key is sent again then.
+for _try in 1 2 3; do
+  xdotool windowfocus --sync "$compact" 2>/dev/null
+  sleep 1
+  xdotool key --window "$compact" alt+F4 2>/dev/null
+  wait_for 3 hidden && break
+done
+hidden || fail "closing the compact panel did not put it aside"
+kill -0 "$app_pid" 2>/dev/null || fail "closing the compact panel ended the program"
+
 # A window in front behind the notch raises the halo; without one it goes.
 eval "$(xdotool getwindowgeometry --shell "$notch")"
 xmessage -geometry 400x200+$((X - 100))+0 -name behind "behind" >/dev/null 2>&1 &
