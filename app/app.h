@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/alertview.h"
+#include "app/pillview.h"
+#include "app/traymenu.h"
 #include "app/choices.h"
 #include "app/commands.h"
 #include "app/findbar.h"
@@ -116,8 +118,11 @@ struct App {
     // The notch once made: it stands in for the main window closed into it.
     std::optional<zen::NotchWindow> notch;
     AppAlert alert;  // the card that calls the user back to a pane
+    AppPill pill;  // the orb in the corner while every agent works (the `zen` setting)
+    bool zen_setting = false;  // config.toml's `zen`
+    AppTrayMenu tray_menu;  // "Show tessaloo" and "Quit tessaloo", from the tray icon or the notch
     bool zen_mode = false;  // the main window steps aside and the notch serves the agents
-    bool quit_requested = false;  // the notch's close button in Zen mode: quits on the next event
+    bool quit_requested = false;  // a quit asked for by the notch or a menu: handled in the same turn
     bool has_tray = false;  // the tray can bring a hidden window back and quit the program
     bool last_terminal_closed = false;  // the close action runs on the next event
     bool close_requested = false;       // the window's own close button: as the system's

@@ -244,8 +244,10 @@ void apply_zen_line(App& app, const ZenPipeLine& line) {
         if (app.notch) app.notch->state.dirty = true;
         // An agent done while the window is away calls the user back; one
         // that works again has nothing to say.
-        if (!line.busy && (app.placement.stepped_aside || app.zen_mode)) raise_alert(app, pane.id, zen::AlertKind::Done);
+        if (!line.busy && (app.placement.stepped_aside || app.zen_mode || app.pill.shown))
+            raise_alert(app, pane.id, line.needs_you ? zen::AlertKind::NeedsYou : zen::AlertKind::Done);
         else if (line.busy && app.alert.pane == pane.id) dismiss_alert(app);
+        consider_zen_pill(app);
         return;
     }
 }
@@ -264,7 +266,10 @@ void apply(App& app, AppEvent& event) {
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
         pane_exited(app, exited->pane);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
-        if (auto read = read_hook_event(hook->message)) apply_hook_event(app, *read);
+        if (auto read = read_hook_event(hook->message)) {
+            apply_hook_event(app, *read);
+            consider_zen_pill(app);
+        }
         if (app.hooks.size() >= max_kept_hooks) app.hooks.erase(app.hooks.begin());
         app.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
@@ -566,7 +571,9 @@ void start_terminals(App& app) {
     sweep_old_manager_runs(app);
     start_tool_server(app);
     zen::start_zen_pipe_server(
-        [wake](zen::AgentActivity activity) { return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy}); });
+        [wake](zen::AgentActivity activity) {
+            return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy, activity.needs_you});
+        });
 
     rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));
@@ -625,13 +632,22 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.close_requested = false;
         if (auto ended = close_requested(app)) return *ended;
     }
-    if (std::holds_alternative<plat::ev::ShowApp>(event) || std::holds_alternative<plat::ev::TrayClick>(event)) {
-        // A second start (or the tray) brings the window back, out of Zen mode.
+    if (std::holds_alternative<plat::ev::ShowApp>(event)) {
+        // A second start (or a double click on the tray icon) brings the
+        // window back, out of Zen mode.
         app.zen_mode = false;
         bool quit = false;
         show_main_window(app, app.placement, notch_hooks(app, quit));
     }
+    // A click on the tray icon is its menu's first item, but while the
+    // notch stands in for the window, which brings it back itself.
+    if (std::holds_alternative<plat::ev::TrayClick>(event) && !app.placement.stepped_aside) {
+        bool quit = false;
+        show_main_window(app, app.placement, notch_hooks(app, quit));
+    }
     if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event)) apply_notch_pointer(app, *notch);
+    if (const auto* tray = std::get_if<plat::ev::TrayMenu>(&event)) apply_tray_menu_event(app, *tray);
+    if (std::holds_alternative<plat::ev::ZenClick>(event)) apply_pill_click(app);
     if (const auto* click = std::get_if<plat::ev::AlertClick>(&event)) apply_alert_click(app, *click);
     update_alert(app);
     if (app.quit_requested) {
@@ -733,6 +749,15 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             app.close_requested = false;
             if (auto ended = close_requested(app)) return *ended;
         }
+        // A menu's "Quit tessaloo" chosen during this frame ends the program now.
+        if (app.quit_requested) {
+            app.quit_requested = false;
+            if (quit_allowed(app)) return end_program(app);
+        }
+        if (auto tray = tick_tray_menu(app, std::chrono::steady_clock::now()))
+            deadline = deadline ? std::min(*deadline, *tray) : *tray;
+        if (auto pill = tick_zen_pill(app, std::chrono::steady_clock::now()))
+            deadline = deadline ? std::min(*deadline, *pill) : *pill;
         if (app.animating && app.last_frame_at) {
             const auto next = std::max(*app.last_frame_at + animation_frame, std::chrono::steady_clock::now());
             deadline = deadline ? std::min(*deadline, next) : next;

@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "app/app.h"
 #include "app/project.h"
+#include "plat/popup.h"
 #include "plat/window.h"
 
 namespace app {
@@ -44,7 +46,15 @@ void apply_window_frame_colours(const App& app) {
 }
 
 bool step_aside(App& app, Project& project, WindowPlacement& placement, const WindowHooks& hooks) {
-    if (placement.stepped_aside) return true;
+    if (placement.stepped_aside) {
+        // The compact panel goes; the notch is still up.
+        if (placement.compact) {
+            placement.compact = false;
+            save_everything(app, project);
+            plat::hide_window(app.main_window);
+        }
+        return true;
+    }
     if (!hooks.open_notch || !hooks.open_notch()) return false;
     save_everything(app, project);
     placement.stepped_aside = true;
@@ -52,12 +62,35 @@ bool step_aside(App& app, Project& project, WindowPlacement& placement, const Wi
     return true;
 }
 
+plat::PixelRect compact_window_rect(plat::PixelRect work, std::uint32_t dpi) {
+    auto scaled = [dpi](std::int64_t units) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(units * dpi / 96, INT32_MIN, INT32_MAX));
+    };
+    const std::int32_t work_width = work.right - work.left, work_height = work.bottom - work.top;
+    const std::int32_t width = std::min(scaled(560), work_width), height = std::min(scaled(680), work_height);
+    const std::int32_t left = work.left + (work_width - width) / 2, top = work.top + (work_height - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
+void show_compact_window(App& app, WindowPlacement& placement) {
+    placement.compact = true;
+    placement.hidden_to_tray = false;
+    hide_zen_pill(app);
+    const plat::WorkArea area = plat::popup_work_area(app.main_window);
+    plat::place_window(app.main_window, compact_window_rect(area.rect, area.dpi));
+    plat::show_window(app.main_window);
+    plat::activate_popup(app.main_window);  // in front with the keys, as the menu that asked for it goes
+    app.needs_frame = true;
+}
+
 void show_main_window(App& app, WindowPlacement& placement, const WindowHooks& hooks) {
+    placement.compact = false;
     if (placement.stepped_aside) {
         if (hooks.hide_notch) hooks.hide_notch();
         placement.stepped_aside = false;
     }
     placement.hidden_to_tray = false;
+    hide_zen_pill(app);
     plat::show_window(app.main_window);
     app.needs_frame = true;
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "plat/window.h"
+
 namespace app {
 
 struct App;
@@ -33,7 +35,12 @@ enum class CloseChoice { Zen = 0, Tray = 1, Quit = 2 };
 struct WindowPlacement {
     bool stepped_aside = false;   // the notch stands in for the window
     bool hidden_to_tray = false;  // only the tray brings it back
+    bool compact = false;         // in Zen mode, shown as the compact panel beside the notch
 };
+
+// The compact panel of Zen mode: 560 x 680 at 96 DPI, scaled by the
+// monitor's DPI, at most the work area (left, top, right, bottom), centred in it.
+plat::PixelRect compact_window_rect(plat::PixelRect work, std::uint32_t dpi);
 
 // What the close action and stepping aside need from the rest of the
 // program: the notch (true when it is up), the quit request and the save.
@@ -46,6 +53,9 @@ struct WindowHooks {
 // False when the notch could not come up: the window then stays.
 bool step_aside(App& app, Project& project, WindowPlacement& placement, const WindowHooks& hooks);
 void show_main_window(App& app, WindowPlacement& placement, const WindowHooks& hooks);
+// Zen mode's way back: the window as the compact panel, the notch staying
+// for the agents; stepping aside hides the panel again.
+void show_compact_window(App& app, WindowPlacement& placement);
 // "zen" steps aside (hiding to the tray when no notch comes up), "tray"
 // hides, "quit" asks to quit; in Zen mode it always hides to the tray.
 void close_main_window(App& app, Project& project, WindowPlacement& placement, CloseChoice choice, bool zen_mode,

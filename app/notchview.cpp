@@ -11,6 +11,7 @@
 #include "app/settingsrows.h"
 #include "app/termpaint.h"
 #include "app/views.h"
+#include "core/config.h"
 #include "term/selection.h"
 
 namespace app {
@@ -93,6 +94,19 @@ void leave_notch(App& app, std::optional<std::uint64_t> to) {
         if (app.panes[i].id == *to && !app.panes[i].closing) focus_pane(app, app.views, i);
 }
 
+// The first time Zen mode is entered (`zen_startup` not set yet), the
+// program starts with the user's session from then on, and says so in
+// config.toml, so that the settings show it and a later start asks nothing.
+void first_zen_start_up(App& app) {
+    const std::string& folder = app.project.settings_dir;
+    if (folder.empty()) return;  // an App without a settings folder (a test's)
+    if (core::load_config(folder).settings.zen_startup.has_value()) return;
+    if (app.zen_row_effects.zen_cleanup) app.zen_row_effects.zen_cleanup(true);
+    if (auto saved = core::set_config_keys(folder, {{"zen_startup", "true"}}); !saved)
+        std::fprintf(stderr, "tessaloo: %s\n", saved.error().c_str());
+    app.choices[start_with_system_row] = 0;  // "On"
+}
+
 }  // namespace
 
 bool open_app_notch(App& app) {
@@ -129,6 +143,7 @@ void toggle_zen_mode(App& app) {
         return;
     }
     app.zen_mode = true;
+    first_zen_start_up(app);
     if (app.placement.stepped_aside) {
         open_app_notch(app);  // the notch changes its mode in place
         return;
@@ -175,6 +190,7 @@ void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer) {
                 return;
             case zen::NotchActionKind::CardOpened:
             case zen::NotchActionKind::Redraw: app.notch->state.dirty = true; return;
+            case zen::NotchActionKind::TrayMenu: open_tray_menu(app, action.at.x, action.at.y); return;
             default: return;
         }
     }
@@ -186,6 +202,7 @@ void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer) {
             app.notch->state.dirty = true;
             return;
         case zen::NotchActionKind::Redraw: app.notch->state.dirty = true; return;
+        case zen::NotchActionKind::TrayMenu: open_tray_menu(app, action.at.x, action.at.y); return;
         default: return;
     }
 }

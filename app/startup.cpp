@@ -32,7 +32,6 @@ constexpr float main_width = 1280;  // 96-DPI units
 constexpr float main_height = 800;
 constexpr float main_min_width = 480;
 constexpr float main_min_height = 300;
-constexpr bool tray_menu_offers_quit = false;
 
 // A settings file that could not be used, as a toast: the message without
 // the program name that standard error's line starts with.
@@ -60,9 +59,9 @@ int run_gui() {
     App app;
     app.main_window = main.window;
     app.wake = channel.wake;
-    // A window hidden to the tray must be quittable from there: until the
-    // tray has its menu (with Quit), the close action quits instead of hiding.
-    app.has_tray = has_tray && tray_menu_offers_quit;
+    // The tray's menu shows the window again and quits: closing may hide it there.
+    app.has_tray = has_tray;
+    app.zen_setting = config.settings.zen;
     app.view = new_main_view_state(main.window);
     app.project.settings_dir = settings_dir;
     std::string recent_problem;

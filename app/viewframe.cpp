@@ -308,6 +308,7 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             },
             [&](const act::NewTerminal&) { run_action(app, action::NewTerminal{}); },
             [&](const act::ToggleZenMode&) { toggle_zen_mode(app); },
+            [&](const act::QuitApp&) { app.quit_requested = true; },
             [&](const act::ZoomStep& z) {
                 if (z.step == 0) zoom_to(app, default_zoom_step);
                 else if (z.step < 0 && app.zoom_step > 0) zoom_to(app, static_cast<std::uint8_t>(app.zoom_step - 1));

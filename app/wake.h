@@ -41,10 +41,12 @@ struct DialogChosen {
     DialogPurpose purpose = DialogPurpose::Folder;
     std::optional<std::string> path;
 };
-// One line of the Zen pipe: a pane reports idle (busy false) or busy.
+// One line of the Zen pipe: a pane reports idle (busy false) or busy, or
+// that its agent waits for the user's answer.
 struct ZenPipeLine {
     std::uint64_t pane = 0;
     bool busy = false;
+    bool needs_you = false;
 };
 
 // The agents' settings files that the hook installer could not change, one

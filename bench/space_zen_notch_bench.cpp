@@ -1,6 +1,7 @@
 // One notch frame at 2x scale: the state step, the layout, the paint of
 // face, chips and buttons (two of them glowing) and the layered image, over
-// a window of eight terminals; and the orb at the pill's size.
+// a window of eight terminals; the orb at the pill's size; and a whole pill
+// frame, its orb and its phrase bubble, at 1x and 2x.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "space/zen/notchlayout.h"
 #include "space/zen/notchpaint.h"
 #include "space/zen/orb.h"
+#include "space/zen/pill.h"
 
 namespace {
 
@@ -52,6 +54,19 @@ void pill_orb_frame(benchmark::State& state) {
     }
 }
 BENCHMARK(pill_orb_frame)->Unit(benchmark::kMicrosecond);
+
+// One pill frame while hovered: the orb and the phrase in its bubble.
+void pill_frame(benchmark::State& state) {
+    const float scale = static_cast<float>(state.range(0));
+    const zen::PillGeometry geometry = zen::pill_geometry(scale);
+    render::SizedFont font = zen::load_pill_font(scale);
+    double t = 0;
+    for (auto _ : state) {
+        t += 1.0 / 30;
+        benchmark::DoNotOptimize(zen::paint_pill(geometry, t, false, 0, 1.5 + t, font, scale));
+    }
+}
+BENCHMARK(pill_frame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,6 +14,9 @@ target_link_libraries(plat PUBLIC PkgConfig::SDL2)
 # Raw key events of the X server, for characters outside the key map.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(plat PUBLIC PkgConfig::X11)
+# The halo lets clicks through by an empty input shape (the X Shape extension).
+pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext)
+target_link_libraries(plat PUBLIC PkgConfig::XEXT)
 
 # System font files for the fallback roles.
 find_package(Fontconfig REQUIRED)

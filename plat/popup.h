@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "plat/present.h"
 #include "plat/window.h"
 
 namespace plat {
@@ -41,9 +42,15 @@ enum class PopupKind { Notch, Halo, Zen, TrayMenu, AlertClose };
 std::optional<WindowHandle> create_popup_window(PopupKind kind);
 // Shows a popup without activating it.
 void show_popup(WindowHandle window);
+// Brings a shown popup to the front with the keyboard focus, so that a click
+// elsewhere takes the focus away (the tray menu closes then).
+void activate_popup(WindowHandle window);
 void hide_popup(WindowHandle window);
 // The notch shows the hand cursor while the pointer is over something clickable.
 void set_notch_hover_clickable(bool clickable);
+
+// The pointer's position on the screen.
+ScreenPoint pointer_on_screen();
 
 // A monitor's work area (the screen less task bars and panels) and its DPI.
 struct WorkArea {

@@ -79,6 +79,10 @@ bool is_maximized(WindowHandle window);
 // Maximises the window, or restores it to its size before.
 void set_maximized(WindowHandle window, bool on);
 
+// Restores a maximised window, then gives it this place and size on the
+// screen (left, top, right, bottom) without showing it.
+void place_window(WindowHandle window, PixelRect rect);
+
 // Shows the window (restored when minimised) and brings it to the front.
 void show_window(WindowHandle window);
 void hide_window(WindowHandle window);

@@ -52,7 +52,8 @@ std::optional<NotifyMessage> notify_message(const NotifyRequest& request, const 
     else if (env_term)
         id = *env_term;
     if (id.empty()) return std::nullopt;
-    if (!request.event || (*request.event != "idle" && *request.event != "busy")) return std::nullopt;
+    if (!request.event || (*request.event != "idle" && *request.event != "busy" && *request.event != "needs"))
+        return std::nullopt;
     if (request.payload) {
         std::string compact;
         const std::string& payload = *request.payload;

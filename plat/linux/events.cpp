@@ -112,9 +112,33 @@ void tray_menu_event(std::uint8_t action, std::int32_t x = 0, std::int32_t y = 0
     handle_window_event(e);
 }
 
+bool shown(std::uint32_t id) {
+    sdl::Record* r = sdl::find(id);
+    return r && (SDL_GetWindowFlags(r->window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+// The keys of an open tray menu are its own: they move between its items,
+// choose one or close it, and type nothing anywhere.
+void tray_menu_key(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_UP: tray_menu_event(4); break;
+        case SDLK_DOWN: tray_menu_event(5); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: tray_menu_event(6); break;
+        case SDLK_ESCAPE: tray_menu_event(7); break;
+        default: break;
+    }
+}
+
 void on_key_down(const SDL_KeyboardEvent& key) {
     sdl::State& s = sdl::state();
     s.suppress_text = false;
+    if (role_of(key.windowID) == sdl::Role::TrayMenu && shown(key.windowID)) {
+        tray_menu_key(key.keysym.sym);
+        s.suppress_text = true;
+        return;
+    }
     ev::Modifiers mods = modifiers_of(key.keysym.mod);
     handle_window_event(mods);
     SDL_Keycode sym = key.keysym.sym;

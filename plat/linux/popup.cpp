@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #include "plat/linux/sdl.h"
 
@@ -15,6 +16,19 @@ namespace {
 
 constexpr Uint32 popup_flags =
     SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN;
+
+// An empty input shape: the window is seen but every click goes to what
+// lies below it.
+void let_clicks_through(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    int event_base = 0, error_base = 0;
+    if (!XShapeQueryExtension(info.info.x11.display, &event_base, &error_base)) return;
+    XShapeCombineRectangles(info.info.x11.display, info.info.x11.window, ShapeInput, 0, 0, nullptr, 0, ShapeSet,
+                            Unsorted);
+    XFlush(info.info.x11.display);
+}
 
 }  // namespace
 
@@ -83,12 +97,20 @@ std::optional<WindowHandle> create_popup_window(PopupKind kind) {
     Uint32 flags = popup_flags | (kind == PopupKind::TrayMenu ? static_cast<Uint32>(SDL_WINDOW_POPUP_MENU) : 0u);
     SDL_Window* w = SDL_CreateWindow(shape.title, 0, 0, 1, 1, flags);
     if (!w) return std::nullopt;
+    if (kind == PopupKind::Halo) let_clicks_through(w);
     sdl::adopt(w, shape.role);
     return sdl::handle_of(w);
 }
 
 void show_popup(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) SDL_ShowWindow(r->window);
+}
+
+void activate_popup(WindowHandle window) {
+    if (sdl::Record* r = sdl::find(window)) {
+        SDL_RaiseWindow(r->window);
+        SDL_SetWindowInputFocus(r->window);  // a menu window has no manager to give it the focus
+    }
 }
 
 void set_notch_hover_clickable(bool clickable) { sdl::state().notch_hover_clickable = clickable; }
@@ -100,6 +122,12 @@ void hide_popup(WindowHandle window) {
     }
     // The next pointer entry is reported again.
     sdl::state().alert_close_hovered = false;
+}
+
+ScreenPoint pointer_on_screen() {
+    int x = 0, y = 0;
+    if (sdl::ensure_video()) SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
 }
 
 WorkArea popup_work_area(std::optional<WindowHandle> beside) {

@@ -144,6 +144,14 @@ void set_maximized(WindowHandle window, bool on) {
     else SDL_RestoreWindow(r->window);
 }
 
+void place_window(WindowHandle window, PixelRect rect) {
+    sdl::Record* r = sdl::find(window);
+    if (!r) return;
+    if (SDL_GetWindowFlags(r->window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(r->window);
+    SDL_SetWindowSize(r->window, std::max(rect.right - rect.left, 1), std::max(rect.bottom - rect.top, 1));
+    SDL_SetWindowPosition(r->window, rect.left, rect.top);
+}
+
 void hide_window(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) SDL_HideWindow(r->window);
 }

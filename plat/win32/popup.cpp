@@ -363,6 +363,12 @@ std::optional<WindowHandle> create_popup_window(PopupKind kind) {
     return handle_of(window);
 }
 
+ScreenPoint pointer_on_screen() {
+    POINT p{};
+    GetCursorPos(&p);
+    return {p.x, p.y};
+}
+
 WorkArea popup_work_area(std::optional<WindowHandle> beside) {
     HMONITOR monitor = beside ? MonitorFromWindow(hwnd_of(*beside), MONITOR_DEFAULTTONEAREST)
                             : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
@@ -379,6 +385,12 @@ WorkArea popup_work_area(std::optional<WindowHandle> beside) {
 }
 
 void show_popup(WindowHandle window) { ShowWindow(hwnd_of(window), SW_SHOWNOACTIVATE); }
+
+void activate_popup(WindowHandle window) {
+    HWND hwnd = hwnd_of(window);
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+}
 
 void set_notch_hover_clickable(bool clickable) { thread_state().notch_hover_clickable = clickable; }
 

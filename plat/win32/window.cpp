@@ -384,6 +384,13 @@ bool is_maximized(WindowHandle handle) { return IsZoomed(hwnd_of(handle)) != FAL
 
 void set_maximized(WindowHandle handle, bool on) { ShowWindow(hwnd_of(handle), on ? SW_MAXIMIZE : SW_RESTORE); }
 
+void place_window(WindowHandle handle, PixelRect rect) {
+    HWND window = hwnd_of(handle);
+    if (IsZoomed(window)) ShowWindow(window, SW_RESTORE);
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
 bool ask_yes_no(std::string_view caption, std::string_view text) {
     return MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(),
                        MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST) == IDYES;

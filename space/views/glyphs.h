@@ -18,6 +18,7 @@ inline constexpr std::string_view save = "\xEE\x85\x8D";  // U+E14D
 inline constexpr std::string_view open_layout = "\xEE\x83\x80";  // U+E0C0
 inline constexpr std::string_view custom = "\xEE\x85\x94";  // U+E154
 inline constexpr std::string_view close_workspace = "\xEE\x84\x8E";  // U+E10E
+inline constexpr std::string_view quit = "\xEE\x84\x8E";  // U+E10E
 inline constexpr std::string_view settings = "\xEE\x8A\x9A";  // U+E29A
 inline constexpr std::string_view restore = "\xEE\x84\x9B";  // U+E11B
 inline constexpr std::string_view minimise = "\xEE\x84\x9C";  // U+E11C

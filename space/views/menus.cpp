@@ -71,6 +71,10 @@ bool main_menu(quorl::Ctx& ctx, const ViewFlags& flags, std::vector<OverlayActio
         quorl::menu_separator(ctx);
         action_item(ctx, "Zen mode", item(glyph::restore, "Ctrl+Shift+Z"), act::ToggleZenMode{}, actions);
     }
+    // Where no tray icon offers it, this is the one way to quit once closing
+    // the window only puts it aside.
+    quorl::menu_separator(ctx);
+    action_item(ctx, "Quit tessaloo", item(glyph::quit), act::QuitApp{}, actions);
     quorl::end_popup(ctx);
     return true;
 }

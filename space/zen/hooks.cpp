@@ -29,7 +29,8 @@ struct HookEvent {
     std::string_view member;
     std::string_view word;
 };
-constexpr HookEvent kHookEvents[] = {{"Stop", "idle"}, {"UserPromptSubmit", "busy"}};
+// A Notification is the agent asking for a permission or an answer.
+constexpr HookEvent kHookEvents[] = {{"Stop", "idle"}, {"UserPromptSubmit", "busy"}, {"Notification", "needs"}};
 
 std::optional<std::string> set_variable(std::string_view name) {
     auto value = plat::env(name);

@@ -53,12 +53,13 @@ std::optional<AgentActivity> parse_zen_line(std::string_view line, std::uint32_t
     if (dash == std::string_view::npos || dash == 0) return std::nullopt;
     const auto pid = read_number<std::uint32_t>(id.substr(0, dash), 16);
     if (!pid || *pid != own_pid) return std::nullopt;
-    bool busy = false;
+    bool busy = false, needs_you = false;
     if (event == "busy") busy = true;
+    else if (event == "needs") needs_you = true;
     else if (event != "idle") return std::nullopt;
     const auto terminal = read_number<std::uint64_t>(id.substr(dash + 1), 10);
     if (!terminal) return std::nullopt;
-    return AgentActivity{*terminal, busy};
+    return AgentActivity{*terminal, busy, needs_you};
 }
 
 std::vector<std::string> zen_message_lines(std::string_view message) {

@@ -1,7 +1,10 @@
 #pragma once
 // The GUI's end of the Zen pipe: the one-line protocol in which a pane's
 // agent hooks say "idle" or "busy", and the thread that serves the pipe.
-// A line reads "<pid hex>-<terminal number> idle|busy".
+// A line reads "<pid hex>-<terminal number> idle|busy|needs": "needs" says
+// the agent waits for the user's answer (a permission or a question) rather
+// than for a new prompt; a program that knows only idle and busy reads the
+// first two words as before.
 
 #include <cstdint>
 #include <functional>
@@ -12,10 +15,12 @@
 
 namespace zen {
 
-// What one line says: terminal `terminal`'s agent now works (busy) or waits.
+// What one line says: terminal `terminal`'s agent now works (busy) or
+// waits; `needs_you` when it waits for an answer.
 struct AgentActivity {
     std::uint64_t terminal = 0;
     bool busy = false;
+    bool needs_you = false;
     friend bool operator==(const AgentActivity&, const AgentActivity&) = default;
 };
 

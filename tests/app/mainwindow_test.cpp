@@ -71,3 +71,34 @@ TEST(MainWindow, the_system_border_lies_halfway_between_the_background_and_the_b
     EXPECT_EQ(app::frame_border_colour(0x000000, 0xFFFFFF), 0x7F7F7Fu);
     EXPECT_EQ(app::frame_border_colour(0xFF0000, 0x0000FF), 0x80007Fu);
 }
+
+TEST(MainWindow, the_compact_panel_is_560_by_680_scaled_inside_the_work_area) {
+    struct Case {
+        const char* name;
+        plat::PixelRect work;
+        std::uint32_t dpi;
+        plat::PixelRect expected;
+    } cases[] = {
+        {"at 100 %", {0, 0, 1920, 1040}, 96, {680, 180, 1240, 860}},
+        {"at 200 % the height is the work area's", {0, 0, 1366, 728}, 192, {123, 0, 1243, 728}},
+        {"a second monitor's work area", {1920, 40, 3200, 1024}, 96, {2280, 192, 2840, 872}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::compact_window_rect(c.work, c.dpi), c.expected) << c.name;
+}
+
+TEST(MainWindow, stepping_aside_from_the_compact_panel_keeps_the_notch_up) {
+    app::App app;
+    app::Project project;
+    Counts counts;
+    app::WindowPlacement placement;
+    ASSERT_TRUE(app::step_aside(app, project, placement, counts.hooks()));
+    placement.compact = true;  // as show_compact_window leaves it
+    EXPECT_TRUE(app::step_aside(app, project, placement, counts.hooks()));
+    EXPECT_FALSE(placement.compact);
+    EXPECT_TRUE(placement.stepped_aside);
+    EXPECT_EQ(counts.notches, 1);  // the notch was not opened again
+    placement.compact = true;
+    app::show_main_window(app, placement, counts.hooks());
+    EXPECT_FALSE(placement.compact);
+    EXPECT_FALSE(placement.stepped_aside);
+}

@@ -6,7 +6,8 @@
 # notch, whose capsule glows once the agent waits (and not while it works);
 # a writer of another user changes nothing; the notch's close button brings
 # the main window back; Zen mode from the main menu steps aside, a window in
-# front raises the notch's halo, and the Zen notch's close button quits.
+# front raises the notch's halo, its face opens the tray menu, and the Zen
+# notch's close button quits.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: zen.sh <linux build folder>}
@@ -22,8 +23,10 @@ start_xvfb 171 240 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/cwd" "$work/settings" "$HOME/.claude"
-: >"$work/settings/config.toml"
-export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+# The Zen pill (zenpill.sh) would stand in for the window while the agent works.
+printf 'settings = 2\nzen = false\n' >"$work/settings/config.toml"
+unset XDG_CONFIG_HOME
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
 shows() { grep -q -- " $1\$" "$work/views.txt" 2>/dev/null; }
@@ -137,6 +140,53 @@ notch=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-notch$'
 zen_wide() { eval "$(xdotool getwindowgeometry --shell "$notch")"; (( WIDTH == capsule_width + 36 )); }
 wait_for 10 zen_wide || fail "the Zen notch is $WIDTH pixels wide, not $((capsule_width + 36)) with its plus button"
 wait_for 10 glowing || fail "the waiting agent's capsule does not glow in Zen mode"
+# The first time Zen mode comes on, the program starts with the session.
+grep -q '^zen_startup = true' "$work/settings/config.toml" || fail "config.toml does not say zen_startup = true"
+[[ -f "$HOME/.config/autostart/tessaloo.desktop" ]] || fail "no autostart entry after the first Zen mode"
+
+# A right click on the notch's face opens the tray menu below it; Escape closes it.
+eval "$(xdotool getwindowgeometry --shell "$notch")"
+xdotool mousemove $((X + 8 + 10 + 12)) $((Y + 20))
+sleep 0.3
+xdotool click 3
+tray=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-traymenu$' | head -n 1)
+[[ -n "$tray" ]] || fail "a right click on the notch's face opened no tray menu"
+notch_bottom=$((Y + HEIGHT))
+eval "$(xdotool getwindowgeometry --shell "$tray")"
+(( Y >= notch_bottom - 40 && WIDTH > 150 && HEIGHT > 60 )) || fail "the tray menu is at $X,$Y (${WIDTH}x$HEIGHT)"
+import -window root "$work/tray.png" 2>/dev/null
+xdotool key --window "$tray" Escape
+tray_gone() { ! xdotool search --onlyvisible --name '^tessaloo-traymenu$' >/dev/null 2>&1; }
+wait_for 10 tray_gone || fail "Escape did not close the tray menu"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the tray menu"
+
+# Its "Show tessaloo" brings the window back as Zen mode's compact panel,
+# centred, beside the notch; closing the panel leaves the notch.
+eval "$(xdotool getwindowgeometry --shell "$notch")"
+xdotool mousemove $((X + 8 + 10 + 12)) $((Y + 20))
+sleep 0.3
+xdotool click 3
+tray=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-traymenu$' | head -n 1)
+[[ -n "$tray" ]] || fail "the tray menu did not open again"
+xdotool key --window "$tray" Down Return
+compact=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$compact" ]] || fail "Show tessaloo did not bring the window back"
+compact_size() {
+  eval "$(xdotool getwindowgeometry --shell "$compact")"
+  (( WIDTH == 560 && HEIGHT == 680 && X == (screen_w - 560) / 2 ))
+}
+wait_for 10 compact_size || fail "the compact panel is ${WIDTH}x$HEIGHT at $X,$Y, not 560x680 centred"
+xdotool search --onlyvisible --name '^tessaloo-notch$' >/dev/null || fail "the notch went with the compact panel"
+# Without a window manager the focus given by xdotool reaches the toolkit
+# late, after the menu that had it went: the key is sent again then.
+for _try in 1 2 3; do
+  xdotool windowfocus --sync "$compact" 2>/dev/null
+  sleep 1
+  xdotool key --window "$compact" alt+F4 2>/dev/null
+  wait_for 3 hidden && break
+done
+hidden || fail "closing the compact panel did not put it aside"
+kill -0 "$app_pid" 2>/dev/null || fail "closing the compact panel ended the program"
 
 # A window in front behind the notch raises the halo; without one it goes.
 eval "$(xdotool getwindowgeometry --shell "$notch")"

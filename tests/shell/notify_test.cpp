@@ -18,6 +18,7 @@ TEST(Notify, sends_the_id_and_event_to_the_pipe_named_by_the_id) {
     EXPECT_EQ(line_for({"--term", "$TESSALOO_TERM_ID", "--event", "busy"}, "ff-9"), "ff|ff-9 busy\n");
     EXPECT_EQ(line_for({"--term", "%TESSALOO_TERM_ID%", "--event", "busy"}, "ff-9"), "ff|ff-9 busy\n");
     EXPECT_EQ(line_for({"--term", "1-1", "--term", "2-2", "--event", "idle"}), "2|2-2 idle\n");
+    EXPECT_EQ(line_for({"--event", "needs"}, "1a2c-3"), "1a2c|1a2c-3 needs\n");  // waits for an answer
 }
 
 TEST(Notify, sends_nothing_for_a_missing_id_or_a_wrong_event) {

@@ -11,6 +11,11 @@
 #include "plat/paths.h"
 #include "plat/present.h"
 
+// Last: the X headers define words as macros.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
 namespace {
 
 void push_button(plat::WindowHandle window, Uint8 button, bool released, int x, int y) {
@@ -101,6 +106,28 @@ TEST_F(LinuxPopups, AFloatingPanelReportsItsButtonsWithThePosition) {
     EXPECT_EQ(e.x, 50);
     EXPECT_EQ(e.y, 60);
     plat::destroy_window(*panel);
+}
+
+// The input shape's rectangles of a popup's X window.
+int input_rectangles(plat::WindowHandle window) {
+    plat::sdl::Record* r = plat::sdl::find(window);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!r || !SDL_GetWindowWMInfo(r->window, &info)) return -1;
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(info.info.x11.display, info.info.x11.window, ShapeInput, &count, &ordering);
+    if (rects) XFree(rects);
+    return count;
+}
+
+TEST_F(LinuxPopups, TheHaloLetsEveryClickThroughAndTheNotchTakesThem) {
+    auto halo = plat::create_popup_window(plat::PopupKind::Halo);
+    auto notch = plat::create_popup_window(plat::PopupKind::Notch);
+    ASSERT_TRUE(halo && notch);
+    EXPECT_EQ(input_rectangles(*halo), 0);
+    EXPECT_GE(input_rectangles(*notch), 1);
+    plat::destroy_window(*halo);
+    plat::destroy_window(*notch);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST_F(AgentHooks, installing_creates_a_missing_settings_file_and_twice_adds_not
     const std::string once = read_text(claude());
     EXPECT_EQ(our_hooks("Stop"), 1u);
     EXPECT_EQ(our_hooks("UserPromptSubmit"), 1u);
+    EXPECT_EQ(our_hooks("Notification"), 1u);
     EXPECT_NE(once.find("\"command\": \"'/opt/tessaloo/tessaloo_shell' notify --event idle\""), std::string::npos)
         << once;
     EXPECT_TRUE(once.ends_with("}\n"));

@@ -33,6 +33,9 @@ TEST(ZenLine, reads_this_instances_lines_and_drops_every_other) {
         {"  1a2b-12    idle  ", zen::AgentActivity{12, false}},
         {"+1a2b-+4 busy", zen::AgentActivity{4, true}},
         {"1a2b-18446744073709551615 busy", zen::AgentActivity{18446744073709551615ull, true}},
+        {"1a2b-3 needs", zen::AgentActivity{3, false, true}},  // waits for the user's answer
+        {"1a2b-3 Needs", std::nullopt},
+        {"1a2c-3 needs", std::nullopt},
         {"1a2c-3 busy", std::nullopt},     // another instance
         {"1a2b-3 done", std::nullopt},     // unknown event word
         {"1a2b-3 Busy", std::nullopt},

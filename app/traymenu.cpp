@@ -1,0 +1,178 @@
+#include "app/traymenu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/app.h"
+#include "app/mainwindow.h"
+#include "app/notchview.h"
+#include "app/viewframe.h"
+#include "plat/popup.h"
+#include "plat/present.h"
+#include "space/views/overlay.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kAnimationFrame = std::chrono::milliseconds(16);
+
+float menu_scale(const App& app) {
+    const plat::WorkArea area = plat::popup_work_area(app.main_window);
+    return std::max(static_cast<float>(area.dpi), 96.0f) / 96.0f;
+}
+
+void close_window(AppTrayMenu& menu) {
+    if (menu.window && menu.open) plat::hide_popup(*menu.window);
+    menu.open = false;
+    menu.placement.reset();
+}
+
+// The notch keeps below the menu while it is open.
+void note_menu_open(App& app) {
+    if (!app.notch) return;
+    app.notch->state.tray_menu_open = app.tray_menu.open;
+    app.notch->state.dirty = true;
+}
+
+// One frame of the menu, shown at its place; the item chosen in it.
+zen::TrayChoice paint(App& app) {
+    AppTrayMenu& menu = app.tray_menu;
+    quorl::Ctx& ctx = *menu.view.ui;
+    const Clock::time_point now = Clock::now();
+    const float dt = menu.last_frame ? std::min(std::chrono::duration<float>(now - *menu.last_frame).count(), 0.1f) : 0.0f;
+    menu.last_frame = now;
+    const float scale = menu.view.scale;
+    if (ctx.window_width != zen::kTrayCanvasWidth || ctx.window_height != zen::kTrayCanvasHeight ||
+        ctx.ui_scale != scale)
+        ctx.repaint_frames = std::max(ctx.repaint_frames, 2);
+    ctx.window_width = zen::kTrayCanvasWidth;
+    ctx.window_height = zen::kTrayCanvasHeight;
+    ctx.ui_scale = scale;
+    views::apply_theme(ctx, frame_input(app).colours);
+    if (!menu.fonts_loaded) {
+        menu.fonts_loaded = true;
+        views::load_ui_fonts(ctx);  // a face that fails leaves the default fonts
+    }
+    const zen::TrayMenuFrame frame = zen::tray_menu_frame(ctx, dt, std::exchange(menu.open_requested, false));
+    menu.active = frame.open;
+    if (!frame.open) {
+        close_window(menu);
+        note_menu_open(app);
+        return frame.chosen;
+    }
+    if (!menu.placement) {
+        const plat::WorkArea area = plat::popup_work_area(app.main_window);
+        menu.placement = zen::place_tray_menu(menu.view.x, menu.view.y, frame.popup, area.rect, scale);
+        if (!menu.placement) {
+            ctx.repaint_frames = std::max(ctx.repaint_frames, 1);  // not laid out yet: the next frame places it
+            return frame.chosen;
+        }
+    }
+    const zen::TrayPlacement& at = *menu.placement;
+    const auto width = static_cast<std::int32_t>(std::lround(zen::kTrayCanvasWidth * scale));
+    const auto height = static_cast<std::int32_t>(std::lround(zen::kTrayCanvasHeight * scale));
+    std::vector<std::uint32_t> canvas(static_cast<std::size_t>(width) * height, 0);
+    render::RenderTarget target;
+    target.buffer = {reinterpret_cast<std::uint8_t*>(canvas.data()), canvas.size() * 4};
+    target.width = width;
+    target.height = height;
+    target.stride = static_cast<std::int64_t>(width) * 4;
+    target.clip = {0, 0, width, height};
+    menu.view.textures->render(ctx.draw, ctx.atlas_texture, target);
+    const std::int32_t crop_x = std::clamp(at.crop_x, 0, width), crop_y = std::clamp(at.crop_y, 0, height);
+    const std::int32_t crop_w = std::clamp(at.crop_width, 0, width - crop_x);
+    const std::int32_t crop_h = std::clamp(at.crop_height, 0, height - crop_y);
+    if (crop_w == 0 || crop_h == 0) return frame.chosen;
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(crop_w) * crop_h);
+    for (std::int32_t y = 0; y < crop_h; ++y)
+        std::copy_n(canvas.begin() + static_cast<std::ptrdiff_t>(y + crop_y) * width + crop_x, crop_w,
+                    shown.begin() + static_cast<std::ptrdiff_t>(y) * crop_w);
+    if (!plat::present_layered(*menu.window, shown, crop_w, crop_h, plat::ScreenPoint{at.window_x, at.window_y})) {
+        close_window(menu);  // a failed presentation leaves the menu hidden
+        return frame.chosen;
+    }
+    if (!menu.open) {
+        plat::show_popup(*menu.window);
+        // In front with the focus, so that a click elsewhere closes it.
+        plat::activate_popup(*menu.window);
+        menu.open = true;
+        menu.shown_once = true;
+        note_menu_open(app);
+    }
+    return frame.chosen;
+}
+
+void act_on(App& app, zen::TrayChoice choice) {
+    if (choice == zen::TrayChoice::Quit) {
+        app.quit_requested = true;
+    } else if (choice == zen::TrayChoice::Show) {
+        // In Zen mode the window comes back as the compact panel beside the notch.
+        if (app.zen_mode && app.placement.stepped_aside) show_compact_window(app, app.placement);
+        else show_main_window(app, app.placement, WindowHooks{[] { return true; }, [&app] { hide_app_notch(app); }, [] {}});
+    }
+}
+
+}  // namespace
+
+void open_tray_menu(App& app, std::int32_t x, std::int32_t y) {
+    AppTrayMenu& menu = app.tray_menu;
+    if (!menu.window) menu.window = plat::create_popup_window(plat::PopupKind::TrayMenu);
+    if (!menu.window) return;
+    menu.view.x = x;
+    menu.view.y = y;
+    menu.view.scale = menu_scale(app);
+    menu.open_requested = true;
+    menu.placement.reset();
+    if (menu.open) plat::hide_popup(*menu.window);
+    menu.open = false;
+    quorl::mouse_leave(*menu.view.ui);  // the pointer is far away until it moves over the menu
+    act_on(app, paint(app));
+}
+
+void apply_tray_menu_event(App& app, const plat::ev::TrayMenu& event) {
+    if (event.action == 0) {
+        open_tray_menu(app, event.x, event.y);
+        return;
+    }
+    AppTrayMenu& menu = app.tray_menu;
+    if (!menu.window || !menu.active) return;
+    quorl::Ctx& ctx = *menu.view.ui;
+    const float scale = menu.view.scale;
+    const std::int32_t crop_x = menu.placement ? menu.placement->crop_x : 0;
+    const std::int32_t crop_y = menu.placement ? menu.placement->crop_y : 0;
+    switch (event.action) {
+        case 1:
+            menu.pointer = {event.x + crop_x, event.y + crop_y};
+            quorl::mouse_move(ctx, menu.pointer.first, menu.pointer.second, scale);
+            break;
+        case 2: quorl::mouse_leave(ctx); break;
+        case 3:
+            quorl::mouse_button(ctx, event.data[0] ? 0 : 1, event.data[1] != 0, menu.pointer.first,
+                                menu.pointer.second, scale);
+            break;
+        case 4: quorl::key_press(ctx, quorl::kKeyUp, 0); break;
+        case 5: quorl::key_press(ctx, quorl::kKeyDown, 0); break;
+        case 6: quorl::key_press(ctx, quorl::kKeyEnter, 0); break;
+        case 7: quorl::key_press(ctx, quorl::kKeyEscape, 0); break;
+        case 8: quorl::key_press(ctx, quorl::kKeyEscape, 0); break;  // lost the focus: it closes
+        default: return;
+    }
+    act_on(app, paint(app));
+    for (quorl::Key key : {quorl::kKeyUp, quorl::kKeyDown, quorl::kKeyEnter, quorl::kKeyEscape})
+        quorl::key_release(ctx, key, 0);
+}
+
+std::optional<Clock::time_point> tick_tray_menu(App& app, Clock::time_point now) {
+    AppTrayMenu& menu = app.tray_menu;
+    if (!menu.active) return std::nullopt;
+    const quorl::Ctx& ctx = *menu.view.ui;
+    if (ctx.repaint_frames <= 0 && !ctx.repaint_requested) return std::nullopt;
+    if (menu.last_frame && now < *menu.last_frame + kAnimationFrame) return *menu.last_frame + kAnimationFrame;
+    act_on(app, paint(app));
+    return now + kAnimationFrame;
+}
+
+}  // namespace app

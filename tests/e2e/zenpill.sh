@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The Zen pill under a virtual X server, with the `zen` setting on (its
+# default): a fake agent's busy hook makes the main window step aside and
+# the pill's orb sit in the bottom-right corner; once the agent waits, a
+# click on the pill brings the window back, and the main menu's "Quit
+# tessaloo" ends the program.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: zenpill.sh <linux build folder>}
+program="$build/tessaloo"
+[[ -x "$program" ]] || { echo "zenpill.sh: $program is missing" >&2; exit 1; }
+
+name=zenpill.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/program.sh"
+
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 172 241 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime"
+mkdir -p "$work/cwd" "$work/settings" "$HOME/.claude"
+printf 'settings = 2\n' >"$work/settings/config.toml"
+unset XDG_CONFIG_HOME TESSALOO_STATS
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+export TESSALOO_VIEW_DUMP="$work/views.txt"
+shows() { grep -q -- " $1\$" "$work/views.txt" 2>/dev/null; }
+where() { grep -m 1 -- " $1\$" "$work/views.txt" | cut -d ' ' -f 1,2; }
+click_in() {  # window, x, y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + $2)) $((Y + $3))
+  sleep 0.3
+  xdotool click 1
+}
+
+# The fake agent: runs the command of one hook event as the tool would.
+cat >"$work/agent.sh" <<'AGENT'
+run_hook() {
+  cmd=$(sed -n "s/.*\"command\": \"\(.*notify --event $1\)\".*/\1/p" "$HOME/.claude/settings.json" | head -n 1)
+  [ -n "$cmd" ] || { echo "no $1 hook" >"$2"; return; }
+  sh -c "$cmd" </dev/null
+  echo "ran $1" >>"$2"
+}
+run_hook busy "$1"
+while [ ! -e "$1.go" ]; do sleep 0.2; done
+run_hook idle "$1"
+AGENT
+
+start_terminal
+installed() { grep -q 'notify --event busy' "$HOME/.claude/settings.json" 2>/dev/null; }
+wait_for 20 installed || fail "the hooks were not installed: $(cat "$HOME/.claude/settings.json" 2>&1)"
+grep -q 'notify --event needs' "$HOME/.claude/settings.json" || fail "the Notification hook is missing"
+
+xdotool type --window "$window" "sh $work/agent.sh $work/agent.log"
+xdotool key --window "$window" Return
+ran_busy() { grep -q 'ran busy' "$work/agent.log" 2>/dev/null; }
+wait_for 10 ran_busy || fail "the fake agent did not run its busy hook: $(cat "$work/agent.log" 2>&1)"
+
+# While the agent works the window steps aside for the pill.
+hidden() { ! xdotool search --onlyvisible --name '^Tessaloo$' >/dev/null 2>&1; }
+wait_for 10 hidden || fail "the main window stayed while the agent works"
+pill=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-zen$' | head -n 1)
+[[ -n "$pill" ]] || fail "no pill appeared while the agent works"
+eval "$(xdotool getdisplaygeometry --shell)"
+screen_w=$WIDTH screen_h=$HEIGHT
+eval "$(xdotool getwindowgeometry --shell "$pill")"
+(( WIDTH == 396 && HEIGHT == 56 )) || fail "the pill is ${WIDTH}x$HEIGHT, not 396x56"
+(( X + WIDTH == screen_w - 16 && Y + HEIGHT == screen_h - 16 )) ||
+  fail "the pill is at $X,$Y, not 16 pixels from the bottom-right corner of ${screen_w}x$screen_h"
+# The orb: light pixels in the pill's right end.
+import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
+light=$(convert "$work/shot.png" -crop "56x56+$((X + 340))+$Y" +repage -colorspace gray -threshold 50% \
+  -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
+(( light > 100 )) || fail "the pill shows no orb ($light light pixels)"
+# A click while the agent works changes nothing.
+click_in "$pill" $((340 + 28)) 28
+sleep 1
+hidden || fail "a click on the pill brought the window back while the agent works"
+
+: >"$work/agent.log.go"
+ran_idle() { grep -q 'ran idle' "$work/agent.log" 2>/dev/null; }
+wait_for 10 ran_idle || fail "the fake agent did not run its idle hook"
+sleep 1
+click_in "$pill" $((340 + 28)) 28
+back=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$back" ]] || fail "a click on the pill did not bring the window back once the agent waits"
+pill_gone() { ! xdotool search --onlyvisible --name '^tessaloo-zen$' >/dev/null 2>&1; }
+wait_for 10 pill_gone || fail "the pill stayed after the window came back"
+
+# "Quit tessaloo" in the main menu ends the program.
+xdotool windowfocus --sync "$back" 2>/dev/null
+menu=$(where "$(printf '\xee\x84\x95')")
+[[ -n "$menu" ]] || fail "no menu button in the title bar"
+click_in "$back" $menu
+wait_for shows 'Quit tessaloo' || fail "the main menu offers no Quit tessaloo"
+click_in "$back" $(where 'Quit tessaloo')
+gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 20 gone || fail "Quit tessaloo did not end the program"
+wait "$app_pid"
+status=$?
+app_pid=""
+(( status == 0 )) || fail "the program ended with status $status"
+[[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
+echo "zenpill.sh: the pill stood in for the window while the agent worked, brought it back once it waited, and Quit tessaloo ended the program"
