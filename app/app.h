@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/alertview.h"
+#include "app/board.h"
 #include "app/choices.h"
 #include "app/commands.h"
 #include "app/findbar.h"
@@ -157,6 +158,10 @@ struct App {
         bool moving = false;
     };
     std::optional<TabDrag> tab_drag;
+    // The project's terminals as cards on a board that pans (the Canvas
+    // layout), and what a press on the board is doing: moving a card by its
+    // header or panning the board.
+    CanvasBoard board;
     float wheel_rest = 0;  // fractional wheel notches not yet reported
     int cursor_shape = -1;  // the shape last set; none yet
     struct HoveredLink {

@@ -24,6 +24,7 @@
 #include "app/route.h"
 #include "app/termpaint.h"
 #include "app/uilayer.h"
+#include "app/viewframe.h"
 #include "app/taskpage.h"
 #include "app/work.h"
 #include "core/file.h"
@@ -315,9 +316,12 @@ void paint_frame(App& app, std::optional<Rect> region) {
     for (std::size_t i = 0; i < app.panes.size(); ++i)
         if (in_shown_view(app, app.panes[i])) view.push_back(i);
     const std::optional<std::size_t> target = drop_target(app);
-    for (const PaneCard& card : app_pane_cards(app)) {
+    const std::vector<PaneCard> cards = app_pane_cards(app);
+    const std::vector<std::optional<Rect>> bands = views_header_bands(app, cards);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const PaneCard& card = cards[i];
         const auto at = std::find(view.begin(), view.end(), card.pane);
-        paint_card(app, canvas, card, static_cast<std::size_t>(at - view.begin()), palette);
+        paint_card(app, canvas, card, static_cast<std::size_t>(at - view.begin()), palette, bands[i].has_value());
         if (card.pane == target) {
             // The card a dragged pane would take the place of is outlined inside.
             const std::int32_t t = std::max(1, px(2, app.ui_scale));
