@@ -51,14 +51,16 @@ float clamp_board(float value) {
     return std::clamp(value, -board_limit, board_limit);
 }
 
-Rect board_card_rect(const core::CanvasNode& node, const BoardView& view) {
+Rect board_card_rect(const core::CanvasNode& node, const BoardView& view, float openness) {
     const float z = board_zoom(view);
     const std::int32_t g = px(margin_units, view.scale), t = px(top_bar_units, view.scale);
     Rect r;
     r.x = px(node.x - view.pan_x, z) + g;
     r.y = px(node.y - view.pan_y, z) + t + g;
     r.w = std::max(px(node.w, z), 0);
-    r.h = node.collapsed ? px(card_header_units, view.scale) : std::max(px(node.h, z), 0);
+    const std::int32_t band = px(card_header_units, view.scale), full = std::max(px(node.h, z), band);
+    if (openness < 0) openness = node.collapsed ? 0.0f : 1.0f;
+    r.h = band + px(static_cast<float>(full - band), std::min(openness, 1.0f));
     return r;
 }
 
@@ -111,7 +113,10 @@ std::vector<PaneCard> board_cards(const App& app) {
         if (!in_shown_view(app, pane)) continue;
         const bool saved = std::any_of(app.project.nodes.begin(), app.project.nodes.end(),
                                        [&](const PaneNode& e) { return e.pane_id == pane.id; });
-        const Rect r = board_card_rect(node_of(app, pane.id, missing), view);
+        float openness = -1;
+        for (const auto& [id, fold] : app.board.folds)
+            if (id == pane.id) openness = tween_value(fold);
+        const Rect r = board_card_rect(node_of(app, pane.id, missing), view, openness);
         if (!saved) ++missing;
         cards.push_back({r, i, card_text_area(r, app.ui_scale)});
     }
@@ -132,9 +137,29 @@ void toggle_card_collapse(App& app, std::uint64_t pane_id) {
     auto index = pane_index(app, pane_id);
     if (!index || app.panes[*index].closing || !app.project.open) return;
     core::CanvasNode& node = pane_node(app.project, pane_id);
+    auto fold = std::find_if(app.board.folds.begin(), app.board.folds.end(),
+                             [&](const auto& entry) { return entry.first == pane_id; });
+    if (fold == app.board.folds.end()) {
+        Tween still;
+        still.from = still.to = node.collapsed ? 0.0f : 1.0f;
+        app.board.folds.emplace_back(pane_id, still);
+        fold = app.board.folds.end() - 1;
+    }
     node.collapsed = !node.collapsed;
+    retarget(fold->second, node.collapsed ? 0.0f : 1.0f);
+    if (node.collapsed && app.find_bar && app.find_bar->pane == pane_id) app.find_bar.reset();
+    app.animating = true;
     app.layout_changed = true;
     app.needs_frame = true;
+}
+
+bool board_fold_step(App& app, float dt) {
+    if (app.board.folds.empty()) return false;
+    for (auto& [id, fold] : app.board.folds) advance(fold, dt);
+    std::erase_if(app.board.folds, [](const auto& entry) { return !tween_running(entry.second); });
+    app.layout_changed = true;
+    app.needs_frame = true;
+    return true;
 }
 
 bool board_press(App& app, std::int32_t x, std::int32_t y) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/cards.h"
+#include "app/fade.h"
 #include "core/canvas.h"
 
 namespace app {
@@ -43,6 +44,8 @@ struct CanvasBoard {
         float pan_x = 0, pan_y = 0;  // at the press
     };
     std::optional<PanDrag> pan_drag;
+    // Cards folding or opening: how open each is (0 folded, 1 open).
+    std::vector<std::pair<std::uint64_t, Tween>> folds;
     // The last press on a card's header, for telling a double click.
     std::optional<std::uint64_t> last_header_pane;
     std::chrono::steady_clock::time_point last_header_press{};
@@ -59,7 +62,9 @@ float clamp_board(float value);
 
 // Where a card lies in the window: ((x - pan x) z + g, (y - pan y) z + T + g)
 // with g = 8 and T = 40 units; a collapsed card keeps only its header band.
-Rect board_card_rect(const core::CanvasNode& node, const BoardView& view);
+// `openness` between 0 and 1 (a card folding or opening) gives a height
+// between the band and the full card; a negative one follows the node.
+Rect board_card_rect(const core::CanvasNode& node, const BoardView& view, float openness = -1);
 
 struct BoardPoint {
     float x = 0, y = 0;
@@ -89,8 +94,11 @@ std::vector<PaneCard> board_cards(const App& app);
 
 // Switches the project's view between the grid and the board.
 void set_board_layout(App& app, bool canvas);
-// Folds a card to its header or opens it again.
+// Folds a card to its header or opens it again, in a short animation; the
+// find bar leaves a card that folds.
 void toggle_card_collapse(App& app, std::uint64_t pane_id);
+// Steps the folding cards; true while one still moves.
+bool board_fold_step(App& app, float dt);
 
 // A left press at (x, y) that the board takes: on a card's header (a card
 // drag, and on a second press soon after the first an inline rename) or on

@@ -40,6 +40,8 @@ TEST(Board, cards_follow_the_pan_zoom_and_scale) {
         {node_at(0, 0, 560, 360, true), {0, 0, 1, 0.5f}, {8, 48, 280, 42}},  // folded: its header band only
     };
     for (const Case& c : cases) EXPECT_EQ(app::board_card_rect(c.node, c.view), c.rect);
+    // Half open: halfway between the band and the whole card.
+    EXPECT_EQ(app::board_card_rect(node_at(0, 0), {0, 0, 1, 1}, 0.5f).h, 42 + 159);
 }
 
 TEST(Board, a_window_point_maps_back_to_the_board_point_under_it) {
@@ -212,6 +214,13 @@ TEST(Board, a_canvas_card_folds_to_its_header_and_opens_again) {
     w.click(controls.front());
     ASSERT_EQ(w.app.project.nodes.size(), 1u);
     EXPECT_TRUE(w.app.project.nodes[0].node.collapsed);
+    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card.h, 360) << "it folds from where it was";
+    EXPECT_TRUE(app::board_fold_step(w.app, 0.1f));
+    const std::int32_t halfway = app::app_pane_cards(w.app).at(0).card.h;
+    EXPECT_GT(halfway, 42);
+    EXPECT_LT(halfway, 360);
+    app::board_fold_step(w.app, 0.2f);
+    EXPECT_FALSE(app::board_fold_step(w.app, 0.1f)) << "the fold has ended";
     EXPECT_EQ(app::app_pane_cards(w.app).at(0).card.h, 42) << "only the header band is left";
     w.frame();
     controls = w.header_controls(*w.band());
