@@ -162,6 +162,8 @@ struct App {
     // layout), and what a press on the board is doing: moving a card by its
     // header or panning the board.
     CanvasBoard board;
+    // When a board card's activity badge next changes by itself.
+    std::optional<std::chrono::steady_clock::time_point> card_activity_at;
     float wheel_rest = 0;  // fractional wheel notches not yet reported
     int cursor_shape = -1;  // the shape last set; none yet
     struct HoveredLink {

@@ -722,6 +722,13 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
                 deadline = deadline ? std::min(*deadline, *app.ui_wake) : *app.ui_wake;
             }
         }
+        // A card's working badge goes off once its agent has been quiet a while.
+        if (app.card_activity_at && now >= *app.card_activity_at) {
+            app.card_activity_at.reset();
+            ui_due = app.view.ui != nullptr;
+        }
+        if (!app.card_activity_at) app.card_activity_at = next_card_activity_change(app, now);
+        if (app.card_activity_at) deadline = deadline ? std::min(*deadline, *app.card_activity_at) : *app.card_activity_at;
         // A moving caret marker is repainted on its own at 15 frames a second.
         if (app.caret_marker) {
             if (!app.caret_tick || now >= *app.caret_tick) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/actions.h"
+#include "app/activity.h"
 #include "app/agentpanes.h"
 #include "app/app.h"
 #include "app/commands.h"
@@ -158,12 +159,22 @@ std::optional<views::StartPageModel> start_page_model(const App& app) {
     return model;
 }
 
+PaneActivity pane_activity(const Pane& pane) {
+    PaneActivity a;
+    a.activity = pane.agent == AgentCode::None ? activity_settled : 0;
+    a.has_session = pane.agent_session.has_value();
+    a.last_output = pane.last_output;
+    a.working = pane.working;
+    a.attention = pane.attention;
+    return a;
+}
+
 // The activity a canvas card shows: a coding agent at work, waiting for
 // the user, or resting between prompts; nothing for a plain shell.
-views::Activity card_activity(const Pane& pane) {
+views::Activity card_activity(const Pane& pane, Clock::time_point now) {
     if (pane.agent == AgentCode::None && !pane.agent_session) return views::Activity::none;
     if (pane.attention) return views::Activity::waiting;
-    if (pane.working) return views::Activity::working;
+    if (shows_working_agent(pane_activity(pane), now)) return views::Activity::working;
     return views::Activity::idle;
 }
 
@@ -186,6 +197,7 @@ void add_card_items(const App& app, views::SpaceInput& space) {
     for (std::size_t i = 0; i < app.panes.size(); ++i)
         if (in_shown_view(app, app.panes[i])) view.push_back(i);
     const bool board = board_shown(app);
+    const Clock::time_point now = Clock::now();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (!bands[i]) continue;
         const Pane& pane = app.panes[cards[i].pane];
@@ -209,7 +221,7 @@ void add_card_items(const App& app, views::SpaceInput& space) {
             item.name = title;
             item.icon = pane.agent != AgentCode::None ? views::glyph::agent : views::glyph::terminal;
             item.number = number;
-            item.activity = card_activity(pane);
+            item.activity = card_activity(pane, now);
         } else {
             item.kind = views::CardKind::grid_panel;
             item.display_name = number_label(position) + "  " + title;
@@ -224,6 +236,17 @@ void add_card_items(const App& app, views::SpaceInput& space) {
 }
 
 }  // namespace
+
+std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock::time_point now) {
+    if (!board_shown(app) || !app.view.ui) return std::nullopt;
+    std::vector<PaneActivity> panes;
+    for (const Pane& pane : app.panes)
+        if (in_shown_view(app, pane) && !pane.closing) panes.push_back(pane_activity(pane));
+    // Only what lies ahead: a badge that has gone off was drawn so.
+    const Clock::time_point none = Clock::time_point::max();
+    const Clock::time_point next = next_activity_deadline(panes, now + stale_deadline, none);
+    return next == none ? std::nullopt : std::optional(next);
+}
 
 std::vector<std::optional<Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
     std::vector<std::optional<Rect>> bands(cards.size());

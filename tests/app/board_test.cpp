@@ -288,3 +288,30 @@ TEST(Board, a_card_dragged_into_the_edge_band_pans_the_board_under_it) {
     app::board_release(w.app);
     EXPECT_FALSE(app::board_edge_pan(w.app, 0.05f));
 }
+
+TEST(Board, a_cards_working_badge_goes_off_once_its_agent_is_quiet) {
+    Window w;
+    app::set_board_layout(w.app, true);
+    app::Pane& pane = w.app.panes[0];
+    pane.agent = app::AgentCode::ClaudeCode;
+    const auto now = Clock::now();
+    auto activity = [&] {
+        const views::FrameInput in = app::frame_input(w.app);
+        EXPECT_TRUE(in.space && in.space->cards.size() == 1);
+        return in.space && !in.space->cards.empty() ? in.space->cards[0].activity : views::Activity::none;
+    };
+    pane.last_output = now - std::chrono::milliseconds(500);
+    EXPECT_EQ(activity(), views::Activity::working) << "output half a second ago";
+    const auto next = app::next_card_activity_change(w.app, now);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(*next, pane.last_output + std::chrono::milliseconds(2020)) << "the badge is drawn again when it goes off";
+
+    pane.last_output = now - std::chrono::seconds(3);
+    EXPECT_EQ(activity(), views::Activity::idle);
+    EXPECT_FALSE(app::next_card_activity_change(w.app, now)) << "nothing left to wait for";
+    pane.attention = true;
+    EXPECT_EQ(activity(), views::Activity::waiting);
+    pane.agent = app::AgentCode::None;
+    pane.attention = false;
+    EXPECT_EQ(activity(), views::Activity::none) << "a plain shell shows no badge";
+}
