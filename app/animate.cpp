@@ -87,6 +87,8 @@ std::optional<Rect> animate_panes(App& app, float dt) {
             dirty = union_rect(dirty.value_or(card.card), card.card);
     moving = !moved_panes.empty();
     if (scroll_selection_drag(app, dt, dirty)) moving = true;
+    if (board_edge_pan(app, dt)) moving = true;
+    if (board_fold_step(app, dt)) moving = true;
 
     // Closed panes leave once faded out; each removal shifts the rest, so look again.
     for (;;) {

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "app/alertview.h"
-#include "app/pillview.h"
-#include "app/traymenu.h"
+#include "app/board.h"
 #include "app/choices.h"
 #include "app/commands.h"
 #include "app/findbar.h"
@@ -22,12 +21,14 @@
 #include "app/notes.h"
 #include "app/notetext.h"
 #include "app/pane.h"
+#include "app/pillview.h"
 #include "app/present.h"
 #include "app/results.h"
 #include "app/settingsrows.h"
 #include "app/spacespopup.h"
 #include "app/refresh.h"
 #include "app/startpage.h"
+#include "app/traymenu.h"
 #include "app/watcher.h"
 #include "app/project.h"
 #include "app/uistate.h"
@@ -158,6 +159,12 @@ struct App {
         bool moving = false;
     };
     std::optional<TabDrag> tab_drag;
+    // The project's terminals as cards on a board that pans (the Canvas
+    // layout), and what a press on the board is doing: moving a card by its
+    // header or panning the board.
+    CanvasBoard board;
+    // When a board card's activity badge next changes by itself.
+    std::optional<std::chrono::steady_clock::time_point> card_activity_at;
     float wheel_rest = 0;  // fractional wheel notches not yet reported
     int cursor_shape = -1;  // the shape last set; none yet
     struct HoveredLink {

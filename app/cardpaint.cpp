@@ -170,7 +170,7 @@ std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& pal
 }
 
 void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::size_t position,
-                const core::TerminalPalette& base) {
+                const core::TerminalPalette& base, bool header_by_views) {
     Pane& pane = app.panes[card.pane];
     core::TerminalPalette palette = base;
     palette.background = pane_background(pane, base);
@@ -186,7 +186,7 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
                               std::max(0, radius - 1), palette.background, 255);
     const std::int32_t header = px(card_header, app.ui_scale);
     if (card.text.h >= 1) render::fill_rect(canvas, {outer.x + 1, outer.y + header - 1, outer.width - 2, 1}, base.border);
-    if (app.ui_font && header > 2) {
+    if (app.ui_font && header > 2 && !header_by_views) {
         const std::int32_t inset = px(header_inset, app.ui_scale);
         render::Rect saved = canvas.clip;
         canvas.clip = render::clip_rect(canvas, {outer.x + 1, outer.y + 1, outer.width - 2, header - 1});

@@ -20,7 +20,9 @@ struct Pane;
 std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& palette);
 
 // Paints the card of a pane at `position` in its view (its number label).
+// The views draw the header's texts over a card whose band they were
+// given; any other card shows its number and title here.
 void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::size_t position,
-                const core::TerminalPalette& base);
+                const core::TerminalPalette& base, bool header_by_views = false);
 
 }  // namespace app

@@ -150,6 +150,23 @@ std::vector<PaneCard> pane_cards(const CardInputs& in, const Rect& content) {
     return cards;
 }
 
+std::optional<Rect> card_header_band(const std::vector<PaneCard>& cards, std::size_t index, const Rect& content,
+                                     float scale) {
+    if (index >= cards.size()) return std::nullopt;
+    const Rect& c = cards[index].card;
+    const Rect band{c.x + 1, c.y + 1, c.w - 2, px(card_header, scale) - 1};
+    if (band.w <= 0 || band.h <= 0) return std::nullopt;
+    if (band.x < content.x || band.y < content.y || band.x + band.w > content.x + content.w ||
+        band.y + band.h > content.y + content.h)
+        return std::nullopt;
+    for (std::size_t later = index + 1; later < cards.size(); ++later) {
+        const Rect& o = cards[later].card;
+        if (o.x < band.x + band.w && band.x < o.x + o.w && o.y < band.y + band.h && band.y < o.y + o.h)
+            return std::nullopt;
+    }
+    return band;
+}
+
 std::optional<Scrollbar> card_scrollbar(const Rect& card, std::size_t scrollback, int rows, float scroll, float scale) {
     if (scrollback == 0) return std::nullopt;
     const std::int32_t header = px(card_header, scale), width = px(12, scale), least_thumb = px(14, scale);

@@ -63,6 +63,12 @@ std::optional<SliderGeometry> slider_geometry(const CardInputs& in, const Rect& 
 // Later cards are on top for hit-testing.
 std::vector<PaneCard> pane_cards(const CardInputs& in, const Rect& content);
 
+// The band of card `index` in which the views draw its header, one pixel
+// inside the card's top: only while it lies wholly inside the content area
+// and no later card covers it (later cards lie on top).
+std::optional<Rect> card_header_band(const std::vector<PaneCard>& cards, std::size_t index, const Rect& content,
+                                     float scale);
+
 struct GridSize {
     int cols = 0;
     int rows = 0;

@@ -25,6 +25,7 @@
 #include "app/route.h"
 #include "app/termpaint.h"
 #include "app/uilayer.h"
+#include "app/viewframe.h"
 #include "app/taskpage.h"
 #include "app/work.h"
 #include "core/file.h"
@@ -321,9 +322,12 @@ void paint_frame(App& app, std::optional<Rect> region) {
     for (std::size_t i = 0; i < app.panes.size(); ++i)
         if (in_shown_view(app, app.panes[i])) view.push_back(i);
     const std::optional<std::size_t> target = drop_target(app);
-    for (const PaneCard& card : app_pane_cards(app)) {
+    const std::vector<PaneCard> cards = app_pane_cards(app);
+    const std::vector<std::optional<Rect>> bands = views_header_bands(app, cards);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const PaneCard& card = cards[i];
         const auto at = std::find(view.begin(), view.end(), card.pane);
-        paint_card(app, canvas, card, static_cast<std::size_t>(at - view.begin()), palette);
+        paint_card(app, canvas, card, static_cast<std::size_t>(at - view.begin()), palette, bands[i].has_value());
         if (card.pane == target) {
             // The card a dragged pane would take the place of is outlined inside.
             const std::int32_t t = std::max(1, px(2, app.ui_scale));
@@ -729,6 +733,13 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
                 deadline = deadline ? std::min(*deadline, *app.ui_wake) : *app.ui_wake;
             }
         }
+        // A card's working badge goes off once its agent has been quiet a while.
+        if (app.card_activity_at && now >= *app.card_activity_at) {
+            app.card_activity_at.reset();
+            ui_due = app.view.ui != nullptr;
+        }
+        if (!app.card_activity_at) app.card_activity_at = next_card_activity_change(app, now);
+        if (app.card_activity_at) deadline = deadline ? std::min(*deadline, *app.card_activity_at) : *app.card_activity_at;
         // A moving caret marker is repainted on its own at 15 frames a second.
         if (app.caret_marker) {
             if (!app.caret_tick || now >= *app.caret_tick) {

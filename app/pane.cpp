@@ -179,7 +179,7 @@ void send_to_focused_pane(App& app, std::string_view bytes) {
     pane.program.input.write(bytes);
 }
 
-std::vector<PaneCard> app_pane_cards(const App& app) {
+CardInputs app_card_inputs(const App& app) {
     CardInputs in;
     for (std::size_t i = 0; i < app.panes.size(); ++i)
         if (in_shown_view(app, app.panes[i])) in.view_panes.push_back(i);
@@ -188,7 +188,13 @@ std::vector<PaneCard> app_pane_cards(const App& app) {
     in.slider_paging = app.derived.slider_paging;
     in.slider_position = app.slider_position;
     in.scale = app.ui_scale;
-    return pane_cards(in, content_rect(app.frame_width, app.frame_height, app.ui_scale));
+    return in;
+}
+
+std::vector<PaneCard> app_pane_cards(const App& app) {
+    // On the board the cards lie where they were put; in the grid they tile.
+    if (board_shown(app)) return board_cards(app);
+    return pane_cards(app_card_inputs(app), content_rect(app.frame_width, app.frame_height, app.ui_scale));
 }
 
 bool fit_terminals(App& app) {

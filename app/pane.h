@@ -104,6 +104,8 @@ void send_to_focused_pane(App& app, std::string_view bytes);
 
 // The cards of the terminal view's panes in the App's main window now.
 std::vector<PaneCard> app_pane_cards(const App& app);
+// What the grid's layout is computed from: the shown panes, the focus and the paging.
+CardInputs app_card_inputs(const App& app);
 
 // Resizes each pane on screen to its card's text area; a card too small for
 // two columns and a row leaves its pane's size. True when any grid changed.

@@ -119,6 +119,7 @@ void sync_workspace(const App& app, Project& project) {
         nodes.push_back(saved_pane(pane, pane_node(project, pane.id)));
     }
     active_session(*project.open).nodes = std::move(nodes);
+    save_board(app, active_session(*project.open));
     project.open->note = workspace_note_record(app.workspace_note, project.open->note);
 }
 
@@ -206,6 +207,7 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
 
     core::Workspace& open = *project.open;
+    restore_board(app, active_session(open));
     app.workspace_note = workspace_note_from_record(open.note);
     // The crew and the tasks were read by open_work. The process list is
     // read here; nothing of it starts.
@@ -260,6 +262,7 @@ void close_project(App& app, Project& project) {
     close_all_panes(app);
     project.nodes.clear();
     project.seen.reset();
+    app.board = CanvasBoard{};
     close_work(app);
     app.project_watch.stop();
     project.open.reset();

@@ -431,6 +431,7 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     app.pointer_x = x;
     app.pointer_y = y;
     if (notes_pointer_move(app, x, y)) return;
+    if (board_pointer_move(app, x, y)) return;
     if (app.tab_drag) {
         App::TabDrag& drag = *app.tab_drag;
         const double dx = x - drag.press_x, dy = y - drag.press_y;
@@ -490,6 +491,7 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 
 void route_button(App& app, std::uint8_t button, bool released) {
     if (button == 0 && (released ? notes_release(app) : note_editor_press(app, app.pointer_x, app.pointer_y))) return;
+    if (released && button == 0 && board_release(app)) return;
     if (released && button == 0 && app.tab_drag) {
         const App::TabDrag drag = *app.tab_drag;
         const std::optional<std::size_t> target = drop_target(app);
@@ -526,6 +528,7 @@ void route_button(App& app, std::uint8_t button, bool released) {
             return;
         }
     }
+    if (button == 0 && board_press(app, app.pointer_x, app.pointer_y)) return;
     auto hit = hit_at(app, app.pointer_x, app.pointer_y);
     // A press on a card's header picks the pane up to move it among the others.
     if (button == 0 && hit && !hit->card.text.contains(app.pointer_x, app.pointer_y) &&

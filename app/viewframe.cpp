@@ -3,17 +3,22 @@
 #include <algorithm>
 
 #include "app/actions.h"
+#include "app/activity.h"
 #include "app/agentpanes.h"
 #include "app/app.h"
 #include "app/commands.h"
+#include "app/fade.h"
 #include "app/notchview.h"
 #include "app/pickers.h"
 #include "app/rolesdialog.h"
 #include "app/work.h"
 #include "app/settingsrows.h"
 #include "app/shellkind.h"
+#include "app/strip.h"
+#include "app/taskpage.h"
 #include "app/uilayer.h"
 #include "app/zoom.h"
+#include "core/names.h"
 #include "core/path.h"
 #include "core/workspace.h"
 #include "plat/autostart.h"
@@ -21,6 +26,7 @@
 #include "plat/paths.h"
 #include "plat/window.h"
 #include "space/agents/tools.h"
+#include "space/views/glyphs.h"
 #include "space/views/mainbuild.h"
 #include "space/views/settings.h"
 
@@ -172,7 +178,103 @@ std::optional<views::StartPageModel> start_page_model(const App& app) {
     return model;
 }
 
+PaneActivity pane_activity(const Pane& pane) {
+    PaneActivity a;
+    a.activity = pane.agent == AgentCode::None ? activity_settled : 0;
+    a.has_session = pane.agent_session.has_value();
+    a.last_output = pane.last_output;
+    a.working = pane.working;
+    a.attention = pane.attention;
+    return a;
+}
+
+// The activity a canvas card shows: a coding agent at work, waiting for
+// the user, or resting between prompts; nothing for a plain shell.
+views::Activity card_activity(const Pane& pane, Clock::time_point now) {
+    if (pane.agent == AgentCode::None && !pane.agent_session) return views::Activity::none;
+    if (pane.attention) return views::Activity::waiting;
+    if (shows_working_agent(pane_activity(pane), now)) return views::Activity::working;
+    return views::Activity::idle;
+}
+
+std::uint8_t note_state(const Pane& pane) {
+    if (core::trim_white_space(pane.note.text).empty()) return views::no_note;
+    return pane.note.dirty ? views::note_not_saved : views::note_saved;
+}
+
+// "01", "02", ... "100": a pane's place in its view.
+std::string number_label(std::size_t position) {
+    std::string digits = std::to_string(position + 1);
+    return digits.size() < 2 ? "0" + digits : digits;
+}
+
+// The headers of the cards on screen, as the space view draws them.
+void add_card_items(const App& app, views::SpaceInput& space) {
+    const std::vector<PaneCard> cards = app_pane_cards(app);
+    const std::vector<std::optional<Rect>> bands = views_header_bands(app, cards);
+    std::vector<std::size_t> view;
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (in_shown_view(app, app.panes[i])) view.push_back(i);
+    const bool board = board_shown(app);
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (!bands[i]) continue;
+        const Pane& pane = app.panes[cards[i].pane];
+        const std::size_t position =
+            static_cast<std::size_t>(std::find(view.begin(), view.end(), cards[i].pane) - view.begin());
+        views::CardItem item;
+        item.node = static_cast<std::uint32_t>(pane.id);
+        item.header = {bands[i]->x, bands[i]->y, bands[i]->w, bands[i]->h};
+        item.opacity = std::clamp(tween_value(pane.fade), 0.0f, 1.0f);
+        item.focused = cards[i].pane == app.focused;
+        const std::string title = pane_title(pane) + (pane.exited ? " (ended)" : "");
+        if (board) {
+            std::uint64_t number = position + 1;
+            bool collapsed = false;
+            for (const PaneNode& entry : app.project.nodes)
+                if (entry.pane_id == pane.id) {
+                    if (entry.node.n) number = entry.node.n;
+                    collapsed = entry.node.collapsed;
+                }
+            item.kind = collapsed ? views::CardKind::collapsed : views::CardKind::expanded;
+            item.name = title;
+            item.icon = pane.agent != AgentCode::None ? views::glyph::agent : views::glyph::terminal;
+            item.number = number;
+            item.activity = card_activity(pane, now);
+        } else {
+            item.kind = views::CardKind::grid_panel;
+            item.display_name = number_label(position) + "  " + title;
+            item.folder = pane.grid.folder.value_or(pane.start_folder.value_or(""));
+            item.working = pane.working && !pane.attention;
+            item.notes_button = true;
+            item.notes_state = note_state(pane);
+            item.notes_open = app.notes.open && app.notes.pane == pane.id;
+        }
+        space.cards.push_back(std::move(item));
+    }
+}
+
 }  // namespace
+
+std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock::time_point now) {
+    if (!board_shown(app) || !app.view.ui) return std::nullopt;
+    std::vector<PaneActivity> panes;
+    for (const Pane& pane : app.panes)
+        if (in_shown_view(app, pane) && !pane.closing) panes.push_back(pane_activity(pane));
+    // Only what lies ahead: a badge that has gone off was drawn so.
+    const Clock::time_point none = Clock::time_point::max();
+    const Clock::time_point next = next_activity_deadline(panes, now + stale_deadline, none);
+    return next == none ? std::nullopt : std::optional(next);
+}
+
+std::vector<std::optional<Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
+    std::vector<std::optional<Rect>> bands(cards.size());
+    if (!app.view.ui || task_page_shown(app)) return bands;
+    const Rect content = content_rect(app.frame_width, app.frame_height, app.ui_scale);
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (!app.panes[cards[i].pane].closing) bands[i] = card_header_band(cards, i, content, app.ui_scale);
+    return bands;
+}
 
 bool is_web_link(std::string_view link) {
     auto starts = [&](std::string_view scheme) {
@@ -225,11 +327,19 @@ views::FrameInput frame_input(const App& app) {
     if (auto start = start_page_model(app)) {
         in.space.emplace();
         in.space->start = std::move(*start);
+    } else {
+        views::SpaceInput space;
+        add_card_items(app, space);
+        if (!task_page_shown(app)) space.strip = strip_model(app);
+        if (!space.cards.empty() || space.strip.state != 2) in.space = std::move(space);
     }
     if (auto add = terminals_add_node(app)) {
         if (!in.space) in.space.emplace();
         in.space->add_node = std::move(*add);
     }
+    // The project's own terminals tile or lie on the board, as the user picks.
+    f.layout_switch_allowed = app.project.open && !app.views.space_view && !task_page_shown(app);
+    f.layout = board_shown(app) ? 1 : 0;
     // The settings rows: text size, line height, letter spacing, start-up and notch.
     const std::vector<std::uint64_t> order(std::begin(settings_sheet_order), std::end(settings_sheet_order));
     for (const SettingsRow& row : settings_rows(order, app.choices)) {
@@ -350,6 +460,12 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             [&](const act::ClearTerminal& c) {
                 if (auto pane = live_pane(app, c.node)) run_action(app, action::ClearPane{*pane});
             },
+            [&](const act::ToggleCollapse& c) {
+                if (live_pane(app, c.node)) toggle_card_collapse(app, c.node);
+            },
+            [&](const act::SetLayout& l) { set_board_layout(app, l.index != 0); },
+            [&](const act::ScrollStrip& s) { scroll_pane_rows(app, static_cast<std::size_t>(s.position)); },
+            [&](const act::ShowWaiting& s) { show_strip_column(app, static_cast<std::size_t>(s.position)); },
             [&](const act::CloseTerminal& c) {
                 if (auto pane = live_pane(app, c.node)) run_action(app, action::ClosePane{*pane});
             },

@@ -191,7 +191,8 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
         quorl::tooltip(ctx, "More terminals: a page tab each, or a slider to scroll sideways");
         quorl::spacer(ctx, 8);
     }
-    if (f.view == 0 && f.layout_switch_allowed) {
+    // Offered where the App lets the shown terminals be laid out either way.
+    if (f.layout_switch_allowed) {
         const bool narrow = width < static_cast<float>(f.tabs.size()) * 64 + 960;
         const std::string_view layouts[] = {narrow ? "##grid" : "Grid", narrow ? "##canvas" : "Canvas"};
         const std::string_view icons[] = {glyph::grid, glyph::canvas};

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The terminal cards under a virtual X server: the title bar's switch lays
+# the project's terminals out as cards on a board; a card's Close closes
+# its terminal, a double click on its name renames it (Enter, the name
+# trimmed), its collapse button folds it to its header, and after a
+# restart the board comes back with the renamed, folded card and without
+# the closed one. A drag of the empty board pans it.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: cards.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "cards.sh: $program is missing" >&2; exit 1; }
+
+name=cards.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/xserver.sh"
+start_xvfb 231 300 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime"
+mkdir -p "$work/settings" "$work/demo" "$work/elsewhere"
+printf 'close = "quit"\n' >"$work/settings/config.toml"
+printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
+  >"$work/settings/recent.json"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+export TESSALOO_VIEW_DUMP="$work/views.txt"
+unset TESSALOO_STATS
+file="$work/demo/.tessaloo/workspace.json"
+
+source "$(dirname "$0")/lib/program.sh"
+
+close_glyph=$'\xee\x86\xb2'     # U+E1B2
+collapse_glyph=$'\xee\x81\xad'  # U+E06D
+expand_glyph=$'\xee\x81\xaf'    # U+E06F
+
+# Texts the views show below the title bar ("x y text" lines of the dump).
+below_bar() { awk -v t="$1" '$2 > 44 { line = $0; sub(/^[0-9-]+ [0-9-]+ /, "", line); if (line == t) print $1, $2 }' \
+  "$work/views.txt" 2>/dev/null; }
+shown() { [[ -n "$(below_bar "$1")" ]]; }
+# The last (rightmost) place of a text below the title bar.
+last_at() { below_bar "$1" | sort -n | tail -n 1; }
+at_top() { grep -m 1 -- " $1\$" "$work/views.txt" | cut -d ' ' -f 1,2; }
+click_at() {  # window x, y [clicks]
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + $1)) $((Y + $2))
+  sleep 0.3
+  xdotool click --repeat "${3:-1}" --delay 90 1
+  sleep 0.5
+}
+saved() { [[ -f "$file" ]] && grep -q -- "$1" "$file"; }
+# The same in the file without its white space (arrays are written one item a line).
+saved_tight() { [[ -f "$file" ]] && tr -d ' \n' <"$file" | grep -q -- "$1"; }
+cards_saved() { [[ -f "$file" ]] && (( $(grep -c '"role"' "$file") == $1 )); }
+
+start_program
+shows_top() { [[ -n "$(at_top "$1")" ]]; }
+wait_for 20 shows_top Canvas || fail "the title bar offers no Canvas layout: $(cat "$work/views.txt" 2>/dev/null)"
+read -r x y < <(at_top Canvas)
+click_at "$x" "$y"
+wait_for saved '"layout": "canvas"' || fail "the Canvas layout was not kept in the workspace"
+
+# Three terminals: the newest card lies on top, the others' headers under it.
+xdotool key ctrl+shift+n
+sleep 1
+xdotool key ctrl+shift+n
+wait_for 20 cards_saved 3 || fail "three terminals were not saved as cards: $(cat "$file")"
+wait_for shown "$close_glyph" || fail "no card header shows a Close button: $(cat "$work/views.txt")"
+
+read -r x y < <(last_at "$close_glyph")
+click_at "$x" "$y"
+wait_for 20 cards_saved 2 || fail "Close did not close the card's terminal: $(cat "$file")"
+
+# The second card's header is uncovered now: its name, double clicked, is a field.
+sleep 1
+read -r x y < <(last_at demo)
+[[ -n "${x:-}" ]] || fail "the card's name is not shown: $(cat "$work/views.txt")"
+# The field replaces the name; a double click the loaded machine split in
+# two is given once more.
+renaming() { ! shown demo; }
+click_at "$x" "$y" 2
+wait_for 3 renaming || click_at "$x" "$y" 2
+wait_for renaming || fail "a double click on the card's name shows no field: $(cat "$work/views.txt")"
+xdotool key ctrl+a
+xdotool type --delay 40 "  api server  "
+xdotool key Return
+wait_for saved '"name": "api server"' || fail "the renamed card's name was not saved trimmed: $(cat "$file")"
+wait_for shown "api server" || fail "the card does not show its new name: $(cat "$work/views.txt")"
+
+read -r x y < <(last_at "$collapse_glyph")
+[[ -n "${x:-}" ]] || fail "no Collapse button: $(cat "$work/views.txt")"
+click_at "$x" "$y"
+wait_for saved '"collapsed": true' || fail "the folded card was not saved folded: $(cat "$file")"
+import -window "$window" "$build/cards-e2e.png" 2>/dev/null
+stop_program
+
+start_program
+wait_for 20 shown "api server" || fail "after a restart the renamed card is gone: $(cat "$work/views.txt" 2>/dev/null)"
+shown "$expand_glyph" || fail "after a restart the card is not folded (no Expand button): $(cat "$work/views.txt")"
+cards_saved 2 || fail "after a restart the closed card came back: $(cat "$file")"
+saved '"layout": "canvas"' || fail "after a restart the layout is not the Canvas"
+
+# A drag of the empty board pans it: 100 pixels left and 50 up move the view
+# 100 and 50 units right and down.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH - 150)) $((Y + HEIGHT - 120))
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((X + WIDTH - 150 - step * 20)) $((Y + HEIGHT - 120 - step * 10))
+  sleep 0.1
+done
+xdotool mouseup 1
+wait_for saved_tight '"pan":\[100,50\]' || fail "the drag did not pan the board: $(grep -A3 '"canvas"' "$file")"
+stop_program
+echo "cards.sh: a card closed, renamed and folded on the Canvas layout kept its state across a restart, and the board panned by a drag; screenshot $build/cards-e2e.png"
