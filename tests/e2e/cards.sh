@@ -38,6 +38,12 @@ below_bar() { awk -v t="$1" '$2 > 44 { line = $0; sub(/^[0-9-]+ [0-9-]+ /, "", l
 shown() { [[ -n "$(below_bar "$1")" ]]; }
 # The last (rightmost) place of a text below the title bar.
 last_at() { below_bar "$1" | sort -n | tail -n 1; }
+# A card's Close, not the Terminals bar's (the bar's sits on the bar's line).
+card_close_at() {
+  local bar_y
+  bar_y=$(grep -m 1 -- " Terminals\$" "$work/views.txt" | cut -d ' ' -f 2)
+  below_bar "$close_glyph" | awk -v bar="${bar_y:--1}" '$2 != bar' | sort -n | tail -n 1
+}
 at_top() { grep -m 1 -- " $1\$" "$work/views.txt" | cut -d ' ' -f 1,2; }
 click_at() {  # window x, y [clicks]
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -51,7 +57,8 @@ saved() { [[ -f "$file" ]] && grep -q -- "$1" "$file"; }
 saved_tight() { [[ -f "$file" ]] && tr -d ' \n' <"$file" | grep -q -- "$1"; }
 cards_saved() { [[ -f "$file" ]] && (( $(grep -c '"role"' "$file") == $1 )); }
 
-start_program
+start_program demo
+show_terminals
 shows_top() { [[ -n "$(at_top "$1")" ]]; }
 wait_for 20 shows_top Canvas || fail "the title bar offers no Canvas layout: $(cat "$work/views.txt" 2>/dev/null)"
 read -r x y < <(at_top Canvas)
@@ -65,7 +72,7 @@ xdotool key ctrl+shift+n
 wait_for 20 cards_saved 3 || fail "three terminals were not saved as cards: $(cat "$file")"
 wait_for shown "$close_glyph" || fail "no card header shows a Close button: $(cat "$work/views.txt")"
 
-read -r x y < <(last_at "$close_glyph")
+read -r x y < <(card_close_at)
 click_at "$x" "$y"
 wait_for 20 cards_saved 2 || fail "Close did not close the card's terminal: $(cat "$file")"
 
@@ -92,7 +99,8 @@ wait_for saved '"collapsed": true' || fail "the folded card was not saved folded
 import -window "$window" "$build/cards-e2e.png" 2>/dev/null
 stop_program
 
-start_program
+start_program demo
+show_terminals
 wait_for 20 shown "api server" || fail "after a restart the renamed card is gone: $(cat "$work/views.txt" 2>/dev/null)"
 shown "$expand_glyph" || fail "after a restart the card is not folded (no Expand button): $(cat "$work/views.txt")"
 cards_saved 2 || fail "after a restart the closed card came back: $(cat "$file")"
