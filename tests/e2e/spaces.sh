@@ -14,6 +14,7 @@ program="$(cd "$build" && pwd)/tessaloo"
 name=spaces.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
+source "$(dirname "$0")/lib/start.sh"
 start_xvfb 232 300 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -59,6 +60,8 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | he
 xdotool windowsize --sync "$window" 1000 640
 xdotool windowmove --sync "$window" 0 0
 xdotool windowfocus --sync "$window" 2>/dev/null
+# The program opens on its start page: the project is opened from there.
+open_recent demo
 wait_for shows demo || fail "the title bar does not show the project's tab: $(cat "$work/views.txt" 2>/dev/null)"
 
 # A space of its own first: its tab carries the menu with "Load space…".
