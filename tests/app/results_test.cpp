@@ -308,6 +308,16 @@ TEST(PackResults, server_reports_arm_the_idle_timer_and_ignore_a_stale_expiry) {
     server(pack::Stopped{"busy"});
     EXPECT_EQ(p.server_state, ServerState::Failed);
     EXPECT_EQ(p.failed_operation, "stop");
+
+    // What each report asks the UI thread to start next.
+    pack::PackState fresh;
+    const pack::ServerAction idle = pack::apply_server_event(fresh, pack::Started{});
+    EXPECT_EQ(idle.action, 2);
+    EXPECT_EQ(idle.generation, 1u);
+    EXPECT_EQ(pack::apply_server_event(fresh, pack::IdleExpired{1}).action, 3);
+    fresh.server_wanted = true;
+    EXPECT_EQ(pack::apply_server_event(fresh, pack::Stopped{}).action, 1);
+    EXPECT_EQ(pack::apply_server_event(fresh, pack::StartFailed{"x"}).action, 0);
 }
 
 TEST(PackResults, a_removal_result_asks_for_the_check_and_keeps_its_failure) {
