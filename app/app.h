@@ -193,6 +193,7 @@ struct App {
     ProjectWatch project_watch;
     PendingScan pending_scan;
     ProjectResults results;  // what the project's tools last reported
+    pack::PackState pack;    // the Linux pack's panel, whatever project is open
     // The code map's features, those being built in panes, and when the map
     // is to be saved next.
     scan::FeatureMap feature_map;

@@ -13,6 +13,7 @@
 #include "space/db/results.h"
 #include "space/deps/results.h"
 #include "space/git/results.h"
+#include "space/linux/pack.h"
 #include "space/pg/results.h"
 #include "space/scan/result.h"
 #include "space/services/results.h"
@@ -74,6 +75,15 @@ struct IssuesDone {
 struct LicenceScanDone {
     std::string project;
     deps::LicenceReport report;
+};
+
+// The Linux pack's feature check result and its workers' results; the pack
+// belongs to the machine, not to a project.
+struct PackPoll {
+    pack::FeatureCheck status;
+};
+struct PackJobDone {
+    pack::PackResult result;
 };
 
 }  // namespace app

@@ -67,6 +67,20 @@ void apply_scan_done(App& app, const ProjectScanDone& done) {
             r.log.push_back("The project scan was not saved: " + saved.error());
 }
 
+// The pack's workers (its check, poll and server threads) run only on
+// Windows; here the results change the panel state they report to.
+void apply_pack_poll(App& app, const PackPoll& poll) {
+    pack::apply_feature_check(app.pack, poll.status);
+    app.needs_frame = true;
+}
+
+void apply_pack_job(App& app, const PackJobDone& done) {
+    const pack::PackStep step = pack::apply_pack_result(app.pack, done.result);
+    // The check a job asks for runs once a session.
+    if (step.check && !app.pack.check_ran) app.pack.check_ran = true;
+    app.needs_frame = true;
+}
+
 }  // namespace
 
 bool apply_result_event(App& app, AppEvent& event) {
@@ -111,6 +125,10 @@ bool apply_result_event(App& app, AppEvent& event) {
                     app.overlay.dirty = true;
                 }
                 app.needs_frame = true;
+            } else if constexpr (std::is_same_v<E, PackPoll>) {
+                apply_pack_poll(app, e);
+            } else if constexpr (std::is_same_v<E, PackJobDone>) {
+                apply_pack_job(app, e);
             } else {
                 handled = false;
             }

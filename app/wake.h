@@ -122,7 +122,7 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
-                               CodeMapDone, ProjectFilesListed>;
+                               CodeMapDone, ProjectFilesListed, PackPoll, PackJobDone>;
 
 struct ChannelCore;
 

@@ -180,3 +180,166 @@ TEST(ProjectResults, a_code_map_lays_the_board_out_and_logs_its_size) {
     ASSERT_TRUE(w.app.feature_map_save);
     EXPECT_LE(*w.app.feature_map_save, std::chrono::steady_clock::now());
 }
+
+namespace {
+
+pack::FeatureCheck windows_ready() {
+    pack::FeatureCheck check;
+    check.wsl_state = 2;
+    check.wsl_version = {2, 4, 13, 0};
+    check.virtualization_on = true;
+    check.pack_registered = true;
+    check.vmp_state = 0;
+    check.version_verdict = 0;
+    return check;
+}
+
+}  // namespace
+
+TEST(PackResults, a_feature_check_moves_the_open_dialog_and_asks_for_a_poll_while_windows_is_not_ready) {
+    pack::FeatureCheck firmware_off = windows_ready();
+    firmware_off.virtualization_on = false;
+    pack::FeatureCheck no_wsl = windows_ready();
+    no_wsl.wsl_state = 1;
+    pack::FeatureCheck vmp_unknown = windows_ready();
+    vmp_unknown.vmp_state = 2;
+    pack::FeatureCheck old_wsl = windows_ready();
+    old_wsl.version_verdict = 1;
+    struct Case {
+        std::string name;
+        pack::FeatureCheck check;
+        std::uint8_t dialog_before;
+        std::uint32_t progress_kind;
+        std::uint8_t dialog_after;
+        bool polls;  // the in-flight mark stays set for the next poll
+        bool saw_manual;
+        bool asking_kept;
+    };
+    const std::vector<Case> cases = {
+        {"firmware off, main dialog", firmware_off, pack::main_dialog, pack::no_setup, pack::virtualization_dialog, false, false, true},
+        {"firmware off while a set-up runs", firmware_off, pack::main_dialog, 1, pack::main_dialog, false, false, true},
+        {"firmware off, manual set-up", firmware_off, pack::manual_dialog, pack::no_setup, pack::manual_dialog, true, false, true},
+        {"no WSL, manual set-up", no_wsl, pack::manual_dialog, pack::no_setup, pack::manual_dialog, true, false, true},
+        {"no WSL, no dialog", no_wsl, pack::no_dialog, pack::no_setup, pack::no_dialog, false, false, true},
+        {"platform not determined", vmp_unknown, pack::manual_dialog, pack::no_setup, pack::manual_dialog, true, false, true},
+        {"ready after a manual set-up", windows_ready(), pack::manual_dialog, pack::no_setup, pack::main_dialog, false, true, false},
+        {"an older WSL keeps the request", old_wsl, pack::no_dialog, pack::no_setup, pack::no_dialog, false, false, true},
+    };
+    TempDir dir;
+    Window w(dir.text());
+    std::uint64_t statuses = 0;
+    for (const Case& c : cases) {
+        w.app.pack = {};
+        w.app.pack.statuses = statuses;
+        w.app.pack.dialog = c.dialog_before;
+        w.app.pack.progress_kind = c.progress_kind;
+        w.app.pack.check_in_flight = true;
+        w.app.pack.notice = "The admin prompt was closed, so your PC didn't restart.";
+        w.app.pack.pending_asking = "Redis";
+        EXPECT_TRUE(w.send(app::PackPoll{c.check}).empty()) << c.name;
+        EXPECT_EQ(w.app.pack.statuses, ++statuses) << c.name;
+        ASSERT_TRUE(w.app.pack.check) << c.name;
+        EXPECT_EQ(w.app.pack.check->wsl_state, c.check.wsl_state) << c.name;
+        EXPECT_EQ(w.app.pack.dialog, c.dialog_after) << c.name;
+        EXPECT_EQ(w.app.pack.check_in_flight, c.polls) << c.name;
+        EXPECT_EQ(w.app.pack.saw_manual, c.saw_manual) << c.name;
+        EXPECT_EQ(w.app.pack.pending_asking.has_value(), c.asking_kept) << c.name;
+        EXPECT_EQ(w.app.pack.notice.has_value(), c.dialog_after != pack::virtualization_dialog) << c.name;
+    }
+    // The pack belongs to the machine: with no project open it still applies.
+    w.app.project.open.reset();
+    w.send(app::PackPoll{windows_ready()});
+    EXPECT_EQ(w.app.pack.statuses, statuses + 1);
+    EXPECT_TRUE(pack::pack_ready(w.app.pack.check));
+    pack::FeatureCheck unknown_version = windows_ready();
+    unknown_version.version_verdict = 255;
+    EXPECT_TRUE(pack::pack_ready(unknown_version));
+    EXPECT_FALSE(pack::pack_ready(old_wsl));
+    EXPECT_FALSE(pack::pack_ready(std::nullopt));
+}
+
+TEST(PackResults, server_reports_arm_the_idle_timer_and_ignore_a_stale_expiry) {
+    using pack::ServerState;
+    TempDir dir;
+    Window w(dir.text());
+    pack::PackState& p = w.app.pack;
+    auto server = [&](pack::ServerEvent event) { w.send(app::PackJobDone{std::move(event)}); };
+
+    server(pack::Started{});
+    EXPECT_EQ(p.server_state, ServerState::Running);
+    EXPECT_TRUE(p.server);
+    EXPECT_TRUE(p.idle_armed);
+    EXPECT_EQ(p.idle_generation, 1u);
+
+    // An expiry of another generation leaves the server running.
+    server(pack::IdleExpired{7});
+    EXPECT_EQ(p.server_state, ServerState::Running);
+    EXPECT_TRUE(p.idle_armed);
+    // While the server is wanted the timer does not stop it.
+    p.server_wanted = true;
+    server(pack::IdleExpired{1});
+    EXPECT_EQ(p.server_state, ServerState::Running);
+    p.server_wanted = false;
+    server(pack::IdleExpired{1});
+    EXPECT_EQ(p.server_state, ServerState::Off);
+    EXPECT_FALSE(p.server);
+    EXPECT_FALSE(p.idle_armed);
+
+    server(pack::StartFailed{"The pack server did not answer its ping."});
+    EXPECT_EQ(p.server_state, ServerState::Failed);
+    EXPECT_EQ(p.failed_operation, "start");
+    EXPECT_EQ(p.failure, "The pack server did not answer its ping.");
+    EXPECT_FALSE(p.idle_armed);
+
+    // A stop while the server is wanted (and no set-up runs) starts it again.
+    p.server_wanted = true;
+    server(pack::Stopped{"wsl.exe was not found"});
+    EXPECT_EQ(p.server_state, ServerState::Starting);
+    EXPECT_TRUE(p.failure.empty());
+    // A start while wanted leaves the timer off; an absent pack is Off.
+    server(pack::Started{});
+    EXPECT_EQ(p.server_state, ServerState::Running);
+    EXPECT_FALSE(p.idle_armed);
+    server(pack::Absent{});
+    EXPECT_EQ(p.server_state, ServerState::Off);
+
+    // During a set-up a stop changes nothing but its failure.
+    p.progress_kind = 0;
+    server(pack::Stopped{"busy"});
+    EXPECT_EQ(p.server_state, ServerState::Failed);
+    EXPECT_EQ(p.failed_operation, "stop");
+
+    // What each report asks the UI thread to start next.
+    pack::PackState fresh;
+    const pack::ServerAction idle = pack::apply_server_event(fresh, pack::Started{});
+    EXPECT_EQ(idle.action, 2);
+    EXPECT_EQ(idle.generation, 1u);
+    EXPECT_EQ(pack::apply_server_event(fresh, pack::IdleExpired{1}).action, 3);
+    fresh.server_wanted = true;
+    EXPECT_EQ(pack::apply_server_event(fresh, pack::Stopped{}).action, 1);
+    EXPECT_EQ(pack::apply_server_event(fresh, pack::StartFailed{"x"}).action, 0);
+}
+
+TEST(PackResults, a_removal_result_asks_for_the_check_and_keeps_its_failure) {
+    TempDir dir;
+    Window w(dir.text());
+    pack::PackState& p = w.app.pack;
+    p.check = windows_ready();
+    p.removing = true;
+    p.dialog = 3;
+    w.send(app::PackJobDone{pack::Removed{"The pack's files are in use."}});
+    EXPECT_FALSE(p.removing);
+    EXPECT_EQ(p.remove_error, "The pack's files are in use.");
+    EXPECT_EQ(p.dialog, 3);
+    EXPECT_TRUE(p.check);
+    EXPECT_TRUE(p.check_ran);
+
+    p.removing = true;
+    w.send(app::PackJobDone{pack::Removed{}});
+    EXPECT_FALSE(p.removing);
+    EXPECT_EQ(p.dialog, pack::main_dialog);
+    EXPECT_FALSE(p.check);  // checking again until the next result
+    const pack::PackStep again = pack::apply_pack_result(p, pack::Removed{});
+    EXPECT_TRUE(again.check);
+    EXPECT_EQ(again.server.action, 0);
+}

@@ -1,0 +1,113 @@
+#include "space/linux/pack.h"
+
+namespace pack {
+
+bool pack_ready(const std::optional<FeatureCheck>& check) {
+    return check && check->virtualization_on && check->wsl_state == 2 && check->vmp_state == 0 &&
+           check->version_verdict != 1 && check->pack_registered;
+}
+
+bool apply_feature_check(PackState& state, const FeatureCheck& check) {
+    state.check = check;
+    ++state.statuses;
+    state.check_in_flight = false;
+    bool poll = false;
+    if (!check.virtualization_on) {
+        if (state.dialog == main_dialog && state.progress_kind == no_setup) {
+            state.dialog = virtualization_dialog;
+            state.notice.reset();
+        } else if (state.dialog == manual_dialog) {
+            poll = true;
+        }
+    } else if (check.wsl_state != 2 || check.vmp_state != 0) {
+        poll = state.dialog == manual_dialog;
+    } else {
+        if (check.version_verdict != 1 && check.pack_registered) state.pending_asking.reset();
+        if (state.dialog == manual_dialog) {
+            state.dialog = main_dialog;
+            state.saw_manual = true;
+        }
+    }
+    if (poll) state.check_in_flight = true;
+    return poll;
+}
+
+namespace {
+
+int arm_idle(PackState& state) {
+    ++state.idle_counter;
+    state.idle_armed = true;
+    state.idle_generation = state.idle_counter;
+    return 2;
+}
+
+void set_failed(PackState& state, std::string operation, std::string error) {
+    state.server_state = ServerState::Failed;
+    state.failed_operation = std::move(operation);
+    state.failure = std::move(error);
+}
+
+void set_state(PackState& state, ServerState next) {
+    state.server_state = next;
+    state.failed_operation.clear();
+    state.failure.clear();
+}
+
+// The start result: a failure text, a running server, or none.
+int apply_start_result(PackState& state, const std::optional<std::string>& error, bool running) {
+    if (error)
+        set_failed(state, "start", *error);
+    else
+        set_state(state, running ? ServerState::Running : ServerState::Off);
+    state.idle_armed = false;
+    if (state.server_wanted || state.server_state != ServerState::Running) return 0;
+    return arm_idle(state);
+}
+
+int apply_stop_result(PackState& state, const std::optional<std::string>& error, bool setup_running) {
+    if (error) set_failed(state, "stop", *error);
+    if (setup_running || !state.server_wanted) return 0;
+    if (state.server_state == ServerState::Starting || state.server_state == ServerState::Running) return 0;
+    set_state(state, ServerState::Starting);
+    return 1;
+}
+
+}  // namespace
+
+ServerAction apply_server_event(PackState& state, const ServerEvent& event) {
+    if (const auto* failed = std::get_if<StartFailed>(&event)) return {apply_start_result(state, failed->error, false), 0};
+    if (std::holds_alternative<Started>(event) || std::holds_alternative<Absent>(event)) {
+        const bool started = std::holds_alternative<Started>(event);
+        // A second server is stopped at once; the one held stays.
+        if (started) state.server = true;
+        const int action = apply_start_result(state, std::nullopt, started);
+        return {action, state.idle_generation};
+    }
+    if (const auto* expired = std::get_if<IdleExpired>(&event)) {
+        // A re-armed timer makes an older expiry stale.
+        if (!state.idle_armed || state.idle_generation != expired->generation || state.server_wanted) return {};
+        state.idle_armed = false;
+        if (state.server_state != ServerState::Running) return {};
+        set_state(state, ServerState::Off);
+        state.server = false;
+        return {3, 0};
+    }
+    const auto& stopped = std::get<Stopped>(event);
+    return {apply_stop_result(state, stopped.error, state.progress_kind != no_setup), 0};
+}
+
+PackStep apply_pack_result(PackState& state, const PackResult& result) {
+    if (const auto* removed = std::get_if<Removed>(&result)) {
+        state.removing = false;
+        if (removed->error) {
+            state.remove_error = removed->error;
+        } else {
+            state.dialog = main_dialog;
+            state.check.reset();
+        }
+        return {true, {}};
+    }
+    return {false, apply_server_event(state, std::get<ServerEvent>(result))};
+}
+
+}  // namespace pack
