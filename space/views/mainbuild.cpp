@@ -356,6 +356,13 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     // 7.-10. The space view below the title bar.
     std::vector<HitRegion> hits;
     bool space_popup = false;
+    // The space view and the project's page share the area below the title
+    // bar, one over the other: each fills it whole instead of half of it.
+    quorl::Style body;
+    body.width = quorl::fill();
+    body.height = quorl::fill();
+    body.direction = quorl::Direction::Stack;
+    quorl::open_node(ctx, body);
     if (input.space) {
         SpaceFrame space{*input.space, input.flags, scale, actions, hits, overlay.folder_search, overlay.space};
         draw_space(ctx, space);
@@ -369,6 +376,7 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
         input.page->draw(ctx, regions);
         quorl::pop_id(ctx);
     }
+    quorl::end_container(ctx);
 
     // 11. API key dialog.
     if (overlay.api_key) api_key_dialog(overlay, ctx, width, actions);

@@ -228,5 +228,31 @@ TEST(MainBuild, the_roles_dialog_opens_on_the_named_role_else_the_first_else_a_n
     EXPECT_FALSE(none.form.shell);
 }
 
+// The project's page lies over the space view: both get the whole area below
+// the title bar (two filling siblings would each get half of it).
+TEST(MainBuild, the_page_and_the_space_view_each_fill_the_area_below_the_title_bar) {
+    Screen s;
+    s.input.scale = 1.25f;
+    s.input.space.emplace();
+    PageDraw page;
+    page.draw = [](quorl::Ctx& ctx, std::vector<PixelRect>&) {
+        quorl::Style probe;
+        probe.label = "page-probe";
+        probe.width = quorl::fill();
+        probe.height = quorl::fill();
+        quorl::open_node(ctx, probe);
+        quorl::end_container(ctx);
+    };
+    s.input.page = page;
+    s.frame();
+    s.frame();
+    quorl::push_label_id(s.ctx, "local");
+    const quorl::Rect r = quorl::rect_of(s.ctx, quorl::id_from_label(s.ctx, "page-probe"));
+    quorl::pop_id(s.ctx);
+    EXPECT_FLOAT_EQ(r.y, 40);
+    EXPECT_FLOAT_EQ(r.height, 600);
+    EXPECT_FLOAT_EQ(r.width, 1024);
+}
+
 }  // namespace
 }  // namespace views
