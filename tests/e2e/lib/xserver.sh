@@ -23,3 +23,19 @@ start_xvfb() {
   xvfb_problem="the X server did not start"
   return 1
 }
+
+# find_window SECONDS NAME [xdotool search options]: the first window whose
+# name matches, looked for again and again until it shows. A window that
+# goes while xdotool reads it (wine makes and drops some at start) ends that
+# one search with an X error, not the wait.
+find_window() {
+  local seconds=$1 pattern=$2 found=""
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  while (( SECONDS < deadline )); do
+    found=$(xdotool search "$@" --name "$pattern" 2>/dev/null | head -n 1)
+    [[ -n "$found" ]] && { printf '%s\n' "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}

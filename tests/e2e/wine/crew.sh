@@ -35,7 +35,7 @@ open_once() {
   rm -f "$work/views.txt"
   /usr/lib/wine/wine64 "$program" >>"$work/app.log" 2>&1 &
   app_pid=$!
-  window=$(timeout 30 xdotool search --sync --name '^Tessaloo$' | head -n 1)
+  window=$(find_window 30 '^Tessaloo$')
   [[ -n "$window" ]] || fail "the main window did not appear"
   xdotool windowmap --sync "$window" 2>/dev/null
   open_recent old
