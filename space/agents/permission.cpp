@@ -32,7 +32,9 @@ PermissionRequest permission_request_from(std::string request_id, const core::Js
     record.request_id = std::move(request_id);
     const core::JsonText* label = string_at(request, "display_name");
     if (!label) label = string_at(request, "tool_name");
-    record.tool_label = label ? std::string(without_own_tool_prefix(*label)) : "a tool";
+    // A missing or empty name (or our own prefix alone) still reads as a tool.
+    const std::string_view name = label ? without_own_tool_prefix(*label) : std::string_view();
+    record.tool_label = name.empty() ? std::string("a tool") : std::string(name);
     if (const core::Json* input = request.get("input")) record.input = *input;
     record.detail = request_detail(record.input);
     const core::JsonText* reason = string_at(request, "description");

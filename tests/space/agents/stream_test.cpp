@@ -153,6 +153,8 @@ TEST(PermissionRequest, label_detail_reason_and_suggestions) {
         const char* suggestions;
     } cases[] = {
         {R"({"input":{"url":"https://x"}})", "a tool", "https://x", "", "[]"},
+        {R"({"tool_name":"","input":{"url":"https://x"}})", "a tool", "https://x", "", "[]"},
+        {R"({"tool_name":"mcp__tessaloo__","input":null})", "a tool", "", "", "[]"},
         {R"({"tool_name":"tessaloo__run","input":{"command":" npm test \n"}})", "tessaloo__run", "npm test", "", "[]"},
         {R"({"tool_name":"Edit","display_name":"Edit file","description":"  why  ","input":{"file_path":"a.c","command":7}})",
          "Edit file", "a.c", "why", "[]"},
