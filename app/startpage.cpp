@@ -154,9 +154,9 @@ void open_start_project(App& app, std::string_view folder) {
     if (!app.project.open || !same_path(app.project.open->folder, folder)) return;
     for (const Pane& pane : app.panes)
         if (!pane.closing) return;
-    PaneSpec spec;
-    spec.folder = app.project.open->folder;
-    if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false))
+    PaneSpec shell_pane;
+    shell_pane.folder = app.project.open->folder;
+    if (auto problem = spawn_terminal_pane(app, std::move(shell_pane), {}, false))
         app.project.toasts.push_back({"A terminal did not start", *problem, 4});
 }
 

@@ -26,7 +26,7 @@ tasks::TaskStore big_store() {
     for (std::size_t i = 0; i < kTasks; ++i) {
         const std::uint32_t id =
             tasks::add_task(store, tasks::TaskKind(i % 4), "Task number " + std::to_string(i) + ": make the report page faster",
-                            i % 3 == 0, {"docs/spec.md"}, i % 5 == 0 ? std::nullopt : std::optional<std::uint32_t>(1 + i % 4),
+                            i % 3 == 0, {"docs/plan.md"}, i % 5 == 0 ? std::nullopt : std::optional<std::uint32_t>(1 + i % 4),
                             1700000000 + i);
         tasks::Task& task = *store.find(id);
         task.stage = tasks::TaskStage(i % 6);

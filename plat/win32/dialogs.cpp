@@ -62,8 +62,8 @@ std::optional<std::string> show(HWND owner, const FileDialogKind& kind, const st
         suggested = win32::widen(s->suggested_name);
     }
     if (!std::holds_alternative<PickFolder>(kind)) {
-        COMDLG_FILTERSPEC spec{filter_name.c_str(), filter_pattern.c_str()};
-        dialog.p->SetFileTypes(1, &spec);
+        COMDLG_FILTERSPEC file_types{filter_name.c_str(), filter_pattern.c_str()};
+        dialog.p->SetFileTypes(1, &file_types);
     }
     if (save) {
         dialog.p->SetDefaultExtension(extension.c_str());
@@ -97,8 +97,8 @@ std::vector<std::string> show_multiple(HWND owner, const OpenFile& filter, const
     dialog.p->SetTitle(win32::widen(title).c_str());
     const std::wstring filter_name = win32::widen(filter.filter_name);
     const std::wstring filter_pattern = win32::widen(filter.filter_pattern);
-    COMDLG_FILTERSPEC spec{filter_name.c_str(), filter_pattern.c_str()};
-    dialog.p->SetFileTypes(1, &spec);
+    COMDLG_FILTERSPEC file_types{filter_name.c_str(), filter_pattern.c_str()};
+    dialog.p->SetFileTypes(1, &file_types);
     if (start_folder) {
         std::wstring folder = win32::widen(*start_folder);
         Released<IShellItem> item;
