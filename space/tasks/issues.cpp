@@ -196,7 +196,10 @@ IssuesState issues_from_gh(std::int32_t exit_code, std::string_view output, std:
         // gh's message for a remote on another host ends by suggesting
         // "gh auth login": it is read as "not on GitHub", not as signed out.
         if (contains_any(lower, {"none of the git remotes"})) return NotGithubRepository{};
-        if (contains_any(lower, {"gh auth login", "not logged", "authentication"})) return NotSignedIn{};
+        // Where the CI variable is set, gh's whole sign-in message is to set
+        // GH_TOKEN: it names neither "gh auth login" nor "not logged".
+        if (contains_any(lower, {"gh auth login", "not logged", "authentication", "set the gh_token"}))
+            return NotSignedIn{};
         if (contains_any(lower, {"no git remote", "not a git repository", "could not determine"}))
             return NotGithubRepository{};
         return IssuesFailed{first_line(error_text).value_or("gh failed")};

@@ -19,6 +19,8 @@ TEST(Issues, FailedGhRunsByTheirErrorWords) {
     const Case cases[] = {
         {"To get started with GitHub CLI, please run:  gh auth login\n", 4, ""},
         {"You are NOT LOGGED into any GitHub hosts.", 4, ""},
+        // What gh says instead when the CI variable is set.
+        {"gh: To use GitHub CLI in automation, set the GH_TOKEN environment variable.\n", 4, ""},
         {"HTTP 401: authentication failed; no git remote here", 4, ""},
         {"no git remotes found", 3, ""},
         {"failed to run git: fatal: not a git repository (or any of the parent directories): .git", 3, ""},
