@@ -50,17 +50,32 @@ click_view $(view_where "Roles…")
 wait_for shows "No roles yet." || fail "Roles… did not open the dialog on an empty list: $(cat "$(view_dump)")"
 shows "Shell access (the worker may run commands)" || fail "the dialog shows no role form"
 
+# Each drawn frame rewrites the view dump; its inode and time tell frames apart.
+frame_stamp() { stat -c '%i %y' "$(view_dump)" 2>/dev/null; }
+frame_changed() { [[ "$(frame_stamp)" != "$1" ]]; }
+# Types $3 into the field $2 pixels below the title $1. The keys wait until
+# two frames were drawn after the click: on a loaded machine the click and the
+# first keys could otherwise arrive in one frame, before the field has focus.
+type_into() {
+  local stamp
+  stamp=$(frame_stamp)
+  click_below "$1" "$2"
+  wait_for 3 frame_changed "$stamp" || true
+  stamp=$(frame_stamp)
+  wait_for 3 frame_changed "$stamp" || true
+  xdotool type --window "$window" --delay 40 "$3"
+}
+
 # A new role: its name and prompt typed, then saved.
 click_view $(view_where "New role")
-sleep 0.5
-click_below Name 26
-xdotool type --window "$window" --delay 40 "tester"
-click_below Prompt 40
-xdotool type --window "$window" --delay 30 "You fix failing tests."
+wait_for shows Name || fail "New role showed no form: $(cat "$(view_dump)")"
+type_into Name 26 "tester"
+type_into Prompt 40 "You fix failing tests."
 sleep 0.5
 import -window root "$work/form.png" 2>/dev/null || fail "no screenshot"
 click_view $(where_last Save)
-wait_for test -f "$role_file" || fail "Save wrote no role file: $(ls -R "$work/shop/.tessaloo" 2>&1)"
+wait_for test -f "$role_file" ||
+  fail "Save wrote no role file: $(ls -R "$work/shop/.tessaloo" 2>&1); the dialog: $(cat "$(view_dump)")"
 grep -q "You fix failing tests." "$role_file" || fail "the role file lacks its prompt: $(cat "$role_file")"
 grep -Eq '^shell: *false' "$role_file" || fail "a new role was saved with shell access: $(cat "$role_file")"
 wait_for shows tester || fail "the saved role is not listed: $(cat "$(view_dump)")"
