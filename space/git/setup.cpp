@@ -346,7 +346,7 @@ std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std
 
 core::Json setup_answers_json(const SetupAnswers& answers) {
     core::Json object = core::Json::object();
-    for (const SetupAnswer& answer : answers) {
+    for (const AnswerEntry& answer : answers) {
         if (answer.question == "os") {
             core::Json keys = core::Json::array();
             for (const std::string& key : answer.keys) keys.push(core::Json::string(key));

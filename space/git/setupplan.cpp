@@ -28,7 +28,7 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
 }
 
 bool holds(const SetupAnswers& answers, std::string_view question, std::string_view key) {
-    for (const SetupAnswer& answer : answers)
+    for (const AnswerEntry& answer : answers)
         if (answer.question == question)
             return std::find(answer.keys.begin(), answer.keys.end(), key) != answer.keys.end();
     return false;
@@ -268,7 +268,7 @@ std::string agent_text(const SetupPlan& plan, const SetupAnswers& answers, std::
 }  // namespace
 
 std::string_view first_answer(const SetupAnswers& answers, std::string_view question) {
-    for (const SetupAnswer& answer : answers)
+    for (const AnswerEntry& answer : answers)
         if (answer.question == question) return answer.keys.empty() ? std::string_view() : answer.keys.front();
     return {};
 }

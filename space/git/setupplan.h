@@ -14,12 +14,12 @@ namespace git {
 
 // One answered question of the set-up: its key ("framework") and the
 // chosen choice keys in order (only "os" holds more than one).
-struct SetupAnswer {
+struct AnswerEntry {
     std::string question;
     std::vector<std::string> keys;
-    friend bool operator==(const SetupAnswer&, const SetupAnswer&) = default;
+    friend bool operator==(const AnswerEntry&, const AnswerEntry&) = default;
 };
-using SetupAnswers = std::vector<SetupAnswer>;
+using SetupAnswers = std::vector<AnswerEntry>;
 
 // The answers a fresh set-up starts from: a Next.js web app on Node.
 SetupAnswers default_setup_answers();

@@ -19,7 +19,7 @@ SetupAnswers with(SetupAnswers answers, const std::string& question, std::vector
 }
 
 SetupAnswers without(SetupAnswers answers, std::initializer_list<std::string_view> questions) {
-    std::erase_if(answers, [&](const git::SetupAnswer& answer) {
+    std::erase_if(answers, [&](const git::AnswerEntry& answer) {
         return std::find(questions.begin(), questions.end(), answer.question) != questions.end();
     });
     return answers;
