@@ -8,6 +8,7 @@
 #include "app/wake.h"
 #include "core/fatal.h"
 #include "plat/host.h"
+#include "plat/threadname.h"
 
 namespace app {
 
@@ -20,12 +21,14 @@ bool start_pack_worker(const WakeHandle& wake, pack::ServerAction action, std::c
         switch (action.action) {
             case 2:
                 std::thread([report, idle, generation = action.generation] {
+                    plat::name_this_thread("pack-idle");
                     std::this_thread::sleep_for(idle);
                     report(pack::IdleExpired{generation});
                 }).detach();
                 return true;
             case 3:
                 std::thread([report, run_wsl = std::move(run_wsl)] {
+                    plat::name_this_thread("pack-stop");
                     report(pack::Stopped{pack::stop_pack_distro(run_wsl)});
                 }).detach();
                 return true;

@@ -10,6 +10,7 @@
 #include "app/startpage.h"
 #include "app/wake.h"
 #include "core/overloaded.h"
+#include "plat/threadname.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ std::expected<git::SetupCancel, std::string> start_setup_job(git::SetupJob job, 
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     try {
         std::thread([job = std::move(job), id, wake = std::move(wake), cancel] {
+            plat::name_this_thread("tessaloo-setup");
             auto progress = [&](git::SetupProgress report) {
                 (void)wake_app(wake, SetupAnswer{id, std::move(report), std::nullopt});
             };
@@ -61,6 +63,7 @@ void undo_project_setup(App& app) {
     setup.shown.reset();
     try {
         std::thread([job = std::move(job)] {
+            plat::name_this_thread("tessaloo-setup-undo");
             git::undo_setup(job);
         }).detach();
     } catch (const std::system_error& error) {
