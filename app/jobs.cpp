@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/utf8.h"
+#include "plat/threadname.h"
 #include "space/git/run.h"
 
 namespace app {
@@ -30,6 +31,7 @@ std::expected<git::CancelFlag, std::string> start_clone_job(git::CloneRequest re
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     try {
         std::thread([request = std::move(request), job, wake = std::move(wake), cancel] {
+            plat::name_this_thread("tessaloo-clone");
             auto progress = [&](const git::CloneProgress& report) {
                 return !wake_app(wake, CloneReport{job, report, std::nullopt});
             };

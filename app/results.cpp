@@ -1,6 +1,7 @@
 #include "app/results.h"
 
 #include "app/app.h"
+#include "app/packthreads.h"
 #include "core/workspace.h"
 #include "space/scan/cache.h"
 #include "space/tasks/results.h"
@@ -78,6 +79,7 @@ void apply_pack_job(App& app, const PackJobDone& done) {
     const pack::PackStep step = pack::apply_pack_result(app.pack, done.result);
     // The check a job asks for runs once a session.
     if (step.check && !app.pack.check_ran) app.pack.check_ran = true;
+    start_pack_thread(app, step.server.action, step.server.generation);
     app.needs_frame = true;
 }
 

@@ -188,6 +188,10 @@ void handle_start_action(App& app, const StartRequest& request) {
 }
 
 bool apply_start_event(App& app, AppEvent& event) {
+    if (auto* answer = std::get_if<SetupAnswer>(&event)) {
+        apply_setup_answer(app, *answer);
+        return true;
+    }
     if (auto* report = std::get_if<CloneReport>(&event)) {
         if (report->job != app.start.clone_job) return true;  // a clone that a newer one replaced
         if (report->result)

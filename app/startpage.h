@@ -11,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/setupjob.h"
 #include "app/wake.h"
 #include "space/git/clone.h"
 
@@ -50,6 +51,7 @@ struct StartJobs {
     std::optional<git::CloneProgress> clone_progress;
     std::optional<git::CloneResult> clone_result;
     std::array<std::optional<std::string>, 3> chosen_paths;  // by BrowseTarget
+    SetupJobs setup;
 };
 
 void handle_start_action(App& app, const StartRequest& request);

@@ -19,6 +19,7 @@
 #include "space/agents/handback.h"
 #include "space/agents/toolrelay.h"
 #include "space/git/clone.h"
+#include "space/git/setup.h"
 #include "space/tasks/work.h"
 #include "term/relay.h"
 
@@ -115,6 +116,13 @@ struct CloneReport {
     std::optional<git::CloneResult> result;
 };
 
+// A set-up job's progress (a step began, a log line) or its result.
+struct SetupAnswer {
+    std::uint64_t job = 0;
+    std::optional<git::SetupProgress> progress;
+    std::optional<git::SetupResult> result;
+};
+
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked, ToolAsked,
@@ -122,7 +130,7 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
-                               CodeMapDone, ProjectFilesListed, PackPoll, PackJobDone>;
+                               CodeMapDone, ProjectFilesListed, PackPoll, PackJobDone, SetupAnswer>;
 
 struct ChannelCore;
 

@@ -25,6 +25,10 @@ std::string command_processor();
 // "PowerShell" on Windows, "sh" on Linux.
 std::string_view command_shell_name();
 
+// Whether this system can run the Linux pack: it lives in a WSL
+// distribution, so only Windows can.
+bool has_wsl();
+
 // What to tell the user when git cannot be found, in this system's words.
 std::string_view git_missing_text();
 

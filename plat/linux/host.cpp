@@ -18,6 +18,9 @@ std::string command_processor() { return "/bin/sh"; }
 
 std::string_view command_shell_name() { return "sh"; }
 
+// Linux runs Linux programs itself: there is no WSL to hold the pack.
+bool has_wsl() { return false; }
+
 std::string_view git_missing_text() { return "git isn't on PATH. Install git, then try again."; }
 
 }  // namespace plat

@@ -22,6 +22,8 @@ std::string command_processor() {
 
 std::string_view command_shell_name() { return "PowerShell"; }
 
+bool has_wsl() { return true; }
+
 std::string_view git_missing_text() { return "git isn't on PATH. Install Git for Windows, then try again."; }
 
 }  // namespace plat

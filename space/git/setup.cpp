@@ -1,0 +1,393 @@
+#include "space/git/setup.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "core/file.h"
+#include "core/names.h"
+#include "core/path.h"
+#include "core/utf8.h"
+#include "plat/piped.h"
+#include "plat/search_path.h"
+#include "space/git/run.h"
+
+namespace git {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kPollEvery = std::chrono::milliseconds(50);
+constexpr auto kOutputAfterExit = std::chrono::seconds(2);
+
+std::string folder_name_or_app(const fs::path& folder) {
+    fs::path name = folder.filename();
+    if (name.empty() || name == "." || name == "..") name = folder.parent_path().filename();
+    std::string text = core::valid_utf8(core::path_to_utf8(name));
+    return text.empty() || text == "." || text == ".." ? "app" : text;
+}
+
+// What the command's two output readers and its waiter share with the
+// polling thread.
+struct CommandOutput {
+    std::mutex lock;
+    std::deque<SetupLogLine> lines;
+    int live_readers = 2;
+    bool exited = false;
+    std::expected<std::int32_t, plat::SysError> code = 0;
+};
+
+void read_lines(const plat::Stream& stream, CommandOutput& out) {
+    std::string pending;
+    char buffer[4096];
+    auto push = [&](std::string line) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line = core::valid_utf8(line);
+        const std::uint8_t level = output_line_level(line);
+        std::lock_guard hold(out.lock);
+        out.lines.push_back({std::move(line), level});
+    };
+    while (true) {
+        auto got = plat::read_stream(stream, buffer, sizeof buffer);
+        if (!got || *got == 0) break;
+        pending.append(buffer, *got);
+        for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            push(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+    }
+    if (!pending.empty()) push(std::move(pending));
+    std::lock_guard hold(out.lock);
+    --out.live_readers;
+}
+
+std::expected<void, std::string> make_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return std::unexpected(error.message());
+    return {};
+}
+
+std::expected<void, std::string> write_text(const fs::path& file, std::string_view text) {
+    auto written = core::write_file_atomic(core::path_to_utf8(file), text);
+    if (!written) return std::unexpected(written.error());
+    return {};
+}
+
+// A project's own file, made as the user's other files are (the system's
+// usual permissions), replacing an older one.
+std::expected<void, std::string> write_project_file(const fs::path& file, std::string_view text) {
+    if (auto made = make_folder(file.parent_path()); !made) return made;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) return std::unexpected(std::error_code(errno, std::generic_category()).message());
+    return {};
+}
+
+std::string read_text_or_empty(const fs::path& file) {
+    auto text = core::read_file(core::path_to_utf8(file));
+    return text ? *text : std::string();
+}
+
+bool has_trimmed_line(std::string_view text, std::string_view wanted) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (core::trim_white_space(text.substr(start, end - start)) == wanted) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::expected<void, std::string> add_package_scripts(const SetupPlan& plan, const fs::path& folder) {
+    const fs::path file = folder / "package.json";
+    std::error_code error;
+    if (plan.package_scripts.empty() || !fs::exists(file, error)) return {};
+    auto text = core::read_file(core::path_to_utf8(file));
+    std::optional<core::Json> value = text ? core::json_parse(*text) : std::nullopt;
+    if (!value) return std::unexpected("package.json isn't valid JSON");
+    if (value->is_object()) {
+        core::Json* scripts = core::json_entry_or_insert(*value, "scripts", core::Json::object());
+        if (scripts && scripts->is_object())
+            for (const NamedCommand& script : plan.package_scripts)
+                if (!scripts->get(script.name)) scripts->set(script.name, core::Json::string(script.command));
+    }
+    return write_project_file(file, core::json_to_text(*value) + "\n");
+}
+
+std::expected<void, std::string> move_into_project(const fs::path& package, const fs::path& project,
+                                                   const fs::path& staging) {
+    std::error_code error;
+    std::vector<std::string> names;
+    fs::directory_iterator it(package, error);
+    if (error) return std::unexpected(error.message());
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) return std::unexpected(error.message());
+        const std::string name = core::path_to_utf8(it->path().filename());
+        // A repository a scaffolder made stays behind and goes with the staging folder.
+        if (name != ".git") names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        std::error_code exists_error;
+        if (fs::exists(fs::symlink_status(project / core::path_from_utf8(name), exists_error)))
+            return std::unexpected(name + " is already in the project's folder.");
+    }
+    for (const std::string& name : names) {
+        fs::rename(package / core::path_from_utf8(name), project / core::path_from_utf8(name), error);
+        if (error) return std::unexpected("Couldn't move " + name + ": " + error.message());
+    }
+    fs::remove_all(staging, error);
+    if (error) return std::unexpected(error.message());
+    return {};
+}
+
+std::expected<void, std::string> make_project_folder(const fs::path& folder, bool with_git) {
+    const std::string text = core::path_to_utf8(folder);
+    if (auto made = make_folder(folder); !made) return std::unexpected("Couldn't make " + text + ": " + made.error());
+    std::error_code error;
+    if (with_git && !fs::exists(folder / ".git", error)) {
+        auto init = run_git(text, {"init", "-q"});
+        if (!init) return std::unexpected("Couldn't make " + text + ": " + init.error());
+    }
+    return {};
+}
+
+std::expected<void, std::string> run_step(const SetupJob& job, const SetupStep& step,
+                                          const SetupCommandRunner& runner, const SetupCancel& cancel,
+                                          const SetupProgressSink& progress) {
+    const fs::path project = core::path_from_utf8(job.folder);
+    const fs::path staging = core::path_from_utf8(setup_staging_folder(job.folder));
+    const fs::path package = core::path_from_utf8(setup_package_folder(job.folder));
+    const SetupLogSink log = [&](std::uint8_t level, std::string_view line) {
+        progress(SetupLogLine{std::string(line), level});
+    };
+    auto run_in = [&](const fs::path& folder) { return runner(step.command, core::path_to_utf8(folder), log, cancel); };
+    std::error_code error;
+    switch (step.kind) {
+        case StepKind::MakeFolder:
+            return make_project_folder(project, job.track_with_git);
+        case StepKind::InstallTool:
+            if (auto made = make_folder(staging); !made) return made;
+            return run_in(staging);
+        case StepKind::MakeApp:
+            fs::remove_all(package, error);  // what an earlier attempt left
+            if (auto made = make_folder(package); !made) return made;
+            return run_in(package);
+        case StepKind::AddTools:
+            return run_in(package);
+        case StepKind::WriteFiles:
+            return write_scaffold_files(job.plan, core::path_to_utf8(package));
+        case StepKind::MoveIn:
+            return move_into_project(package, project, staging);
+        case StepKind::SaveAnswers:
+            if (auto saved = write_setup_member(job.folder, setup_answers_json(job.answers)); !saved)
+                return std::unexpected("Couldn't write project.json: " + saved.error());
+            return {};
+    }
+    return {};
+}
+
+bool is_set(const SetupCancel& cancel) { return cancel && cancel->load(); }
+
+}  // namespace
+
+std::string setup_staging_folder(std::string_view project_folder) {
+    const fs::path folder = core::path_from_utf8(project_folder);
+    fs::path parent = folder.parent_path();
+    if (folder.filename().empty()) parent = parent.parent_path();  // a trailing separator
+    const fs::path name = core::path_from_utf8("." + folder_name_or_app(folder) + ".setup");
+    return core::path_to_utf8(parent.empty() ? folder / name : parent / name);
+}
+
+std::string setup_package_folder(std::string_view project_folder) {
+    const fs::path folder = core::path_from_utf8(project_folder);
+    return core::path_to_utf8(core::path_from_utf8(setup_staging_folder(project_folder)) /
+                              core::path_from_utf8(package_name(folder_name_or_app(folder))));
+}
+
+std::uint8_t output_line_level(std::string_view line) {
+    std::string lower(line);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); });
+    if (lower.find("error") != std::string::npos) return kLogError;
+    if (lower.find("warn") != std::string::npos) return kLogWarning;
+    return kLogLine;
+}
+
+SetupResult run_setup(const SetupJob& job, const SetupCommandRunner& runner, const SetupCancel& cancel,
+                      const SetupProgressSink& progress) {
+    for (std::size_t index = job.first_step; index < job.steps.size(); ++index) {
+        if (is_set(cancel)) {
+            undo_setup(job);
+            return SetupFailed{std::string(kCancelled), index, true};
+        }
+        const SetupStep& step = job.steps[index];
+        progress(StepStarted{index});
+        if (!step.command.empty()) progress(SetupLogLine{"$ " + step.command, kLogCommand});
+        auto done = run_step(job, step, runner, cancel, progress);
+        if (done) continue;
+        if (done.error() != kCancelled && !is_set(cancel)) {
+            progress(SetupLogLine{done.error(), kLogError});
+            return SetupFailed{done.error(), index, false};
+        }
+        undo_setup(job);
+        return SetupFailed{std::string(kCancelled), index, true};
+    }
+    return SetupDone{};
+}
+
+std::expected<void, std::string> run_setup_command(std::string_view command, std::string_view folder,
+                                                   const SetupLogSink& log, const SetupCancel& cancel) {
+    const std::string_view trimmed = core::trim_white_space(command);
+    const std::string program(trimmed.substr(0, trimmed.find_first_of(" \t\r\n")));
+
+    plat::PipedLaunch launch;
+    launch.command_line = std::string(command);
+    launch.folder = std::string(folder);
+    launch.env = {{"FORCE_COLOR", "0"}, {"NO_COLOR", "1"}, {"PATH", plat::refreshed_path()},
+                  {"DATABASE_URL", std::nullopt}};
+    auto child = plat::start_piped(launch);
+    if (!child) return std::unexpected((program.empty() ? std::string(command) : program) +
+                                       " didn't start: " + child.error().message);
+    child->input.close();
+
+    CommandOutput out;
+    std::thread output_reader([&] { read_lines(child->output, out); });
+    std::thread error_reader([&] { read_lines(child->error, out); });
+    std::thread waiter([&] {
+        auto code = child->process.wait();
+        std::lock_guard hold(out.lock);
+        out.code = std::move(code);
+        out.exited = true;
+    });
+    // Ending the job ends every process the command started, which closes
+    // the pipes, so the threads above always come back.
+    auto finish = [&] {
+        child->job.end_job();
+        waiter.join();
+        output_reader.join();
+        error_reader.join();
+    };
+
+    std::string last_line;
+    std::optional<std::chrono::steady_clock::time_point> exit_seen;
+    auto take_lines = [&] {
+        std::deque<SetupLogLine> lines;
+        bool ended = false, exited = false;
+        {
+            std::lock_guard hold(out.lock);
+            lines.swap(out.lines);
+            ended = out.live_readers == 0;
+            exited = out.exited;
+        }
+        for (const SetupLogLine& line : lines) {
+            std::string_view text = core::trim_white_space(line.text);
+            if (!text.empty()) last_line = std::string(text);
+            log(line.level, line.text);
+        }
+        if (exited && !exit_seen) exit_seen = std::chrono::steady_clock::now();
+        return ended;
+    };
+    while (true) {
+        if (is_set(cancel)) {
+            finish();
+            return std::unexpected(std::string(kCancelled));
+        }
+        const bool ended = take_lines();
+        if (exit_seen && (ended || std::chrono::steady_clock::now() - *exit_seen >= kOutputAfterExit)) break;
+        std::this_thread::sleep_for(kPollEvery);
+    }
+    finish();
+    take_lines();
+    if (!out.code) return std::unexpected(out.code.error().message);
+    if (*out.code == 0) return {};
+    std::string message = program + " failed (exit code " + std::to_string(*out.code);
+    return std::unexpected(last_line.empty() ? message + ")." : message + "): " + last_line);
+}
+
+std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std::string_view folder) {
+    const fs::path root = core::path_from_utf8(folder);
+    bool health_test = false, main_py = false;
+    for (const PlanFile& file : plan.files) {
+        health_test = health_test || file.path == "tests/test_health.py";
+        main_py = main_py || file.path == "main.py";
+        const fs::path target = root / core::path_from_utf8(file.path);
+        const bool kept_if_there =
+            file.path == ".env" || file.path == "CLAUDE.md" || file.path == "AGENTS.md" || file.path == ".env.example";
+        std::error_code error;
+        if (kept_if_there && fs::exists(target, error)) continue;
+        if (auto written = write_project_file(target, file.content); !written) return written;
+    }
+    const std::string ignore = read_text_or_empty(root / ".gitignore");
+    if (!has_trimmed_line(ignore, ".env")) {
+        std::string text = ignore;
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        if (auto written = write_project_file(root / ".gitignore", text + ".env\n"); !written) return written;
+    }
+    if (health_test && main_py) {
+        const std::string project = read_text_or_empty(root / "pyproject.toml");
+        if (project.find("[tool.pytest.ini_options]") == std::string::npos) {
+            auto written =
+                write_project_file(root / "pyproject.toml", project + "\n[tool.pytest.ini_options]\npythonpath = [\".\"]\n");
+            if (!written) return written;
+        }
+    }
+    return add_package_scripts(plan, root);
+}
+
+core::Json setup_answers_json(const SetupAnswers& answers) {
+    core::Json object = core::Json::object();
+    for (const AnswerEntry& answer : answers) {
+        if (answer.question == "os") {
+            core::Json keys = core::Json::array();
+            for (const std::string& key : answer.keys) keys.push(core::Json::string(key));
+            object.set(answer.question, std::move(keys));
+        } else {
+            object.set(answer.question, core::Json::string(answer.keys.empty() ? "" : answer.keys.front()));
+        }
+    }
+    return object;
+}
+
+std::expected<void, std::string> write_setup_member(std::string_view project_folder, const core::Json& value) {
+    const fs::path file = core::path_from_utf8(project_folder) / ".tessaloo" / "project.json";
+    auto text = core::read_file(core::path_to_utf8(file));
+    std::optional<core::Json> project = text ? core::json_parse(*text) : std::nullopt;
+    if (!project || !project->is_object()) project = core::Json::object();
+    project->set("setup", value);
+    return write_text(file, core::json_to_text(*project) + "\n");
+}
+
+void undo_setup(const SetupJob& job) {
+    std::error_code error;
+    fs::remove_all(core::path_from_utf8(setup_staging_folder(job.folder)), error);
+    const fs::path project = core::path_from_utf8(job.folder);
+    if (!job.names_before) {
+        fs::remove_all(project, error);
+        return;
+    }
+    std::vector<fs::path> made;
+    for (fs::directory_iterator it(project, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = core::path_to_utf8(it->path().filename());
+        if (std::find(job.names_before->begin(), job.names_before->end(), name) == job.names_before->end())
+            made.push_back(it->path());
+    }
+    for (const fs::path& path : made) {
+        std::error_code ignored;
+        if (fs::is_directory(fs::symlink_status(path, ignored)))
+            fs::remove_all(path, ignored);
+        else
+            fs::remove(path, ignored);
+    }
+}
+
+}  // namespace git

@@ -1,0 +1,96 @@
+#include "space/git/setupsteps.h"
+
+#include <algorithm>
+
+#include "core/version.h"
+
+namespace git {
+
+namespace {
+
+std::string winget(std::string_view id) {
+    return "winget install -e --id " + std::string(id) +
+           " --accept-source-agreements --accept-package-agreements --disable-interactivity";
+}
+
+const std::optional<std::string>* found_version(const ComputerCheck& check, std::uint8_t kind) {
+    for (const auto& [runtime, version] : check.runtimes)
+        if (runtime == kind) return &version;
+    return nullptr;
+}
+
+bool has_tool(const ComputerCheck& check, std::string_view tool) {
+    return std::find(check.tools.begin(), check.tools.end(), tool) != check.tools.end();
+}
+
+// A found version that cannot be read counts as good enough.
+bool pin_is_met(const RuntimePin& pin, const ComputerCheck& check) {
+    const auto* version = found_version(check, static_cast<std::uint8_t>(pin.kind));
+    if (!version || !*version) return false;
+    return core::version_satisfies(pin.range, **version) != core::VersionFit::No;
+}
+
+void add_installs(std::vector<SetupStep>& steps, const RuntimePin& pin, const ComputerCheck& check) {
+    auto add = [&](std::string label, std::string command, std::uint32_t size) {
+        steps.push_back({std::move(label), std::move(command), size, StepKind::InstallTool});
+    };
+    switch (pin.kind) {
+        case RuntimeKind::Node:
+            if (!has_tool(check, "fnm")) add("Install fnm, Node's version manager", winget("Schniz.fnm"), 8);
+            add("Install Node 22 through fnm", "fnm install 22 && fnm default 22", 30);
+            break;
+        case RuntimeKind::Bun:
+            add("Install Bun", winget("Oven-sh.Bun"), 40);
+            break;
+        case RuntimeKind::Deno:
+            add("Install Deno", winget("DenoLand.Deno"), 45);
+            break;
+        case RuntimeKind::Python: {
+            const auto* uv = found_version(check, kRuntimeUv);
+            if (!has_tool(check, "uv") && !(uv && *uv))
+                add("Install uv, Python's version manager", winget("astral-sh.uv"), 20);
+            add("Install Python 3.12 through uv", "uv python install 3.12", 25);
+            break;
+        }
+        case RuntimeKind::Rust:
+            if (!has_tool(check, "rustup")) add("Install rustup, Rust's version manager", winget("Rustlang.Rustup"), 15);
+            add("Install Rust (stable) through rustup", "rustup toolchain install stable", 250);
+            break;
+        case RuntimeKind::Pnpm:
+            add("Install pnpm", "npm install -g pnpm@9.15.4", 15);
+            break;
+    }
+}
+
+}  // namespace
+
+std::vector<SetupStep> build_setup_steps(const SetupPlan& plan, const ComputerCheck& check, bool with_git) {
+    std::vector<SetupStep> steps;
+    steps.push_back({with_git ? "Make the folder and its git repository" : "Make the folder", "", 0,
+                     StepKind::MakeFolder});
+    for (const RuntimePin& pin : plan.pins)
+        if (!pin_is_met(pin, check)) add_installs(steps, pin, check);
+    steps.push_back({"Make the app with " + plan.scaffolder, plan.scaffold_command, 0, StepKind::MakeApp});
+    if (!plan.follow_up.empty()) {
+        std::string joined;
+        for (const std::string& command : plan.follow_up) joined += (joined.empty() ? "" : " && ") + command;
+        steps.push_back({"Add the formatter, linter and test runner", joined, 0, StepKind::AddTools});
+    }
+    steps.push_back({"Add .env, a passing test, CLAUDE.md and AGENTS.md", "", 0, StepKind::WriteFiles});
+    steps.push_back({"Put it in the project's folder", "", 0, StepKind::MoveIn});
+    steps.push_back({"Save the answers in .tessaloo/project.json", "", 0, StepKind::SaveAnswers});
+    return steps;
+}
+
+std::vector<std::pair<std::string, std::uint32_t>> tools_to_install(const std::vector<SetupStep>& steps) {
+    std::vector<std::pair<std::string, std::uint32_t>> tools;
+    for (const SetupStep& step : steps) {
+        if (step.kind != StepKind::InstallTool) continue;
+        std::string_view name = step.label;
+        while (name.starts_with("Install ")) name.remove_prefix(8);
+        tools.emplace_back(std::string(name), step.size_mb);
+    }
+    return tools;
+}
+
+}  // namespace git

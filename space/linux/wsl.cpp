@@ -1,0 +1,129 @@
+#include "space/linux/wsl.h"
+
+#include <cstdint>
+#include <thread>
+
+#include "core/names.h"
+#include "core/utf8.h"
+#include "plat/piped.h"
+#include "plat/search_path.h"
+
+namespace pack {
+
+namespace {
+
+bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The text's words, split at runs of white space (Unicode's as well).
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = std::string_view::npos;
+    for (std::size_t at = 0; at < text.size();) {
+        const core::DecodedChar ch = core::decode_utf8(text, at);
+        const bool space = core::is_white_space(ch.code);
+        if (space && start != std::string_view::npos) {
+            words.push_back(text.substr(start, at - start));
+            start = std::string_view::npos;
+        } else if (!space && start == std::string_view::npos) {
+            start = at;
+        }
+        at += ch.length;
+    }
+    if (start != std::string_view::npos) words.push_back(text.substr(start));
+    return words;
+}
+
+}  // namespace
+
+std::string decode_wsl_output(std::string_view bytes) {
+    if (bytes.find('\0') == std::string_view::npos) return core::valid_utf8(bytes);
+    std::size_t at = 0;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+        at = 2;
+    std::string out;
+    auto unit_at = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    };
+    for (; at + 1 < bytes.size(); at += 2) {
+        std::uint32_t unit = unit_at(at);
+        if (unit >= 0xD800 && unit < 0xDC00 && at + 3 < bytes.size()) {
+            const std::uint32_t low = unit_at(at + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                core::append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                at += 2;
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit < 0xE000) unit = core::replacement_char;  // a lone surrogate
+        if (unit != 0) core::append_utf8(out, unit);
+    }
+    return out;
+}
+
+std::optional<std::string> wsl_failure(const WslRun& run) {
+    if (!run.started) return "wsl.exe could not be started";
+    if (run.success) return std::nullopt;
+    std::string line;
+    for (std::string_view word : words_of(run.text)) {
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    return line;
+}
+
+PackListing pack_in_listing(std::string_view listing) {
+    bool header = true;
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        std::size_t end = listing.find('\n', start);
+        if (end == std::string_view::npos) end = listing.size();
+        std::string_view line = listing.substr(start, end - start);
+        start = end + 1;
+        if (core::trim_white_space(line).empty()) continue;
+        if (header) {  // "  NAME  STATE  VERSION"
+            header = false;
+            continue;
+        }
+        line = core::trim_white_space(line);
+        while (!line.empty() && line.front() == '*') line.remove_prefix(1);  // the default's marker
+        const auto words = words_of(line);
+        if (words.size() < 2 || !ascii_equal_ignoring_case(words[0], kDistribution)) continue;
+        return ascii_equal_ignoring_case(words[1], "Running") ? PackListing::Running : PackListing::NotRunning;
+    }
+    return PackListing::NotListed;
+}
+
+std::optional<std::string> stop_pack_distro(const WslRunner& run_wsl) {
+    const WslRun listing = run_wsl({"-l", "-v"});
+    if (!listing.started) return "wsl.exe could not be started";
+    if (!listing.success) return std::string(core::trim_white_space(listing.text));
+    if (pack_in_listing(listing.text) != PackListing::Running) return std::nullopt;
+    return wsl_failure(run_wsl({"--terminate", std::string(kDistribution)}));
+}
+
+WslRun run_wsl(const std::vector<std::string>& args) {
+    auto program = plat::find_program_on_path("wsl");
+    if (!program) return {};
+    plat::PipedLaunch launch;
+    launch.program = *program;
+    launch.args = args;
+    auto child = plat::start_piped(launch);
+    if (!child) return {};
+    child->input.close();
+    std::thread drain([&] { (void)plat::read_to_end(child->error); });
+    const std::string output = plat::read_to_end(child->output);
+    drain.join();
+    auto code = child->process.wait();
+    child->job.end_job();
+    return {true, code && *code == 0, decode_wsl_output(output)};
+}
+
+}  // namespace pack

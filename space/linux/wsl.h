@@ -1,0 +1,51 @@
+#pragma once
+// The Linux pack's WSL distribution "tessaloo" as wsl.exe shows it: its
+// output decoded (UTF-16 from wsl.exe itself, UTF-8 from the programs it
+// runs), a failed run as one line of text, and stopping the distribution
+// when it runs. The runs themselves go through a function the caller gives,
+// so the rules here are the same on every system.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pack {
+
+inline constexpr std::string_view kDistribution = "tessaloo";
+
+struct WslRun {
+    bool started = false;  // false: wsl.exe did not start (the rest is empty)
+    bool success = false;  // it exited with 0
+    std::string text;      // its standard output, decoded
+};
+
+// Runs wsl.exe with exactly these arguments and waits for it.
+using WslRunner = std::function<WslRun(const std::vector<std::string>& args)>;
+
+// UTF-8 when the bytes hold no zero byte, else UTF-16 little-endian (a
+// byte-order mark skipped, an odd last byte ignored, zero characters dropped).
+std::string decode_wsl_output(std::string_view bytes);
+
+// Success, or the failure as one line: "wsl.exe could not be started", or
+// the output with every run of white space made one space.
+std::optional<std::string> wsl_failure(const WslRun& run);
+
+enum class PackListing { NotListed, Running, NotRunning };
+// What the listing of "wsl.exe -l -v" says of the pack's distribution.
+PackListing pack_in_listing(std::string_view listing);
+
+// Terminates the distribution when the listing shows it running; the
+// failure text, or none.
+std::optional<std::string> stop_pack_distro(const WslRunner& run_wsl);
+
+}  // namespace pack
+
+namespace pack {
+
+// Starts wsl.exe with the arguments, without a window, keeps its standard
+// output (its error output is read and dropped) and waits for it to end.
+WslRun run_wsl(const std::vector<std::string>& args);
+
+}  // namespace pack

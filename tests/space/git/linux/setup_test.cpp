@@ -1,0 +1,230 @@
+#include "space/git/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
+#include "core/file.h"
+#include "core/json.h"
+#include "repo_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Recorder {
+    std::mutex lock;
+    std::vector<git::SetupProgress> events;
+    git::SetupProgressSink sink() {
+        return [this](git::SetupProgress progress) {
+            std::lock_guard hold(lock);
+            events.push_back(std::move(progress));
+        };
+    }
+    std::vector<std::string> lines(std::uint8_t level) {
+        std::vector<std::string> out;
+        for (const auto& event : events)
+            if (auto* line = std::get_if<git::SetupLogLine>(&event); line && line->level == level)
+                out.push_back(line->text);
+        return out;
+    }
+};
+
+git::SetupCancel fresh_cancel() { return std::make_shared<std::atomic<bool>>(false); }
+
+git::SetupStep step(git::StepKind kind, std::string command = {}) { return {"step", std::move(command), 0, kind}; }
+
+std::string read(const std::string& path) { return core::read_file(path).value_or("<missing>"); }
+
+}  // namespace
+
+TEST(SetupRunner, a_job_past_its_last_step_is_done_at_once) {
+    GitSandbox box;
+    git::SetupJob job;
+    job.folder = box.path("shop");
+    job.steps = {step(git::StepKind::MakeFolder)};
+    job.first_step = 1;
+    Recorder recorder;
+    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), recorder.sink());
+    EXPECT_TRUE(std::holds_alternative<git::SetupDone>(result));
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_FALSE(fs::exists(box.path("shop")));
+}
+
+TEST(SetupRunner, runs_every_step_into_the_project_folder) {
+    GitSandbox box;
+    git::SetupJob job;
+    job.folder = box.path("My App!");
+    job.answers = git::default_setup_answers();
+    job.plan.files = {{"src/health.ts", "ok\n"}, {".env", "# secrets\n"}};
+    job.plan.package_scripts = {{"test", "vitest run"}, {"lint", "biome lint ."}};
+    // The "scaffolder" makes a package.json with a test script of its own and
+    // a repository of its own, which must stay behind.
+    job.steps = {step(git::StepKind::MakeFolder),
+                 step(git::StepKind::InstallTool, "echo installing > tool.txt"),
+                 step(git::StepKind::MakeApp,
+                      "printf '{\"name\": \"x\", \"scripts\": {\"test\": \"mine\"}}' > package.json && git init -q && "
+                      "printf 'node_modules' > .gitignore && echo made"),
+                 step(git::StepKind::AddTools, "echo tools >> package.txt"),
+                 step(git::StepKind::WriteFiles),
+                 step(git::StepKind::MoveIn),
+                 step(git::StepKind::SaveAnswers)};
+    const std::string staging = git::setup_staging_folder(job.folder);
+    EXPECT_EQ(staging, box.path(".My App!.setup"));
+    EXPECT_EQ(git::setup_package_folder(job.folder), box.path(".My App!.setup/my-app"));
+
+    Recorder recorder;
+    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), recorder.sink());
+    ASSERT_TRUE(std::holds_alternative<git::SetupDone>(result)) << std::get<git::SetupFailed>(result).message;
+
+    std::vector<std::size_t> started;
+    for (const auto& event : recorder.events)
+        if (auto* s = std::get_if<git::StepStarted>(&event)) started.push_back(s->index);
+    EXPECT_EQ(started, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(recorder.lines(git::kLogCommand).front(), "$ echo installing > tool.txt");
+    EXPECT_EQ(recorder.lines(git::kLogLine), (std::vector<std::string>{"made"}));
+
+    const fs::path project = job.folder;
+    EXPECT_TRUE(fs::exists(project / ".git" / "HEAD"));  // made by the first step
+    EXPECT_EQ(read((project / "src/health.ts").string()), "ok\n");
+    EXPECT_EQ(read((project / ".gitignore").string()), "node_modules\n.env\n");
+    EXPECT_EQ(read((project / "package.txt").string()), "tools\n");
+    auto package = core::json_parse(read((project / "package.json").string()));
+    ASSERT_TRUE(package);
+    EXPECT_EQ(core::json_to_compact_text(*package->get("scripts")),
+              R"({"test":"mine","lint":"biome lint ."})");
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_FALSE(fs::exists(project / "tool.txt"));  // the installer's folder is the staging folder
+
+    auto saved = core::json_parse(read((project / ".tessaloo/project.json").string()));
+    ASSERT_TRUE(saved && saved->get("setup"));
+    EXPECT_EQ(core::json_to_compact_text(*saved->get("setup")),
+              R"({"platform":"web","interface":"app","language":"ts","framework":"next","runtime":"node",)"
+              R"("look":"any","data":"sqlite","hosting":"local","package_manager":"pnpm","orm":"drizzle",)"
+              R"("tests":"vitest"})");
+}
+
+TEST(SetupRunner, a_failing_command_names_its_last_line_and_stops) {
+    GitSandbox box;
+    git::SetupJob job;
+    job.folder = box.path("shop");
+    job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::MakeApp, "echo hello; echo; echo '   '; exit 3"),
+                 step(git::StepKind::MoveIn)};
+    job.track_with_git = false;
+    Recorder recorder;
+    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), recorder.sink());
+    auto* failed = std::get_if<git::SetupFailed>(&result);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, "echo failed (exit code 3): hello");
+    EXPECT_EQ(failed->step, 1u);
+    EXPECT_FALSE(failed->cancelled);
+    EXPECT_EQ(recorder.lines(git::kLogError), (std::vector<std::string>{failed->message}));
+    // A failure leaves what was made, so the set-up can resume.
+    EXPECT_TRUE(fs::exists(git::setup_package_folder(job.folder)));
+
+    auto silent = git::run_setup_command("exit 2", box.root(), [](auto, auto) {}, fresh_cancel());
+    EXPECT_EQ(silent.error(), "exit failed (exit code 2).");
+}
+
+TEST(SetupRunner, a_cancel_ends_the_command_and_undoes_the_setup) {
+    GitSandbox box;
+    git::SetupJob job;
+    job.folder = box.path("shop");
+    fs::create_directories(job.folder);
+    box.write("shop/notes.txt", "mine");
+    job.names_before = std::vector<std::string>{"notes.txt"};
+    job.track_with_git = false;
+    job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::MakeApp, "echo ready; sleep 30"),
+                 step(git::StepKind::MoveIn)};
+    box.write("shop/made-by-setup.txt", "x");  // as if an earlier step had made it
+    auto cancel = fresh_cancel();
+    Recorder recorder;
+    auto sink = [&](git::SetupProgress progress) {
+        if (auto* line = std::get_if<git::SetupLogLine>(&progress); line && line->text == "ready") cancel->store(true);
+        recorder.sink()(std::move(progress));
+    };
+    const auto start = std::chrono::steady_clock::now();
+    auto result = git::run_setup(job, git::run_setup_command, cancel, sink);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    auto* failed = std::get_if<git::SetupFailed>(&result);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, "Cancelled.");
+    EXPECT_EQ(failed->step, 1u);
+    EXPECT_TRUE(failed->cancelled);
+    EXPECT_TRUE(recorder.lines(git::kLogError).empty());
+    EXPECT_FALSE(fs::exists(git::setup_staging_folder(job.folder)));
+    EXPECT_TRUE(fs::exists(box.path("shop/notes.txt")));
+    EXPECT_FALSE(fs::exists(box.path("shop/made-by-setup.txt")));
+
+    // A set-up in a folder of its own is removed whole.
+    job.names_before.reset();
+    cancel->store(true);
+    result = git::run_setup(job, git::run_setup_command, cancel, recorder.sink());
+    EXPECT_EQ(std::get<git::SetupFailed>(result).step, 0u);
+    EXPECT_FALSE(fs::exists(job.folder));
+}
+
+TEST(SetupRunner, a_command_that_cannot_start_says_so) {
+    GitSandbox box;
+    auto missing = git::run_setup_command("echo hi", box.path("no/such/folder"), [](auto, auto) {}, fresh_cancel());
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().starts_with("echo didn't start: ")) << missing.error();
+}
+
+TEST(ScaffoldFiles, keep_secrets_and_extend_the_tool_files_once) {
+    GitSandbox box;
+    const std::string folder = box.path("app");
+    box.write("app/.env", "KEY=1\n");
+    box.write("app/main.py", "old\n");
+    box.write("app/.gitignore", "a\n  .env  \nb\n");
+    git::SetupPlan plan;
+    plan.files = {{".env", "# new\n"}, {"main.py", "new\n"}, {"tests/test_health.py", "t\n"}};
+    ASSERT_TRUE(git::write_scaffold_files(plan, folder));
+    ASSERT_TRUE(git::write_scaffold_files(plan, folder));
+    EXPECT_EQ(read(box.path("app/.env")), "KEY=1\n");
+    EXPECT_EQ(read(box.path("app/main.py")), "new\n");
+    EXPECT_EQ(read(box.path("app/.gitignore")), "a\n  .env  \nb\n");
+    EXPECT_EQ(read(box.path("app/pyproject.toml")), "\n[tool.pytest.ini_options]\npythonpath = [\".\"]\n");
+
+    plan.files = {{"main.py", "x\n"}};
+    box.write("app2/pyproject.toml", "[project]\n");
+    ASSERT_TRUE(git::write_scaffold_files(plan, box.path("app2")));
+    EXPECT_EQ(read(box.path("app2/pyproject.toml")), "[project]\n");  // no health test: left alone
+    EXPECT_EQ(read(box.path("app2/.gitignore")), ".env\n");
+
+    plan.package_scripts = {{"test", "vitest run"}};
+    box.write("app3/package.json", "{ not json");
+    auto bad = git::write_scaffold_files(plan, box.path("app3"));
+    EXPECT_EQ(bad.error(), "package.json isn't valid JSON");
+    EXPECT_EQ(read(box.path("app3/package.json")), "{ not json");
+}
+
+TEST(SetupRunner, moving_in_refuses_a_name_the_project_has) {
+    GitSandbox box;
+    git::SetupJob job;
+    job.folder = box.path("shop");
+    job.steps = {step(git::StepKind::MoveIn)};
+    box.write("shop/README.md", "mine");
+    box.write(".shop.setup/shop/README.md", "theirs");
+    box.write(".shop.setup/shop/a.txt", "a");
+    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), [](auto) {});
+    EXPECT_EQ(std::get<git::SetupFailed>(result).message, "README.md is already in the project's folder.");
+    EXPECT_EQ(read(box.path("shop/README.md")), "mine");
+    EXPECT_FALSE(fs::exists(box.path("shop/a.txt")));
+}
+
+TEST(SetupMember, replaces_setup_in_place_and_keeps_the_rest) {
+    GitSandbox box;
+    box.write("p/.tessaloo/project.json", R"({"a": 1, "setup": {"old": true}, "z": 2})");
+    ASSERT_TRUE(git::write_setup_member(box.path("p"), core::Json::string("new")));
+    EXPECT_EQ(core::json_to_compact_text(*core::json_parse(read(box.path("p/.tessaloo/project.json")))),
+              R"({"a":1,"setup":"new","z":2})");
+    box.write("q/.tessaloo/project.json", "[1, 2]");
+    ASSERT_TRUE(git::write_setup_member(box.path("q"), core::Json::boolean(true)));
+    EXPECT_EQ(read(box.path("q/.tessaloo/project.json")), "{\n  \"setup\": true\n}\n");
+
+    auto answers = git::setup_answers_json({{"platform", {"desktop"}}, {"os", {"windows", "linux"}}});
+    EXPECT_EQ(core::json_to_compact_text(answers), R"({"platform":"desktop","os":["windows","linux"]})");
+}
