@@ -16,6 +16,7 @@
 #include "app/keys.h"
 #include "app/manager.h"
 #include "app/managertools.h"
+#include "app/minimap.h"
 #include "app/notchview.h"
 #include "app/pane.h"
 #include "app/pickers.h"
@@ -338,6 +339,7 @@ void paint_frame(App& app, std::optional<Rect> region) {
             render::fill_rect(canvas, {c.x + c.w - t, c.y, t, c.h}, palette.accent);
         }
     }
+    paint_minimap(app, canvas);
     paint_notes(app, canvas);
 }
 

@@ -4,7 +4,9 @@
 # its terminal, a double click on its name renames it (Enter, the name
 # trimmed), its collapse button folds it to its header, and after a
 # restart the board comes back with the renamed, folded card and without
-# the closed one. A drag of the empty board pans it.
+# the closed one. A drag of the empty board pans it, a drag of a card's
+# corner resizes it, Ctrl+= zooms the board, and both hold after another
+# restart.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: cards.sh <linux build folder>}
@@ -118,5 +120,50 @@ for step in 1 2 3 4 5; do
 done
 xdotool mouseup 1
 wait_for saved_tight '"pan":\[100,50\]' || fail "the drag did not pan the board: $(grep -A3 '"canvas"' "$file")"
+
+# A drag of the open card's bottom right corner resizes it: at least the
+# natural card (a 90-column terminal), and the terminal follows.
+open_card() {  # x y w h of the card that is not folded
+  /usr/bin/python3 -c '
+import json, sys
+session = json.load(open(sys.argv[1]))["sessions"][0]
+pan = session["canvas"]["pan"]
+for node in session["nodes"]:
+    if not node.get("collapsed"):
+        print(int(node["x"] - pan[0]), int(node["y"] - pan[1]), int(node["w"]), int(node["h"]))
+        break' "$file"
+}
+read -r cx cy cw0 ch0 < <(open_card)
+[[ -n "${cw0:-}" ]] || fail "no open card in the workspace: $(cat "$file")"
+# The board begins below the Terminals bar's row: 8 + 40 + 56 pixels down.
+corner_x=$((cx + 8 + cw0 - 2)) corner_y=$((cy + 104 + ch0 - 2))
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + corner_x)) $((Y + corner_y))
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((X + corner_x + step * 50)) $((Y + corner_y + step * 10))
+  sleep 0.1
+done
+xdotool mouseup 1
+resized() { read -r _ _ w _ < <(open_card); [[ -n "${w:-}" ]] && (( w > cw0 && w % 8 == 0 )); }
+wait_for resized || fail "a drag of the card's corner did not resize it: $(cat "$file")"
+read -r _ _ cw1 ch1 < <(open_card)
+
+# Ctrl+= twice zooms the board to 125 %, kept with the pan.
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" ctrl+equal
+sleep 0.3
+xdotool key --window "$window" ctrl+equal
+wait_for saved_tight '"zoom":1.25' || fail "Ctrl+= did not zoom the board: $(grep -A3 '"canvas"' "$file")"
+wait_for shows_top "125%" || fail "the title bar does not show 125%: $(cat "$work/views.txt")"
 stop_program
-echo "cards.sh: a card closed, renamed and folded on the Canvas layout kept its state across a restart, and the board panned by a drag; screenshot $build/cards-e2e.png"
+
+start_program demo
+show_terminals
+wait_for 20 shows_top "125%" || fail "after a restart the zoom is not 125%: $(cat "$work/views.txt" 2>/dev/null)"
+read -r _ _ cw2 ch2 < <(open_card)
+[[ "$cw2 $ch2" == "$cw1 $ch1" ]] || fail "after a restart the resized card is ${cw2}x$ch2, not ${cw1}x$ch1"
+saved_tight '"zoom":1.25' || fail "after a restart the zoom was not kept: $(grep -A3 '"canvas"' "$file")"
+stop_program
+echo "cards.sh: a card closed, renamed, folded and resized on the Canvas layout kept its state across a restart, the board panned by a drag and zoomed by Ctrl+= (kept too); screenshot $build/cards-e2e.png"
