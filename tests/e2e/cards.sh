@@ -24,7 +24,7 @@ printf 'close = "quit"\n' >"$work/settings/config.toml"
 printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
   >"$work/settings/recent.json"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
-export TESSALOO_VIEW_DUMP="$work/views.txt"
+export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_GRID_DUMP="$work/grid.txt"
 unset TESSALOO_STATS
 file="$work/demo/.tessaloo/workspace.json"
 
@@ -109,13 +109,13 @@ cards_saved 2 || fail "after a restart the closed card came back: $(cat "$file")
 saved '"layout": "canvas"' || fail "after a restart the layout is not the Canvas"
 
 # A drag of the empty board pans it: 100 pixels left and 50 up move the view
-# 100 and 50 units right and down.
+# 100 and 50 units right and down. (The minimap holds the bottom right corner.)
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH - 150)) $((Y + HEIGHT - 120))
+xdotool mousemove $((X + WIDTH - 260)) $((Y + HEIGHT - 180))
 sleep 0.3
 xdotool mousedown 1
 for step in 1 2 3 4 5; do
-  xdotool mousemove $((X + WIDTH - 150 - step * 20)) $((Y + HEIGHT - 120 - step * 10))
+  xdotool mousemove $((X + WIDTH - 260 - step * 20)) $((Y + HEIGHT - 180 - step * 10))
   sleep 0.1
 done
 xdotool mouseup 1
@@ -150,18 +150,25 @@ resized() { read -r _ _ w _ < <(open_card); [[ -n "${w:-}" ]] && (( w > cw0 && w
 wait_for resized || fail "a drag of the card's corner did not resize it: $(cat "$file")"
 read -r _ _ cw1 ch1 < <(open_card)
 
-# Ctrl+= twice zooms the board to 125 %, kept with the pan.
+# Ctrl+= twice zooms the board to 125 %, kept with the pan: the focused
+# terminal is drawn with cells a quarter wider.
+cell_width() { awk '$1 == "cell" { print $2; exit }' "$work/grid.txt" 2>/dev/null; }
+wait_for test -s "$work/grid.txt" || fail "no grid was dumped"
+unzoomed=$(cell_width)
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" ctrl+equal
 sleep 0.3
 xdotool key --window "$window" ctrl+equal
 wait_for saved_tight '"zoom":1.25' || fail "Ctrl+= did not zoom the board: $(grep -A3 '"canvas"' "$file")"
-wait_for shows_top "125%" || fail "the title bar does not show 125%: $(cat "$work/views.txt")"
+zoomed() { local c; c=$(cell_width); [[ -n "$c" ]] && (( c * 100 >= unzoomed * 115 )); }
+wait_for zoomed || fail "the zoomed terminal's cells are $(cell_width) wide, not about 1.25 x $unzoomed"
 stop_program
 
+rm -f "$work/grid.txt"
 start_program demo
 show_terminals
-wait_for 20 shows_top "125%" || fail "after a restart the zoom is not 125%: $(cat "$work/views.txt" 2>/dev/null)"
+wait_for 20 test -s "$work/grid.txt" || fail "after a restart no grid was dumped"
+wait_for zoomed || fail "after a restart the board is not zoomed: cells $(cell_width) wide, $unzoomed at 100 %"
 read -r _ _ cw2 ch2 < <(open_card)
 [[ "$cw2 $ch2" == "$cw1 $ch1" ]] || fail "after a restart the resized card is ${cw2}x$ch2, not ${cw1}x$ch1"
 saved_tight '"zoom":1.25' || fail "after a restart the zoom was not kept: $(grep -A3 '"canvas"' "$file")"
