@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/input.h"
+#include "app/minimap.h"
 #include "app/project.h"
+#include "app/values.h"
 #include "app/zoom.h"
 #include "space/views/cards.h"
 
@@ -14,6 +17,11 @@ namespace {
 
 constexpr float top_bar_units = 40;
 constexpr float margin_units = 8;
+// A card's natural terminal, in cells, and the largest multiple of it.
+constexpr float natural_cols = 90, natural_rows = 28, card_padding_units = 24;
+constexpr float largest_card = 4;
+// How deep a card's resize edges reach into it.
+constexpr float resize_edge_units = 6;
 // A second press on the same header within this long starts a rename.
 constexpr auto double_click = std::chrono::milliseconds(500);
 // The session's canvas member that tells the layout; kept among the canvas's
@@ -56,7 +64,7 @@ Rect board_card_rect(const core::CanvasNode& node, const BoardView& view, float 
     const std::int32_t g = px(margin_units, view.scale), t = px(top_bar_units, view.scale);
     Rect r;
     r.x = px(node.x - view.pan_x, z) + g;
-    r.y = px(node.y - view.pan_y, z) + t + g;
+    r.y = px(node.y - view.pan_y, z) + t + g + view.band;
     r.w = std::max(px(node.w, z), 0);
     const std::int32_t band = px(card_header_units, view.scale), full = std::max(px(node.h, z), band);
     if (openness < 0) openness = node.collapsed ? 0.0f : 1.0f;
@@ -67,7 +75,7 @@ Rect board_card_rect(const core::CanvasNode& node, const BoardView& view, float 
 BoardPoint board_point(std::int32_t x, std::int32_t y, const BoardView& view) {
     const float z = board_zoom(view);
     const auto g = static_cast<float>(px(margin_units, view.scale));
-    const auto t = static_cast<float>(px(top_bar_units, view.scale));
+    const auto t = static_cast<float>(px(top_bar_units, view.scale) + view.band);
     return {(static_cast<float>(x) - g) / z + view.pan_x, (static_cast<float>(y) - t - g) / z + view.pan_y};
 }
 
@@ -97,8 +105,55 @@ BoardPoint edge_pan_factor(std::int32_t x, std::int32_t y, std::int32_t width, s
     return f;
 }
 
+CardSize natural_card_size(std::int32_t cell_width, std::int32_t cell_height, float scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    const auto p = static_cast<float>(px(card_padding_units, scale));
+    const auto header = static_cast<float>(px(card_header_units, scale));
+    return {(static_cast<float>(cell_width) * natural_cols + 2 * p + 2) / scale,
+            (static_cast<float>(cell_height) * natural_rows + header + 2 * p + 1) / scale};
+}
+
+CardSize resized_card(CardSize natural, CardSize at_press, BoardPoint moved, ResizeHandle handle) {
+    if (!(natural.w > 0) || !(natural.h > 0)) return at_press;
+    const float w = at_press.w + moved.x, h = at_press.h + moved.y;
+    float c = 0;
+    switch (handle) {
+        case ResizeHandle::corner: c = std::max(w / natural.w, h / natural.h); break;
+        case ResizeHandle::right: c = w / natural.w; break;
+        case ResizeHandle::bottom: c = h / natural.h; break;
+    }
+    const float candidate = std::isfinite(c) ? std::min(largest_card, std::max(1.0f, c)) * natural.w : natural.w;
+    const float least = std::ceil(natural.w / board_snap - 0.001f) * board_snap;
+    const float most = largest_card * natural.w;
+    const float width = std::clamp(std::round(candidate / board_snap) * board_snap, least, std::max(least, most));
+    return {width, natural.h * width / natural.w};
+}
+
+std::optional<ResizeHandle> resize_handle_at(const Rect& card, bool collapsed, std::int32_t x, std::int32_t y,
+                                             float scale) {
+    if (collapsed || !card.contains(x, y)) return std::nullopt;
+    const std::int32_t d = std::max(px(resize_edge_units, scale), 2);
+    const bool right = x >= card.x + card.w - d && y >= card.y + px(card_header_units, scale);
+    const bool bottom = y >= card.y + card.h - d;
+    if (right && bottom) return ResizeHandle::corner;
+    // The corner reaches a little further along each edge, so it is easy to take.
+    if (right) return y >= card.y + card.h - 2 * d ? ResizeHandle::corner : ResizeHandle::right;
+    if (bottom) return x >= card.x + card.w - 2 * d ? ResizeHandle::corner : ResizeHandle::bottom;
+    return std::nullopt;
+}
+
+BoardPoint pan_keeping_point(const BoardView& view, float zoom, std::int32_t x, std::int32_t y) {
+    const BoardPoint fixed = board_point(x, y, view);
+    BoardView after = view;
+    after.zoom = zoom;
+    const BoardPoint at_origin = board_point(x, y, {0, 0, after.scale, after.zoom, after.band});
+    return {clamp_board(fixed.x - at_origin.x), clamp_board(fixed.y - at_origin.y)};
+}
+
 BoardView board_view(const App& app) {
-    return {app.board.pan_x, app.board.pan_y, app.ui_scale, zoom_factor(app.zoom_step)};
+    const std::int32_t band =
+        app_pane_area(app).y - content_rect(app.frame_width, app.frame_height, app.ui_scale).y;
+    return {app.board.pan_x, app.board.pan_y, app.ui_scale, zoom_factor(app.zoom_step), band};
 }
 
 bool board_shown(const App& app) { return app.board.shown && app.project.open && !app.views.space_view; }
@@ -118,9 +173,91 @@ std::vector<PaneCard> board_cards(const App& app) {
             if (id == pane.id) openness = tween_value(fold);
         const Rect r = board_card_rect(node_of(app, pane.id, missing), view, openness);
         if (!saved) ++missing;
+        Rect text = card_text_area(r, app.ui_scale);
+        if (view.zoom < 1) {
+            // The terminal keeps the size it has at zoom 1, and its font
+            // shrinks a little less than the card: it may reach into the
+            // padding.
+            text.w = std::max(r.x + r.w - 1 - text.x, text.w);
+            text.h = std::max(r.y + r.h - 1 - text.y, text.h);
+        }
+        cards.push_back({r, i, text});
+    }
+    return cards;
+}
+
+std::vector<PaneCard> board_fit_cards(const App& app) {
+    std::vector<PaneCard> cards;
+    if (!board_shown(app)) return cards;
+    BoardView view = board_view(app);
+    view.zoom = 1;
+    std::size_t missing = 0;
+    for (std::size_t i = 0; i < app.panes.size(); ++i) {
+        const Pane& pane = app.panes[i];
+        if (!in_shown_view(app, pane)) continue;
+        const bool saved = std::any_of(app.project.nodes.begin(), app.project.nodes.end(),
+                                       [&](const PaneNode& e) { return e.pane_id == pane.id; });
+        const Rect r = board_card_rect(node_of(app, pane.id, missing), view);
+        if (!saved) ++missing;
         cards.push_back({r, i, card_text_area(r, app.ui_scale)});
     }
     return cards;
+}
+
+void set_zoom_step(App& app, int step, std::optional<std::pair<std::int32_t, std::int32_t>> at) {
+    step = std::clamp(step, 0, static_cast<int>(zoom_factors.size()) - 1);
+    if (step == app.zoom_step) return;
+    if (board_shown(app)) {
+        if (!at) {
+            const Rect content = app_pane_area(app);
+            at = std::pair{content.x + content.w / 2, content.y + content.h / 2};
+        }
+        const BoardPoint pan =
+            pan_keeping_point(board_view(app), zoom_factor(static_cast<std::uint8_t>(step)), at->first, at->second);
+        app.board.pan_x = pan.x;
+        app.board.pan_y = pan.y;
+    }
+    app.zoom_step = static_cast<std::uint8_t>(step);
+    if (app.pane_fonts.current.pane)
+        apply_pane_zoom(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+bool board_wheel_zoom(App& app, float notches) {
+    if (!board_shown(app) || app.pointer_y < px(top_bar_units, app.ui_scale)) return false;
+    if ((app.board.zoom_rest > 0) != (notches > 0)) app.board.zoom_rest = 0;
+    app.board.zoom_rest += notches;
+    int steps = 0;
+    while (std::fabs(app.board.zoom_rest) >= 1) {
+        const int one = app.board.zoom_rest > 0 ? 1 : -1;
+        steps += one;
+        app.board.zoom_rest -= static_cast<float>(one);
+    }
+    if (steps != 0) set_zoom_step(app, app.zoom_step + steps, std::pair{app.pointer_x, app.pointer_y});
+    return true;
+}
+
+std::optional<int> board_cursor(const App& app, std::int32_t x, std::int32_t y) {
+    auto shape = [](ResizeHandle handle) {
+        switch (handle) {
+            case ResizeHandle::right: return cursor::west_east;
+            case ResizeHandle::bottom: return cursor::north_south;
+            case ResizeHandle::corner: break;
+        }
+        return cursor::nwse;
+    };
+    if (app.board.card_drag && app.board.card_drag->resize) return shape(*app.board.card_drag->resize);
+    if (!board_shown(app) || y < px(top_bar_units, app.ui_scale)) return std::nullopt;
+    const std::vector<PaneCard> cards = board_cards(app);
+    const auto at = card_under(cards, x, y);
+    if (!at) return std::nullopt;
+    const std::uint64_t id = app.panes[cards[*at].pane].id;
+    bool collapsed = false;
+    for (const PaneNode& entry : app.project.nodes)
+        if (entry.pane_id == id) collapsed = entry.node.collapsed;
+    if (auto handle = resize_handle_at(cards[*at].card, collapsed, x, y, app.ui_scale)) return shape(*handle);
+    return std::nullopt;
 }
 
 void set_board_layout(App& app, bool canvas) {
@@ -164,6 +301,7 @@ bool board_fold_step(App& app, float dt) {
 
 bool board_press(App& app, std::int32_t x, std::int32_t y) {
     if (!board_shown(app) || y < px(top_bar_units, app.ui_scale)) return false;
+    if (minimap_press(app, x, y)) return true;
     const std::vector<PaneCard> cards = board_cards(app);
     const auto at = card_under(cards, x, y);
     const BoardView view = board_view(app);
@@ -172,9 +310,27 @@ bool board_press(App& app, std::int32_t x, std::int32_t y) {
         return true;
     }
     const PaneCard& card = cards[*at];
+    const std::uint64_t id = app.panes[card.pane].id;
+    const bool folding = std::any_of(app.board.folds.begin(), app.board.folds.end(),
+                                     [&](const auto& entry) { return entry.first == id; });
+    if (auto handle = resize_handle_at(card.card, pane_node(app.project, id).collapsed || folding, x, y, app.ui_scale)) {
+        focus_pane(app, app.views, card.pane);
+        const core::CanvasNode& node = pane_node(app.project, id);
+        const BoardPoint p = board_point(x, y, view);
+        CanvasBoard::CardDrag drag;
+        drag.pane = id;
+        drag.press_x = x;
+        drag.press_y = y;
+        drag.resize = *handle;
+        drag.press_w = node.w;
+        drag.press_h = node.h;
+        drag.press_board_x = p.x;
+        drag.press_board_y = p.y;
+        app.board.card_drag = drag;
+        app.board.last_header_pane.reset();
+        return true;
+    }
     if (y >= card.card.y + px(card_header_units, app.ui_scale)) return false;
-    Pane& pane = app.panes[card.pane];
-    const std::uint64_t id = pane.id;
     focus_pane(app, app.views, card.pane);
     const auto now = std::chrono::steady_clock::now();
     if (app.board.last_header_pane == id && now - app.board.last_header_press < double_click) {
@@ -188,7 +344,13 @@ bool board_press(App& app, std::int32_t x, std::int32_t y) {
     app.board.last_header_press = now;
     const core::CanvasNode& node = pane_node(app.project, id);
     const BoardPoint p = board_point(x, y, view);
-    app.board.card_drag = CanvasBoard::CardDrag{id, x, y, p.x - node.x, p.y - node.y, false};
+    CanvasBoard::CardDrag drag;
+    drag.pane = id;
+    drag.press_x = x;
+    drag.press_y = y;
+    drag.grab_x = p.x - node.x;
+    drag.grab_y = p.y - node.y;
+    app.board.card_drag = drag;
     return true;
 }
 
@@ -208,6 +370,7 @@ void move_dragged_card(App& app, std::int32_t x, std::int32_t y) {
 }  // namespace
 
 bool board_pointer_move(App& app, std::int32_t x, std::int32_t y) {
+    if (minimap_move(app, x, y)) return true;
     if (app.board.pan_drag) {
         const BoardPoint pan = panned_by_drag(*app.board.pan_drag, x, y, board_view(app));
         if (pan.x != app.board.pan_x || pan.y != app.board.pan_y) {
@@ -220,6 +383,22 @@ bool board_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     }
     if (!app.board.card_drag) return false;
     CanvasBoard::CardDrag& drag = *app.board.card_drag;
+    if (drag.resize) {
+        if (!pane_index(app, drag.pane) || !app.project.open) return true;
+        const BoardPoint p = board_point(x, y, board_view(app));
+        const CardSize natural = natural_card_size(app.pane_fonts.base_cell_width, app.pane_fonts.base_cell_height,
+                                                   app.ui_scale);
+        const CardSize size = resized_card(natural, {drag.press_w, drag.press_h},
+                                           {p.x - drag.press_board_x, p.y - drag.press_board_y}, *drag.resize);
+        core::CanvasNode& node = pane_node(app.project, drag.pane);
+        if (node.w != size.w || node.h != size.h) {
+            node.w = size.w;
+            node.h = size.h;
+            drag.resized = true;
+            app.needs_frame = true;
+        }
+        return true;
+    }
     if (!drag.moving) {
         const double dx = x - drag.press_x, dy = y - drag.press_y;
         if (std::sqrt(dx * dx + dy * dy) < 3 * app.ui_scale) return true;
@@ -233,14 +412,17 @@ bool board_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 }
 
 bool board_release(App& app) {
-    const bool dragging = app.board.card_drag || app.board.pan_drag;
+    const bool dragging = minimap_release(app) || app.board.card_drag || app.board.pan_drag;
+    // The terminal takes the size of its card once the card is let go.
+    if (app.board.card_drag && app.board.card_drag->resized) app.layout_changed = true;
     app.board.card_drag.reset();
     app.board.pan_drag.reset();
     return dragging;
 }
 
 bool board_edge_pan(App& app, float dt) {
-    if (!app.board.card_drag || !app.board.card_drag->moving || !board_shown(app)) return false;
+    if (!app.board.card_drag || !app.board.card_drag->moving || app.board.card_drag->resize || !board_shown(app))
+        return false;
     const BoardPoint f = edge_pan_factor(app.pointer_x, app.pointer_y, app.frame_width, app.frame_height, app.ui_scale);
     if (f.x == 0 && f.y == 0) return false;
     if (dt <= 0) return true;  // the next frame moves
@@ -258,6 +440,13 @@ void restore_board(App& app, const core::WorkspaceSession& session) {
     app.board = CanvasBoard{};
     app.board.pan_x = clamp_board(session.pan_x);
     app.board.pan_y = clamp_board(session.pan_y);
+    const auto step = static_cast<std::uint8_t>(std::min(nearest_zoom_step(session.zoom), zoom_factors.size() - 1));
+    if (step != app.zoom_step) {
+        app.zoom_step = step;
+        if (app.pane_fonts.current.pane)
+            apply_pane_zoom(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
+        app.layout_changed = true;
+    }
     for (const core::JsonMember& member : session.canvas_extra)
         if (member.key == layout_key)
             if (const core::JsonText* text = member.value.as_string()) app.board.shown = text->view() == "canvas";
@@ -266,6 +455,7 @@ void restore_board(App& app, const core::WorkspaceSession& session) {
 void save_board(const App& app, core::WorkspaceSession& session) {
     session.pan_x = app.board.pan_x;
     session.pan_y = app.board.pan_y;
+    session.zoom = zoom_factor(app.zoom_step);
     core::erase_if(session.canvas_extra, [](const core::JsonMember& member) { return member.key == layout_key; });
     if (app.board.shown) session.canvas_extra.push_back({std::string(layout_key), core::Json::string("canvas")});
 }

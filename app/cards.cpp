@@ -72,6 +72,29 @@ Rect content_rect(std::int32_t width, std::int32_t height, float scale) {
     return {m, t + m, w - 2 * m, h - t - 2 * m};
 }
 
+Rect pane_area(std::int32_t width, std::int32_t height, float scale, TopBand band) {
+    const Rect content = content_rect(width, height, scale);
+    const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
+    const std::int32_t m = px(margin, scale), t = px(top_bar, scale);
+    switch (band) {
+        case TopBand::none: break;
+        case TopBand::terminals_bar: {
+            const std::int32_t b = px(terminals_bar_band_units, scale) + m;
+            return {content.x, content.y + b, content.w, content.h - b};
+        }
+        case TopBand::space_header: {
+            const std::int32_t top = t + px(card_header, scale);
+            return {2 * m, top + 2 * m, w - 4 * m, h - (top + 4 * m)};
+        }
+    }
+    return content;
+}
+
+Rect space_header_strip(std::int32_t width, std::int32_t height, float scale) {
+    const Rect content = content_rect(width, height, scale);
+    return {content.x + 1, content.y + 1, content.w - 2, px(card_header, scale) - 1};
+}
+
 Rect card_text_area(const Rect& card, float scale) {
     std::int32_t p = px(card_padding, scale), header = px(card_header, scale);
     return {card.x + p + 1, card.y + header + p, card.w - 2 * p - 2, card.h - header - 2 * p - 1};

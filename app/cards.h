@@ -55,6 +55,23 @@ struct CardInputs {
 // The terminal view's content area of a client area of `width` x `height`.
 Rect content_rect(std::int32_t width, std::int32_t height, float scale);
 
+// What sits between the top bar and the panes.
+enum class TopBand : std::uint8_t {
+    none,
+    terminals_bar,  // the project page's "Terminals" bar, in its row above the cards
+    space_header,   // a space's frame with its header strip (the grid header)
+};
+// The rows the "Terminals" bar takes: 12 units above it, its 36, and the
+// margin below it.
+inline constexpr float terminals_bar_band_units = 12 + 36;
+
+// The area the panes are laid out in: the content area less the band. In a
+// space the band is the space frame's header strip and the panes sit inside
+// the frame, with the margins doubled.
+Rect pane_area(std::int32_t width, std::int32_t height, float scale, TopBand band);
+// The header strip of a space's frame, in which the grid header is drawn.
+Rect space_header_strip(std::int32_t width, std::int32_t height, float scale);
+
 // The text area of a card.
 Rect card_text_area(const Rect& card, float scale);
 

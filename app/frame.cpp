@@ -16,6 +16,7 @@
 #include "app/keys.h"
 #include "app/manager.h"
 #include "app/managertools.h"
+#include "app/minimap.h"
 #include "app/notchview.h"
 #include "app/pane.h"
 #include "app/pickers.h"
@@ -288,6 +289,23 @@ void apply(App& app, AppEvent& event) {
 
 }  // namespace
 
+namespace {
+
+// A space's frame around its terminals, its header strip (the grid header
+// the views draw) ruled off at the bottom.
+void paint_space_frame(const App& app, render::Canvas& canvas, const core::TerminalPalette& palette) {
+    const Rect frame = content_rect(app.frame_width, app.frame_height, app.ui_scale);
+    const Rect strip = space_header_strip(app.frame_width, app.frame_height, app.ui_scale);
+    if (frame.w < 3 || frame.h < 3) return;
+    const std::int32_t r = px(10, app.ui_scale);  // as the cards' corners
+    render::fill_rounded_rect(canvas, {frame.x, frame.y, frame.w, frame.h}, r, palette.border, 255);
+    render::fill_rounded_rect(canvas, {frame.x + 1, frame.y + 1, frame.w - 2, frame.h - 2}, std::max(r - 1, 0),
+                              palette.header_background, 255);
+    render::fill_rect(canvas, {strip.x, strip.y + strip.h, strip.w, 1}, palette.border);
+}
+
+}  // namespace
+
 void paint_frame(App& app, std::optional<Rect> region) {
     const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
     app.caret_marker.reset();  // the cards below report it again
@@ -318,6 +336,7 @@ void paint_frame(App& app, std::optional<Rect> region) {
         render::draw_text(canvas, *app.ui_font, line, inset, (top - app.ui_font->line_height) / 2,
                           app.notice || problem ? palette.accent : palette.ui_foreground, 0);
     }
+    if (app_top_band(app) == TopBand::space_header) paint_space_frame(app, canvas, palette);
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.panes.size(); ++i)
         if (in_shown_view(app, app.panes[i])) view.push_back(i);
@@ -338,6 +357,7 @@ void paint_frame(App& app, std::optional<Rect> region) {
             render::fill_rect(canvas, {c.x + c.w - t, c.y, t, c.h}, palette.accent);
         }
     }
+    paint_minimap(app, canvas);
     paint_notes(app, canvas);
 }
 

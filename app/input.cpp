@@ -29,6 +29,7 @@ PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, 
         if (code && *code == plat::KeyCode::Right) return PaneShortcut::MoveForward;
         if (!letter) return PaneShortcut::None;
         switch (*letter) {
+            case '+': return PaneShortcut::ZoomIn;  // Shift+= on most layouts
             case 'n': return PaneShortcut::NewTerminal;
             case 'w': return PaneShortcut::ClosePane;
             case 'v': return PaneShortcut::Paste;
@@ -42,6 +43,11 @@ PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, 
     if (letter == 'c' && has_selection) return PaneShortcut::Copy;
     if (letter == 'v') return PaneShortcut::Paste;
     if (letter == 'l') return PaneShortcut::Clear;
+    if (const auto* text = std::get_if<std::string>(&key)) {
+        if (*text == "=" || *text == "+") return PaneShortcut::ZoomIn;
+        if (*text == "-") return PaneShortcut::ZoomOut;
+        if (*text == "0") return PaneShortcut::ZoomReset;
+    }
     return PaneShortcut::None;
 }
 

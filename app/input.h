@@ -27,6 +27,9 @@ enum class PaneShortcut {
     OpenProject,  // Ctrl+Shift+O: a folder dialog, the folder opens as the project
     Find,         // Ctrl+Shift+F: the find bar over the focused pane
     Clear,        // Ctrl+L: clears the pane's screen and scroll-back
+    ZoomIn,       // Ctrl+= (also Ctrl++)
+    ZoomOut,      // Ctrl+-
+    ZoomReset,    // Ctrl+0: back to 100 %
 };
 
 // Which shortcut the key is. Letters are compared in lower case; Ctrl+C

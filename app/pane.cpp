@@ -10,6 +10,7 @@
 #include "app/cards.h"
 #include "app/record.h"
 #include "app/records.h"
+#include "app/taskpage.h"
 #include "core/json.h"
 #include "core/palette.h"
 #include "core/path.h"
@@ -179,6 +180,25 @@ void send_to_focused_pane(App& app, std::string_view bytes) {
     pane.program.input.write(bytes);
 }
 
+TopBand app_top_band(const App& app) {
+    if (terminals_page_shown(app)) return TopBand::terminals_bar;
+    if (app.views.space_view && app.views.active_space)
+        for (const OpenSpace& space : app.views.spaces)
+            if (space.id == *app.views.active_space) return TopBand::space_header;
+    return TopBand::none;
+}
+
+Rect app_pane_area(const App& app) {
+    return pane_area(app.frame_width, app.frame_height, app.ui_scale, app_top_band(app));
+}
+
+bool space_canvas_shown(const App& app) {
+    if (!app.views.space_view || !app.views.active_space) return false;
+    for (const OpenSpace& space : app.views.spaces)
+        if (space.id == *app.views.active_space) return space.canvas;
+    return false;
+}
+
 CardInputs app_card_inputs(const App& app) {
     CardInputs in;
     for (std::size_t i = 0; i < app.panes.size(); ++i)
@@ -188,20 +208,26 @@ CardInputs app_card_inputs(const App& app) {
     in.slider_paging = app.derived.slider_paging;
     in.slider_position = app.slider_position;
     in.scale = app.ui_scale;
+    in.canvas_layout = space_canvas_shown(app);
     return in;
 }
 
 std::vector<PaneCard> app_pane_cards(const App& app) {
     // On the board the cards lie where they were put; in the grid they tile.
     if (board_shown(app)) return board_cards(app);
-    return pane_cards(app_card_inputs(app), content_rect(app.frame_width, app.frame_height, app.ui_scale));
+    return pane_cards(app_card_inputs(app), app_pane_area(app));
 }
 
 bool fit_terminals(App& app) {
     if (!app.pane_fonts.current.pane) return false;
     bool changed = false;
-    for (const PaneCard& card : app_pane_cards(app)) {
-        auto size = fitted_grid(card.text, app.pane_fonts.current.pane->cell_width, app.pane_fonts.current.pane->line_height);
+    // On the board a terminal follows its card at zoom 1, in the font of
+    // zoom 1, so zooming the board changes how it looks, not its size.
+    const bool board = board_shown(app) && app.pane_fonts.base_cell_width > 0 && app.pane_fonts.base_cell_height > 0;
+    const std::int32_t cell_width = board ? app.pane_fonts.base_cell_width : app.pane_fonts.current.pane->cell_width;
+    const std::int32_t cell_height = board ? app.pane_fonts.base_cell_height : app.pane_fonts.current.pane->line_height;
+    for (const PaneCard& card : board ? board_fit_cards(app) : app_pane_cards(app)) {
+        auto size = fitted_grid(card.text, cell_width, cell_height);
         if (!size) continue;
         Pane& pane = app.panes[card.pane];
         if (pane.grid.cols == size->cols && pane.grid.rows == size->rows) continue;

@@ -102,6 +102,14 @@ OutputEffects apply_pane_output(Pane& pane, std::string_view bytes);
 // Writes the bytes to the focused pane's program; nothing without one.
 void send_to_focused_pane(App& app, std::string_view bytes);
 
+// What lies between the top bar and the panes now: the "Terminals" bar of
+// the project page's full-page mode, a space's header strip, or nothing.
+TopBand app_top_band(const App& app);
+// The area the panes of the current view are laid out in.
+Rect app_pane_area(const App& app);
+// A space on screen lays its terminals out on a board (not offered yet).
+bool space_canvas_shown(const App& app);
+
 // The cards of the terminal view's panes in the App's main window now.
 std::vector<PaneCard> app_pane_cards(const App& app);
 // What the grid's layout is computed from: the shown panes, the focus and the paging.

@@ -263,6 +263,7 @@ void close_project(App& app, Project& project) {
     project.nodes.clear();
     project.seen.reset();
     app.board = CanvasBoard{};
+    set_zoom_step(app, default_zoom_step);
     close_work(app);
     app.project_watch.stop();
     project.open.reset();

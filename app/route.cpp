@@ -343,6 +343,9 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         case PaneShortcut::Clear:
             if (clear_focused_pane(app)) return;
             break;
+        case PaneShortcut::ZoomIn: set_zoom_step(app, app.zoom_step + 1); return;
+        case PaneShortcut::ZoomOut: set_zoom_step(app, app.zoom_step - 1); return;
+        case PaneShortcut::ZoomReset: set_zoom_step(app, default_zoom_step); return;
         case PaneShortcut::None: break;
     }
     if (!live_focused(app)) return;
@@ -407,6 +410,8 @@ void update_cursor(App& app, std::int32_t x, std::int32_t y) {
     const bool over_link = hover_link(app, hit);
     if (zone != no_resize_zone) {
         shape = resize_zone_cursor(zone);
+    } else if (auto edge = board_cursor(app, x, y)) {
+        shape = *edge;
     } else if (over_link) {
         shape = cursor::hand;
     } else if (hit) {
@@ -517,6 +522,8 @@ void route_button(App& app, std::uint8_t button, bool released) {
         }
         return;
     }
+    // The board first: a card's resize edges lie over its scroll bar's edge.
+    if (button == 0 && board_press(app, app.pointer_x, app.pointer_y)) return;
     if (button == 0) {
         if (auto bar = scrollbar_at(app, app.pointer_x, app.pointer_y)) {
             focus_pane(app, bar->pane);
@@ -528,7 +535,6 @@ void route_button(App& app, std::uint8_t button, bool released) {
             return;
         }
     }
-    if (button == 0 && board_press(app, app.pointer_x, app.pointer_y)) return;
     auto hit = hit_at(app, app.pointer_x, app.pointer_y);
     // A press on a card's header picks the pane up to move it among the others.
     if (button == 0 && hit && !hit->card.text.contains(app.pointer_x, app.pointer_y) &&
@@ -569,6 +575,7 @@ void route_button(App& app, std::uint8_t button, bool released) {
 
 void route_wheel(App& app, float vertical) {
     if (notes_wheel(app, vertical)) return;
+    if (app.modifiers.control && board_wheel_zoom(app, vertical)) return;
     auto hit = hit_at(app, app.pointer_x, app.pointer_y);
     if (!hit) return;
     Pane& pane = app.panes[hit->pane];

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/fade.h"
+#include "app/minimap.h"
 #include "app/notchview.h"
 #include "app/pickers.h"
 #include "app/rolesdialog.h"
@@ -54,13 +55,7 @@ void run_action(App& app, const PaneAction& a) {
     if (auto problem = apply_action(app, app.project, app.views, a)) show_toast(app, *problem, "", 4);
 }
 
-void zoom_to(App& app, std::uint8_t step) {
-    step = std::min<std::uint8_t>(step, static_cast<std::uint8_t>(zoom_factors.size() - 1));
-    if (step == app.zoom_step) return;
-    app.zoom_step = step;
-    apply_pane_zoom(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
-    app.layout_changed = true;
-}
+void zoom_to(App& app, std::uint8_t step) { set_zoom_step(app, step); }
 
 // The folder the folder search starts in for a new space: beside the
 // project, else the home folder.
@@ -254,6 +249,21 @@ void add_card_items(const App& app, views::SpaceInput& space) {
     }
 }
 
+// A space on screen: its grid header in the frame's header strip, and the
+// board's notice while its Canvas layout is picked.
+void add_space_header(const App& app, views::SpaceInput& space) {
+    if (app_top_band(app) != TopBand::space_header || !app.view.ui) return;
+    const Rect strip = space_header_strip(app.frame_width, app.frame_height, app.ui_scale);
+    const bool canvas = space_canvas_shown(app);
+    space.grid_header = {{strip.x, strip.y, strip.w, strip.h}, canvas ? 1 : 0,
+                         static_cast<std::uint8_t>(space_has_room(app, app.views) ? 1 : 0)};
+    if (canvas) {
+        const Rect area = app_pane_area(app);
+        space.empty_rect = {area.x, area.y, area.w, area.h};
+        space.empty_kind = 2;
+    }
+}
+
 }  // namespace
 
 std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock::time_point now) {
@@ -270,9 +280,17 @@ std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock
 std::vector<std::optional<Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
     std::vector<std::optional<Rect>> bands(cards.size());
     if (!app.view.ui || task_page_shown(app)) return bands;
-    const Rect content = content_rect(app.frame_width, app.frame_height, app.ui_scale);
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        if (!app.panes[cards[i].pane].closing) bands[i] = card_header_band(cards, i, content, app.ui_scale);
+    const Rect content = app_pane_area(app);
+    // The minimap lies over the board: a header under it is the frame's.
+    const std::optional<Minimap> map = board_minimap(app);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (app.panes[cards[i].pane].closing) continue;
+        bands[i] = card_header_band(cards, i, content, app.ui_scale);
+        const Rect* b = bands[i] ? &*bands[i] : nullptr;
+        if (b && map && map->frame.x < b->x + b->w && b->x < map->frame.x + map->frame.w &&
+            map->frame.y < b->y + b->h && b->y < map->frame.y + map->frame.h)
+            bands[i].reset();
+    }
     return bands;
 }
 
@@ -331,7 +349,9 @@ views::FrameInput frame_input(const App& app) {
         views::SpaceInput space;
         add_card_items(app, space);
         if (!task_page_shown(app)) space.strip = strip_model(app);
-        if (!space.cards.empty() || space.strip.state != 2) in.space = std::move(space);
+        add_space_header(app, space);
+        if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2)
+            in.space = std::move(space);
     }
     if (auto add = terminals_add_node(app)) {
         if (!in.space) in.space.emplace();
@@ -463,7 +483,10 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             [&](const act::ToggleCollapse& c) {
                 if (live_pane(app, c.node)) toggle_card_collapse(app, c.node);
             },
-            [&](const act::SetLayout& l) { set_board_layout(app, l.index != 0); },
+            [&](const act::SetLayout& l) {
+                if (app.views.space_view) set_space_layout(app, l.index != 0);
+                else set_board_layout(app, l.index != 0);
+            },
             [&](const act::ScrollStrip& s) { scroll_pane_rows(app, static_cast<std::size_t>(s.position)); },
             [&](const act::ShowWaiting& s) { show_strip_column(app, static_cast<std::size_t>(s.position)); },
             [&](const act::CloseTerminal& c) {

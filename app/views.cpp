@@ -228,4 +228,13 @@ void close_space(App& app, Views& views, std::uint64_t id) {
     app.needs_frame = true;
 }
 
+void set_space_layout(App& app, bool canvas) {
+    if (!app.views.space_view || !app.views.active_space) return;
+    OpenSpace* space = find_space(app.views, *app.views.active_space);
+    if (!space || space->canvas == canvas) return;
+    space->canvas = canvas;
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
 }  // namespace app

@@ -26,6 +26,7 @@ struct OpenSpace {
     std::string folder;
     std::uint64_t id = 0;
     bool maximized = false;
+    bool canvas = false;  // the Canvas layout was picked in its grid header
 };
 
 struct Views {
@@ -53,6 +54,9 @@ void focus_pane(App& app, Views& views, std::size_t index);
 
 // A pane that takes the focus shows its view and is remembered there.
 void remember_focused_pane(Views& views, const Pane& pane);
+
+// Picks the active space's layout in its grid header.
+void set_space_layout(App& app, bool canvas);
 
 // The active space holds fewer than max_space_panes live panes.
 bool space_has_room(const App& app, const Views& views);

@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "app/app.h"
+#include "app/input.h"
+#include "app/minimap.h"
+#include "app/taskpage.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 
@@ -261,8 +264,9 @@ TEST(Board, the_board_pans_by_dragging_its_empty_part) {
     app::set_board_layout(w.app, true);
     w.frame();
     EXPECT_FALSE(app::board_press(w.app, 300, 300)) << "inside a card's terminal the press is the pane's";
-    EXPECT_TRUE(app::board_press(w.app, 800, 600));
-    EXPECT_TRUE(app::board_pointer_move(w.app, 700, 550));
+    // Clear of the card and of the minimap in the bottom right corner.
+    EXPECT_TRUE(app::board_press(w.app, 700, 450));
+    EXPECT_TRUE(app::board_pointer_move(w.app, 600, 400));
     EXPECT_TRUE(app::board_release(w.app));
     EXPECT_EQ(w.app.board.pan_x, 100);
     EXPECT_EQ(w.app.board.pan_y, 50);
@@ -314,4 +318,236 @@ TEST(Board, a_cards_working_badge_goes_off_once_its_agent_is_quiet) {
     pane.agent = app::AgentCode::None;
     pane.attention = false;
     EXPECT_EQ(activity(), views::Activity::none) << "a plain shell shows no badge";
+}
+
+TEST(Board, a_resized_card_is_one_to_four_natural_cards_wide_snapped_to_eight_and_keeps_its_aspect) {
+    using app::ResizeHandle;
+    // A 90 x 28 terminal of 8 x 17 pixel cells with 24 units of padding and the 42-unit header.
+    const app::CardSize natural = app::natural_card_size(8, 17, 1);
+    EXPECT_EQ(natural, (app::CardSize{770, 567}));
+    EXPECT_EQ(app::natural_card_size(8, 17, 2), (app::CardSize{(720 + 96 + 2) / 2.0f, (476 + 84 + 96 + 1) / 2.0f}));
+    struct Case {
+        app::CardSize press;
+        app::BoardPoint moved;
+        ResizeHandle handle;
+        float width;
+    };
+    const Case cases[] = {
+        {natural, {13, 0}, ResizeHandle::corner, 784},           // 783 snapped to 8
+        {natural, {-1000, -1000}, ResizeHandle::corner, 776},    // never below the natural width rounded up to 8
+        {natural, {10000, 0}, ResizeHandle::corner, 3080},       // nor past four natural widths
+        {natural, {0, 284}, ResizeHandle::corner, 1152},         // the larger ratio: the height's 1.5
+        {natural, {500, 0}, ResizeHandle::bottom, 776},          // the bottom edge follows the height only
+        {natural, {0, 567}, ResizeHandle::bottom, 1544},         // twice the height: 1540 snapped
+        {natural, {0, 500}, ResizeHandle::right, 776},           // the right edge follows the width only
+        {natural, {385, 0}, ResizeHandle::right, 1152},          // 1155 snapped
+        {{560, 360}, {0, 0}, ResizeHandle::corner, 776},         // a card smaller than natural grows to it
+    };
+    for (const Case& c : cases) {
+        const app::CardSize size = app::resized_card(natural, c.press, c.moved, c.handle);
+        EXPECT_EQ(size.w, c.width) << c.moved.x << "," << c.moved.y;
+        EXPECT_NEAR(size.h / size.w, natural.h / natural.w, 1e-5f) << "the natural aspect";
+    }
+    const app::CardSize kept = app::resized_card({0, 0}, {560, 360}, {100, 100}, ResizeHandle::corner);
+    EXPECT_EQ(kept, (app::CardSize{560, 360})) << "no font yet: the card keeps its size";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(app::resized_card(natural, natural, {nan, nan}, ResizeHandle::corner).w, 776) << "a NaN gives the natural size";
+}
+
+TEST(Board, a_cards_resize_handles_lie_along_its_right_and_bottom_edges) {
+    using app::ResizeHandle;
+    const Rect card{100, 100, 400, 300};  // right edge 499, bottom 399
+    struct Case {
+        std::int32_t x, y;
+        std::optional<ResizeHandle> handle;
+    };
+    const Case cases[] = {
+        {499, 250, ResizeHandle::right},  {494, 250, ResizeHandle::right},  {493, 250, std::nullopt},
+        {300, 399, ResizeHandle::bottom}, {300, 394, ResizeHandle::bottom}, {300, 393, std::nullopt},
+        {499, 399, ResizeHandle::corner}, {490, 396, ResizeHandle::corner}, {497, 390, ResizeHandle::corner},
+        {499, 120, std::nullopt},  // the header's end is the header's
+        {500, 250, std::nullopt},  // outside the card
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::resize_handle_at(card, false, c.x, c.y, 1), c.handle) << c.x << "," << c.y;
+    EXPECT_FALSE(app::resize_handle_at(card, true, 499, 399, 1)) << "a folded card has no handles";
+    EXPECT_EQ(app::resize_handle_at(card, false, 490, 250, 2), ResizeHandle::right) << "twice as deep at scale 2";
+}
+
+TEST(Board, zooming_keeps_the_board_point_under_the_pointer) {
+    const BoardView view{0, 0, 1, 1};
+    const app::BoardPoint before = app::board_point(408, 348, view);
+    EXPECT_EQ(before.x, 400);
+    EXPECT_EQ(before.y, 300);
+    for (const float zoom : {2.0f, 0.5f, 0.1f, 1.25f}) {
+        const app::BoardPoint pan = app::pan_keeping_point(view, zoom, 408, 348);
+        const app::BoardPoint after = app::board_point(408, 348, {pan.x, pan.y, 1, zoom});
+        EXPECT_NEAR(after.x, 400, 0.01f) << zoom;
+        EXPECT_NEAR(after.y, 300, 0.01f) << zoom;
+    }
+    const app::BoardPoint far = app::pan_keeping_point({app::board_limit, 0, 1, 1}, 2, 1000, 48);
+    EXPECT_EQ(far.x, app::board_limit) << "the pan stays on the board";
+}
+
+TEST(Board, the_zoom_steps_stop_at_the_tables_ends_and_are_saved_with_the_pan) {
+    Window w;
+    app::set_board_layout(w.app, true);
+    app::set_zoom_step(w.app, 40);
+    EXPECT_EQ(w.app.zoom_step, 15);
+    app::set_zoom_step(w.app, -3);
+    EXPECT_EQ(w.app.zoom_step, 0);
+    app::set_zoom_step(w.app, 13);
+    core::WorkspaceSession session;
+    app::save_board(w.app, session);
+    EXPECT_EQ(session.zoom, 1.5f);
+
+    struct Case {
+        float saved;
+        std::uint8_t step;
+    };
+    const Case cases[] = {{1.5f, 13}, {1.3f, 12}, {40, 15}, {0.01f, 0}, {1, 10}};
+    for (const Case& c : cases) {
+        app::App later;
+        session.zoom = c.saved;
+        app::restore_board(later, session);
+        EXPECT_EQ(later.zoom_step, c.step) << c.saved;
+    }
+}
+
+TEST(Board, ctrl_wheel_zooms_the_board_a_step_a_notch_about_the_pointer) {
+    Window w;
+    app::set_board_layout(w.app, true);
+    w.app.pointer_x = 408;
+    w.app.pointer_y = 348;
+    EXPECT_TRUE(app::board_wheel_zoom(w.app, 0.5f));
+    EXPECT_EQ(w.app.zoom_step, 10) << "half a notch is kept for the next";
+    EXPECT_TRUE(app::board_wheel_zoom(w.app, 0.5f));
+    EXPECT_EQ(w.app.zoom_step, 11);
+    const app::BoardPoint p = app::board_point(408, 348, app::board_view(w.app));
+    EXPECT_NEAR(p.x, 400, 0.01f);
+    EXPECT_NEAR(p.y, 300, 0.01f);
+    EXPECT_TRUE(app::board_wheel_zoom(w.app, -2));
+    EXPECT_EQ(w.app.zoom_step, 9);
+    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (Rect{48, 78, 504, 324})) << "the card at 0.9 about (408, 348)";
+    app::set_board_layout(w.app, false);
+    EXPECT_FALSE(app::board_wheel_zoom(w.app, 1)) << "the grid's wheel scrolls the terminal";
+}
+
+TEST(Board, dragging_a_cards_corner_resizes_it_and_the_terminal_follows_on_release) {
+    Window w;
+    w.app.pane_fonts.base_cell_width = 8;
+    w.app.pane_fonts.base_cell_height = 17;
+    app::set_board_layout(w.app, true);
+    w.frame();
+    const Rect card = app::app_pane_cards(w.app).at(0).card;
+    ASSERT_EQ(card, (Rect{8, 48, 560, 360}));
+    EXPECT_EQ(app::board_cursor(w.app, 567, 407), app::cursor::nwse);
+    EXPECT_EQ(app::board_cursor(w.app, 567, 200), app::cursor::west_east);
+    EXPECT_FALSE(app::board_cursor(w.app, 300, 200));
+    ASSERT_TRUE(app::board_press(w.app, 567, 407));
+    EXPECT_TRUE(app::board_pointer_move(w.app, 567 + 385 + 216, 407));
+    ASSERT_EQ(w.app.project.nodes.size(), 1u);
+    EXPECT_EQ(w.app.project.nodes[0].node.w, 1160) << "(560 + 601) / 770 natural widths, snapped";
+    EXPECT_NEAR(w.app.project.nodes[0].node.h, 567.0f * 1160 / 770, 0.01f);
+    w.app.layout_changed = false;
+    EXPECT_TRUE(app::board_release(w.app));
+    EXPECT_TRUE(w.app.layout_changed) << "the terminal is fitted to its new card";
+    const std::vector<app::PaneCard> fit = app::board_fit_cards(w.app);
+    ASSERT_EQ(fit.size(), 1u);
+    EXPECT_EQ(fit[0].card.w, 1160);
+    app::set_zoom_step(w.app, 5);
+    EXPECT_EQ(app::board_fit_cards(w.app).at(0).card.w, 1160) << "the terminal is fitted at zoom 1, whatever the zoom";
+}
+
+TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
+    Window w;
+    w.app.views.spaces.push_back({std::nullopt, "docs", "/tmp", 3, false});
+    w.app.views.space_view = true;
+    w.app.views.active_space = 3;
+    w.app.panes[0].group.space = 3;
+    views::FrameInput in = app::frame_input(w.app);
+    ASSERT_TRUE(in.space);
+    EXPECT_EQ(in.space->grid_header.rect.y, 49);
+    EXPECT_EQ(in.space->grid_header.rect.h, 41);
+    EXPECT_EQ(in.space->grid_header.can_add, 1) << "one terminal of four";
+    EXPECT_EQ(in.space->grid_header.layout, 0);
+    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (Rect{16, 98, 968, 586}));
+    for (int i = 0; i < 3; ++i) {
+        app::Pane more;
+        more.id = 20 + static_cast<std::uint64_t>(i);
+        more.group.space = 3;
+        w.app.panes.push_back(std::move(more));
+    }
+    EXPECT_EQ(app::frame_input(w.app).space->grid_header.can_add, 0) << "the space holds four";
+    w.frame();
+
+    app::set_space_layout(w.app, true);
+    EXPECT_TRUE(app::app_pane_cards(w.app).empty());
+    in = app::frame_input(w.app);
+    ASSERT_TRUE(in.space);
+    EXPECT_EQ(in.space->empty_kind, 2) << "the board's notice while a space's Canvas is picked";
+    EXPECT_EQ(in.space->grid_header.layout, 1);
+
+    app::switch_view(w.app, w.app.views, false, std::nullopt);
+    app::Pane project_pane;
+    project_pane.id = 30;
+    w.app.panes.push_back(std::move(project_pane));
+    in = app::frame_input(w.app);
+    ASSERT_TRUE(in.space);
+    EXPECT_EQ(in.space->grid_header.can_add, 2) << "the project's view has no grid header";
+    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (Rect{8, 48, 984, 644}));
+}
+
+TEST(Board, the_terminals_bar_has_its_own_row_above_the_cards) {
+    Window w;
+    w.app.work.project = "/tmp/demo";
+    w.app.page.full_page = true;
+    ASSERT_TRUE(app::terminals_page_shown(w.app));
+    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card.y, 104) << "48 + 12 + 36 + 8";
+    app::set_board_layout(w.app, true);
+    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card.y, 104) << "the board begins below it too";
+    const app::BoardPoint origin = app::board_point(8, 104, app::board_view(w.app));
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+}
+
+TEST(Board, the_minimap_holds_every_card_and_a_press_there_centres_the_view_on_that_point) {
+    // Two cards 1000 units apart fit a 200 x 130 frame with an 8-pixel margin.
+    const std::vector<app::BoardRect> cards{{0, 0, 500, 300}, {1000, 200, 500, 300}};
+    const Rect frame{700, 500, 200, 130};
+    const auto map = app::minimap_layout(cards, {0, 0, 984, 644}, frame, 8);
+    ASSERT_TRUE(map);
+    EXPECT_NEAR(map->scale, 184.0f / 1500, 1e-6f) << "the width is the tighter fit";
+    ASSERT_EQ(map->cards.size(), 2u);
+    EXPECT_NEAR(map->cards[0].x, 708, 1);
+    EXPECT_NEAR(map->cards[1].x + map->cards[1].w, 892, 1) << "the right card ends at the margin";
+    EXPECT_GE(map->cards[0].y, 508);
+    EXPECT_LE(map->cards[1].y + map->cards[1].h, 622);
+    EXPECT_NEAR(map->view.x, 708, 1) << "the part on screen starts at the board's origin";
+    // A press at the minimap point of board point (1250, 350) puts it in the middle.
+    const auto x = static_cast<std::int32_t>(700 + (1250 - map->origin_x) * map->scale);
+    const auto y = static_cast<std::int32_t>(500 + (350 - map->origin_y) * map->scale);
+    const app::BoardPoint pan = app::minimap_pan(*map, x, y, 984, 644);
+    EXPECT_NEAR(pan.x + 492, 1250, 1 / map->scale);
+    EXPECT_NEAR(pan.y + 322, 350, 1 / map->scale);
+    EXPECT_FALSE(app::minimap_layout({}, {}, frame, 8)) << "no cards, no minimap";
+    EXPECT_FALSE(app::minimap_layout(cards, {}, {0, 0, 10, 10}, 8)) << "no room, no minimap";
+}
+
+TEST(Board, a_drag_on_the_minimap_moves_the_view_and_is_no_card_drag) {
+    Window w;
+    app::set_board_layout(w.app, true);
+    const auto map = app::board_minimap(w.app);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->frame, (Rect{780, 550, 200, 130})) << "12 units in from the board's bottom right";
+    const std::int32_t x = map->frame.x + map->frame.w - 10, y = map->frame.y + map->frame.h / 2;
+    ASSERT_TRUE(app::board_press(w.app, x, y));
+    EXPECT_FALSE(w.app.board.card_drag);
+    const float pan_x = w.app.board.pan_x;
+    EXPECT_NE(pan_x, 0);
+    EXPECT_TRUE(app::board_pointer_move(w.app, x - 20, y));
+    EXPECT_LT(w.app.board.pan_x, pan_x) << "the view follows the pointer left";
+    EXPECT_TRUE(app::board_release(w.app));
+    EXPECT_FALSE(w.app.board.minimap_drag);
+    w.app.frame_width = 500;
+    EXPECT_FALSE(app::board_minimap(w.app)) << "a board under 520 units wide has none";
 }

@@ -27,6 +27,24 @@ TEST(PaneCards, content_area_and_text_area_follow_the_scale) {
     EXPECT_EQ(app::content_rect(1280, 800, 1.5f), (Rect{12, 72, 1256, 716}));
     EXPECT_EQ(app::content_rect(-5, -5, 1), (Rect{8, 48, -16, -56}));
     EXPECT_EQ(app::card_text_area({0, 0, 500, 300}, 1), (Rect{25, 66, 450, 209}));
+    // The panes' area below what sits under the top bar: nothing, the
+    // "Terminals" bar's row (12 + 36 units and the margin), or a space's
+    // frame with its 42-unit header strip and doubled margins.
+    struct Case {
+        float scale;
+        app::TopBand band;
+        Rect area;
+    };
+    const Case cases[] = {
+        {1, app::TopBand::none, {8, 48, 984, 644}},
+        {1, app::TopBand::terminals_bar, {8, 104, 984, 588}},
+        {1, app::TopBand::space_header, {16, 98, 968, 586}},
+        {2, app::TopBand::terminals_bar, {16, 208, 968, 476}},
+        {2, app::TopBand::space_header, {32, 196, 936, 472}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::pane_area(1000, 700, c.scale, c.band), c.area) << c.scale;
+    EXPECT_EQ(app::space_header_strip(1000, 700, 1), (Rect{9, 49, 982, 41})) << "one pixel inside the frame";
+    EXPECT_EQ(app::space_header_strip(1000, 700, 2), (Rect{17, 97, 966, 83}));
     EXPECT_EQ(app::px(std::numeric_limits<float>::quiet_NaN(), 1), 0);
     EXPECT_EQ(app::px(1e20f, 1), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(app::px(2.5f, 1), 3);

@@ -30,6 +30,12 @@ TEST(PaneShortcuts, window_keeps_its_shortcuts_and_passes_the_rest) {
         {std::string("v"), none, false, PaneShortcut::None},
         {KeyCode::Tab, ctrl_shift, false, PaneShortcut::None},
         {std::string("nw"), ctrl_shift, false, PaneShortcut::None},
+        {std::string("="), ctrl, false, PaneShortcut::ZoomIn},
+        {std::string("+"), ctrl_shift, false, PaneShortcut::ZoomIn},
+        {std::string("-"), ctrl, false, PaneShortcut::ZoomOut},
+        {std::string("0"), ctrl, false, PaneShortcut::ZoomReset},
+        {std::string("="), none, false, PaneShortcut::None},
+        {std::string("0"), ctrl_alt, false, PaneShortcut::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::pane_shortcut(c.key, c.mods, c.selection), c.want)

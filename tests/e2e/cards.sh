@@ -4,7 +4,9 @@
 # its terminal, a double click on its name renames it (Enter, the name
 # trimmed), its collapse button folds it to its header, and after a
 # restart the board comes back with the renamed, folded card and without
-# the closed one. A drag of the empty board pans it.
+# the closed one. A drag of the empty board pans it, a drag of a card's
+# corner resizes it, Ctrl+= zooms the board, and both hold after another
+# restart.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: cards.sh <linux build folder>}
@@ -22,7 +24,7 @@ printf 'close = "quit"\n' >"$work/settings/config.toml"
 printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
   >"$work/settings/recent.json"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
-export TESSALOO_VIEW_DUMP="$work/views.txt"
+export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_GRID_DUMP="$work/grid.txt"
 unset TESSALOO_STATS
 file="$work/demo/.tessaloo/workspace.json"
 
@@ -107,16 +109,68 @@ cards_saved 2 || fail "after a restart the closed card came back: $(cat "$file")
 saved '"layout": "canvas"' || fail "after a restart the layout is not the Canvas"
 
 # A drag of the empty board pans it: 100 pixels left and 50 up move the view
-# 100 and 50 units right and down.
+# 100 and 50 units right and down. (The minimap holds the bottom right corner.)
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH - 150)) $((Y + HEIGHT - 120))
+xdotool mousemove $((X + WIDTH - 260)) $((Y + HEIGHT - 180))
 sleep 0.3
 xdotool mousedown 1
 for step in 1 2 3 4 5; do
-  xdotool mousemove $((X + WIDTH - 150 - step * 20)) $((Y + HEIGHT - 120 - step * 10))
+  xdotool mousemove $((X + WIDTH - 260 - step * 20)) $((Y + HEIGHT - 180 - step * 10))
   sleep 0.1
 done
 xdotool mouseup 1
 wait_for saved_tight '"pan":\[100,50\]' || fail "the drag did not pan the board: $(grep -A3 '"canvas"' "$file")"
+
+# A drag of the open card's bottom right corner resizes it: at least the
+# natural card (a 90-column terminal), and the terminal follows.
+open_card() {  # x y w h of the card that is not folded
+  /usr/bin/python3 -c '
+import json, sys
+session = json.load(open(sys.argv[1]))["sessions"][0]
+pan = session["canvas"]["pan"]
+for node in session["nodes"]:
+    if not node.get("collapsed"):
+        print(int(node["x"] - pan[0]), int(node["y"] - pan[1]), int(node["w"]), int(node["h"]))
+        break' "$file"
+}
+read -r cx cy cw0 ch0 < <(open_card)
+[[ -n "${cw0:-}" ]] || fail "no open card in the workspace: $(cat "$file")"
+# The board begins below the Terminals bar's row: 8 + 40 + 56 pixels down.
+corner_x=$((cx + 8 + cw0 - 2)) corner_y=$((cy + 104 + ch0 - 2))
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + corner_x)) $((Y + corner_y))
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((X + corner_x + step * 50)) $((Y + corner_y + step * 10))
+  sleep 0.1
+done
+xdotool mouseup 1
+resized() { read -r _ _ w _ < <(open_card); [[ -n "${w:-}" ]] && (( w > cw0 && w % 8 == 0 )); }
+wait_for resized || fail "a drag of the card's corner did not resize it: $(cat "$file")"
+read -r _ _ cw1 ch1 < <(open_card)
+
+# Ctrl+= twice zooms the board to 125 %, kept with the pan: the focused
+# terminal is drawn with cells a quarter wider.
+cell_width() { awk '$1 == "cell" { print $2; exit }' "$work/grid.txt" 2>/dev/null; }
+wait_for test -s "$work/grid.txt" || fail "no grid was dumped"
+unzoomed=$(cell_width)
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" ctrl+equal
+sleep 0.3
+xdotool key --window "$window" ctrl+equal
+wait_for saved_tight '"zoom":1.25' || fail "Ctrl+= did not zoom the board: $(grep -A3 '"canvas"' "$file")"
+zoomed() { local c; c=$(cell_width); [[ -n "$c" ]] && (( c * 100 >= unzoomed * 115 )); }
+wait_for zoomed || fail "the zoomed terminal's cells are $(cell_width) wide, not about 1.25 x $unzoomed"
 stop_program
-echo "cards.sh: a card closed, renamed and folded on the Canvas layout kept its state across a restart, and the board panned by a drag; screenshot $build/cards-e2e.png"
+
+rm -f "$work/grid.txt"
+start_program demo
+show_terminals
+wait_for 20 test -s "$work/grid.txt" || fail "after a restart no grid was dumped"
+wait_for zoomed || fail "after a restart the board is not zoomed: cells $(cell_width) wide, $unzoomed at 100 %"
+read -r _ _ cw2 ch2 < <(open_card)
+[[ "$cw2 $ch2" == "$cw1 $ch1" ]] || fail "after a restart the resized card is ${cw2}x$ch2, not ${cw1}x$ch1"
+saved_tight '"zoom":1.25' || fail "after a restart the zoom was not kept: $(grep -A3 '"canvas"' "$file")"
+stop_program
+echo "cards.sh: a card closed, renamed, folded and resized on the Canvas layout kept its state across a restart, the board panned by a drag and zoomed by Ctrl+= (kept too); screenshot $build/cards-e2e.png"

@@ -60,14 +60,12 @@ for offset in 0 1 2 3 5 6 7 8 9 13 14 15 16; do  # the letters of "echo hello > 
   n=$(colours_in $((col + offset)) "$row_index" 1)
   (( n >= 2 )) || fail "cell $((col + offset)),$row_index shows no glyph ($n colours); see $shot"
 done
-# The page's "Terminals" bar and its shadow stand over the top right corner
-# (8 + 12 pixels in, 168 wide): the run stops short of them.
-read -r bar_x _ <<<"$(view_where Terminals)"
+# The page's "Terminals" bar has its own row above the card: it covers none
+# of the grid.
+read -r _ bar_y <<<"$(view_where Terminals)"
+[[ -n "$bar_y" ]] || fail "the Terminals bar is not shown"
+(( bar_y + 18 + 8 <= oy - 42 - 24 )) || fail "the Terminals bar (text at y $bar_y) reaches the card at y $((oy - 42 - 24))"
 run=$((cols - col - 17 - 6))
-if (( row_index * ch + oy < 140 )) && [[ -n "$bar_x" ]]; then
-  bar_left=$((bar_x - 84 - 24))
-  (( (bar_left - ox) / cw - col - 17 - 4 < run )) && run=$(((bar_left - ox) / cw - col - 17 - 4))
-fi
 n=$(colours_in $((col + 17 + 4)) "$row_index" "$run")
 (( n == 1 )) || fail "the cells past the text show $n colours; see $shot"
 blank_row=$((rows - 1))
@@ -81,8 +79,9 @@ wait_for 10 refitted || fail "the grid kept $cols x $rows after the resize"
 read -r cols rows <<<"$(field grid)"
 read -r ww wh <<<"$(field window)"
 (( ww == 900 && wh == 600 )) || fail "the frame is ${ww}x$wh after the resize"
-# The text area of the one card: 8 px margins, a 40 px top bar, 24 px padding, a 42 px header.
-(( cols == (900 - 16 - 50) / cw && rows == (600 - 56 - 42 - 49) / ch )) ||
+# The text area of the one card: 8 px margins, a 40 px top bar, the bar's
+# 56 px row, 24 px padding, a 42 px header.
+(( cols == (900 - 16 - 50) / cw && rows == (600 - 56 - 56 - 42 - 49) / ch )) ||
   fail "the grid is $cols x $rows, not what the card holds"
 xdotool type --window "$window" --delay 20 'stty size > SIZE'
 xdotool key --window "$window" Return
