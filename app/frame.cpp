@@ -431,6 +431,7 @@ void paint_and_present(App& app) {
     // the views' last frame changed, grown by 2 pixels, unless all is new.
     const auto now = std::chrono::steady_clock::now();
     if (auto moved = animate_panes(app, frame_step(app, now))) app.dirty = union_rect(app.dirty.value_or(*moved), *moved);
+    app.ui_input_unseen = false;
     run_ui_layer(app, now);
     app.ui_wake = ui_layer_deadline(app, now);
     // The views' actions may have opened, closed or moved panes.
@@ -440,11 +441,7 @@ void paint_and_present(App& app) {
     }
     std::optional<Rect> region;
     if (!app.needs_frame) {
-        if (app.ui_damage) {
-            const Rect d = *app.ui_damage;
-            const Rect grown{d.x - 2, d.y - 2, d.w + 4, d.h + 4};
-            app.dirty = union_rect(app.dirty.value_or(grown), grown);
-        }
+        take_ui_damage(app);
         if (!app.dirty) return;  // nothing changed on screen
         region = clamp_rect(*app.dirty, app.frame_width, app.frame_height);
     }
@@ -683,6 +680,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.needs_frame = true;
     if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
         app.modifiers = {mods->shift, mods->control, mods->alt};
+    if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event))
+        settle_ui_layer(app, std::chrono::steady_clock::now());
     if (const auto* input = std::get_if<plat::ev::Input>(&event))
         if (!popup_key(app, input->value) && !task_page_key(app, input->value) && !ui_layer_key(app, input->value))
             route_key(app, input->value);
@@ -696,12 +695,21 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         const bool pane_drag = app.selecting || app.scroll_drag || app.pending_press;
         app.pointer_x = moved->x;
         app.pointer_y = moved->y;
-        if (pane_drag || (!popup_pointer_move(app, moved->x, moved->y) && !ui_layer_pointer_move(app, moved->x, moved->y)))
+        if (pane_drag || popup_pointer_move(app, moved->x, moved->y)) {
+            if (pane_drag) route_pointer_move(app, moved->x, moved->y);
+        } else if (ui_layer_pointer_move(app, moved->x, moved->y)) {
+            app.ui_input_unseen = true;
+        } else {
             route_pointer_move(app, moved->x, moved->y);
+        }
     }
     if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
-        if (!popup_button(app, button->button, button->released) && !ui_layer_button(app, button->button, button->released))
-            route_button(app, button->button, button->released);
+        if (!popup_button(app, button->button, button->released)) {
+            if (ui_layer_button(app, button->button, button->released))
+                app.ui_input_unseen = true;
+            else
+                route_button(app, button->button, button->released);
+        }
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event))
         if (!popup_wheel(app, wheel->vertical) && !ui_layer_wheel(app, wheel->horizontal, wheel->vertical))
             route_wheel(app, wheel->vertical);

@@ -126,6 +126,21 @@ bool run_ui_layer(App& app, Clock::time_point now) {
     return true;
 }
 
+void take_ui_damage(App& app) {
+    if (!app.ui_damage) return;
+    const Rect d = *app.ui_damage;
+    const Rect grown{d.x - 2, d.y - 2, d.w + 4, d.h + 4};
+    app.dirty = app.dirty ? union_rect(*app.dirty, grown) : grown;
+    app.ui_damage.reset();
+}
+
+void settle_ui_layer(App& app, Clock::time_point now) {
+    if (!app.ui_input_unseen) return;
+    app.ui_input_unseen = false;
+    run_ui_layer(app, now);
+    take_ui_damage(app);
+}
+
 bool ui_layer_shown(const App& app) { return layer(app) && app.overlay.content_box.has_value(); }
 
 void composite_ui_layer(App& app, Rect region) {

@@ -25,6 +25,18 @@ void show_toast(App& app, std::string_view title, std::string_view detail, int k
 // False when the App has no layer (a test App without a window).
 bool run_ui_layer(App& app, std::chrono::steady_clock::time_point now);
 
+// Moves the rectangle the layer's last frame changed, grown by 2 pixels
+// for its soft edges, into what the next painting of the window covers.
+void take_ui_damage(App& app);
+
+// Before a key or a click: when the layer took a click or a pointer move
+// (app.ui_input_unseen) that no frame of it has seen yet, it runs that frame
+// first and keeps its damage. Where events pile up between frames (a slow
+// frame, a loaded machine), the keys typed right after a click would
+// otherwise go by the focus from before the click, and a click by the hover
+// from before the move.
+void settle_ui_layer(App& app, std::chrono::steady_clock::time_point now);
+
 // Whether the layer drew anything in its last frame.
 bool ui_layer_shown(const App& app);
 

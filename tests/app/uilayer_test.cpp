@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "core/path.h"
+
+#include <filesystem>
 #include "ui/ctx.h"
 
 namespace {
@@ -99,4 +102,51 @@ TEST(UiLayer, without_a_layer_a_toast_becomes_the_top_bar_notice) {
     ASSERT_TRUE(app.notice);
     EXPECT_EQ(*app.notice, "The layout was not opened: No such file");
     EXPECT_FALSE(app::run_ui_layer(app, Clock::now()));
+}
+
+namespace {
+
+// Where the layer's last frame drew `text`, in window pixels.
+std::optional<std::pair<std::int32_t, std::int32_t>> drawn_at(const app::App& app, std::string_view text) {
+    const quorl::Ctx& ctx = *app.view.ui;
+    for (const quorl::Node& n : ctx.nodes) {
+        if (!(n.flags & quorl::kTextNode) || n.text_start + n.text_length > ctx.text_arena.size()) continue;
+        if (std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == text)
+            return std::pair{static_cast<std::int32_t>(n.x + n.w / 2), static_cast<std::int32_t>(n.y + n.h / 2)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The window hands events over one at a time and the views build their
+// frame when the queue is empty: on a slow frame a click and the keys typed
+// after it arrive together. The click's frame is built before the keys, so
+// they go where the click put the keyboard.
+TEST(UiLayer, keys_typed_right_after_a_click_go_where_the_click_put_the_keyboard) {
+    Layered layer;
+    layer.app.project.open.emplace();
+    layer.app.project.open->folder = core::path_to_utf8(std::filesystem::temp_directory_path() / "project");
+    layer.frame();
+    const auto plus = drawn_at(layer.app, "\xee\x84\xbd");  // the title bar's "+"
+    ASSERT_TRUE(plus) << "the title bar shows no + button";
+
+    // Pointer move, press and release taken by the layer, with no frame between.
+    ASSERT_TRUE(app::ui_layer_pointer_move(layer.app, plus->first, plus->second));
+    layer.app.pointer_x = plus->first;
+    layer.app.pointer_y = plus->second;
+    layer.app.ui_input_unseen = true;
+    app::settle_ui_layer(layer.app, layer.now);  // before the press, for the hover
+    ASSERT_TRUE(app::ui_layer_button(layer.app, 0, false));
+    ASSERT_TRUE(app::ui_layer_button(layer.app, 0, true));
+    layer.app.ui_input_unseen = true;
+    EXPECT_FALSE(layer.app.overlay.folder_search) << "nothing is open before a frame saw the click";
+
+    app::settle_ui_layer(layer.app, layer.now);
+    ASSERT_TRUE(layer.app.overlay.folder_search) << "the click's frame opened the folder search";
+    EXPECT_FALSE(layer.app.ui_input_unseen);
+    EXPECT_TRUE(layer.app.dirty) << "what that frame changed is painted next";
+    EXPECT_TRUE(app::ui_layer_key(layer.app, std::string("a")));
+    layer.frame();
+    EXPECT_EQ(layer.app.overlay.folder_search->picker.filter, "a");
 }
