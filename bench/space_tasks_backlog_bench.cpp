@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "core/file.h"
@@ -46,10 +47,11 @@ tasks::TaskStore big_store() {
     return store;
 }
 
+// A project folder of its own, so that two runs at once do not share one.
 struct Project {
     std::filesystem::path dir;
     Project() {
-        dir = std::filesystem::temp_directory_path() / "tessaloo-backlog-bench";
+        dir = std::filesystem::path(TESSALOO_BENCH_DISK_FOLDER) / ("backlog-project-" + std::to_string(std::random_device()()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         if (!tasks::write_tasks(big_store(), dir.string())) std::abort();
