@@ -51,7 +51,8 @@ tasks::TaskStore big_store() {
 struct Project {
     std::filesystem::path dir;
     Project() {
-        dir = std::filesystem::path(TESSALOO_BENCH_DISK_FOLDER) / ("backlog-project-" + std::to_string(std::random_device()()));
+        const std::string name = "backlog-project-" + std::to_string(std::random_device()());
+        dir = std::filesystem::path(TESSALOO_BENCH_DISK_FOLDER) / name;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         if (!tasks::write_tasks(big_store(), dir.string())) std::abort();

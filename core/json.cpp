@@ -440,7 +440,8 @@ struct JsonBuilder {
     }
     // A key's place in an index of 2^bits slots.
     static std::size_t key_slot(const JsonText& t, int bits) {
-        if (t.size_ > JsonText::kInline) return std::hash<std::string_view>{}(t.view()) & ((std::size_t{1} << bits) - 1);
+        if (t.size_ > JsonText::kInline)
+            return std::hash<std::string_view>{}(t.view()) & ((std::size_t{1} << bits) - 1);
         return static_cast<std::size_t>(inline_hash(t) >> (64 - bits));
     }
     static void make_scalar_text(Json* v, JsonKind kind, std::string_view text, std::size_t readable, JsonArena& arena) {

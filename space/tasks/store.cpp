@@ -517,7 +517,9 @@ public:
     }
     // Starts the next element of the innermost list.
     void item() { done(item(room(2 + 2 * depth_))); }
-    void text(std::string_view value) { done(core::json_write_string(value, room(core::json_string_room(value.size())))); }
+    void text(std::string_view value) {
+        done(core::json_write_string(value, room(core::json_string_room(value.size()))));
+    }
     void number(std::uint64_t value) {
         char digits[20];
         char* end = digits + sizeof digits;
