@@ -3,6 +3,13 @@
 // in a headless window (under 1 ms). Beside the read, RapidJSON parses the
 // same file into its DOM, the cost of the parse alone in a well-known reader.
 //
+// Load and write together is the figure that counts: each half measured
+// alone finds the caches warm from its own last turn, while together each
+// half runs after the other has filled them, and the load then costs more.
+// The wall time is above the CPU time by the atomic write's waits on the
+// disk: the sync of the new file, the removal of the old one by the rename,
+// and the sync of the folder.
+//
 // Run: tools/bench --benchmark_filter=Backlog
 
 #include <benchmark/benchmark.h>
