@@ -1038,7 +1038,26 @@ private:
     void skip_space() {
         // Most tokens follow the one before without a space.
         if (p_ < end_ && *p_ > ' ') return;
-        while (p_ < end_ && kSpace[*p_]) ++p_;
+        const unsigned char* p = p_;
+        for (;;) {
+            // Indentation: runs of blanks, eight at a time.
+            if constexpr (std::endian::native == std::endian::little) {
+                constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+                if (end_ - p >= 8) {
+                    std::uint64_t w = 0;
+                    std::memcpy(&w, p, 8);
+                    const std::uint64_t other = w ^ kBlanks;
+                    if (other == 0) {
+                        p += 8;
+                        continue;
+                    }
+                    p += std::countr_zero(other) / 8;
+                }
+            }
+            if (p >= end_ || !kSpace[*p]) break;
+            ++p;
+        }
+        p_ = p;
     }
     bool at(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
     // How many bytes may be read at a text read_string gave: the rest of the
