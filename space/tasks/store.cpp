@@ -54,7 +54,9 @@ public:
         for (std::size_t step = 0; step < count; ++step) {
             std::size_t at = next_ + step;
             if (at >= count) at -= count;
-            if (members_[at].key == key) {
+            const std::string_view name = members_[at].key.view();
+            // Sizes and first bytes first: most misses end there, without a call.
+            if (name.size() == key.size() && (key.empty() || name[0] == key[0]) && name == key) {
                 next_ = at + 1 == count ? 0 : at + 1;
                 return &members_[at].value;
             }
