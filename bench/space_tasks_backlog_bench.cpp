@@ -3,12 +3,20 @@
 // in a headless window (under 1 ms). Beside the read, RapidJSON parses the
 // same file into its DOM, the cost of the parse alone in a well-known reader.
 //
+// Load and write together is the figure that counts: each half measured
+// alone finds the caches warm from its own last turn, while together each
+// half runs after the other has filled them, and the load then costs more.
+// The wall time is above the CPU time by the atomic write's waits on the
+// disk: the sync of the new file, the removal of the old one by the rename,
+// and the sync of the folder.
+//
 // Run: tools/bench --benchmark_filter=Backlog
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "core/file.h"
@@ -46,10 +54,12 @@ tasks::TaskStore big_store() {
     return store;
 }
 
+// A project folder of its own, so that two runs at once do not share one.
 struct Project {
     std::filesystem::path dir;
     Project() {
-        dir = std::filesystem::temp_directory_path() / "tessaloo-backlog-bench";
+        const std::string name = "backlog-project-" + std::to_string(std::random_device()());
+        dir = std::filesystem::path(TESSALOO_BENCH_DISK_FOLDER) / name;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         if (!tasks::write_tasks(big_store(), dir.string())) std::abort();

@@ -424,15 +424,25 @@ struct JsonBuilder {
         }
         return a.view() == b.view();
     }
+    // A hash of a short text made by make_text, from its bytes in place;
+    // its top bits are the best mixed.
+    static std::uint64_t inline_hash(const JsonText& t) {
+        std::uint64_t words[2];
+        std::memcpy(&words[0], &t, 8);
+        std::memcpy(&words[1], reinterpret_cast<const char*>(&t) + 7, 8);
+        return (words[0] ^ (words[1] * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
+    }
     // One of 64 bits, picked by a hash of a text made by make_text; a long
     // text always gets the top bit.
     static std::uint64_t key_mark(const JsonText& t) {
         if (t.size_ > JsonText::kInline) return std::uint64_t{1} << 63;
-        std::uint64_t words[2];
-        std::memcpy(&words[0], &t, 8);
-        std::memcpy(&words[1], reinterpret_cast<const char*>(&t) + 7, 8);
-        const std::uint64_t mixed = (words[0] ^ (words[1] * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
-        return std::uint64_t{1} << (mixed >> 58);
+        return std::uint64_t{1} << (inline_hash(t) >> 58);
+    }
+    // A key's place in an index of 2^bits slots.
+    static std::size_t key_slot(const JsonText& t, int bits) {
+        if (t.size_ > JsonText::kInline)
+            return std::hash<std::string_view>{}(t.view()) & ((std::size_t{1} << bits) - 1);
+        return static_cast<std::size_t>(inline_hash(t) >> (64 - bits));
     }
     static void make_scalar_text(Json* v, JsonKind kind, std::string_view text, std::size_t readable, JsonArena& arena) {
         make_text(reinterpret_cast<JsonText*>(v->raw_), text, readable, arena);
@@ -1028,7 +1038,26 @@ private:
     void skip_space() {
         // Most tokens follow the one before without a space.
         if (p_ < end_ && *p_ > ' ') return;
-        while (p_ < end_ && kSpace[*p_]) ++p_;
+        const unsigned char* p = p_;
+        for (;;) {
+            // Indentation: runs of blanks, eight at a time.
+            if constexpr (std::endian::native == std::endian::little) {
+                constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+                if (end_ - p >= 8) {
+                    std::uint64_t w = 0;
+                    std::memcpy(&w, p, 8);
+                    const std::uint64_t other = w ^ kBlanks;
+                    if (other == 0) {
+                        p += 8;
+                        continue;
+                    }
+                    p += std::countr_zero(other) / 8;
+                }
+            }
+            if (p >= end_ || !kSpace[*p]) break;
+            ++p;
+        }
+        p_ = p;
     }
     bool at(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
     // How many bytes may be read at a text read_string gave: the rest of the
@@ -1220,9 +1249,11 @@ void Reader::close_object(const OpenContainer& open) {
     // table of member numbers plus one, open addressed, at most half full.
     constexpr std::size_t kScanLimit = 16;
     std::size_t index_mask = 0;
+    int index_bits = 0;
     if (count > kScanLimit) {
         index_.assign(std::bit_ceil(count * 2), 0);
         index_mask = index_.size() - 1;
+        index_bits = std::countr_zero(index_.size());
     }
     std::size_t kept = 0;
     std::uint64_t seen = 0;  // one bit per key kept, by its hash: a key whose bit is clear is new
@@ -1232,7 +1263,7 @@ void Reader::close_object(const OpenContainer& open) {
         std::size_t found = kept;
         std::size_t slot = 0;
         if (count > kScanLimit) {
-            slot = std::hash<std::string_view>{}(key.view()) & index_mask;
+            slot = JsonBuilder::key_slot(key, index_bits);
             for (; index_[slot] != 0; slot = (slot + 1) & index_mask) {
                 if (JsonBuilder::same_read_text(members[index_[slot] - 1].key, key)) {
                     found = index_[slot] - 1;
@@ -1426,8 +1457,31 @@ const char* next_escape(const char* p, const char* end) {
     return p;
 }
 
-void write_string(std::string_view text, Sink& sink) {
+// The escape of a byte next_escape stops at, at `out`; gives its end.
+char* put_escape(unsigned char c, char* out) {
     static constexpr char kHex[] = "0123456789abcdef";
+    char letter = 0;
+    switch (c) {
+    case '"': letter = '"'; break;
+    case '\\': letter = '\\'; break;
+    case '\b': letter = 'b'; break;
+    case '\t': letter = 't'; break;
+    case '\n': letter = 'n'; break;
+    case '\f': letter = 'f'; break;
+    case '\r': letter = 'r'; break;
+    default: break;
+    }
+    *out++ = '\\';
+    if (letter) {
+        *out++ = letter;
+        return out;
+    }
+    const char escape[5] = {'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+    std::memcpy(out, escape, sizeof escape);
+    return out + sizeof escape;
+}
+
+void write_string(std::string_view text, Sink& sink) {
     constexpr std::size_t kLongestEscape = 6;  // \u00XX
     const char* p = text.data();
     const char* end = p + text.size();
@@ -1436,23 +1490,11 @@ void write_string(std::string_view text, Sink& sink) {
     sink.reserve(1);
     sink.put('"');
     for (; (p = next_escape(p, end)) < end; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
         sink.reserve(static_cast<std::size_t>(p - run) + kLongestEscape);
         sink.put(run, static_cast<std::size_t>(p - run));
         run = p + 1;
-        switch (c) {
-        case '"': sink.put("\\\"", 2); break;
-        case '\\': sink.put("\\\\", 2); break;
-        case '\b': sink.put("\\b", 2); break;
-        case '\t': sink.put("\\t", 2); break;
-        case '\n': sink.put("\\n", 2); break;
-        case '\f': sink.put("\\f", 2); break;
-        case '\r': sink.put("\\r", 2); break;
-        default: {
-            const char escape[kLongestEscape] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            sink.put(escape, kLongestEscape);
-        }
-        }
+        char escape[kLongestEscape];
+        sink.put(escape, static_cast<std::size_t>(put_escape(static_cast<unsigned char>(*p), escape) - escape));
     }
     sink.reserve(static_cast<std::size_t>(end - run) + 1);
     sink.put(run, static_cast<std::size_t>(end - run));
@@ -1563,6 +1605,23 @@ void trim(std::string& out) {
 void json_write_string(std::string_view text, std::string& out) {
     Sink sink(out);
     write_string(text, sink);
+}
+
+char* json_write_string(std::string_view text, char* out) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const char* run = p;
+    *out++ = '"';
+    for (; (p = next_escape(p, end)) < end; ++p) {
+        std::memcpy(out, run, static_cast<std::size_t>(p - run));
+        out += p - run;
+        run = p + 1;
+        out = put_escape(static_cast<unsigned char>(*p), out);
+    }
+    if (end != run) std::memcpy(out, run, static_cast<std::size_t>(end - run));  // an empty view may have no data
+    out += end - run;
+    *out++ = '"';
+    return out;
 }
 
 void json_write_value(const Json& value, int level, std::string& out) {

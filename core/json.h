@@ -330,6 +330,10 @@ std::string json_to_compact_text(const Json& value);
 void json_write_compact(const Json& value, std::string& out);
 // Appends `text` as a quoted JSON string.
 void json_write_string(std::string_view text, std::string& out);
+// The same at `out`, which has room for json_string_room(text.size()) bytes;
+// gives the end of what was written. For writers that keep their own buffer.
+constexpr std::size_t json_string_room(std::size_t size) { return 2 + 6 * size; }
+char* json_write_string(std::string_view text, char* out);
 
 // Structural equality; numbers compare by text and object entries by position.
 bool json_equals(const Json& a, const Json& b);

@@ -1,6 +1,7 @@
 #include "space/tasks/store.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -53,7 +54,9 @@ public:
         for (std::size_t step = 0; step < count; ++step) {
             std::size_t at = next_ + step;
             if (at >= count) at -= count;
-            if (members_[at].key == key) {
+            const std::string_view name = members_[at].key.view();
+            // Sizes and first bytes first: most misses end there, without a call.
+            if (name.size() == key.size() && (key.empty() || name[0] == key[0]) && name == key) {
                 next_ = at + 1 == count ? 0 : at + 1;
                 return &members_[at].value;
             }
@@ -78,6 +81,14 @@ std::optional<std::uint32_t> agent_of(const Object& object) {
     std::uint64_t n = number_or_zero(object, "agent");
     if (n == 0) return std::nullopt;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX));
+}
+
+// The text of a string member, else the empty text; valid while the value is.
+template <class Object>
+std::string_view view_of(const Object& object, std::string_view key) {
+    const Json* value = object.get(key);
+    const core::JsonText* text = value ? value->as_string() : nullptr;
+    return text ? text->view() : std::string_view();
 }
 
 template <class Object>
@@ -264,11 +275,13 @@ bool read_task(const Json& json, Task& task) {
     const core::JsonObject* members = json.as_object();
     if (!members || members->empty()) return false;
     const MemberCursor value(*members);
+    // Read in the order the writer puts the keys, so each lookup finds its
+    // key at the next member.
+    task.num = static_cast<std::uint32_t>(number_or_zero(value, "num"));
     const Json* title = value.get("title");
     if (!title || !title->is_string()) return false;
     task.title = *title->as_string();
-    task.num = static_cast<std::uint32_t>(number_or_zero(value, "num"));
-    const std::string kind = text_of(value, "kind");
+    const std::string_view kind = view_of(value, "kind");
     task.kind = kind == "bug" ? TaskKind::Bug
                 : kind == "change" ? TaskKind::Change
                 : kind == "review" ? TaskKind::Review
@@ -277,8 +290,8 @@ bool read_task(const Json& json, Task& task) {
     task.ai_fill = flag_of(value, "ai_fill");
     task.files = strings_of(value, "files", false);
     task.agent = agent_of(value);
+    const std::string_view stage = view_of(value, "stage");
     task.done = flag_of(value, "done");
-    const std::string stage = text_of(value, "stage");
     task.stage = task.done ? TaskStage::Done
                  : (stage == "review" || stage == "working") ? TaskStage::Review
                                                               : TaskStage::Backlog;
@@ -402,10 +415,11 @@ LoadedTasks load_tasks(std::string_view project) {
     const std::string path = tasks_file_path(project);
     std::optional<Json> document;
     if (auto bytes = core::read_file(path)) {
-        const bool utf8 = is_utf8(*bytes);
-        if (utf8) document = core::json_parse(*bytes);
+        // The JSON reader takes only well-formed UTF-8, so the text needs its
+        // own check only to say why it was refused.
+        document = core::json_parse(*bytes);
         if (!document) {
-            const std::string reason = utf8 ? "it is not JSON" : "it is not UTF-8 text";
+            const std::string reason = is_utf8(*bytes) ? "it is not JSON" : "it is not UTF-8 text";
             if (auto moved = move_aside(core::path_from_utf8(path))) {
                 loaded.message = "tasks.json could not be read (" + reason + "); it was kept as " + *moved;
             } else {
@@ -475,46 +489,51 @@ namespace {
 // Writes the file's text straight from the records, in the layout of
 // core::json_to_text (two spaces a level, "key": value, [] and {} when
 // empty), without building the JSON tree first: the backlog is written
-// after every change, and the tree doubled the cost of a save.
+// after every change, and the tree doubled the cost of a save. Each piece
+// asks for its room once and is then copied in place.
 class TextWriter {
 public:
-    explicit TextWriter(std::string& out) : out_(out) {}
+    explicit TextWriter(std::string& out) : out_(out), p_(out.data() + out.size()), end_(p_) {}
+    // Cuts the text to what was written.
+    ~TextWriter() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
 
     void open(char bracket) {
-        out_ += bracket;
-        empty_.push_back(true);
+        *room(1) = bracket;
+        ++p_;
+        empty_[++depth_] = true;
     }
     void close(char bracket) {
-        const bool was_empty = empty_.back();
-        empty_.pop_back();
-        if (!was_empty) line();
-        out_ += bracket;
+        const bool was_empty = empty_[depth_--];
+        char* p = room(2 + 2 * depth_);
+        if (!was_empty) p = line(p);
+        *p++ = bracket;
+        done(p);
     }
     void key(std::string_view name) {
-        item();
-        out_ += '"';
-        out_ += name;
-        out_ += "\": ";
+        char* p = item(room(4 + 2 * depth_ + name.size() + 3));
+        *p++ = '"';
+        std::memcpy(p, name.data(), name.size());
+        p += name.size();
+        std::memcpy(p, "\": ", 3);
+        done(p + 3);
     }
     // Starts the next element of the innermost list.
-    void item() {
-        if (!empty_.back()) out_ += ',';
-        empty_.back() = false;
-        line();
+    void item() { done(item(room(2 + 2 * depth_))); }
+    void text(std::string_view value) {
+        done(core::json_write_string(value, room(core::json_string_room(value.size()))));
     }
-    void text(std::string_view value) { core::json_write_string(value, out_); }
     void number(std::uint64_t value) {
-        char digits[24];
+        char digits[20];
         char* end = digits + sizeof digits;
         char* at = end;
         do {
             *--at = char('0' + value % 10);
             value /= 10;
         } while (value);
-        out_.append(at, std::size_t(end - at));
+        put(at, std::size_t(end - at));
     }
-    void flag(bool value) { out_ += value ? "true" : "false"; }
-    void null() { out_ += "null"; }
+    void flag(bool value) { value ? put("true", 4) : put("false", 5); }
+    void null() { put("null", 4); }
     void texts(const std::vector<std::string>& values) {
         open('[');
         for (const std::string& value : values) {
@@ -552,12 +571,44 @@ public:
     }
 
 private:
-    void line() {
-        out_ += '\n';
-        out_.append(2 * empty_.size(), ' ');
+    // Room for `n` more bytes after the written ones; the string grows
+    // without filling what is written next.
+    char* room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) grow(n);
+        return p_;
     }
+    void grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+        out_.resize_and_overwrite(std::max({out_.capacity(), out_.size() * 2, used + n}),
+                                  [](char*, std::size_t size) { return size; });
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+    void done(char* end) { p_ = end; }
+    void put(const char* bytes, std::size_t n) {
+        std::memcpy(room(n), bytes, n);
+        p_ += n;
+    }
+    char* item(char* p) {
+        if (!empty_[depth_]) *p++ = ',';
+        empty_[depth_] = false;
+        return line(p);
+    }
+    char* line(char* p) const {
+        *p++ = '\n';
+        std::memset(p, ' ', 2 * depth_);
+        return p + 2 * depth_;
+    }
+
     std::string& out_;
-    std::vector<bool> empty_;  // per open container: nothing written in it yet
+    char* p_;    // where the next byte goes
+    char* end_;  // the end of the string's size, all of it room
+    // Per open container, from the file's top: nothing written in it yet.
+    // The file nests six deep at most (the store, its tasks, a task, its
+    // jobs, a job, its list).
+    static constexpr std::size_t kMaxDepth = 8;
+    std::array<bool, kMaxDepth + 1> empty_{};
+    std::size_t depth_ = 0;
 };
 
 void write_job(TextWriter& w, const Job& job) {
@@ -632,18 +683,20 @@ void write_task(TextWriter& w, const Task& task) {
 std::string tasks_to_text(const TaskStore& store) {
     std::string out;
     out.reserve(1024 + store.tasks.size() * 1024);
-    TextWriter w(out);
-    w.open('{');
-    w.text_field("prefix", store.prefix);
-    w.flag_field("auto", store.auto_run);
-    w.key("tasks");
-    w.open('[');
-    for (const Task& task : store.tasks) {
-        w.item();
-        write_task(w, task);
+    {
+        TextWriter w(out);
+        w.open('{');
+        w.text_field("prefix", store.prefix);
+        w.flag_field("auto", store.auto_run);
+        w.key("tasks");
+        w.open('[');
+        for (const Task& task : store.tasks) {
+            w.item();
+            write_task(w, task);
+        }
+        w.close(']');
+        w.close('}');
     }
-    w.close(']');
-    w.close('}');
     out += '\n';
     return out;
 }

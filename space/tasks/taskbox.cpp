@@ -320,7 +320,12 @@ void task_box(quorl::Ctx& ctx, const TaskBoxInputs& inputs, TaskBoxState& state,
     if ((flags & quorl::kComposerRemove) && state.selected_chip >= 0 &&
         std::size_t(state.selected_chip) < state.attachments.size())
         state.attachments.erase(state.attachments.begin() + state.selected_chip);
-    if (flags & quorl::kComposerAttach) actions.push_back(page::AttachFiles{});
+    if (flags & quorl::kComposerAttach) {
+        actions.push_back(page::AttachFiles{});
+        // The file dialog opens in a window of its own; once it closes, typing
+        // goes on in the box where it stopped, not to the attach button.
+        quorl::request_focus(ctx, area_id);
+    }
     if ((flags & quorl::kComposerSend) && !mention_picked && !showing) {
         std::string text = trim_text(state.text);
         if (!text.empty() || !state.attachments.empty()) {

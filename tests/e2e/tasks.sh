@@ -6,8 +6,9 @@
 # title and Save keeps it; Delete acts on its second click only; each change
 # is there again after a restart. Then the attach button takes two files at
 # once from the file chooser (a stand-in that answers two paths) as two
-# chips, and "@" and part of a file's name offers the project's file, which
-# Enter writes into the text; the task sent holds both.
+# chips; typed on at once, without a click back into the box, "@" and part
+# of a file's name offers the project's file, which Enter writes into the
+# text; the task sent holds both.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: tasks.sh <linux build folder>}
@@ -123,10 +124,7 @@ xdotool click --window "$window" 1
 two_chips() { shows "chart-notes.md" && shows "chart.js"; }
 wait_for two_chips || fail "the two picked files are not chips: $(cat "$work/views.txt")"
 grep -qx -- "--multiple" "$work/zenity-args" || fail "the chooser was not asked for several files: $(cat "$work/zenity-args")"
-# The button took the keyboard: back into the box, above its button row.
-xdotool mousemove --window "$window" $(( ${attach% *} + 150 )) $(( ${attach#* } - 30 ))
-sleep 0.3
-xdotool click --window "$window" 1
+# The box has the keyboard again after the pick: typing goes straight on.
 sleep 0.5
 xdotool type --window "$window" --delay 40 "Read @chart-n"
 wait_for shows "Mention a file" || fail "typing @chart-n offered no file: $(cat "$work/views.txt")"

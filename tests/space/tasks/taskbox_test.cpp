@@ -150,6 +150,29 @@ TEST(TaskBoxFrames, BlankTextSendsNothingButAChipAloneDoes) {
     EXPECT_TRUE(box.state.attachments.empty());
 }
 
+TEST(TaskBoxFrames, AttachGivesTheKeyboardBackToTheBox) {
+    Box box;
+    box.type("Fix the chart");
+    quorl::Ctx& ctx = box.screen.ctx;
+    quorl::set_composer_selection(ctx, "task-box", 3, 3);  // after "Fix"
+    box.screen.frame();
+    // Tab leads from the text to the attach button, Enter presses it.
+    quorl::key_press(ctx, quorl::kKeyTab, 0);
+    box.screen.frame();
+    quorl::key_release(ctx, quorl::kKeyTab, 0);
+    ASSERT_FALSE(quorl::composer_has_focus(ctx, "task-box"));
+    box.enter();
+    ASSERT_EQ(box.actions.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<tasks::page::AttachFiles>(box.actions[0]));
+    EXPECT_TRUE(quorl::composer_has_focus(ctx, "task-box"));
+    // The picked file arrives later; typing goes on where the cursor was.
+    box.state.pending.push_back({0, "/home/u/chart.png"});
+    box.type(" bar");
+    EXPECT_EQ(box.state.text, "Fix bar the chart");
+    EXPECT_EQ(box.state.attachments.size(), 1u);
+    EXPECT_EQ(box.actions.size(), 1u);
+}
+
 TEST(TaskBoxFrames, CtrlVAsksForAPicture) {
     Box box;
     quorl::key_press(box.screen.ctx, quorl::kKeyV, quorl::kCtrl);
