@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/fade.h"
+#include "app/managerpanel.h"
 #include "app/notchview.h"
 #include "app/pickers.h"
 #include "app/rolesdialog.h"
@@ -270,7 +271,7 @@ std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock
 std::vector<std::optional<Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
     std::vector<std::optional<Rect>> bands(cards.size());
     if (!app.view.ui || task_page_shown(app)) return bands;
-    const Rect content = content_rect(app.frame_width, app.frame_height, app.ui_scale);
+    const Rect content = pane_content_rect(app);
     for (std::size_t i = 0; i < cards.size(); ++i)
         if (!app.panes[cards[i].pane].closing) bands[i] = card_header_band(cards, i, content, app.ui_scale);
     return bands;
@@ -332,6 +333,13 @@ views::FrameInput frame_input(const App& app) {
         add_card_items(app, space);
         if (!task_page_shown(app)) space.strip = strip_model(app);
         if (!space.cards.empty() || space.strip.state != 2) in.space = std::move(space);
+    }
+    // The Manager chat of the shown session, beside the terminals or the page.
+    f.manager_offered = app.project.open.has_value();
+    if (views::ManagerChatModel chat = manager_chat_model(app); chat.agent_state != 2) {
+        f.manager_open = true;
+        if (!in.space) in.space.emplace();
+        in.space->manager = std::move(chat);
     }
     if (auto add = terminals_add_node(app)) {
         if (!in.space) in.space.emplace();

@@ -238,6 +238,10 @@ bool manager_composer(quorl::Ctx& ctx, const ManagerChatModel& m, int rows, std:
     o.disabled = !installed(m);
     o.streaming = m.busy;
     o.hide_attach = true;
+    if (std::exchange(view.focus_request, false)) {
+        quorl::request_focus(ctx, quorl::id_from_label(ctx, "mgr-composer") ^ quorl::kComposerAreaKey);
+        quorl::set_composer_selection(ctx, "mgr-composer", view.composer.size(), view.composer.size());
+    }
     const std::uint32_t did = quorl::prompt_composer(ctx, "mgr-composer", view.composer, o);
     if (did & quorl::kComposerStop) actions.push_back(act::StopManager{});
     if (!(did & quorl::kComposerSend)) return false;
