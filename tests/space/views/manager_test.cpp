@@ -88,6 +88,39 @@ TEST(ManagerPanel, sending_trims_and_clears_the_composer) {
     EXPECT_TRUE(s.overlay.space.chat.composer.empty());
 }
 
+TEST(ManagerPanel, an_opened_chat_takes_the_typing_enter_sends_and_a_busy_turn_offers_stop) {
+    ManagerScreen s;
+    s.overlay.space.chat.focus_request = true;
+    s.settle();
+    EXPECT_FALSE(s.overlay.space.chat.focus_request) << "the request is handed over once";
+    ASSERT_TRUE(s.overlay.text_focus) << "the composer has the keyboard";
+    s.key(std::string("why?"));
+    s.settle();
+    EXPECT_EQ(s.overlay.space.chat.composer, "why?");
+    s.key(PickerKey::Enter);
+    s.settle();
+    const auto ask = take_action<act::AskManager>(s);
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->text, "why?");
+
+    // While the Manager answers, Enter sends nothing and the button stops it.
+    s.input.space->manager.thread = std::vector<ChatItem>{ChatUser{"why?"}};
+    s.input.space->manager.busy = true;
+    s.settle();
+    EXPECT_TRUE(s.shows("Working\xE2\x80\xA6"));
+    s.key(std::string("more"));
+    s.key(PickerKey::Enter);
+    s.settle();
+    EXPECT_FALSE(take_action<act::AskManager>(s));
+    quorl::push_label_id(s.ctx, "manager");
+    const std::uint32_t composer = quorl::id_from_label(s.ctx, "mgr-composer");
+    quorl::pop_id(s.ctx);
+    const auto [x, y] = s.centre(composer ^ quorl::kComposerButtonKey);
+    s.click(x, y);
+    EXPECT_TRUE(take_action<act::StopManager>(s));
+    EXPECT_EQ(s.overlay.space.chat.composer, "more") << "a stop keeps what was typed";
+}
+
 TEST(ManagerPanel, a_wheel_step_up_stops_following) {
     ManagerScreen s;
     std::vector<ChatItem> thread;
