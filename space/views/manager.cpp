@@ -344,6 +344,8 @@ void place_manager_chat(quorl::Ctx& ctx, const ManagerChatModel& model, float sc
     panel.height = quorl::fixed(h);
     panel.corner_radius = 12;
     panel.clip = true;
+    // Opaque: on the canvas a card may lie under the chat.
+    panel.background = quorl::theme_marker(1);
     const std::uint32_t id = quorl::open_node(ctx, panel);
     quorl::Style column;
     column.width = quorl::fill();
