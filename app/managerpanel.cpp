@@ -98,6 +98,19 @@ views::ManagerChatModel manager_chat_model(const App& app) {
     return model;
 }
 
+void open_manager_files(App& app) {
+    open_prompt_editor(app);
+    std::optional<PromptEditor> editor = std::exchange(app.prompt_editor, std::nullopt);
+    if (!editor) return;
+    views::ProjectFilesDialog dialog;
+    for (PromptTab& tab : editor->tabs) {
+        dialog.saved.push_back(tab.content);
+        dialog.files.push_back({std::move(tab.title), std::move(tab.file), std::move(tab.content), tab.from_file});
+    }
+    app.overlay.project_files = std::move(dialog);
+    app.overlay.dirty = true;
+}
+
 bool manager_chat_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (!app.modifiers.control || !app.modifiers.shift || app.modifiers.alt) return false;
     const auto* text = std::get_if<std::string>(&key);

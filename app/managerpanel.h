@@ -32,6 +32,10 @@ std::vector<views::ChatItem> chat_items(const agents::Conversation& conversation
 // The panel's model for this frame; agent state 2 (no panel) while closed.
 views::ManagerChatModel manager_chat_model(const App& app);
 
+// The "Manager prompt and project files" dialog, opened on the Manager
+// prompt, CLAUDE.md or AGENTS.md, and index.md as they are on disk.
+void open_manager_files(App& app);
+
 // Ctrl+Shift+M opens or closes the shown session's chat; true when taken.
 bool manager_chat_key(App& app, const std::variant<plat::KeyCode, std::string>& key);
 

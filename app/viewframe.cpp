@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/fade.h"
+#include "app/manager.h"
 #include "app/managerpanel.h"
 #include "app/notchview.h"
 #include "app/pickers.h"
@@ -488,7 +489,8 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                 run_command(app, command::ChooseManagerAgent{static_cast<std::uint8_t>(m.agent == 1 ? 1 : 0)});
             },
             [&](const act::ToggleManager&) { run_command(app, command::ToggleManagerChat{}); },
-            [&](const act::OpenManagerFiles&) { run_command(app, command::OpenPromptEditor{}); },
+            [&](const act::OpenManagerFiles&) { open_manager_files(app); },
+            [&](const act::SaveProjectFile& f) { save_prompt_file(app, f.path, f.text); },
             [&](const act::OpenRecent& o) { open_start_project(app, o.path); },
             [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
             [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },

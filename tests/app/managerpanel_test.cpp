@@ -4,6 +4,10 @@
 
 #include "app/app.h"
 #include "app/viewframe.h"
+#include "core/file.h"
+#include "core/path.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -176,6 +180,39 @@ TEST(ManagerPanel, ctrl_shift_m_opens_and_closes_the_chat_and_the_composer_takes
     app.modifiers.alt = false;
     app.project.open.reset();
     EXPECT_FALSE(app::manager_chat_key(app, m)) << "no project: no chat";
+}
+
+TEST(ManagerPanel, the_manager_files_open_as_on_disk_and_only_the_prompt_files_are_written) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "tessaloo-manager-files";
+    fs::remove_all(folder);
+    fs::create_directories(folder / ".tessaloo");
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(folder / "CLAUDE.md"), "Be brief."));
+    app::App app = with_project();
+    app.project.open->folder = core::path_to_utf8(folder);
+
+    app::apply_overlay_action(app, views::act::OpenManagerFiles{});
+    ASSERT_TRUE(app.overlay.project_files);
+    const views::ProjectFilesDialog& dialog = *app.overlay.project_files;
+    ASSERT_EQ(dialog.files.size(), 3u);
+    EXPECT_EQ(dialog.files[0].path, ".tessaloo/manager.md");
+    EXPECT_FALSE(dialog.files[0].exists);
+    EXPECT_EQ(dialog.files[0].text, agents::kBuiltInManagerPrompt) << "a missing prompt shows the built-in one";
+    EXPECT_EQ(dialog.files[1].path, "CLAUDE.md");
+    EXPECT_TRUE(dialog.files[1].exists);
+    EXPECT_EQ(dialog.files[1].text, "Be brief.");
+    EXPECT_EQ(dialog.files[2].path, "index.md");
+    EXPECT_FALSE(dialog.files[2].exists);
+    EXPECT_EQ(dialog.saved.size(), 3u);
+    EXPECT_EQ(dialog.saved[1], "Be brief.");
+
+    app::apply_overlay_action(app, views::act::SaveProjectFile{"index.md", "# Map\n"});
+    EXPECT_EQ(core::read_file(core::path_to_utf8(folder / "index.md")).value_or(""), "# Map\n");
+    app::apply_overlay_action(app, views::act::SaveProjectFile{"README.md", "x"});
+    app::apply_overlay_action(app, views::act::SaveProjectFile{"../escape.md", "x"});
+    EXPECT_FALSE(fs::exists(folder / "README.md")) << "only the prompt files are written";
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.md"));
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 # the project's page; a message typed and sent starts the Manager with its
 # read-only tool list, and the stand-in's streamed answer is drawn in the
 # thread; a message it leaves unanswered shows "Working…" until the stop
-# button ends it with "Stopped"; Ctrl+Shift+M closes the chat.
+# button ends it with "Stopped"; Ctrl+Shift+M closes the chat; the
+# footer's files button opens the Manager's files, and a saved index.md
+# lands in the project.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: manager.sh <linux build folder>}
@@ -107,6 +109,24 @@ wait_for hidden "The shop sells bread." || fail "Ctrl+Shift+M did not close the 
 xdotool key --window "$window" ctrl+shift+m
 wait_for shows "The shop sells bread." || fail "the reopened chat lost its thread"
 
+# The footer's files button opens the Manager's files; an index typed into
+# its index.md tab is written to the project once saved.
+click_view $(rightmost "$(printf '\xee\x83\x8c')")
+wait_for shows "Manager prompt and project files" || fail "the files button opened no dialog: $(cat "$(view_dump)")"
+shows ".tessaloo/manager.md" || fail "the dialog does not open on the Manager prompt"
+click_view $(view_where index.md)
+notice="There is no index.md yet: a map of the project every agent can read first."
+wait_for shows "$notice" || fail "a missing index.md shows no notice: $(cat "$(view_dump)")"
+read -r nx ny <<<"$(view_where "$notice")"
+click_view "$nx" $((ny + 80))
+sleep 0.3
+xdotool type --window "$window" --delay 30 "# Map of the shop"
+sleep 0.5
+click_view $(grep -- " Save\$" "$(view_dump)" | tail -n 1 | cut -d ' ' -f 1,2)
+wait_for test -f "$work/shop/index.md" || fail "Save wrote no index.md: $(cat "$(view_dump)")"
+grep -qx "# Map of the shop" "$work/shop/index.md" || fail "index.md holds $(cat "$work/shop/index.md")"
+wait_for hidden "Manager prompt and project files" || fail "the dialog stayed after Save"
+
 stop_program
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "manager.sh: the chat opened from the title bar, the stand-in's answer was drawn, Stop ended a turn"
+echo "manager.sh: the chat opened from the title bar, the stand-in's answer was drawn, Stop ended a turn, index.md was saved from the files dialog"
