@@ -15,7 +15,6 @@
 #include "app/featurewatch.h"
 #include "app/keys.h"
 #include "app/manager.h"
-#include "app/managerpanel.h"
 #include "app/managertools.h"
 #include "app/notchview.h"
 #include "app/pane.h"
@@ -665,8 +664,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
         app.modifiers = {mods->shift, mods->control, mods->alt};
     if (const auto* input = std::get_if<plat::ev::Input>(&event))
-        if (!popup_key(app, input->value) && !task_page_key(app, input->value) &&
-            !manager_chat_key(app, input->value) && !ui_layer_key(app, input->value))
+        if (!popup_key(app, input->value) && !task_page_key(app, input->value) && !ui_layer_key(app, input->value))
             route_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
         app.composition = preedit->text;

@@ -111,18 +111,4 @@ void open_manager_files(App& app) {
     app.overlay.dirty = true;
 }
 
-bool manager_chat_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
-    if (!app.modifiers.control || !app.modifiers.shift || app.modifiers.alt) return false;
-    const auto* text = std::get_if<std::string>(&key);
-    if (!text || (*text != "m" && *text != "M")) return false;
-    agents::ManagerChat* chat = current_manager_chat(app);
-    if (!chat) return false;
-    chat->shown = !chat->shown;
-    app.overlay.space.chat.focus_request = chat->shown;
-    app.layout_changed = true;
-    app.needs_frame = true;
-    app.overlay.dirty = true;
-    return true;
-}
-
 }  // namespace app

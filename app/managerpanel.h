@@ -2,15 +2,13 @@
 // The Manager chat in the main window: where its panel lies (a column at
 // the right of the area below the title bar, which the panes and the
 // project's page then leave free), what the panel is handed each frame,
-// and its keyboard shortcut.
+// and the dialog of the Manager's files.
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "app/cards.h"
-#include "plat/events.h"
 #include "space/agents/conversation.h"
 #include "space/views/space_models.h"
 
@@ -35,8 +33,5 @@ views::ManagerChatModel manager_chat_model(const App& app);
 // The "Manager prompt and project files" dialog, opened on the Manager
 // prompt, CLAUDE.md or AGENTS.md, and index.md as they are on disk.
 void open_manager_files(App& app);
-
-// Ctrl+Shift+M opens or closes the shown session's chat; true when taken.
-bool manager_chat_key(App& app, const std::variant<plat::KeyCode, std::string>& key);
 
 }  // namespace app

@@ -163,23 +163,14 @@ TEST(ManagerPanel, the_frame_offers_the_chat_with_a_project_and_hands_it_in_whil
     EXPECT_EQ(in.space->manager.rect.w, 400);
 }
 
-TEST(ManagerPanel, ctrl_shift_m_opens_and_closes_the_chat_and_the_composer_takes_the_keys) {
+TEST(ManagerPanel, opening_the_chat_hands_the_composer_the_keyboard) {
     app::App app = with_project();
-    const std::variant<plat::KeyCode, std::string> m = std::string("M");
-    app.modifiers.control = true;
-    EXPECT_FALSE(app::manager_chat_key(app, m)) << "Ctrl+M alone is the terminal's";
-    app.modifiers.shift = true;
-    EXPECT_FALSE(app::manager_chat_key(app, std::variant<plat::KeyCode, std::string>(std::string("k"))));
-    ASSERT_TRUE(app::manager_chat_key(app, m));
+    app::apply_overlay_action(app, views::act::ToggleManager{});
     EXPECT_TRUE(app.manager_chats[0].shown);
     EXPECT_TRUE(app.overlay.space.chat.focus_request);
-    ASSERT_TRUE(app::manager_chat_key(app, std::variant<plat::KeyCode, std::string>(std::string("m"))));
+    app::apply_overlay_action(app, views::act::ToggleManager{});
     EXPECT_FALSE(app.manager_chats[0].shown);
-    app.modifiers.alt = true;
-    EXPECT_FALSE(app::manager_chat_key(app, m));
-    app.modifiers.alt = false;
-    app.project.open.reset();
-    EXPECT_FALSE(app::manager_chat_key(app, m)) << "no project: no chat";
+    EXPECT_FALSE(app.overlay.space.chat.focus_request);
 }
 
 TEST(ManagerPanel, the_manager_files_open_as_on_disk_and_only_the_prompt_files_are_written) {

@@ -4,7 +4,7 @@
 # the project's page; a message typed and sent starts the Manager with its
 # read-only tool list, and the stand-in's streamed answer is drawn in the
 # thread; a message it leaves unanswered shows "Working…" until the stop
-# button ends it with "Stopped"; Ctrl+Shift+M closes the chat; the
+# button ends it with "Stopped"; the Manager button closes the chat; the
 # footer's files button opens the Manager's files, and a saved index.md
 # lands in the project.
 # $1 is the Linux build folder.
@@ -103,10 +103,10 @@ click_view $send
 wait_for shows Stopped || fail "the stop button did not stop the answer: $(cat "$(view_dump)")"
 hidden "Working…" || fail "a stopped answer still shows Working…"
 
-# Ctrl+Shift+M closes the chat again; the thread stays for next time.
-xdotool key --window "$window" ctrl+shift+m
-wait_for hidden "The shop sells bread." || fail "Ctrl+Shift+M did not close the chat"
-xdotool key --window "$window" ctrl+shift+m
+# The button closes the chat again; the thread stays for next time.
+click_view $button
+wait_for hidden "The shop sells bread." || fail "the Manager button did not close the chat"
+click_view $button
 wait_for shows "The shop sells bread." || fail "the reopened chat lost its thread"
 
 # The footer's files button opens the Manager's files; an index typed into
