@@ -71,14 +71,14 @@ button=$(rightmost "$manager_glyph")
 [[ -n "$button" ]] || fail "the title bar shows no Manager button: $(cat "$(view_dump)")"
 click_view $button
 wait_for shows "Ask about the project" || fail "the button did not open the chat: $(cat "$(view_dump)")"
-shows Manager || fail "the chat has no title"
-
 # A question, typed and sent with Enter, reaches the stand-in; its streamed
 # answer is drawn in the thread below the question. The composer's text
 # lies left of its send button.
 send=$(rightmost "$send_glyph")
 [[ -n "$send" ]] || fail "the composer has no send button"
 read -r send_x send_y <<<"$send"
+read -r title_x _ <<<"$(rightmost Manager)"
+(( ${title_x:-0} > send_x - 400 )) || fail "the chat has no title of its own: $(cat "$(view_dump)")"
 click_composer() { click_view $((send_x - 200)) $((send_y - 60)); }
 click_composer
 sleep 0.3
