@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/managerpanel.h"
 #include "app/input.h"
 #include "app/minimap.h"
 #include "app/project.h"
@@ -209,7 +210,7 @@ void set_zoom_step(App& app, int step, std::optional<std::pair<std::int32_t, std
     if (step == app.zoom_step) return;
     if (board_shown(app)) {
         if (!at) {
-            const Rect content = app_pane_area(app);
+            const Rect content = pane_content_rect(app);
             at = std::pair{content.x + content.w / 2, content.y + content.h / 2};
         }
         const BoardPoint pan =

@@ -90,6 +90,7 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                    [&](const command::ToggleManagerChat&) {
                        if (agents::ManagerChat* chat = current_manager_chat(app)) {
                            chat->shown = !chat->shown;
+                           app.overlay.space.chat.focus_request = chat->shown;  // the composer takes the typing
                            app.layout_changed = true;
                        }
                    },

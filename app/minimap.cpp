@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/managerpanel.h"
 #include "render/paint.h"
 
 namespace app {
@@ -35,7 +36,7 @@ Rect to_minimap(const BoardRect& r, const Minimap& map) {
 
 // What the board shows: its origin's offset and the visible part's size.
 BoardRect visible_part(const App& app) {
-    const Rect area = app_pane_area(app);
+    const Rect area = pane_content_rect(app);
     return to_board(area, board_view(app));
 }
 
@@ -81,7 +82,7 @@ BoardPoint minimap_pan(const Minimap& map, std::int32_t x, std::int32_t y, float
 std::optional<Minimap> board_minimap(const App& app) {
     if (!board_shown(app)) return std::nullopt;
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
-    const Rect area = app_pane_area(app);
+    const Rect area = pane_content_rect(app);
     if (static_cast<float>(area.w) < least_board_width * s) return std::nullopt;
     const BoardView view = board_view(app);
     std::vector<BoardRect> cards;

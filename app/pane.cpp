@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/cards.h"
+#include "app/managerpanel.h"
 #include "app/record.h"
 #include "app/records.h"
 #include "app/taskpage.h"
@@ -215,7 +216,7 @@ CardInputs app_card_inputs(const App& app) {
 std::vector<PaneCard> app_pane_cards(const App& app) {
     // On the board the cards lie where they were put; in the grid they tile.
     if (board_shown(app)) return board_cards(app);
-    return pane_cards(app_card_inputs(app), app_pane_area(app));
+    return pane_cards(app_card_inputs(app), pane_content_rect(app));
 }
 
 bool fit_terminals(App& app) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/managerpanel.h"
 
 namespace app {
 
@@ -17,7 +18,7 @@ views::StripModel strip_model(const App& app) {
     views::StripModel model;
     if (board_shown(app)) return model;
     const CardInputs in = app_card_inputs(app);
-    const auto geometry = slider_geometry(in, app_pane_area(app));
+    const auto geometry = slider_geometry(in, pane_content_rect(app));
     if (!geometry) return model;
     model.state = 0;
     model.band = {geometry->strip.x, geometry->strip.y, geometry->strip.w, geometry->strip.h};
@@ -42,7 +43,7 @@ views::StripModel strip_model(const App& app) {
 
 void scroll_pane_rows(App& app, std::size_t first) {
     CardInputs in = app_card_inputs(app);
-    const auto geometry = slider_geometry(in, app_pane_area(app));
+    const auto geometry = slider_geometry(in, pane_content_rect(app));
     if (!geometry) return;
     first = std::min(first, geometry->columns >= 2 ? geometry->columns - 2 : 0);
     app.slider_position = first;
@@ -60,7 +61,7 @@ void scroll_pane_rows(App& app, std::size_t first) {
 
 void show_strip_column(App& app, std::size_t position) {
     CardInputs in = app_card_inputs(app);
-    const auto geometry = slider_geometry(in, app_pane_area(app));
+    const auto geometry = slider_geometry(in, pane_content_rect(app));
     if (!geometry) return;
     const std::size_t index = position * geometry->per_column;
     if (index >= in.view_panes.size()) return;

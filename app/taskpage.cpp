@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/managerpanel.h"
 #include "app/work.h"
 #include "core/config.h"
 #include "plat/clipboard.h"
@@ -88,7 +89,7 @@ void list_project_files(App& app) {
 void draw_terminals_bar(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
     const std::int32_t top = std::int32_t(std::lround(40 * s));
-    const tasks::PageRect canvas{0, top, app.frame_width, std::max(app.frame_height - top, 0)};
+    const tasks::PageRect canvas{0, top, page_width(app), std::max(app.frame_height - top, 0)};
     tasks::ProjectView view;
     view.full_page = true;
     view.layout = tasks::page_layout(canvas, s, true, page_columns(app.derived.columns), kSideHeight, true);
@@ -100,7 +101,7 @@ void draw_terminals_bar(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>
 void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
     const std::int32_t top = std::int32_t(std::lround(40 * s));
-    const tasks::PageRect canvas{0, top, app.frame_width, std::max(app.frame_height - top, 0)};
+    const tasks::PageRect canvas{0, top, page_width(app), std::max(app.frame_height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.width, canvas.height});
 
     tasks::ProjectView view;
@@ -108,7 +109,7 @@ void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions
     view.layout = tasks::page_layout(canvas, s, false, page_columns(app.derived.columns), kSideHeight, true);
     for (tasks::CardContent* card : {&view.cards.apps, &view.cards.code, &view.cards.control, &view.cards.side})
         *card = empty_card;
-    const float width = float(app.frame_width) / s, height = float(app.frame_height) / s;
+    const float width = float(page_width(app)) / s, height = float(app.frame_height) / s;
 
     view.cards.station = [&app, width, height](quorl::Ctx& c, const tasks::CardSetup&, tasks::PageActions& actions) {
         panel_around(c, 4);
@@ -152,7 +153,8 @@ void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions
     view.answer_source = !app.work.last_answer.empty();
 
     quorl::Style backdrop;
-    backdrop.width = quorl::fill();
+    // The Manager chat, when open, keeps its column at the right.
+    backdrop.width = manager_chat_rect(app) ? quorl::fixed(float(page_width(app)) / s) : quorl::fill();
     backdrop.height = quorl::fill();
     backdrop.background = quorl::theme_marker(3);
     backdrop.direction = quorl::Direction::Stack;

@@ -9,6 +9,8 @@
 #include "app/commands.h"
 #include "app/fade.h"
 #include "app/minimap.h"
+#include "app/manager.h"
+#include "app/managerpanel.h"
 #include "app/notchview.h"
 #include "app/pickers.h"
 #include "app/rolesdialog.h"
@@ -258,7 +260,7 @@ void add_space_header(const App& app, views::SpaceInput& space) {
     space.grid_header = {{strip.x, strip.y, strip.w, strip.h}, canvas ? 1 : 0,
                          static_cast<std::uint8_t>(space_has_room(app, app.views) ? 1 : 0)};
     if (canvas) {
-        const Rect area = app_pane_area(app);
+        const Rect area = pane_content_rect(app);
         space.empty_rect = {area.x, area.y, area.w, area.h};
         space.empty_kind = 2;
     }
@@ -280,7 +282,7 @@ std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock
 std::vector<std::optional<Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
     std::vector<std::optional<Rect>> bands(cards.size());
     if (!app.view.ui || task_page_shown(app)) return bands;
-    const Rect content = app_pane_area(app);
+    const Rect content = pane_content_rect(app);
     // The minimap lies over the board: a header under it is the frame's.
     const std::optional<Minimap> map = board_minimap(app);
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -352,6 +354,13 @@ views::FrameInput frame_input(const App& app) {
         add_space_header(app, space);
         if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2)
             in.space = std::move(space);
+    }
+    // The Manager chat of the shown session, beside the terminals or the page.
+    f.manager_offered = app.project.open.has_value();
+    if (views::ManagerChatModel chat = manager_chat_model(app); chat.agent_state != 2) {
+        f.manager_open = true;
+        if (!in.space) in.space.emplace();
+        in.space->manager = std::move(chat);
     }
     if (auto add = terminals_add_node(app)) {
         if (!in.space) in.space.emplace();
@@ -503,7 +512,8 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                 run_command(app, command::ChooseManagerAgent{static_cast<std::uint8_t>(m.agent == 1 ? 1 : 0)});
             },
             [&](const act::ToggleManager&) { run_command(app, command::ToggleManagerChat{}); },
-            [&](const act::OpenManagerFiles&) { run_command(app, command::OpenPromptEditor{}); },
+            [&](const act::OpenManagerFiles&) { open_manager_files(app); },
+            [&](const act::SaveProjectFile& f) { save_prompt_file(app, f.path, f.text); },
             [&](const act::OpenRecent& o) { open_start_project(app, o.path); },
             [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
             [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },

@@ -70,6 +70,7 @@ struct NewManagerChat {};
 struct SetManagerAgent { std::uint32_t agent = 0; };  // 0 Claude Code, 1 Codex
 struct InstallAgent { std::uint32_t agent = 0; };
 struct OpenManagerFiles {};
+struct SaveProjectFile { std::string path, text; };  // relative to the project folder
 struct ToggleLog {};
 struct OpenRoles {};
 struct WriteIndexTask {};
@@ -102,7 +103,7 @@ using OverlayAction =
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
                  act::OpenRecent, act::RemoveRecent, act::CancelClone, act::SaveRole, act::ApproveRole,
-                 act::DeleteRole, act::QuitApp>;
+                 act::DeleteRole, act::QuitApp, act::SaveProjectFile>;
 
 // The folder search's target when the chosen folder opens a new space
 // rather than moving a terminal.

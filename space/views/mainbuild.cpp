@@ -5,6 +5,7 @@
 
 #include "core/utf8.h"
 #include "space/agents/roles.h"
+#include "space/views/dialogs.h"
 #include "space/views/folder_search.h"
 #include "space/views/roles.h"
 #include "space/views/settings.h"
@@ -79,6 +80,48 @@ void api_key_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, std::vector<
         }
     }
     if (!dialog.open) overlay.api_key.reset();  // the typed key goes with the dialog
+}
+
+// The Manager's prompt and the files every agent reads, one tab each; Save
+// writes only the files whose text changed since they were loaded or saved.
+void project_files_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, float height,
+                          std::vector<OverlayAction>& actions) {
+    ProjectFilesDialog& dialog = *overlay.project_files;
+    quorl::SheetOptions options;
+    options.width = dialog_width(width, 720);
+    options.backdrop_opacity = 0.7f;
+    bool cancel = false, save = false;
+    if (quorl::sheet(ctx, "Manager prompt and project files", dialog.open, options) && !dialog.files.empty()) {
+        std::vector<std::string_view> titles;
+        for (const ProjectFile& file : dialog.files) titles.push_back(file.title);
+        quorl::tab_strip(ctx, "files-tabs", titles, dialog.selected);
+        quorl::spacer(ctx, 10);
+        dialog.selected = std::clamp(dialog.selected, 0, static_cast<std::int32_t>(dialog.files.size()) - 1);
+        ProjectFile& file = dialog.files[static_cast<std::size_t>(dialog.selected)];
+        quorl::LabelOptions caption;
+        caption.size = 12;
+        caption.colour = quorl::theme_marker(7);
+        quorl::label(ctx, file.path, caption);
+        quorl::spacer(ctx, 6);
+        if (file.path == "index.md" && file.text.empty() && !file.exists) missing_index_notice(ctx, actions);
+        quorl::TextFieldOptions field;
+        field.area_height = std::clamp(height - 300, 140.0f, 360.0f);
+        quorl::text_area(ctx, "file-" + std::to_string(dialog.selected), file.text, field);
+        std::vector<std::string> texts;
+        for (const ProjectFile& f : dialog.files) texts.push_back(f.text);
+        project_files_dialog_footer(ctx, cancel, texts, dialog.saved, save);
+        quorl::end_sheet(ctx);
+    }
+    if (save) {
+        const std::size_t n = std::min(dialog.files.size(), dialog.saved.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (dialog.files[i].text == dialog.saved[i]) continue;
+            actions.push_back(act::SaveProjectFile{dialog.files[i].path, dialog.files[i].text});
+            dialog.saved[i] = dialog.files[i].text;
+        }
+        dialog.open = false;
+    }
+    if (cancel || !dialog.open) overlay.project_files.reset();
 }
 
 // The icon list of the role form: its names, and each one's glyph.
@@ -380,6 +423,10 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
 
     // 11. API key dialog.
     if (overlay.api_key) api_key_dialog(overlay, ctx, width, actions);
+
+    // 12. Manager prompt and project files.
+    if (overlay.project_files)
+        project_files_dialog(overlay, ctx, width, static_cast<float>(input.client_height) / scale, actions);
 
     // 13. Roles dialog.
     if (overlay.roles) roles_dialog(overlay, ctx, width, static_cast<float>(input.client_height) / scale, actions);

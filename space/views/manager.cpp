@@ -1,6 +1,7 @@
 #include "space/views/manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "space/views/dialogs.h"
 #include "space/views/glyphs.h"
@@ -68,6 +69,13 @@ bool fold_block(quorl::Ctx& ctx, std::string_view label, std::string_view icon, 
     return open;
 }
 
+// A running block counts its seconds: the next frame comes when the shown
+// count changes.
+void frame_at_next_second(quorl::Ctx& ctx, float seconds) {
+    const float wait = 1.0f - std::fmod(std::max(seconds, 0.0f), 1.0f);
+    if (ctx.repaint_delay < 0 || ctx.repaint_delay > wait) ctx.repaint_delay = wait;
+}
+
 void thread_item(quorl::Ctx& ctx, const ChatItem& item, std::vector<OverlayAction>& actions) {
     if (const auto* user = std::get_if<ChatUser>(&item)) {
         quorl::ChatMessageOptions mine;
@@ -77,6 +85,7 @@ void thread_item(quorl::Ctx& ctx, const ChatItem& item, std::vector<OverlayActio
         if (auto link = quorl::markdown(ctx, "answer", answer->blocks, 13)) actions.push_back(act::OpenLink{*link});
     } else if (const auto* thinking = std::get_if<ChatThinking>(&item)) {
         const float seconds = thinking->finished ? thinking->seconds : seconds_since(thinking->started);
+        if (!thinking->finished) frame_at_next_second(ctx, seconds);
         const std::string header = (thinking->finished ? "Thought for " : "Thinking ") + quorl::elapsed_text(seconds);
         if (fold_block(ctx, "thinking", glyph::manager, header)) {
             const std::string text = trim_text(thinking->text);
@@ -85,6 +94,7 @@ void thread_item(quorl::Ctx& ctx, const ChatItem& item, std::vector<OverlayActio
         }
     } else if (const auto* tool = std::get_if<ChatTool>(&item)) {
         const float seconds = tool->finished ? tool->seconds : seconds_since(tool->started);
+        if (!tool->finished) frame_at_next_second(ctx, seconds);
         const std::string state = !tool->finished ? "running" : tool->error ? "failed" : "done";
         if (fold_block(ctx, "tool", tool_icon(tool->name), tool->name + " \xC2\xB7 " + state + " \xC2\xB7 " +
                                                                quorl::elapsed_text(seconds))) {
@@ -238,6 +248,10 @@ bool manager_composer(quorl::Ctx& ctx, const ManagerChatModel& m, int rows, std:
     o.disabled = !installed(m);
     o.streaming = m.busy;
     o.hide_attach = true;
+    if (std::exchange(view.focus_request, false)) {
+        quorl::request_focus(ctx, quorl::id_from_label(ctx, "mgr-composer") ^ quorl::kComposerAreaKey);
+        quorl::set_composer_selection(ctx, "mgr-composer", view.composer.size(), view.composer.size());
+    }
     const std::uint32_t did = quorl::prompt_composer(ctx, "mgr-composer", view.composer, o);
     if (did & quorl::kComposerStop) actions.push_back(act::StopManager{});
     if (!(did & quorl::kComposerSend)) return false;
@@ -340,6 +354,8 @@ void place_manager_chat(quorl::Ctx& ctx, const ManagerChatModel& model, float sc
     panel.height = quorl::fixed(h);
     panel.corner_radius = 12;
     panel.clip = true;
+    // Opaque: on the canvas a card may lie under the chat.
+    panel.background = quorl::theme_marker(1);
     const std::uint32_t id = quorl::open_node(ctx, panel);
     quorl::Style column;
     column.width = quorl::fill();

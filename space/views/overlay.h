@@ -69,6 +69,19 @@ struct ApiKeyDialog {
     bool open = true;
 };
 
+// The "Manager prompt and project files" dialog: each file with the text
+// it had when loaded or last saved, so only changed files are written.
+struct ProjectFile {
+    std::string title, path, text;  // path relative to the project folder
+    bool exists = false;            // the file is on disk
+};
+struct ProjectFilesDialog {
+    std::vector<ProjectFile> files;
+    std::vector<std::string> saved;
+    std::int32_t selected = 0;
+    bool open = true;
+};
+
 // A press on one of the title bar's drag areas, until it moves the window.
 struct DragPress {
     bool held = false;
@@ -120,6 +133,7 @@ struct Overlay {
     // The main build's own views.
     RenameDialog rename;
     std::optional<ApiKeyDialog> api_key;
+    std::optional<ProjectFilesDialog> project_files;
     std::optional<RolesDialog> roles;
     bool settings_open = false;
     // The main window shows only the settings sheet.

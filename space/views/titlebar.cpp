@@ -47,6 +47,16 @@ void drag_area(quorl::Ctx& ctx, std::string_view label, DragPress& press, Overla
     press.held = held;
 }
 
+// The Manager chat's button, selected while the chat is open.
+void manager_button(quorl::Ctx& ctx, const ViewFlags& f, std::vector<OverlayAction>& actions) {
+    quorl::ButtonOptions manager;
+    manager.size = quorl::kSizeSmall;
+    manager.tooltip = "AI: the manager";
+    manager.shortcut = "Ctrl Shift M";
+    manager.selected = f.manager_open;
+    if (quorl::icon_button(ctx, glyph::manager, manager)) actions.push_back(act::ToggleManager{});
+}
+
 }  // namespace
 
 float tab_threshold(std::size_t tab_count, std::uint64_t view) {
@@ -155,14 +165,7 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
             }
             if (zoom) zoom_controls(ctx, width >= 760, f, out.actions);
             quorl::spacer(ctx, 4);
-            if (f.manager_offered) {
-                quorl::ButtonOptions manager;
-                manager.size = quorl::kSizeSmall;
-                manager.tooltip = "AI: the manager";
-                manager.shortcut = "Ctrl Shift M";
-                manager.selected = f.manager_open;
-                if (quorl::icon_button(ctx, glyph::manager, manager)) out.actions.push_back(act::ToggleManager{});
-            }
+            if (f.manager_offered) manager_button(ctx, f, out.actions);
             quorl::ButtonOptions theme;
             theme.size = quorl::kSizeSmall;
             theme.tooltip = ctx.dark ? "Switch to light" : "Switch to dark";
@@ -214,6 +217,8 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
         quorl::end_popup(ctx);
     }
     quorl::spacer(ctx, 4);
+    // The Manager chat opens from here too, where a Manager can start.
+    if (f.manager_offered) manager_button(ctx, f, out.actions);
     quorl::end_container(ctx);
 }
 

@@ -66,13 +66,13 @@ shot first
 # A drag of the band's empty middle moves the window by the drag's distance.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 x0=$X y0=$Y
-xdotool mousemove $((X + 600)) $((Y + 20))
+xdotool mousemove $((X + 420)) $((Y + 20))
 sleep 0.3
 xdotool mousedown 1
 sleep 0.2
-xdotool mousemove $((X + 660)) $((Y + 60))
+xdotool mousemove $((X + 480)) $((Y + 60))
 sleep 0.2
-xdotool mousemove $((X + 720)) $((Y + 100))
+xdotool mousemove $((X + 540)) $((Y + 100))
 sleep 0.3
 xdotool mouseup 1
 moved() { eval "$(xdotool getwindowgeometry --shell "$window")"; (( X == x0 + 120 && Y == y0 + 80 )); }

@@ -101,6 +101,67 @@ TEST(MainBuild, the_api_key_leaves_only_in_its_action_and_goes_with_the_dialog) 
     EXPECT_EQ(test::find_action<act::SaveApiKey>(s.overlay.actions), nullptr);
 }
 
+TEST(MainBuild, the_project_files_dialog_saves_only_changed_files_and_offers_an_index_task) {
+    Screen s;
+    s.settle();
+    ProjectFilesDialog dialog;
+    dialog.files = {{"Manager prompt", ".tessaloo/manager.md", "# Manager\n", true},
+                    {"CLAUDE.md", "CLAUDE.md", "Be brief.", true},
+                    {"index.md", "index.md", "", false}};
+    for (const ProjectFile& f : dialog.files) dialog.saved.push_back(f.text);
+    s.overlay.project_files = dialog;
+    s.overlay.dirty = true;  // as the application marks it when it opens a dialog
+    s.settle();
+    EXPECT_TRUE(s.shows("Manager prompt and project files"));
+    EXPECT_TRUE(s.shows(".tessaloo/manager.md"));
+    EXPECT_FALSE(s.shows("There is no index.md yet: a map of the project every agent can read first."));
+    auto save = s.where_last("Save");
+    ASSERT_TRUE(save);
+    s.click(save->first, save->second);
+    s.settle();
+    EXPECT_TRUE(s.overlay.project_files) << "nothing changed: Save is off";
+
+    auto index = s.where_last("index.md");
+    ASSERT_TRUE(index);
+    s.click(index->first, index->second);
+    s.settle();
+    EXPECT_EQ(s.overlay.project_files->selected, 2);
+    EXPECT_TRUE(s.shows("There is no index.md yet: a map of the project every agent can read first."));
+    auto task = s.where("Add a task to write it");
+    ASSERT_TRUE(task);
+    s.click(task->first, task->second);
+    EXPECT_NE(test::find_action<act::WriteIndexTask>(s.overlay.actions), nullptr);
+    s.take_actions();
+
+    // The index typed in; the other files unchanged: one file is written.
+    s.overlay.project_files->files[2].text = "# Map\n";
+    s.overlay.dirty = true;
+    s.settle();
+    EXPECT_FALSE(s.shows("There is no index.md yet: a map of the project every agent can read first."));
+    save = s.where_last("Save");
+    s.click(save->first, save->second);
+    s.settle();
+    std::vector<act::SaveProjectFile> written;
+    for (const OverlayAction& a : s.take_actions())
+        if (const auto* f = std::get_if<act::SaveProjectFile>(&a)) written.push_back(*f);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].path, "index.md");
+    EXPECT_EQ(written[0].text, "# Map\n");
+    EXPECT_FALSE(s.overlay.project_files) << "the dialog goes with the save";
+
+    // Cancel writes nothing, whatever was typed.
+    s.overlay.project_files = dialog;
+    s.overlay.project_files->files[0].text = "changed";
+    s.overlay.dirty = true;
+    s.settle();
+    const auto cancel = s.where_last("Cancel");
+    ASSERT_TRUE(cancel);
+    s.click(cancel->first, cancel->second);
+    s.settle();
+    EXPECT_FALSE(s.overlay.project_files);
+    EXPECT_EQ(test::find_action<act::SaveProjectFile>(s.overlay.actions), nullptr);
+}
+
 TEST(MainBuild, settings_from_the_menu_open_the_settings_dialog) {
     Screen s;
     s.input.flags.setting_titles = {"Close button"};

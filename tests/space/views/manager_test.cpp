@@ -5,6 +5,7 @@
 #include "screen.h"
 #include "space/views/glyphs.h"
 #include "ui/widgets/composer.h"
+#include "ui/widgets/status.h"
 
 namespace views {
 namespace {
@@ -86,6 +87,61 @@ TEST(ManagerPanel, sending_trims_and_clears_the_composer) {
     ASSERT_TRUE(ask);
     EXPECT_EQ(ask->text, "where is the parser?");
     EXPECT_TRUE(s.overlay.space.chat.composer.empty());
+}
+
+TEST(ManagerPanel, an_opened_chat_takes_the_typing_enter_sends_and_a_busy_turn_offers_stop) {
+    ManagerScreen s;
+    // A focused composer blinks its caret: a few frames each time, not a settle.
+    auto frames = [&] {
+        for (int i = 0; i < 4; ++i) s.frame();
+    };
+    s.overlay.space.chat.focus_request = true;
+    frames();
+    EXPECT_FALSE(s.overlay.space.chat.focus_request) << "the request is handed over once";
+    ASSERT_TRUE(s.overlay.text_focus) << "the composer has the keyboard";
+    s.key(std::string("why?"));
+    frames();
+    EXPECT_EQ(s.overlay.space.chat.composer, "why?");
+    s.key(PickerKey::Enter);
+    frames();
+    const auto ask = take_action<act::AskManager>(s);
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->text, "why?");
+
+    // While the Manager answers, Enter sends nothing and the button stops it.
+    s.input.space->manager.thread = std::vector<ChatItem>{ChatUser{"why?"}};
+    s.input.space->manager.busy = true;
+    frames();
+    EXPECT_TRUE(s.shows("Working\xE2\x80\xA6"));
+    s.key(std::string("more"));
+    s.key(PickerKey::Enter);
+    frames();
+    EXPECT_FALSE(take_action<act::AskManager>(s));
+    quorl::push_label_id(s.ctx, "manager");
+    const std::uint32_t composer = quorl::id_from_label(s.ctx, "mgr-composer");
+    quorl::pop_id(s.ctx);
+    const auto [x, y] = s.centre(composer ^ quorl::kComposerButtonKey);
+    s.click(x, y);
+    EXPECT_TRUE(take_action<act::StopManager>(s));
+    EXPECT_EQ(s.overlay.space.chat.composer, "more") << "a stop keeps what was typed";
+}
+
+TEST(ManagerPanel, a_running_block_asks_for_a_frame_when_its_seconds_change) {
+    ManagerScreen s;
+    ChatTool tool{"Grep", {}, {}, {}, true, false, 2.0f, {}};
+    s.input.space->manager.thread = std::vector<ChatItem>{ChatUser{"where?"}, tool};
+    s.settle();
+    EXPECT_FALSE(s.overlay.next_frame_at) << "a finished call shows a fixed duration";
+
+    auto& running = std::get<ChatTool>(s.input.space->manager.thread->back());
+    running.finished = false;
+    running.started = ChatClock::now() - std::chrono::milliseconds(2500);
+    s.input.space->manager.revision = 1;
+    s.frame();
+    ASSERT_TRUE(s.overlay.next_frame_at);
+    EXPECT_LE(*s.overlay.next_frame_at - s.now, std::chrono::seconds(1));
+    EXPECT_TRUE(s.shows("Grep \xC2\xB7 running \xC2\xB7 " + quorl::elapsed_text(2.5f)) ||
+                s.shows("Grep \xC2\xB7 running \xC2\xB7 " + quorl::elapsed_text(2.6f)));
 }
 
 TEST(ManagerPanel, a_wheel_step_up_stops_following) {

@@ -4,6 +4,7 @@
 
 #include "screen.h"
 #include "space/views/agents.h"
+#include "space/views/glyphs.h"
 
 namespace views {
 namespace {
@@ -79,6 +80,28 @@ TEST(TitleBar, the_environment_switch_is_centred_from_1200_units) {
         s.input.flags.workspace_name = "site";
         s.settle();
         EXPECT_EQ(s.shows("Staging"), shown) << width << (layout ? " workspace" : "");
+    }
+}
+
+TEST(TitleBar, the_manager_button_shows_where_a_manager_can_start) {
+    // Terminal layout: beside the Agent menu whenever offered; the workspace
+    // layout shows it only with an environment switch.
+    const std::tuple<bool, bool, std::uint8_t, bool> cases[] = {
+        {false, false, no_environment, false}, {false, true, no_environment, true},
+        {true, true, no_environment, false},   {true, true, 0, true}};
+    for (auto [workspace, offered, environment, shown] : cases) {
+        Screen s;
+        s.input.flags.workspace_layout = workspace;
+        s.input.flags.workspace_name = "site";
+        s.input.flags.environment = environment;
+        s.input.flags.manager_offered = offered;
+        s.settle();
+        EXPECT_EQ(s.shows(glyph::manager), shown) << workspace << offered << int(environment);
+        if (!shown) continue;
+        const auto at = s.where(glyph::manager);
+        s.take_actions();
+        s.click(at->first, at->second);
+        EXPECT_NE(test::find_action<act::ToggleManager>(s.overlay.actions), nullptr);
     }
 }
 
