@@ -101,6 +101,8 @@ OutputEffects apply_pane_output(Pane& pane, std::string_view bytes);
 
 // Writes the bytes to the focused pane's program; nothing without one.
 void send_to_focused_pane(App& app, std::string_view bytes);
+// The same for the pane at this index.
+void send_to_pane(App& app, std::size_t index, std::string_view bytes);
 
 // The cards of the terminal view's panes in the App's main window now.
 std::vector<PaneCard> app_pane_cards(const App& app);

@@ -35,7 +35,7 @@ void let_clicks_through(SDL_Window* window) {
 std::optional<WindowHandle> create_float_window(std::int32_t x, std::int32_t y, std::int32_t width,
                                                 std::int32_t height) {
     if (!sdl::ensure_video()) return std::nullopt;
-    SDL_Window* w = SDL_CreateWindow("Tessaloo", x, y, width, height, popup_flags | SDL_WINDOW_RESIZABLE);
+    SDL_Window* w = SDL_CreateWindow("tessaloo-float", x, y, width, height, popup_flags | SDL_WINDOW_RESIZABLE);
     if (!w) return std::nullopt;
     SDL_SetWindowMinimumSize(w, 360, 180);
     sdl::adopt(w, sdl::Role::Float);
