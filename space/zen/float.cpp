@@ -173,8 +173,14 @@ std::string float_paste_text(std::string_view text, bool bracketed) {
     std::string out;
     out.reserve(text.size() + (bracketed ? 12 : 0));
     if (bracketed) out += "\x1b[200~";
+    constexpr std::string_view paste_end = "\x1b[201~";
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        // The end marker goes whole, so that no "[201~" is left as text.
+        if (text.substr(i, paste_end.size()) == paste_end) {
+            i += paste_end.size() - 1;
+            continue;
+        }
         if (c == kEscape) continue;
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // the LF becomes the CR
         out += c == '\n' ? '\r' : c;

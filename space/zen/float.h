@@ -101,8 +101,9 @@ core::TerminalPalette float_terminal_palette(const core::PaletteSet& palettes, i
 void round_float_corners(std::span<std::uint32_t> pixels, std::int32_t width, std::int32_t height,
                          std::int32_t radius, float scale, std::uint32_t border);
 
-// Pasted text as the terminal gets it: CR LF and LF become CR, every escape
-// character goes, and with bracketed paste on it is wrapped in the markers.
+// Pasted text as the terminal gets it: CR LF and LF become CR, a paste end
+// marker inside it and every other escape character go, and with bracketed
+// paste on it is wrapped in the markers.
 std::string float_paste_text(std::string_view text, bool bracketed);
 
 struct GridPoint {

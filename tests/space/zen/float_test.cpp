@@ -156,7 +156,8 @@ TEST(FloatPaste, makes_single_carriage_returns_drops_escapes_and_brackets) {
         {"a\rb", false, "a\rb"},
         {"x\x1b[31my", false, "x[31my"},
         {"ls\n", true, "\x1b[200~ls\r\x1b[201~"},
-        {"evil\x1b[201~rm -rf\n", true, "\x1b[200~evil[201~rm -rf\r\x1b[201~"},  // cannot end the paste early
+        {"evil\x1b[201~rm -rf\n", true, "\x1b[200~evilrm -rf\r\x1b[201~"},  // cannot end the paste early
+        {"a\x1b[201~b", false, "ab"},
         {"", true, "\x1b[200~\x1b[201~"},
     };
     for (const auto& c : cases) EXPECT_EQ(float_paste_text(c.text, c.bracketed), c.want) << c.text;
