@@ -126,7 +126,29 @@ click_in "$notch" 113 20
 float=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-float$' | head -n 1)
 [[ -n "$float" ]] || fail "the capsule did not show the hidden float again"
 
+# The notch's plus button opens a new terminal where the focused float's
+# terminal is, in a float one cascade step further down and right.
+first=$float
+xdotool windowfocus --sync "$first" 2>/dev/null
+sleep 0.5
+click_in "$notch" 65 20
+second_float() { second=$(xdotool search --onlyvisible --name '^tessaloo-float$' | grep -vx "$first" | head -n 1); [[ -n "$second" ]]; }
+wait_for 10 second_float || fail "the plus button opened no second float"
+stepped() {
+  eval "$(xdotool getwindowgeometry --shell "$second")"
+  (( X == (screen_w - 880) / 2 + 28 && Y == (screen_h - 640) / 2 - 60 + 28 ))
+}
+wait_for 10 stepped || fail "the second float is at $X,$Y, not one step from the first's place"
+newest=$(ls -t "$work"/record/pane-*.out | head -n 1)
+in_folder() { tr -d '\r' <"$newest" | grep -q "9;9;\"$work/cwd/two words\""; }
+wait_for 10 in_folder || fail "the new terminal did not start in the focused float's folder: $(tail -c 200 "$newest")"
+eval "$(xdotool getwindowgeometry --shell "$second")"
+click_in "$second" $((WIDTH - 8 - 32 - 4 - 20)) 22
+second_gone() { ! xdotool search --onlyvisible --name '^tessaloo-float$' | grep -qx "$second"; }
+wait_for 10 second_gone || fail "Kill left the second float"
+
 # "Kill" ends the terminal and the float goes with it.
+find_shell
 kill_shell=$shell_pid
 eval "$(xdotool getwindowgeometry --shell "$float")"
 click_in "$float" $((WIDTH - 8 - 32 - 4 - 20)) 22
@@ -135,4 +157,4 @@ ended() { ! kill -0 "$kill_shell" 2>/dev/null; }
 wait_for 10 ended || fail "Kill did not end the terminal's shell"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended with its terminal"
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "zenfloat.sh: the capsule floated its terminal, which took typing and a paste, resized its shell, changed folder from its chip, hid and came back, and Kill ended it"
+echo "zenfloat.sh: the capsule floated its terminal, which took typing and a paste, resized its shell, changed folder from its chip, hid and came back; the plus button floated a new terminal there; Kill ended them"
