@@ -151,3 +151,19 @@ TEST_F(Floats, hide_keeps_the_terminal_and_kill_ends_it) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Floats, the_folder_chip_opens_the_folder_list_and_a_second_click_closes_it) {
+    const zen::FloatLayout layout = *driver->app().floats.list[0].layout;
+    click(layout.chip);
+    ASSERT_TRUE(driver->app().floats.folder_layer);
+    EXPECT_EQ(driver->app().floats.folder_terminal, terminal);
+    driver->send(plat::ev::Idle{});  // its first frame opens the list
+    ASSERT_TRUE(driver->app().floats.folder_layer);
+    EXPECT_TRUE(driver->app().floats.folder_layer->folder_search->popup_open);
+    click(layout.chip);
+    EXPECT_FALSE(driver->app().floats.folder_layer);
+}
+
+}  // namespace
