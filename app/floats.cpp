@@ -411,7 +411,7 @@ void float_terminal(App& app, std::uint64_t terminal) {
     }
     FloatRecord* record = find_float(app, terminal);
     if (!record) {
-        const plat::WorkArea area = plat::popup_work_area(std::nullopt);
+        const plat::WorkArea area = plat::work_area_at(plat::pointer_on_screen());
         const float scale = static_cast<float>(std::max<std::uint32_t>(area.dpi, 96)) / 96.0f;
         const zen::FloatRect at = zen::place_new_float(area.rect.left, area.rect.top, area.rect.right,
                                                        area.rect.bottom, scale, app.floats.made++);
