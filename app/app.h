@@ -15,6 +15,7 @@
 #include "app/choices.h"
 #include "app/commands.h"
 #include "app/findbar.h"
+#include "app/floats.h"
 #include "app/keys.h"
 #include "app/mainwindow.h"
 #include "app/manager.h"
@@ -122,6 +123,7 @@ struct App {
     AppAlert alert;  // the card that calls the user back to a pane
     AppPill pill;  // the orb in the corner while every agent works (the `zen` setting)
     bool zen_setting = false;  // config.toml's `zen`
+    AppFloats floats;  // terminals in windows of their own
     AppTrayMenu tray_menu;  // "Show tessaloo" and "Quit tessaloo", from the tray icon or the notch
     bool zen_mode = false;  // the main window steps aside and the notch serves the agents
     bool quit_requested = false;  // a quit asked for by the notch or a menu: handled in the same turn

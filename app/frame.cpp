@@ -214,6 +214,7 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
     static ShownGrid before;  // UI thread only; its storage serves every piece
     remember_grid(pane, before);
     OutputEffects effects = apply_pane_output(pane, bytes);
+    mark_float_dirty(app, pane.id);
     // The echo of what was typed is where a cd command shows; the list of
     // folders offered is drawn over the card.
     if (index == app.focused) {
@@ -668,6 +669,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     }
     if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event)) apply_notch_pointer(app, *notch);
     if (const auto* tray = std::get_if<plat::ev::TrayMenu>(&event)) apply_tray_menu_event(app, *tray);
+    if (const auto* floating = std::get_if<plat::ev::FloatWindow>(&event)) apply_float_event(app, *floating);
     if (std::holds_alternative<plat::ev::ZenClick>(event)) apply_pill_click(app);
     if (const auto* click = std::get_if<plat::ev::AlertClick>(&event)) apply_alert_click(app, *click);
     update_alert(app);
@@ -683,7 +685,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event))
         settle_ui_layer(app, std::chrono::steady_clock::now());
     if (const auto* input = std::get_if<plat::ev::Input>(&event))
-        if (!popup_key(app, input->value) && !task_page_key(app, input->value) && !ui_layer_key(app, input->value))
+        if (!float_key(app, input->value) && !popup_key(app, input->value) && !task_page_key(app, input->value) &&
+            !ui_layer_key(app, input->value))
             route_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
         app.composition = preedit->text;
@@ -793,6 +796,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             app.quit_requested = false;
             if (quit_allowed(app)) return end_program(app);
         }
+        if (auto floats = tick_floats(app, std::chrono::steady_clock::now()))
+            deadline = deadline ? std::min(*deadline, *floats) : *floats;
         if (auto tray = tick_tray_menu(app, std::chrono::steady_clock::now()))
             deadline = deadline ? std::min(*deadline, *tray) : *tray;
         if (auto pill = tick_zen_pill(app, std::chrono::steady_clock::now()))

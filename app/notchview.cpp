@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/floats.h"
 #include "app/mainwindow.h"
 #include "app/pane.h"
 #include "app/route.h"
@@ -31,7 +32,9 @@ std::vector<zen::NotchCapsule> notch_capsules(const App& app) {
         if (pane.closing) continue;
         const auto state = app.zen_states.find(pane.id);
         const bool waiting = state != app.zen_states.end() && !state->second;
-        capsules.push_back({pane.id, app.zen_mode ? waiting : pane.attention || waiting, false});
+        // In Zen mode a terminal in a visible float is in view already.
+        const bool shown = app.zen_mode && shown_in_float(app, pane.id);
+        capsules.push_back({pane.id, app.zen_mode ? waiting && !shown : pane.attention || waiting, shown});
     }
     return capsules;
 }
@@ -170,22 +173,15 @@ void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer) {
         switch (action.kind) {
             case zen::NotchActionKind::Leave: app.quit_requested = true; return;
             case zen::NotchActionKind::Float:
-                // Until terminals float in windows of their own, the main
-                // window comes back with that terminal in focus.
-                app.zen_mode = false;
-                leave_notch(app, action.terminal);
-                return;
-            case zen::NotchActionKind::NewTerminal: {
-                PaneSpec launch;
-                if (app.project.open) launch.folder = app.project.open->folder;
-                if (auto problem = spawn_terminal_pane(app, std::move(launch), {}, true))
-                    std::fprintf(stderr, "tessaloo: %s\n", problem->c_str());
+                float_terminal(app, action.terminal);
                 app.notch->state.dirty = true;
                 return;
-            }
+            case zen::NotchActionKind::NewTerminal:
+                new_terminal_here(app);
+                app.notch->state.dirty = true;
+                return;
             case zen::NotchActionKind::Close:
-                for (std::size_t i = 0; i < app.panes.size(); ++i)
-                    if (app.panes[i].id == action.terminal && !app.panes[i].closing) close_pane(app, i);
+                close_float_terminal(app, action.terminal);
                 app.notch->state.dirty = true;
                 return;
             case zen::NotchActionKind::CardOpened:

@@ -165,9 +165,11 @@ AgentCode agent_of_prompt_line(std::string_view line) {
     return AgentCode::None;
 }
 
-void send_to_focused_pane(App& app, std::string_view bytes) {
-    if (bytes.empty() || app.focused >= app.panes.size()) return;
-    Pane& pane = app.panes[app.focused];
+void send_to_focused_pane(App& app, std::string_view bytes) { send_to_pane(app, app.focused, bytes); }
+
+void send_to_pane(App& app, std::size_t index, std::string_view bytes) {
+    if (bytes.empty() || index >= app.panes.size()) return;
+    Pane& pane = app.panes[index];
     // Enter at the shell's prompt: the line tells which coding agent, if
     // any, now runs in the pane.
     if (const std::size_t end = bytes.find('\r');
@@ -232,6 +234,7 @@ bool fit_terminals(App& app) {
         if (!size) continue;
         Pane& pane = app.panes[card.pane];
         if (pane.grid.cols == size->cols && pane.grid.rows == size->rows) continue;
+        if (shown_in_float(app, pane.id)) continue;  // its float sizes it
         record_pane_output(pane.id, resize_marker(static_cast<std::uint32_t>(size->cols),
                                                   static_cast<std::uint32_t>(size->rows)));
         term::grid_resize(pane.grid, size->cols, size->rows);

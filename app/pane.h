@@ -101,6 +101,8 @@ OutputEffects apply_pane_output(Pane& pane, std::string_view bytes);
 
 // Writes the bytes to the focused pane's program; nothing without one.
 void send_to_focused_pane(App& app, std::string_view bytes);
+// The same for the pane at this index.
+void send_to_pane(App& app, std::size_t index, std::string_view bytes);
 
 // What lies between the top bar and the panes now: the "Terminals" bar of
 // the project page's full-page mode, a space's header strip, or nothing.

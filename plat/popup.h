@@ -59,6 +59,9 @@ struct WorkArea {
 };
 // The primary monitor's, or with a window the one nearest to it.
 WorkArea popup_work_area(std::optional<WindowHandle> beside);
+// The monitor's nearest to a point on the screen (a new floating panel opens
+// where the pointer is).
+WorkArea work_area_at(ScreenPoint point);
 
 // Whether the window in front covers part of the screen rectangle.
 bool foreground_covers(PixelRect rect);

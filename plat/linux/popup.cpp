@@ -35,7 +35,7 @@ void let_clicks_through(SDL_Window* window) {
 std::optional<WindowHandle> create_float_window(std::int32_t x, std::int32_t y, std::int32_t width,
                                                 std::int32_t height) {
     if (!sdl::ensure_video()) return std::nullopt;
-    SDL_Window* w = SDL_CreateWindow("Tessaloo", x, y, width, height, popup_flags | SDL_WINDOW_RESIZABLE);
+    SDL_Window* w = SDL_CreateWindow("tessaloo-float", x, y, width, height, popup_flags | SDL_WINDOW_RESIZABLE);
     if (!w) return std::nullopt;
     SDL_SetWindowMinimumSize(w, 360, 180);
     sdl::adopt(w, sdl::Role::Float);
@@ -130,10 +130,9 @@ ScreenPoint pointer_on_screen() {
     return {x, y};
 }
 
-WorkArea popup_work_area(std::optional<WindowHandle> beside) {
-    int display = 0;
-    if (beside)
-        if (sdl::Record* r = sdl::find(*beside)) display = std::max(SDL_GetWindowDisplayIndex(r->window), 0);
+namespace {
+
+WorkArea display_work_area(int display) {
     WorkArea area;
     SDL_Rect usable{};
     if (!sdl::ensure_video() || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1280, 800};
@@ -144,6 +143,34 @@ WorkArea popup_work_area(std::optional<WindowHandle> beside) {
     if (SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 96)
         area.dpi = static_cast<std::uint32_t>(std::lround(std::min(dpi / 96.0f, 4.0f) * 4.0f) * 24);
     return area;
+}
+
+}  // namespace
+
+WorkArea popup_work_area(std::optional<WindowHandle> beside) {
+    int display = 0;
+    if (beside)
+        if (sdl::Record* r = sdl::find(*beside)) display = std::max(SDL_GetWindowDisplayIndex(r->window), 0);
+    return display_work_area(display);
+}
+
+WorkArea work_area_at(ScreenPoint point) {
+    // The display holding the point, else the one whose bounds lie nearest.
+    int best = 0;
+    long long best_distance = -1;
+    const int count = sdl::ensure_video() ? SDL_GetNumVideoDisplays() : 0;
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect b{};
+        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+        const long long dx = point.x < b.x ? b.x - point.x : point.x >= b.x + b.w ? point.x - (b.x + b.w - 1) : 0;
+        const long long dy = point.y < b.y ? b.y - point.y : point.y >= b.y + b.h ? point.y - (b.y + b.h - 1) : 0;
+        const long long distance = dx * dx + dy * dy;
+        if (best_distance < 0 || distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return display_work_area(best);
 }
 
 namespace {

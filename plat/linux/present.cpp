@@ -15,7 +15,7 @@ namespace plat {
 namespace {
 
 // The window's outline from its frame's alpha: without a compositor the
-// transparent parts of a notch or a pill would show black, so the X Shape
+// transparent parts of a notch, a pill or a float would show black, so the X Shape
 // extension cuts them away (pixels at least half covered stay). Set again
 // only when the outline changes.
 void shape_from_alpha(const sdl::Record& r, std::span<const std::uint32_t> pixels, std::int32_t width,
@@ -80,7 +80,7 @@ bool present_layered(WindowHandle window, std::span<const std::uint32_t> pixels,
     SDL_GetWindowSize(r->window, &w, &h);
     if (w != width || h != height) SDL_SetWindowSize(r->window, width, height);
     if (position) SDL_SetWindowPosition(r->window, position->x, position->y);
-    if ((r->role == sdl::Role::Notch || r->role == sdl::Role::Zen) && width < 32768 && height < 32768)
+    if ((r->role == sdl::Role::Notch || r->role == sdl::Role::Zen || r->role == sdl::Role::Float) && width < 32768 && height < 32768)
         shape_from_alpha(*r, pixels, width, height);
     SDL_ShowWindow(r->window);
     return sdl::upload_and_show(*r, pixels.data(), width, SDL_Rect{0, 0, width, height}, width, height);

@@ -6,11 +6,13 @@ namespace {
 using SetAwarenessFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
 using WindowDpiFn = UINT(WINAPI*)(HWND);
 using SystemDpiFn = UINT(WINAPI*)();
+using MonitorDpiFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);  // 0: the effective DPI
 
 struct DpiApi {
     SetAwarenessFn set_awareness = nullptr;
     WindowDpiFn window_dpi = nullptr;
     SystemDpiFn system_dpi = nullptr;
+    MonitorDpiFn monitor_dpi = nullptr;
 };
 
 template <typename Fn>
@@ -25,6 +27,7 @@ const DpiApi& dpi_api() {
         found.set_awareness = find<SetAwarenessFn>(user32, "SetProcessDpiAwarenessContext");
         found.window_dpi = find<WindowDpiFn>(user32, "GetDpiForWindow");
         found.system_dpi = find<SystemDpiFn>(user32, "GetDpiForSystem");
+        found.monitor_dpi = find<MonitorDpiFn>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
         return found;
     }();
     return api;
@@ -44,6 +47,12 @@ UINT dpi_for_window(HWND window) {
 UINT dpi_for_system() {
     UINT dpi = dpi_api().system_dpi ? dpi_api().system_dpi() : 0;
     return dpi ? dpi : 96;
+}
+
+UINT dpi_for_monitor(HMONITOR monitor) {
+    UINT x = 0, y = 0;
+    if (monitor && dpi_api().monitor_dpi && dpi_api().monitor_dpi(monitor, 0, &x, &y) == S_OK && x) return x;
+    return dpi_for_system();
 }
 
 }  // namespace plat::win32

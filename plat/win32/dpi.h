@@ -13,5 +13,7 @@ void make_dpi_aware();
 // The DPI of the window's monitor, else the system's; 96 when neither is known.
 UINT dpi_for_window(HWND window);
 UINT dpi_for_system();
+// The monitor's effective DPI, else the system's.
+UINT dpi_for_monitor(HMONITOR monitor);
 
 }  // namespace plat::win32

@@ -384,6 +384,20 @@ WorkArea popup_work_area(std::optional<WindowHandle> beside) {
     return area;
 }
 
+WorkArea work_area_at(ScreenPoint point) {
+    HMONITOR monitor = MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    WorkArea area;
+    if (monitor && GetMonitorInfoW(monitor, &info))
+        area.rect = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    else
+        area.rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const UINT dpi = dpi_for_monitor(monitor);
+    area.dpi = dpi < 96 ? 96 : dpi;
+    return area;
+}
+
 void show_popup(WindowHandle window) { ShowWindow(hwnd_of(window), SW_SHOWNOACTIVATE); }
 
 void activate_popup(WindowHandle window) {

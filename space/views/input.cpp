@@ -121,11 +121,9 @@ void feed_key(quorl::Ctx& ctx, const KeyEvent& key) {
     press(ctx, mapped, mods);
 }
 
-bool folder_search_key(Overlay& overlay, quorl::Ctx& ctx, const KeyEvent& key) {
-    if (!overlay.folder_search) return false;
-    FolderSearchState& search = *overlay.folder_search;
+bool folder_search_key(FolderSearchState& search, std::vector<OverlayAction>& actions, quorl::Ctx& ctx,
+                       const KeyEvent& key) {
     FolderPicker& picker = search.picker;
-    overlay.dirty = true;
     const auto* named = std::get_if<PickerKey>(&key.key);
     if (!named) {
         feed_key(ctx, key);
@@ -136,7 +134,7 @@ bool folder_search_key(Overlay& overlay, quorl::Ctx& ctx, const KeyEvent& key) {
             if (key.ctrl || key.alt) break;
             const std::vector<std::string> shown = visible_entries(picker);
             if (picker.selected < shown.size()) {
-                overlay.actions.push_back(act::OpenFolder{entry_path(picker, shown[picker.selected]), picker.target});
+                actions.push_back(act::OpenFolder{entry_path(picker, shown[picker.selected]), picker.target});
                 search.close_request = true;
             }
             return true;
@@ -162,6 +160,12 @@ bool folder_search_key(Overlay& overlay, quorl::Ctx& ctx, const KeyEvent& key) {
     }
     feed_key(ctx, key);
     return true;
+}
+
+bool folder_search_key(Overlay& overlay, quorl::Ctx& ctx, const KeyEvent& key) {
+    if (!overlay.folder_search) return false;
+    overlay.dirty = true;
+    return folder_search_key(*overlay.folder_search, overlay.actions, ctx, key);
 }
 
 bool overlay_key(Overlay& overlay, quorl::Ctx& ctx, const KeyEvent& key) {

@@ -36,6 +36,9 @@ void feed_key(quorl::Ctx& ctx, const KeyEvent& key);
 // The folder search's own keys; true when the key was handled there
 // (anything else goes to its search field through feed_key).
 bool folder_search_key(Overlay& overlay, quorl::Ctx& ctx, const KeyEvent& key);
+// The same for a folder search outside the overlay, whose choice goes to `actions`.
+bool folder_search_key(FolderSearchState& search, std::vector<OverlayAction>& actions, quorl::Ctx& ctx,
+                       const KeyEvent& key);
 
 // The overlay's key handler: true when the overlay takes the key, false when
 // it belongs to the terminal.

@@ -130,4 +130,14 @@ TEST_F(LinuxPopups, TheHaloLetsEveryClickThroughAndTheNotchTakesThem) {
     plat::destroy_window(*notch);
 }
 
+TEST_F(LinuxPopups, TheWorkAreaAtAPointIsTheNearestDisplays) {
+    // The script's X server has one screen: every point, on it or far off, is its.
+    const plat::WorkArea primary = plat::popup_work_area(std::nullopt);
+    for (plat::ScreenPoint point : {plat::ScreenPoint{5, 5}, plat::ScreenPoint{-4000, 90000}}) {
+        const plat::WorkArea at = plat::work_area_at(point);
+        EXPECT_EQ(at.rect, primary.rect);
+        EXPECT_EQ(at.dpi, primary.dpi);
+    }
+}
+
 }  // namespace

@@ -95,4 +95,19 @@ TEST(FloatingPanel, its_caption_drags_except_over_buttons_and_edges_resize) {
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST(WorkArea, the_monitor_at_a_point_holds_it_and_has_a_real_dpi) {
+    const plat::WorkArea primary = plat::popup_work_area(std::nullopt);
+    const plat::ScreenPoint inside{primary.rect.left + 5, primary.rect.top + 5};
+    const plat::WorkArea at = plat::work_area_at(inside);
+    EXPECT_LE(at.rect.left, inside.x);
+    EXPECT_GT(at.rect.right, inside.x);
+    EXPECT_LE(at.rect.top, inside.y);
+    EXPECT_GT(at.rect.bottom, inside.y);
+    EXPECT_GE(at.dpi, 96u);
+    // A point off every screen still gets its nearest monitor.
+    const plat::WorkArea distant = plat::work_area_at({1 << 24, 1 << 24});
+    EXPECT_GT(distant.rect.right, distant.rect.left);
+    EXPECT_GT(distant.rect.bottom, distant.rect.top);
+}
+
 }  // namespace
