@@ -15,6 +15,7 @@
 #include "app/featurewatch.h"
 #include "app/keys.h"
 #include "app/manager.h"
+#include "app/managerpanel.h"
 #include "app/managertools.h"
 #include "app/minimap.h"
 #include "app/notchview.h"
@@ -685,7 +686,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event))
         settle_ui_layer(app, std::chrono::steady_clock::now());
     if (const auto* input = std::get_if<plat::ev::Input>(&event))
-        if (!float_key(app, input->value) && !popup_key(app, input->value) && !task_page_key(app, input->value) &&
+        if (!float_key(app, input->value) && !popup_key(app, input->value) && !manager_key(app, input->value) &&
+            !task_page_key(app, input->value) &&
             !ui_layer_key(app, input->value))
             route_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {

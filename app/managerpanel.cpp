@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/commands.h"
 #include "app/manager.h"
 #include "app/pane.h"
 
@@ -110,6 +111,15 @@ void open_manager_files(App& app) {
     }
     app.overlay.project_files = std::move(dialog);
     app.overlay.dirty = true;
+}
+
+bool manager_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
+    const auto* text = std::get_if<std::string>(&key);
+    if (!text || (*text != "m" && *text != "M")) return false;
+    if (!app.modifiers.control || !app.modifiers.shift || app.modifiers.alt || !app.project.open) return false;
+    AppCommand toggle = command::ToggleManagerChat{};
+    dispatch_command(app, app.project, app.views, toggle);
+    return true;
 }
 
 }  // namespace app

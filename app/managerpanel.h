@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "app/cards.h"
+#include "plat/events.h"
 #include "space/agents/conversation.h"
 #include "space/views/space_models.h"
 
@@ -29,6 +31,10 @@ std::int32_t page_width(const App& app);
 std::vector<views::ChatItem> chat_items(const agents::Conversation& conversation);
 // The panel's model for this frame; agent state 2 (no panel) while closed.
 views::ManagerChatModel manager_chat_model(const App& app);
+
+// Ctrl+Shift+M, the chat's own key, opens or closes it while a project is
+// open, whatever has the keyboard. True when the key was taken.
+bool manager_key(App& app, const std::variant<plat::KeyCode, std::string>& key);
 
 // The "Manager prompt and project files" dialog, opened on the Manager
 // prompt, CLAUDE.md or AGENTS.md, and index.md as they are on disk.

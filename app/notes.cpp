@@ -178,7 +178,7 @@ bool notes_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         toggle_note(app, std::nullopt);
         return true;
     }
-    if (is_ctrl_shift_letter(key, app.modifiers, 'm')) {
+    if (is_ctrl_shift_letter(key, app.modifiers, 'j')) {
         if (app.focused < app.panes.size()) toggle_note(app, app.focused);
         return true;
     }

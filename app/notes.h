@@ -4,7 +4,7 @@
 // drags and wheel it takes, and its save: the workspace note a second after
 // each change, with the workspace.
 //
-// Ctrl+Shift+E opens and closes the workspace note, Ctrl+Shift+M the focused
+// Ctrl+Shift+E opens and closes the workspace note, Ctrl+Shift+J the focused
 // pane's note. Closing a pane whose note holds unsaved words opens that note
 // instead; closing it again drops the note.
 

@@ -207,3 +207,20 @@ TEST(ManagerPanel, the_manager_files_open_as_on_disk_and_only_the_prompt_files_a
 }
 
 }  // namespace
+
+TEST(ManagerPanel, ctrl_shift_m_opens_and_closes_the_chat_while_a_project_is_open) {
+    app::App app = with_project();
+    const std::variant<plat::KeyCode, std::string> m = std::string("M");
+    app.modifiers = {true, true, false};  // Shift and Ctrl
+    EXPECT_TRUE(app::manager_key(app, m));
+    EXPECT_TRUE(app.manager_chats[0].shown);
+    EXPECT_TRUE(app::manager_key(app, std::string("m")));
+    EXPECT_FALSE(app.manager_chats[0].shown);
+
+    app.modifiers = {false, true, false};  // Ctrl+M alone is the terminal's
+    EXPECT_FALSE(app::manager_key(app, m));
+    app.modifiers = {true, true, false};
+    EXPECT_FALSE(app::manager_key(app, std::string("j")));
+    app.project.open.reset();
+    EXPECT_FALSE(app::manager_key(app, m)) << "no project, no Manager";
+}

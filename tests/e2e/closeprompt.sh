@@ -55,7 +55,7 @@ answer() {  # answer KEY: the key typed into the question window
 
 # A pane note that holds unsaved words comes first: the close shows it and
 # asks nothing; the next close goes on to the question.
-xdotool key --window "$window" ctrl+shift+m
+xdotool key --window "$window" ctrl+shift+j
 sleep 0.5
 xdotool type --window "$window" --delay 12 'draft'
 xdotool key --window "$window" Escape ctrl+shift+w

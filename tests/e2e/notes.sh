@@ -80,7 +80,7 @@ xdotool key Return
 wait_for note_saved '"note": "from the shell"' || fail "the pane's note was not saved with it"
 read -r x y w h < <(first_line_box)
 before=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
-xdotool key ctrl+shift+m
+xdotool key ctrl+shift+j
 sleep 1
 after=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
 (( after > 4 && after != before )) || fail "the pane's note shows $after colours (before: $before): no text"

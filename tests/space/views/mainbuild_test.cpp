@@ -139,6 +139,7 @@ TEST(MainBuild, the_project_files_dialog_saves_only_changed_files_and_offers_an_
     s.settle();
     EXPECT_FALSE(s.shows("There is no index.md yet: a map of the project every agent can read first."));
     save = s.where_last("Save");
+    ASSERT_TRUE(save);
     s.click(save->first, save->second);
     s.settle();
     std::vector<act::SaveProjectFile> written;
