@@ -5,16 +5,15 @@
 #include "app/app.h"
 #include "app/mainwindow.h"
 #include "app/notchview.h"
+#include "app/pillview.h"
 #include "app/views.h"
 #include "plat/present.h"
 #include "plat/window.h"
-#include "space/zen/sprites.h"
+#include "space/zen/pill.h"
 
 namespace app {
 
 namespace {
-
-constexpr std::uint32_t kCloseFill = 0xFF3A3A3C;
 
 std::string agent_name(AgentCode agent) {
     if (agent == AgentCode::Codex) return "Codex";
@@ -34,27 +33,14 @@ bool waiting(const App& app, const Pane& pane) {
     return pane.attention || (state != app.zen_states.end() && !state->second);
 }
 
-// A dark round button with a white cross, `size` pixels square.
-std::vector<std::uint32_t> close_button_image(std::int32_t size, float scale) {
-    const double c = size / 2.0, m = 3.5 * scale;
-    const zen::Sprite cross = zen::stroke_icon(size, {c - m, c - m, c + m, c + m}, {c - m, c + m, c + m, c - m},
-                                               1.7 * scale, 0xFFFFFF);
-    std::vector<std::uint32_t> pixels(cross.pixels.size(), 0);
-    for (std::int32_t y = 0; y < size; ++y)
-        for (std::int32_t x = 0; x < size; ++x) {
-            const double d = std::sqrt((x + 0.5 - c) * (x + 0.5 - c) + (y + 0.5 - c) * (y + 0.5 - c));
-            const double cover = std::clamp(c - 0.5 - d + 0.5, 0.0, 1.0);
-            const std::uint32_t a = static_cast<std::uint32_t>(cover * 255);
-            const std::uint32_t over = cross.pixels[static_cast<std::size_t>(y) * size + x];
-            const std::uint32_t cross_a = over >> 24;
-            std::uint32_t out = 0;
-            for (int shift : {0, 8, 16}) {
-                const std::uint32_t under = ((kCloseFill >> shift) & 0xFF) * a / 255;
-                out |= (((over >> shift) & 0xFF) + under * (255 - cross_a) / 255) << shift;
-            }
-            pixels[static_cast<std::size_t>(y) * size + x] = out | (std::max(a, cross_a) << 24);
-        }
-    return pixels;
+// The orb stands in the card's icon square while the pill serves the
+// agents or Zen mode is on; the card then leaves the square empty.
+bool orb_in_card(const App& app) { return app.zen_mode || app.pill.shown; }
+
+std::optional<std::string> space_name(App& app, const Pane& pane) {
+    if (!pane.group.space) return std::nullopt;
+    if (const OpenSpace* space = find_space(app.views, *pane.group.space)) return space->name;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -63,6 +49,7 @@ void raise_alert(App& app, std::uint64_t pane, zen::AlertKind kind) {
     app.alert.pane = pane;
     app.alert.kind = kind;
     app.alert.dirty = true;
+    app.alert.deadline = std::chrono::steady_clock::now() + alert_lifetime;
 }
 
 void dismiss_alert(App& app) {
@@ -70,6 +57,10 @@ void dismiss_alert(App& app) {
     if (app.alert.close_button) plat::hide_popup(*app.alert.close_button);
     app.alert.pane.reset();
     app.alert.dirty = false;
+    app.alert.close_hovered = false;
+    app.alert.deadline.reset();
+    app.alert.orb_square.reset();
+    end_pill_alert_mode(app);
 }
 
 void update_alert(App& app) {
@@ -84,8 +75,9 @@ void update_alert(App& app) {
     std::size_t others = 0;
     for (const Pane& other : app.panes)
         if (other.id != pane->id && !other.closing && waiting(app, other)) ++others;
-    const zen::AlertTexts texts = zen::alert_texts(app.alert.kind, agent_name(pane->agent), pane_title(*pane), std::nullopt,
-                                                   others);
+    const std::optional<std::string> space = space_name(app, *pane);
+    const zen::AlertTexts texts = zen::alert_texts(app.alert.kind, agent_name(pane->agent), pane_title(*pane),
+                                                   space ? std::optional<std::string_view>(*space) : std::nullopt, others);
     if (!app.alert.window) app.alert.window = plat::create_alert_window();
     if (!app.alert.close_button) app.alert.close_button = plat::create_popup_window(plat::PopupKind::AlertClose);
     if (!app.alert.window) return;
@@ -93,7 +85,8 @@ void update_alert(App& app) {
     if (!app.alert.faces || app.alert.faces->scale != s)
         app.alert.faces = std::make_unique<zen::AlertFaces>(zen::load_alert_faces(s));
     const bool light = plat::system_uses_light_theme();  // the alert follows the system, not the app
-    const zen::AlertCard card = zen::paint_alert_card(*app.alert.faces, texts, app.alert.kind, light, app.zen_mode);
+    const bool orb = orb_in_card(app);
+    const zen::AlertCard card = zen::paint_alert_card(*app.alert.faces, texts, app.alert.kind, light, orb);
 
     const plat::WorkArea area = plat::popup_work_area(app.main_window);
     const auto margin = static_cast<std::int32_t>(std::lround(16 * s));
@@ -105,9 +98,32 @@ void update_alert(App& app) {
         const std::int32_t size = static_cast<std::int32_t>(std::lround(20 * s)) + 2;
         const std::int32_t cx = x + static_cast<std::int32_t>(std::lround(4 * s));
         const std::int32_t cy = y + static_cast<std::int32_t>(std::lround(4 * s));
-        plat::present_layered(*app.alert.close_button, close_button_image(size, s), size, size,
-                              plat::ScreenPoint{cx - size / 2, cy - size / 2});
+        plat::present_layered(*app.alert.close_button,
+                              zen::paint_alert_close_button(*app.alert.faces, app.alert.close_hovered, light), size,
+                              size, plat::ScreenPoint{cx - size / 2, cy - size / 2});
     }
+    if (orb) {
+        const plat::PixelRect square{x + card.icon_x, y + card.icon_y, x + card.icon_x + card.icon_size,
+                                     y + card.icon_y + card.icon_size};
+        app.alert.orb_square = square;
+        begin_pill_alert_mode(app, zen::alert_icon_anchor(square.left, square.top, card.icon_size, s));
+    } else {
+        app.alert.orb_square.reset();
+        end_pill_alert_mode(app);
+    }
+}
+
+void apply_alert_close_hover(App& app, bool hovered) {
+    if (!app.alert.pane || app.alert.close_hovered == hovered) return;
+    app.alert.close_hovered = hovered;
+    app.alert.dirty = true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> tick_alert(App& app, std::chrono::steady_clock::time_point now) {
+    if (!app.alert.pane || !app.alert.deadline) return std::nullopt;
+    if (now < *app.alert.deadline) return app.alert.deadline;
+    dismiss_alert(app);
+    return std::nullopt;
 }
 
 void apply_alert_click(App& app, const plat::ev::AlertClick& click) {

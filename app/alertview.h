@@ -3,6 +3,7 @@
 // the main window is away, shown bottom-right with its close button, and
 // gone when the user dismisses it, opens it, or the pane goes.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,13 +23,26 @@ struct AppAlert {
     zen::AlertKind kind = zen::AlertKind::Done;
     std::unique_ptr<zen::AlertFaces> faces;
     bool dirty = false;
+    bool close_hovered = false;  // the close button is drawn brighter
+    // It goes by itself at this instant unless the user answers it first.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // The card's icon square on the screen while the Zen pill's orb stands
+    // in it (Zen mode, or the pill shown).
+    std::optional<plat::PixelRect> orb_square;
 };
 
+// How long an alert stays up when nobody answers it.
+inline constexpr std::chrono::seconds alert_lifetime{8};
+
 void raise_alert(App& app, std::uint64_t pane, zen::AlertKind kind);
+// Hides the alert; a Zen pill it held in its icon square goes back to its corner.
 void dismiss_alert(App& app);
 // Paints and places the alert when it changed.
 void update_alert(App& app);
 // A click on the card (open) or on its close button.
 void apply_alert_click(App& app, const plat::ev::AlertClick& click);
+void apply_alert_close_hover(App& app, bool hovered);
+// Ends the alert once its time is up; when it is due next.
+std::optional<std::chrono::steady_clock::time_point> tick_alert(App& app, std::chrono::steady_clock::time_point now);
 
 }  // namespace app

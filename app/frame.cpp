@@ -673,6 +673,10 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* floating = std::get_if<plat::ev::FloatWindow>(&event)) apply_float_event(app, *floating);
     if (std::holds_alternative<plat::ev::ZenClick>(event)) apply_pill_click(app);
     if (const auto* click = std::get_if<plat::ev::AlertClick>(&event)) apply_alert_click(app, *click);
+    if (const auto* hover = std::get_if<plat::ev::AlertCloseHover>(&event)) apply_alert_close_hover(app, hover->hovered);
+    // The user is back at the window: the alert has said its piece.
+    if (const auto* focus = std::get_if<plat::ev::Focus>(&event); focus && focus->focused && app.alert.pane)
+        dismiss_alert(app);
     update_alert(app);
     if (app.quit_requested) {
         app.quit_requested = false;
@@ -802,6 +806,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             deadline = deadline ? std::min(*deadline, *floats) : *floats;
         if (auto tray = tick_tray_menu(app, std::chrono::steady_clock::now()))
             deadline = deadline ? std::min(*deadline, *tray) : *tray;
+        if (auto alert = tick_alert(app, std::chrono::steady_clock::now()))
+            deadline = deadline ? std::min(*deadline, *alert) : *alert;
         if (auto pill = tick_zen_pill(app, std::chrono::steady_clock::now()))
             deadline = deadline ? std::min(*deadline, *pill) : *pill;
         if (app.animating && app.last_frame_at) {

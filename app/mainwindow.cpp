@@ -73,6 +73,10 @@ plat::PixelRect compact_window_rect(plat::PixelRect work, std::uint32_t dpi) {
 }
 
 void show_compact_window(App& app, WindowPlacement& placement) {
+    if (!placement.full_rect) {
+        placement.full_rect = plat::window_rect(app.main_window);
+        placement.full_maximized = plat::is_maximized(app.main_window);
+    }
     placement.compact = true;
     placement.hidden_to_tray = false;
     hide_zen_pill(app);
@@ -84,6 +88,12 @@ void show_compact_window(App& app, WindowPlacement& placement) {
 }
 
 void show_main_window(App& app, WindowPlacement& placement, const WindowHooks& hooks) {
+    // Once the compact panel has been up, the window takes back its own place.
+    if (placement.full_rect) {
+        plat::place_window(app.main_window, *placement.full_rect);
+        if (placement.full_maximized) plat::set_maximized(app.main_window, true);
+        placement.full_rect.reset();
+    }
     placement.compact = false;
     if (placement.stepped_aside) {
         if (hooks.hide_notch) hooks.hide_notch();

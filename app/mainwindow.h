@@ -36,6 +36,10 @@ struct WindowPlacement {
     bool stepped_aside = false;   // the notch stands in for the window
     bool hidden_to_tray = false;  // only the tray brings it back
     bool compact = false;         // in Zen mode, shown as the compact panel beside the notch
+    // Where the whole window stood before it first became the compact panel
+    // (kept until it is whole again).
+    std::optional<plat::PixelRect> full_rect;
+    bool full_maximized = false;
 };
 
 // The compact panel of Zen mode: 560 x 680 at 96 DPI, scaled by the

@@ -155,6 +155,12 @@ void toggle_zen_mode(App& app) {
     if (!step_aside(app, app.project, app.placement, hooks)) app.zen_mode = false;
 }
 
+void leave_compact_window(App& app) {
+    if (!app.placement.compact) return;
+    app.zen_mode = false;
+    leave_notch(app, std::nullopt);
+}
+
 void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer) {
     if (!notch_active(app)) return;
     zen::NotchPointerEvent event;

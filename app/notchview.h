@@ -22,6 +22,10 @@ void move_app_notch(App& app, bool bottom);
 // agents' panes, glowing where an agent waits; off, the window comes back.
 void toggle_zen_mode(App& app);
 
+// "Show tessaloo" in the compact panel: Zen mode ends, the notch goes and
+// the whole window comes back where it stood.
+void leave_compact_window(App& app);
+
 // A pointer event of the notch window.
 void apply_notch_pointer(App& app, const plat::ev::NotchPointer& pointer);
 

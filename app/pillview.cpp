@@ -1,7 +1,10 @@
 #include "app/pillview.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "app/alertview.h"
 #include "app/app.h"
 #include "app/mainwindow.h"
 #include "app/notchview.h"
@@ -9,6 +12,7 @@
 #include "plat/present.h"
 #include "plat/window.h"
 #include "space/zen/chime.h"
+#include "space/zen/orb.h"
 #include "space/zen/pill.h"
 
 namespace app {
@@ -34,11 +38,31 @@ std::vector<zen::PillPane> pill_panes(const App& app) {
 
 bool working(const App& app) { return zen::agents_working(pill_panes(app)); }
 
+// The agents at work, by the name the user knows them by.
+std::string still_working(const App& app) {
+    std::vector<std::string_view> agents;
+    for (const Pane& pane : app.panes) {
+        if (pane.closing) continue;
+        const auto state = app.zen_states.find(pane.id);
+        const bool busy = state != app.zen_states.end() ? state->second : pane.working && pane.agent_session;
+        if (!busy) continue;
+        agents.push_back(pane.agent == AgentCode::Codex        ? "Codex"
+                         : pane.agent == AgentCode::ClaudeCode ? "Claude"
+                                                               : "Your agent");
+    }
+    if (std::find(agents.begin(), agents.end(), std::string_view("Your agent")) != agents.end() && agents.size() > 1)
+        return "Your agents are still working";
+    return zen::still_working_phrase(agents);
+}
+
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 }  // namespace
 
 void consider_zen_pill(App& app) {
+    // Work that starts again makes the next stop chime, whether the pill
+    // or only its orb in an alert shows it.
+    if (working(app)) app.pill.idle_since.reset();
     if (app.pill.shown) {
         update_zen_pill(app);
         return;
@@ -56,7 +80,7 @@ void consider_zen_pill(App& app) {
 }
 
 void update_zen_pill(App& app) {
-    if (!app.pill.shown || !app.pill.window) return;
+    if ((!app.pill.shown && !app.pill.alert_anchor) || !app.pill.window) return;
     const Clock::time_point now = Clock::now();
     const double t = seconds(now - app.pill.started);
     const bool busy = working(app);
@@ -72,6 +96,15 @@ void update_zen_pill(App& app) {
         idle = seconds(now - *app.pill.idle_since);
     }
     const float scale = app.ui_scale;
+    if (app.pill.alert_anchor) {
+        const zen::OrbPlace place = zen::alert_orb_place(*app.pill.alert_anchor, scale);
+        if (place.size > 0 &&
+            plat::present_layered(*app.pill.window, zen::render_busy_orb(place.size, t, !busy, idle), place.size,
+                                  place.size, plat::ScreenPoint{place.x, place.y}))
+            plat::show_popup(*app.pill.window);
+        app.pill.hover_since.reset();
+        return;
+    }
     const zen::PillGeometry geometry = zen::pill_geometry(scale);
     const plat::WorkArea area = plat::popup_work_area(app.main_window);
     const zen::PillPoint at = zen::pill_position(geometry, area.rect.right, area.rect.bottom);
@@ -87,7 +120,8 @@ void update_zen_pill(App& app) {
     }
     std::optional<double> hover;
     if (app.pill.hover_since) hover = seconds(now - *app.pill.hover_since);
-    const std::vector<std::uint32_t> pixels = zen::paint_pill(geometry, t, !busy, idle, hover, *app.pill.font, scale);
+    const std::vector<std::uint32_t> pixels =
+        zen::paint_pill(geometry, t, !busy, idle, hover, *app.pill.font, scale, still_working(app));
     if (plat::present_layered(*app.pill.window, pixels, geometry.width(), geometry.orb, plat::ScreenPoint{at.x, at.y}))
         plat::show_popup(*app.pill.window);
 }
@@ -101,13 +135,37 @@ void hide_zen_pill(App& app) {
     if (app.alert.pane) app.alert.dirty = true;
 }
 
+void begin_pill_alert_mode(App& app, const zen::OrbAnchor& anchor) {
+    if (!app.pill.window) app.pill.window = plat::create_popup_window(plat::PopupKind::Zen);
+    if (!app.pill.window) return;
+    app.pill.alert_anchor = anchor;
+    update_zen_pill(app);
+    // The card was just shown again: the orb goes in front of it.
+    plat::raise_popup(*app.pill.window);
+}
+
+void end_pill_alert_mode(App& app) {
+    if (!app.pill.alert_anchor) return;
+    app.pill.alert_anchor.reset();
+    if (app.pill.shown) {
+        update_zen_pill(app);
+    } else {
+        if (app.pill.window) plat::hide_popup(*app.pill.window);
+        app.pill.next_tick.reset();
+    }
+}
+
 void apply_pill_click(App& app) {
+    if (app.pill.alert_anchor && app.alert.pane) {
+        apply_alert_click(app, plat::ev::AlertClick{true});
+        return;
+    }
     if (!app.pill.shown || working(app)) return;
     show_main_window(app, app.placement, WindowHooks{[] { return true; }, [&app] { hide_app_notch(app); }, [] {}});
 }
 
 std::optional<Clock::time_point> tick_zen_pill(App& app, Clock::time_point now) {
-    if (!app.pill.shown) return std::nullopt;
+    if (!app.pill.shown && !app.pill.alert_anchor) return std::nullopt;
     if (!app.pill.next_tick || now >= *app.pill.next_tick) {
         app.pill.next_tick = now + kPillFrame;
         update_zen_pill(app);

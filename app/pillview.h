@@ -10,6 +10,7 @@
 
 #include "plat/window_handle.h"
 #include "render/fonts.h"
+#include "space/zen/pill.h"
 
 namespace app {
 
@@ -23,6 +24,8 @@ struct AppPill {
     std::unique_ptr<render::SizedFont> font;
     float font_scale = 0;
     std::optional<std::chrono::steady_clock::time_point> next_tick;
+    // Alert mode: the orb alone, in the alert card's icon square.
+    std::optional<zen::OrbAnchor> alert_anchor;
 };
 
 // After an agent's report: the window steps aside for the pill once every
@@ -33,9 +36,14 @@ void consider_zen_pill(App& app);
 void update_zen_pill(App& app);
 // The window came back: the pill goes.
 void hide_zen_pill(App& app);
-// A click on the pill brings the window back once the agents stopped.
+// A click on the pill brings the window back once the agents stopped; on
+// the orb in an alert it opens the alert's pane.
 void apply_pill_click(App& app);
-// About 30 frames a second while the pill is shown; its next frame.
+// The alert came up (or moved) with its icon square free for the orb.
+void begin_pill_alert_mode(App& app, const zen::OrbAnchor& anchor);
+// The alert went: the orb goes back to the pill's corner, or away.
+void end_pill_alert_mode(App& app);
+// About 30 frames a second while the pill or its orb is shown; its next frame.
 std::optional<std::chrono::steady_clock::time_point> tick_zen_pill(App& app, std::chrono::steady_clock::time_point now);
 
 }  // namespace app

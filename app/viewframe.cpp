@@ -344,6 +344,7 @@ views::FrameInput frame_input(const App& app) {
     f.preferred_agent = app.derived.agent == CodingAgent::Codex ? 1 : 0;
     f.zen_available = true;
     f.zen_on = app.zen_mode;
+    f.show_window_offered = !app.has_tray && app.placement.compact;
     if (auto start = start_page_model(app)) {
         in.space.emplace();
         in.space->start = std::move(*start);
@@ -448,6 +449,7 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             [&](const act::NewTerminal&) { run_action(app, action::NewTerminal{}); },
             [&](const act::ToggleZenMode&) { toggle_zen_mode(app); },
             [&](const act::QuitApp&) { app.quit_requested = true; },
+            [&](const act::ShowMainWindow&) { leave_compact_window(app); },
             [&](const act::ZoomStep& z) {
                 if (z.step == 0) zoom_to(app, default_zoom_step);
                 else if (z.step < 0 && app.zoom_step > 0) zoom_to(app, static_cast<std::uint8_t>(app.zoom_step - 1));

@@ -82,6 +82,8 @@ void set_maximized(WindowHandle window, bool on);
 // Restores a maximised window, then gives it this place and size on the
 // screen (left, top, right, bottom) without showing it.
 void place_window(WindowHandle window, PixelRect rect);
+// Its place and size on the screen (left, top, right, bottom), shown or not.
+PixelRect window_rect(WindowHandle window);
 
 // Shows the window (restored when minimised) and brings it to the front.
 void show_window(WindowHandle window);

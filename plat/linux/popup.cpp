@@ -115,6 +115,17 @@ void activate_popup(WindowHandle window) {
 
 void set_notch_hover_clickable(bool clickable) { sdl::state().notch_hover_clickable = clickable; }
 
+void raise_popup(WindowHandle window) {
+    sdl::Record* r = sdl::find(window);
+    if (!r) return;
+    // SDL's raise asks for the focus too; the stacking order alone is wanted.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(r->window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XRaiseWindow(info.info.x11.display, info.info.x11.window);
+    XFlush(info.info.x11.display);
+}
+
 void hide_popup(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) {
         SDL_HideWindow(r->window);

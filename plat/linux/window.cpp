@@ -152,6 +152,15 @@ void place_window(WindowHandle window, PixelRect rect) {
     SDL_SetWindowPosition(r->window, rect.left, rect.top);
 }
 
+PixelRect window_rect(WindowHandle window) {
+    sdl::Record* r = sdl::find(window);
+    if (!r) return {};
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(r->window, &x, &y);
+    SDL_GetWindowSize(r->window, &w, &h);
+    return {x, y, x + w, y + h};
+}
+
 void hide_window(WindowHandle window) {
     if (sdl::Record* r = sdl::find(window)) SDL_HideWindow(r->window);
 }

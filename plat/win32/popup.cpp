@@ -8,6 +8,7 @@
 
 #include "plat/events.h"
 #include "plat/win32/dpi.h"
+#include "plat/win32/popups.h"
 #include "plat/win32/wide.h"
 #include "plat/win32/window_state.h"
 
@@ -334,6 +335,10 @@ LRESULT CALLBACK tray_menu_procedure(HWND window, UINT message, WPARAM wparam, L
 
 }  // namespace
 
+LRESULT CALLBACK win32::notch_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return notch_procedure(window, message, wparam, lparam);
+}
+
 std::optional<WindowHandle> create_popup_window(PopupKind kind) {
     struct Shape {
         const wchar_t* name;
@@ -503,6 +508,10 @@ void hide_popup(WindowHandle window) {
     WindowThreadState& s = thread_state();
     s.notch_tracking = false;
     s.alert_close_tracking = false;
+}
+
+void raise_popup(WindowHandle window) {
+    SetWindowPos(hwnd_of(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool foreground_covers(PixelRect rect) {

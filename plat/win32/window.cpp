@@ -391,6 +391,12 @@ void place_window(WindowHandle handle, PixelRect rect) {
                  SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
+PixelRect window_rect(WindowHandle handle) {
+    RECT r{};
+    if (!GetWindowRect(hwnd_of(handle), &r)) return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
 bool ask_yes_no(std::string_view caption, std::string_view text) {
     return MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(),
                        MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST) == IDYES;

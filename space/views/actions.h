@@ -41,6 +41,8 @@ struct ToggleWorkspaceNote {};
 struct ToggleClaudeHooks {};
 struct ToggleZenMode {};
 struct QuitApp {};
+// The whole main window, out of Zen mode's compact panel.
+struct ShowMainWindow {};
 struct ChooseFolder {};
 struct NewTerminal {};
 struct ZoomStep { std::int32_t step = 0; };  // -1 out, 0 back to 100 %, +1 in
@@ -103,7 +105,7 @@ using OverlayAction =
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
                  act::OpenRecent, act::RemoveRecent, act::CancelClone, act::SaveRole, act::ApproveRole,
-                 act::DeleteRole, act::QuitApp, act::SaveProjectFile>;
+                 act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow>;
 
 // The folder search's target when the chosen folder opens a new space
 // rather than moving a terminal.

@@ -64,6 +64,9 @@ struct ViewFlags {
     std::uint32_t theme = 0;
     bool hooks_item_offered = false, hooks_installed = false, zen_on = false;
     bool zen_available = true;  // this build can switch Zen mode
+    // The window stands as Zen mode's compact panel and no tray icon offers
+    // "Show tessaloo": the main menu does.
+    bool show_window_offered = false;
     bool claude_installed = false, codex_installed = false;
     std::uint64_t preferred_agent = 0;
     bool maximised = false;

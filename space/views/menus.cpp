@@ -71,9 +71,11 @@ bool main_menu(quorl::Ctx& ctx, const ViewFlags& flags, std::vector<OverlayActio
         quorl::menu_separator(ctx);
         action_item(ctx, "Zen mode", item(glyph::restore, "Ctrl+Shift+Z"), act::ToggleZenMode{}, actions);
     }
-    // Where no tray icon offers it, this is the one way to quit once closing
-    // the window only puts it aside.
+    // Where no tray icon offers them, these are the ways back to the whole
+    // window and out of the program once closing the window only puts it aside.
     quorl::menu_separator(ctx);
+    if (flags.show_window_offered)
+        action_item(ctx, "Show tessaloo", item(glyph::terminal), act::ShowMainWindow{}, actions);
     action_item(ctx, "Quit tessaloo", item(glyph::quit), act::QuitApp{}, actions);
     quorl::end_popup(ctx);
     return true;

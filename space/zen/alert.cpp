@@ -15,6 +15,16 @@ constexpr std::uint32_t kNeedsYou = 0xFF9F0A;
 constexpr std::uint32_t kDone = 0x30C15A;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr char32_t kCheck = 0xE06C;
+constexpr char32_t kCross = 0xE1B2;
+
+struct CloseColours {
+    std::uint32_t glyph, inner, ring;
+};
+// By light look, then highlighted.
+constexpr CloseColours kCloseColours[2][2] = {
+    {{0xC4C4C4, 0x2C2C2E, 0x5E5E60}, {0xFFFFFF, 0x48484A, 0x7A7A7C}},
+    {{0x5A5A5A, 0xF7F7F7, 0xBEBEBE}, {0x111111, 0xE2E2E2, 0xA4A4A4}},
+};
 
 struct TextColours {
     std::uint32_t title, second, muted;
@@ -29,28 +39,44 @@ std::int32_t px(float k, float scale) { return static_cast<std::int32_t>(std::lr
 // keep no alpha of their own.
 class Layer {
 public:
-    Layer(AlertCard& card) : card_(card), scratch_(card.pixels.size(), 0) {}
-    render::Canvas canvas() { return render::canvas_over(scratch_.data(), card_.width, card_.height); }
+    Layer(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height)
+        : pixels_(pixels), width_(width), height_(height), scratch_(pixels.size(), 0) {}
+    explicit Layer(AlertCard& card) : Layer(card.pixels, card.width, card.height) {}
+    render::Canvas canvas() { return render::canvas_over(scratch_.data(), width_, height_); }
+    std::vector<std::uint32_t>& scratch() { return scratch_; }
     void lay(std::uint32_t colour) {
         for (std::size_t i = 0; i < scratch_.size(); ++i) {
             const std::uint32_t a = scratch_[i] & 0xFF;
             if (a == 0) continue;
-            const std::uint32_t under = card_.pixels[i];
+            const std::uint32_t under = pixels_[i];
             std::uint32_t out = 0;
             for (int shift : {0, 8, 16}) {
                 const std::uint32_t src = ((colour >> shift) & 0xFF) * a / 255;
                 out |= (src + ((under >> shift) & 0xFF) * (255 - a) / 255) << shift;
             }
             out |= (a + (under >> 24) * (255 - a) / 255) << 24;
-            card_.pixels[i] = out;
+            pixels_[i] = out;
         }
         std::fill(scratch_.begin(), scratch_.end(), 0);
     }
 
 private:
-    AlertCard& card_;
+    std::vector<std::uint32_t>& pixels_;
+    std::int32_t width_, height_;
     std::vector<std::uint32_t> scratch_;
 };
+
+// A disc of `diameter` pixels with its box's top-left at (at, at), as white
+// coverage in every channel of the scratch pixels.
+void disc_mask(std::vector<std::uint32_t>& scratch, std::int32_t size, double at, double diameter) {
+    const double r = diameter / 2, c = at + r;
+    for (std::int32_t y = 0; y < size; ++y)
+        for (std::int32_t x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
+            const auto v = static_cast<std::uint32_t>(std::clamp(r - d + 0.5, 0.0, 1.0) * 255);
+            scratch[static_cast<std::size_t>(y) * size + x] = v << 24 | v << 16 | v << 8 | v;
+        }
+}
 
 }  // namespace
 
@@ -69,7 +95,8 @@ AlertFaces load_alert_faces(float scale) {
     render::SizedFont icons = std::move(set.icons_14);
     // The icon font at 20: the set's face, sized again.
     return AlertFaces{std::move(set.font), render::load_ui_font(13 * scale, false, false),
-                      render::build_sized_font(icons.regular, 20 * scale), scale};
+                      render::build_sized_font(icons.regular, 20 * scale),
+                      render::build_sized_font(icons.regular, 11 * scale), scale};
 }
 
 AlertCard paint_alert_card(AlertFaces& faces, const AlertTexts& texts, AlertKind kind, bool light, bool zen) {
@@ -135,6 +162,25 @@ AlertCard paint_alert_card(AlertFaces& faces, const AlertTexts& texts, AlertKind
         layer.lay(colours.muted);
     }
     return card;
+}
+
+std::vector<std::uint32_t> paint_alert_close_button(AlertFaces& faces, bool highlighted, bool light) {
+    const std::int32_t a = px(20, faces.scale), size = a + 2;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, 0);
+    const CloseColours& colours = kCloseColours[light ? 1 : 0][highlighted ? 1 : 0];
+    Layer layer(pixels, size, size);
+    disc_mask(layer.scratch(), size, 1, a);
+    layer.lay(colours.ring);
+    disc_mask(layer.scratch(), size, 2, a - 2);
+    layer.lay(colours.inner);
+    std::string cross;
+    core::append_utf8(cross, kCross);
+    render::Canvas c = layer.canvas();
+    const std::int32_t width = render::measure_text(faces.small_icons, cross);
+    render::draw_text(c, faces.small_icons, cross, (size - width) / 2, (size - faces.small_icons.line_height) / 2,
+                      kWhite, 0);
+    layer.lay(colours.glyph);
+    return pixels;
 }
 
 }  // namespace zen

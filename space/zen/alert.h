@@ -31,6 +31,7 @@ struct AlertFaces {
     render::SizedFont title;  // bold 14
     render::SizedFont text;   // regular 13
     render::SizedFont icons;  // the icon font at 20
+    render::SizedFont small_icons;  // the icon font at 11, for the close button
     float scale = 1;
 };
 AlertFaces load_alert_faces(float scale);
@@ -43,5 +44,10 @@ struct AlertCard {
 // The card at the faces' scale, in light or dark text; in Zen mode the icon
 // square stays empty (the Zen pill's orb stands there).
 AlertCard paint_alert_card(AlertFaces& faces, const AlertTexts& texts, AlertKind kind, bool light, bool zen);
+
+// The round close button over the card's top-left corner: round(20 x scale)
+// + 2 pixels square, premultiplied 0xAARRGGBB; brighter while the pointer
+// is over it.
+std::vector<std::uint32_t> paint_alert_close_button(AlertFaces& faces, bool highlighted, bool light);
 
 }  // namespace zen

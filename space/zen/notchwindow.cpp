@@ -9,10 +9,40 @@
 
 namespace zen {
 
-std::optional<NotchWindow> open_notch_window(NotchTime now, std::uint64_t seed) {
+std::optional<NotchWindow> open_layered_notch_window(NotchTime now, std::uint64_t seed) {
     auto window = plat::create_popup_window(plat::PopupKind::Notch);
     if (!window) return std::nullopt;
-    return NotchWindow{*window, new_notch_state(now, seed), nullptr, {}, {}, false, {}};
+    NotchWindow notch;
+    notch.layered = *window;
+    notch.state = new_notch_state(now, seed);
+    return notch;
+}
+
+std::optional<NotchWindow> open_notch_window(NotchTime now, std::uint64_t seed) {
+    if (std::unique_ptr<plat::GpuNotch> gpu = plat::open_gpu_notch()) {
+        NotchWindow notch;
+        notch.gpu = std::move(gpu);
+        notch.state = new_notch_state(now, seed);
+        return notch;
+    }
+    return open_layered_notch_window(now, seed);
+}
+
+plat::NotchOutline notch_outline(const NotchLayout& l) {
+    plat::NotchOutline o;
+    o.capsule_left = l.capsule_left;
+    o.capsule_width = l.capsule_width;
+    o.capsule_height = l.capsule_height;
+    o.radius = l.radius;
+    o.shoulder = l.shoulder;
+    o.card = l.card;
+    o.card_left = l.card_left;
+    o.card_top = l.card_top;
+    o.card_width = l.card_width;
+    o.card_height = l.card_height;
+    o.card_radius = l.card_radius;
+    o.bottom = l.bottom;
+    return o;
 }
 
 NotchPoint notch_position(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
@@ -69,8 +99,22 @@ void update_notch(NotchWindow& notch, std::span<const NotchCapsule> capsules, co
     paint_notch(state, canvas, l, capsules, *notch.fonts, preview, now, origin);
     plat::set_notch_hover_clickable(state.hand_cursor);
     const std::vector<std::uint32_t> image = notch_image(l, content);
-    if (plat::present_layered(notch.window, image, l.window_width, l.window_height, plat::ScreenPoint{origin.x, origin.y}))
-        notch.visible = true;
+    const plat::ScreenPoint at{origin.x, origin.y};
+    if (notch.gpu) {
+        if (notch.gpu->present(image, l.window_width, l.window_height, at, notch_outline(l))) {
+            notch.visible = true;
+            return;
+        }
+        // The GPU path failed: the layered window takes over for good, from this frame on.
+        notch.gpu->hide();
+        notch.gpu.reset();
+        notch.visible = false;
+        state.pointer_inside = false;
+        state.dirty = true;
+    }
+    if (!notch.layered) notch.layered = plat::create_popup_window(plat::PopupKind::Notch);
+    if (!notch.layered) return;
+    if (plat::present_layered(*notch.layered, image, l.window_width, l.window_height, at)) notch.visible = true;
 }
 
 NotchTime notch_window_next_wake(const NotchWindow& notch) {
@@ -78,7 +122,8 @@ NotchTime notch_window_next_wake(const NotchWindow& notch) {
 }
 
 void hide_notch(NotchWindow& notch) {
-    plat::hide_popup(notch.window);
+    if (notch.gpu) notch.gpu->hide();
+    if (notch.layered) plat::hide_popup(*notch.layered);
     hide_halo(notch.halo);
     plat::set_notch_hover_clickable(false);
     notch.visible = false;

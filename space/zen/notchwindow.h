@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "plat/gpunotch.h"
 #include "plat/window_handle.h"
 #include "space/zen/halo.h"
 #include "space/zen/notch.h"
@@ -15,8 +16,12 @@
 
 namespace zen {
 
+// The notch shows through the GPU where the system offers it, else (and
+// for the rest of the run after the GPU path's first failure) as a layered
+// popup.
 struct NotchWindow {
-    plat::WindowHandle window;
+    std::unique_ptr<plat::GpuNotch> gpu;
+    std::optional<plat::WindowHandle> layered;
     NotchState state;
     std::unique_ptr<NotchFonts> fonts;  // at `scale`; rebuilt when it changes
     NotchLayout layout;
@@ -27,6 +32,8 @@ struct NotchWindow {
 
 // The notch hidden, or nothing when no window could be made.
 std::optional<NotchWindow> open_notch_window(NotchTime now, std::uint64_t seed);
+// The same on the layered path alone.
+std::optional<NotchWindow> open_layered_notch_window(NotchTime now, std::uint64_t seed);
 
 // One update. In Zen mode the notch sits on the primary monitor, else on the
 // one nearest to `main_window`.
@@ -35,6 +42,9 @@ void update_notch(NotchWindow& notch, std::span<const NotchCapsule> capsules, co
 
 // When the notch wants its next update, its halo's fade included.
 NotchTime notch_window_next_wake(const NotchWindow& notch);
+
+// The window's outline for the GPU path's region.
+plat::NotchOutline notch_outline(const NotchLayout& layout);
 
 // Hides it and forgets the pointer, the card and any gesture.
 void hide_notch(NotchWindow& notch);

@@ -62,6 +62,18 @@ bool orb_hovered(const PillGeometry& g, PillPoint at, std::int32_t x, std::int32
     return dx * dx + dy * dy <= r * r;
 }
 
+OrbAnchor alert_icon_anchor(std::int32_t icon_x, std::int32_t icon_y, std::int32_t size, float scale) {
+    const std::int32_t dot = px(8, scale);
+    return {icon_x + dot / 2, icon_y, size, size - dot};
+}
+
+OrbPlace alert_orb_place(const OrbAnchor& anchor, float scale) {
+    const std::int32_t dot = px(8, scale);
+    const std::int32_t size = dot + anchor.addition;
+    // Integer halves: rounded toward zero.
+    return {anchor.x - dot / 2, anchor.y + (anchor.band - size) / 2, size};
+}
+
 bool agents_working(std::span<const PillPane> panes) {
     bool any = false;
     for (const PillPane& pane : panes) {
@@ -72,13 +84,20 @@ bool agents_working(std::span<const PillPane> panes) {
     return any;
 }
 
-PillPhrase pill_phrase(double hover_seconds) {
+std::string still_working_phrase(std::span<const std::string_view> agents) {
+    if (agents.empty()) return "Your agent is still working";
+    for (std::string_view agent : agents)
+        if (agent != agents.front()) return "Your agents are still working";
+    return std::string(agents.front()) + " is still working";
+}
+
+PillPhrase pill_phrase(double hover_seconds, std::string_view still_working) {
     const double h = std::max(hover_seconds, 0.0);
     const double k = std::floor(h / kPhraseSeconds);
     const auto index = static_cast<std::size_t>(std::fmod(k, double(kPhrases.size())));
     const double phase = h - kPhraseSeconds * k;
     const double fade = std::clamp(std::min(phase, kPhraseSeconds - phase) / kFadeSeconds, 0.0, 1.0);
-    return {kPhrases[index], fade};
+    return {index == 1 ? still_working : kPhrases[index], fade};
 }
 
 render::SizedFont load_pill_font(float scale) {
@@ -88,7 +107,8 @@ render::SizedFont load_pill_font(float scale) {
 }
 
 std::vector<std::uint32_t> paint_pill(const PillGeometry& g, double t, bool waiting, double idle_seconds,
-                                      std::optional<double> hover_seconds, render::SizedFont& font, float scale) {
+                                      std::optional<double> hover_seconds, render::SizedFont& font, float scale,
+                                      std::string_view still_working) {
     const std::int32_t width = g.width(), height = g.orb;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), 0);
     if (width <= 0 || height <= 0) return pixels;
@@ -98,7 +118,7 @@ std::vector<std::uint32_t> paint_pill(const PillGeometry& g, double t, bool wait
                     pixels.begin() + static_cast<std::ptrdiff_t>(y) * width + g.phrase_area);
     if (!hover_seconds) return pixels;
 
-    const PillPhrase phrase = pill_phrase(*hover_seconds);
+    const PillPhrase phrase = pill_phrase(*hover_seconds, still_working);
     const auto characters = static_cast<float>(
         std::count_if(phrase.text.begin(), phrase.text.end(), [](char b) { return (b & 0xC0) != 0x80; }));
     const std::int32_t text_width =

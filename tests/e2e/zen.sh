@@ -6,8 +6,9 @@
 # notch, whose capsule glows once the agent waits (and not while it works);
 # a writer of another user changes nothing; the notch's close button brings
 # the main window back; Zen mode from the main menu steps aside, a window in
-# front raises the notch's halo, its face opens the tray menu, and the Zen
-# notch's close button quits.
+# front raises the notch's halo, its face opens the tray menu, whose Show
+# gives the compact panel, whose main menu's "Show tessaloo" gives the whole
+# window back, and the Zen notch's close button quits.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: zen.sh <linux build folder>}
@@ -81,12 +82,9 @@ busy_glow=$(glow_pixels)
 (( busy_glow == 0 )) || fail "the capsule glows ($busy_glow pixels) while the agent works"
 ran_idle() { grep -q 'ran idle' "$work/agent.log" 2>/dev/null; }
 wait_for 15 ran_idle || fail "the fake agent did not run its idle hook"
-glowing() { (( $(glow_pixels) > 20 )); }
-wait_for 10 glowing || fail "the capsule does not glow once the agent waits"
-cp "$work/shot.png" "$work/idle.png"
-
-# The agent done while the window is away: an alert naming it bottom-right;
-# its close button dismisses it.
+# The agent done while the window is away: an alert naming it bottom-right
+# (looked at first: it goes by itself after a few seconds); its close
+# button dismisses it.
 alert=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-alert$' | head -n 1)
 [[ -n "$alert" ]] || fail "no alert appeared when the hidden window's agent finished"
 eval "$(xdotool getdisplaygeometry --shell)"
@@ -104,6 +102,10 @@ sleep 0.3
 xdotool click 1
 alert_gone() { ! xdotool search --onlyvisible --name '^tessaloo-alert$' >/dev/null 2>&1; }
 wait_for 10 alert_gone || fail "the alert's close button did not dismiss it"
+
+glowing() { (( $(glow_pixels) > 20 )); }
+wait_for 10 glowing || fail "the capsule does not glow once the agent waits"
+cp "$work/shot.png" "$work/idle.png"
 
 # A writer of another user: it cannot reach the pipe, and nothing changes.
 if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
@@ -125,6 +127,8 @@ notch_gone() { ! xdotool search --onlyvisible --name '^tessaloo-notch$' >/dev/nu
 wait_for 10 notch_gone || fail "the notch stayed after the window came back"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
 capsule_width=$WIDTH
+eval "$(xdotool getwindowgeometry --shell "$back")"
+full_w=$WIDTH full_h=$HEIGHT
 
 # Zen mode from the main menu: the window steps aside and the notch serves
 # the agents, with its plus button; its close button quits, saving first.
@@ -187,6 +191,43 @@ for _try in 1 2 3; do
 done
 hidden || fail "closing the compact panel did not put it aside"
 kill -0 "$app_pid" 2>/dev/null || fail "closing the compact panel ended the program"
+
+# With no tray icon, the main menu of the compact panel offers "Show
+# tessaloo": Zen mode ends, the notch goes and the whole window comes back
+# at its own size. Zen mode from the menu then steps aside again.
+eval "$(xdotool getwindowgeometry --shell "$notch")"
+xdotool mousemove $((X + 8 + 10 + 12)) $((Y + 20))
+sleep 0.3
+xdotool click 3
+tray=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-traymenu$' | head -n 1)
+[[ -n "$tray" ]] || fail "the tray menu did not open a third time"
+xdotool key --window "$tray" Down Return
+compact=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$compact" ]] || fail "Show tessaloo did not bring the compact panel back"
+wait_for 10 compact_size || fail "the compact panel is ${WIDTH}x$HEIGHT at $X,$Y, not 560x680 centred"
+xdotool windowfocus --sync "$compact" 2>/dev/null
+sleep 0.5
+menu=$(where "$(printf '\xee\x84\x95')")
+[[ -n "$menu" ]] || fail "no menu button in the compact panel's title bar"
+click_in "$compact" $menu
+wait_for shows 'Show tessaloo' || fail "the compact panel's main menu offers no Show tessaloo"
+click_in "$compact" $(where 'Show tessaloo')
+whole() { eval "$(xdotool getwindowgeometry --shell "$compact")"; (( WIDTH == full_w && HEIGHT == full_h )); }
+wait_for 10 whole || fail "Show tessaloo left the window ${WIDTH}x$HEIGHT, not ${full_w}x$full_h"
+wait_for 10 notch_gone || fail "the notch stayed once Show tessaloo ended Zen mode"
+kill -0 "$app_pid" 2>/dev/null || fail "Show tessaloo ended the program"
+# (the views' dump holds the closing menu until a frame without it is built)
+menu_closed() { ! shows 'Show tessaloo'; }
+wait_for 10 menu_closed || fail "the main menu stayed open after Show tessaloo"
+sleep 1
+menu=$(where "$(printf '\xee\x84\x95')")
+click_in "$compact" $menu
+whole_menu() { shows 'Zen mode' && ! shows 'Show tessaloo'; }
+wait_for 10 whole_menu || fail "the whole window's main menu offers no Zen mode, or still offers Show tessaloo"
+click_in "$compact" $(where 'Zen mode')
+wait_for 10 hidden || fail "the main window stayed in Zen mode the second time"
+notch=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-notch$' | head -n 1)
+[[ -n "$notch" ]] || fail "no notch in Zen mode the second time"
 
 # A window in front behind the notch raises the halo; without one it goes.
 eval "$(xdotool getwindowgeometry --shell "$notch")"

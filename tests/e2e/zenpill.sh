@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Zen pill under a virtual X server, with the `zen` setting on (its
 # default): a fake agent's busy hook makes the main window step aside and
-# the pill's orb sit in the bottom-right corner; once the agent waits, a
-# click on the pill brings the window back, and the main menu's "Quit
-# tessaloo" ends the program.
+# the pill's orb sit in the bottom-right corner; once the agent waits, an
+# alert comes up with the orb in its icon square, a click on the orb brings
+# the window back, and the main menu's "Quit tessaloo" ends the program.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: zenpill.sh <linux build folder>}
@@ -79,12 +79,35 @@ hidden || fail "a click on the pill brought the window back while the agent work
 : >"$work/agent.log.go"
 ran_idle() { grep -q 'ran idle' "$work/agent.log" 2>/dev/null; }
 wait_for 10 ran_idle || fail "the fake agent did not run its idle hook"
-sleep 1
-click_in "$pill" $((340 + 28)) 28
+# The agent is done: an alert calls the user back, and the pill's orb moves
+# into the card's icon square, which the card leaves empty for it.
+alert=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-alert$' | head -n 1)
+[[ -n "$alert" ]] || fail "no alert appeared when the agent finished behind the pill"
+eval "$(xdotool getwindowgeometry --shell "$alert")"
+ax=$X ay=$Y aw=$WIDTH ah=$HEIGHT
+(( ax + aw == screen_w - 16 && ay + ah == screen_h - 16 )) || fail "the alert is at $ax,$ay, not bottom-right"
+in_square() {
+  eval "$(xdotool getwindowgeometry --shell "$pill")"
+  (( WIDTH == 38 && HEIGHT == 38 && X == ax + 14 && Y >= ay + 14 && Y + HEIGHT <= ay + ah - 14 ))
+}
+wait_for 10 in_square || fail "the orb is at $X,$Y (${WIDTH}x$HEIGHT), not in the alert's icon square at $((ax + 14)),$ay"
+import -window root "$work/alert.png" 2>/dev/null || fail "no screenshot"
+square="38x38+$X+$Y"
+lit=$(convert "$work/alert.png" -crop "$square" +repage -colorspace gray -threshold 50% \
+  -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
+(( lit > 40 )) || fail "the alert's icon square shows no orb ($lit light pixels)"
+green=$(convert "$work/alert.png" -crop "$square" +repage -fuzz 12% -fill black +opaque '#30C15A' \
+  -fill white -opaque '#30C15A' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
+(( green < 20 )) || fail "the card draws its done icon under the orb ($green green pixels)"
+# A click on the orb opens the alert's pane: the window comes back, and
+# the alert and the pill go.
+click_in "$pill" 19 19
 back=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
-[[ -n "$back" ]] || fail "a click on the pill did not bring the window back once the agent waits"
+[[ -n "$back" ]] || fail "a click on the alert's orb did not bring the window back once the agent waits"
 pill_gone() { ! xdotool search --onlyvisible --name '^tessaloo-zen$' >/dev/null 2>&1; }
 wait_for 10 pill_gone || fail "the pill stayed after the window came back"
+alert_gone() { ! xdotool search --onlyvisible --name '^tessaloo-alert$' >/dev/null 2>&1; }
+wait_for 10 alert_gone || fail "the alert stayed after the window came back"
 
 # "Quit tessaloo" in the main menu ends the program.
 xdotool windowfocus --sync "$back" 2>/dev/null
@@ -100,4 +123,4 @@ status=$?
 app_pid=""
 (( status == 0 )) || fail "the program ended with status $status"
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "zenpill.sh: the pill stood in for the window while the agent worked, brought it back once it waited, and Quit tessaloo ended the program"
+echo "zenpill.sh: the pill stood in for the window while the agent worked, its orb moved into the alert once it waited and brought the window back, and Quit tessaloo ended the program"

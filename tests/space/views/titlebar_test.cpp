@@ -148,6 +148,29 @@ TEST(TitleBar, the_main_menu_opens_on_a_click_and_closes_on_escape) {
     EXPECT_FALSE(s.shows("Zen mode"));
 }
 
+TEST(TitleBar, the_main_menu_offers_show_tessaloo_only_where_it_brings_the_window_back) {
+    Screen s;
+    s.settle();
+    const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\x95", "Menu"));
+    s.click(x, y);
+    s.settle();
+    EXPECT_TRUE(s.shows("Quit tessaloo"));
+    EXPECT_FALSE(s.shows("Show tessaloo")) << "the whole window is already shown";
+    s.key(PickerKey::Escape);
+    s.settle();
+
+    s.input.flags.show_window_offered = true;  // the compact panel, no tray icon
+    s.click(x, y);
+    s.settle();
+    ASSERT_TRUE(s.shows("Quit tessaloo"));
+    const auto show = s.where("Show tessaloo");
+    ASSERT_TRUE(show);
+    s.take_actions();
+    s.click(show->first, show->second);
+    s.settle();
+    EXPECT_TRUE(test::take_action<act::ShowMainWindow>(s));
+}
+
 TEST(Agents, rows_and_the_agent_shown) {
     ViewFlags none;
     std::vector<AgentRow> rows = agent_rows(none, std::nullopt);

@@ -51,3 +51,35 @@ TEST(AlertCard, the_card_keeps_its_size_and_shows_its_icon_outside_zen) {
         if ((p >> 24) == 255 && (p & 0xFFFFFF) == 0x111111) dark_text = true;
     EXPECT_TRUE(dark_text);
 }
+
+TEST(AlertCard, the_close_button_takes_its_colours_from_the_look_and_the_pointer) {
+    zen::AlertFaces faces = zen::load_alert_faces(1.0f);
+    struct Case {
+        bool highlighted, light;
+        std::uint32_t ring, inner;
+    };
+    const Case cases[] = {
+        {false, false, 0x5E5E60, 0x2C2C2E},
+        {true, false, 0x7A7A7C, 0x48484A},
+        {false, true, 0xBEBEBE, 0xF7F7F7},
+        {true, true, 0xA4A4A4, 0xE2E2E2},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint32_t> button = zen::paint_alert_close_button(faces, c.highlighted, c.light);
+        ASSERT_EQ(button.size(), 22u * 22u);
+        const auto at = [&](int x, int y) { return button[static_cast<std::size_t>(y) * 22 + x]; };
+        EXPECT_EQ(at(0, 0), 0u);                          // outside the disc
+        // The ring is one anti-aliased pixel wide: its top edge is near its colour.
+        const std::uint32_t edge = at(11, 1);
+        EXPECT_GE(edge >> 24, 240u);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(double((edge >> shift) & 0xFF), double((c.ring >> shift) & 0xFF), 8) << c.highlighted << c.light;
+        EXPECT_EQ(at(4, 11), 0xFF000000u | c.inner);      // the inner disc, left of the cross
+        // The cross: some pixel near the middle is neither ring nor inner colour.
+        bool glyph = false;
+        for (int y = 7; y < 15; ++y)
+            for (int x = 7; x < 15; ++x)
+                if ((at(x, y) & 0xFFFFFF) != c.inner) glyph = true;
+        EXPECT_TRUE(glyph) << c.highlighted << c.light;
+    }
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -96,3 +98,36 @@ TEST(PillPaint, the_orb_at_the_right_and_the_phrase_only_while_hovered) {
 }
 
 }  // namespace
+
+TEST(PillAlertMode, the_orb_fills_the_alert_cards_icon_square_at_every_scale) {
+    for (float scale : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f}) {
+        const auto d = static_cast<std::int32_t>(std::lround(38 * scale));
+        const zen::OrbAnchor anchor = zen::alert_icon_anchor(1000, 700, d, scale);
+        EXPECT_EQ(zen::alert_orb_place(anchor, scale), (zen::OrbPlace{1000, 700, d})) << scale;
+    }
+}
+
+TEST(PillAlertMode, a_band_centres_the_orb_and_halves_round_toward_zero) {
+    struct Case {
+        zen::OrbAnchor anchor;
+        float scale;
+        zen::OrbPlace place;
+    };
+    const Case cases[] = {
+        {{100, 200, 30, 4}, 1.0f, {96, 209, 12}},
+        {{100, 200, 13, 0}, 1.0f, {96, 202, 8}},    // (13 - 8) / 2 = 2
+        {{100, 200, 5, 0}, 1.0f, {96, 199, 8}},     // (5 - 8) / 2 = -1, not -2
+        {{100, 200, 30, 4}, 1.5f, {94, 207, 16}},   // the dot is 12 pixels
+    };
+    for (const Case& c : cases) EXPECT_EQ(zen::alert_orb_place(c.anchor, c.scale), c.place);
+}
+
+TEST(PillPhrase, the_second_phrase_names_the_agents_at_work) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(zen::still_working_phrase(V{"Claude"}), "Claude is still working");
+    EXPECT_EQ(zen::still_working_phrase(V{"Codex", "Codex"}), "Codex is still working");
+    EXPECT_EQ(zen::still_working_phrase(V{"Claude", "Codex"}), "Your agents are still working");
+    EXPECT_EQ(zen::still_working_phrase(V{}), "Your agent is still working");
+    EXPECT_EQ(zen::pill_phrase(3.5 + 1.0, "Codex is still working").text, "Codex is still working");
+    EXPECT_EQ(zen::pill_phrase(7.0 + 1.0, "Codex is still working").text, "Not done yet");
+}
