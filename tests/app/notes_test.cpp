@@ -63,7 +63,7 @@ TEST(Notes, the_workspace_note_key_opens_it_with_the_keyboard_and_a_resize_keeps
 TEST(Notes, a_pane_note_loses_the_keyboard_only_when_its_card_is_gone) {
     App app = window_with_panes(3);  // two cards a screen: pane 2 is on the second screen
     app.focused = 2;
-    ctrl_shift(app, "M");
+    ctrl_shift(app, "J");
     ASSERT_TRUE(app.notes.open);
     ASSERT_EQ(app.notes.pane, 12u);
     fit_terminals(app);
@@ -78,7 +78,7 @@ TEST(Notes, a_pane_note_loses_the_keyboard_only_when_its_card_is_gone) {
 TEST(Notes, a_note_written_from_the_shell_shows_in_the_panel) {
     App app = window_with_panes(1);
     ASSERT_TRUE(answer_note(app, {10, "write", "from\tshell\r\n"}).ok);
-    ctrl_shift(app, "M");
+    ctrl_shift(app, "J");
     NoteText* shown = shown_note(app);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->text, "from  shell\n");
