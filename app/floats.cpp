@@ -12,6 +12,7 @@
 #include "app/route.h"
 #include "app/shellkind.h"
 #include "app/termpaint.h"
+#include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "plat/clipboard.h"
 #include "plat/popup.h"
@@ -536,18 +537,7 @@ bool float_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (!index) return true;
     app.floats.keyboard = terminal;
     if (folder_layer_of(app, terminal)) {
-        views::KeyEvent event;
-        event.shift = app.modifiers.shift;
-        event.ctrl = app.modifiers.control;
-        event.alt = app.modifiers.alt;
-        if (const auto* text = std::get_if<std::string>(&key)) {
-            event.key = *text;
-        } else {
-            const auto code = static_cast<std::uint8_t>(std::get<plat::KeyCode>(key));
-            event.key = code <= static_cast<std::uint8_t>(views::PickerKey::PageDown)
-                            ? static_cast<views::PickerKey>(code)
-                            : views::PickerKey::Insert;
-        }
+        const views::KeyEvent event = key_event(app, key);
         views::folder_layer_key(*app.floats.folder_layer, event);
         mark_float_dirty(app, terminal);
         return true;

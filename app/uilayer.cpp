@@ -58,21 +58,6 @@ void update_drag_areas(App& app) {
                          plat::DragAreas{std::move(interactive), static_cast<std::int32_t>(5 * safe_scale(app)), caption});
 }
 
-views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std::string>& key) {
-    views::KeyEvent event;
-    event.shift = app.modifiers.shift;
-    event.ctrl = app.modifiers.control;
-    event.alt = app.modifiers.alt;
-    if (const auto* text = std::get_if<std::string>(&key)) {
-        event.key = *text;
-    } else {
-        const auto code = static_cast<std::uint8_t>(std::get<plat::KeyCode>(key));
-        event.key = code <= static_cast<std::uint8_t>(views::PickerKey::PageDown) ? static_cast<views::PickerKey>(code)
-                                                                                  : views::PickerKey::Insert;
-    }
-    return event;
-}
-
 // While TESSALOO_VIEW_DUMP names a file, each built frame of the views
 // rewrites it with the texts they show, one a line after the centre of each
 // in window pixels ("x y text"), so that a test can tell what the title bar,
@@ -94,6 +79,21 @@ void dump_view_texts(const App& app, const quorl::Ctx& ctx) {
 }
 
 }  // namespace
+
+views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std::string>& key) {
+    views::KeyEvent event;
+    event.shift = app.modifiers.shift;
+    event.ctrl = app.modifiers.control;
+    event.alt = app.modifiers.alt;
+    if (const auto* text = std::get_if<std::string>(&key)) {
+        event.key = *text;
+    } else {
+        const auto code = static_cast<std::uint8_t>(std::get<plat::KeyCode>(key));
+        event.key = code <= static_cast<std::uint8_t>(views::PickerKey::PageDown) ? static_cast<views::PickerKey>(code)
+                                                                                  : views::PickerKey::Insert;
+    }
+    return event;
+}
 
 void show_toast(App& app, std::string_view title, std::string_view detail, int kind) {
     if (!layer(app)) {

@@ -12,6 +12,7 @@
 
 #include "app/cards.h"
 #include "plat/events.h"
+#include "space/views/input.h"
 
 namespace app {
 
@@ -36,6 +37,10 @@ void take_ui_damage(App& app);
 // otherwise go by the focus from before the click, and a click by the hover
 // from before the move.
 void settle_ui_layer(App& app, std::chrono::steady_clock::time_point now);
+
+// A key as the views take it, with the modifiers held now; the keys the
+// views have no name for read as Insert.
+views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std::string>& key);
 
 // Whether the layer drew anything in its last frame.
 bool ui_layer_shown(const App& app);
