@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "plat/win32/d3dtexture.h"
 #include "plat/win32/window_state.h"
 
 namespace plat {
@@ -133,15 +134,7 @@ public:
             target_.reset();
             staging_.reset();
             target_width_ = target_height_ = 0;
-            D3D11_TEXTURE2D_DESC d{};
-            d.Width = UINT(width);
-            d.Height = UINT(height);
-            d.MipLevels = 1;
-            d.ArraySize = 1;
-            d.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-            d.SampleDesc.Count = 1;
-            d.Usage = D3D11_USAGE_DEFAULT;
-            d.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+            const D3D11_TEXTURE2D_DESC d = win32::drawing_texture_desc(width, height);
             if (FAILED(device_->CreateTexture2D(&d, nullptr, target_.put())) ||
                 FAILED(device_->CreateRenderTargetView(target_.get(), nullptr, target_view_.put())))
                 return false;

@@ -13,6 +13,7 @@
 #include "plat/adapters.h"
 #include "plat/win32/popups.h"
 #include "plat/win32/wide.h"
+#include "plat/win32/d3dtexture.h"
 #include "plat/win32/window_state.h"
 
 namespace plat {
@@ -234,15 +235,7 @@ private:
     }
 
     bool make_frame_texture() {
-        D3D11_TEXTURE2D_DESC d{};
-        d.Width = UINT(swap_width_);
-        d.Height = UINT(swap_height_);
-        d.MipLevels = 1;
-        d.ArraySize = 1;
-        d.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-        d.SampleDesc.Count = 1;
-        d.Usage = D3D11_USAGE_DEFAULT;
-        d.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+        const D3D11_TEXTURE2D_DESC d = win32::drawing_texture_desc(swap_width_, swap_height_);
         if (FAILED(device_->CreateTexture2D(&d, nullptr, frame_.put()))) return false;
         if (FAILED(device_->CreateRenderTargetView(frame_.get(), nullptr, frame_view_.put()))) {
             frame_.reset();

@@ -1,0 +1,22 @@
+#pragma once
+// The texture both GPU paths draw into and then show or copy: one BGRA
+// level of the given size that is a render target and can be sampled.
+
+#include <d3d11.h>
+
+namespace plat::win32 {
+
+inline D3D11_TEXTURE2D_DESC drawing_texture_desc(int width, int height) {
+    D3D11_TEXTURE2D_DESC d{};
+    d.Width = UINT(width);
+    d.Height = UINT(height);
+    d.MipLevels = 1;
+    d.ArraySize = 1;
+    d.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
+    d.SampleDesc.Count = 1;
+    d.Usage = D3D11_USAGE_DEFAULT;
+    d.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    return d;
+}
+
+}  // namespace plat::win32
