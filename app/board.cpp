@@ -159,10 +159,12 @@ BoardView board_view(const App& app) {
 
 bool board_shown(const App& app) { return app.board.shown && app.project.open && !app.views.space_view; }
 
-std::vector<PaneCard> board_cards(const App& app) {
-    std::vector<PaneCard> cards;
-    if (!board_shown(app)) return cards;
-    const BoardView view = board_view(app);
+namespace {
+
+// Each pane of the shown view on the board with its card's rectangle at
+// `view`, unsaved panes placed one after another.
+template <class Visit>
+void walk_board_cards(const App& app, const BoardView& view, bool with_folds, Visit visit) {
     std::size_t missing = 0;
     for (std::size_t i = 0; i < app.panes.size(); ++i) {
         const Pane& pane = app.panes[i];
@@ -170,10 +172,22 @@ std::vector<PaneCard> board_cards(const App& app) {
         const bool saved = std::any_of(app.project.nodes.begin(), app.project.nodes.end(),
                                        [&](const PaneNode& e) { return e.pane_id == pane.id; });
         float openness = -1;
-        for (const auto& [id, fold] : app.board.folds)
-            if (id == pane.id) openness = tween_value(fold);
+        if (with_folds)
+            for (const auto& [id, fold] : app.board.folds)
+                if (id == pane.id) openness = tween_value(fold);
         const Rect r = board_card_rect(node_of(app, pane.id, missing), view, openness);
         if (!saved) ++missing;
+        visit(i, r);
+    }
+}
+
+}  // namespace
+
+std::vector<PaneCard> board_cards(const App& app) {
+    std::vector<PaneCard> cards;
+    if (!board_shown(app)) return cards;
+    const BoardView view = board_view(app);
+    walk_board_cards(app, view, true, [&](std::size_t i, const Rect& r) {
         Rect text = card_text_area(r, app.ui_scale);
         if (view.zoom < 1) {
             // The terminal keeps the size it has at zoom 1, and its font
@@ -183,7 +197,7 @@ std::vector<PaneCard> board_cards(const App& app) {
             text.h = std::max(r.y + r.h - 1 - text.y, text.h);
         }
         cards.push_back({r, i, text});
-    }
+    });
     return cards;
 }
 
@@ -192,16 +206,8 @@ std::vector<PaneCard> board_fit_cards(const App& app) {
     if (!board_shown(app)) return cards;
     BoardView view = board_view(app);
     view.zoom = 1;
-    std::size_t missing = 0;
-    for (std::size_t i = 0; i < app.panes.size(); ++i) {
-        const Pane& pane = app.panes[i];
-        if (!in_shown_view(app, pane)) continue;
-        const bool saved = std::any_of(app.project.nodes.begin(), app.project.nodes.end(),
-                                       [&](const PaneNode& e) { return e.pane_id == pane.id; });
-        const Rect r = board_card_rect(node_of(app, pane.id, missing), view);
-        if (!saved) ++missing;
-        cards.push_back({r, i, card_text_area(r, app.ui_scale)});
-    }
+    walk_board_cards(app, view, false,
+                     [&](std::size_t i, const Rect& r) { cards.push_back({r, i, card_text_area(r, app.ui_scale)}); });
     return cards;
 }
 

@@ -472,11 +472,11 @@ void close_float_terminal(App& app, std::uint64_t terminal) {
 }
 
 void new_terminal_here(App& app) {
-    PaneSpec spec;
+    PaneSpec pane;
     if (app.floats.keyboard)
-        if (const auto index = live_index(app, *app.floats.keyboard)) spec.folder = pane_folder(app.panes[*index]);
-    if (!spec.folder && app.project.open) spec.folder = app.project.open->folder;
-    if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, true)) {
+        if (const auto index = live_index(app, *app.floats.keyboard)) pane.folder = pane_folder(app.panes[*index]);
+    if (!pane.folder && app.project.open) pane.folder = app.project.open->folder;
+    if (auto problem = spawn_terminal_pane(app, std::move(pane), {}, true)) {
         app.notice = *problem;
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The texture both GPU paths draw into and then show or copy: one BGRA
-// level of the given size that is a render target and can be sampled.
+// The GPU paths' textures: one BGRA level of the given size, here a render
+// target that can be sampled (a texture only sampled drops the first).
 
 #include <d3d11.h>
 

@@ -33,6 +33,17 @@ std::optional<std::string> file_path(IShellItem* item) {
     return chosen;
 }
 
+// Opens the dialog in start_folder when that is a folder; else it starts
+// where the system chooses.
+void start_in(IFileDialog* dialog, const std::optional<std::string>& start_folder) {
+    if (!start_folder) return;
+    const std::wstring folder = win32::widen(*start_folder);
+    Released<IShellItem> item;
+    if (is_folder(folder) &&
+        SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&item.p))))
+        dialog->SetFolder(item.p);
+}
+
 std::optional<std::string> show(HWND owner, const FileDialogKind& kind, const std::string& title,
                                  const std::optional<std::string>& start_folder) {
     const bool save = std::holds_alternative<SaveFile>(kind);
@@ -69,13 +80,7 @@ std::optional<std::string> show(HWND owner, const FileDialogKind& kind, const st
         dialog.p->SetDefaultExtension(extension.c_str());
         dialog.p->SetFileName(suggested.c_str());
     }
-    if (start_folder) {
-        std::wstring folder = win32::widen(*start_folder);
-        Released<IShellItem> item;
-        if (is_folder(folder) &&
-            SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&item.p))))
-            dialog.p->SetFolder(item.p);
-    }
+    start_in(dialog.p, start_folder);
 
     if (FAILED(dialog.p->Show(owner))) return std::nullopt;
     Released<IShellItem> result;
@@ -99,13 +104,7 @@ std::vector<std::string> show_multiple(HWND owner, const OpenFile& filter, const
     const std::wstring filter_pattern = win32::widen(filter.filter_pattern);
     COMDLG_FILTERSPEC file_types{filter_name.c_str(), filter_pattern.c_str()};
     dialog.p->SetFileTypes(1, &file_types);
-    if (start_folder) {
-        std::wstring folder = win32::widen(*start_folder);
-        Released<IShellItem> item;
-        if (is_folder(folder) &&
-            SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&item.p))))
-            dialog.p->SetFolder(item.p);
-    }
+    start_in(dialog.p, start_folder);
     if (FAILED(dialog.p->Show(owner))) return paths;
     Released<IShellItemArray> results;
     if (FAILED(dialog.p->GetResults(&results.p)) || !results.p) return paths;
@@ -119,26 +118,28 @@ std::vector<std::string> show_multiple(HWND owner, const OpenFile& filter, const
     return paths;
 }
 
+// Runs a dialog with COM set up on this thread, and leaves COM as it was.
+template <class Show>
+auto with_com(Show show) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool initialised = com == S_OK || com == S_FALSE;
+    auto chosen = show();
+    if (initialised) CoUninitialize();
+    return chosen;
+}
+
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> run_files_dialog(WindowHandle owner, const OpenFile& filter,
                                                                       const std::string& title,
                                                                       const std::optional<std::string>& start_folder) {
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    bool initialised = com == S_OK || com == S_FALSE;
-    std::vector<std::string> chosen = show_multiple(win32::hwnd_of(owner), filter, title, start_folder);
-    if (initialised) CoUninitialize();
-    return chosen;
+    return with_com([&] { return show_multiple(win32::hwnd_of(owner), filter, title, start_folder); });
 }
 
 std::expected<std::optional<std::string>, std::string> run_file_dialog(WindowHandle owner, const FileDialogKind& kind,
                                                                        const std::string& title,
                                                                        const std::optional<std::string>& start_folder) {
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    bool initialised = com == S_OK || com == S_FALSE;
-    std::optional<std::string> chosen = show(win32::hwnd_of(owner), kind, title, start_folder);
-    if (initialised) CoUninitialize();
-    return chosen;
+    return with_com([&] { return show(win32::hwnd_of(owner), kind, title, start_folder); });
 }
 
 }  // namespace plat

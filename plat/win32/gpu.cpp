@@ -151,15 +151,8 @@ public:
 
     GpuTexture create_texture(std::int32_t width, std::int32_t height, GpuFilter filter) override {
         if (width < 1 || height < 1) return 0;
-        D3D11_TEXTURE2D_DESC d{};
-        d.Width = UINT(width);
-        d.Height = UINT(height);
-        d.MipLevels = 1;
-        d.ArraySize = 1;
-        d.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
-        d.SampleDesc.Count = 1;
-        d.Usage = D3D11_USAGE_DEFAULT;
-        d.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+        D3D11_TEXTURE2D_DESC d = win32::drawing_texture_desc(width, height);
+        d.BindFlags = D3D11_BIND_SHADER_RESOURCE;  // sampled only, never drawn into
         const GpuTexture id = next_id_++;
         Texture& t = textures_[id];
         t.filter = filter;

@@ -7,6 +7,7 @@
 
 #include "../../space/git/linux/repo_fixture.h"
 #include "app/app.h"
+#include "tests/app/linux/start_window.h"
 #include "app/paneedit.h"
 #include "app/viewframe.h"
 #include "space/views/start.h"
@@ -15,24 +16,7 @@ namespace {
 
 constexpr std::string_view kAddress = "https://example.test/team/app.git";
 
-struct Window {
-    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
-    app::AppChannel channel = app::make_app_channel(flag, [] {});
-    app::App app;
-    explicit Window(const std::string& settings) {
-        app.wake = channel.wake;
-        app.derived.shell = "/bin/sh";
-        app.project.settings_dir = settings;
-    }
-    ~Window() { app::close_all_panes(app); }
-    bool drain_until(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000 && !done(); ++i) {
-            while (auto event = channel.events.try_receive()) app::apply_start_event(app, *event);
-            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
-};
+using Window = test::StartWindow;
 
 // The https address reaches a local bare repository with one commit.
 void point_address_at_origin(GitSandbox& box) {

@@ -154,10 +154,10 @@ TEST(TaskDetailsFrames, BadgeRowShowsLabelKindStageAndMarks) {
     Task task = task_in(TaskStage::Backlog);
     task.auto_run = true;
     task.end = {2000, 1, 1};
-    task.files = {"https://example.invalid/spec", "/tmp/shot.JPG"};
+    task.files = {"https://example.invalid/brief", "/tmp/shot.JPG"};
     Sheet sheet(task);
     for (const char* text : {"Manager", "TK-07", "Feature", "Backlog", "Not planned", "Auto", "Own branch",
-                             "example.invalid/spec", "shot.JPG", "No prompt: the agent works from the title and the attachments."})
+                             "example.invalid/brief", "shot.JPG", "No prompt: the agent works from the title and the attachments."})
         EXPECT_TRUE(sheet.shows(text)) << text;
 
     sheet.store.tasks[0].stage = TaskStage::Planning;

@@ -1,0 +1,39 @@
+#pragma once
+// An App with its channel and /bin/sh panes but no window, whose start-page
+// jobs (clones, set-ups) report through the channel to apply_start_event.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/app.h"
+#include "app/paneedit.h"
+#include "app/startpage.h"
+#include "app/wake.h"
+
+namespace test {
+
+struct StartWindow {
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+    explicit StartWindow(const std::string& settings) {
+        app.wake = channel.wake;
+        app.derived.shell = "/bin/sh";
+        app.project.settings_dir = settings;
+    }
+    ~StartWindow() { app::close_all_panes(app); }
+    // Applies the channel's reports until done() holds, for at most ten seconds.
+    bool drain_until(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            while (auto event = channel.events.try_receive()) app::apply_start_event(app, *event);
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+};
+
+}  // namespace test
