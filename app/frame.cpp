@@ -435,6 +435,7 @@ void paint_and_present(App& app) {
     if (auto moved = animate_panes(app, frame_step(app, now))) app.dirty = union_rect(app.dirty.value_or(*moved), *moved);
     app.ui_input_unseen = false;
     run_ui_layer(app, now);
+    close_popup_under_views(app);
     app.ui_wake = ui_layer_deadline(app, now);
     // The views' actions may have opened, closed or moved panes.
     if (app.layout_changed) {

@@ -9,6 +9,7 @@
 #include "app/uilayer.h"
 #include "core/file.h"
 #include "plat/paths.h"
+#include "space/views/input.h"
 #include "render/paint.h"
 
 namespace app {
@@ -213,6 +214,13 @@ bool popup_wheel(App& app, float vertical) {
     keep_in_view(popup, matches);
     popup.hovered = hovered;
     app.needs_frame = true;
+    return true;
+}
+
+bool close_popup_under_views(App& app) {
+    if (!app.spaces_popup) return false;
+    if (!views::overlay_modal_open(app.overlay) && !app.overlay.press_capture) return false;
+    close_popup(app);
     return true;
 }
 

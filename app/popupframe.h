@@ -31,4 +31,9 @@ bool popup_button(App& app, std::uint8_t button, bool released);
 // Over the popup, the wheel scrolls its rows.
 bool popup_wheel(App& app, float vertical);
 
+// Called after the views built their frame: when they opened a menu,
+// dialog or popup of their own, or hold a press, the saved-spaces popup
+// closes, so only one thing is open at a time. True when it closed.
+bool close_popup_under_views(App& app);
+
 }  // namespace app

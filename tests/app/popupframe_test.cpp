@@ -132,3 +132,25 @@ TEST(PopupFrame, clicks_choose_a_row_place_the_caret_or_close_it) {
     EXPECT_FALSE(other.spaces_popup);
     EXPECT_FALSE(app::popup_button(other, 0, true));
 }
+
+TEST(PopupFrame, closes_when_the_views_open_something_or_hold_a_press) {
+    struct Case {
+        const char* what;
+        void (*open)(views::Overlay&);
+    };
+    const Case cases[] = {
+        {"a menu", [](views::Overlay& o) { o.popup_open = true; }},
+        {"the settings", [](views::Overlay& o) { o.settings_open = true; }},
+        {"a held press", [](views::Overlay& o) { o.press_capture = true; }},
+    };
+    for (const Case& c : cases) {
+        app::App app = app_with_popup();
+        EXPECT_FALSE(app::close_popup_under_views(app)) << "nothing of the views is open yet";
+        ASSERT_TRUE(app.spaces_popup);
+        app.needs_frame = false;
+        c.open(app.overlay);
+        EXPECT_TRUE(app::close_popup_under_views(app)) << c.what;
+        EXPECT_FALSE(app.spaces_popup) << c.what;
+        EXPECT_TRUE(app.needs_frame) << c.what;
+    }
+}
