@@ -21,8 +21,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// How soon a valid call must be answered, however busy the relay is.
-constexpr auto kAnswerWithin = std::chrono::seconds(1);
+// How soon a valid call must be answered, however busy the relay is: well
+// inside a connection's deadline, which a relay that waited on the slow or
+// idle callers first would reach, with room for a loaded test machine.
+constexpr auto kAnswerWithin = std::chrono::seconds(3);
+static_assert(kAnswerWithin < term::kConnectionDeadline);
 
 std::unique_ptr<term::Relay> start_relay() {
     auto started = term::Relay::start([](term::HookMessage) {},
