@@ -93,19 +93,12 @@ gl=$(grep -oE 'lib(GL|GLX|EGL|LLVM)[^/ ]*\.so[^/ ]*|[a-z]+_dri\.so' "/proc/$app_
 # statistics line of each second counts the frames).
 quiet() { tail -n 1 "$work/app.log" | grep -q '^stats: [0-9]* draws, 0 output chunks'; }
 wait_for 60 quiet || fail "the pane's output did not come to rest: $(tail -n 1 "$work/app.log")"
-most_draws() {  # the most frames in a second over the next 3 seconds
-  local seen
-  seen=$(grep -c '^stats: ' "$work/app.log")
-  sleep 3
-  tail -n +$((seen + 1)) "$work/app.log" | sed -n 's/^stats: \([0-9]*\) draws.*/\1/p' | sort -n | tail -n 1
-}
 focused=$(most_draws)
 ((${focused:-0} > 0)) || fail "the focused window's prompt marker drew no frames"
 root_window=$(xdotool search --maxdepth 0 --name '' | head -n 1)
 xdotool windowfocus --sync "$root_window" 2>/dev/null
-sleep 1
-idle=$(most_draws)
-[[ -n "$idle" ]] || fail "no statistics line came while the window was unfocused"
+idle=$(draws_at_rest)
+[[ -n "$idle" ]] || fail "the unfocused window never came to rest: $(grep '^stats: ' "$work/app.log" | tail -n 1)"
 ((idle == 0)) || fail "the unfocused window drew $idle frames in a second at rest"
 
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"

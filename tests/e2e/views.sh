@@ -95,11 +95,8 @@ other=$(timeout 10 xdotool search --sync --onlyvisible --name '^elsewhere$' | he
 [[ -n "$other" ]] || fail "the other window did not appear"
 xdotool mousemove 750 750
 xdotool windowactivate --sync "$other" 2>/dev/null
-sleep 2
-seen=$(grep -c '^stats: ' "$work/app.log")
-sleep 3
-rest=$(tail -n +$((seen + 1)) "$work/app.log" | sed -n 's/^stats: \([0-9]*\) draws.*/\1/p' | sort -n | tail -n 1)
-[[ -n "$rest" ]] || fail "no statistics line came at rest"
+rest=$(draws_at_rest)
+[[ -n "$rest" ]] || fail "the window never came to rest: $(grep '^stats: ' "$work/app.log" | tail -n 1)"
 (( rest == 0 )) || fail "the window drew $rest frames in a second at rest"
 kill "$other_pid" 2>/dev/null
 wait "$other_pid" 2>/dev/null

@@ -56,3 +56,21 @@ wait_for() {
   done
   return 1
 }
+
+# The program prints a statistics line each second ("stats: N draws, ...").
+# most_draws: the most frames drawn in a second over the next 3 seconds.
+most_draws() {
+  local seen
+  seen=$(grep -c '^stats: ' "$work/app.log")
+  sleep 3
+  tail -n +$((seen + 1)) "$work/app.log" | sed -n 's/^stats: \([0-9]*\) draws.*/\1/p' | sort -n | tail -n 1
+}
+# draws_at_rest: once a second has drawn nothing (waited for up to 20
+# seconds: a loaded machine finishes the last animation late), the most
+# frames drawn in a second over the next 3 seconds; empty when no quiet
+# second came.
+last_second_quiet() { grep '^stats: ' "$work/app.log" | tail -n 1 | grep -q '^stats: 0 draws'; }
+draws_at_rest() {
+  wait_for 20 last_second_quiet || return 0
+  most_draws
+}
