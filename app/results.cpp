@@ -71,14 +71,15 @@ void apply_scan_done(App& app, const ProjectScanDone& done) {
 // The pack's workers (its check, poll and server threads) run only on
 // Windows; here the results change the panel state they report to.
 void apply_pack_poll(App& app, const PackPoll& poll) {
-    pack::apply_feature_check(app.pack, poll.status);
+    // While the manual set-up dialog waits for Windows, the check runs again
+    // after a pause; where no poll can start, nothing is in flight.
+    if (pack::apply_feature_check(app.pack, poll.status) && !start_pack_poll(app)) app.pack.check_in_flight = false;
     app.needs_frame = true;
 }
 
-void apply_pack_job(App& app, const PackJobDone& done) {
-    const pack::PackStep step = pack::apply_pack_result(app.pack, done.result);
-    // The check a job asks for runs once a session.
-    if (step.check && !app.pack.check_ran) app.pack.check_ran = true;
+void apply_pack_job(App& app, PackJobDone& done) {
+    const pack::PackStep step = pack::apply_pack_result(app.pack, std::move(done.result));
+    if (step.check && !app.pack.check_in_flight) app.pack.check_in_flight = start_pack_check(app);
     start_pack_thread(app, step.server.action, step.server.generation);
     app.needs_frame = true;
 }

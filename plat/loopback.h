@@ -30,6 +30,8 @@ public:
     bool shutdown_send();
     // A read that waits longer than this fails.
     bool set_receive_timeout(std::chrono::milliseconds timeout);
+    // Sends small writes at once instead of gathering them (TCP_NODELAY).
+    bool set_no_delay();
     // Reads to the end of the stream, at most `limit` bytes (more is an
     // error). Nothing on an error or a time-out.
     std::optional<std::string> read_to_end(std::size_t limit);
@@ -50,7 +52,7 @@ private:
 // Connects to 127.0.0.1:`port`, giving up after `timeout`.
 std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout);
 
-// Listens on 127.0.0.1 at a port the system picks.
+// Listens on 127.0.0.1 at the given port, or at one the system picks (0).
 class TcpListener {
 public:
     TcpListener() = default;
@@ -60,7 +62,7 @@ public:
     TcpListener& operator=(const TcpListener&) = delete;
     ~TcpListener() { close(); }
 
-    static std::expected<TcpListener, std::string> open();
+    static std::expected<TcpListener, std::string> open(std::uint16_t port = 0);
     std::uint16_t port() const { return port_; }
     // Waits for the next connection; nothing once the listener is closed. A
     // failure that passes (no descriptor free, a connection that went away)

@@ -30,6 +30,9 @@ struct PipedLaunch {
     // on Windows, /bin/sh -c on Linux) as it stands; `program` and `args`
     // are then unused.
     std::optional<std::string> command_line;
+    // The child's standard streams go to the null device (for a server that
+    // nobody reads); the PipedChild's streams then stay empty.
+    bool null_streams = false;
 };
 
 struct PipedChild {

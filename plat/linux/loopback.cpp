@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -82,6 +83,11 @@ TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::stea
     }
 }
 
+bool TcpStream::set_no_delay() {
+    int on = 1;
+    return raw_ != kNone && ::setsockopt(static_cast<int>(raw_), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
 void TcpStream::shutdown_both() {
     if (raw_ != kNone) ::shutdown(static_cast<int>(raw_), SHUT_RDWR);
 }
@@ -115,13 +121,13 @@ std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::
     return stream;
 }
 
-std::expected<TcpListener, std::string> TcpListener::open() {
+std::expected<TcpListener, std::string> TcpListener::open(std::uint16_t port) {
     start_sockets();
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::unexpected(error_text("socket"));
     TcpListener listener;
     listener.raw_ = fd;
-    sockaddr_in address = loopback_address(0);
+    sockaddr_in address = loopback_address(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return std::unexpected(error_text("bind"));
     if (::listen(fd, SOMAXCONN) != 0) return std::unexpected(error_text("listen"));
     socklen_t size = sizeof address;

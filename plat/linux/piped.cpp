@@ -56,6 +56,21 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     if (!output) return std::unexpected(output.error());
     auto error = make_pipe();
     if (!error) return std::unexpected(error.error());
+    if (launch.null_streams) {
+        // The child's ends become the null device; ours close unused.
+        auto null_in = open_null_device();
+        if (!null_in) return std::unexpected(null_in.error());
+        auto null_out = open_for_writing("/dev/null", true);
+        if (!null_out) return std::unexpected(null_out.error());
+        auto null_err = duplicate(*null_out);
+        if (!null_err) return std::unexpected(null_err.error());
+        input->read = std::move(*null_in);
+        output->write = std::move(*null_out);
+        error->write = std::move(*null_err);
+        input->write.close();
+        output->read.close();
+        error->read.close();
+    }
     auto report = make_pipe();  // the child writes errno here when exec fails
     if (!report) return std::unexpected(report.error());
 

@@ -62,6 +62,12 @@ TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::stea
     return Received::Data;
 }
 
+bool TcpStream::set_no_delay() {
+    BOOL on = TRUE;
+    return raw_ != kNone &&
+           ::setsockopt(native(raw_), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) == 0;
+}
+
 void TcpStream::shutdown_both() {
     if (raw_ != kNone) ::shutdown(native(raw_), SD_BOTH);
 }
@@ -110,7 +116,7 @@ std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::
     return stream;
 }
 
-std::expected<TcpListener, std::string> TcpListener::open() {
+std::expected<TcpListener, std::string> TcpListener::open(std::uint16_t port) {
     start_sockets();
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return std::unexpected(error_text("socket"));
@@ -119,7 +125,7 @@ std::expected<TcpListener, std::string> TcpListener::open() {
     // Nobody else may bind the same port while we listen.
     BOOL exclusive = TRUE;
     ::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
-    sockaddr_in address = loopback_address(0);
+    sockaddr_in address = loopback_address(port);
     if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return std::unexpected(error_text("bind"));
     if (::listen(s, SOMAXCONN) != 0) return std::unexpected(error_text("listen"));
     int size = sizeof address;

@@ -109,15 +109,31 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
         for (HANDLE h : {in_read, in_write, out_read, out_write, err_read, err_write})
             if (h) CloseHandle(h);
     };
-    if (!CreatePipe(&in_read, &in_write, &inherit, 0) || !CreatePipe(&out_read, &out_write, &inherit, 0) ||
-        !CreatePipe(&err_read, &err_write, &inherit, 0)) {
-        SysError error = last_system_error();
-        close_all();
-        return std::unexpected(error);
+    if (launch.null_streams) {
+        const auto null_device = [&](DWORD access) {
+            HANDLE h = CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+            return h == INVALID_HANDLE_VALUE ? nullptr : h;
+        };
+        in_read = null_device(GENERIC_READ);
+        out_write = null_device(GENERIC_WRITE);
+        err_write = null_device(GENERIC_WRITE);
+        if (!in_read || !out_write || !err_write) {
+            SysError error = last_system_error();
+            close_all();
+            return std::unexpected(error);
+        }
+    } else {
+        if (!CreatePipe(&in_read, &in_write, &inherit, 0) || !CreatePipe(&out_read, &out_write, &inherit, 0) ||
+            !CreatePipe(&err_read, &err_write, &inherit, 0)) {
+            SysError error = last_system_error();
+            close_all();
+            return std::unexpected(error);
+        }
+        SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
     }
-    SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
 
     HANDLE list[3] = {in_read, out_write, err_write};
     SIZE_T attribute_size = 0;
@@ -175,9 +191,11 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     ResumeThread(info.hThread);
     CloseHandle(info.hThread);
     child.process = Child(as_raw(info.hProcess));
-    child.input = Stream(as_raw(in_write));
-    child.output = Stream(as_raw(out_read));
-    child.error = Stream(as_raw(err_read));
+    if (!launch.null_streams) {
+        child.input = Stream(as_raw(in_write));
+        child.output = Stream(as_raw(out_read));
+        child.error = Stream(as_raw(err_read));
+    }
     return child;
 }
 

@@ -74,40 +74,70 @@ int apply_stop_result(PackState& state, const std::optional<std::string>& error,
 
 }  // namespace
 
-ServerAction apply_server_event(PackState& state, const ServerEvent& event) {
+ServerAction apply_server_event(PackState& state, ServerEvent&& event) {
     if (const auto* failed = std::get_if<StartFailed>(&event)) return {apply_start_result(state, failed->error, false), 0};
-    if (std::holds_alternative<Started>(event) || std::holds_alternative<Absent>(event)) {
-        const bool started = std::holds_alternative<Started>(event);
-        // A second server is stopped at once; the one held stays.
-        if (started) state.server = true;
-        const int action = apply_start_result(state, std::nullopt, started);
-        return {action, state.idle_generation};
+    if (auto* started = std::get_if<Started>(&event)) {
+        // A second server is stopped at once (it is dropped with the event);
+        // the one held stays.
+        if (!state.server) state.server = std::move(started->server);
+        return {apply_start_result(state, std::nullopt, true), state.idle_generation};
     }
+    if (std::holds_alternative<Absent>(event)) return {apply_start_result(state, std::nullopt, false), state.idle_generation};
     if (const auto* expired = std::get_if<IdleExpired>(&event)) {
         // A re-armed timer makes an older expiry stale.
         if (!state.idle_armed || state.idle_generation != expired->generation || state.server_wanted) return {};
         state.idle_armed = false;
         if (state.server_state != ServerState::Running) return {};
         set_state(state, ServerState::Off);
-        state.server = false;
+        state.server.reset();
         return {3, 0};
     }
     const auto& stopped = std::get<Stopped>(event);
     return {apply_stop_result(state, stopped.error, state.progress_kind != no_setup), 0};
 }
 
-PackStep apply_pack_result(PackState& state, const PackResult& result) {
-    if (const auto* removed = std::get_if<Removed>(&result)) {
-        state.removing = false;
-        if (removed->error) {
-            state.remove_error = removed->error;
-        } else {
-            state.dialog = main_dialog;
-            state.check.reset();
+ServerAction reconcile_pack_server(PackState& state) {
+    ServerAction action;
+    if (state.server) {
+        if (state.server_state != ServerState::Running) {
+            set_state(state, ServerState::Running);
+            if (!state.server_wanted && !state.idle_armed) action = {arm_idle(state), state.idle_generation};
         }
-        return {true, {}};
+    } else if (state.server_state == ServerState::Starting || state.server_state == ServerState::Running) {
+        set_state(state, ServerState::Off);
+        state.idle_armed = false;
     }
-    return {false, apply_server_event(state, std::get<ServerEvent>(result))};
+    state.server_wanted = false;
+    if (!state.idle_armed &&
+        (state.server_state == ServerState::Starting || state.server_state == ServerState::Running))
+        return {arm_idle(state), state.idle_generation};
+    return action;
+}
+
+PackStep apply_pack_result(PackState& state, PackResult&& result) {
+    if (auto* event = std::get_if<ServerEvent>(&result)) return {false, apply_server_event(state, std::move(*event))};
+    const auto& removed = std::get<Removed>(result);
+    state.removing = false;
+    if (removed.error) {
+        state.remove_error = removed.error;
+    } else {
+        state.dialog = main_dialog;
+        state.check.reset();
+    }
+    return {true, reconcile_pack_server(state)};
+}
+
+WarmSteps system_warm_steps() { return {pack_is_registered, start_pack_server}; }
+
+ServerEvent warm_pack_server(const WarmSteps& steps) {
+    if (!steps.registered()) return Absent{};
+    auto server = steps.start();
+    if (!server) return StartFailed{server.error()};
+    if (auto route = wait_for_pack_server(*server); !route) {
+        stop_pack_server(std::move(*server));
+        return StartFailed{route.error()};
+    }
+    return Started{std::move(*server)};
 }
 
 }  // namespace pack

@@ -3,24 +3,17 @@
 // results of the pack's feature check and of its server workers change it.
 // The workers themselves run only on Windows.
 
-#include <array>
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 
-namespace pack {
+#include "space/linux/features.h"
+#include "space/linux/packserver.h"
 
-// What Windows offers the pack, as the feature check read it.
-struct FeatureCheck {
-    std::uint32_t wsl_state = 0;  // 0 wsl.exe missing, 1 no version shown, 2 version found
-    std::array<std::uint32_t, 4> wsl_version{};
-    bool virtualization_on = false;
-    bool hypervisor_present = false;
-    bool pack_registered = false;
-    std::uint8_t vmp_state = 2;          // 0 on, 1 off, 2 not determined
-    std::uint8_t version_verdict = 255;  // 0 current, 1 older, 255 no version
-};
+namespace pack {
 
 // Whether the pack can run: an unknown version verdict counts as ready.
 bool pack_ready(const std::optional<FeatureCheck>& check);
@@ -38,7 +31,6 @@ inline constexpr std::uint32_t no_setup = 2;
 struct PackState {
     std::optional<FeatureCheck> check;
     bool check_in_flight = false;
-    bool check_ran = false;      // a check was asked for by a job result this session
     std::uint64_t statuses = 0;  // feature check results received
     std::uint8_t dialog = no_dialog;
     std::uint32_t progress_kind = no_setup;
@@ -51,7 +43,8 @@ struct PackState {
     ServerState server_state = ServerState::Off;
     std::string failed_operation;  // "start" or "stop" while Failed
     std::string failure;
-    bool server = false;  // a pack server process is held
+    // The running server; replacing or clearing it stops the one it held.
+    std::optional<PackServer> server;
     bool server_wanted = false;
     bool idle_armed = false;
     std::uint64_t idle_generation = 0;
@@ -62,7 +55,9 @@ struct PackState {
 struct StartFailed {
     std::string error;
 };
-struct Started {};
+struct Started {
+    PackServer server;
+};
 struct Absent {};  // the pack distribution is not registered
 struct IdleExpired {
     std::uint64_t generation = 0;
@@ -91,12 +86,29 @@ struct ServerAction {
 // mark is set again).
 bool apply_feature_check(PackState& state, const FeatureCheck& check);
 
-ServerAction apply_server_event(PackState& state, const ServerEvent& event);
+// Takes the server out of a Started report.
+ServerAction apply_server_event(PackState& state, ServerEvent&& event);
+
+// After any other pack result: the state follows whether a server is held,
+// the server is no longer wanted, and a running server gets its idle timer.
+ServerAction reconcile_pack_server(PackState& state);
 
 struct PackStep {
     bool check = false;  // a fresh feature check is asked for
     ServerAction server;
 };
-PackStep apply_pack_result(PackState& state, const PackResult& result);
+PackStep apply_pack_result(PackState& state, PackResult&& result);
+
+// The pack-warm worker's steps; the system's own by default.
+struct WarmSteps {
+    std::function<bool()> registered;
+    std::function<std::expected<PackServer, std::string>()> start;
+};
+WarmSteps system_warm_steps();
+
+// Starts the server when the pack is registered and waits for its answer:
+// Absent, StartFailed (a server that started but did not answer is stopped
+// first) or Started with the server.
+ServerEvent warm_pack_server(const WarmSteps& steps);
 
 }  // namespace pack

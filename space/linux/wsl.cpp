@@ -7,6 +7,7 @@
 #include "core/utf8.h"
 #include "plat/piped.h"
 #include "plat/search_path.h"
+#include "plat/virt.h"
 
 namespace pack {
 
@@ -100,6 +101,14 @@ PackListing pack_in_listing(std::string_view listing) {
     }
     return PackListing::NotListed;
 }
+
+bool names_hold_pack(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (ascii_equal_ignoring_case(core::trim_white_space(name), kDistribution)) return true;
+    return false;
+}
+
+bool pack_is_registered() { return names_hold_pack(plat::wsl_distribution_names()); }
 
 std::optional<std::string> stop_pack_distro(const WslRunner& run_wsl) {
     const WslRun listing = run_wsl({"-l", "-v"});

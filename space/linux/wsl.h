@@ -36,6 +36,13 @@ enum class PackListing { NotListed, Running, NotRunning };
 // What the listing of "wsl.exe -l -v" says of the pack's distribution.
 PackListing pack_in_listing(std::string_view listing);
 
+// Whether one of the registered distribution names, trimmed, is the pack's
+// in any ASCII letter case.
+bool names_hold_pack(const std::vector<std::string>& names);
+// Whether the pack's distribution is registered for this user; never fails
+// (an unreadable registry counts as not registered).
+bool pack_is_registered();
+
 // Terminates the distribution when the listing shows it running; the
 // failure text, or none.
 std::optional<std::string> stop_pack_distro(const WslRunner& run_wsl);

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/wake.h"
+#include "tests/space/linux/fakeserver.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Channel {
         for (int i = 0; i < 500; ++i) {
             if (auto event = channel.events.try_receive())
                 if (auto* done = std::get_if<app::PackJobDone>(&*event))
-                    if (auto* server = std::get_if<pack::ServerEvent>(&done->result)) return *server;
+                    if (auto* server = std::get_if<pack::ServerEvent>(&done->result)) return std::move(*server);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return std::nullopt;
@@ -114,18 +115,79 @@ TEST(PackWorkers, idle_reports_its_generation_and_stop_its_result) {
     Channel c;
     FakeWsl wsl;
     wsl.listing = {true, true, listing_with("Running")};
-    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {2, 41}, std::chrono::milliseconds(20), wsl.runner()));
+    app::PackWorkerSteps steps;
+    steps.idle = std::chrono::milliseconds(20);
+    steps.run_wsl = wsl.runner();
+    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {2, 41}, steps));
     auto idle = c.next();
     ASSERT_TRUE(idle);
     ASSERT_TRUE(std::holds_alternative<pack::IdleExpired>(*idle));
     EXPECT_EQ(std::get<pack::IdleExpired>(*idle).generation, 41u);
 
     wsl.terminate = {true, false, "busy"};
-    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {3, 0}, std::chrono::milliseconds(0), wsl.runner()));
+    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {3, 0}, steps));
     auto stopped = c.next();
     ASSERT_TRUE(stopped);
     ASSERT_TRUE(std::holds_alternative<pack::Stopped>(*stopped));
     EXPECT_EQ(std::get<pack::Stopped>(*stopped).error, "busy");
 
-    EXPECT_FALSE(app::start_pack_worker(c.channel.wake, {0, 0}, std::chrono::milliseconds(0), wsl.runner()));
+    EXPECT_FALSE(app::start_pack_worker(c.channel.wake, {0, 0}, steps));
+}
+
+TEST(PackWorkers, warm_hands_the_started_server_back_through_the_channel) {
+    Channel c;
+    app::PackWorkerSteps steps;
+    steps.warm.registered = [] { return false; };
+    steps.warm.start = [] { return std::expected<pack::PackServer, std::string>(std::unexpected(std::string("unused"))); };
+    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {1, 0}, steps));
+    auto absent = c.next();
+    ASSERT_TRUE(absent);
+    EXPECT_TRUE(std::holds_alternative<pack::Absent>(*absent));
+
+    // A server that answers on 127.0.0.1 comes back held by the event.
+    FakeServer fake("token");
+    steps.warm.registered = [] { return true; };
+    steps.warm.start = [port = fake.port()] {
+        pack::PackServer server;
+        server.port = port;
+        server.token = "token";
+        server.vm_id_known = true;
+        server.connect_vm = [](const plat::Guid&, const plat::Guid&, std::chrono::milliseconds) {
+            return std::expected<plat::TcpStream, std::string>(std::unexpected(std::string("no VM")));
+        };
+        return std::expected<pack::PackServer, std::string>(std::move(server));
+    };
+    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {1, 0}, steps));
+    auto warm = c.next();
+    ASSERT_TRUE(warm);
+    ASSERT_TRUE(std::holds_alternative<pack::Started>(*warm));
+    EXPECT_EQ(std::get<pack::Started>(*warm).server.route, pack::kLoopbackRoute);
+}
+
+TEST(PackWorkers, check_and_poll_hand_back_the_feature_check) {
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    auto next_check = [&]() -> std::optional<pack::FeatureCheck> {
+        for (int i = 0; i < 500; ++i) {
+            if (auto event = channel.events.try_receive())
+                if (auto* poll = std::get_if<app::PackPoll>(&*event)) return poll->status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    };
+    auto check = [](std::uint32_t state) {
+        return [state] {
+            pack::FeatureCheck result;
+            result.wsl_state = state;
+            return result;
+        };
+    };
+    app::spawn_pack_check(channel.wake, check(2));
+    auto first = next_check();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->wsl_state, 2u);
+    app::start_pack_poll_worker(channel.wake, std::chrono::milliseconds(20), check(1));
+    auto polled = next_check();
+    ASSERT_TRUE(polled);
+    EXPECT_EQ(polled->wsl_state, 1u);
 }

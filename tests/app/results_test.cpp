@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "core/file.h"
+#include "plat/host.h"
 #include "space/scan/cache.h"
 #include "tempdir.h"
 
@@ -241,7 +242,13 @@ TEST(PackResults, a_feature_check_moves_the_open_dialog_and_asks_for_a_poll_whil
         ASSERT_TRUE(w.app.pack.check) << c.name;
         EXPECT_EQ(w.app.pack.check->wsl_state, c.check.wsl_state) << c.name;
         EXPECT_EQ(w.app.pack.dialog, c.dialog_after) << c.name;
-        EXPECT_EQ(w.app.pack.check_in_flight, c.polls) << c.name;
+        pack::PackState alone;
+        alone.dialog = c.dialog_before;
+        alone.progress_kind = c.progress_kind;
+        alone.check_in_flight = true;
+        EXPECT_EQ(pack::apply_feature_check(alone, c.check), c.polls) << c.name;
+        // Where there is no WSL no poll can start, so none is in flight.
+        EXPECT_EQ(w.app.pack.check_in_flight, c.polls && plat::has_wsl()) << c.name;
         EXPECT_EQ(w.app.pack.saw_manual, c.saw_manual) << c.name;
         EXPECT_EQ(w.app.pack.pending_asking.has_value(), c.asking_kept) << c.name;
         EXPECT_EQ(w.app.pack.notice.has_value(), c.dialog_after != pack::virtualization_dialog) << c.name;
@@ -332,7 +339,6 @@ TEST(PackResults, a_removal_result_asks_for_the_check_and_keeps_its_failure) {
     EXPECT_EQ(p.remove_error, "The pack's files are in use.");
     EXPECT_EQ(p.dialog, 3);
     EXPECT_TRUE(p.check);
-    EXPECT_TRUE(p.check_ran);
 
     p.removing = true;
     w.send(app::PackJobDone{pack::Removed{}});
@@ -342,4 +348,43 @@ TEST(PackResults, a_removal_result_asks_for_the_check_and_keeps_its_failure) {
     const pack::PackStep again = pack::apply_pack_result(p, pack::Removed{});
     EXPECT_TRUE(again.check);
     EXPECT_EQ(again.server.action, 0);
+}
+
+TEST(PackResults, the_app_holds_the_first_server_and_reconciles_after_other_results) {
+    using pack::ServerState;
+    TempDir dir;
+    Window w(dir.text());
+    pack::PackState& p = w.app.pack;
+    auto started = [](std::string token) {
+        pack::PackServer server;
+        server.token = std::move(token);
+        return app::PackJobDone{pack::ServerEvent{pack::Started{std::move(server)}}};
+    };
+    w.send(started("first"));
+    ASSERT_TRUE(p.server);
+    EXPECT_EQ(p.server->token, "first");
+    // A second server is dropped (and so stopped); the one held stays.
+    w.send(started("second"));
+    EXPECT_EQ(p.server->token, "first");
+    EXPECT_EQ(p.server_state, ServerState::Running);
+
+    // A removal result runs the reconcile step: a held server counts as
+    // running and gets a fresh idle timer; none turns Running into Off.
+    p.server_state = ServerState::Failed;
+    p.idle_armed = false;
+    p.server_wanted = true;
+    const std::uint64_t before = p.idle_counter;
+    const pack::PackStep step = pack::apply_pack_result(p, pack::Removed{"busy"});
+    EXPECT_TRUE(step.check);
+    EXPECT_EQ(p.server_state, ServerState::Running);
+    EXPECT_FALSE(p.server_wanted);
+    EXPECT_TRUE(p.idle_armed);
+    EXPECT_EQ(step.server.action, 2);
+    EXPECT_EQ(step.server.generation, before + 1);
+
+    p.server.reset();
+    const pack::PackStep gone = pack::apply_pack_result(p, pack::Removed{});
+    EXPECT_EQ(p.server_state, ServerState::Off);
+    EXPECT_FALSE(p.idle_armed);
+    EXPECT_EQ(gone.server.action, 0);
 }

@@ -22,7 +22,7 @@ TEST(PackThreadWindows, a_stop_without_wsl_reports_that_it_could_not_start) {
     std::optional<pack::ServerEvent> event;
     for (int i = 0; started && i < 500 && !event; ++i) {
         if (auto got = channel.events.try_receive())
-            if (auto* done = std::get_if<app::PackJobDone>(&*got)) event = std::get<pack::ServerEvent>(done->result);
+            if (auto* done = std::get_if<app::PackJobDone>(&*got)) event = std::move(std::get<pack::ServerEvent>(done->result));
         if (!event) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     plat::set_env("PATH", old_path);

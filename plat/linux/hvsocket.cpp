@@ -1,0 +1,9 @@
+#include "plat/hvsocket.h"
+
+namespace plat {
+
+std::expected<TcpStream, std::string> connect_hyperv_socket(const Guid&, const Guid&, std::chrono::milliseconds) {
+    return std::unexpected(std::string("Hyper-V sockets exist only on Windows"));
+}
+
+}  // namespace plat

@@ -1,0 +1,12 @@
+#include "plat/virt.h"
+
+namespace plat {
+
+// Linux is not a WSL host: its own virtualization does not serve the pack.
+bool virtualization_enabled_in_firmware() { return false; }
+
+bool hypervisor_present() { return false; }
+
+std::vector<std::string> wsl_distribution_names() { return {}; }
+
+}  // namespace plat

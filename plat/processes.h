@@ -1,0 +1,24 @@
+#pragma once
+// The processes running on this machine, and the command line of one of
+// them, as the system reports them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct ProcessEntry {
+    std::uint32_t id = 0;
+    std::string name;  // the executable's file name, without its folder
+};
+
+// Every running process; empty when the system gives no list.
+std::vector<ProcessEntry> list_processes();
+
+// The whole command line of a process, or nothing when it cannot be read
+// (the process has ended or belongs to someone else).
+std::optional<std::string> process_command_line(std::uint32_t id);
+
+}  // namespace plat

@@ -1,0 +1,21 @@
+#pragma once
+// What this machine offers virtual machines: the processor's virtualization
+// as the firmware set it, a hypervisor already running, and the WSL
+// distributions registered for this user. Systems without WSL answer false
+// and an empty list.
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The firmware turned the processor's virtualization on.
+bool virtualization_enabled_in_firmware();
+
+// A hypervisor runs beneath the system (the processor's hypervisor bit).
+bool hypervisor_present();
+
+// The names of this user's registered WSL distributions, as stored.
+std::vector<std::string> wsl_distribution_names();
+
+}  // namespace plat
