@@ -1,4 +1,5 @@
 #include "plat/win32/dpi.h"
+#include "plat/win32/lookup.h"
 
 namespace plat::win32 {
 namespace {
@@ -15,19 +16,14 @@ struct DpiApi {
     MonitorDpiFn monitor_dpi = nullptr;
 };
 
-template <typename Fn>
-Fn find(HMODULE library, const char* name) {
-    return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
-}
-
 const DpiApi& dpi_api() {
     static const DpiApi api = [] {
         HMODULE user32 = GetModuleHandleW(L"user32.dll");
         DpiApi found;
-        found.set_awareness = find<SetAwarenessFn>(user32, "SetProcessDpiAwarenessContext");
-        found.window_dpi = find<WindowDpiFn>(user32, "GetDpiForWindow");
-        found.system_dpi = find<SystemDpiFn>(user32, "GetDpiForSystem");
-        found.monitor_dpi = find<MonitorDpiFn>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
+        found.set_awareness = find_function<SetAwarenessFn>(user32, "SetProcessDpiAwarenessContext");
+        found.window_dpi = find_function<WindowDpiFn>(user32, "GetDpiForWindow");
+        found.system_dpi = find_function<SystemDpiFn>(user32, "GetDpiForSystem");
+        found.monitor_dpi = find_function<MonitorDpiFn>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
         return found;
     }();
     return api;

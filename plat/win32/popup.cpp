@@ -8,6 +8,7 @@
 
 #include "plat/events.h"
 #include "plat/win32/dpi.h"
+#include "plat/win32/lookup.h"
 #include "plat/win32/popups.h"
 #include "plat/win32/wide.h"
 #include "plat/win32/window_state.h"
@@ -485,11 +486,8 @@ void set_alert_theme(AlertWindow& alert, bool light) {
     DwmSetWindowAttribute(window, dark_mode_attribute, &dark, sizeof dark);
     COLORREF border = light ? 0x00C8C8C8 : 0x003A3A3A;
     DwmSetWindowAttribute(window, border_colour_attribute, &border, sizeof border);
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
     auto set_attribute =
-        user32 ? reinterpret_cast<SetCompositionAttribute>(
-                     reinterpret_cast<void*>(GetProcAddress(user32, "SetWindowCompositionAttribute")))
-               : nullptr;
+        win32::loaded_function<SetCompositionAttribute>(L"user32.dll", "SetWindowCompositionAttribute");
     if (!set_attribute) return;
     AccentPolicy policy{acrylic_blur_behind, 0, light ? 0xB8F4F4F4u : 0xB40A0A0Au, 0};
     CompositionData data{accent_policy_attribute, &policy, sizeof policy};

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "plat/win32/lookup.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -20,12 +21,7 @@ constexpr ULONG kCommandLineBuffer = 32 * 1024;
 using QueryProcess = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
 
 QueryProcess query_process() {
-    static const QueryProcess query = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<QueryProcess>(
-                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationProcess")))
-                     : nullptr;
-    }();
+    static const QueryProcess query = win32::loaded_function<QueryProcess>(L"ntdll.dll", "NtQueryInformationProcess");
     return query;
 }
 

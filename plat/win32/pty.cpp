@@ -12,11 +12,13 @@
 #include "core/fatal.h"
 #include "plat/cmdline.h"
 #include "plat/paths.h"
+#include "plat/win32/lookup.h"
 #include "plat/win32/program_lookup.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
 
+using win32::find_function;
 using win32::narrow;
 using win32::widen;
 
@@ -46,9 +48,9 @@ const ConsoleApi& console_api() {
         if (!library) library = LoadLibraryW(L"kernel32.dll");
         ConsoleApi found;
         if (library) {
-            found.create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(library, "CreatePseudoConsole")));
-            found.resize = reinterpret_cast<ResizeFn>(reinterpret_cast<void*>(GetProcAddress(library, "ResizePseudoConsole")));
-            found.close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(library, "ClosePseudoConsole")));
+            found.create = find_function<CreateFn>(library, "CreatePseudoConsole");
+            found.resize = find_function<ResizeFn>(library, "ResizePseudoConsole");
+            found.close = find_function<CloseFn>(library, "ClosePseudoConsole");
         }
         if (!found.create || !found.resize || !found.close) core::fatal("ConPTY needs Windows 10 1809 or later");
         return found;

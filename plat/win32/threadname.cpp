@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "plat/win32/lookup.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -12,12 +13,7 @@ using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
 
 // SetThreadDescription came with Windows 10 1607: looked up, not linked.
 SetDescription set_description() {
-    static const SetDescription found = [] {
-        HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-        return kernel ? reinterpret_cast<SetDescription>(
-                            reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")))
-                      : nullptr;
-    }();
+    static const SetDescription found = win32::loaded_function<SetDescription>(L"kernel32.dll", "SetThreadDescription");
     return found;
 }
 
