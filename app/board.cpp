@@ -306,6 +306,33 @@ bool board_fold_step(App& app, float dt) {
     return true;
 }
 
+namespace {
+
+// A press on a card starts its drag: by an edge or the corner it resizes
+// (from the card's size and the press's board point), else it moves the
+// card, held where the pointer grabbed it.
+CanvasBoard::CardDrag card_drag_at(const core::CanvasNode& node, std::uint64_t pane, std::int32_t x, std::int32_t y,
+                                   const BoardView& view, std::optional<ResizeHandle> resize) {
+    const BoardPoint p = board_point(x, y, view);
+    CanvasBoard::CardDrag drag;
+    drag.pane = pane;
+    drag.press_x = x;
+    drag.press_y = y;
+    if (resize) {
+        drag.resize = resize;
+        drag.press_w = node.w;
+        drag.press_h = node.h;
+        drag.press_board_x = p.x;
+        drag.press_board_y = p.y;
+    } else {
+        drag.grab_x = p.x - node.x;
+        drag.grab_y = p.y - node.y;
+    }
+    return drag;
+}
+
+}  // namespace
+
 bool board_press(App& app, std::int32_t x, std::int32_t y) {
     if (!board_shown(app) || y < px(top_bar_units, app.ui_scale)) return false;
     if (minimap_press(app, x, y)) return true;
@@ -322,18 +349,7 @@ bool board_press(App& app, std::int32_t x, std::int32_t y) {
                                      [&](const auto& entry) { return entry.first == id; });
     if (auto handle = resize_handle_at(card.card, pane_node(app.project, id).collapsed || folding, x, y, app.ui_scale)) {
         focus_pane(app, app.views, card.pane);
-        const core::CanvasNode& node = pane_node(app.project, id);
-        const BoardPoint p = board_point(x, y, view);
-        CanvasBoard::CardDrag drag;
-        drag.pane = id;
-        drag.press_x = x;
-        drag.press_y = y;
-        drag.resize = *handle;
-        drag.press_w = node.w;
-        drag.press_h = node.h;
-        drag.press_board_x = p.x;
-        drag.press_board_y = p.y;
-        app.board.card_drag = drag;
+        app.board.card_drag = card_drag_at(pane_node(app.project, id), id, x, y, view, handle);
         app.board.last_header_pane.reset();
         return true;
     }
@@ -349,15 +365,7 @@ bool board_press(App& app, std::int32_t x, std::int32_t y) {
     }
     app.board.last_header_pane = id;
     app.board.last_header_press = now;
-    const core::CanvasNode& node = pane_node(app.project, id);
-    const BoardPoint p = board_point(x, y, view);
-    CanvasBoard::CardDrag drag;
-    drag.pane = id;
-    drag.press_x = x;
-    drag.press_y = y;
-    drag.grab_x = p.x - node.x;
-    drag.grab_y = p.y - node.y;
-    app.board.card_drag = drag;
+    app.board.card_drag = card_drag_at(pane_node(app.project, id), id, x, y, view, std::nullopt);
     return true;
 }
 

@@ -375,9 +375,11 @@ ScreenPoint pointer_on_screen() {
     return {p.x, p.y};
 }
 
-WorkArea popup_work_area(std::optional<WindowHandle> beside) {
-    HMONITOR monitor = beside ? MonitorFromWindow(hwnd_of(*beside), MONITOR_DEFAULTTONEAREST)
-                            : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+namespace {
+
+// A monitor's work area (the screen less the task bar), else the whole
+// primary screen, at the given DPI (never below 96).
+WorkArea work_area_of(HMONITOR monitor, UINT dpi) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     WorkArea area;
@@ -385,23 +387,21 @@ WorkArea popup_work_area(std::optional<WindowHandle> beside) {
         area.rect = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
     else
         area.rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const UINT dpi = beside ? dpi_for_window(hwnd_of(*beside)) : dpi_for_system();
     area.dpi = dpi < 96 ? 96 : dpi;
     return area;
 }
 
+}  // namespace
+
+WorkArea popup_work_area(std::optional<WindowHandle> beside) {
+    HMONITOR monitor = beside ? MonitorFromWindow(hwnd_of(*beside), MONITOR_DEFAULTTONEAREST)
+                            : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    return work_area_of(monitor, beside ? dpi_for_window(hwnd_of(*beside)) : dpi_for_system());
+}
+
 WorkArea work_area_at(ScreenPoint point) {
     HMONITOR monitor = MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONEAREST);
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    WorkArea area;
-    if (monitor && GetMonitorInfoW(monitor, &info))
-        area.rect = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
-    else
-        area.rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const UINT dpi = dpi_for_monitor(monitor);
-    area.dpi = dpi < 96 ? 96 : dpi;
-    return area;
+    return work_area_of(monitor, dpi_for_monitor(monitor));
 }
 
 void show_popup(WindowHandle window) { ShowWindow(hwnd_of(window), SW_SHOWNOACTIVATE); }

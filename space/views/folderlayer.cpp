@@ -119,18 +119,8 @@ void paint_folder_layer(const FolderLayer& layer, std::uint32_t* pixels, std::si
     const std::int32_t x0 = std::max(bounds->x, 0), y0 = std::max(bounds->y, 0);
     const std::int32_t x1 = std::min(bounds->x + bounds->w, width), y1 = std::min(bounds->y + bounds->h, height);
     if (x1 <= x0 || y1 <= y0) return;
-    render::RenderTarget target;
-    target.buffer = {reinterpret_cast<std::uint8_t*>(pixels), static_cast<std::size_t>(width) * height * 4};
-    target.width = width;
-    target.height = height;
-    target.stride = static_cast<std::int64_t>(width) * 4;
-    target.bgra = true;
-    target.clip = {x0, y0, x1 - x0, y1 - y0};
-    layer.textures->render(layer.context->draw, layer.context->atlas_texture, target);
-    for (std::int32_t y = y0; y < y1; ++y) {
-        std::uint32_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (std::int32_t x = x0; x < x1; ++x) line[x] &= 0x00FFFFFFu;
-    }
+    paint_lists_opaque(layer.context->draw, layer.context->atlas_texture, *layer.textures, pixels, width, height,
+                       {x0, y0, x1 - x0, y1 - y0});
 }
 
 bool folder_layer_due(const FolderLayer& layer, Clock::time_point now) {

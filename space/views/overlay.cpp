@@ -220,6 +220,11 @@ void paint_overlay_software(const Overlay& overlay, const quorl::Ctx& ctx, rende
     if (pixel_count < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
     const PixelRect region = intersect(intersect(*overlay.content_box, area), PixelRect{0, 0, width, height});
     if (region.empty()) return;
+    paint_lists_opaque(ctx.draw, ctx.atlas_texture, renderer, pixels, width, height, region);
+}
+
+void paint_lists_opaque(const quorl::DrawLists& lists, std::uint64_t atlas_texture, render::SoftwareRenderer& renderer,
+                        std::uint32_t* pixels, std::int32_t width, std::int32_t height, PixelRect region) {
     render::RenderTarget target;
     target.buffer = {reinterpret_cast<std::uint8_t*>(pixels), static_cast<std::size_t>(width) * height * 4};
     target.width = width;
@@ -227,9 +232,9 @@ void paint_overlay_software(const Overlay& overlay, const quorl::Ctx& ctx, rende
     target.stride = static_cast<std::int64_t>(width) * 4;
     target.bgra = true;
     target.clip = {region.x, region.y, region.w, region.h};
-    renderer.render(ctx.draw, ctx.atlas_texture, target);
+    renderer.render(lists, atlas_texture, target);
     for (std::int32_t y = region.y; y < region.y + region.h; ++y) {
-        std::uint32_t* line = pixels + static_cast<std::size_t>(y) * width;
+        std::uint32_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (std::int32_t x = region.x; x < region.x + region.w; ++x) line[x] &= 0x00FFFFFFu;
     }
 }

@@ -171,6 +171,11 @@ void paint_overlay_software(const Overlay& overlay, const quorl::Ctx& ctx, rende
                             std::uint32_t* pixels, std::size_t pixel_count, std::int32_t width, std::int32_t height,
                             PixelRect area);
 
+// Draws `lists` into such a buffer inside `region` (already within the
+// buffer), clearing the fourth byte of each pixel there the same way.
+void paint_lists_opaque(const quorl::DrawLists& lists, std::uint64_t atlas_texture, render::SoftwareRenderer& renderer,
+                        std::uint32_t* pixels, std::int32_t width, std::int32_t height, PixelRect region);
+
 // The damage step alone, for the frame just ended: compares its triangles
 // with the previous frame's. `resized` replaces it with both content boxes.
 std::optional<PixelRect> frame_damage(Overlay& overlay, const quorl::DrawLists& lists, bool resized);

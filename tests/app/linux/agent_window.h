@@ -19,6 +19,7 @@
 #include "core/path.h"
 #include "term/selection.h"
 #include "tests/plat/env_fixture.h"
+#include "tests/app/linux/headless_host.h"
 
 namespace {
 
@@ -45,14 +46,7 @@ struct AgentWindow {
         env.set("HOME", core::path_to_utf8(root / "home"));
         env.set("TESSALOO_DIR", core::path_to_utf8(settings()));
         env.set("FAKE_AGENT_LOG", core::path_to_utf8(root / "log"));
-        app::AppChannel channel = app::make_app_channel(flag, [] {});
-        app::App state;
-        state.wake = channel.wake;
-        state.derived.shell = "/bin/sh";
-        state.project.settings_dir = core::path_to_utf8(settings());
-        state.needs_frame = false;
-        host = std::make_unique<app::AppHost>(
-            app::AppHost{std::move(state), std::move(channel.events), std::chrono::steady_clock::now(), false});
+        host = test::make_headless_host(flag, core::path_to_utf8(settings()));
         app::start_tool_server(app());
         app::open_project_folder(app(), app().project, core::path_to_utf8(project()));
     }

@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "core/path.h"
 #include "core/workspace.h"
+#include "tests/app/linux/headless_host.h"
 
 namespace fs = std::filesystem;
 
@@ -21,16 +22,8 @@ struct Driver {
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<app::AppHost> host;
 
-    explicit Driver(const fs::path& settings) {
-        app::AppChannel channel = app::make_app_channel(flag, [] {});
-        app::App state;
-        state.wake = channel.wake;
-        state.derived.shell = "/bin/sh";
-        state.project.settings_dir = core::path_to_utf8(settings);
-        state.project.recent = app::load_recent(state.project.settings_dir);
-        state.needs_frame = false;  // no window: nothing is painted
-        host = std::make_unique<app::AppHost>(
-            app::AppHost{std::move(state), std::move(channel.events), std::chrono::steady_clock::now(), false});
+    explicit Driver(const fs::path& settings) : host(test::make_headless_host(flag, core::path_to_utf8(settings))) {
+        app().project.recent = app::load_recent(app().project.settings_dir);
     }
     ~Driver() { app::close_all_panes(host->app); }
 

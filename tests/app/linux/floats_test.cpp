@@ -17,6 +17,7 @@
 #include "plat/paths.h"
 #include "plat/window.h"
 #include "term/selection.h"
+#include "tests/app/linux/headless_host.h"
 
 namespace fs = std::filesystem;
 
@@ -28,16 +29,7 @@ struct Driver {
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<app::AppHost> host;
 
-    explicit Driver(const fs::path& settings) {
-        app::AppChannel channel = app::make_app_channel(flag, [] {});
-        app::App state;
-        state.wake = channel.wake;
-        state.derived.shell = "/bin/sh";
-        state.project.settings_dir = core::path_to_utf8(settings);
-        state.needs_frame = false;
-        host = std::make_unique<app::AppHost>(
-            app::AppHost{std::move(state), std::move(channel.events), Clock::now(), false});
-    }
+    explicit Driver(const fs::path& settings) : host(test::make_headless_host(flag, core::path_to_utf8(settings))) {}
     ~Driver() { app::close_all_panes(host->app); }
 
     app::App& app() { return host->app; }
