@@ -99,9 +99,9 @@ void browse_pane_folder(App& app, Views& views, std::size_t index) {
         dropped && dropped->first == id && now - dropped->second < reopen_pause)
         return;
     focus_pane(app, views, index);
-    std::optional<views::PixelRect> anchor;
+    std::optional<core::Rect> anchor;
     for (const PaneCard& card : app_pane_cards(app))
-        if (card.pane == index) anchor = views::PixelRect{card.text.x, card.card.y, card.text.w, px(card_header_height, app.ui_scale)};
+        if (card.pane == index) anchor = core::Rect{card.text.x, card.card.y, card.text.w, px(card_header_height, app.ui_scale)};
     views::open_folder_search(app.overlay, id, *folder, anchor);
 }
 

@@ -35,7 +35,7 @@ struct PaneActivity {
 };
 
 struct PaneTileArea {
-    Rect rect;
+    core::Rect rect;
     std::size_t pane = 0;  // index into the pane list
 };
 
@@ -46,8 +46,8 @@ bool shows_working_agent(const PaneActivity& pane, Clock::time_point now);
 
 // The part inside `clip` of the first tile whose pane shows a working
 // agent; tiles wholly outside the clip are passed over.
-std::optional<Rect> active_tile_rect(std::span<const PaneTileArea> tiles, std::span<const PaneActivity> panes,
-                                     Rect clip, Clock::time_point now);
+std::optional<core::Rect> active_tile_rect(std::span<const PaneTileArea> tiles, std::span<const PaneActivity> panes,
+                                     core::Rect clip, Clock::time_point now);
 
 // The earliest of `current_best` and the moments the working indicators of
 // panes without a session go off, skipping those long past `reference`.

@@ -16,7 +16,7 @@ constexpr float selection_scroll_most = 200;  // rows per second
 
 // A selection dragged above or below its pane's grid scrolls that way;
 // true when it scrolled.
-bool scroll_selection_drag(App& app, float dt, std::optional<Rect>& moved) {
+bool scroll_selection_drag(App& app, float dt, std::optional<core::Rect>& moved) {
     if (!app.selecting || !app.pane_fonts.current.pane) return false;
     auto index = pane_index(app, *app.selecting);
     if (!index) return false;
@@ -40,7 +40,7 @@ bool scroll_selection_drag(App& app, float dt, std::optional<Rect>& moved) {
             std::clamp(pane.scroll_target + direction * selection_scroll_speed(distance, cell) * dt, 0.0f, most);
         pane.scroll = pane.scroll_target;  // no gliding while dragging
         pane.grid.view_offset = static_cast<std::size_t>(std::lround(pane.scroll_target));
-        moved = union_rect(moved.value_or(card.card), card.card);
+        moved = core::union_rect(moved.value_or(card.card), card.card);
         route_pointer_move(app, app.pointer_x, app.pointer_y);  // the selection follows the pointer
         return true;
     }
@@ -62,7 +62,7 @@ float frame_step(App& app, std::chrono::steady_clock::time_point now) {
     return dt;
 }
 
-std::optional<Rect> animate_panes(App& app, float dt) {
+std::optional<core::Rect> animate_panes(App& app, float dt) {
     bool moving = false;
     std::vector<std::size_t> moved_panes;
     for (std::size_t i = 0; i < app.panes.size(); ++i) {
@@ -81,10 +81,10 @@ std::optional<Rect> animate_panes(App& app, float dt) {
         if (tween_running(pane.focus_tween) || tween_running(pane.fade) || pane.scroll != pane.scroll_target)
             moved_panes.push_back(i);
     }
-    std::optional<Rect> dirty;
+    std::optional<core::Rect> dirty;
     for (const PaneCard& card : app_pane_cards(app))
         if (std::find(moved_panes.begin(), moved_panes.end(), card.pane) != moved_panes.end())
-            dirty = union_rect(dirty.value_or(card.card), card.card);
+            dirty = core::union_rect(dirty.value_or(card.card), card.card);
     moving = !moved_panes.empty();
     if (scroll_selection_drag(app, dt, dirty)) moving = true;
     if (board_edge_pan(app, dt)) moving = true;

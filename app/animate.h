@@ -23,7 +23,7 @@ float frame_step(App& app, std::chrono::steady_clock::time_point now);
 // Steps every pane's animations by `dt` and removes the closed panes whose
 // fade has ended. Sets app.animating while something still moves and
 // returns the cards that moved, for the repaint.
-std::optional<Rect> animate_panes(App& app, float dt);
+std::optional<core::Rect> animate_panes(App& app, float dt);
 
 // Rows per second that a selection dragged `distance` pixels past the grid
 // scrolls, for cells `cell_height` high: min(distance * 16 / cell + 8, 200).

@@ -79,7 +79,7 @@ struct App {
     std::int32_t frame_width = 0;
     std::int32_t frame_height = 0;
     bool needs_frame = true;  // the whole window is to be painted
-    std::optional<Rect> dirty;  // else only this part (pane output)
+    std::optional<core::Rect> dirty;  // else only this part (pane output)
     // The end of the earliest synchronised update still holding a pane back.
     std::optional<std::chrono::steady_clock::time_point> held_until;
 
@@ -107,7 +107,7 @@ struct App {
     // whether the pointer was over it, and the drag areas last given to the
     // window.
     views::Overlay overlay;
-    std::optional<Rect> ui_damage;
+    std::optional<core::Rect> ui_damage;
     bool ui_pointer_inside = false;
     bool ui_input_unseen = false;  // the views took a click or move no frame of theirs has seen
     std::vector<plat::PixelRect> drag_interactive;
@@ -229,8 +229,8 @@ struct App {
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the
     // clock they move by.
-    std::optional<Rect> caret_marker;
-    std::optional<Rect> ime_at;  // where the input method was last told the text cursor is
+    std::optional<core::Rect> caret_marker;
+    std::optional<core::Rect> ime_at;  // where the input method was last told the text cursor is
     std::optional<std::chrono::steady_clock::time_point> caret_tick;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 

@@ -60,10 +60,10 @@ float clamp_board(float value) {
     return std::clamp(value, -board_limit, board_limit);
 }
 
-Rect board_card_rect(const core::CanvasNode& node, const BoardView& view, float openness) {
+core::Rect board_card_rect(const core::CanvasNode& node, const BoardView& view, float openness) {
     const float z = board_zoom(view);
     const std::int32_t g = px(margin_units, view.scale), t = px(top_bar_units, view.scale);
-    Rect r;
+    core::Rect r;
     r.x = px(node.x - view.pan_x, z) + g;
     r.y = px(node.y - view.pan_y, z) + t + g + view.band;
     r.w = std::max(px(node.w, z), 0);
@@ -130,7 +130,7 @@ CardSize resized_card(CardSize natural, CardSize at_press, BoardPoint moved, Res
     return {width, natural.h * width / natural.w};
 }
 
-std::optional<ResizeHandle> resize_handle_at(const Rect& card, bool collapsed, std::int32_t x, std::int32_t y,
+std::optional<ResizeHandle> resize_handle_at(const core::Rect& card, bool collapsed, std::int32_t x, std::int32_t y,
                                              float scale) {
     if (collapsed || !card.contains(x, y)) return std::nullopt;
     const std::int32_t d = std::max(px(resize_edge_units, scale), 2);
@@ -175,7 +175,7 @@ void walk_board_cards(const App& app, const BoardView& view, bool with_folds, Vi
         if (with_folds)
             for (const auto& [id, fold] : app.board.folds)
                 if (id == pane.id) openness = tween_value(fold);
-        const Rect r = board_card_rect(node_of(app, pane.id, missing), view, openness);
+        const core::Rect r = board_card_rect(node_of(app, pane.id, missing), view, openness);
         if (!saved) ++missing;
         visit(i, r);
     }
@@ -187,8 +187,8 @@ std::vector<PaneCard> board_cards(const App& app) {
     std::vector<PaneCard> cards;
     if (!board_shown(app)) return cards;
     const BoardView view = board_view(app);
-    walk_board_cards(app, view, true, [&](std::size_t i, const Rect& r) {
-        Rect text = card_text_area(r, app.ui_scale);
+    walk_board_cards(app, view, true, [&](std::size_t i, const core::Rect& r) {
+        core::Rect text = card_text_area(r, app.ui_scale);
         if (view.zoom < 1) {
             // The terminal keeps the size it has at zoom 1, and its font
             // shrinks a little less than the card: it may reach into the
@@ -207,7 +207,7 @@ std::vector<PaneCard> board_fit_cards(const App& app) {
     BoardView view = board_view(app);
     view.zoom = 1;
     walk_board_cards(app, view, false,
-                     [&](std::size_t i, const Rect& r) { cards.push_back({r, i, card_text_area(r, app.ui_scale)}); });
+                     [&](std::size_t i, const core::Rect& r) { cards.push_back({r, i, card_text_area(r, app.ui_scale)}); });
     return cards;
 }
 
@@ -216,7 +216,7 @@ void set_zoom_step(App& app, int step, std::optional<std::pair<std::int32_t, std
     if (step == app.zoom_step) return;
     if (board_shown(app)) {
         if (!at) {
-            const Rect content = pane_content_rect(app);
+            const core::Rect content = pane_content_rect(app);
             at = std::pair{content.x + content.w / 2, content.y + content.h / 2};
         }
         const BoardPoint pan =

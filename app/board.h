@@ -78,7 +78,7 @@ float clamp_board(float value);
 // with g = 8 and T = 40 units; a collapsed card keeps only its header band.
 // `openness` between 0 and 1 (a card folding or opening) gives a height
 // between the band and the full card; a negative one follows the node.
-Rect board_card_rect(const core::CanvasNode& node, const BoardView& view, float openness = -1);
+core::Rect board_card_rect(const core::CanvasNode& node, const BoardView& view, float openness = -1);
 
 struct BoardPoint {
     float x = 0, y = 0;
@@ -116,7 +116,7 @@ CardSize resized_card(CardSize natural, CardSize at_press, BoardPoint moved, Res
 
 // The handle of a card under a window point: the right and bottom edges,
 // a few pixels deep, and their corner. None on a collapsed card.
-std::optional<ResizeHandle> resize_handle_at(const Rect& card, bool collapsed, std::int32_t x, std::int32_t y,
+std::optional<ResizeHandle> resize_handle_at(const core::Rect& card, bool collapsed, std::int32_t x, std::int32_t y,
                                              float scale);
 
 // The pan that keeps the board point under window point (x, y) in place

@@ -70,7 +70,7 @@ void paint_caret_marker(App& app, render::Canvas& canvas, const PaneCard& card, 
     const std::int32_t cw = font->cell_width, ch = font->line_height;
     const double rows_up =
         static_cast<double>(pane.grid.mark.row) + pane.scroll - static_cast<double>(pane.grid.scrollback.size());
-    const Rect marker{card.text.x + cw * pane.grid.mark.col,
+    const core::Rect marker{card.text.x + cw * pane.grid.mark.col,
                       card.text.y + static_cast<std::int32_t>(std::lround(rows_up * ch)), 2 * cw, ch};
     if (marker.y + marker.h <= card.text.y || marker.y >= card.text.y + card.text.h) return;
     const bool running = focused && app.window_focused && pane.scroll == 0;

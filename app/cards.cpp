@@ -23,39 +23,17 @@ std::optional<std::size_t> focused_position(const CardInputs& in) {
 }
 
 // Left and right halves split by the gap; the odd pixel goes right.
-std::pair<Rect, Rect> halves_side_by_side(const Rect& r, std::int32_t g) {
+std::pair<core::Rect, core::Rect> halves_side_by_side(const core::Rect& r, std::int32_t g) {
     std::int32_t a = (r.w - g) / 2;
     return {{r.x, r.y, a, r.h}, {r.x + a + g, r.y, r.w - g - a, r.h}};
 }
 
-std::pair<Rect, Rect> halves_stacked(const Rect& r, std::int32_t g) {
+std::pair<core::Rect, core::Rect> halves_stacked(const core::Rect& r, std::int32_t g) {
     std::int32_t b = (r.h - g) / 2;
     return {{r.x, r.y, r.w, b}, {r.x, r.y + b + g, r.w, r.h - g - b}};
 }
 
 }  // namespace
-
-Rect union_rect(const Rect& a, const Rect& b) {
-    if (a.w <= 0 || a.h <= 0) return b;
-    if (b.w <= 0 || b.h <= 0) return a;
-    const std::int64_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    const std::int64_t right = std::max(std::int64_t{a.x} + a.w, std::int64_t{b.x} + b.w);
-    const std::int64_t bottom = std::max(std::int64_t{a.y} + a.h, std::int64_t{b.y} + b.h);
-    auto fit = [](std::int64_t v) {
-        return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
-    };
-    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), fit(right - left), fit(bottom - top)};
-}
-
-Rect clamp_rect(const Rect& r, std::int32_t width, std::int32_t height) {
-    const std::int64_t left = std::max(std::int64_t{r.x}, std::int64_t{0});
-    const std::int64_t top = std::max(std::int64_t{r.y}, std::int64_t{0});
-    const std::int64_t right = std::min(std::int64_t{r.x} + r.w, std::int64_t{width});
-    const std::int64_t bottom = std::min(std::int64_t{r.y} + r.h, std::int64_t{height});
-    if (left >= right || top >= bottom) return {};
-    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
-            static_cast<std::int32_t>(bottom - top)};
-}
 
 std::int32_t px(float n, float scale) {
     float v = n * scale;
@@ -66,14 +44,14 @@ std::int32_t px(float n, float scale) {
     return static_cast<std::int32_t>(v);
 }
 
-Rect content_rect(std::int32_t width, std::int32_t height, float scale) {
+core::Rect content_rect(std::int32_t width, std::int32_t height, float scale) {
     std::int32_t w = std::max(width, 0), h = std::max(height, 0);
     std::int32_t m = px(margin, scale), t = px(top_bar, scale);
     return {m, t + m, w - 2 * m, h - t - 2 * m};
 }
 
-Rect pane_area(std::int32_t width, std::int32_t height, float scale, TopBand band) {
-    const Rect content = content_rect(width, height, scale);
+core::Rect pane_area(std::int32_t width, std::int32_t height, float scale, TopBand band) {
+    const core::Rect content = content_rect(width, height, scale);
     const std::int32_t w = std::max(width, 0), h = std::max(height, 0);
     const std::int32_t m = px(margin, scale), t = px(top_bar, scale);
     switch (band) {
@@ -90,17 +68,17 @@ Rect pane_area(std::int32_t width, std::int32_t height, float scale, TopBand ban
     return content;
 }
 
-Rect space_header_strip(std::int32_t width, std::int32_t height, float scale) {
-    const Rect content = content_rect(width, height, scale);
+core::Rect space_header_strip(std::int32_t width, std::int32_t height, float scale) {
+    const core::Rect content = content_rect(width, height, scale);
     return {content.x + 1, content.y + 1, content.w - 2, px(card_header, scale) - 1};
 }
 
-Rect card_text_area(const Rect& card, float scale) {
+core::Rect card_text_area(const core::Rect& card, float scale) {
     std::int32_t p = px(card_padding, scale), header = px(card_header, scale);
     return {card.x + p + 1, card.y + header + p, card.w - 2 * p - 2, card.h - header - 2 * p - 1};
 }
 
-std::optional<SliderGeometry> slider_geometry(const CardInputs& in, const Rect& content) {
+std::optional<SliderGeometry> slider_geometry(const CardInputs& in, const core::Rect& content) {
     std::size_t per_column = in.four_per_screen ? 2 : 1;
     if (!in.slider_paging || in.canvas_layout || in.view_panes.size() <= 2 * per_column) return std::nullopt;
     std::int32_t d = px(slider_strip, in.scale);
@@ -119,17 +97,17 @@ std::optional<SliderGeometry> slider_geometry(const CardInputs& in, const Rect& 
     return g;
 }
 
-std::vector<PaneCard> pane_cards(const CardInputs& in, const Rect& content) {
+std::vector<PaneCard> pane_cards(const CardInputs& in, const core::Rect& content) {
     std::vector<PaneCard> cards;
     if (in.canvas_layout) return cards;
     const std::int32_t g = px(card_gap, in.scale);
-    auto add = [&](std::size_t position, const Rect& r) {
+    auto add = [&](std::size_t position, const core::Rect& r) {
         cards.push_back({r, in.view_panes[position], card_text_area(r, in.scale)});
     };
 
     if (auto slider = slider_geometry(in, content)) {
         auto [left, right] = halves_side_by_side(slider->panes, g);
-        const Rect columns[2] = {left, right};
+        const core::Rect columns[2] = {left, right};
         for (std::size_t i = 0; i < 2; ++i) {
             std::size_t start = (slider->first + i) * slider->per_column;
             if (start >= in.view_panes.size()) break;
@@ -150,7 +128,7 @@ std::vector<PaneCard> pane_cards(const CardInputs& in, const Rect& content) {
     if (auto j = focused_position(in)) start = *j / m * m;
     if (start >= in.view_panes.size()) return cards;
     std::size_t k = std::min(m, in.view_panes.size() - start);
-    const Rect& c = content;
+    const core::Rect& c = content;
     std::int32_t a = (c.w - g) / 2, b = (c.h - g) / 2;
     switch (k) {
         case 1: add(start, c); break;
@@ -173,24 +151,24 @@ std::vector<PaneCard> pane_cards(const CardInputs& in, const Rect& content) {
     return cards;
 }
 
-std::optional<Rect> card_header_band(const std::vector<PaneCard>& cards, std::size_t index, const Rect& content,
+std::optional<core::Rect> card_header_band(const std::vector<PaneCard>& cards, std::size_t index, const core::Rect& content,
                                      float scale) {
     if (index >= cards.size()) return std::nullopt;
-    const Rect& c = cards[index].card;
-    const Rect band{c.x + 1, c.y + 1, c.w - 2, px(card_header, scale) - 1};
+    const core::Rect& c = cards[index].card;
+    const core::Rect band{c.x + 1, c.y + 1, c.w - 2, px(card_header, scale) - 1};
     if (band.w <= 0 || band.h <= 0) return std::nullopt;
     if (band.x < content.x || band.y < content.y || band.x + band.w > content.x + content.w ||
         band.y + band.h > content.y + content.h)
         return std::nullopt;
     for (std::size_t later = index + 1; later < cards.size(); ++later) {
-        const Rect& o = cards[later].card;
+        const core::Rect& o = cards[later].card;
         if (o.x < band.x + band.w && band.x < o.x + o.w && o.y < band.y + band.h && band.y < o.y + o.h)
             return std::nullopt;
     }
     return band;
 }
 
-std::optional<Scrollbar> card_scrollbar(const Rect& card, std::size_t scrollback, int rows, float scroll, float scale) {
+std::optional<Scrollbar> card_scrollbar(const core::Rect& card, std::size_t scrollback, int rows, float scroll, float scale) {
     if (scrollback == 0) return std::nullopt;
     const std::int32_t header = px(card_header, scale), width = px(12, scale), least_thumb = px(14, scale);
     const std::int32_t top = card.y + header + 1, length = card.h - header - 3;
@@ -214,7 +192,7 @@ float scroll_for_thumb(const Scrollbar& bar, std::size_t scrollback, std::int32_
     return static_cast<float>(static_cast<double>(scrollback) * (1 - f));
 }
 
-std::optional<GridSize> fitted_grid(const Rect& text, std::int32_t cell_width, std::int32_t cell_height) {
+std::optional<GridSize> fitted_grid(const core::Rect& text, std::int32_t cell_width, std::int32_t cell_height) {
     if (cell_width <= 0 || cell_height <= 0) return std::nullopt;
     // Compared in 64 bits: twice a huge cell width must not wrap.
     if (text.w < 2 * std::int64_t{cell_width} || text.h < cell_height) return std::nullopt;

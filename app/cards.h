@@ -10,32 +10,22 @@
 #include <optional>
 #include <vector>
 
+#include "core/rect.h"
+
 namespace app {
-
-struct Rect {
-    std::int32_t x = 0, y = 0, w = 0, h = 0;
-    bool contains(std::int32_t px, std::int32_t py) const { return px >= x && py >= y && px < x + w && py < y + h; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// The smallest rectangle holding both; an empty one adds nothing.
-Rect union_rect(const Rect& a, const Rect& b);
-// The part of the rectangle inside a frame of width x height; empty
-// (width or height 0) when none is.
-Rect clamp_rect(const Rect& r, std::int32_t width, std::int32_t height);
 
 // n x scale, rounded to nearest (halves away from zero), saturated to 32 bits, NaN as 0.
 std::int32_t px(float n, float scale);
 
 struct PaneCard {
-    Rect card;
+    core::Rect card;
     std::size_t pane = 0;  // index into the App's pane list
-    Rect text;             // the area the character grid is fitted into
+    core::Rect text;             // the area the character grid is fitted into
 };
 
 struct SliderGeometry {
-    Rect panes;  // the content area less the strip
-    Rect strip;  // the slider strip along the bottom
+    core::Rect panes;  // the content area less the strip
+    core::Rect strip;  // the slider strip along the bottom
     std::size_t first = 0;  // first column shown (two are on screen)
     std::size_t columns = 0;
     std::size_t per_column = 1;
@@ -53,7 +43,7 @@ struct CardInputs {
 };
 
 // The terminal view's content area of a client area of `width` x `height`.
-Rect content_rect(std::int32_t width, std::int32_t height, float scale);
+core::Rect content_rect(std::int32_t width, std::int32_t height, float scale);
 
 // What sits between the top bar and the panes.
 enum class TopBand : std::uint8_t {
@@ -68,22 +58,22 @@ inline constexpr float terminals_bar_band_units = 12 + 36;
 // The area the panes are laid out in: the content area less the band. In a
 // space the band is the space frame's header strip and the panes sit inside
 // the frame, with the margins doubled.
-Rect pane_area(std::int32_t width, std::int32_t height, float scale, TopBand band);
+core::Rect pane_area(std::int32_t width, std::int32_t height, float scale, TopBand band);
 // The header strip of a space's frame, in which the grid header is drawn.
-Rect space_header_strip(std::int32_t width, std::int32_t height, float scale);
+core::Rect space_header_strip(std::int32_t width, std::int32_t height, float scale);
 
 // The text area of a card.
-Rect card_text_area(const Rect& card, float scale);
+core::Rect card_text_area(const core::Rect& card, float scale);
 
-std::optional<SliderGeometry> slider_geometry(const CardInputs& in, const Rect& content);
+std::optional<SliderGeometry> slider_geometry(const CardInputs& in, const core::Rect& content);
 
 // Later cards are on top for hit-testing.
-std::vector<PaneCard> pane_cards(const CardInputs& in, const Rect& content);
+std::vector<PaneCard> pane_cards(const CardInputs& in, const core::Rect& content);
 
 // The band of card `index` in which the views draw its header, one pixel
 // inside the card's top: only while it lies wholly inside the content area
 // and no later card covers it (later cards lie on top).
-std::optional<Rect> card_header_band(const std::vector<PaneCard>& cards, std::size_t index, const Rect& content,
+std::optional<core::Rect> card_header_band(const std::vector<PaneCard>& cards, std::size_t index, const core::Rect& content,
                                      float scale);
 
 struct GridSize {
@@ -94,18 +84,18 @@ struct GridSize {
 
 // The grid a text area holds, or nothing when it holds less than two columns
 // or one row (the terminal then keeps its size). A cell size of 0 holds nothing.
-std::optional<GridSize> fitted_grid(const Rect& text, std::int32_t cell_width, std::int32_t cell_height);
+std::optional<GridSize> fitted_grid(const core::Rect& text, std::int32_t cell_width, std::int32_t cell_height);
 
 // A card's scrollbar: the track along its right edge below the header and
 // the thumb inside it (at the bottom on the live screen, at the top when
 // scrolled fully back).
 struct Scrollbar {
-    Rect track;
-    Rect thumb;
+    core::Rect track;
+    core::Rect thumb;
 };
 
 // Nothing for a pane without scrollback (or a track of no length).
-std::optional<Scrollbar> card_scrollbar(const Rect& card, std::size_t scrollback, int rows, float scroll, float scale);
+std::optional<Scrollbar> card_scrollbar(const core::Rect& card, std::size_t scrollback, int rows, float scroll, float scale);
 
 // The rows a pane's scroll bar spans: none while the program shows the
 // alternate screen, which has no scrollback of its own.

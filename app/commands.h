@@ -94,7 +94,7 @@ struct SaveRole {
 };
 // Opens the saved-spaces popup under the anchor with `query` typed in.
 struct OpenSavedSpacesPopup {
-    Rect anchor;
+    core::Rect anchor;
     std::string query;
 };
 }  // namespace command

@@ -139,7 +139,7 @@ std::string chip_label(const Pane& pane) {
 }
 
 // The terminal's cells, cursor, composition and scroll bar in the text area.
-void draw_terminal(App& app, render::Canvas& canvas, const zen::FloatRect& text, Pane& pane, render::SizedFont& font,
+void draw_terminal(App& app, render::Canvas& canvas, const core::Rect& text, Pane& pane, render::SizedFont& font,
                    const core::TerminalPalette& palette, bool focused) {
     PaneLook look;
     look.palette = &palette;
@@ -202,7 +202,7 @@ void paint_float(App& app, std::uint64_t terminal) {
     picture.label = label;
     picture.focused = focused;
     picture.hovered = record->pointer.hovered;
-    picture.terminal = [&](render::Canvas& c, const zen::FloatRect& text) {
+    picture.terminal = [&](render::Canvas& c, const core::Rect& text) {
         draw_terminal(app, c, text, pane, fonts.font, panel, focused);
     };
     zen::draw_float(canvas, layout, fonts, colours, picture);
@@ -210,7 +210,7 @@ void paint_float(App& app, std::uint64_t terminal) {
     std::vector<views::OverlayAction> actions;
     if (folder_layer_of(app, terminal)) {
         views::FolderLayer& layer = *app.floats.folder_layer;
-        const views::PixelRect anchor{layout.chip.x, layout.chip.y, layout.chip.w, layout.chip.h};
+        const core::Rect anchor{layout.chip.x, layout.chip.y, layout.chip.w, layout.chip.h};
         const bool left = views::folder_layer_frame(layer, size.width, size.height, scale, frame_input(app).colours,
                                                     anchor, Clock::now());
         views::paint_folder_layer(layer, pixels.data(), pixels.size(), size.width, size.height);
@@ -222,7 +222,7 @@ void paint_float(App& app, std::uint64_t terminal) {
                              theme.border);
     if (plat::present_layered(record->window, pixels, size.width, size.height, std::nullopt)) record->visible = true;
 
-    const auto edges = [](const zen::FloatRect& r) { return plat::PixelRect{r.x, r.y, r.x + r.w, r.y + r.h}; };
+    const auto edges = [](const core::Rect& r) { return plat::PixelRect{r.x, r.y, r.x + r.w, r.y + r.h}; };
     plat::set_float_caption(record->window, {edges(layout.chip), edges(layout.hide), edges(layout.kill)},
                             zen::float_px(zen::kFloatResizeBorder, scale), layout.header.h);
     if (focused)
@@ -414,7 +414,7 @@ void float_terminal(App& app, std::uint64_t terminal) {
     if (!record) {
         const plat::WorkArea area = plat::work_area_at(plat::pointer_on_screen());
         const float scale = static_cast<float>(std::max<std::uint32_t>(area.dpi, 96)) / 96.0f;
-        const zen::FloatRect at = zen::place_new_float(area.rect.left, area.rect.top, area.rect.right,
+        const core::Rect at = zen::place_new_float(area.rect.left, area.rect.top, area.rect.right,
                                                        area.rect.bottom, scale, app.floats.made++);
         const std::optional<plat::WindowHandle> window = plat::create_float_window(at.x, at.y, at.w, at.h);
         if (!window) return;

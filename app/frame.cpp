@@ -78,7 +78,7 @@ constexpr float ui_font_px = 13;
 // Marks the pane's card for the next frame; a pane off screen needs none.
 void repaint_pane(App& app, std::size_t index) {
     for (const PaneCard& card : app_pane_cards(app))
-        if (card.pane == index) app.dirty = union_rect(app.dirty.value_or(Rect{}), card.card);
+        if (card.pane == index) app.dirty = core::union_rect(app.dirty.value_or(core::Rect{}), card.card);
 }
 
 void pane_exited(App& app, std::uint64_t id) {
@@ -139,12 +139,6 @@ void remember_grid(const Pane& pane, ShownGrid& shown) {
     shown.title = pane_title(pane);
 }
 
-Rect intersect_rect(const Rect& a, const Rect& b) {
-    const std::int32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const std::int32_t x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 bool same_mark(const term::PromptMark& a, const term::PromptMark& b) {
     return a.valid == b.valid && a.row == b.row && a.col == b.col && a.kind == b.kind && a.pinned_col == b.pinned_col;
 }
@@ -153,7 +147,7 @@ bool same_mark(const term::PromptMark& a, const term::PromptMark& b) {
 // cells changed and the rows the cursor left and reached; the whole card
 // when the rows moved (a scroll, a resize, a scrolled-back view) or what
 // the header shows changed. None when nothing did.
-std::optional<Rect> changed_area(const App& app, std::size_t index, const ShownGrid& before) {
+std::optional<core::Rect> changed_area(const App& app, std::size_t index, const ShownGrid& before) {
     const Pane& pane = app.panes[index];
     const term::Terminal& g = pane.grid;
     const render::SizedFont* font = app.pane_fonts.current.pane.get();
@@ -198,9 +192,9 @@ std::optional<Rect> changed_area(const App& app, std::size_t index, const ShownG
         // A cell of margin on each side takes in wide characters and glyphs
         // that reach past their cell.
         const std::int32_t cw = font->cell_width, lh = font->line_height;
-        const Rect band{card.text.x + (first_col - 1) * cw, card.text.y + first_row * lh, (last_col - first_col + 3) * cw,
+        const core::Rect band{card.text.x + (first_col - 1) * cw, card.text.y + first_row * lh, (last_col - first_col + 3) * cw,
                         (last_row - first_row + 1) * lh};
-        const Rect cut = intersect_rect(band, card.text);
+        const core::Rect cut = core::intersect(band, card.text);
         if (cut.w <= 0 || cut.h <= 0) return std::nullopt;
         return cut;
     }
@@ -234,7 +228,7 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
         const auto until = *pane.grid.sync_started + term_output_hold;
         app.held_until = app.held_until ? std::min(*app.held_until, until) : until;
     } else if (auto area = changed_area(app, index, before)) {
-        app.dirty = union_rect(app.dirty.value_or(*area), *area);
+        app.dirty = core::union_rect(app.dirty.value_or(*area), *area);
     }
 }
 
@@ -296,8 +290,8 @@ namespace {
 // A space's frame around its terminals, its header strip (the grid header
 // the views draw) ruled off at the bottom.
 void paint_space_frame(const App& app, render::Canvas& canvas, const core::TerminalPalette& palette) {
-    const Rect frame = content_rect(app.frame_width, app.frame_height, app.ui_scale);
-    const Rect strip = space_header_strip(app.frame_width, app.frame_height, app.ui_scale);
+    const core::Rect frame = content_rect(app.frame_width, app.frame_height, app.ui_scale);
+    const core::Rect strip = space_header_strip(app.frame_width, app.frame_height, app.ui_scale);
     if (frame.w < 3 || frame.h < 3) return;
     const std::int32_t r = px(10, app.ui_scale);  // as the cards' corners
     render::fill_rounded_rect(canvas, {frame.x, frame.y, frame.w, frame.h}, r, palette.border, 255);
@@ -308,7 +302,7 @@ void paint_space_frame(const App& app, render::Canvas& canvas, const core::Termi
 
 }  // namespace
 
-void paint_frame(App& app, std::optional<Rect> region) {
+void paint_frame(App& app, std::optional<core::Rect> region) {
     const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
     app.caret_marker.reset();  // the cards below report it again
     const std::size_t count = static_cast<std::size_t>(app.frame_width) * static_cast<std::size_t>(app.frame_height);
@@ -319,7 +313,7 @@ void paint_frame(App& app, std::optional<Rect> region) {
     if (count == 0) return;
     render::Canvas canvas = render::canvas_over(app.frame.data(), app.frame_width, app.frame_height);
     if (region) {
-        const Rect r = clamp_rect(*region, app.frame_width, app.frame_height);
+        const core::Rect r = core::clamp_rect(*region, app.frame_width, app.frame_height);
         if (r.w <= 0 || r.h <= 0) return;
         canvas.clip = {r.x, r.y, r.w, r.h};
     }
@@ -344,7 +338,7 @@ void paint_frame(App& app, std::optional<Rect> region) {
         if (in_shown_view(app, app.panes[i])) view.push_back(i);
     const std::optional<std::size_t> target = drop_target(app);
     const std::vector<PaneCard> cards = app_pane_cards(app);
-    const std::vector<std::optional<Rect>> bands = views_header_bands(app, cards);
+    const std::vector<std::optional<core::Rect>> bands = views_header_bands(app, cards);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const PaneCard& card = cards[i];
         const auto at = std::find(view.begin(), view.end(), card.pane);
@@ -352,7 +346,7 @@ void paint_frame(App& app, std::optional<Rect> region) {
         if (card.pane == target) {
             // The card a dragged pane would take the place of is outlined inside.
             const std::int32_t t = std::max(1, px(2, app.ui_scale));
-            const Rect c = card.card;
+            const core::Rect c = card.card;
             render::fill_rect(canvas, {c.x, c.y, c.w, t}, palette.accent);
             render::fill_rect(canvas, {c.x, c.y + c.h - t, c.w, t}, palette.accent);
             render::fill_rect(canvas, {c.x, c.y, t, c.h}, palette.accent);
@@ -412,7 +406,7 @@ void place_input_method(App& app) {
     for (const PaneCard& card : app_pane_cards(app)) {
         if (card.pane != app.focused) continue;
         const Pane& pane = app.panes[card.pane];
-        const Rect cursor{card.text.x + font->cell_width * pane.grid.x, card.text.y + font->line_height * pane.grid.y,
+        const core::Rect cursor{card.text.x + font->cell_width * pane.grid.x, card.text.y + font->line_height * pane.grid.y,
                           font->cell_width, font->line_height};
         if (app.ime_at && *app.ime_at == cursor) return;
         app.ime_at = cursor;
@@ -432,7 +426,7 @@ void paint_and_present(App& app) {
     // Only what changed is painted and copied: the changed cards and what
     // the views' last frame changed, grown by 2 pixels, unless all is new.
     const auto now = std::chrono::steady_clock::now();
-    if (auto moved = animate_panes(app, frame_step(app, now))) app.dirty = union_rect(app.dirty.value_or(*moved), *moved);
+    if (auto moved = animate_panes(app, frame_step(app, now))) app.dirty = core::union_rect(app.dirty.value_or(*moved), *moved);
     app.ui_input_unseen = false;
     run_ui_layer(app, now);
     close_popup_under_views(app);
@@ -442,14 +436,14 @@ void paint_and_present(App& app) {
         app.layout_changed = false;
         fit_terminals(app);
     }
-    std::optional<Rect> region;
+    std::optional<core::Rect> region;
     if (!app.needs_frame) {
         take_ui_damage(app);
         if (!app.dirty) return;  // nothing changed on screen
-        region = clamp_rect(*app.dirty, app.frame_width, app.frame_height);
+        region = core::clamp_rect(*app.dirty, app.frame_width, app.frame_height);
     }
     paint_frame(app, region);
-    const Rect shown = region.value_or(Rect{0, 0, app.frame_width, app.frame_height});
+    const core::Rect shown = region.value_or(core::Rect{0, 0, app.frame_width, app.frame_height});
     composite_ui_layer(app, shown);
     paint_popup_over_frame(app, shown);
     place_input_method(app);
@@ -781,7 +775,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         // A moving caret marker is repainted on its own at 15 frames a second.
         if (app.caret_marker) {
             if (!app.caret_tick || now >= *app.caret_tick) {
-                app.dirty = union_rect(app.dirty.value_or(*app.caret_marker), *app.caret_marker);
+                app.dirty = core::union_rect(app.dirty.value_or(*app.caret_marker), *app.caret_marker);
                 app.caret_tick = now + caret_frame;
             }
             deadline = deadline ? std::min(*deadline, *app.caret_tick) : *app.caret_tick;

@@ -24,7 +24,7 @@ void start_presenting(App& app);
 
 // Paints the main window into app.frame at app.frame_width x frame_height:
 // the whole of it, or only what lies inside `region`.
-void paint_frame(App& app, std::optional<Rect> region = std::nullopt);
+void paint_frame(App& app, std::optional<core::Rect> region = std::nullopt);
 
 // Takes every App event waiting in the channel and applies it.
 void drain_app_events(AppHost& host);

@@ -8,14 +8,14 @@ namespace app {
 
 namespace {
 
-void add_rect(std::optional<Rect>& into, const Rect& rect) { into = into ? union_rect(*into, rect) : rect; }
+void add_rect(std::optional<core::Rect>& into, const core::Rect& rect) { into = into ? core::union_rect(*into, rect) : rect; }
 
 }  // namespace
 
 float hover_value(const HoverAnimation& entry) { return tween_value(entry.fade); }
 
 void update_hover_animations(HoverTable& table, std::int32_t pointer_x, std::int32_t pointer_y, bool pointer_outside,
-                             float dt, bool& animating, std::optional<Rect>& dirty) {
+                             float dt, bool& animating, std::optional<core::Rect>& dirty) {
     if (!(dt > 0)) dt = 0;  // a clock that stood still or went back
     for (auto it = table.begin(); it != table.end();) {
         HoverAnimation& entry = it->second;
@@ -29,9 +29,9 @@ void update_hover_animations(HoverTable& table, std::int32_t pointer_x, std::int
     }
 }
 
-std::optional<Rect> damage_rect(std::optional<Rect> last_drawn, std::span<const Rect> parts) {
-    std::optional<Rect> damage = last_drawn;
-    for (const Rect& part : parts) add_rect(damage, part);
+std::optional<core::Rect> damage_rect(std::optional<core::Rect> last_drawn, std::span<const core::Rect> parts) {
+    std::optional<core::Rect> damage = last_drawn;
+    for (const core::Rect& part : parts) add_rect(damage, part);
     return damage;
 }
 

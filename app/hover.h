@@ -13,7 +13,7 @@
 namespace app {
 
 struct HoverAnimation {
-    Rect rect;   // where the widget was drawn last
+    core::Rect rect;   // where the widget was drawn last
     Tween fade;  // 0 at rest, 1 fully hovered
 };
 
@@ -29,11 +29,11 @@ float hover_value(const HoverAnimation& entry);
 // every fade by `dt` seconds. Each entry's rect joins `dirty`; `animating`
 // is set while a fade still runs.
 void update_hover_animations(HoverTable& table, std::int32_t pointer_x, std::int32_t pointer_y, bool pointer_outside,
-                             float dt, bool& animating, std::optional<Rect>& dirty);
+                             float dt, bool& animating, std::optional<core::Rect>& dirty);
 
 // What the UI layer covered when it drew last joined with the parts of its
 // last frame: repainting it covers a part that closed as well as what shows
 // now. None when there was neither.
-std::optional<Rect> damage_rect(std::optional<Rect> last_drawn, std::span<const Rect> parts);
+std::optional<core::Rect> damage_rect(std::optional<core::Rect> last_drawn, std::span<const core::Rect> parts);
 
 }  // namespace app

@@ -68,7 +68,7 @@ std::string paste_bytes(std::string_view text, bool bracketed) {
     return out;
 }
 
-std::optional<GridCell> cell_at(const Rect& text, std::int32_t x, std::int32_t y, std::int32_t cell_width,
+std::optional<GridCell> cell_at(const core::Rect& text, std::int32_t x, std::int32_t y, std::int32_t cell_width,
                                 std::int32_t cell_height, int cols, std::size_t first_row, std::size_t total_rows) {
     if (cell_width <= 0 || cell_height <= 0 || cols <= 0 || total_rows == 0 || !text.contains(x, y))
         return std::nullopt;

@@ -52,7 +52,7 @@ struct GridCell {
 // The cell under the pointer in a text area whose first drawn row is
 // `first_row` (absolute), clamped into the grid. Nothing outside the area
 // or for a cell size of 0.
-std::optional<GridCell> cell_at(const Rect& text, std::int32_t x, std::int32_t y, std::int32_t cell_width,
+std::optional<GridCell> cell_at(const core::Rect& text, std::int32_t x, std::int32_t y, std::int32_t cell_width,
                                 std::int32_t cell_height, int cols, std::size_t first_row, std::size_t total_rows);
 
 // Mouse cursor shapes, numbered as the window layer's set_cursor takes them.

@@ -22,21 +22,21 @@ const agents::ManagerChat* shown_chat(const App& app) {
     return index < app.manager_chats.size() ? &app.manager_chats[index] : nullptr;
 }
 
-Rect full_content(const App& app) { return content_rect(app.frame_width, app.frame_height, app.ui_scale); }
+core::Rect full_content(const App& app) { return content_rect(app.frame_width, app.frame_height, app.ui_scale); }
 
 }  // namespace
 
-std::optional<Rect> manager_chat_rect(const App& app) {
+std::optional<core::Rect> manager_chat_rect(const App& app) {
     const agents::ManagerChat* chat = shown_chat(app);
     if (!chat || !chat->shown) return std::nullopt;
-    const Rect content = full_content(app);
+    const core::Rect content = full_content(app);
     const std::int32_t width = std::min(px(chat_width, app.ui_scale), content.w / 2);
     if (width <= 0 || content.h <= 0) return std::nullopt;
-    return Rect{content.x + content.w - width, content.y, width, content.h};
+    return core::Rect{content.x + content.w - width, content.y, width, content.h};
 }
 
-Rect pane_content_rect(const App& app) {
-    Rect content = app_pane_area(app);
+core::Rect pane_content_rect(const App& app) {
+    core::Rect content = app_pane_area(app);
     if (auto chat = manager_chat_rect(app)) content.w = std::max(0, chat->x - px(chat_gap, app.ui_scale) - content.x);
     return content;
 }
@@ -82,7 +82,7 @@ std::vector<views::ChatItem> chat_items(const agents::Conversation& conversation
 
 views::ManagerChatModel manager_chat_model(const App& app) {
     views::ManagerChatModel model;
-    const std::optional<Rect> rect = manager_chat_rect(app);
+    const std::optional<core::Rect> rect = manager_chat_rect(app);
     const agents::ManagerChat* chat = shown_chat(app);
     if (!rect || !chat) return model;
     const std::optional<agents::AgentKind> agent = manager_chosen_agent(app);

@@ -20,10 +20,10 @@ struct App;
 
 // The panel's rectangle in window pixels, while the shown session's chat
 // is open; none otherwise (no project, or the start page shows).
-std::optional<Rect> manager_chat_rect(const App& app);
+std::optional<core::Rect> manager_chat_rect(const App& app);
 // The area the terminal cards are laid out in: the content area, less the
 // chat's column while the chat is open.
-Rect pane_content_rect(const App& app);
+core::Rect pane_content_rect(const App& app);
 // The width, from the window's left edge, that the project's page may fill.
 std::int32_t page_width(const App& app);
 

@@ -20,13 +20,13 @@ float board_zoom_of(const BoardView& view) {
     return z > 0 && std::isfinite(z) ? z : 1.0f;
 }
 
-BoardRect to_board(const Rect& r, const BoardView& view) {
+BoardRect to_board(const core::Rect& r, const BoardView& view) {
     const BoardPoint p = board_point(r.x, r.y, view);
     const float z = board_zoom_of(view);
     return {p.x, p.y, static_cast<float>(r.w) / z, static_cast<float>(r.h) / z};
 }
 
-Rect to_minimap(const BoardRect& r, const Minimap& map) {
+core::Rect to_minimap(const BoardRect& r, const Minimap& map) {
     const auto left = static_cast<std::int32_t>(std::floor((r.x - map.origin_x) * map.scale));
     const auto top = static_cast<std::int32_t>(std::floor((r.y - map.origin_y) * map.scale));
     const auto w = static_cast<std::int32_t>(std::ceil(r.w * map.scale));
@@ -36,14 +36,14 @@ Rect to_minimap(const BoardRect& r, const Minimap& map) {
 
 // What the board shows: its origin's offset and the visible part's size.
 BoardRect visible_part(const App& app) {
-    const Rect area = pane_content_rect(app);
+    const core::Rect area = pane_content_rect(app);
     return to_board(area, board_view(app));
 }
 
 }  // namespace
 
 std::optional<Minimap> minimap_layout(const std::vector<BoardRect>& cards, const BoardRect& visible,
-                                      const Rect& frame, std::int32_t margin) {
+                                      const core::Rect& frame, std::int32_t margin) {
     if (cards.empty()) return std::nullopt;
     const float room_w = static_cast<float>(frame.w - 2 * margin), room_h = static_cast<float>(frame.h - 2 * margin);
     if (!(room_w > 0) || !(room_h > 0)) return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<Minimap> minimap_layout(const std::vector<BoardRect>& cards, const
     map.origin_x = left - (static_cast<float>(margin) + (room_w - bw * map.scale) / 2) / map.scale;
     map.origin_y = top - (static_cast<float>(margin) + (room_h - bh * map.scale) / 2) / map.scale;
     for (const BoardRect& c : cards) map.cards.push_back(to_minimap(c, map));
-    map.view = clamp_rect(to_minimap(visible, map), frame.x + frame.w, frame.y + frame.h);
+    map.view = core::clamp_rect(to_minimap(visible, map), frame.x + frame.w, frame.y + frame.h);
     if (map.view.w > 0) {
         // Held inside the frame on its left and top too.
         const std::int32_t l = std::max(map.view.x, frame.x), t = std::max(map.view.y, frame.y);
@@ -82,13 +82,13 @@ BoardPoint minimap_pan(const Minimap& map, std::int32_t x, std::int32_t y, float
 std::optional<Minimap> board_minimap(const App& app) {
     if (!board_shown(app)) return std::nullopt;
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
-    const Rect area = pane_content_rect(app);
+    const core::Rect area = pane_content_rect(app);
     if (static_cast<float>(area.w) < least_board_width * s) return std::nullopt;
     const BoardView view = board_view(app);
     std::vector<BoardRect> cards;
     for (const PaneCard& card : board_cards(app)) cards.push_back(to_board(card.card, view));
     const std::int32_t w = px(minimap_width, s), h = px(minimap_height, s), inset = px(minimap_inset, s);
-    const Rect frame{area.x + area.w - inset - w, area.y + area.h - inset - h, w, h};
+    const core::Rect frame{area.x + area.w - inset - w, area.y + area.h - inset - h, w, h};
     return minimap_layout(cards, visible_part(app), frame, px(minimap_margin, s));
 }
 
@@ -138,11 +138,11 @@ void paint_minimap(const App& app, render::Canvas& canvas) {
     canvas.clip = render::clip_rect(canvas, {map->frame.x + 1, map->frame.y + 1, map->frame.w - 2, map->frame.h - 2});
     const std::vector<PaneCard> cards = board_cards(app);
     for (std::size_t i = 0; i < map->cards.size(); ++i) {
-        const Rect& c = map->cards[i];
+        const core::Rect& c = map->cards[i];
         const bool focused = i < cards.size() && cards[i].pane == app.focused;
         render::fill_rect(canvas, {c.x, c.y, c.w, c.h}, focused ? palette.accent : palette.border);
     }
-    const Rect& v = map->view;
+    const core::Rect& v = map->view;
     if (v.w > 0 && v.h > 0) {
         const std::int32_t t = std::max(1, px(1, s));
         const std::uint32_t line = palette.ui_foreground;

@@ -22,18 +22,18 @@ struct BoardRect {
 };
 
 struct Minimap {
-    Rect frame;                          // where it is drawn, window pixels
+    core::Rect frame;                          // where it is drawn, window pixels
     float scale = 0;                     // minimap pixels a board unit
     float origin_x = 0, origin_y = 0;    // the board point at the frame's top left
-    std::vector<Rect> cards;             // the cards, window pixels, in board order
-    Rect view;                           // the part of the board on screen
+    std::vector<core::Rect> cards;             // the cards, window pixels, in board order
+    core::Rect view;                           // the part of the board on screen
 };
 
 // Fits the cards into the frame (a margin inside it), centred; the mapping
 // depends on the cards only, so it stays put while the board pans. Nothing
 // without cards or room.
 std::optional<Minimap> minimap_layout(const std::vector<BoardRect>& cards, const BoardRect& visible,
-                                      const Rect& frame, std::int32_t margin);
+                                      const core::Rect& frame, std::int32_t margin);
 
 // The pan that puts the board point under minimap point (x, y) in the middle
 // of a visible part `visible_w` x `visible_h` board units large, held to the

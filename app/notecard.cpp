@@ -36,7 +36,7 @@ std::string size_text(std::uint8_t size) { return std::to_string(unsigned(size))
 
 }  // namespace
 
-NoteCardModel note_card_model(const NoteText& note, std::string_view owner, std::int64_t pane, Rect outer,
+NoteCardModel note_card_model(const NoteText& note, std::string_view owner, std::int64_t pane, core::Rect outer,
                               bool warning, std::string_view wording) {
     NoteCardModel model;
     model.title = "Notes: " + std::string(owner);
@@ -88,7 +88,7 @@ void paint_note_card(render::Canvas& canvas, NoteFaceCache& faces, const NoteCar
     const float s = in.scale;
     const NoteCardColours& colours = in.colours;
     const std::int32_t w = in.area.w * 4 / 5, h = in.area.h * 4 / 5;
-    const Rect card{in.area.x + (in.area.w - w) / 2, in.area.y + (in.area.h - h) / 2, w, h};
+    const core::Rect card{in.area.x + (in.area.w - w) / 2, in.area.y + (in.area.h - h) / 2, w, h};
     cache.card = card;
 
     const bool dark_theme = dark(colours.background);
@@ -103,7 +103,7 @@ void paint_note_card(render::Canvas& canvas, NoteFaceCache& faces, const NoteCar
     const std::uint32_t band_colour =
         dark_theme ? channel_map(colours.background, [](std::uint32_t c) { return c * 243 / 255 + 12; })
                    : channel_map(colours.background, [](std::uint32_t c) { return (c * 128 + 32385) / 255; });
-    const Rect band{card.x + 1, second_line + 1, card.w - 2, third_line - second_line - 1};
+    const core::Rect band{card.x + 1, second_line + 1, card.w - 2, third_line - second_line - 1};
     render::fill_rect(canvas, {band.x, band.y, band.w, band.h}, band_colour);
 
     // The header: title and status above, the style at the caret below.
@@ -123,7 +123,7 @@ void paint_note_card(render::Canvas& canvas, NoteFaceCache& faces, const NoteCar
     }
 
     const std::int32_t inset = scaled(20, s);
-    const Rect area{band.x + inset, band.y + inset, band.w - 2 * inset, band.h - 2 * inset};
+    const core::Rect area{band.x + inset, band.y + inset, band.w - 2 * inset, band.h - 2 * inset};
     cache.text_area = area;
     if (area.w < 1 || area.h < 1) return;
     const render::Rect old_clip = canvas.clip;

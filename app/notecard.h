@@ -29,14 +29,14 @@ struct NoteCardModel {
     std::string spacing_label;
     std::string status;
     std::int64_t pane = -1;  // -1: the workspace note
-    Rect inner;
+    core::Rect inner;
     bool bold = false, italic = false, underline = false;
     std::uint8_t highlight = 0;
     std::uint8_t status_kind = 0;  // 0 neutral, 1 saved, 2 warning
 };
 
 // `warning`: closing or quitting found the note unsaved and saving blocked.
-NoteCardModel note_card_model(const NoteText& note, std::string_view owner, std::int64_t pane, Rect outer,
+NoteCardModel note_card_model(const NoteText& note, std::string_view owner, std::int64_t pane, core::Rect outer,
                               bool warning, std::string_view wording);
 
 struct NoteCardColours {
@@ -49,7 +49,7 @@ struct NoteCardCache {
     NotepadLayout layout;
     std::int32_t line_height = 0;  // of the base face, the layout was made for
     float scroll = 0;
-    Rect card, text_area, track, thumb;
+    core::Rect card, text_area, track, thumb;
     bool has_scrollbar = false;
     bool scrollbar_hot = false;  // hovered or dragged
     std::int64_t scroll_range = 0;
@@ -59,7 +59,7 @@ struct NoteCardCache {
 struct NoteCardInputs {
     float zoom = 1;   // pixels per size unit
     float scale = 1;  // the UI scale
-    Rect area;        // the card is centred in it
+    core::Rect area;        // the card is centred in it
     NoteCardColours colours;
     const NoteCardModel* header = nullptr;  // its title, status and style state
     bool caret_shown = true;

@@ -25,7 +25,7 @@ float note_zoom(const App& app) {
 }
 
 // The notes panel's share of the window: the area below the top bar.
-Rect notes_area(const App& app) {
+core::Rect notes_area(const App& app) {
     const std::int32_t top = px(40, app.ui_scale);
     return {0, top, app.frame_width, std::max(0, app.frame_height - top)};
 }
@@ -69,7 +69,7 @@ bool is_ctrl_shift_letter(const std::variant<plat::KeyCode, std::string>& key, c
 
 void drag_text_to(App& app, NoteText& note, std::int32_t x, std::int32_t y) {
     NoteCardCache& cache = app.notes.cache;
-    const Rect area = cache.text_area;
+    const core::Rect area = cache.text_area;
     float edge = 0;
     if (y < area.y) edge = float(y - area.y);
     else if (y >= area.y + area.h) edge = float(y - (area.y + area.h - 1));
@@ -297,7 +297,7 @@ void paint_notes(App& app, render::Canvas& canvas) {
         owner = pane_title(app.panes[*index]);
         with_workspace = !app.panes[*index].group.space;
     }
-    const Rect area = notes_area(app);
+    const core::Rect area = notes_area(app);
     // While the workspace file cannot be written its notes say so.
     const bool blocked = with_workspace && app.project.saving_off && note->dirty && !note_is_blank(note->text);
     const NoteCardModel model = note_card_model(*note, owner, workspace ? -1 : std::int64_t(app.focused), area,

@@ -191,7 +191,7 @@ TopBand app_top_band(const App& app) {
     return TopBand::none;
 }
 
-Rect app_pane_area(const App& app) {
+core::Rect app_pane_area(const App& app) {
     return pane_area(app.frame_width, app.frame_height, app.ui_scale, app_top_band(app));
 }
 

@@ -108,7 +108,7 @@ void send_to_pane(App& app, std::size_t index, std::string_view bytes);
 // the project page's full-page mode, a space's header strip, or nothing.
 TopBand app_top_band(const App& app);
 // The area the panes of the current view are laid out in.
-Rect app_pane_area(const App& app);
+core::Rect app_pane_area(const App& app);
 // A space on screen lays its terminals out on a board (not offered yet).
 bool space_canvas_shown(const App& app);
 

@@ -32,7 +32,7 @@ void dump_popup(const std::vector<std::string>& lines) {
         std::fprintf(stderr, "tessaloo: %s\n", written.error().c_str());
 }
 
-std::string dump_line(const Rect& r, std::string_view text) {
+std::string dump_line(const core::Rect& r, std::string_view text) {
     return std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2) + " " + std::string(text);
 }
 
@@ -84,13 +84,13 @@ const PopupHit* hit_under(const SavedSpacesPopup& popup, std::int32_t x, std::in
 
 }  // namespace
 
-void paint_popup_over_frame(App& app, Rect region) {
+void paint_popup_over_frame(App& app, core::Rect region) {
     if (!app.spaces_popup || !app.ui_font || app.frame.empty()) {
         dump_popup({});
         return;
     }
     SavedSpacesPopup& popup = *app.spaces_popup;
-    const Rect r = clamp_rect(region, app.frame_width, app.frame_height);
+    const core::Rect r = core::clamp_rect(region, app.frame_width, app.frame_height);
     if (r.w <= 0 || r.h <= 0) return;
     render::Canvas canvas = render::canvas_over(app.frame.data(), app.frame_width, app.frame_height);
     canvas.clip = {r.x, r.y, r.w, r.h};
@@ -196,7 +196,7 @@ bool popup_button(App& app, std::uint8_t button, bool released) {
     if (hit->kind == PopupHitKind::Row) {
         run_popup_action(app, action::ApplyPopupChoice{hit->row});
     } else if (hit->kind == PopupHitKind::Search) {
-        const Rect f = hit->rect;
+        const core::Rect f = hit->rect;
         run_popup_action(app, action::ClickPopupSearch{app.pointer_x, f.x, f.y, f.w, f.h});
     }
     return true;

@@ -16,7 +16,7 @@ struct App;
 
 // Paints the open popup into the frame buffer inside `region` and keeps its
 // hit rectangles for the next events.
-void paint_popup_over_frame(App& app, Rect region);
+void paint_popup_over_frame(App& app, core::Rect region);
 
 // Each is true when the popup took the event. While it is open it takes
 // every key: typing edits its search, Up and Down move the highlighted row,

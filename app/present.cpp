@@ -44,14 +44,14 @@ Presenter start_presenter(plat::WindowHandle window, GpuUse use, std::shared_ptr
     return presenter;
 }
 
-std::optional<Rect> software_upload_rect(Presenter& presenter, std::int32_t width, std::int32_t height, Rect dirty) {
+std::optional<core::Rect> software_upload_rect(Presenter& presenter, std::int32_t width, std::int32_t height, core::Rect dirty) {
     if (width < 1 || height < 1) return std::nullopt;
     if (width != presenter.width || height != presenter.height) {
         presenter.width = width;
         presenter.height = height;
-        return Rect{0, 0, width, height};
+        return core::Rect{0, 0, width, height};
     }
-    const Rect cut = clamp_rect(dirty, width, height);
+    const core::Rect cut = core::clamp_rect(dirty, width, height);
     if (cut.w <= 0 || cut.h <= 0) return std::nullopt;
     return cut;
 }
@@ -68,7 +68,7 @@ void record_frame_image(render::Recorder& recorder, std::span<const std::uint32_
 }
 
 bool present_frame(Presenter& presenter, plat::WindowHandle window, std::span<const std::uint32_t> pixels,
-                   std::int32_t width, std::int32_t height, Rect dirty) {
+                   std::int32_t width, std::int32_t height, core::Rect dirty) {
     if (width < 1 || height < 1) return true;
     const std::uint64_t count = frame_pixels(width, height);
     if (pixels.size() < count) return true;

@@ -48,7 +48,7 @@ Presenter start_presenter(plat::WindowHandle window, GpuUse use,
 // The part of a software frame to copy: `dirty` cut to the frame, or the
 // whole frame when its size changed since the last one (`presenter` then
 // remembers the new size). None when nothing is to be copied.
-std::optional<Rect> software_upload_rect(Presenter& presenter, std::int32_t width, std::int32_t height, Rect dirty);
+std::optional<core::Rect> software_upload_rect(Presenter& presenter, std::int32_t width, std::int32_t height, core::Rect dirty);
 
 // Records the CPU-drawn frame as one opaque image covering the frame, the
 // way the GPU path is handed it; the canvas leaves bits 24-31 of its pixels
@@ -63,7 +63,7 @@ void record_frame_image(render::Recorder& recorder, std::span<const std::uint32_
 // this frame: it was shown in software then, the presenter stays in
 // software and its notice says why.
 bool present_frame(Presenter& presenter, plat::WindowHandle window, std::span<const std::uint32_t> pixels,
-                   std::int32_t width, std::int32_t height, Rect dirty);
+                   std::int32_t width, std::int32_t height, core::Rect dirty);
 
 // Shows a frame of recorded canvas commands and the UI layer's lists, the
 // way the GPU path draws (in software mode the renderer draws it on the

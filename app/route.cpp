@@ -357,7 +357,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (pane.selection) {
         pane.selection.reset();
         for (const PaneCard& card : app_pane_cards(app))
-            if (card.pane == app.focused) app.dirty = union_rect(app.dirty.value_or(card.card), card.card);
+            if (card.pane == app.focused) app.dirty = core::union_rect(app.dirty.value_or(card.card), card.card);
     }
 }
 
@@ -367,7 +367,7 @@ void repaint_card_of(App& app, std::uint64_t pane_id) {
     auto index = pane_index(app, pane_id);
     if (!index) return;
     for (const PaneCard& card : app_pane_cards(app))
-        if (card.pane == *index) app.dirty = union_rect(app.dirty.value_or(card.card), card.card);
+        if (card.pane == *index) app.dirty = core::union_rect(app.dirty.value_or(card.card), card.card);
 }
 
 // Marks the link under the pointer (its pane's card is repainted to show

@@ -43,7 +43,7 @@ std::vector<std::size_t> filter_saved_spaces(const SavedSpacesPopup& popup, cons
     return out;
 }
 
-PopupGeometry popup_geometry(const SavedSpacesPopup& popup, const Rect& anchor, std::size_t matches,
+PopupGeometry popup_geometry(const SavedSpacesPopup& popup, const core::Rect& anchor, std::size_t matches,
                              std::int32_t width, std::int32_t height, float scale) {
     const std::int32_t pad = scaled(4, scale), rh = scaled(32, scale), p = scaled(12, scale), sb = scaled(3, scale);
     PopupGeometry g;
@@ -66,7 +66,7 @@ PopupGeometry popup_geometry(const SavedSpacesPopup& popup, const Rect& anchor, 
         const std::int32_t scroll = static_cast<std::int32_t>(std::min(popup.scroll, matches - pg));
         const std::int32_t top =
             g.rows_top + (track - thumb_h) * scroll / static_cast<std::int32_t>(matches - pg);
-        g.thumb = Rect{x + bw - sb - pad - 2, top, sb, thumb_h};
+        g.thumb = core::Rect{x + bw - sb - pad - 2, top, sb, thumb_h};
     }
     return g;
 }
@@ -94,7 +94,7 @@ std::vector<PopupHit> paint_saved_spaces_popup(render::Canvas& canvas, render::S
     const std::uint32_t hover = mix(colours.text, 26, colours.background, 229);
     const std::int32_t name_width = g.box.w - 2 * pad - 2 - 2 * p;
     for (std::size_t i = g.first; i < g.last; ++i) {
-        const Rect row{g.box.x + pad + 1, g.rows_top + static_cast<std::int32_t>(i - g.first) * g.row_height,
+        const core::Rect row{g.box.x + pad + 1, g.rows_top + static_cast<std::int32_t>(i - g.first) * g.row_height,
                        g.box.w - 2 * pad - 2, g.row_height};
         if (popup.hovered == i) render::fill_rounded_rect(canvas, {row.x, row.y, row.w, row.h}, scaled(8, scale), hover, 255);
         render::draw_text(canvas, font, render::fit_with_ellipsis(font, spaces[rows[i]].name, name_width), g.text_x,
@@ -109,7 +109,7 @@ std::vector<PopupHit> paint_saved_spaces_popup(render::Canvas& canvas, render::S
     return hits;
 }
 
-void open_saved_spaces_popup(App& app, const Rect& anchor, std::string query) {
+void open_saved_spaces_popup(App& app, const core::Rect& anchor, std::string query) {
     SavedSpacesPopup popup;
     popup.anchor = anchor;
     popup.caret = query.size();
@@ -132,7 +132,7 @@ std::optional<std::string> apply_popup_choice(App& app, std::size_t row) {
     return open_saved_space(app, app.views, saved);
 }
 
-void click_popup_search(App& app, render::SizedFont& font, std::int32_t pointer_x, const Rect& field, float scale) {
+void click_popup_search(App& app, render::SizedFont& font, std::int32_t pointer_x, const core::Rect& field, float scale) {
     if (!app.spaces_popup) return;
     SavedSpacesPopup& popup = *app.spaces_popup;
     const std::int32_t x = pointer_x - field.x - scaled(12, scale);

@@ -23,12 +23,12 @@ inline constexpr std::size_t popup_rows_per_page = 8;
 enum class PopupHitKind : std::uint8_t { Row = 23, Search = 24, Box = 25 };
 struct PopupHit {
     PopupHitKind kind = PopupHitKind::Box;
-    Rect rect;
+    core::Rect rect;
     std::size_t row = 0;  // for a row: its index in the filtered list
 };
 
 struct SavedSpacesPopup {
-    std::optional<Rect> anchor;  // none: not painted, though still open
+    std::optional<core::Rect> anchor;  // none: not painted, though still open
     std::string query;
     std::size_t caret = 0;  // byte offset into the query, on a character boundary
     std::size_t rows_per_page = popup_rows_per_page;
@@ -45,15 +45,15 @@ std::vector<std::size_t> filter_saved_spaces(const SavedSpacesPopup& popup, cons
 
 // Where everything of the popup lies for a client area of width x height.
 struct PopupGeometry {
-    Rect box;
-    Rect search;      // the search row's hit rectangle
+    core::Rect box;
+    core::Rect search;      // the search row's hit rectangle
     std::int32_t text_x = 0;
     std::int32_t rows_top = 0;
     std::int32_t row_height = 0;
     std::size_t first = 0, last = 0;  // the rows shown: first .. last - 1
-    std::optional<Rect> thumb;        // only when the rows do not fit
+    std::optional<core::Rect> thumb;        // only when the rows do not fit
 };
-PopupGeometry popup_geometry(const SavedSpacesPopup& popup, const Rect& anchor, std::size_t matches,
+PopupGeometry popup_geometry(const SavedSpacesPopup& popup, const core::Rect& anchor, std::size_t matches,
                              std::int32_t width, std::int32_t height, float scale);
 
 struct PopupColours {
@@ -71,13 +71,13 @@ std::vector<PopupHit> paint_saved_spaces_popup(render::Canvas& canvas, render::S
 
 // App command: opens the popup under the anchor with `query` typed in,
 // replacing any popup that is open.
-void open_saved_spaces_popup(App& app, const Rect& anchor, std::string query);
+void open_saved_spaces_popup(App& app, const core::Rect& anchor, std::string query);
 // Action: opens the saved space of the row of the filtered list and closes
 // the popup; a row outside the list leaves the popup open as it is. The
 // error is for the user.
 std::optional<std::string> apply_popup_choice(App& app, std::size_t row);
 // Action: a click in the search field at pointer x puts the caret at the
 // nearest character boundary.
-void click_popup_search(App& app, render::SizedFont& font, std::int32_t pointer_x, const Rect& field, float scale);
+void click_popup_search(App& app, render::SizedFont& font, std::int32_t pointer_x, const core::Rect& field, float scale);
 
 }  // namespace app

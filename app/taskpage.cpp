@@ -86,7 +86,7 @@ void list_project_files(App& app) {
 
 // The terminals fill the page: only its bar is drawn over them, and only
 // the bar takes the pointer.
-void draw_terminals_bar(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
+void draw_terminals_bar(App& app, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const tasks::PageRect canvas{0, top, page_width(app), std::max(app.frame_height - top, 0)};
@@ -98,7 +98,7 @@ void draw_terminals_bar(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>
     for (const tasks::CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.width, card.rect.height});
 }
 
-void draw_page(App& app, quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
+void draw_page(App& app, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const tasks::PageRect canvas{0, top, page_width(app), std::max(app.frame_height - top, 0)};
@@ -197,7 +197,7 @@ bool task_page_key(App& app, const std::variant<plat::KeyCode, std::string>& key
 std::optional<views::PageDraw> task_page_draw(App& app) {
     if (terminals_page_shown(app)) {
         views::PageDraw bar;
-        bar.draw = [&app](quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) {
+        bar.draw = [&app](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
             draw_terminals_bar(app, ctx, regions);
         };
         bar.takes_keys = false;  // the keys are the terminals'
@@ -206,7 +206,7 @@ std::optional<views::PageDraw> task_page_draw(App& app) {
     }
     if (!task_page_shown(app)) return std::nullopt;
     views::PageDraw page;
-    page.draw = [&app](quorl::Ctx& ctx, std::vector<views::PixelRect>& regions) { draw_page(app, ctx, regions); };
+    page.draw = [&app](quorl::Ctx& ctx, std::vector<core::Rect>& regions) { draw_page(app, ctx, regions); };
     page.revision = app.work.store.revision * 1000003u + app.work.crew.changes;
     return page;
 }

@@ -48,7 +48,7 @@ void update_drag_areas(App& app) {
     if (views::overlay_modal_open(app.overlay)) {
         interactive.push_back({0, 0, app.frame_width, app.frame_height});
     } else {
-        for (const views::PixelRect& r : app.overlay.drag_exclusions) interactive.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+        for (const core::Rect& r : app.overlay.drag_exclusions) interactive.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
     }
     const auto caption = static_cast<std::int32_t>(40 * safe_scale(app));
     if (interactive == app.drag_interactive && caption == app.drag_caption) return;
@@ -118,7 +118,7 @@ bool run_ui_layer(App& app, Clock::time_point now) {
     input.page = task_page_draw(app);
     const std::uint64_t built = app.overlay.frames_built;
     if (auto damage = views::overlay_frame(app.overlay, *ctx, input, now))
-        app.ui_damage = Rect{damage->x, damage->y, damage->w, damage->h};
+        app.ui_damage = core::Rect{damage->x, damage->y, damage->w, damage->h};
     if (app.overlay.frames_built != built) dump_view_texts(app, *ctx);
     apply_overlay_actions(app);
     apply_page_actions(app);
@@ -128,9 +128,9 @@ bool run_ui_layer(App& app, Clock::time_point now) {
 
 void take_ui_damage(App& app) {
     if (!app.ui_damage) return;
-    const Rect d = *app.ui_damage;
-    const Rect grown{d.x - 2, d.y - 2, d.w + 4, d.h + 4};
-    app.dirty = app.dirty ? union_rect(*app.dirty, grown) : grown;
+    const core::Rect d = *app.ui_damage;
+    const core::Rect grown{d.x - 2, d.y - 2, d.w + 4, d.h + 4};
+    app.dirty = app.dirty ? core::union_rect(*app.dirty, grown) : grown;
     app.ui_damage.reset();
 }
 
@@ -143,7 +143,7 @@ void settle_ui_layer(App& app, Clock::time_point now) {
 
 bool ui_layer_shown(const App& app) { return layer(app) && app.overlay.content_box.has_value(); }
 
-void composite_ui_layer(App& app, Rect region) {
+void composite_ui_layer(App& app, core::Rect region) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx || !app.view.textures) return;
     views::paint_overlay_software(app.overlay, *ctx, *app.view.textures, app.frame.data(), app.frame.size(),

@@ -46,7 +46,7 @@ views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std:
 bool ui_layer_shown(const App& app);
 
 // Draws the layer's last frame over the frame buffer inside `region`.
-void composite_ui_layer(App& app, Rect region);
+void composite_ui_layer(App& app, core::Rect region);
 
 // When the layer wants its next frame; none while it is at rest.
 std::optional<std::chrono::steady_clock::time_point> ui_layer_deadline(const App& app,

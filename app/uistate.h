@@ -108,8 +108,8 @@ struct MainViewState {
     std::optional<CloneDialog> clone;
     std::vector<UiAction> actions;
     std::vector<Notice> notices;
-    std::vector<Rect> part_rects;       // the UI layer's parts in its last frame
-    std::optional<Rect> last_drawn;     // what the UI layer covered when it drew last
+    std::vector<core::Rect> part_rects;       // the UI layer's parts in its last frame
+    std::optional<core::Rect> last_drawn;     // what the UI layer covered when it drew last
     std::array<bool, 4> focus_flags{};  // the UI layer's overlay focus, in its field order
     std::chrono::steady_clock::time_point clock_start;  // the animation clock's zero
     bool redraw = true;  // the first frame is drawn

@@ -208,7 +208,7 @@ std::string number_label(std::size_t position) {
 // The headers of the cards on screen, as the space view draws them.
 void add_card_items(const App& app, views::SpaceInput& space) {
     const std::vector<PaneCard> cards = app_pane_cards(app);
-    const std::vector<std::optional<Rect>> bands = views_header_bands(app, cards);
+    const std::vector<std::optional<core::Rect>> bands = views_header_bands(app, cards);
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.panes.size(); ++i)
         if (in_shown_view(app, app.panes[i])) view.push_back(i);
@@ -255,12 +255,12 @@ void add_card_items(const App& app, views::SpaceInput& space) {
 // board's notice while its Canvas layout is picked.
 void add_space_header(const App& app, views::SpaceInput& space) {
     if (app_top_band(app) != TopBand::space_header || !app.view.ui) return;
-    const Rect strip = space_header_strip(app.frame_width, app.frame_height, app.ui_scale);
+    const core::Rect strip = space_header_strip(app.frame_width, app.frame_height, app.ui_scale);
     const bool canvas = space_canvas_shown(app);
     space.grid_header = {{strip.x, strip.y, strip.w, strip.h}, canvas ? 1 : 0,
                          static_cast<std::uint8_t>(space_has_room(app, app.views) ? 1 : 0)};
     if (canvas) {
-        const Rect area = pane_content_rect(app);
+        const core::Rect area = pane_content_rect(app);
         space.empty_rect = {area.x, area.y, area.w, area.h};
         space.empty_kind = 2;
     }
@@ -279,16 +279,16 @@ std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock
     return next == none ? std::nullopt : std::optional(next);
 }
 
-std::vector<std::optional<Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
-    std::vector<std::optional<Rect>> bands(cards.size());
+std::vector<std::optional<core::Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
+    std::vector<std::optional<core::Rect>> bands(cards.size());
     if (!app.view.ui || task_page_shown(app)) return bands;
-    const Rect content = pane_content_rect(app);
+    const core::Rect content = pane_content_rect(app);
     // The minimap lies over the board: a header under it is the frame's.
     const std::optional<Minimap> map = board_minimap(app);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (app.panes[cards[i].pane].closing) continue;
         bands[i] = card_header_band(cards, i, content, app.ui_scale);
-        const Rect* b = bands[i] ? &*bands[i] : nullptr;
+        const core::Rect* b = bands[i] ? &*bands[i] : nullptr;
         if (b && map && map->frame.x < b->x + b->w && b->x < map->frame.x + map->frame.w &&
             map->frame.y < b->y + b->h && b->y < map->frame.y + map->frame.h)
             bands[i].reset();

@@ -27,7 +27,7 @@ std::optional<std::chrono::steady_clock::time_point> next_card_activity_change(c
 // For each card, the band the views draw its header in; none where the
 // card paints its own header (no views, the band covered or off the
 // content area, the task page over the cards, a closing pane).
-std::vector<std::optional<Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards);
+std::vector<std::optional<core::Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards);
 
 // Applies one action; every action ends with a repaint.
 void apply_overlay_action(App& app, const views::OverlayAction& action);

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "space/views/rect.h"
+#include "core/rect.h"
 
 namespace views {
 
@@ -22,7 +22,7 @@ struct SetLayout { std::uint32_t index = 0; };           // 0 Grid, 1 Canvas
 struct ShowPage { std::uint64_t id = 0; };
 struct ShowSpace { std::uint64_t id = 0; };
 struct SaveSpaceTab { std::uint64_t id = 0; };
-struct LoadSpace { std::uint64_t id = 0; PixelRect rect; };
+struct LoadSpace { std::uint64_t id = 0; core::Rect rect; };
 struct CloseSpace { std::uint64_t id = 0; };
 struct RenameSpace { std::string name; std::uint64_t id = 0; };
 struct RenameWorkspace { std::string name; };

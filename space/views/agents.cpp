@@ -21,7 +21,7 @@ bool installed(const ViewFlags& f, std::uint32_t agent) { return agent == 0 ? f.
 
 std::string_view environment_name(std::uint8_t environment) { return environment == 2 ? "Prod" : "Staging"; }
 
-void register_hit(quorl::Ctx& ctx, std::vector<HitRegion>& hits, const PixelRect& clip) {
+void register_hit(quorl::Ctx& ctx, std::vector<HitRegion>& hits, const core::Rect& clip) {
     hits.push_back({ctx.last_interactive_id, clip});
 }
 
@@ -72,7 +72,7 @@ float agent_button_height(std::int32_t prompt_pixels, float scale) {
     return std::clamp(static_cast<float>(prompt_pixels) / (scale > 0 ? scale : 1.0f), 18.0f, 26.0f);
 }
 
-bool card_agent_chooser(quorl::Ctx& ctx, std::uint64_t node, const PixelRect& prompt, const ViewFlags& f, float scale,
+bool card_agent_chooser(quorl::Ctx& ctx, std::uint64_t node, const core::Rect& prompt, const ViewFlags& f, float scale,
                         std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits) {
     const std::optional<std::uint32_t> agent = shown_agent(f);
     if (!agent) return true;
@@ -111,7 +111,7 @@ bool card_agent_chooser(quorl::Ctx& ctx, std::uint64_t node, const PixelRect& pr
     return false;
 }
 
-void card_prompt_bar(quorl::Ctx& ctx, std::uint64_t node, const PixelRect& prompt, const ViewFlags& f, float scale,
+void card_prompt_bar(quorl::Ctx& ctx, std::uint64_t node, const core::Rect& prompt, const ViewFlags& f, float scale,
                      std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits) {
     quorl::Style bar;
     const float s = scale > 0 ? scale : 1.0f;
@@ -156,7 +156,7 @@ void upcoming_environment(quorl::Ctx& ctx, std::uint8_t environment, bool& back_
     if (quorl::label_button(ctx, "Back to Local", back)) back_to_local = true;
 }
 
-void server_box(quorl::Ctx& ctx, const PixelRect& box, float radius, float scale, std::uint8_t environment,
+void server_box(quorl::Ctx& ctx, const core::Rect& box, float radius, float scale, std::uint8_t environment,
                 bool& back_to_local) {
     const float s = scale > 0 ? scale : 1.0f;
     quorl::Style outer;

@@ -18,7 +18,7 @@ namespace views {
 // belongs to the overlay.
 struct HitRegion {
     std::uint32_t id = 0;
-    PixelRect clip;
+    core::Rect clip;
 };
 
 // The place an agent is to open in (a card) and the agent it uses now.
@@ -47,15 +47,15 @@ std::optional<std::uint32_t> shown_agent(const ViewFlags& flags);
 // The button's height for a prompt rectangle this many pixels high.
 float agent_button_height(std::int32_t prompt_pixels, float scale);
 
-void card_prompt_bar(quorl::Ctx& ctx, std::uint64_t node, const PixelRect& prompt, const ViewFlags& flags, float scale,
+void card_prompt_bar(quorl::Ctx& ctx, std::uint64_t node, const core::Rect& prompt, const ViewFlags& flags, float scale,
                      std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits);
 // True when nothing could be shown (no agent installed).
-bool card_agent_chooser(quorl::Ctx& ctx, std::uint64_t node, const PixelRect& prompt, const ViewFlags& flags,
+bool card_agent_chooser(quorl::Ctx& ctx, std::uint64_t node, const core::Rect& prompt, const ViewFlags& flags,
                         float scale, std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits);
 
 // The status row's box while the environment is Staging or Prod; sets
 // back_to_local when "Back to Local" was clicked.
-void server_box(quorl::Ctx& ctx, const PixelRect& box, float radius, float scale, std::uint8_t environment,
+void server_box(quorl::Ctx& ctx, const core::Rect& box, float radius, float scale, std::uint8_t environment,
                 bool& back_to_local);
 void upcoming_environment(quorl::Ctx& ctx, std::uint8_t environment, bool& back_to_local);
 

@@ -26,7 +26,7 @@ struct Band {
 };
 
 // A header's row: its band's size, faded by the card's opacity.
-void open_band(quorl::Ctx& ctx, const PixelRect& rect, float scale, float opacity, Band band) {
+void open_band(quorl::Ctx& ctx, const core::Rect& rect, float scale, float opacity, Band band) {
     quorl::Style row;
     row.direction = quorl::Direction::Row;
     row.width = quorl::fixed(static_cast<float>(rect.w) / scale);
@@ -45,7 +45,7 @@ void open_band(quorl::Ctx& ctx, const PixelRect& rect, float scale, float opacit
 quorl::Colour focused_colour(const CardItem& card) { return quorl::theme_marker(card.focused ? 5 : 6); }
 
 bool header_icon_button(quorl::Ctx& ctx, std::string_view icon, std::string_view tooltip, HeaderContext& h,
-                        const PixelRect& band, bool selected = false) {
+                        const core::Rect& band, bool selected = false) {
     quorl::ButtonOptions options;
     options.tooltip = tooltip;
     options.selected = selected;

@@ -16,7 +16,7 @@ void feed(SipHasher& h, const std::vector<std::string>& texts) {
     for (const std::string& t : texts) h.write_text(t);
 }
 
-void feed(SipHasher& h, const PixelRect& r) {
+void feed(SipHasher& h, const core::Rect& r) {
     h.write_i32(r.x);
     h.write_i32(r.y);
     h.write_i32(r.w);

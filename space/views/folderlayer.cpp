@@ -65,7 +65,7 @@ std::uint64_t layer_visible_rows(std::int32_t height, std::int32_t anchor_bottom
 }
 
 bool folder_layer_frame(FolderLayer& layer, std::int32_t width, std::int32_t height, float scale,
-                        const UiColours& colours, const PixelRect& anchor, Clock::time_point now) {
+                        const UiColours& colours, const core::Rect& anchor, Clock::time_point now) {
     if (!layer.folder_search) return false;
     quorl::Ctx& ctx = *layer.context;
     FolderSearchState& search = *layer.folder_search;
@@ -114,7 +114,7 @@ void paint_folder_layer(const FolderLayer& layer, std::uint32_t* pixels, std::si
     if (static_cast<std::uint32_t>(width) != layer.drawn_width || static_cast<std::uint32_t>(height) != layer.drawn_height)
         return;
     if (pixel_count < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
-    const std::optional<PixelRect> bounds = content_bounds(layer.context->draw);
+    const std::optional<core::Rect> bounds = content_bounds(layer.context->draw);
     if (!bounds) return;
     const std::int32_t x0 = std::max(bounds->x, 0), y0 = std::max(bounds->y, 0);
     const std::int32_t x1 = std::min(bounds->x + bounds->w, width), y1 = std::min(bounds->y + bounds->h, height);

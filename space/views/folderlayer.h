@@ -48,7 +48,7 @@ std::uint64_t layer_visible_rows(std::int32_t height, std::int32_t anchor_bottom
 // One frame at the window's size and scale with the popup hung from
 // `anchor` (window pixels); false when no list is left.
 bool folder_layer_frame(FolderLayer& layer, std::int32_t width, std::int32_t height, float scale,
-                        const UiColours& colours, const PixelRect& anchor, Clock::time_point now);
+                        const UiColours& colours, const core::Rect& anchor, Clock::time_point now);
 
 // Paints the last frame into the window's 0xAARRGGBB buffer of width x
 // height; the painted pixels' alpha byte is left 0 for the window's shape

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "space/views/rect.h"
+#include "core/rect.h"
 #include "space/views/space_models.h"
 
 namespace quorl {
@@ -87,7 +87,7 @@ struct TextRecord {
 
 // The Log & Stats panel: its body below the top band takes the keyboard.
 struct LogPanel {
-    PixelRect rect;
+    core::Rect rect;
     std::uint8_t open = 0;
 };
 
@@ -95,7 +95,7 @@ struct LogPanel {
 // itself into the frame and adds the window rectangles it covers. The
 // revision changes whenever what it shows does.
 struct PageDraw {
-    std::function<void(quorl::Ctx&, std::vector<PixelRect>&)> draw;
+    std::function<void(quorl::Ctx&, std::vector<core::Rect>&)> draw;
     std::uint64_t revision = 0;
     bool takes_keys = true;  // its text boxes take the typing while it is shown
 };

@@ -44,7 +44,7 @@ bool overlay_modal_open(const Overlay& overlay) {
 bool overlay_takes_point(const Overlay& overlay, std::int32_t x, std::int32_t y) {
     if (overlay_modal_open(overlay) || overlay.press_capture) return true;
     return std::any_of(overlay.input_regions.begin(), overlay.input_regions.end(),
-                       [&](const PixelRect& r) { return r.contains(x, y); });
+                       [&](const core::Rect& r) { return r.contains(x, y); });
 }
 
 bool overlay_wheel(Overlay& overlay, quorl::Ctx& ctx, float dx, float dy, std::int32_t x, std::int32_t y) {

@@ -282,7 +282,7 @@ void folder_search_popup(Overlay& overlay, quorl::Ctx& ctx, float scale, float w
     search.popup_open = quorl::popup_open(ctx, popup);
 }
 
-PixelRect hit_pixels(const quorl::HitRect& hit, float scale) {
+core::Rect hit_pixels(const quorl::HitRect& hit, float scale) {
     return to_window_pixels(hit.x, hit.y, hit.width, hit.height, scale);
 }
 
@@ -290,13 +290,13 @@ PixelRect hit_pixels(const quorl::HitRect& hit, float scale) {
 
 float dialog_width(float window_width, float widest) { return std::clamp(window_width - 32, 280.0f, widest); }
 
-std::optional<PixelRect> keyboard_region_of(const std::optional<LogPanel>& panel, float scale) {
+std::optional<core::Rect> keyboard_region_of(const std::optional<LogPanel>& panel, float scale) {
     if (!panel || panel->open != 1) return std::nullopt;
     const auto band = static_cast<std::int32_t>(std::lround(38 * scale));
-    return PixelRect{panel->rect.x, panel->rect.y + band, panel->rect.w, std::max(0, panel->rect.h - band)};
+    return core::Rect{panel->rect.x, panel->rect.y + band, panel->rect.w, std::max(0, panel->rect.h - band)};
 }
 
-void open_folder_search(Overlay& overlay, std::uint64_t target, std::string_view path, std::optional<PixelRect> anchor) {
+void open_folder_search(Overlay& overlay, std::uint64_t target, std::string_view path, std::optional<core::Rect> anchor) {
     FolderSearchState state;
     state.picker = new_picker(target, path);
     state.open_request = true;
@@ -365,7 +365,7 @@ void settings_window_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& 
     for (std::uint32_t code : *overlay.window_requests)
         overlay.actions.push_back(act::WindowRequest{static_cast<std::uint8_t>(code)});
     overlay.window_requests->clear();
-    overlay.input_regions = {PixelRect{0, 0, input.client_width, input.client_height}};
+    overlay.input_regions = {core::Rect{0, 0, input.client_width, input.client_height}};
     schedule_next_frame(overlay, ctx, now, false);
 }
 
@@ -394,7 +394,7 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     TitleBarInputs in{out, overlay, input.flags, scale, width};
     title_bar(ctx, in);
     quorl::end_container(ctx);
-    std::vector<PixelRect> regions{{0, 0, input.client_width, static_cast<std::int32_t>(std::lround(scale * title_bar_height))}};
+    std::vector<core::Rect> regions{{0, 0, input.client_width, static_cast<std::int32_t>(std::lround(scale * title_bar_height))}};
 
     // 7.-10. The space view below the title bar.
     std::vector<HitRegion> hits;
@@ -449,7 +449,7 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
 
     quorl::end_frame(ctx);
 
-    for (const PixelRect& r : hit_regions_of(ctx, hits, scale)) regions.push_back(r);
+    for (const core::Rect& r : hit_regions_of(ctx, hits, scale)) regions.push_back(r);
 
     // 19. The title bar's controls, where a press is not a drag, and the page tabs.
     const std::uint32_t header = quorl::id_from_label(ctx, "header-top");
@@ -458,7 +458,7 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     overlay.drag_exclusions.clear();
     for (const quorl::HitRect& hit : ctx.hits) {
         if (hit.id == header || hit.id == title || hit.y >= band || hit.layer != 0) continue;
-        const PixelRect r = hit_pixels(hit, scale);
+        const core::Rect r = hit_pixels(hit, scale);
         if (!r.empty()) overlay.drag_exclusions.push_back(r);
     }
     overlay.page_tabs.clear();

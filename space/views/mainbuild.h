@@ -15,12 +15,12 @@ void settings_window_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& 
 
 // Opens the folder search over `path` for `target`, hung below `anchor`.
 void open_folder_search(Overlay& overlay, std::uint64_t target, std::string_view path,
-                        std::optional<PixelRect> anchor = std::nullopt);
+                        std::optional<core::Rect> anchor = std::nullopt);
 
 // The width of a dialog in a window `window_width` units wide.
 float dialog_width(float window_width, float widest);
 
 // The keyboard region of a Log & Stats panel: its body below the top band.
-std::optional<PixelRect> keyboard_region_of(const std::optional<LogPanel>& panel, float scale);
+std::optional<core::Rect> keyboard_region_of(const std::optional<LogPanel>& panel, float scale);
 
 }  // namespace views

@@ -38,16 +38,16 @@ bool range_ok(const quorl::DrawLists& lists, const quorl::Batch& batch) {
 }
 
 // A batch's clip in whole pixels, when it applies.
-std::optional<PixelRect> pixel_clip(const quorl::Batch& batch) {
+std::optional<core::Rect> pixel_clip(const quorl::Batch& batch) {
     if (!(batch.clip[2] > 0 && batch.clip[3] > 0)) return std::nullopt;
     const auto x0 = static_cast<std::int32_t>(std::floor(batch.clip[0]));
     const auto y0 = static_cast<std::int32_t>(std::floor(batch.clip[1]));
     const auto x1 = x0 + static_cast<std::int32_t>(std::ceil(batch.clip[2])) + 1;
     const auto y1 = y0 + static_cast<std::int32_t>(std::ceil(batch.clip[3])) + 1;
-    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+    return core::Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-bool overlaps(const PixelRect& a, const PixelRect& b) { return !intersect(a, b).empty(); }
+bool overlaps(const core::Rect& a, const core::Rect& b) { return !intersect(a, b).empty(); }
 
 quorl::Colour opaque(std::uint32_t rgb, std::uint8_t a = 255) { return quorl::hex(rgb, a); }
 
@@ -62,7 +62,7 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t wa, std::uint3
 
 }  // namespace
 
-std::optional<PixelRect> content_bounds(const quorl::DrawLists& lists) {
+std::optional<core::Rect> content_bounds(const quorl::DrawLists& lists) {
     Bounds b;
     bool any = false;
     for (const quorl::Batch& batch : lists.batches) {
@@ -74,22 +74,22 @@ std::optional<PixelRect> content_bounds(const quorl::DrawLists& lists) {
     }
     if (!any) return std::nullopt;
     const float fx0 = std::floor(b.x0), fy0 = std::floor(b.y0);
-    return PixelRect{static_cast<std::int32_t>(fx0) - 1, static_cast<std::int32_t>(fy0) - 1,
+    return core::Rect{static_cast<std::int32_t>(fx0) - 1, static_cast<std::int32_t>(fy0) - 1,
                      static_cast<std::int32_t>(std::ceil(b.x1) - fx0) + 2,
                      static_cast<std::int32_t>(std::ceil(b.y1) - fy0) + 2};
 }
 
-std::optional<PixelRect> frame_damage(Overlay& overlay, const quorl::DrawLists& lists, bool resized) {
-    const std::optional<PixelRect> previous_box = overlay.content_box;
-    std::optional<PixelRect> box = content_bounds(lists);
-    for (const PixelRect& r : overlay.input_regions) join_into(box, r);
+std::optional<core::Rect> frame_damage(Overlay& overlay, const quorl::DrawLists& lists, bool resized) {
+    const std::optional<core::Rect> previous_box = overlay.content_box;
+    std::optional<core::Rect> box = content_bounds(lists);
+    for (const core::Rect& r : overlay.input_regions) join_into(box, r);
     overlay.content_box = box;
 
     std::vector<DamageItem> items;
     std::unordered_set<std::uint64_t> keys;
     for (const quorl::Batch& batch : lists.batches) {
         if (!range_ok(lists, batch)) continue;
-        const std::optional<PixelRect> clip = pixel_clip(batch);
+        const std::optional<core::Rect> clip = pixel_clip(batch);
         for (std::uint32_t t = 0; t + 3 <= batch.index_count; t += 3) {
             SipHasher h;
             h.write_u64(batch.texture);
@@ -108,7 +108,7 @@ std::optional<PixelRect> frame_damage(Overlay& overlay, const quorl::DrawLists& 
                 take(b, any, v);
             }
             if (!whole) continue;
-            PixelRect r{static_cast<std::int32_t>(std::floor(b.x0)) - 1, static_cast<std::int32_t>(std::floor(b.y0)) - 1,
+            core::Rect r{static_cast<std::int32_t>(std::floor(b.x0)) - 1, static_cast<std::int32_t>(std::floor(b.y0)) - 1,
                         0, 0};
             r.w = static_cast<std::int32_t>(std::ceil(b.x1)) + 1 - r.x;
             r.h = static_cast<std::int32_t>(std::ceil(b.y1)) + 1 - r.y;
@@ -120,7 +120,7 @@ std::optional<PixelRect> frame_damage(Overlay& overlay, const quorl::DrawLists& 
         }
     }
 
-    std::optional<PixelRect> damage;
+    std::optional<core::Rect> damage;
     for (const DamageItem& item : items)
         if (!overlay.previous_keys.contains(item.key)) join_into(damage, item.rect);
     for (const DamageItem& item : overlay.previous_items)
@@ -185,7 +185,7 @@ void queue_notice(Overlay& overlay, Notice notice) {
     overlay.dirty = true;
 }
 
-std::optional<PixelRect> overlay_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, Clock::time_point now) {
+std::optional<core::Rect> overlay_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, Clock::time_point now) {
     // A frame the context asked for by time is due at that time; while one is
     // awaited, frames come at least every quarter second, the most the
     // context's clock steps in one frame, so its clocks keep time.
@@ -213,18 +213,18 @@ std::optional<PixelRect> overlay_frame(Overlay& overlay, quorl::Ctx& ctx, const 
 
 void paint_overlay_software(const Overlay& overlay, const quorl::Ctx& ctx, render::SoftwareRenderer& renderer,
                             std::uint32_t* pixels, std::size_t pixel_count, std::int32_t width, std::int32_t height,
-                            PixelRect area) {
+                            core::Rect area) {
     if (!overlay.content_box || width <= 0 || height <= 0) return;
     if (static_cast<std::uint32_t>(width) != overlay.drawn_width || static_cast<std::uint32_t>(height) != overlay.drawn_height)
         return;
     if (pixel_count < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
-    const PixelRect region = intersect(intersect(*overlay.content_box, area), PixelRect{0, 0, width, height});
+    const core::Rect region = intersect(intersect(*overlay.content_box, area), core::Rect{0, 0, width, height});
     if (region.empty()) return;
     paint_lists_opaque(ctx.draw, ctx.atlas_texture, renderer, pixels, width, height, region);
 }
 
 void paint_lists_opaque(const quorl::DrawLists& lists, std::uint64_t atlas_texture, render::SoftwareRenderer& renderer,
-                        std::uint32_t* pixels, std::int32_t width, std::int32_t height, PixelRect region) {
+                        std::uint32_t* pixels, std::int32_t width, std::int32_t height, core::Rect region) {
     render::RenderTarget target;
     target.buffer = {reinterpret_cast<std::uint8_t*>(pixels), static_cast<std::size_t>(width) * height * 4};
     target.width = width;

@@ -16,7 +16,7 @@
 #include "space/views/actions.h"
 #include "space/views/frame_input.h"
 #include "space/views/picker.h"
-#include "space/views/rect.h"
+#include "core/rect.h"
 #include "space/views/roles.h"
 #include "ui/ctx.h"
 #include "ui/drawlist.h"
@@ -40,7 +40,7 @@ struct Notice {
 // One triangle of a built frame: what it draws (as a key) and where.
 struct DamageItem {
     std::uint64_t key = 0;
-    PixelRect rect;
+    core::Rect rect;
 };
 
 // The folder search popup around a picker.
@@ -48,7 +48,7 @@ struct FolderSearchState {
     FolderPicker picker;
     float wheel_rest = 0;  // wheel units not yet turned into rows
     bool open_request = false, close_request = false, popup_open = false;
-    std::optional<PixelRect> anchor;  // window pixels the popup hangs from; none: the title bar's middle
+    std::optional<core::Rect> anchor;  // window pixels the popup hangs from; none: the title bar's middle
 };
 
 // The Rename dialog: kind 0 a space or the workspace (space -1), 1 a
@@ -95,21 +95,21 @@ struct LastTabClick {
 
 struct PageTabRect {
     std::uint64_t page = 0;
-    PixelRect rect;
+    core::Rect rect;
 };
 
 struct Overlay {
     // Results of the last frame, for the application.
     std::vector<OverlayAction> actions;
-    std::vector<PixelRect> input_regions;
-    std::vector<PixelRect> drag_exclusions;  // the title bar's controls: presses there are not drags
+    std::vector<core::Rect> input_regions;
+    std::vector<core::Rect> drag_exclusions;  // the title bar's controls: presses there are not drags
     std::vector<PageTabRect> page_tabs;
     std::vector<Notice> notices;
 
     // Damage between frames.
     std::vector<DamageItem> previous_items;
     std::unordered_set<std::uint64_t> previous_keys;
-    std::optional<PixelRect> content_box;
+    std::optional<core::Rect> content_box;
     std::uint32_t drawn_width = 0, drawn_height = 0;  // physical size of the last built frame
 
     std::optional<Clock::time_point> last_frame_at, next_frame_at;
@@ -124,7 +124,7 @@ struct Overlay {
     std::uint64_t frames_built = 0;
 
     // Input.
-    std::optional<PixelRect> keyboard_region;
+    std::optional<core::Rect> keyboard_region;
     bool press_in_keyboard_region = false;
     std::optional<FolderSearchState> folder_search;
     // What the last folder search was for and when it closed.
@@ -146,7 +146,7 @@ struct Overlay {
 
 // Runs one frame of the overlay at `now` and returns the damaged rectangle
 // in window pixels, or none when nothing changed.
-std::optional<PixelRect> overlay_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input,
+std::optional<core::Rect> overlay_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input,
                                        Clock::time_point now);
 
 // Sets the context's dark or light look and its theme colours from the
@@ -158,7 +158,7 @@ void apply_theme(quorl::Ctx& ctx, const UiColours& colours);
 int load_ui_fonts(quorl::Ctx& ctx);
 
 // The bounding box of every vertex the batches use, grown by a pixel.
-std::optional<PixelRect> content_bounds(const quorl::DrawLists& lists);
+std::optional<core::Rect> content_bounds(const quorl::DrawLists& lists);
 
 // Appends the notice (shown as a toast by the next frame) and marks the
 // overlay dirty.
@@ -169,15 +169,15 @@ void queue_notice(Overlay& overlay, Notice notice);
 // pixel drawn is cleared: the window shows them opaque.
 void paint_overlay_software(const Overlay& overlay, const quorl::Ctx& ctx, render::SoftwareRenderer& renderer,
                             std::uint32_t* pixels, std::size_t pixel_count, std::int32_t width, std::int32_t height,
-                            PixelRect area);
+                            core::Rect area);
 
 // Draws `lists` into such a buffer inside `region` (already within the
 // buffer), clearing the fourth byte of each pixel there the same way.
 void paint_lists_opaque(const quorl::DrawLists& lists, std::uint64_t atlas_texture, render::SoftwareRenderer& renderer,
-                        std::uint32_t* pixels, std::int32_t width, std::int32_t height, PixelRect region);
+                        std::uint32_t* pixels, std::int32_t width, std::int32_t height, core::Rect region);
 
 // The damage step alone, for the frame just ended: compares its triangles
 // with the previous frame's. `resized` replaces it with both content boxes.
-std::optional<PixelRect> frame_damage(Overlay& overlay, const quorl::DrawLists& lists, bool resized);
+std::optional<core::Rect> frame_damage(Overlay& overlay, const quorl::DrawLists& lists, bool resized);
 
 }  // namespace views

@@ -26,7 +26,7 @@ constexpr float folder_popup_width = 380;
 
 std::int32_t round_px(float units, float scale) { return static_cast<std::int32_t>(std::lround(units * scale)); }
 
-void empty_block_no_folder(quorl::Ctx& ctx, const PixelRect& rect, float scale, std::vector<OverlayAction>& actions) {
+void empty_block_no_folder(quorl::Ctx& ctx, const core::Rect& rect, float scale, std::vector<OverlayAction>& actions) {
     quorl::Style tile;
     tile.width = quorl::fixed(48);
     tile.height = quorl::fixed(48);
@@ -63,7 +63,7 @@ void empty_block_no_folder(quorl::Ctx& ctx, const PixelRect& rect, float scale, 
 
 }  // namespace
 
-void place_at(quorl::Ctx& ctx, const PixelRect& rect, float scale) {
+void place_at(quorl::Ctx& ctx, const core::Rect& rect, float scale) {
     const float s = scale > 0 ? scale : 1.0f;
     quorl::Style outer;
     outer.width = quorl::fill();
@@ -76,15 +76,15 @@ void place_at(quorl::Ctx& ctx, const PixelRect& rect, float scale) {
     quorl::open_node(ctx, outer);
 }
 
-void hit_last(quorl::Ctx& ctx, std::vector<HitRegion>& hits, const PixelRect& clip) {
+void hit_last(quorl::Ctx& ctx, std::vector<HitRegion>& hits, const core::Rect& clip) {
     hits.push_back({ctx.last_interactive_id, clip});
 }
 
-std::vector<PixelRect> hit_regions_of(const quorl::Ctx& ctx, const std::vector<HitRegion>& hits, float scale) {
-    std::vector<PixelRect> out;
+std::vector<core::Rect> hit_regions_of(const quorl::Ctx& ctx, const std::vector<HitRegion>& hits, float scale) {
+    std::vector<core::Rect> out;
     for (const HitRegion& hit : hits) {
         const quorl::Rect r = quorl::rect_of(ctx, hit.id);
-        const PixelRect cut = intersect(to_window_pixels(r.x, r.y, r.width, r.height, scale), hit.clip);
+        const core::Rect cut = intersect(to_window_pixels(r.x, r.y, r.width, r.height, scale), hit.clip);
         if (!cut.empty()) out.push_back(cut);
     }
     return out;
@@ -92,7 +92,7 @@ std::vector<PixelRect> hit_regions_of(const quorl::Ctx& ctx, const std::vector<H
 
 const std::array<quorl::Colour, 35>& stock_palette(bool dark) { return quorl::default_palette(dark); }
 
-void place_empty_state(quorl::Ctx& ctx, const PixelRect& rect, float scale, std::uint8_t kind,
+void place_empty_state(quorl::Ctx& ctx, const core::Rect& rect, float scale, std::uint8_t kind,
                        std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits) {
     place_at(ctx, rect, scale);
     quorl::Style block;
@@ -196,7 +196,7 @@ void place_add_node(quorl::Ctx& ctx, const AddNodeModel& model, float scale, std
     }
     quorl::end_container(ctx);
     quorl::end_container(ctx);
-    hits.push_back({id, PixelRect{model.x + round_px(12, s), model.y + round_px(12, s), round_px(36, s), round_px(36, s)}});
+    hits.push_back({id, core::Rect{model.x + round_px(12, s), model.y + round_px(12, s), round_px(36, s), round_px(36, s)}});
 }
 
 void folder_popup_at(quorl::Ctx& ctx, FolderSearchState& search, std::vector<OverlayAction>& actions,

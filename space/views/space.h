@@ -13,7 +13,7 @@
 #include "space/views/actions.h"
 #include "space/views/frame_input.h"
 #include "space/views/overlay.h"
-#include "space/views/rect.h"
+#include "core/rect.h"
 #include "space/views/space_models.h"
 #include "ui/ctx.h"
 
@@ -28,7 +28,7 @@ inline constexpr std::size_t canvas_terminal_limit = 24;
 // the frame it becomes an input region of the overlay.
 struct HitRegion {
     std::uint32_t id = 0;
-    PixelRect clip;
+    core::Rect clip;
 };
 
 // What one frame of the space view reads and writes besides the frame input.
@@ -47,16 +47,16 @@ void draw_space(quorl::Ctx& ctx, SpaceFrame& frame);
 
 // Opens a full-size node that puts its content at `rect` (window pixels)
 // under the title bar; close it with end_container.
-void place_at(quorl::Ctx& ctx, const PixelRect& rect, float scale);
+void place_at(quorl::Ctx& ctx, const core::Rect& rect, float scale);
 
 // Registers the widget drawn last with a clipping rectangle.
-void hit_last(quorl::Ctx& ctx, std::vector<HitRegion>& hits, const PixelRect& clip);
+void hit_last(quorl::Ctx& ctx, std::vector<HitRegion>& hits, const core::Rect& clip);
 
 // The input regions of a frame's hit list: each widget's rectangle in window
 // pixels, cut to its clip; empty results are dropped.
-std::vector<PixelRect> hit_regions_of(const quorl::Ctx& ctx, const std::vector<HitRegion>& hits, float scale);
+std::vector<core::Rect> hit_regions_of(const quorl::Ctx& ctx, const std::vector<HitRegion>& hits, float scale);
 
-void place_empty_state(quorl::Ctx& ctx, const PixelRect& rect, float scale, std::uint8_t kind,
+void place_empty_state(quorl::Ctx& ctx, const core::Rect& rect, float scale, std::uint8_t kind,
                        std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits);
 void place_add_node(quorl::Ctx& ctx, const AddNodeModel& model, float scale, std::vector<OverlayAction>& actions,
                     std::vector<HitRegion>& hits);

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "space/views/rect.h"
+#include "core/rect.h"
 #include "ui/widgets/logbuf.h"
 #include "ui/widgets/markdown.h"
 
@@ -28,7 +28,7 @@ inline constexpr std::uint8_t note_not_saved = 0, note_saved = 1, no_note = 2;
 struct CardItem {
     std::uint32_t node = 0;
     CardKind kind = CardKind::grid_panel;
-    PixelRect header;
+    core::Rect header;
     float opacity = 1;
     // A grid panel's.
     std::string display_name, folder;
@@ -43,7 +43,7 @@ struct CardItem {
 
 // The band above the grid; can_add 2 means no band.
 struct GridHeader {
-    PixelRect rect;
+    core::Rect rect;
     std::int32_t layout = 0;  // 0 Grid, 1 Canvas
     std::uint8_t can_add = 2;
 };
@@ -55,7 +55,7 @@ struct StripModel {
     std::uint64_t waiting = 0;
     std::string waiting_agent = "Claude";  // the short name of the waiting pane's agent
     std::string label;
-    PixelRect band;
+    core::Rect band;
     std::uint64_t first = 0, count = 0;
 };
 
@@ -80,7 +80,7 @@ struct StatusModel {
     std::optional<std::string> item;
     std::optional<LanguageSummary> languages;
     std::optional<StatusProgress> progress;
-    PixelRect row;
+    core::Rect row;
 };
 
 // ---- add-node button ----
@@ -101,7 +101,7 @@ struct AddNodeModel {
 // ---- Log & Stats ----
 
 struct LogPanelModel {
-    PixelRect rect;
+    core::Rect rect;
     std::uint64_t space = 0;
     std::uint64_t working = 0, waiting = 0, idle = 0;
     std::shared_ptr<quorl::LogBuffer> lines;
@@ -117,7 +117,7 @@ struct NotesModel {
     std::string status;
     std::uint8_t status_kind = 0;  // 0 neutral, 1 saved, 2 problem
     std::uint64_t node = ~std::uint64_t{0};
-    PixelRect rect;
+    core::Rect rect;
     bool bold = false, italic = false, underline = false;
     std::uint8_t highlight = 0;
 };
@@ -147,7 +147,7 @@ using ChatItem = std::variant<ChatUser, ChatAnswer, ChatThinking, ChatTool, Chat
 struct ManagerChatModel {
     std::uint64_t agent_state = 2;  // 0 no agent chosen, 1 chosen, 2 no panel
     std::uint64_t agent = 0;        // 0 Claude Code, 1 Codex
-    PixelRect rect;
+    core::Rect rect;
     std::optional<std::vector<ChatItem>> thread;
     bool installed[2] = {false, false};
     bool busy = false, fixed = false;
@@ -176,7 +176,7 @@ struct SetupRun {
 };
 
 struct StartPageModel {
-    PixelRect rect;
+    core::Rect rect;
     std::vector<RecentWorkspace> recent;
     std::string projects_folder;
 };
@@ -193,7 +193,7 @@ struct SpaceInput {
     std::vector<CardItem> cards;
     std::optional<NotesModel> notes;
     std::optional<StartPageModel> start;
-    PixelRect empty_rect;
+    core::Rect empty_rect;
     std::uint8_t empty_kind = 255;  // 0 no folder, 1 every terminal closed, 2 canvas not available
 };
 
@@ -202,7 +202,7 @@ struct SpaceInput {
 // Where the "folders" popup hangs for a terminal that has no canvas header.
 struct FolderAnchor {
     std::uint64_t node = 0;
-    PixelRect rect;
+    core::Rect rect;
 };
 
 // A canvas card's name being edited: none when no rename is under way.

@@ -75,7 +75,7 @@ std::size_t workspace_name_chars(float width) {
     return static_cast<std::size_t>(std::floor(std::clamp(c, 8.0f, 40.0f)));
 }
 
-PixelRect to_window_pixels(float x, float y, float w, float h, float scale) {
+core::Rect to_window_pixels(float x, float y, float w, float h, float scale) {
     const auto left = static_cast<std::int32_t>(std::floor(scale * x));
     const auto top = static_cast<std::int32_t>(std::floor(scale * y));
     const auto right = static_cast<std::int32_t>(std::ceil(scale * (x + w)));

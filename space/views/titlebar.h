@@ -60,7 +60,7 @@ std::string space_tab_label(std::string_view name);
 std::size_t workspace_name_chars(float width);
 // A logical rectangle in window pixels: left and top rounded down, right and
 // bottom up.
-PixelRect to_window_pixels(float x, float y, float w, float h, float scale);
+core::Rect to_window_pixels(float x, float y, float w, float h, float scale);
 // The tooltip of a space tab.
 std::string space_tab_tooltip(const TabItem& tab);
 

@@ -41,7 +41,7 @@ double rounded_rect_distance(double px, double py, double w, double h, double r)
 
 std::int32_t float_px(float k, float scale) { return static_cast<std::int32_t>(std::lround(k * scale)); }
 
-FloatRect place_new_float(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, float scale,
+core::Rect place_new_float(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, float scale,
                           std::uint64_t floats_made) {
     const auto step = static_cast<std::int32_t>(floats_made % kFloatCascadeSteps) *
                       static_cast<std::int32_t>(kCascadeStep * scale);
@@ -90,7 +90,7 @@ std::uint8_t float_button_at(const FloatLayout& layout, std::int32_t x, std::int
     return kNoFloatButton;
 }
 
-FloatGridSize float_grid_size(const FloatRect& text, std::int32_t cell_width, std::int32_t cell_height) {
+FloatGridSize float_grid_size(const core::Rect& text, std::int32_t cell_width, std::int32_t cell_height) {
     return {std::max(2, text.w / std::max(cell_width, 1)), std::max(1, text.h / std::max(cell_height, 1))};
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/palette.h"
+#include "core/rect.h"
 
 namespace zen {
 
@@ -27,18 +28,12 @@ inline constexpr float kFloatCornerRadius = 16;
 inline constexpr float kFloatHeaderHeight = 44;
 inline constexpr float kFloatResizeBorder = 6;
 
-struct FloatRect {
-    std::int32_t x = 0, y = 0, w = 0, h = 0;
-    bool contains(std::int32_t px, std::int32_t py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-    friend bool operator==(const FloatRect&, const FloatRect&) = default;
-};
-
 // k design pixels at scale s, rounded to the nearest whole pixel (halves away from zero).
 std::int32_t float_px(float k, float scale);
 
 // Where a new float opens on a work area (left, top, right, bottom) at the
 // monitor's scale, given how many floats were made before it.
-FloatRect place_new_float(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, float scale,
+core::Rect place_new_float(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, float scale,
                           std::uint64_t floats_made);
 
 // Text widths the layout needs, in pixels of the float's fonts.
@@ -51,7 +46,7 @@ struct FloatMeasures {
 struct FloatLayout {
     float scale = 1;
     std::int32_t width = 0, height = 0;  // the window's client size
-    FloatRect header, title_box, chip, hide, kill, panel, text;
+    core::Rect header, title_box, chip, hide, kill, panel, text;
     std::int32_t label_room = 0;  // pixels the chip's label may take
     std::int32_t panel_radius = 0;
     std::int32_t corner_radius = 0;
@@ -68,7 +63,7 @@ struct FloatGridSize {
     friend bool operator==(const FloatGridSize&, const FloatGridSize&) = default;
 };
 // The grid that fills the text area: at least 2 columns and 1 row.
-FloatGridSize float_grid_size(const FloatRect& text, std::int32_t cell_width, std::int32_t cell_height);
+FloatGridSize float_grid_size(const core::Rect& text, std::int32_t cell_width, std::int32_t cell_height);
 
 // The terminal's place among the live terminals, from 1, with at least two digits.
 std::string float_title(std::size_t position);

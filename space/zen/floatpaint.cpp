@@ -30,7 +30,7 @@ void icon_centred(render::Canvas& canvas, render::SizedFont& icons, char32_t cod
     text_at(canvas, icons, glyph, cx - render::measure_text(icons, glyph) / 2, mid, colour);
 }
 
-render::Rect rect_of(const FloatRect& r) { return {r.x, r.y, r.w, r.h}; }
+render::Rect rect_of(const core::Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 }  // namespace
 

@@ -19,7 +19,7 @@ struct FloatPicture {
     bool focused = false;
     std::uint8_t hovered = kNoFloatButton;
     // Draws the terminal into the canvas, whose clip is the text area.
-    std::function<void(render::Canvas&, const FloatRect& text)> terminal;
+    std::function<void(render::Canvas&, const core::Rect& text)> terminal;
 };
 
 // The widths the layout needs, measured in the set's faces.

@@ -48,8 +48,8 @@ TEST(Activity, the_active_tile_is_the_first_working_one_cut_to_the_clip) {
         {{0, 0, 300, 300}, 2},
         {{0, 0, 10, 10}, 9},        // no such pane
     };
-    const app::Rect clip{0, 0, 150, 120};
-    EXPECT_EQ(app::active_tile_rect(tiles, panes, clip, t0), (app::Rect{100, 50, 50, 70}));
+    const core::Rect clip{0, 0, 150, 120};
+    EXPECT_EQ(app::active_tile_rect(tiles, panes, clip, t0), (core::Rect{100, 50, 50, 70}));
     EXPECT_EQ(app::active_tile_rect(tiles, panes, clip, t0 + 10s), std::nullopt);
     EXPECT_EQ(app::active_tile_rect({}, panes, clip, t0), std::nullopt);
 }

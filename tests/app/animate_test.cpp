@@ -64,7 +64,7 @@ TEST(Animation, a_closed_card_fades_out_and_then_leaves_the_list) {
     EXPECT_EQ(app.panes.size(), 3u);
 
     app.animating = true;
-    std::optional<app::Rect> moved = app::animate_panes(app, 0.05f);
+    std::optional<core::Rect> moved = app::animate_panes(app, 0.05f);
     EXPECT_TRUE(moved) << "the fading card is repainted";
     EXPECT_EQ(app.panes.size(), 3u);
     const int frames = run_until_still(app);

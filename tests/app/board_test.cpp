@@ -13,7 +13,7 @@
 #include "app/viewframe.h"
 
 using app::BoardView;
-using app::Rect;
+using core::Rect;
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(Board, cards_follow_the_pan_zoom_and_scale) {
     struct Case {
         core::CanvasNode node;
         BoardView view;
-        Rect rect;
+        core::Rect rect;
     };
     const Case cases[] = {
         {node_at(0, 0), {0, 0, 1, 1}, {8, 48, 560, 360}},
@@ -50,7 +50,7 @@ TEST(Board, cards_follow_the_pan_zoom_and_scale) {
 TEST(Board, a_window_point_maps_back_to_the_board_point_under_it) {
     const BoardView view{120, -40, 1.5f, 1.25f};
     const core::CanvasNode node = node_at(300, 200);
-    const Rect r = app::board_card_rect(node, view);
+    const core::Rect r = app::board_card_rect(node, view);
     const app::BoardPoint p = app::board_point(r.x, r.y, view);
     EXPECT_NEAR(p.x, 300, 0.5f);
     EXPECT_NEAR(p.y, 200, 0.5f);
@@ -96,16 +96,16 @@ TEST(Board, the_edge_bands_pan_faster_the_deeper_the_pointer) {
 }
 
 TEST(Board, a_header_band_is_given_only_when_whole_and_uncovered) {
-    const Rect content{8, 48, 1000, 700};
-    auto card = [](Rect r) { return app::PaneCard{r, 0, {}}; };
+    const core::Rect content{8, 48, 1000, 700};
+    auto card = [](core::Rect r) { return app::PaneCard{r, 0, {}}; };
     // The second card covers the first one's header; the third lies partly
     // above the content area.
     const std::vector<app::PaneCard> cards{card({8, 48, 500, 300}), card({40, 80, 500, 300}),
                                            card({600, 30, 300, 300}), card({600, 400, 300, 42})};
     EXPECT_FALSE(app::card_header_band(cards, 0, content, 1));
-    EXPECT_EQ(app::card_header_band(cards, 1, content, 1), (Rect{41, 81, 498, 41}));
+    EXPECT_EQ(app::card_header_band(cards, 1, content, 1), (core::Rect{41, 81, 498, 41}));
     EXPECT_FALSE(app::card_header_band(cards, 2, content, 1));
-    EXPECT_EQ(app::card_header_band(cards, 3, content, 1), (Rect{601, 401, 298, 41})) << "a folded card keeps its band";
+    EXPECT_EQ(app::card_header_band(cards, 3, content, 1), (core::Rect{601, 401, 298, 41})) << "a folded card keeps its band";
     EXPECT_FALSE(app::card_header_band(cards, 4, content, 1));
 }
 
@@ -163,15 +163,15 @@ struct Window {
         ASSERT_TRUE(app::run_ui_layer(app, now));
     }
     // The layer's input regions inside a card's header band, left to right.
-    std::vector<views::PixelRect> header_controls(const Rect& band) {
-        std::vector<views::PixelRect> out;
-        for (const views::PixelRect& r : app.overlay.input_regions)
+    std::vector<core::Rect> header_controls(const core::Rect& band) {
+        std::vector<core::Rect> out;
+        for (const core::Rect& r : app.overlay.input_regions)
             if (r.w > 0 && r.y >= band.y && r.y + r.h <= band.y + band.h && r.x >= band.x && r.x + r.w <= band.x + band.w)
                 out.push_back(r);
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
         return out;
     }
-    void click(const views::PixelRect& r) {
+    void click(const core::Rect& r) {
         const std::int32_t x = r.x + r.w / 2, y = r.y + r.h / 2;
         app.pointer_x = x;
         app.pointer_y = y;
@@ -182,7 +182,7 @@ struct Window {
         EXPECT_TRUE(app::ui_layer_button(app, 0, true));
         frame();
     }
-    std::optional<Rect> band() {
+    std::optional<core::Rect> band() {
         const auto cards = app::app_pane_cards(app);
         const auto bands = app::views_header_bands(app, cards);
         return bands.empty() ? std::nullopt : bands[0];
@@ -196,7 +196,7 @@ TEST(Board, a_grid_panel_header_is_drawn_by_the_views_and_its_close_closes_the_p
     w.frame();
     const auto band = w.band();
     ASSERT_TRUE(band);
-    EXPECT_EQ(*band, (Rect{9, 49, 982, 41}));
+    EXPECT_EQ(*band, (core::Rect{9, 49, 982, 41}));
     const auto controls = w.header_controls(*band);
     ASSERT_GE(controls.size(), 3u) << "folder, notes, Clear and Close claim their parts of the band";
     EXPECT_FALSE(app::ui_layer_pointer_move(w.app, 600, 300)) << "the terminal below stays the pane's";
@@ -209,7 +209,7 @@ TEST(Board, a_canvas_card_folds_to_its_header_and_opens_again) {
     app::set_board_layout(w.app, true);
     ASSERT_TRUE(app::board_shown(w.app));
     w.frame();
-    ASSERT_EQ(app::app_pane_cards(w.app).at(0).card, (Rect{8, 48, 560, 360}));
+    ASSERT_EQ(app::app_pane_cards(w.app).at(0).card, (core::Rect{8, 48, 560, 360}));
     const auto band = w.band();
     ASSERT_TRUE(band);
     auto controls = w.header_controls(*band);
@@ -356,7 +356,7 @@ TEST(Board, a_resized_card_is_one_to_four_natural_cards_wide_snapped_to_eight_an
 
 TEST(Board, a_cards_resize_handles_lie_along_its_right_and_bottom_edges) {
     using app::ResizeHandle;
-    const Rect card{100, 100, 400, 300};  // right edge 499, bottom 399
+    const core::Rect card{100, 100, 400, 300};  // right edge 499, bottom 399
     struct Case {
         std::int32_t x, y;
         std::optional<ResizeHandle> handle;
@@ -427,7 +427,7 @@ TEST(Board, ctrl_wheel_zooms_the_board_a_step_a_notch_about_the_pointer) {
     EXPECT_NEAR(p.y, 300, 0.01f);
     EXPECT_TRUE(app::board_wheel_zoom(w.app, -2));
     EXPECT_EQ(w.app.zoom_step, 9);
-    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (Rect{48, 78, 504, 324})) << "the card at 0.9 about (408, 348)";
+    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (core::Rect{48, 78, 504, 324})) << "the card at 0.9 about (408, 348)";
     app::set_board_layout(w.app, false);
     EXPECT_FALSE(app::board_wheel_zoom(w.app, 1)) << "the grid's wheel scrolls the terminal";
 }
@@ -438,8 +438,8 @@ TEST(Board, dragging_a_cards_corner_resizes_it_and_the_terminal_follows_on_relea
     w.app.pane_fonts.base_cell_height = 17;
     app::set_board_layout(w.app, true);
     w.frame();
-    const Rect card = app::app_pane_cards(w.app).at(0).card;
-    ASSERT_EQ(card, (Rect{8, 48, 560, 360}));
+    const core::Rect card = app::app_pane_cards(w.app).at(0).card;
+    ASSERT_EQ(card, (core::Rect{8, 48, 560, 360}));
     EXPECT_EQ(app::board_cursor(w.app, 567, 407), app::cursor::nwse);
     EXPECT_EQ(app::board_cursor(w.app, 567, 200), app::cursor::west_east);
     EXPECT_FALSE(app::board_cursor(w.app, 300, 200));
@@ -470,7 +470,7 @@ TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
     EXPECT_EQ(in.space->grid_header.rect.h, 41);
     EXPECT_EQ(in.space->grid_header.can_add, 1) << "one terminal of four";
     EXPECT_EQ(in.space->grid_header.layout, 0);
-    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (Rect{16, 98, 968, 586}));
+    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (core::Rect{16, 98, 968, 586}));
     for (int i = 0; i < 3; ++i) {
         app::Pane more;
         more.id = 20 + static_cast<std::uint64_t>(i);
@@ -494,7 +494,7 @@ TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
     in = app::frame_input(w.app);
     ASSERT_TRUE(in.space);
     EXPECT_EQ(in.space->grid_header.can_add, 2) << "the project's view has no grid header";
-    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (Rect{8, 48, 984, 644}));
+    EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (core::Rect{8, 48, 984, 644}));
 }
 
 TEST(Board, the_terminals_bar_has_its_own_row_above_the_cards) {
@@ -513,7 +513,7 @@ TEST(Board, the_terminals_bar_has_its_own_row_above_the_cards) {
 TEST(Board, the_minimap_holds_every_card_and_a_press_there_centres_the_view_on_that_point) {
     // Two cards 1000 units apart fit a 200 x 130 frame with an 8-pixel margin.
     const std::vector<app::BoardRect> cards{{0, 0, 500, 300}, {1000, 200, 500, 300}};
-    const Rect frame{700, 500, 200, 130};
+    const core::Rect frame{700, 500, 200, 130};
     const auto map = app::minimap_layout(cards, {0, 0, 984, 644}, frame, 8);
     ASSERT_TRUE(map);
     EXPECT_NEAR(map->scale, 184.0f / 1500, 1e-6f) << "the width is the tighter fit";
@@ -538,7 +538,7 @@ TEST(Board, a_drag_on_the_minimap_moves_the_view_and_is_no_card_drag) {
     app::set_board_layout(w.app, true);
     const auto map = app::board_minimap(w.app);
     ASSERT_TRUE(map);
-    EXPECT_EQ(map->frame, (Rect{780, 550, 200, 130})) << "12 units in from the board's bottom right";
+    EXPECT_EQ(map->frame, (core::Rect{780, 550, 200, 130})) << "12 units in from the board's bottom right";
     const std::int32_t x = map->frame.x + map->frame.w - 10, y = map->frame.y + map->frame.h / 2;
     ASSERT_TRUE(app::board_press(w.app, x, y));
     EXPECT_FALSE(w.app.board.card_drag);

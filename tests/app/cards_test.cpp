@@ -6,7 +6,7 @@
 #include <numeric>
 
 using app::CardInputs;
-using app::Rect;
+using core::Rect;
 
 namespace {
 
@@ -18,22 +18,22 @@ CardInputs panes(std::size_t n, std::optional<std::size_t> focused = 0) {
     return in;
 }
 
-const Rect content{8, 48, 1001, 600};  // odd width less the 8-pixel gap: 993
+const core::Rect content{8, 48, 1001, 600};  // odd width less the 8-pixel gap: 993
 
 }  // namespace
 
 TEST(PaneCards, content_area_and_text_area_follow_the_scale) {
-    EXPECT_EQ(app::content_rect(1280, 800, 1), (Rect{8, 48, 1264, 744}));
-    EXPECT_EQ(app::content_rect(1280, 800, 1.5f), (Rect{12, 72, 1256, 716}));
-    EXPECT_EQ(app::content_rect(-5, -5, 1), (Rect{8, 48, -16, -56}));
-    EXPECT_EQ(app::card_text_area({0, 0, 500, 300}, 1), (Rect{25, 66, 450, 209}));
+    EXPECT_EQ(app::content_rect(1280, 800, 1), (core::Rect{8, 48, 1264, 744}));
+    EXPECT_EQ(app::content_rect(1280, 800, 1.5f), (core::Rect{12, 72, 1256, 716}));
+    EXPECT_EQ(app::content_rect(-5, -5, 1), (core::Rect{8, 48, -16, -56}));
+    EXPECT_EQ(app::card_text_area({0, 0, 500, 300}, 1), (core::Rect{25, 66, 450, 209}));
     // The panes' area below what sits under the top bar: nothing, the
     // "Terminals" bar's row (12 + 36 units and the margin), or a space's
     // frame with its 42-unit header strip and doubled margins.
     struct Case {
         float scale;
         app::TopBand band;
-        Rect area;
+        core::Rect area;
     };
     const Case cases[] = {
         {1, app::TopBand::none, {8, 48, 984, 644}},
@@ -43,8 +43,8 @@ TEST(PaneCards, content_area_and_text_area_follow_the_scale) {
         {2, app::TopBand::space_header, {32, 196, 936, 472}},
     };
     for (const Case& c : cases) EXPECT_EQ(app::pane_area(1000, 700, c.scale, c.band), c.area) << c.scale;
-    EXPECT_EQ(app::space_header_strip(1000, 700, 1), (Rect{9, 49, 982, 41})) << "one pixel inside the frame";
-    EXPECT_EQ(app::space_header_strip(1000, 700, 2), (Rect{17, 97, 966, 83}));
+    EXPECT_EQ(app::space_header_strip(1000, 700, 1), (core::Rect{9, 49, 982, 41})) << "one pixel inside the frame";
+    EXPECT_EQ(app::space_header_strip(1000, 700, 2), (core::Rect{17, 97, 966, 83}));
     EXPECT_EQ(app::px(std::numeric_limits<float>::quiet_NaN(), 1), 0);
     EXPECT_EQ(app::px(1e20f, 1), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(app::px(2.5f, 1), 3);
@@ -58,21 +58,21 @@ TEST(PaneCards, tiles_by_the_number_of_panes_on_screen) {
     // The halving remainder goes to the right-hand card.
     auto two = app::pane_cards(panes(2), content);
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_EQ(two[0].card, (Rect{8, 48, 496, 600}));
-    EXPECT_EQ(two[1].card, (Rect{512, 48, 497, 600}));
+    EXPECT_EQ(two[0].card, (core::Rect{8, 48, 496, 600}));
+    EXPECT_EQ(two[1].card, (core::Rect{512, 48, 497, 600}));
 
     CardInputs three = panes(3);
     three.four_per_screen = true;
     auto cards = app::pane_cards(three, content);
     ASSERT_EQ(cards.size(), 3u);
-    EXPECT_EQ(cards[0].card, (Rect{8, 48, 496, 296}));
-    EXPECT_EQ(cards[1].card, (Rect{512, 48, 497, 296}));
-    EXPECT_EQ(cards[2].card, (Rect{8, 352, 1001, 296}));
+    EXPECT_EQ(cards[0].card, (core::Rect{8, 48, 496, 296}));
+    EXPECT_EQ(cards[1].card, (core::Rect{512, 48, 497, 296}));
+    EXPECT_EQ(cards[2].card, (core::Rect{8, 352, 1001, 296}));
 
     three.view_panes.push_back(3);
     cards = app::pane_cards(three, content);
     ASSERT_EQ(cards.size(), 4u);
-    EXPECT_EQ(cards[3].card, (Rect{512, 352, 497, 296}));
+    EXPECT_EQ(cards[3].card, (core::Rect{512, 352, 497, 296}));
     EXPECT_EQ(cards[3].pane, 3u);
 }
 
@@ -103,12 +103,12 @@ TEST(PaneCards, slider_columns_keep_the_focused_pane_on_screen) {
     ASSERT_TRUE(g);
     EXPECT_EQ(g->columns, 3u);
     EXPECT_EQ(g->first, 1u);
-    EXPECT_EQ(g->strip, (Rect{8, 622, 1001, 26}));
+    EXPECT_EQ(g->strip, (core::Rect{8, 622, 1001, 26}));
     auto cards = app::pane_cards(in, content);
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_EQ(cards[0].pane, 1u);
     EXPECT_EQ(cards[1].pane, 2u);
-    EXPECT_EQ(cards[1].card, (Rect{512, 48, 497, 574}));
+    EXPECT_EQ(cards[1].card, (core::Rect{512, 48, 497, 574}));
 
     // Position 7 of 4 columns is clamped to 2, then the focus in column 0 wins.
     in = panes(4, 0);
@@ -136,7 +136,7 @@ TEST(PaneCards, slider_columns_keep_the_focused_pane_on_screen) {
 
 TEST(PaneCards, fitted_grid_needs_two_columns_and_one_row) {
     struct Case {
-        Rect text;
+        core::Rect text;
         std::int32_t cw, ch;
         std::optional<app::GridSize> grid;
     };
@@ -154,25 +154,13 @@ TEST(PaneCards, fitted_grid_needs_two_columns_and_one_row) {
     for (const Case& c : cases) EXPECT_EQ(app::fitted_grid(c.text, c.cw, c.ch), c.grid) << c.text.w << "x" << c.text.h;
 }
 
-TEST(PaneCards, repaint_regions_join_and_stay_inside_the_frame) {
-    EXPECT_EQ(app::union_rect({10, 10, 5, 5}, {0, 20, 2, 2}), (Rect{0, 10, 15, 12}));
-    EXPECT_EQ(app::union_rect({}, {3, 4, 5, 6}), (Rect{3, 4, 5, 6}));
-    EXPECT_EQ(app::union_rect({3, 4, 5, 6}, {100, 100, 0, 9}), (Rect{3, 4, 5, 6}));
-    EXPECT_EQ(app::clamp_rect({-5, -5, 20, 20}, 10, 8), (Rect{0, 0, 10, 8}));
-    EXPECT_EQ(app::clamp_rect({4, 2, 3, 3}, 10, 8), (Rect{4, 2, 3, 3}));
-    EXPECT_EQ(app::clamp_rect({20, 0, 5, 5}, 10, 8), Rect{});
-    EXPECT_EQ(app::clamp_rect({0, 0, 5, 5}, 0, 0), Rect{});
-    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
-    EXPECT_EQ(app::clamp_rect({big - 1, 0, big, 5}, big, 8), (Rect{big - 1, 0, 1, 5}));
-}
-
 TEST(PaneCards, scrollbar_thumb_follows_the_scroll_position) {
     // Track length 260: a card of 42 + 260 + 3 pixels.
-    const Rect card{100, 50, 400, 305};
+    const core::Rect card{100, 50, 400, 305};
     EXPECT_FALSE(app::card_scrollbar(card, 0, 30, 0, 1)) << "no scrollback, no scrollbar";
     auto live = app::card_scrollbar(card, 100, 30, 0, 1);
     ASSERT_TRUE(live);
-    EXPECT_EQ(live->track, (Rect{487, 93, 12, 260}));
+    EXPECT_EQ(live->track, (core::Rect{487, 93, 12, 260}));
     EXPECT_EQ(live->thumb.h, 60);
     EXPECT_EQ(live->thumb.y + live->thumb.h, live->track.y + live->track.h) << "at the bottom on the live screen";
     auto back = app::card_scrollbar(card, 100, 30, 100, 1);

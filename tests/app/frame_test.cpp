@@ -45,7 +45,7 @@ struct Window {
         std::string text = term::row_text(app.panes[pane].grid.screen.row_span(y));
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
-    app::Rect card(std::size_t pane) const {
+    core::Rect card(std::size_t pane) const {
         for (const app::PaneCard& c : app::app_pane_cards(app))
             if (c.pane == pane) return c.card;
         return {};

@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr app::Rect button{10, 10, 40, 20};
+constexpr core::Rect button{10, 10, 40, 20};
 
 struct Step {
     bool animating = false;
-    std::optional<app::Rect> dirty;
+    std::optional<core::Rect> dirty;
 };
 
 Step step(app::HoverTable& table, std::int32_t x, std::int32_t y, float dt, bool outside = false) {
@@ -56,7 +56,7 @@ TEST(Hover, a_pointer_outside_the_window_hovers_nothing) {
     Step s = step(table, 20, 15, 0.1f, true);
     EXPECT_FALSE(s.animating);
     EXPECT_TRUE(table.empty());
-    EXPECT_EQ(s.dirty, (app::Rect{10, 0, 100, 30}));  // both entries' areas joined
+    EXPECT_EQ(s.dirty, (core::Rect{10, 0, 100, 30}));  // both entries' areas joined
 }
 
 TEST(Hover, a_clock_that_goes_back_does_not_run_a_fade_backwards) {
@@ -69,10 +69,10 @@ TEST(Hover, a_clock_that_goes_back_does_not_run_a_fade_backwards) {
 }
 
 TEST(Hover, damage_covers_the_last_drawn_area_and_every_part) {
-    const std::vector<app::Rect> parts = {{50, 50, 10, 10}, {0, 80, 5, 5}};
-    EXPECT_EQ(app::damage_rect(app::Rect{20, 20, 10, 10}, parts), (app::Rect{0, 20, 60, 65}));
-    EXPECT_EQ(app::damage_rect(std::nullopt, parts), (app::Rect{0, 50, 60, 35}));
-    EXPECT_EQ(app::damage_rect(app::Rect{1, 2, 3, 4}, {}), (app::Rect{1, 2, 3, 4}));
+    const std::vector<core::Rect> parts = {{50, 50, 10, 10}, {0, 80, 5, 5}};
+    EXPECT_EQ(app::damage_rect(core::Rect{20, 20, 10, 10}, parts), (core::Rect{0, 20, 60, 65}));
+    EXPECT_EQ(app::damage_rect(std::nullopt, parts), (core::Rect{0, 50, 60, 35}));
+    EXPECT_EQ(app::damage_rect(core::Rect{1, 2, 3, 4}, {}), (core::Rect{1, 2, 3, 4}));
     EXPECT_EQ(app::damage_rect(std::nullopt, {}), std::nullopt);
 }
 

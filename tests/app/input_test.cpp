@@ -51,7 +51,7 @@ TEST(PaneShortcuts, pasted_text_uses_carriage_returns_and_cannot_leave_the_paste
 }
 
 TEST(PaneShortcuts, cell_under_the_pointer_is_clamped_into_the_grid) {
-    const app::Rect text{100, 50, 85, 40};  // 10 columns of 8 px and a 5 px rest, 2 rows of 19 px
+    const core::Rect text{100, 50, 85, 40};  // 10 columns of 8 px and a 5 px rest, 2 rows of 19 px
     EXPECT_EQ(app::cell_at(text, 100, 50, 8, 19, 10, 5, 7), (app::GridCell{5, 0}));
     EXPECT_EQ(app::cell_at(text, 117, 70, 8, 19, 10, 5, 7), (app::GridCell{6, 2}));
     EXPECT_EQ(app::cell_at(text, 184, 89, 8, 19, 10, 5, 7), (app::GridCell{6, 9})) << "the rest past the grid";

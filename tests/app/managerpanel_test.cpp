@@ -28,7 +28,7 @@ app::App with_project(std::int32_t width = 1280, std::int32_t height = 800) {
 TEST(ManagerPanel, an_open_chat_takes_a_column_at_the_right_that_panes_and_page_leave_free) {
     app::App app = with_project();
     EXPECT_FALSE(app::manager_chat_rect(app));
-    const app::Rect whole = app::pane_content_rect(app);
+    const core::Rect whole = app::pane_content_rect(app);
     EXPECT_EQ(app::page_width(app), 1280);
 
     app.manager_chats[0].shown = true;
@@ -38,7 +38,7 @@ TEST(ManagerPanel, an_open_chat_takes_a_column_at_the_right_that_panes_and_page_
     EXPECT_EQ(chat->w, 400);
     EXPECT_EQ(chat->y, whole.y);
     EXPECT_EQ(chat->h, whole.h);
-    const app::Rect panes = app::pane_content_rect(app);
+    const core::Rect panes = app::pane_content_rect(app);
     EXPECT_EQ(panes.x, whole.x);
     EXPECT_EQ(panes.x + panes.w + 8, chat->x) << "the panes end a gap before the chat";
     EXPECT_EQ(app::page_width(app) + 8, chat->x);

@@ -47,7 +47,7 @@ TEST(NoteCardModel, style_state_of_the_caret_and_of_a_selection) {
     EXPECT_FALSE(model.bold);
     EXPECT_EQ(model.size_label, "14");
     EXPECT_EQ(model.spacing_label, "1.2");
-    EXPECT_EQ(model.inner, (Rect{20, 25, 80, 40}));
+    EXPECT_EQ(model.inner, (core::Rect{20, 25, 80, 40}));
     EXPECT_EQ(model.pane, 3);
     note.anchor = 8;
     note.caret = 15;  // two runs of one highlight, of two sizes, with a plain space between
@@ -67,7 +67,7 @@ struct Frame {
     std::vector<std::uint32_t> pixels;
     render::Canvas canvas;
     Frame() : pixels(400 * 300, 0) { canvas = render::canvas_over(pixels.data(), 400, 300); }
-    bool has(const Rect& r, std::uint32_t colour) const {
+    bool has(const core::Rect& r, std::uint32_t colour) const {
         for (std::int32_t y = r.y; y < r.y + r.h; ++y)
             for (std::int32_t x = r.x; x < r.x + r.w; ++x)
                 if ((pixels[std::size_t(y) * 400 + std::size_t(x)] & 0xFFFFFF) == colour) return true;
@@ -88,8 +88,8 @@ TEST(NoteCard, an_empty_note_shows_the_card_and_a_caret_and_no_scroll_bar) {
     NoteCardCache cache;
     NoteText note;
     paint_note_card(frame.canvas, faces, inputs(), note, cache);
-    EXPECT_EQ(cache.card, (Rect{40, 30, 320, 240}));
-    const Rect area = cache.text_area;
+    EXPECT_EQ(cache.card, (core::Rect{40, 30, 320, 240}));
+    const core::Rect area = cache.text_area;
     ASSERT_GT(area.w, 0);
     EXPECT_TRUE(frame.has({area.x, area.y, 3, cache.line_height}, 0xEEEEEE));  // the caret
     EXPECT_FALSE(frame.has({area.x + 4, area.y, area.w - 4, area.h}, 0xEEEEEE));
@@ -132,7 +132,7 @@ TEST(NoteCard, highlighted_text_is_black_on_its_colour_and_a_click_finds_its_off
     NoteText note = note_from_saved("WWWW", {{0, 4, mark}}, 0, 0);
     note.caret = note.anchor = 0;
     paint_note_card(frame.canvas, faces, inputs(), note, cache);
-    const Rect area = cache.text_area;
+    const core::Rect area = cache.text_area;
     EXPECT_TRUE(frame.has({area.x, area.y, 40, cache.line_height}, note_highlights[0]));
     EXPECT_TRUE(frame.has({area.x, area.y, 40, cache.line_height}, 0x000000));
     EXPECT_EQ(note_offset_at(note, cache, faces, area.x, area.y + 2), 0u);

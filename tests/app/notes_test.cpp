@@ -95,7 +95,7 @@ TEST(Notes, a_press_outside_the_card_hands_the_keyboard_back) {
     ctrl_shift(app, "E");
     route_key(app, std::string("words here"));
     paint_frame(app, std::nullopt);
-    const Rect area = app.notes.cache.text_area;
+    const core::Rect area = app.notes.cache.text_area;
     EXPECT_TRUE(note_editor_press(app, area.x + 1, area.y + 2));
     EXPECT_EQ(app.workspace_note.caret, 0u);
     notes_release(app);
@@ -261,7 +261,7 @@ TEST(NoteEditorPointer, a_second_press_at_one_pixel_selects_a_word_and_a_drag_be
     app.workspace_note.anchor = app.workspace_note.caret = 0;
     app.notes.cache.layout.scroll_to_caret = true;
     paint_frame(app, std::nullopt);
-    const Rect area = app.notes.cache.text_area;
+    const core::Rect area = app.notes.cache.text_area;
     ASSERT_TRUE(app.notes.cache.has_scrollbar);
 
     const std::int32_t x = area.x + 2, y = area.y + 3;

@@ -115,7 +115,7 @@ TEST(Panes, a_partial_frame_paints_only_its_region) {
 
     const std::uint32_t mark = 0x00FF00FF;
     std::fill(app.frame.begin(), app.frame.end(), mark);
-    app::paint_frame(app, app::Rect{100, 200, 50, 40});
+    app::paint_frame(app, core::Rect{100, 200, 50, 40});
     for (std::int32_t y = 0; y < 800; y += 7)
         for (std::int32_t x = 0; x < 1280; x += 7) {
             const std::size_t i = static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x);
@@ -182,7 +182,7 @@ TEST(Panes, the_alternate_screen_has_no_scrollbar) {
     app::fit_terminals(plain);
     term::vt_parse(plain.panes[0].grid, "\x1b[?1049h");
 
-    const app::Rect card = app::app_pane_cards(app).at(0).card;
+    const core::Rect card = app::app_pane_cards(app).at(0).card;
     auto bar = app::card_scrollbar(card, app.panes[0].grid.scrollback.size(), app.panes[0].grid.rows, 0, 1);
     ASSERT_TRUE(bar);
     app::paint_frame(app);
@@ -283,7 +283,7 @@ TEST(Panes, a_link_under_the_pointer_is_marked_and_shows_the_hand) {
     term::vt_parse(app.panes[0].grid, "\x1b]8;;https://example.com/\x1b\\site\x1b]8;;\x1b\\ plain");
     auto cards = app::app_pane_cards(app);
     ASSERT_EQ(cards.size(), 1u);
-    const app::Rect text = cards[0].text;
+    const core::Rect text = cards[0].text;
     const std::int32_t cell = app.pane_fonts.current.pane->cell_width;
     const std::int32_t row_y = text.y + app.pane_fonts.current.pane->line_height / 2;
 
@@ -327,7 +327,7 @@ TEST(Panes, a_pane_dragged_by_its_header_takes_the_place_of_the_card_it_is_dropp
     app.derived.four_per_screen = true;
     auto cards = app::app_pane_cards(app);
     ASSERT_EQ(cards.size(), 4u);
-    const app::Rect from = cards[0].card, onto = cards[3].card;
+    const core::Rect from = cards[0].card, onto = cards[3].card;
 
     // A press and a release without moving only focuses.
     app.pointer_x = from.x + 30;
@@ -421,7 +421,7 @@ TEST(Panes, the_prompt_has_a_caret_marker_that_moves_only_with_the_keyboard) {
     app.focused = 0;
     app::paint_frame(app, std::nullopt);
     ASSERT_TRUE(app.caret_marker);
-    const app::Rect marker = *app.caret_marker;
+    const core::Rect marker = *app.caret_marker;
     const auto cards = app::app_pane_cards(app);
     EXPECT_EQ(marker.x, cards[0].text.x);
     EXPECT_EQ(marker.y, cards[0].text.y);

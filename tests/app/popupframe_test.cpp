@@ -38,7 +38,7 @@ TEST(PopupFrame, paints_over_the_frame_and_keeps_its_hit_rectangles) {
     const auto& hits = app.spaces_popup->hits;
     // Search, eight rows of ten, the box.
     ASSERT_EQ(hits.size(), 10u);
-    const app::Rect box = hits.back().rect;
+    const core::Rect box = hits.back().rect;
     EXPECT_EQ(box.x, 100);
     EXPECT_EQ(box.y, 44);
     std::size_t painted = 0;
@@ -97,13 +97,13 @@ TEST(PopupFrame, arrows_move_the_highlight_and_the_page_follows_it) {
 TEST(PopupFrame, clicks_choose_a_row_place_the_caret_or_close_it) {
     app::App app = app_with_popup("space");
     // Pointer over the third row highlights it.
-    const app::Rect third = app.spaces_popup->hits[3].rect;
+    const core::Rect third = app.spaces_popup->hits[3].rect;
     EXPECT_TRUE(app::popup_pointer_move(app, third.x + 5, third.y + 5));
     EXPECT_EQ(app.spaces_popup->hovered, 2u);
     EXPECT_FALSE(app::popup_pointer_move(app, 5, 300));  // outside: the panes' and views'
 
     // A press in the search field's left end puts the caret before the query.
-    const app::Rect search = first_of(app, app::PopupHitKind::Search).rect;
+    const core::Rect search = first_of(app, app::PopupHitKind::Search).rect;
     app.pointer_x = search.x + 1;
     app.pointer_y = search.y + 5;
     EXPECT_TRUE(app::popup_button(app, 0, false));

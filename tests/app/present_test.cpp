@@ -17,16 +17,16 @@ TEST(Present, the_gpu_setting_picks_the_renderer) {
 TEST(Present, software_frames_copy_the_dirty_part_and_a_resized_frame_whole) {
     app::Presenter presenter;
     // The first frame, and a frame of a new size, are copied whole once.
-    EXPECT_EQ(app::software_upload_rect(presenter, 100, 80, {10, 10, 5, 5}), (app::Rect{0, 0, 100, 80}));
-    EXPECT_EQ(app::software_upload_rect(presenter, 100, 80, {10, 10, 5, 5}), (app::Rect{10, 10, 5, 5}));
+    EXPECT_EQ(app::software_upload_rect(presenter, 100, 80, {10, 10, 5, 5}), (core::Rect{0, 0, 100, 80}));
+    EXPECT_EQ(app::software_upload_rect(presenter, 100, 80, {10, 10, 5, 5}), (core::Rect{10, 10, 5, 5}));
     // Partly outside: cut to the frame; wholly outside: nothing.
-    EXPECT_EQ(app::software_upload_rect(presenter, 100, 80, {-5, 70, 20, 30}), (app::Rect{0, 70, 15, 10}));
+    EXPECT_EQ(app::software_upload_rect(presenter, 100, 80, {-5, 70, 20, 30}), (core::Rect{0, 70, 15, 10}));
     EXPECT_EQ(app::software_upload_rect(presenter, 100, 80, {100, 0, 10, 10}), std::nullopt);
-    EXPECT_EQ(app::software_upload_rect(presenter, 120, 80, {1, 1, 1, 1}), (app::Rect{0, 0, 120, 80}));
-    EXPECT_EQ(app::software_upload_rect(presenter, 120, 80, {1, 1, 1, 1}), (app::Rect{1, 1, 1, 1}));
+    EXPECT_EQ(app::software_upload_rect(presenter, 120, 80, {1, 1, 1, 1}), (core::Rect{0, 0, 120, 80}));
+    EXPECT_EQ(app::software_upload_rect(presenter, 120, 80, {1, 1, 1, 1}), (core::Rect{1, 1, 1, 1}));
     // A minimised window shows nothing and keeps the size it had.
     EXPECT_EQ(app::software_upload_rect(presenter, 0, 0, {0, 0, 10, 10}), std::nullopt);
-    EXPECT_EQ(app::software_upload_rect(presenter, 120, 80, {1, 1, 1, 1}), (app::Rect{1, 1, 1, 1}));
+    EXPECT_EQ(app::software_upload_rect(presenter, 120, 80, {1, 1, 1, 1}), (core::Rect{1, 1, 1, 1}));
 }
 
 TEST(Present, a_cpu_frame_reaches_the_gpu_as_one_opaque_image) {

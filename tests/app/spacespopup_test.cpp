@@ -32,12 +32,12 @@ TEST(SpacesPopup, filters_by_name_in_lower_case_sorted) {
 TEST(SpacesPopup, pages_twelve_matches_eight_at_a_time_with_the_thumb_at_the_bottom) {
     app::SavedSpacesPopup popup;
     popup.scroll = 4;
-    const app::Rect anchor{100, 0, 80, 40};
+    const core::Rect anchor{100, 0, 80, 40};
     auto g = app::popup_geometry(popup, anchor, 12, 1280, 800, 1.0f);
     EXPECT_EQ(g.first, 4u);
     EXPECT_EQ(g.last, 12u);
     // 2 pad + 32 × (8 + 1) + 3 high, 4 pixels under the anchor.
-    EXPECT_EQ(g.box, (app::Rect{100, 44, 240, 8 + 32 * 9 + 3}));
+    EXPECT_EQ(g.box, (core::Rect{100, 44, 240, 8 + 32 * 9 + 3}));
     ASSERT_TRUE(g.thumb);
     const std::int32_t track_bottom = g.rows_top + 8 * 32;
     EXPECT_EQ(g.thumb->y + g.thumb->h, track_bottom);
@@ -70,7 +70,7 @@ TEST(SpacesPopup, paints_its_hit_rectangles_search_rows_box) {
     std::vector<std::uint32_t> pixels(400 * 500, 0);
     render::Canvas canvas = render::canvas_over(pixels.data(), 400, 500);
     app::SavedSpacesPopup popup;
-    popup.anchor = app::Rect{10, 0, 50, 30};
+    popup.anchor = core::Rect{10, 0, 50, 30};
     popup.hovered = 1;
     auto spaces = spaces_named(3);
     auto hits = app::paint_saved_spaces_popup(canvas, font, popup, spaces, 1.0f, {});
@@ -108,7 +108,7 @@ TEST(SpacesPopup, a_click_in_the_search_field_puts_the_caret_at_the_nearest_char
     app::App app;
     app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(13, false, false));
     app::open_saved_spaces_popup(app, {0, 0, 10, 10}, "abcdef");
-    const app::Rect field{20, 0, 200, 30};
+    const core::Rect field{20, 0, 200, 30};
     const std::int32_t three = render::measure_text(*app.ui_font, "abc");
     app::click_popup_search(app, *app.ui_font, field.x + 12 + three, field, 1.0f);
     EXPECT_EQ(app.spaces_popup->caret, 3u);

@@ -84,7 +84,7 @@ protected:
         e.flag = flag;
         driver->send(e);
     }
-    void click(const zen::FloatRect& r) {
+    void click(const core::Rect& r) {
         float_event(2, r.x + r.w / 2, r.y + r.h / 2, 0, false);
         float_event(2, r.x + r.w / 2, r.y + r.h / 2, 0, true);
     }

@@ -43,7 +43,7 @@ TEST_F(Presenting, a_gpu_that_starts_presents_cpu_frames_and_stays_on) {
     // Only the dirty part crosses to the device, but all of a frame of a new size.
     struct Step {
         std::int32_t width;
-        app::Rect dirty;
+        core::Rect dirty;
         std::uint64_t sent;
     };
     const Step steps[] = {

@@ -29,7 +29,7 @@ TEST(FolderLayerRows, fit_below_the_anchor_between_three_and_seven) {
 class FolderLayerTest : public PickerTree {
 protected:
     static constexpr std::int32_t kWidth = 700, kHeight = 560;
-    const PixelRect anchor{40, 9, 120, 26};
+    const core::Rect anchor{40, 9, 120, 26};
     Clock::time_point now = Clock::now();
     UiColours colours{0x101010, 0xEEEEEE, 0xFFFFFF, 0x334455, 0x181818, 0x202020, 0xEEEEEE, 0x333333,
                       0x2D64C8, 0xFFFFFF, 0x888888, 0x22AA44};
@@ -52,7 +52,7 @@ TEST_F(FolderLayerTest, shows_the_folders_under_the_anchor_and_paints_them_into_
     ASSERT_TRUE(layer->folder_search);
     EXPECT_TRUE(layer->folder_search->popup_open);
     EXPECT_EQ(layer->folder_search->picker.visible_rows, 7u);
-    const std::optional<PixelRect> drawn = content_bounds(layer->context->draw);
+    const std::optional<core::Rect> drawn = content_bounds(layer->context->draw);
     ASSERT_TRUE(drawn);
     EXPECT_GT(drawn->y + drawn->h / 2, anchor.y + anchor.h + 100);  // it hangs below the chip
 

@@ -17,7 +17,7 @@ TEST(MainBuild, sizes_the_context_and_claims_the_title_band) {
     EXPECT_FLOAT_EQ(s.ctx.window_width, 1024);
     EXPECT_FLOAT_EQ(s.ctx.window_height, 640);
     ASSERT_FALSE(s.overlay.input_regions.empty());
-    EXPECT_EQ(s.overlay.input_regions[0], (PixelRect{0, 0, 1280, 50}));
+    EXPECT_EQ(s.overlay.input_regions[0], (core::Rect{0, 0, 1280, 50}));
     s.input.scale = 0.1f;
     s.frame();
     EXPECT_FLOAT_EQ(s.ctx.ui_scale, 0.25f);
@@ -27,7 +27,7 @@ TEST(MainBuild, dialog_widths_and_the_keyboard_region) {
     EXPECT_FLOAT_EQ(dialog_width(300, 420), 280);
     EXPECT_FLOAT_EQ(dialog_width(2000, 420), 420);
     EXPECT_FLOAT_EQ(dialog_width(2000, 720), 720);
-    EXPECT_EQ(keyboard_region_of(LogPanel{{0, 500, 800, 300}, 1}, 1), (PixelRect{0, 538, 800, 262}));
+    EXPECT_EQ(keyboard_region_of(LogPanel{{0, 500, 800, 300}, 1}, 1), (core::Rect{0, 538, 800, 262}));
     EXPECT_FALSE(keyboard_region_of(LogPanel{{0, 500, 800, 300}, 0}, 1));
     EXPECT_FALSE(keyboard_region_of(std::nullopt, 1));
 }
@@ -297,7 +297,7 @@ TEST(MainBuild, the_page_and_the_space_view_each_fill_the_area_below_the_title_b
     s.input.scale = 1.25f;
     s.input.space.emplace();
     PageDraw page;
-    page.draw = [](quorl::Ctx& ctx, std::vector<PixelRect>&) {
+    page.draw = [](quorl::Ctx& ctx, std::vector<core::Rect>&) {
         quorl::Style probe;
         probe.label = "page-probe";
         probe.width = quorl::fill();

@@ -10,18 +10,18 @@ namespace {
 
 using test::Screen;
 
-bool inside(const PixelRect& inner, const PixelRect& outer) {
+bool inside(const core::Rect& inner, const core::Rect& outer) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
 }
 
 TEST(OverlayFrame, first_frame_damages_its_whole_content_then_rest_builds_nothing) {
     Screen s;
-    const std::optional<PixelRect> first = s.frame();
+    const std::optional<core::Rect> first = s.frame();
     ASSERT_TRUE(first.has_value());
     ASSERT_TRUE(s.overlay.content_box.has_value());
     EXPECT_EQ(*first, *s.overlay.content_box);
-    EXPECT_TRUE(inside(PixelRect{0, 0, 1280, 40}, *first));
+    EXPECT_TRUE(inside(core::Rect{0, 0, 1280, 40}, *first));
     s.settle();
     const std::uint64_t built = s.overlay.frames_built;
     const auto last_at = s.overlay.last_frame_at;
@@ -41,10 +41,10 @@ TEST(OverlayFrame, a_hover_damages_only_the_hovered_button) {
     const std::uint32_t close = quorl::id_from_label(s.ctx, "win-close");
     const quorl::Rect r = quorl::rect_of(s.ctx, close);
     ASSERT_GT(r.width, 0);
-    const PixelRect button{static_cast<std::int32_t>(r.x) - 2, static_cast<std::int32_t>(r.y) - 2,
+    const core::Rect button{static_cast<std::int32_t>(r.x) - 2, static_cast<std::int32_t>(r.y) - 2,
                            static_cast<std::int32_t>(r.width) + 4, static_cast<std::int32_t>(r.height) + 4};
     s.move(r.x + r.width / 2, r.y + r.height / 2);
-    std::optional<PixelRect> hovered;
+    std::optional<core::Rect> hovered;
     for (int i = 0; i < 5; ++i)
         if (auto d = s.frame()) join_into(hovered, *d);
     ASSERT_TRUE(hovered.has_value());
@@ -54,9 +54,9 @@ TEST(OverlayFrame, a_hover_damages_only_the_hovered_button) {
 TEST(OverlayFrame, a_resize_damages_both_content_boxes) {
     Screen s;
     s.settle();
-    const PixelRect before = *s.overlay.content_box;
+    const core::Rect before = *s.overlay.content_box;
     s.input.client_width = 900;
-    const std::optional<PixelRect> d = s.frame();
+    const std::optional<core::Rect> d = s.frame();
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(*d, join(before, *s.overlay.content_box));
 }
@@ -81,17 +81,17 @@ TEST(OverlayFrame, removed_and_added_triangles_damage_their_places) {
     lists.vertices.clear();
     lists.indices.clear();
     quad(100, 10);
-    const std::optional<PixelRect> moved = frame_damage(o, lists, false);
+    const std::optional<core::Rect> moved = frame_damage(o, lists, false);
     ASSERT_TRUE(moved.has_value());
-    EXPECT_EQ(*moved, (PixelRect{9, 9, 102, 12}));  // old and new place, each grown by a pixel
+    EXPECT_EQ(*moved, (core::Rect{9, 9, 102, 12}));  // old and new place, each grown by a pixel
     // A blur batch under the damage is repainted whole.
     lists.batches.push_back({{0, 0, 400, 300}, 0, 6, 0, {8, 4}});
     lists.vertices.clear();
     lists.indices.clear();
     quad(50, 50);
-    const std::optional<PixelRect> blurred = frame_damage(o, lists, false);
+    const std::optional<core::Rect> blurred = frame_damage(o, lists, false);
     ASSERT_TRUE(blurred.has_value());
-    EXPECT_TRUE(inside(PixelRect{0, 0, 401, 301}, *blurred));
+    EXPECT_TRUE(inside(core::Rect{0, 0, 401, 301}, *blurred));
 }
 
 TEST(OverlayFrame, the_theme_look_turns_dark_just_below_half_luminance) {

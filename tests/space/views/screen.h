@@ -16,7 +16,7 @@ struct Screen {
     Overlay overlay;
     FrameInput input;
     Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
-    std::optional<PixelRect> damage;
+    std::optional<core::Rect> damage;
 
     Screen() {
         input.client_width = 1280;
@@ -33,15 +33,15 @@ struct Screen {
     }
 
     // One turn of the frame driver; the damage when a frame was built.
-    std::optional<PixelRect> frame() {
+    std::optional<core::Rect> frame() {
         now += std::chrono::microseconds(16'667);
         damage = overlay_frame(overlay, ctx, input, now);
         return damage;
     }
     // Frames until the overlay is at rest (at most 10 s of them); the
     // joined damage of those frames.
-    std::optional<PixelRect> settle() {
-        std::optional<PixelRect> all;
+    std::optional<core::Rect> settle() {
+        std::optional<core::Rect> all;
         for (int i = 0; i < 600; ++i) {
             if (auto d = frame()) join_into(all, *d);
             if (!overlay.dirty && !overlay.next_frame_at) break;

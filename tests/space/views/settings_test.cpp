@@ -117,7 +117,7 @@ TEST(SettingsSheet, the_settings_window_is_the_sheet_alone) {
     s.settle();
     EXPECT_TRUE(s.shows("Settings"));
     EXPECT_TRUE(s.shows("Text"));
-    EXPECT_EQ(s.overlay.input_regions, (std::vector<PixelRect>{{0, 0, 1280, 800}}));
+    EXPECT_EQ(s.overlay.input_regions, (std::vector<core::Rect>{{0, 0, 1280, 800}}));
     const auto done = s.where("Done");
     ASSERT_TRUE(done);
     s.click(done->first, done->second);

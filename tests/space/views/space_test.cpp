@@ -103,7 +103,7 @@ TEST(SpaceView, collapse_and_close_of_a_canvas_card) {
     EXPECT_EQ(close->node, 9u);
     // The header claims its band for the overlay.
     EXPECT_TRUE(std::any_of(s.overlay.input_regions.begin(), s.overlay.input_regions.end(),
-                            [](const PixelRect& r) { return r.contains(110, 210); }));
+                            [](const core::Rect& r) { return r.contains(110, 210); }));
 }
 
 TEST(SpaceView, rename_commits_trimmed_on_enter_and_escape_sends_nothing) {

@@ -29,7 +29,7 @@ TEST(TitleBar, tab_labels_and_rectangles) {
     const std::string name22(22, 'n'), name23(23, 'n');
     EXPECT_EQ(space_tab_label(name22), name22);
     EXPECT_EQ(space_tab_label(name23), std::string(21, 'n') + "\xE2\x80\xA6");
-    EXPECT_EQ(to_window_pixels(100.2f, 6, 80.5f, 22, 1.5f), (PixelRect{150, 9, 122, 33}));
+    EXPECT_EQ(to_window_pixels(100.2f, 6, 80.5f, 22, 1.5f), (core::Rect{150, 9, 122, 33}));
     TabItem waiting{"site", 4, false, true, false, "Codex"};
     EXPECT_EQ(space_tab_tooltip(waiting), "Codex is waiting here");
     waiting.waiting = false;

@@ -9,26 +9,26 @@ namespace {
 
 TEST(FloatPlacement, cascades_down_and_right_and_wraps_after_six) {
     // A 1920 x 1080 work area at scale 1: 880 x 640, centred, 60 above the middle.
-    const FloatRect first = place_new_float(0, 0, 1920, 1080, 1.0f, 0);
-    EXPECT_EQ(first, (FloatRect{520, 160, 880, 640}));
+    const core::Rect first = place_new_float(0, 0, 1920, 1080, 1.0f, 0);
+    EXPECT_EQ(first, (core::Rect{520, 160, 880, 640}));
     const struct {
         std::uint64_t made;
         std::int32_t x, y;
     } cases[] = {{1, 548, 188}, {5, 660, 300}, {6, 520, 160}, {13, 548, 188}};
     for (const auto& c : cases) {
-        const FloatRect r = place_new_float(0, 0, 1920, 1080, 1.0f, c.made);
+        const core::Rect r = place_new_float(0, 0, 1920, 1080, 1.0f, c.made);
         EXPECT_EQ(r.x, c.x) << c.made;
         EXPECT_EQ(r.y, c.y) << c.made;
     }
     // At scale 1.5 the size and the step grow by truncation (28 x 1.5 = 42).
-    EXPECT_EQ(place_new_float(0, 0, 3000, 2000, 1.5f, 1), (FloatRect{840 + 42, 520 - 90 + 42, 1320, 960}));
+    EXPECT_EQ(place_new_float(0, 0, 3000, 2000, 1.5f, 1), (core::Rect{840 + 42, 520 - 90 + 42, 1320, 960}));
 }
 
 TEST(FloatPlacement, never_leaves_a_small_work_area) {
     const struct {
         std::int32_t left, top, right, bottom;
         std::uint64_t made;
-        FloatRect want;
+        core::Rect want;
     } cases[] = {
         {0, 0, 800, 600, 0, {0, 0, 800, 600}},          // smaller than the float: it fills the area
         {0, 0, 800, 600, 5, {0, 0, 800, 600}},          // the cascade cannot push it out
@@ -41,14 +41,14 @@ TEST(FloatPlacement, never_leaves_a_small_work_area) {
 
 TEST(FloatLayout, places_the_header_buttons_panel_and_text) {
     const FloatLayout l = layout_float(880, 640, 1.0f, {14, 40, 20});
-    EXPECT_EQ(l.header, (FloatRect{0, 0, 880, 44}));
-    EXPECT_EQ(l.hide, (FloatRect{840, 9, 32, 26}));
-    EXPECT_EQ(l.kill, (FloatRect{876 - 40 - 40, 9, 40, 26}));
-    EXPECT_EQ(l.title_box, (FloatRect{16, 0, 24, 44}));  // at least 24 wide
-    EXPECT_EQ(l.chip, (FloatRect{24 + 22, 9, 52 + 40, 26}));
-    EXPECT_EQ(l.panel, (FloatRect{4, 44, 872, 592}));
+    EXPECT_EQ(l.header, (core::Rect{0, 0, 880, 44}));
+    EXPECT_EQ(l.hide, (core::Rect{840, 9, 32, 26}));
+    EXPECT_EQ(l.kill, (core::Rect{876 - 40 - 40, 9, 40, 26}));
+    EXPECT_EQ(l.title_box, (core::Rect{16, 0, 24, 44}));  // at least 24 wide
+    EXPECT_EQ(l.chip, (core::Rect{24 + 22, 9, 52 + 40, 26}));
+    EXPECT_EQ(l.panel, (core::Rect{4, 44, 872, 592}));
     EXPECT_EQ(l.panel_radius, 12);
-    EXPECT_EQ(l.text, (FloatRect{14, 56, 852, 568}));
+    EXPECT_EQ(l.text, (core::Rect{14, 56, 852, 568}));
     EXPECT_EQ(l.corner_radius, 16);
 }
 
@@ -70,13 +70,13 @@ TEST(FloatLayout, scales_every_length_rounding_halves_away_from_zero) {
     EXPECT_EQ(float_px(6, 1.25f), 8);    // 7.5
     const FloatLayout l = layout_float(1760, 1280, 2.0f, {28, 80, 40});
     EXPECT_EQ(l.header.h, 88);
-    EXPECT_EQ(l.hide, (FloatRect{1760 - 16 - 64, 18, 64, 52}));
-    EXPECT_EQ(l.text, (FloatRect{28, 112, 1760 - 16 - 40, 1280 - 88 - 8 - 48}));
+    EXPECT_EQ(l.hide, (core::Rect{1760 - 16 - 64, 18, 64, 52}));
+    EXPECT_EQ(l.text, (core::Rect{28, 112, 1760 - 16 - 40, 1280 - 88 - 8 - 48}));
 }
 
 TEST(FloatGrid, fills_the_text_area_with_at_least_two_columns_and_a_row) {
     const struct {
-        FloatRect text;
+        core::Rect text;
         std::int32_t cw, ch;
         FloatGridSize want;
     } cases[] = {
@@ -184,8 +184,8 @@ protected:
                          bool shift = false) {
         return float_mouse_step(pointer, layout, {button, released, x, y, reporting, shift});
     }
-    std::int32_t cx(const FloatRect& r) { return r.x + r.w / 2; }
-    std::int32_t cy(const FloatRect& r) { return r.y + r.h / 2; }
+    std::int32_t cx(const core::Rect& r) { return r.x + r.w / 2; }
+    std::int32_t cy(const core::Rect& r) { return r.y + r.h / 2; }
 };
 
 TEST_F(FloatMouse, a_header_button_acts_only_when_pressed_and_released_on_it) {

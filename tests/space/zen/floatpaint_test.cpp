@@ -33,7 +33,7 @@ Painted paint(std::int32_t w, std::int32_t h, std::uint8_t hovered, bool with_te
     picture.focused = true;
     picture.hovered = hovered;
     if (with_terminal)
-        picture.terminal = [](render::Canvas& canvas, const FloatRect&) {
+        picture.terminal = [](render::Canvas& canvas, const core::Rect&) {
             render::fill_rect(canvas, {0, 0, 10000, 10000}, 0x00FF00);  // the clip keeps it in the text area
         };
     p.layout = layout_float(w, h, 1.0f, measure_float(fonts(), picture.title, picture.label));
@@ -45,7 +45,7 @@ Painted paint(std::int32_t w, std::int32_t h, std::uint8_t hovered, bool with_te
 TEST(FloatPaint, draws_the_header_the_black_panel_and_the_terminal_inside_its_text_area) {
     const Painted p = paint(400, 300, kNoFloatButton);
     EXPECT_EQ(p.at(1, 1), 0x202020u);                                   // header background
-    const FloatRect& text = p.layout.text;
+    const core::Rect& text = p.layout.text;
     EXPECT_EQ(p.at(text.x + 5, text.y + 5), 0x00FF00u);                 // the terminal
     EXPECT_EQ(p.at(text.x - 3, text.y + 20), 0x000000u);                // the panel around it
     EXPECT_EQ(p.at(text.x + 20, text.y + text.h + 3), 0x000000u);
