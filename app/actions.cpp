@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/closeguard.h"
-#include "app/panepointer.h"
+#include "app/panes/closeguard.h"
+#include "app/panes/panepointer.h"
 #include "app/pickers.h"
 #include "app/project.h"
 #include "app/settingsave.h"
-#include "app/route.h"
+#include "app/panes/route.h"
 #include "app/views.h"
-#include "app/zoom.h"
+#include "app/panes/zoom.h"
 #include "space/views/mainbuild.h"
 #include "core/overloaded.h"
 #include "plat/window.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/route.h"
+#include "app/panes/route.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/commands.h"
 
-#include "app/agentpanes.h"
+#include "app/panes/agentpanes.h"
 #include "app/app.h"
 #include "app/manager.h"
-#include "app/paneedit.h"
+#include "app/panes/paneedit.h"
 #include "app/pickers.h"
 #include "app/project.h"
 #include "app/views.h"

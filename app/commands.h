@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "space/agents/projectroles.h"
-#include "app/cards.h"
+#include "app/panes/cards.h"
 
 namespace app {
 

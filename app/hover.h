@@ -7,7 +7,7 @@
 #include <span>
 #include <unordered_map>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 #include "app/fade.h"
 
 namespace app {

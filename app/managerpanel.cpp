@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/manager.h"
-#include "app/pane.h"
+#include "app/panes/pane.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 #include "plat/events.h"
 #include "space/agents/conversation.h"
 #include "space/views/space_models.h"

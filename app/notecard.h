@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 #include "app/noteface.h"
 #include "app/notepad.h"
 #include "render/canvas.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 #include "plat/events.h"
 
 namespace app {

@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 #include "app/choices.h"
 #include "plat/window_handle.h"
 #include "render/gpu.h"

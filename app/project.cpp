@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "app/notestore.h"
-#include "app/pane.h"
+#include "app/panes/pane.h"
 #include "app/work.h"
 #include "core/names.h"
 #include "core/path.h"

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/agentpanes.h"
+#include "app/panes/agentpanes.h"
 #include "app/app.h"
-#include "app/cards.h"
+#include "app/panes/cards.h"
 #include "app/taskpage.h"
 #include "core/utf8.h"
 #include "space/agents/roleeditor.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 #include "core/spaces.h"
 #include "render/canvas.h"
 #include "render/fonts.h"

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/jobs.h"
-#include "app/pane.h"
+#include "app/panes/pane.h"
 #include "app/project.h"
 #include "app/recent.h"
 #include "core/names.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 #include "plat/events.h"
 #include "space/views/input.h"
 

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 #include "plat/window_handle.h"
 #include "render/software.h"
 #include "ui/ctx.h"

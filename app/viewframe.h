@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cards.h"
+#include "app/panes/cards.h"
 
 #include "space/views/actions.h"
 #include "space/views/frame_input.h"

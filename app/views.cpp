@@ -6,8 +6,8 @@
 
 #include "app/app.h"
 #include "app/notestore.h"
-#include "app/pane.h"
-#include "app/panelist.h"
+#include "app/panes/pane.h"
+#include "app/panes/panelist.h"
 #include "app/recent.h"
 #include "core/path.h"
 #include "core/rich.h"

@@ -9,8 +9,8 @@
 
 #include "app/app.h"
 #include "app/frame.h"
-#include "app/pane.h"
-#include "app/termpaint.h"
+#include "app/panes/pane.h"
+#include "app/panes/termpaint.h"
 #include "core/palette.h"
 #include "term/vt.h"
 

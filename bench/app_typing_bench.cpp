@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/keys.h"
-#include "app/pane.h"
+#include "app/panes/pane.h"
 #include "core/palette.h"
 #include "plat/pty.h"
 

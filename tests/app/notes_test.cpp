@@ -9,7 +9,7 @@
 #include "app/commands.h"
 #include "app/frame.h"
 #include "app/notestore.h"
-#include "app/route.h"
+#include "app/panes/route.h"
 #include "term/vt.h"
 
 namespace app {

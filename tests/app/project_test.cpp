@@ -4,7 +4,7 @@
 
 
 #include "app/app.h"
-#include "app/pane.h"
+#include "app/panes/pane.h"
 #include "app/views.h"
 
 namespace {

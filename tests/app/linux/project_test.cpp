@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "app/app.h"
-#include "app/paneedit.h"
+#include "app/panes/paneedit.h"
 #include "app/pickers.h"
-#include "app/route.h"
+#include "app/panes/route.h"
 #include "core/file.h"
 #include "core/path.h"
 

@@ -9,7 +9,7 @@
 #include "../../space/git/linux/repo_fixture.h"
 #include "app/app.h"
 #include "tests/app/linux/start_window.h"
-#include "app/paneedit.h"
+#include "app/panes/paneedit.h"
 #include "app/startpage.h"
 #include "app/wake.h"
 

@@ -6,7 +6,7 @@
 #include "../tempdir.h"
 #include "app/actions.h"
 #include "app/app.h"
-#include "app/paneedit.h"
+#include "app/panes/paneedit.h"
 
 TEST(SpacesPopupChoice, the_chosen_match_opens_as_a_space) {
     TempDir dir;

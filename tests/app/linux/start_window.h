@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/paneedit.h"
+#include "app/panes/paneedit.h"
 #include "app/startpage.h"
 #include "app/wake.h"
 

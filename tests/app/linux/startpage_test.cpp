@@ -8,7 +8,7 @@
 #include "../../space/git/linux/repo_fixture.h"
 #include "app/app.h"
 #include "tests/app/linux/start_window.h"
-#include "app/paneedit.h"
+#include "app/panes/paneedit.h"
 #include "app/viewframe.h"
 #include "space/views/start.h"
 

@@ -1,0 +1,478 @@
+#include "app/board/board.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+#include "app/managerpanel.h"
+#include "app/panes/input.h"
+#include "app/board/minimap.h"
+#include "app/project.h"
+#include "app/values.h"
+#include "app/panes/zoom.h"
+#include "space/views/cards.h"
+
+namespace app {
+
+namespace {
+
+constexpr float top_bar_units = 40;
+constexpr float margin_units = 8;
+// A card's natural terminal, in cells, and the largest multiple of it.
+constexpr float natural_cols = 90, natural_rows = 28, card_padding_units = 24;
+constexpr float largest_card = 4;
+// How deep a card's resize edges reach into it.
+constexpr float resize_edge_units = 6;
+// A second press on the same header within this long starts a rename.
+constexpr auto double_click = std::chrono::milliseconds(500);
+// The session's canvas member that tells the layout; kept among the canvas's
+// own keys, so readers that do not know it keep it too.
+constexpr std::string_view layout_key = "layout";
+
+float board_zoom(const BoardView& view) {
+    const float z = view.scale * view.zoom;
+    return z > 0 && std::isfinite(z) ? z : 1.0f;
+}
+
+// The card a pane has on the board: its saved one, else where a new card
+// would go.
+core::CanvasNode node_of(const App& app, std::uint64_t pane_id, std::size_t missing_before) {
+    for (const PaneNode& entry : app.project.nodes)
+        if (entry.pane_id == pane_id) return entry.node;
+    core::CanvasNode node;
+    const float offset = new_node_step * static_cast<float>((app.project.nodes.size() + missing_before) % 16);
+    node.x = node.y = offset;
+    node.w = new_node_width;
+    node.h = new_node_height;
+    return node;
+}
+
+std::optional<std::size_t> card_under(const std::vector<PaneCard>& cards, std::int32_t x, std::int32_t y) {
+    for (auto it = cards.rbegin(); it != cards.rend(); ++it)
+        if (it->card.contains(x, y)) return static_cast<std::size_t>(cards.rend() - it - 1);
+    return std::nullopt;
+}
+
+}  // namespace
+
+float clamp_board(float value) {
+    if (std::isnan(value)) return 0;
+    return std::clamp(value, -board_limit, board_limit);
+}
+
+core::Rect board_card_rect(const core::CanvasNode& node, const BoardView& view, float openness) {
+    const float z = board_zoom(view);
+    const std::int32_t g = px(margin_units, view.scale), t = px(top_bar_units, view.scale);
+    core::Rect r;
+    r.x = px(node.x - view.pan_x, z) + g;
+    r.y = px(node.y - view.pan_y, z) + t + g + view.band;
+    r.w = std::max(px(node.w, z), 0);
+    const std::int32_t band = px(card_header_units, view.scale), full = std::max(px(node.h, z), band);
+    if (openness < 0) openness = node.collapsed ? 0.0f : 1.0f;
+    r.h = band + px(static_cast<float>(full - band), std::min(openness, 1.0f));
+    return r;
+}
+
+BoardPoint board_point(std::int32_t x, std::int32_t y, const BoardView& view) {
+    const float z = board_zoom(view);
+    const auto g = static_cast<float>(px(margin_units, view.scale));
+    const auto t = static_cast<float>(px(top_bar_units, view.scale) + view.band);
+    return {(static_cast<float>(x) - g) / z + view.pan_x, (static_cast<float>(y) - t - g) / z + view.pan_y};
+}
+
+BoardPoint dragged_card_place(BoardPoint pointer, float grab_x, float grab_y) {
+    auto snap = [](float v) { return clamp_board(std::round(v / board_snap) * board_snap); };
+    return {snap(pointer.x - grab_x), snap(pointer.y - grab_y)};
+}
+
+BoardPoint panned_by_drag(const CanvasBoard::PanDrag& drag, std::int32_t x, std::int32_t y, const BoardView& view) {
+    const float z = board_zoom(view);
+    // In floats: the distance of two far points may not fit 32 bits.
+    const float dx = static_cast<float>(x) - static_cast<float>(drag.press_x);
+    const float dy = static_cast<float>(y) - static_cast<float>(drag.press_y);
+    return {clamp_board(drag.pan_x - dx / z), clamp_board(drag.pan_y - dy / z)};
+}
+
+BoardPoint edge_pan_factor(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, float scale) {
+    const auto t = static_cast<float>(px(top_bar_units, scale)), m = static_cast<float>(px(margin_units, scale));
+    if (!(t > 0)) return {};
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    BoardPoint f;
+    if (fx < t + m) f.x = -std::min((t + m - fx) / t, 1.0f);
+    else if (fx > w - m - t) f.x = std::min((fx - (w - m - t)) / t, 1.0f);
+    if (fy < 2 * t + m) f.y = -std::min((2 * t + m - fy) / t, 1.0f);
+    else if (fy > h - m - t) f.y = std::min((fy - (h - m - t)) / t, 1.0f);
+    return f;
+}
+
+CardSize natural_card_size(std::int32_t cell_width, std::int32_t cell_height, float scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    const auto p = static_cast<float>(px(card_padding_units, scale));
+    const auto header = static_cast<float>(px(card_header_units, scale));
+    return {(static_cast<float>(cell_width) * natural_cols + 2 * p + 2) / scale,
+            (static_cast<float>(cell_height) * natural_rows + header + 2 * p + 1) / scale};
+}
+
+CardSize resized_card(CardSize natural, CardSize at_press, BoardPoint moved, ResizeHandle handle) {
+    if (!(natural.w > 0) || !(natural.h > 0)) return at_press;
+    const float w = at_press.w + moved.x, h = at_press.h + moved.y;
+    float c = 0;
+    switch (handle) {
+        case ResizeHandle::corner: c = std::max(w / natural.w, h / natural.h); break;
+        case ResizeHandle::right: c = w / natural.w; break;
+        case ResizeHandle::bottom: c = h / natural.h; break;
+    }
+    const float candidate = std::isfinite(c) ? std::min(largest_card, std::max(1.0f, c)) * natural.w : natural.w;
+    const float least = std::ceil(natural.w / board_snap - 0.001f) * board_snap;
+    const float most = largest_card * natural.w;
+    const float width = std::clamp(std::round(candidate / board_snap) * board_snap, least, std::max(least, most));
+    return {width, natural.h * width / natural.w};
+}
+
+std::optional<ResizeHandle> resize_handle_at(const core::Rect& card, bool collapsed, std::int32_t x, std::int32_t y,
+                                             float scale) {
+    if (collapsed || !card.contains(x, y)) return std::nullopt;
+    const std::int32_t d = std::max(px(resize_edge_units, scale), 2);
+    const bool right = x >= card.x + card.w - d && y >= card.y + px(card_header_units, scale);
+    const bool bottom = y >= card.y + card.h - d;
+    if (right && bottom) return ResizeHandle::corner;
+    // The corner reaches a little further along each edge, so it is easy to take.
+    if (right) return y >= card.y + card.h - 2 * d ? ResizeHandle::corner : ResizeHandle::right;
+    if (bottom) return x >= card.x + card.w - 2 * d ? ResizeHandle::corner : ResizeHandle::bottom;
+    return std::nullopt;
+}
+
+BoardPoint pan_keeping_point(const BoardView& view, float zoom, std::int32_t x, std::int32_t y) {
+    const BoardPoint fixed = board_point(x, y, view);
+    BoardView after = view;
+    after.zoom = zoom;
+    const BoardPoint at_origin = board_point(x, y, {0, 0, after.scale, after.zoom, after.band});
+    return {clamp_board(fixed.x - at_origin.x), clamp_board(fixed.y - at_origin.y)};
+}
+
+BoardView board_view(const App& app) {
+    const std::int32_t band =
+        app_pane_area(app).y - content_rect(app.frame_width, app.frame_height, app.ui_scale).y;
+    return {app.board.pan_x, app.board.pan_y, app.ui_scale, zoom_factor(app.zoom_step), band};
+}
+
+bool board_shown(const App& app) { return app.board.shown && app.project.open && !app.views.space_view; }
+
+namespace {
+
+// Each pane of the shown view on the board with its card's rectangle at
+// `view`, unsaved panes placed one after another.
+template <class Visit>
+void walk_board_cards(const App& app, const BoardView& view, bool with_folds, Visit visit) {
+    std::size_t missing = 0;
+    for (std::size_t i = 0; i < app.panes.size(); ++i) {
+        const Pane& pane = app.panes[i];
+        if (!in_shown_view(app, pane)) continue;
+        const bool saved = std::any_of(app.project.nodes.begin(), app.project.nodes.end(),
+                                       [&](const PaneNode& e) { return e.pane_id == pane.id; });
+        float openness = -1;
+        if (with_folds)
+            for (const auto& [id, fold] : app.board.folds)
+                if (id == pane.id) openness = tween_value(fold);
+        const core::Rect r = board_card_rect(node_of(app, pane.id, missing), view, openness);
+        if (!saved) ++missing;
+        visit(i, r);
+    }
+}
+
+}  // namespace
+
+std::vector<PaneCard> board_cards(const App& app) {
+    std::vector<PaneCard> cards;
+    if (!board_shown(app)) return cards;
+    const BoardView view = board_view(app);
+    walk_board_cards(app, view, true, [&](std::size_t i, const core::Rect& r) {
+        core::Rect text = card_text_area(r, app.ui_scale);
+        if (view.zoom < 1) {
+            // The terminal keeps the size it has at zoom 1, and its font
+            // shrinks a little less than the card: it may reach into the
+            // padding.
+            text.w = std::max(r.x + r.w - 1 - text.x, text.w);
+            text.h = std::max(r.y + r.h - 1 - text.y, text.h);
+        }
+        cards.push_back({r, i, text});
+    });
+    return cards;
+}
+
+std::vector<PaneCard> board_fit_cards(const App& app) {
+    std::vector<PaneCard> cards;
+    if (!board_shown(app)) return cards;
+    BoardView view = board_view(app);
+    view.zoom = 1;
+    walk_board_cards(app, view, false,
+                     [&](std::size_t i, const core::Rect& r) { cards.push_back({r, i, card_text_area(r, app.ui_scale)}); });
+    return cards;
+}
+
+void set_zoom_step(App& app, int step, std::optional<std::pair<std::int32_t, std::int32_t>> at) {
+    step = std::clamp(step, 0, static_cast<int>(zoom_factors.size()) - 1);
+    if (step == app.zoom_step) return;
+    if (board_shown(app)) {
+        if (!at) {
+            const core::Rect content = pane_content_rect(app);
+            at = std::pair{content.x + content.w / 2, content.y + content.h / 2};
+        }
+        const BoardPoint pan =
+            pan_keeping_point(board_view(app), zoom_factor(static_cast<std::uint8_t>(step)), at->first, at->second);
+        app.board.pan_x = pan.x;
+        app.board.pan_y = pan.y;
+    }
+    app.zoom_step = static_cast<std::uint8_t>(step);
+    if (app.pane_fonts.current.pane)
+        apply_pane_zoom(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+bool board_wheel_zoom(App& app, float notches) {
+    if (!board_shown(app) || app.pointer_y < px(top_bar_units, app.ui_scale)) return false;
+    if ((app.board.zoom_rest > 0) != (notches > 0)) app.board.zoom_rest = 0;
+    app.board.zoom_rest += notches;
+    int steps = 0;
+    while (std::fabs(app.board.zoom_rest) >= 1) {
+        const int one = app.board.zoom_rest > 0 ? 1 : -1;
+        steps += one;
+        app.board.zoom_rest -= static_cast<float>(one);
+    }
+    if (steps != 0) set_zoom_step(app, app.zoom_step + steps, std::pair{app.pointer_x, app.pointer_y});
+    return true;
+}
+
+std::optional<int> board_cursor(const App& app, std::int32_t x, std::int32_t y) {
+    auto shape = [](ResizeHandle handle) {
+        switch (handle) {
+            case ResizeHandle::right: return cursor::west_east;
+            case ResizeHandle::bottom: return cursor::north_south;
+            case ResizeHandle::corner: break;
+        }
+        return cursor::nwse;
+    };
+    if (app.board.card_drag && app.board.card_drag->resize) return shape(*app.board.card_drag->resize);
+    if (!board_shown(app) || y < px(top_bar_units, app.ui_scale)) return std::nullopt;
+    const std::vector<PaneCard> cards = board_cards(app);
+    const auto at = card_under(cards, x, y);
+    if (!at) return std::nullopt;
+    const std::uint64_t id = app.panes[cards[*at].pane].id;
+    bool collapsed = false;
+    for (const PaneNode& entry : app.project.nodes)
+        if (entry.pane_id == id) collapsed = entry.node.collapsed;
+    if (auto handle = resize_handle_at(cards[*at].card, collapsed, x, y, app.ui_scale)) return shape(*handle);
+    return std::nullopt;
+}
+
+void set_board_layout(App& app, bool canvas) {
+    if (canvas && !app.project.open) return;
+    app.board.shown = canvas;
+    app.board.card_drag.reset();
+    app.board.pan_drag.reset();
+    app.tab_drag.reset();
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+void toggle_card_collapse(App& app, std::uint64_t pane_id) {
+    auto index = pane_index(app, pane_id);
+    if (!index || app.panes[*index].closing || !app.project.open) return;
+    core::CanvasNode& node = pane_node(app.project, pane_id);
+    auto fold = std::find_if(app.board.folds.begin(), app.board.folds.end(),
+                             [&](const auto& entry) { return entry.first == pane_id; });
+    if (fold == app.board.folds.end()) {
+        Tween still;
+        still.from = still.to = node.collapsed ? 0.0f : 1.0f;
+        app.board.folds.emplace_back(pane_id, still);
+        fold = app.board.folds.end() - 1;
+    }
+    node.collapsed = !node.collapsed;
+    retarget(fold->second, node.collapsed ? 0.0f : 1.0f);
+    if (node.collapsed && app.find_bar && app.find_bar->pane == pane_id) app.find_bar.reset();
+    app.animating = true;
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+bool board_fold_step(App& app, float dt) {
+    if (app.board.folds.empty()) return false;
+    for (auto& [id, fold] : app.board.folds) advance(fold, dt);
+    std::erase_if(app.board.folds, [](const auto& entry) { return !tween_running(entry.second); });
+    app.layout_changed = true;
+    app.needs_frame = true;
+    return true;
+}
+
+namespace {
+
+// A press on a card starts its drag: by an edge or the corner it resizes
+// (from the card's size and the press's board point), else it moves the
+// card, held where the pointer grabbed it.
+CanvasBoard::CardDrag card_drag_at(const core::CanvasNode& node, std::uint64_t pane, std::int32_t x, std::int32_t y,
+                                   const BoardView& view, std::optional<ResizeHandle> resize) {
+    const BoardPoint p = board_point(x, y, view);
+    CanvasBoard::CardDrag drag;
+    drag.pane = pane;
+    drag.press_x = x;
+    drag.press_y = y;
+    if (resize) {
+        drag.resize = resize;
+        drag.press_w = node.w;
+        drag.press_h = node.h;
+        drag.press_board_x = p.x;
+        drag.press_board_y = p.y;
+    } else {
+        drag.grab_x = p.x - node.x;
+        drag.grab_y = p.y - node.y;
+    }
+    return drag;
+}
+
+}  // namespace
+
+bool board_press(App& app, std::int32_t x, std::int32_t y) {
+    if (!board_shown(app) || y < px(top_bar_units, app.ui_scale)) return false;
+    if (minimap_press(app, x, y)) return true;
+    const std::vector<PaneCard> cards = board_cards(app);
+    const auto at = card_under(cards, x, y);
+    const BoardView view = board_view(app);
+    if (!at) {
+        app.board.pan_drag = CanvasBoard::PanDrag{x, y, app.board.pan_x, app.board.pan_y};
+        return true;
+    }
+    const PaneCard& card = cards[*at];
+    const std::uint64_t id = app.panes[card.pane].id;
+    const bool folding = std::any_of(app.board.folds.begin(), app.board.folds.end(),
+                                     [&](const auto& entry) { return entry.first == id; });
+    if (auto handle = resize_handle_at(card.card, pane_node(app.project, id).collapsed || folding, x, y, app.ui_scale)) {
+        focus_pane(app, app.views, card.pane);
+        app.board.card_drag = card_drag_at(pane_node(app.project, id), id, x, y, view, handle);
+        app.board.last_header_pane.reset();
+        return true;
+    }
+    if (y >= card.card.y + px(card_header_units, app.ui_scale)) return false;
+    focus_pane(app, app.views, card.pane);
+    const auto now = std::chrono::steady_clock::now();
+    if (app.board.last_header_pane == id && now - app.board.last_header_press < double_click) {
+        app.board.last_header_pane.reset();
+        views::start_rename(app.overlay.space.rename, id, pane_title(app.panes[card.pane]));
+        app.overlay.dirty = true;
+        app.needs_frame = true;
+        return true;
+    }
+    app.board.last_header_pane = id;
+    app.board.last_header_press = now;
+    app.board.card_drag = card_drag_at(pane_node(app.project, id), id, x, y, view, std::nullopt);
+    return true;
+}
+
+namespace {
+
+void move_dragged_card(App& app, std::int32_t x, std::int32_t y) {
+    CanvasBoard::CardDrag& drag = *app.board.card_drag;
+    if (!pane_index(app, drag.pane) || !app.project.open) return;
+    const BoardPoint place = dragged_card_place(board_point(x, y, board_view(app)), drag.grab_x, drag.grab_y);
+    core::CanvasNode& node = pane_node(app.project, drag.pane);
+    if (node.x == place.x && node.y == place.y) return;
+    node.x = place.x;
+    node.y = place.y;
+    app.needs_frame = true;
+}
+
+}  // namespace
+
+bool board_pointer_move(App& app, std::int32_t x, std::int32_t y) {
+    if (minimap_move(app, x, y)) return true;
+    if (app.board.pan_drag) {
+        const BoardPoint pan = panned_by_drag(*app.board.pan_drag, x, y, board_view(app));
+        if (pan.x != app.board.pan_x || pan.y != app.board.pan_y) {
+            app.board.pan_x = pan.x;
+            app.board.pan_y = pan.y;
+            app.layout_changed = true;
+            app.needs_frame = true;
+        }
+        return true;
+    }
+    if (!app.board.card_drag) return false;
+    CanvasBoard::CardDrag& drag = *app.board.card_drag;
+    if (drag.resize) {
+        if (!pane_index(app, drag.pane) || !app.project.open) return true;
+        const BoardPoint p = board_point(x, y, board_view(app));
+        const CardSize natural = natural_card_size(app.pane_fonts.base_cell_width, app.pane_fonts.base_cell_height,
+                                                   app.ui_scale);
+        const CardSize size = resized_card(natural, {drag.press_w, drag.press_h},
+                                           {p.x - drag.press_board_x, p.y - drag.press_board_y}, *drag.resize);
+        core::CanvasNode& node = pane_node(app.project, drag.pane);
+        if (node.w != size.w || node.h != size.h) {
+            node.w = size.w;
+            node.h = size.h;
+            drag.resized = true;
+            app.needs_frame = true;
+        }
+        return true;
+    }
+    if (!drag.moving) {
+        const double dx = x - drag.press_x, dy = y - drag.press_y;
+        if (std::sqrt(dx * dx + dy * dy) < 3 * app.ui_scale) return true;
+        drag.moving = true;
+        app.board.last_header_pane.reset();  // a drag is no first click of a double click
+    }
+    move_dragged_card(app, x, y);
+    const BoardPoint f = edge_pan_factor(x, y, app.frame_width, app.frame_height, app.ui_scale);
+    if (f.x != 0 || f.y != 0) app.animating = true;
+    return true;
+}
+
+bool board_release(App& app) {
+    const bool dragging = minimap_release(app) || app.board.card_drag || app.board.pan_drag;
+    // The terminal takes the size of its card once the card is let go.
+    if (app.board.card_drag && app.board.card_drag->resized) app.layout_changed = true;
+    app.board.card_drag.reset();
+    app.board.pan_drag.reset();
+    return dragging;
+}
+
+bool board_edge_pan(App& app, float dt) {
+    if (!app.board.card_drag || !app.board.card_drag->moving || app.board.card_drag->resize || !board_shown(app))
+        return false;
+    const BoardPoint f = edge_pan_factor(app.pointer_x, app.pointer_y, app.frame_width, app.frame_height, app.ui_scale);
+    if (f.x == 0 && f.y == 0) return false;
+    if (dt <= 0) return true;  // the next frame moves
+    const float zoom = zoom_factor(app.zoom_step);
+    const float step = dt * edge_pan_speed / (zoom > 0 ? zoom : 1.0f);
+    app.board.pan_x = clamp_board(app.board.pan_x + f.x * step);
+    app.board.pan_y = clamp_board(app.board.pan_y + f.y * step);
+    move_dragged_card(app, app.pointer_x, app.pointer_y);
+    app.layout_changed = true;
+    app.needs_frame = true;
+    return true;
+}
+
+void restore_board(App& app, const core::WorkspaceSession& session) {
+    app.board = CanvasBoard{};
+    app.board.pan_x = clamp_board(session.pan_x);
+    app.board.pan_y = clamp_board(session.pan_y);
+    const auto step = static_cast<std::uint8_t>(std::min(nearest_zoom_step(session.zoom), zoom_factors.size() - 1));
+    if (step != app.zoom_step) {
+        app.zoom_step = step;
+        if (app.pane_fonts.current.pane)
+            apply_pane_zoom(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
+        app.layout_changed = true;
+    }
+    for (const core::JsonMember& member : session.canvas_extra)
+        if (member.key == layout_key)
+            if (const core::JsonText* text = member.value.as_string()) app.board.shown = text->view() == "canvas";
+}
+
+void save_board(const App& app, core::WorkspaceSession& session) {
+    session.pan_x = app.board.pan_x;
+    session.pan_y = app.board.pan_y;
+    session.zoom = zoom_factor(app.zoom_step);
+    core::erase_if(session.canvas_extra, [](const core::JsonMember& member) { return member.key == layout_key; });
+    if (app.board.shown) session.canvas_extra.push_back({std::string(layout_key), core::Json::string("canvas")});
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// The board's minimap: a small picture of every card in the bottom right
+// corner of the board, with the part of the board on screen outlined. A
+// press or drag on it brings the board point under the pointer to the
+// middle of the screen.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/board/board.h"
+#include "app/panes/cards.h"
+#include "render/canvas.h"
+
+namespace app {
+
+struct App;
+
+// A rectangle in board units.
+struct BoardRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Minimap {
+    core::Rect frame;                          // where it is drawn, window pixels
+    float scale = 0;                     // minimap pixels a board unit
+    float origin_x = 0, origin_y = 0;    // the board point at the frame's top left
+    std::vector<core::Rect> cards;             // the cards, window pixels, in board order
+    core::Rect view;                           // the part of the board on screen
+};
+
+// Fits the cards into the frame (a margin inside it), centred; the mapping
+// depends on the cards only, so it stays put while the board pans. Nothing
+// without cards or room.
+std::optional<Minimap> minimap_layout(const std::vector<BoardRect>& cards, const BoardRect& visible,
+                                      const core::Rect& frame, std::int32_t margin);
+
+// The pan that puts the board point under minimap point (x, y) in the middle
+// of a visible part `visible_w` x `visible_h` board units large, held to the
+// board's limit.
+BoardPoint minimap_pan(const Minimap& map, std::int32_t x, std::int32_t y, float visible_w, float visible_h);
+
+// ---- the App's minimap ----
+
+// The minimap now: on the board, with at least one card, while the board is
+// at least 520 units wide.
+std::optional<Minimap> board_minimap(const App& app);
+// A left press on the minimap starts a jump drag; false elsewhere.
+bool minimap_press(App& app, std::int32_t x, std::int32_t y);
+// Carries a jump drag on; false when none is under way.
+bool minimap_move(App& app, std::int32_t x, std::int32_t y);
+// Ends a jump drag; false when none was under way.
+bool minimap_release(App& app);
+
+void paint_minimap(const App& app, render::Canvas& canvas);
+
+}  // namespace app

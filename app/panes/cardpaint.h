@@ -1,0 +1,28 @@
+#pragma once
+// One pane card of the main window: its border and header, the terminal
+// grid, and what lies over the grid (the prompt's caret marker, the scroll
+// bar, the folder list, the input method's composition, the find bar and
+// the appear and close fade).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/panes/cards.h"
+#include "core/palette.h"
+#include "render/canvas.h"
+
+namespace app {
+
+struct App;
+struct Pane;
+
+// The card's background: the pane's own colour, else the theme's.
+std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& palette);
+
+// Paints the card of a pane at `position` in its view (its number label).
+// The views draw the header's texts over a card whose band they were
+// given; any other card shows its number and title here.
+void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::size_t position,
+                const core::TerminalPalette& base, bool header_by_views = false);
+
+}  // namespace app

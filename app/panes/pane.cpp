@@ -1,0 +1,270 @@
+#include "app/panes/pane.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "app/app.h"
+#include "app/panes/cards.h"
+#include "app/managerpanel.h"
+#include "app/record.h"
+#include "app/records.h"
+#include "app/taskpage.h"
+#include "core/json.h"
+#include "core/palette.h"
+#include "core/path.h"
+#include "core/utf8.h"
+#include "plat/paths.h"
+#include "plat/search_path.h"
+#include "term/prompt.h"
+#include "term/reflow.h"
+#include "term/vt.h"
+
+namespace app {
+
+namespace {
+
+constexpr int start_cols = 80;
+constexpr int start_rows = 24;
+
+}  // namespace
+
+std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGroup group, bool background) {
+    const std::uint64_t id = app.next_id++;
+    PaneLaunchInputs inputs;
+    inputs.shell_setting = app.derived.shell;
+    inputs.gui_program_path = plat::program_path();
+    inputs.gui_process_id = plat::own_process_id();
+    inputs.terminal_id = id;
+    inputs.path_value = plat::refreshed_path();
+    if (app.relay) inputs.relay = PaneRelayInfo{app.relay->hook_port(), app.relay->note_port(), app.relay->token()};
+    if (spec.folder && core::is_folder(*spec.folder)) inputs.folder = spec.folder;
+
+    auto started = start_pane_program(inputs, app.wake);
+    if (!started) return started.error();
+
+    if (spec.startup_command) started->input.write(*spec.startup_command + "\r");  // a failed write is ignored
+
+    Pane pane;
+    pane.group = group;
+    pane.grid = term::new_terminal(start_cols, start_rows);
+    pane.custom_title = !spec.title.empty();
+    pane.title = pane.custom_title ? spec.title : "Terminal " + std::to_string(id + 1);
+    pane.path_value = inputs.path_value;
+    pane.start_folder = inputs.folder;
+    auto colour = [](const std::optional<std::string>& text) -> std::optional<std::uint32_t> {
+        if (!text) return std::nullopt;
+        return core::parse_hex_colour(*text);
+    };
+    pane.custom_background = colour(spec.background);
+    pane.custom_foreground = colour(spec.foreground);
+    pane.custom_accent = colour(spec.accent);
+    pane.created = std::chrono::steady_clock::now();
+    pane.id = id;
+    pane.program = std::move(*started);
+    app.panes.push_back(std::move(pane));
+    app.notice.reset();  // a terminal runs again: an earlier start problem is over
+    if (!background) app.focused = app.panes.size() - 1;
+    app.layout_changed = true;
+    app.needs_frame = true;
+    return std::nullopt;
+}
+
+std::string pane_title(const Pane& pane) {
+    if (pane.custom_title || !pane.grid.folder) return pane.title;
+    std::string_view folder = *pane.grid.folder;
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+    const auto slash = folder.find_last_of("/\\");
+    std::string_view last = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+    return last.empty() ? pane.title : std::string(last);
+}
+
+std::optional<std::string> pane_folder(const Pane& pane) {
+    if (pane.grid.folder && !pane.grid.folder->empty()) return pane.grid.folder;
+    if (pane.start_folder) return pane.start_folder;
+    std::error_code error;
+    std::filesystem::path here = std::filesystem::current_path(error);
+    if (error) return std::nullopt;
+    return core::path_to_utf8(here);
+}
+
+std::optional<std::size_t> pane_index(const App& app, std::uint64_t id) {
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (app.panes[i].id == id) return i;
+    return std::nullopt;
+}
+
+OutputEffects apply_pane_output(Pane& pane, std::string_view bytes) {
+    const std::size_t offset_before = pane.grid.view_offset;
+    term::vt_parse(pane.grid, bytes);
+    pane.last_output = std::chrono::steady_clock::now();
+    const std::size_t offset_after = pane.grid.view_offset;
+    if (offset_after != offset_before) {
+        // The terminal moved its view (scrolled back rows stay put, a clear
+        // returns to the live screen); the shown and aimed positions follow it.
+        const float moved = static_cast<float>(offset_after) - static_cast<float>(offset_before);
+        pane.scroll = offset_after == 0 ? 0 : std::max(0.0f, pane.scroll + moved);
+        pane.scroll_target = offset_after == 0 ? 0 : std::max(0.0f, pane.scroll_target + moved);
+    }
+    if (!pane.grid.reply.empty()) {
+        pane.program.input.write(pane.grid.reply);  // a program that went away loses its answers
+        pane.grid.reply.clear();
+    }
+    OutputEffects effects;
+    effects.bell = std::exchange(pane.grid.bell, false);
+    effects.clipboard_text = std::exchange(pane.grid.clipboard_text, std::nullopt);
+    return effects;
+}
+
+std::optional<HookEvent> read_hook_event(const term::HookMessage& message) {
+    std::uint64_t pane = 0;
+    const auto [end, error] = std::from_chars(message.pane.data(), message.pane.data() + message.pane.size(), pane);
+    if (error != std::errc{} || end != message.pane.data() + message.pane.size()) return std::nullopt;
+    std::optional<core::Json> body = core::json_parse(message.json);
+    if (!body) return std::nullopt;
+    const core::JsonText* name = json_member(*body, "hook_event_name").as_string();
+    if (!name) return std::nullopt;
+    HookEvent event{pane, *name, std::nullopt};
+    if (const core::JsonText* session = json_member(*body, "session_id").as_string(); session && !session->empty())
+        event.session = *session;
+    return event;
+}
+
+bool apply_hook_event(App& app, const HookEvent& event) {
+    auto index = pane_index(app, event.pane);
+    if (!index) return false;
+    Pane& pane = app.panes[*index];
+    if (event.session && pane.agent_session != event.session) pane.agent_session = event.session;
+    if (!pane.agent_session) return false;
+    if (event.name == "UserPromptSubmit") {
+        pane.working = true;
+    } else if (event.name == "Stop" || event.name == "Notification") {
+        pane.working = false;
+        // The agent waits for the user: marked unless the user is looking at it.
+        if (!app.window_focused || *index != app.focused) pane.attention = true;
+    } else if (event.name == "SessionEnd") {
+        pane.working = false;
+        pane.agent_session.reset();
+    } else {
+        return false;
+    }
+    app.needs_frame = true;
+    return true;
+}
+
+AgentCode agent_of_prompt_line(std::string_view line) {
+    const AgentCode whole = agents::agent_kind_of_command(line);
+    if (whole != AgentCode::None) return whole;
+    // The line may begin with the shell's prompt: the command follows the
+    // first prompt character and blank.
+    for (std::size_t at = 0; at + 1 < line.size(); ++at)
+        if (std::string_view("$#>%").find(line[at]) != std::string_view::npos && line[at + 1] == ' ')
+            return agents::agent_kind_of_command(line.substr(at + 2));
+    return AgentCode::None;
+}
+
+void send_to_focused_pane(App& app, std::string_view bytes) { send_to_pane(app, app.focused, bytes); }
+
+void send_to_pane(App& app, std::size_t index, std::string_view bytes) {
+    if (bytes.empty() || index >= app.panes.size()) return;
+    Pane& pane = app.panes[index];
+    // Enter at the shell's prompt: the line tells which coding agent, if
+    // any, now runs in the pane.
+    if (const std::size_t end = bytes.find('\r');
+        end != std::string_view::npos && !pane.grid.alt_screen() && term::at_prompt_line(pane.grid))
+        if (auto line = term::input_line_text(pane.grid))
+            pane.agent = agent_of_prompt_line(*line + core::valid_utf8(bytes.substr(0, end)));
+    // Typing shows the live screen.
+    pane.scroll = 0;
+    pane.scroll_target = 0;
+    pane.grid.view_offset = 0;
+    pane.program.input.write(bytes);
+}
+
+TopBand app_top_band(const App& app) {
+    if (terminals_page_shown(app)) return TopBand::terminals_bar;
+    if (app.views.space_view && app.views.active_space)
+        for (const OpenSpace& space : app.views.spaces)
+            if (space.id == *app.views.active_space) return TopBand::space_header;
+    return TopBand::none;
+}
+
+core::Rect app_pane_area(const App& app) {
+    return pane_area(app.frame_width, app.frame_height, app.ui_scale, app_top_band(app));
+}
+
+bool space_canvas_shown(const App& app) {
+    if (!app.views.space_view || !app.views.active_space) return false;
+    for (const OpenSpace& space : app.views.spaces)
+        if (space.id == *app.views.active_space) return space.canvas;
+    return false;
+}
+
+CardInputs app_card_inputs(const App& app) {
+    CardInputs in;
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (in_shown_view(app, app.panes[i])) in.view_panes.push_back(i);
+    if (app.focused < app.panes.size()) in.focused = app.focused;
+    in.four_per_screen = app.derived.four_per_screen;
+    in.slider_paging = app.derived.slider_paging;
+    in.slider_position = app.slider_position;
+    in.scale = app.ui_scale;
+    in.canvas_layout = space_canvas_shown(app);
+    return in;
+}
+
+std::vector<PaneCard> app_pane_cards(const App& app) {
+    // On the board the cards lie where they were put; in the grid they tile.
+    if (board_shown(app)) return board_cards(app);
+    return pane_cards(app_card_inputs(app), pane_content_rect(app));
+}
+
+bool fit_terminals(App& app) {
+    if (!app.pane_fonts.current.pane) return false;
+    bool changed = false;
+    // On the board a terminal follows its card at zoom 1, in the font of
+    // zoom 1, so zooming the board changes how it looks, not its size.
+    const bool board = board_shown(app) && app.pane_fonts.base_cell_width > 0 && app.pane_fonts.base_cell_height > 0;
+    const std::int32_t cell_width = board ? app.pane_fonts.base_cell_width : app.pane_fonts.current.pane->cell_width;
+    const std::int32_t cell_height = board ? app.pane_fonts.base_cell_height : app.pane_fonts.current.pane->line_height;
+    for (const PaneCard& card : board ? board_fit_cards(app) : app_pane_cards(app)) {
+        auto size = fitted_grid(card.text, cell_width, cell_height);
+        if (!size) continue;
+        Pane& pane = app.panes[card.pane];
+        if (pane.grid.cols == size->cols && pane.grid.rows == size->rows) continue;
+        if (shown_in_float(app, pane.id)) continue;  // its float sizes it
+        record_pane_output(pane.id, resize_marker(static_cast<std::uint32_t>(size->cols),
+                                                  static_cast<std::uint32_t>(size->rows)));
+        term::grid_resize(pane.grid, size->cols, size->rows);
+        pane.selection.reset();
+        pane.program.console.resize(static_cast<std::uint32_t>(std::min(size->cols, max_console_cells)),
+                                    static_cast<std::uint32_t>(std::min(size->rows, max_console_cells)));
+        changed = true;
+    }
+    keep_notes_focus(app);
+    app.needs_frame = true;
+    return changed;
+}
+
+void close_all_panes(App& app) {
+    for (Pane& pane : app.panes) {
+        pane.program.input.close();
+        pane.program.console.close();
+    }
+    app.panes.clear();
+    app.focused = 0;
+}
+
+term::NoteReply answer_note(App& app, const term::NoteRequest& request) {
+    auto index = pane_index(app, request.pane);
+    if (!index) return {false, "no pane " + std::to_string(request.pane) + " in this window"};
+    auto answer = apply_note_request(app.panes[*index].note, request.operation, request.text);
+    if (!answer) return {false, "unknown note operation \"" + request.operation + "\""};
+    if (app.notes.pane == request.pane) app.notes.cache.layout.stale = true;
+    app.needs_frame = true;
+    return {true, *answer};
+}
+
+}  // namespace app

@@ -1,0 +1,149 @@
+#pragma once
+// A terminal pane: its emulator grid, the handles of its program, its note
+// and what its card shows. Panes live in the App's pane list; their index is
+// what focus and commands use, their terminal id what threads and events use.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/panes/cards.h"
+#include "app/fade.h"
+#include "app/notetext.h"
+#include "app/panes/paneproc.h"
+#include "app/quit.h"
+#include "app/panes/suggest.h"
+#include "app/panes/termpaint.h"
+#include "term/relay.h"
+#include "term/terminal.h"
+
+namespace app {
+
+struct App;
+
+// The caller's description of a new terminal pane.
+struct PaneSpec {
+    std::string title;                          // empty: the default title
+    std::optional<std::string> folder;          // used only when it is an existing folder
+    std::optional<std::string> startup_command;  // typed into the shell once it runs
+    std::optional<std::string> background;      // #rrggbb overrides of the theme's colours
+    std::optional<std::string> foreground;
+    std::optional<std::string> accent;
+};
+
+// Which view a pane belongs to: the project's shown session (no space),
+// whose canvas the worker panes join, or a space's. The two kinds never
+// share ids: a session is never told apart by a number that a space could hold.
+struct PaneGroup {
+    std::optional<std::uint64_t> space;
+    friend bool operator==(const PaneGroup&, const PaneGroup&) = default;
+};
+
+struct Pane {
+    PaneGroup group;
+    term::Terminal grid;
+    std::optional<CellSelection> selection;
+    std::string title;
+    bool custom_title = false;
+    NoteText note;  // the pane's notepad
+    std::string path_value;  // PATH given to its shell, for later children
+    std::string kind_label = "shell";
+    std::optional<std::string> start_folder;
+    std::optional<std::uint32_t> custom_background, custom_foreground, custom_accent;
+    std::chrono::steady_clock::time_point created;
+    std::uint64_t id = 0;  // terminal id
+    PaneProgramHandles program;
+    float scroll = 0;  // rows back from the live screen, as drawn (gliding to scroll_target)
+    float scroll_target = 0;
+    Tween focus_tween;      // 1 while focused: the text is drawn dimmed by its rest
+    Tween fade = fade_in();  // the card appears from 0; a closing card fades to 0 and goes
+    bool closing = false;
+    bool exited = false;  // its program ended; the card stays until closed
+    bool attention = false;  // rang the bell while the user looked elsewhere
+    std::chrono::steady_clock::time_point last_output{};
+    // Sub-folders offered while a cd command is typed, and the argument for
+    // which the user closed the list: it stays away until the text changes.
+    AgentCode agent = AgentCode::None;  // the coding agent its last command line started
+    std::optional<std::string> agent_session;  // as the agent's hooks report it
+    bool working = false;  // the agent works on a prompt (between its prompt and stop hooks)
+    std::optional<FolderSuggestions> suggestions;
+    std::optional<std::string> dismissed_suggestions;
+};
+
+// Starts the spec's shell in a new pane appended to the App's pane list and,
+// unless `background`, focuses it. On failure nothing is added and the
+// message reads "could not start PROGRAM: REASON".
+std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGroup group, bool background);
+
+// The card's title: the last part of the folder the shell reported, unless
+// the pane keeps its own title or no folder is known.
+std::string pane_title(const Pane& pane);
+
+// The folder the pane's shell last reported, else the one it started in,
+// else the program's own; none only when even that cannot be read.
+std::optional<std::string> pane_folder(const Pane& pane);
+
+// The index of the pane with this terminal id.
+std::optional<std::size_t> pane_index(const App& app, std::uint64_t id);
+
+// What a chunk of output asks of the window besides the grid.
+struct OutputEffects {
+    bool bell = false;
+    std::optional<std::string> clipboard_text;  // the program set the clipboard
+};
+
+// Applies a chunk of the pane's output to its grid, writes the terminal's
+// replies to the program, and keeps the rows on screen still while the
+// user is scrolled back.
+OutputEffects apply_pane_output(Pane& pane, std::string_view bytes);
+
+// Writes the bytes to the focused pane's program; nothing without one.
+void send_to_focused_pane(App& app, std::string_view bytes);
+// The same for the pane at this index.
+void send_to_pane(App& app, std::size_t index, std::string_view bytes);
+
+// What lies between the top bar and the panes now: the "Terminals" bar of
+// the project page's full-page mode, a space's header strip, or nothing.
+TopBand app_top_band(const App& app);
+// The area the panes of the current view are laid out in.
+core::Rect app_pane_area(const App& app);
+// A space on screen lays its terminals out on a board (not offered yet).
+bool space_canvas_shown(const App& app);
+
+// The cards of the terminal view's panes in the App's main window now.
+std::vector<PaneCard> app_pane_cards(const App& app);
+// What the grid's layout is computed from: the shown panes, the focus and the paging.
+CardInputs app_card_inputs(const App& app);
+
+// Resizes each pane on screen to its card's text area; a card too small for
+// two columns and a row leaves its pane's size. True when any grid changed.
+bool fit_terminals(App& app);
+
+// Ends every pane's program (closing its console ends its whole session)
+// and empties the pane list.
+void close_all_panes(App& app);
+
+// A hook call of a coding agent in a pane: the event and the agent's session.
+struct HookEvent {
+    std::uint64_t pane = 0;
+    std::string name;
+    std::optional<std::string> session;
+};
+// None when the pane number or the JSON body cannot be read.
+std::optional<HookEvent> read_hook_event(const term::HookMessage& message);
+// The session is remembered; a submitted prompt marks the pane working, a
+// stop or notification ends that and marks the pane for attention unless
+// the user is looking at it, a session end forgets the session. False
+// when nothing changed.
+bool apply_hook_event(App& app, const HookEvent& event);
+
+// The coding agent a command line typed at a prompt starts; the line may
+// begin with the prompt ("~/site$ codex").
+AgentCode agent_of_prompt_line(std::string_view line);
+
+// What the relay's note calls do to a pane's note.
+term::NoteReply answer_note(App& app, const term::NoteRequest& request);
+
+}  // namespace app

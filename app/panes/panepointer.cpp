@@ -1,0 +1,66 @@
+#include "app/panes/panepointer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/app.h"
+#include "app/views.h"
+
+namespace app {
+
+float scrollbar_rows_back(const ScrollbarDrag& drag) {
+    const float header = std::round(card_header_height * drag.ui_scale);
+    const float track = static_cast<float>(drag.card_height) - header - 3.0f;
+    const float min_thumb = std::clamp(std::round(min_thumb_length * drag.ui_scale), 0.0f, std::max(track, 0.0f));
+    std::size_t total = drag.visible_rows + drag.scrollback_rows;
+    if (total < 2) total = 1;
+    const float thumb = std::clamp(track * static_cast<float>(drag.visible_rows) / static_cast<float>(total), min_thumb,
+                                   std::max(track, min_thumb));
+    const float travel = track - thumb;
+    const float span = travel < 2.0f ? 1.0f : travel;
+    const float fraction =
+        std::clamp((drag.pointer_y - drag.grab - 1.0f - static_cast<float>(drag.card_top) - header) / span, 0.0f, 1.0f);
+    const float back = static_cast<float>(drag.scrollback_rows) * (1.0f - fraction);
+    return std::clamp(back, 0.0f, static_cast<float>(drag.scrollback_rows));
+}
+
+void move_pane_by_offset(App& app, const Views& views, std::size_t index, std::ptrdiff_t offset) {
+    PaneGroup group;
+    if (views.space_view) {
+        if (!views.active_space) return;
+        group.space = views.active_space;
+    }
+    std::vector<std::size_t> live;
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (app.panes[i].group == group && !app.panes[i].closing) live.push_back(i);
+    auto at = std::find(live.begin(), live.end(), index);
+    if (at == live.end()) return;
+    const std::ptrdiff_t target = (at - live.begin()) + offset;
+    if (target < 0 || target >= static_cast<std::ptrdiff_t>(live.size())) return;
+    move_pane(app, index, live[static_cast<std::size_t>(target)]);
+}
+
+void move_pane(App& app, std::size_t from, std::size_t to) {
+    if (from == to || from >= app.panes.size() || to >= app.panes.size()) return;
+    // The pane takes the other's place; the ones between shift by one.
+    const auto first = app.panes.begin();
+    if (to > from) std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from) + 1,
+                               first + static_cast<std::ptrdiff_t>(to) + 1);
+    else std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
+                     first + static_cast<std::ptrdiff_t>(from) + 1);
+    std::size_t& focused = app.focused;
+    if (focused == from) focused = to;
+    else if (from < to && focused > from && focused <= to) --focused;
+    else if (from > to && focused >= to && focused < from) ++focused;
+    // Pointer work on the panes ends: its indices and cells are stale.
+    app.selecting.reset();
+    app.scroll_drag.reset();
+    app.pending_press.reset();
+    app.hovered_scrollbar.reset();
+    app.tab_drag.reset();
+    app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+}  // namespace app

@@ -1,0 +1,71 @@
+#include "app/board/strip.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+
+namespace {
+
+// Five panes paged by a slider, two on screen, the first one focused.
+app::App sliding_app() {
+    app::App app;
+    app.frame_width = 1000;
+    app.frame_height = 700;
+    app.derived.slider_paging = true;
+    for (std::uint64_t id = 1; id <= 5; ++id) {
+        app::Pane pane;
+        pane.id = id;
+        app.panes.push_back(std::move(pane));
+    }
+    app.focused = 0;
+    return app;
+}
+
+}  // namespace
+
+TEST(Strip, a_slider_with_more_columns_than_the_screen_shows_its_band) {
+    app::App app = sliding_app();
+    views::StripModel strip = app::strip_model(app);
+    EXPECT_EQ(strip.state, 0u);
+    EXPECT_EQ(strip.count, 5u);
+    EXPECT_EQ(strip.first, 0u);
+    EXPECT_EQ(strip.band.h, 26);
+    EXPECT_EQ(strip.label, "1–2 of 5");
+
+    app.panes[3].attention = true;  // off screen, it waits for the user
+    strip = app::strip_model(app);
+    EXPECT_EQ(strip.state, 1u);
+    EXPECT_EQ(strip.waiting, 3u);
+
+    app.derived.slider_paging = false;
+    EXPECT_EQ(app::strip_model(app).state, 2u) << "tabs paging has no strip";
+}
+
+TEST(Strip, scrolling_keeps_the_focus_on_screen) {
+    struct Case {
+        std::size_t focused, asked, first, focus_after;
+    };
+    const Case cases[] = {
+        {0, 2, 2, 2},  // the focus lay before the columns shown: their first pane
+        {4, 1, 1, 2},  // it lay past them: their last pane
+        {2, 1, 1, 2},  // already shown: it stays
+        {0, 9, 3, 3},  // past the end: the last two columns
+    };
+    for (const Case& c : cases) {
+        app::App app = sliding_app();
+        app.focused = c.focused;
+        app::scroll_pane_rows(app, c.asked);
+        EXPECT_EQ(app.slider_position, c.first) << c.asked;
+        EXPECT_EQ(app.focused, c.focus_after) << c.asked;
+        EXPECT_EQ(app::strip_model(app).first, c.first) << "the strip shows what it asked for";
+    }
+}
+
+TEST(Strip, the_waiting_button_brings_its_column_on_screen) {
+    app::App app = sliding_app();
+    app::show_strip_column(app, 4);
+    EXPECT_EQ(app.focused, 4u);
+    EXPECT_EQ(app::strip_model(app).first, 3u);
+    app::show_strip_column(app, 9);  // no such column: nothing changes
+    EXPECT_EQ(app.focused, 4u);
+}
