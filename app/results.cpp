@@ -105,10 +105,10 @@ bool apply_result_event(App& app, AppEvent& event) {
                     r.code_map_running = false;
                     r.log.push_back(tasks::code_map_done(r.board, e.scan, static_cast<std::int64_t>(core::unix_now())));
                     // Saved at once: the deadline is now.
-                    app.feature_map_save = std::chrono::steady_clock::now();
+                    app.task_page.feature_map_save = std::chrono::steady_clock::now();
                 }
                 if constexpr (std::is_same_v<E, IssuesDone>) {
-                    show(app, tasks::issues_done(app.cards, std::move(e.state)));
+                    show(app, tasks::issues_done(app.task_page.cards, std::move(e.state)));
                     app.overlay.dirty = true;
                 }
                 app.needs_frame = true;
