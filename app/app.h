@@ -46,19 +46,13 @@
 #include "space/agents/processes.h"
 #include "space/agents/managerrun.h"
 #include "space/agents/toolserver.h"
-#include "space/tasks/cardhost.h"
-#include "space/tasks/handler.h"
-#include "space/tasks/sheet.h"
+#include "space/tasks/taskpage.h"
 #include "space/tasks/work.h"
-#include "space/scan/features.h"
 #include "space/views/overlay.h"
 #include "space/zen/notchwindow.h"
 #include "term/relay.h"
 
 namespace app {
-
-// A project opens on its task page; its terminals are a key away.
-inline tasks::PageModel initial_page() { return {}; }
 
 struct App {
     plat::WindowHandle main_window;
@@ -197,11 +191,6 @@ struct App {
     PendingScan pending_scan;
     ProjectResults results;  // what the project's tools last reported
     pack::PackState pack;    // the Linux pack's panel, whatever project is open
-    // The code map's features, those being built in panes, and when the map
-    // is to be saved next.
-    scan::FeatureMap feature_map;
-    std::vector<scan::FeatureRun> feature_runs;
-    std::optional<std::chrono::steady_clock::time_point> feature_map_save;
     notes::NoteText workspace_note;  // saved with the open project's workspace
     NotesPanel notes;
 
@@ -218,13 +207,8 @@ struct App {
     std::optional<std::chrono::steady_clock::time_point> tools_searched_at;
     std::optional<std::chrono::steady_clock::time_point> tool_wait_since;
     // The project's task page over the panes (full-page mode shows the
-    // terminals instead), its task sheet, and the actions its last frame raised.
-    tasks::PageModel page = initial_page();
-    tasks::TaskSheetState task_sheet;
-    tasks::PageActions page_actions;
-    // The Workstation, team and answer cards: what they keep between frames
-    // and the actions of theirs the page does not carry out.
-    tasks::CardModel cards;
+    // terminals instead), its cards and the code map's features.
+    tasks::TaskPageState task_page;
 
     // The prompt's caret marker of the focused pane as last painted, while
     // its dots move (they are repainted at 15 frames a second), and the

@@ -12,7 +12,6 @@
 #include "app/panes/cards.h"
 #include "app/panes/closeguard.h"
 #include "app/fade.h"
-#include "app/featurewatch.h"
 #include "app/keys.h"
 #include "app/manager.h"
 #include "app/managerpanel.h"
@@ -28,7 +27,7 @@
 #include "app/panes/termpaint.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
-#include "app/taskpage.h"
+#include "app/hosts/tasks.h"
 #include "app/work.h"
 #include "core/file.h"
 #include "core/names.h"
@@ -686,7 +685,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         settle_ui_layer(app, std::chrono::steady_clock::now());
     if (const auto* input = std::get_if<plat::ev::Input>(&event))
         if (!float_key(app, input->value) && !popup_key(app, input->value) && !manager_key(app, input->value) &&
-            !task_page_key(app, input->value) &&
+            !tasks::task_page_key(app.task_page, key_event(app, input->value), app.project.open.has_value(),
+                                  task_page_host(app)) &&
             !ui_layer_key(app, input->value))
             route_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
@@ -718,7 +718,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         if (!popup_wheel(app, wheel->vertical) && !ui_layer_wheel(app, wheel->horizontal, wheel->vertical))
             route_wheel(app, wheel->vertical);
     dispatch_commands(app, app.project, app.views, app.commands);
-    watch_features(app, std::chrono::steady_clock::now());
+    tasks::watch_features(app.task_page, std::chrono::steady_clock::now(), feature_watch_host(app));
     take_project_toasts(app);
     if (app.last_terminal_closed)
         if (auto ended = last_terminal_closed(app)) return *ended;

@@ -199,8 +199,8 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     project.open = std::move(record);
     open_work(app, project, project.open->folder);
     // A project opens on its task page, ready for the task box.
-    app.page.full_page = false;
-    app.page.box.focus_request = true;
+    app.task_page.page.full_page = false;
+    app.task_page.page.box.focus_request = true;
     if (!app.project_watch.watch(app.wake, project.open->folder, true))
         project.toasts.push_back({"The project folder is not watched",
                                   "Changes to its files are seen only when it opens again.", 3});

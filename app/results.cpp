@@ -1,7 +1,7 @@
 #include "app/results.h"
 
 #include "app/app.h"
-#include "app/packthreads.h"
+#include "app/hosts/linux.h"
 #include "core/workspace.h"
 #include "space/scan/cache.h"
 #include "space/tasks/results.h"
@@ -68,22 +68,6 @@ void apply_scan_done(App& app, const ProjectScanDone& done) {
             r.log.push_back("The project scan was not saved: " + saved.error());
 }
 
-// The pack's workers (its check, poll and server threads) run only on
-// Windows; here the results change the panel state they report to.
-void apply_pack_poll(App& app, const PackPoll& poll) {
-    // While the manual set-up dialog waits for Windows, the check runs again
-    // after a pause; where no poll can start, nothing is in flight.
-    if (pack::apply_feature_check(app.pack, poll.status) && !start_pack_poll(app)) app.pack.check_in_flight = false;
-    app.needs_frame = true;
-}
-
-void apply_pack_job(App& app, PackJobDone& done) {
-    const pack::PackStep step = pack::apply_pack_result(app.pack, std::move(done.result));
-    if (step.check && !app.pack.check_in_flight) app.pack.check_in_flight = start_pack_check(app);
-    start_pack_thread(app, step.server.action, step.server.generation);
-    app.needs_frame = true;
-}
-
 }  // namespace
 
 bool apply_result_event(App& app, AppEvent& event) {
@@ -121,17 +105,19 @@ bool apply_result_event(App& app, AppEvent& event) {
                     r.code_map_running = false;
                     r.log.push_back(tasks::code_map_done(r.board, e.scan, static_cast<std::int64_t>(core::unix_now())));
                     // Saved at once: the deadline is now.
-                    app.feature_map_save = std::chrono::steady_clock::now();
+                    app.task_page.feature_map_save = std::chrono::steady_clock::now();
                 }
                 if constexpr (std::is_same_v<E, IssuesDone>) {
-                    show(app, tasks::issues_done(app.cards, std::move(e.state)));
+                    show(app, tasks::issues_done(app.task_page.cards, std::move(e.state)));
                     app.overlay.dirty = true;
                 }
                 app.needs_frame = true;
             } else if constexpr (std::is_same_v<E, PackPoll>) {
-                apply_pack_poll(app, e);
+                pack::apply_pack_poll(app.pack, e.status, pack_host(app));
+                app.needs_frame = true;
             } else if constexpr (std::is_same_v<E, PackJobDone>) {
-                apply_pack_job(app, e);
+                pack::apply_pack_job(app.pack, std::move(e.result), pack_host(app));
+                app.needs_frame = true;
             } else {
                 handled = false;
             }

@@ -7,7 +7,7 @@
 #include "app/panes/agentpanes.h"
 #include "app/app.h"
 #include "app/panes/cards.h"
-#include "app/taskpage.h"
+#include "app/hosts/tasks.h"
 #include "core/utf8.h"
 #include "space/agents/roleeditor.h"
 
@@ -54,7 +54,7 @@ views::RolesDialog roles_dialog_for(const agents::ProjectRoles& roles, std::opti
 }
 
 std::optional<views::AddNodeModel> terminals_add_node(const App& app) {
-    if (!terminals_page_shown(app)) return std::nullopt;
+    if (!tasks::terminals_page_shown(app.task_page, app.work, project_in_view(app))) return std::nullopt;
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
     views::AddNodeModel model;
     for (const agents::RoleEntry& entry : app.roles.roles) {

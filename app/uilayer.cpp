@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/taskpage.h"
+#include "app/hosts/tasks.h"
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "plat/paths.h"
@@ -115,13 +115,13 @@ bool run_ui_layer(App& app, Clock::time_point now) {
         app.notice.reset();
     }
     views::FrameInput input = frame_input(app);
-    input.page = task_page_draw(app);
+    input.page = tasks::task_page_draw(app.task_page, app.work, page_window(app), task_page_host(app));
     const std::uint64_t built = app.overlay.frames_built;
     if (auto damage = views::overlay_frame(app.overlay, *ctx, input, now))
         app.ui_damage = core::Rect{damage->x, damage->y, damage->w, damage->h};
     if (app.overlay.frames_built != built) dump_view_texts(app, *ctx);
     apply_overlay_actions(app);
-    apply_page_actions(app);
+    tasks::apply_page_actions(app.task_page, app.work, task_page_host(app));
     update_drag_areas(app);
     return true;
 }

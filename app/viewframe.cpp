@@ -18,7 +18,7 @@
 #include "app/settingsrows.h"
 #include "app/panes/shellkind.h"
 #include "app/board/strip.h"
-#include "app/taskpage.h"
+#include "app/hosts/tasks.h"
 #include "app/uilayer.h"
 #include "app/panes/zoom.h"
 #include "core/names.h"
@@ -281,7 +281,7 @@ std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock
 
 std::vector<std::optional<core::Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
     std::vector<std::optional<core::Rect>> bands(cards.size());
-    if (!app.view.ui || task_page_shown(app)) return bands;
+    if (!app.view.ui || tasks::task_page_shown(app.task_page, app.work, project_in_view(app))) return bands;
     const core::Rect content = pane_content_rect(app);
     // The minimap lies over the board: a header under it is the frame's.
     const std::optional<Minimap> map = board_minimap(app);
@@ -351,7 +351,7 @@ views::FrameInput frame_input(const App& app) {
     } else {
         views::SpaceInput space;
         add_card_items(app, space);
-        if (!task_page_shown(app)) space.strip = strip_model(app);
+        if (!tasks::task_page_shown(app.task_page, app.work, project_in_view(app))) space.strip = strip_model(app);
         add_space_header(app, space);
         if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2)
             in.space = std::move(space);
@@ -368,7 +368,8 @@ views::FrameInput frame_input(const App& app) {
         in.space->add_node = std::move(*add);
     }
     // The project's own terminals tile or lie on the board, as the user picks.
-    f.layout_switch_allowed = app.project.open && !app.views.space_view && !task_page_shown(app);
+    f.layout_switch_allowed = app.project.open && !app.views.space_view &&
+                              !tasks::task_page_shown(app.task_page, app.work, project_in_view(app));
     f.layout = board_shown(app) ? 1 : 0;
     // The settings rows: text size, line height, letter spacing, start-up and notch.
     const std::vector<std::uint64_t> order(std::begin(settings_sheet_order), std::end(settings_sheet_order));

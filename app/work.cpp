@@ -19,16 +19,18 @@ void read_git_later(const WakeHandle& wake, const std::string& folder) {
 
 }  // namespace
 
+void add_work_log(std::vector<std::string>& log, std::string line) {
+    log.push_back(std::move(line));
+    if (log.size() > kWorkLogLines) log.erase(log.begin());
+}
+
 tasks::WorkHost work_host(App& app, Project& project) {
     tasks::WorkHost host;
     host.notice = [&project](agents::JobNotice notice) {
         project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
         project.needs_redraw = true;
     };
-    host.log = [&app](std::string line) {
-        app.work_log.push_back(std::move(line));
-        if (app.work_log.size() > kWorkLogLines) app.work_log.erase(app.work_log.begin());
-    };
+    host.log = [&app](std::string line) { add_work_log(app.work_log, std::move(line)); };
     host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
     const WakeHandle wake = app.wake;
     host.post = [wake](tasks::WorkReport report) { wake_app(wake, WorkReported{std::move(report)}); };

@@ -4,7 +4,9 @@
 // project-open step that reads the crew and the backlog, and the routing of
 // the lifecycle's App events.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/wake.h"
 #include "space/tasks/work.h"
@@ -16,6 +18,8 @@ struct Project;
 
 // The activity log keeps this many lines.
 inline constexpr std::size_t kWorkLogLines = 100;
+// Appends a line, dropping the oldest past kWorkLogLines.
+void add_work_log(std::vector<std::string>& log, std::string line);
 
 tasks::WorkHost work_host(App& app, Project& project);
 // Ends the old project's runs, then reads the crew (renumbering the tasks'

@@ -11,7 +11,7 @@
 #include "app/managerpanel.h"
 #include "app/record.h"
 #include "app/records.h"
-#include "app/taskpage.h"
+#include "app/hosts/tasks.h"
 #include "core/json.h"
 #include "core/palette.h"
 #include "core/path.h"
@@ -184,7 +184,7 @@ void send_to_pane(App& app, std::size_t index, std::string_view bytes) {
 }
 
 TopBand app_top_band(const App& app) {
-    if (terminals_page_shown(app)) return TopBand::terminals_bar;
+    if (tasks::terminals_page_shown(app.task_page, app.work, project_in_view(app))) return TopBand::terminals_bar;
     if (app.views.space_view && app.views.active_space)
         for (const OpenSpace& space : app.views.spaces)
             if (space.id == *app.views.active_space) return TopBand::space_header;

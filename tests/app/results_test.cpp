@@ -146,16 +146,16 @@ TEST(ProjectResults, an_issues_read_ends_the_wait_and_says_a_failure_only_while_
         {"not signed in", w.folder, tasks::IssuesReading{}, tasks::NotSignedIn{}, {}, 4},
     };
     for (const Case& c : cases) {
-        w.app.cards.issues = c.before;
-        w.app.cards.issues_reading = true;
+        w.app.task_page.cards.issues = c.before;
+        w.app.task_page.cards.issues_reading = true;
         EXPECT_EQ(w.send(app::IssuesDone{c.project, c.result}), c.toasts) << c.name;
-        EXPECT_EQ(w.app.cards.issues.index(), c.stored) << c.name;
-        EXPECT_EQ(w.app.cards.issues_reading, c.project != w.folder) << c.name;
+        EXPECT_EQ(w.app.task_page.cards.issues.index(), c.stored) << c.name;
+        EXPECT_EQ(w.app.task_page.cards.issues_reading, c.project != w.folder) << c.name;
     }
     // The list itself is what the view shows.
     EXPECT_TRUE(w.send(app::IssuesDone{w.folder, listed}).empty());
-    ASSERT_TRUE(std::holds_alternative<tasks::IssuesRead>(w.app.cards.issues));
-    EXPECT_EQ(std::get<tasks::IssuesRead>(w.app.cards.issues).issues.at(0).title, "Crash on save");
+    ASSERT_TRUE(std::holds_alternative<tasks::IssuesRead>(w.app.task_page.cards.issues));
+    EXPECT_EQ(std::get<tasks::IssuesRead>(w.app.task_page.cards.issues).issues.at(0).title, "Crash on save");
 }
 
 TEST(ProjectResults, a_code_map_lays_the_board_out_and_logs_its_size) {
@@ -169,7 +169,7 @@ TEST(ProjectResults, a_code_map_lays_the_board_out_and_logs_its_size) {
     EXPECT_TRUE(w.send(app::CodeMapDone{"/elsewhere", scan}).empty());
     EXPECT_TRUE(w.app.results.code_map_running);  // another project's map changes nothing
     EXPECT_TRUE(w.app.results.board.cards.empty());
-    EXPECT_FALSE(w.app.feature_map_save);
+    EXPECT_FALSE(w.app.task_page.feature_map_save);
 
     EXPECT_TRUE(w.send(app::CodeMapDone{w.folder, scan}).empty());
     EXPECT_FALSE(w.app.results.code_map_running);
@@ -178,8 +178,8 @@ TEST(ProjectResults, a_code_map_lays_the_board_out_and_logs_its_size) {
     EXPECT_EQ(w.app.results.board.imports.size(), 1u);
     ASSERT_FALSE(w.app.results.log.empty());
     EXPECT_EQ(w.app.results.log.back(), "Code map: 2 files, 1 links");
-    ASSERT_TRUE(w.app.feature_map_save);
-    EXPECT_LE(*w.app.feature_map_save, std::chrono::steady_clock::now());
+    ASSERT_TRUE(w.app.task_page.feature_map_save);
+    EXPECT_LE(*w.app.task_page.feature_map_save, std::chrono::steady_clock::now());
 }
 
 namespace {

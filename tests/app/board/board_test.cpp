@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "app/panes/input.h"
 #include "app/board/minimap.h"
-#include "app/taskpage.h"
+#include "app/hosts/tasks.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 
@@ -500,8 +500,8 @@ TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
 TEST(Board, the_terminals_bar_has_its_own_row_above_the_cards) {
     Window w;
     w.app.work.project = "/tmp/demo";
-    w.app.page.full_page = true;
-    ASSERT_TRUE(app::terminals_page_shown(w.app));
+    w.app.task_page.page.full_page = true;
+    ASSERT_TRUE(tasks::terminals_page_shown(w.app.task_page, w.app.work, app::project_in_view(w.app)));
     EXPECT_EQ(app::app_pane_cards(w.app).at(0).card.y, 104) << "48 + 12 + 36 + 8";
     app::set_board_layout(w.app, true);
     EXPECT_EQ(app::app_pane_cards(w.app).at(0).card.y, 104) << "the board begins below it too";

@@ -12,7 +12,7 @@
 #include "app/app.h"
 #include "app/project.h"
 #include "app/results.h"
-#include "app/taskpage.h"
+#include "app/hosts/tasks.h"
 #include "core/file.h"
 #include "core/path.h"
 
@@ -94,18 +94,18 @@ TEST(AppWork, AReadOfTheIssuesComesBackToTheTaskPage) {
     {
         Window window(box.path("settings"));
         app::open_project_folder(window.app, window.app.project, box.project());
-        window.app.cards.pending.push_back(tasks::act::ReadIssues{});
-        app::apply_page_actions(window.app);
-        EXPECT_TRUE(window.app.cards.issues_reading);
-        const auto read = [&] { return std::holds_alternative<tasks::IssuesRead>(window.app.cards.issues); };
+        window.app.task_page.cards.pending.push_back(tasks::act::ReadIssues{});
+        tasks::apply_page_actions(window.app.task_page, window.app.work, app::task_page_host(window.app));
+        EXPECT_TRUE(window.app.task_page.cards.issues_reading);
+        const auto read = [&] { return std::holds_alternative<tasks::IssuesRead>(window.app.task_page.cards.issues); };
         for (int i = 0; i < 500 && !read(); ++i) {
             while (auto event = window.channel.events.try_receive())
                 if (!app::apply_result_event(window.app, *event)) app::apply_work_event(window.app, window.app.project, *event);
             if (!read()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_TRUE(read());
-        EXPECT_FALSE(window.app.cards.issues_reading);
-        EXPECT_EQ(std::get<tasks::IssuesRead>(window.app.cards.issues).issues.at(0).title, "Crash on save");
+        EXPECT_FALSE(window.app.task_page.cards.issues_reading);
+        EXPECT_EQ(std::get<tasks::IssuesRead>(window.app.task_page.cards.issues).issues.at(0).title, "Crash on save");
     }
     for (const auto& [name, value] : saved) plat::set_env(name, value);
 }

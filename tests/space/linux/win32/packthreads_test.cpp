@@ -1,12 +1,13 @@
 // The pack's stop worker on Windows, run for real with no wsl.exe to find.
-#include "app/packthreads.h"
+#include "space/linux/packthreads.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <thread>
 
-#include "app/app.h"
-#include "app/wake.h"
 #include "plat/paths.h"
 
 TEST(PackThreadWindows, a_stop_without_wsl_reports_that_it_could_not_start) {
@@ -14,15 +15,24 @@ TEST(PackThreadWindows, a_stop_without_wsl_reports_that_it_could_not_start) {
     std::filesystem::create_directories(empty);
     const auto old_path = plat::env("PATH");
     plat::set_env("PATH", empty.string());
-    auto flag = std::make_shared<std::atomic<bool>>(false);
-    app::AppChannel channel = app::make_app_channel(flag, [] {});
-    app::App app;
-    app.wake = channel.wake;
-    const bool started = app::start_pack_thread(app, 3, 0);
+    // Shared with the worker, which may outlive a failed test.
+    struct Received {
+        std::mutex lock;
+        std::optional<pack::PackResult> result;
+    };
+    auto received = std::make_shared<Received>();
+    pack::PackHost host{[received](pack::PackResult result) {
+                            std::lock_guard hold(received->lock);
+                            received->result = std::move(result);
+                        },
+                        [](pack::FeatureCheck) {}};
+    const bool started = pack::start_pack_thread(host, {3, 0});
     std::optional<pack::ServerEvent> event;
     for (int i = 0; started && i < 500 && !event; ++i) {
-        if (auto got = channel.events.try_receive())
-            if (auto* done = std::get_if<app::PackJobDone>(&*got)) event = std::move(std::get<pack::ServerEvent>(done->result));
+        {
+            std::lock_guard hold(received->lock);
+            if (received->result) event = std::move(std::get<pack::ServerEvent>(*received->result));
+        }
         if (!event) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     plat::set_env("PATH", old_path);

@@ -1,11 +1,11 @@
-#include "app/brief.h"
+#include "space/scan/brief.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "core/file.h"
-#include "tempdir.h"
+#include "tests/app/tempdir.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string route_lines(std::size_t n) {
 }  // namespace
 
 TEST(Brief, a_project_never_scanned_and_not_indexed_is_the_header_alone) {
-    EXPECT_EQ(app::build_brief("Shop", std::nullopt, {}), header);
+    EXPECT_EQ(scan::build_brief("Shop", std::nullopt, {}), header);
 }
 
 TEST(Brief, lists_apps_data_ports_and_migrations) {
@@ -45,7 +45,7 @@ TEST(Brief, lists_apps_data_ports_and_migrations) {
     s.caches = {{scan::CacheKind::Redis, 6379}, {scan::CacheKind::Memcached, std::nullopt}};
     s.ports = {{3000, "web", "package.json"}};
     s.migrations = {"Prisma", "Alembic"};
-    EXPECT_EQ(app::build_brief("Shop", s, {}),
+    EXPECT_EQ(scan::build_brief("Shop", s, {}),
               header +
                   "\n## Apps\n\n"
                   "- (root): Next.js 14.2, Node 20, pnpm, Web app\n"
@@ -60,12 +60,12 @@ TEST(Brief, lists_apps_data_ports_and_migrations) {
 TEST(Brief, lists_forty_routes_and_counts_the_rest) {
     scan::ScanResult s;
     s.routes = routes(40);
-    EXPECT_EQ(app::build_brief("Shop", s, {}), header + "\n## API routes (40)\n\n" + route_lines(40));
+    EXPECT_EQ(scan::build_brief("Shop", s, {}), header + "\n## API routes (40)\n\n" + route_lines(40));
     s.routes = routes(41);
-    EXPECT_EQ(app::build_brief("Shop", s, {}),
+    EXPECT_EQ(scan::build_brief("Shop", s, {}),
               header + "\n## API routes (41)\n\n" + route_lines(40) + "- \xE2\x80\xA6 and 1 more\n");
     s.routes = std::vector<scan::Route>{};
-    EXPECT_EQ(app::build_brief("Shop", s, {}), header);
+    EXPECT_EQ(scan::build_brief("Shop", s, {}), header);
 }
 
 TEST(Brief, shares_languages_of_the_whole_index_and_names_twelve_folders) {
@@ -85,36 +85,36 @@ TEST(Brief, shares_languages_of_the_whole_index_and_names_twelve_folders) {
         if (i > 0) folders += ", ";
         folders += "`" + std::string(order[i]) + "/` (" + std::to_string(13 - i) + ")";
     }
-    EXPECT_EQ(app::build_brief("Shop", std::nullopt, index),
+    EXPECT_EQ(scan::build_brief("Shop", std::nullopt, index),
               header + "\n\n## Code\n\n120 files in 30 folders. TypeScript 50%, Python 25%, CSS 13%, HTML 8%.\n" +
                   "\nTop folders: " + folders + ".\n");
 
     index.files = {"readme.md", "main.py"};
     index.languages.clear();
-    EXPECT_EQ(app::build_brief("Shop", std::nullopt, index), header + "\n\n## Code\n\n120 files in 30 folders.\n");
+    EXPECT_EQ(scan::build_brief("Shop", std::nullopt, index), header + "\n\n## Code\n\n120 files in 30 folders.\n");
 }
 
 TEST(Brief, equal_counts_keep_byte_order_of_names) {
     scan::FileIndex index;
     index.ready = true;
     index.files = {"web/a", "api/a", "ap/a"};
-    EXPECT_NE(app::build_brief("Shop", std::nullopt, index).find("Top folders: `ap/` (1), `api/` (1), `web/` (1).\n"),
+    EXPECT_NE(scan::build_brief("Shop", std::nullopt, index).find("Top folders: `ap/` (1), `api/` (1), `web/` (1).\n"),
               std::string::npos);
 }
 
 TEST(BriefFile, is_written_once_and_left_alone_while_unchanged) {
     TempDir dir;
-    auto first = app::write_brief(dir.text(), "one\n");
+    auto first = scan::write_brief(dir.text(), "one\n");
     ASSERT_TRUE(first);
     EXPECT_TRUE(*first);
     const auto path = dir.path / ".tessaloo" / "brief.md";
     const auto stamp = std::filesystem::last_write_time(path);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    auto again = app::write_brief(dir.text(), "one\n");
+    auto again = scan::write_brief(dir.text(), "one\n");
     ASSERT_TRUE(again);
     EXPECT_FALSE(*again);
     EXPECT_EQ(std::filesystem::last_write_time(path), stamp);
-    auto changed = app::write_brief(dir.text(), "two\n");
+    auto changed = scan::write_brief(dir.text(), "two\n");
     ASSERT_TRUE(changed && *changed);
     EXPECT_EQ(core::read_file(core::path_to_utf8(path)).value_or(""), "two\n");
 }
@@ -123,8 +123,8 @@ TEST(BriefFile, a_brief_that_cannot_be_read_is_not_replaced) {
     TempDir dir;
     // A folder where the file should be cannot be read as one.
     std::filesystem::create_directories(dir.path / ".tessaloo" / "brief.md");
-    auto written = app::write_brief(dir.text(), "one\n");
+    auto written = scan::write_brief(dir.text(), "one\n");
     ASSERT_FALSE(written);
-    EXPECT_EQ(app::brief_problem(written.error()).rfind("The project brief was not written: ", 0), 0u);
+    EXPECT_EQ(scan::brief_problem(written.error()).rfind("The project brief was not written: ", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / ".tessaloo" / "brief.md"));
 }

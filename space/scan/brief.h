@@ -10,7 +10,7 @@
 
 #include "space/scan/result.h"
 
-namespace app {
+namespace scan {
 
 inline constexpr std::size_t brief_route_limit = 40;
 inline constexpr std::size_t brief_language_limit = 4;
@@ -31,4 +31,4 @@ std::expected<bool, BriefWriteError> write_brief(std::string_view project_folder
 // "The project brief was not written: {path}: {message}"
 std::string brief_problem(const BriefWriteError& error);
 
-}  // namespace app
+}  // namespace scan

@@ -1,12 +1,11 @@
-#include "app/packthreads.h"
+#include "space/linux/packthreads.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <mutex>
 #include <thread>
 
-#include "app/app.h"
-#include "app/wake.h"
 #include "tests/space/linux/fakeserver.h"
 
 namespace {
@@ -20,14 +19,37 @@ std::string utf16(std::u16string_view text, bool mark) {
     return bytes;
 }
 
+// The workers' reports as the UI thread would receive them, in order.
+struct Reports {
+    std::mutex lock;
+    std::deque<pack::PackResult> results;
+    std::deque<pack::FeatureCheck> checks;
+};
+
+// A host whose reports wait in a queue the test reads; the queue outlives
+// any worker still running when the test ends.
 struct Channel {
-    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
-    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    std::shared_ptr<Reports> reports = std::make_shared<Reports>();
+    pack::PackHost host{[reports = reports](pack::PackResult result) {
+                            std::lock_guard hold(reports->lock);
+                            reports->results.push_back(std::move(result));
+                        },
+                        [reports = reports](pack::FeatureCheck check) {
+                            std::lock_guard hold(reports->lock);
+                            reports->checks.push_back(std::move(check));
+                        }};
+    template <typename T>
+    std::optional<T> take(std::deque<T>& from) {
+        std::lock_guard hold(reports->lock);
+        if (from.empty()) return std::nullopt;
+        T first = std::move(from.front());
+        from.pop_front();
+        return first;
+    }
     std::optional<pack::ServerEvent> next() {
         for (int i = 0; i < 500; ++i) {
-            if (auto event = channel.events.try_receive())
-                if (auto* done = std::get_if<app::PackJobDone>(&*event))
-                    if (auto* server = std::get_if<pack::ServerEvent>(&done->result)) return std::move(*server);
+            if (auto result = take(reports->results))
+                if (auto* server = std::get_if<pack::ServerEvent>(&*result)) return std::move(*server);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return std::nullopt;
@@ -115,31 +137,31 @@ TEST(PackWorkers, idle_reports_its_generation_and_stop_its_result) {
     Channel c;
     FakeWsl wsl;
     wsl.listing = {true, true, listing_with("Running")};
-    app::PackWorkerSteps steps;
+    pack::PackWorkerSteps steps;
     steps.idle = std::chrono::milliseconds(20);
     steps.run_wsl = wsl.runner();
-    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {2, 41}, steps));
+    ASSERT_TRUE(pack::start_pack_worker(c.host, {2, 41}, steps));
     auto idle = c.next();
     ASSERT_TRUE(idle);
     ASSERT_TRUE(std::holds_alternative<pack::IdleExpired>(*idle));
     EXPECT_EQ(std::get<pack::IdleExpired>(*idle).generation, 41u);
 
     wsl.terminate = {true, false, "busy"};
-    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {3, 0}, steps));
+    ASSERT_TRUE(pack::start_pack_worker(c.host, {3, 0}, steps));
     auto stopped = c.next();
     ASSERT_TRUE(stopped);
     ASSERT_TRUE(std::holds_alternative<pack::Stopped>(*stopped));
     EXPECT_EQ(std::get<pack::Stopped>(*stopped).error, "busy");
 
-    EXPECT_FALSE(app::start_pack_worker(c.channel.wake, {0, 0}, steps));
+    EXPECT_FALSE(pack::start_pack_worker(c.host, {0, 0}, steps));
 }
 
 TEST(PackWorkers, warm_hands_the_started_server_back_through_the_channel) {
     Channel c;
-    app::PackWorkerSteps steps;
+    pack::PackWorkerSteps steps;
     steps.warm.registered = [] { return false; };
     steps.warm.start = [] { return std::expected<pack::PackServer, std::string>(std::unexpected(std::string("unused"))); };
-    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {1, 0}, steps));
+    ASSERT_TRUE(pack::start_pack_worker(c.host, {1, 0}, steps));
     auto absent = c.next();
     ASSERT_TRUE(absent);
     EXPECT_TRUE(std::holds_alternative<pack::Absent>(*absent));
@@ -157,7 +179,7 @@ TEST(PackWorkers, warm_hands_the_started_server_back_through_the_channel) {
         };
         return std::expected<pack::PackServer, std::string>(std::move(server));
     };
-    ASSERT_TRUE(app::start_pack_worker(c.channel.wake, {1, 0}, steps));
+    ASSERT_TRUE(pack::start_pack_worker(c.host, {1, 0}, steps));
     auto warm = c.next();
     ASSERT_TRUE(warm);
     ASSERT_TRUE(std::holds_alternative<pack::Started>(*warm));
@@ -165,12 +187,10 @@ TEST(PackWorkers, warm_hands_the_started_server_back_through_the_channel) {
 }
 
 TEST(PackWorkers, check_and_poll_hand_back_the_feature_check) {
-    auto flag = std::make_shared<std::atomic<bool>>(false);
-    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    Channel channel;
     auto next_check = [&]() -> std::optional<pack::FeatureCheck> {
         for (int i = 0; i < 500; ++i) {
-            if (auto event = channel.events.try_receive())
-                if (auto* poll = std::get_if<app::PackPoll>(&*event)) return poll->status;
+            if (auto status = channel.take(channel.reports->checks)) return status;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return std::nullopt;
@@ -182,11 +202,11 @@ TEST(PackWorkers, check_and_poll_hand_back_the_feature_check) {
             return result;
         };
     };
-    app::spawn_pack_check(channel.wake, check(2));
+    pack::spawn_pack_check(channel.host, check(2));
     auto first = next_check();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->wsl_state, 2u);
-    app::start_pack_poll_worker(channel.wake, std::chrono::milliseconds(20), check(1));
+    pack::start_pack_poll_worker(channel.host, std::chrono::milliseconds(20), check(1));
     auto polled = next_check();
     ASSERT_TRUE(polled);
     EXPECT_EQ(polled->wsl_state, 1u);

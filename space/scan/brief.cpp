@@ -1,4 +1,4 @@
-#include "app/brief.h"
+#include "space/scan/brief.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "core/file.h"
 #include "core/path.h"
 
-namespace app {
+namespace scan {
 
 namespace {
 
@@ -146,4 +146,4 @@ std::string brief_problem(const BriefWriteError& error) {
     return "The project brief was not written: " + error.path + ": " + error.message;
 }
 
-}  // namespace app
+}  // namespace scan

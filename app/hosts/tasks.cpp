@@ -1,0 +1,143 @@
+#include "app/hosts/tasks.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "app/app.h"
+#include "app/managerpanel.h"
+#include "app/work.h"
+#include "core/config.h"
+#include "plat/clipboard.h"
+#include "plat/dialogs.h"
+#include "plat/open.h"
+#include "plat/paths.h"
+#include "space/agents/attach.h"
+#include "space/scan/files.h"
+
+namespace app {
+
+namespace {
+
+tasks::ColumnOrder page_columns(const ColumnOrder& order) {
+    return {tasks::ColumnKind(order[0]), tasks::ColumnKind(order[1]), tasks::ColumnKind(order[2])};
+}
+
+tasks::PageHost page_host(App& app) {
+    tasks::PageHost host;
+    host.work = work_host(app, app.project);
+    const plat::WindowHandle window = app.main_window;
+    host.clipboard_files = [window] { return plat::clipboard_files(window); };
+    host.clipboard_picture = [window] { return plat::clipboard_picture(window); };
+    host.pick_files = [&app, window] {
+        if (!app.work.project || app.project.picker_open) return;
+        app.project.picker_open = true;
+        const WakeHandle wake = app.wake;
+        const std::string project = *app.work.project;
+        agents::start_job_thread([wake, window, project] {
+            FilesPicked picked{project, {}, std::nullopt};
+            auto chosen = plat::run_files_dialog(window, plat::OpenFile{"All files", "*.*"}, "Attach files", project);
+            if (!chosen)
+                picked.problem = chosen.error();
+            else
+                picked.paths = std::move(*chosen);
+            wake_app(wake, std::move(picked));
+        });
+    };
+    const std::optional<std::string> editor = app.derived.editor;
+    host.open_address = [](std::string_view address) -> std::optional<std::string> {
+        auto opened = plat::open_link(core::LinkUrl{std::string(address)}, std::nullopt);
+        if (!opened) return opened.error();
+        return std::nullopt;
+    };
+    host.open_path = [editor](std::string_view file) -> std::optional<agents::JobNotice> {
+        auto opened = plat::open_link(core::LinkFile{std::string(file), std::nullopt}, editor);
+        if (!opened) return agents::JobNotice{agents::NoticeKind::Error, "The file did not open", std::string(file) + ": " + opened.error()};
+        if (*opened == plat::OpenOutcome::Refused)
+            return agents::JobNotice{agents::NoticeKind::Warning, "The file did not open",
+                                     "The editor setting holds a character it may not, so nothing was started."};
+        return std::nullopt;
+    };
+    host.columns_changed = [&app](const tasks::ColumnOrder& order) {
+        for (std::size_t i = 0; i < order.size(); ++i) app.derived.columns[i] = std::uint8_t(order[i]);
+        const std::string dir = plat::settings_dir();
+        if (auto saved = core::set_config_keys(dir, {{"columns", "\"" + tasks::column_order_text(order) + "\""}});
+            !saved)
+            std::fprintf(stderr, "tessaloo: cannot save %s: %s\n", core::config_path(dir).c_str(), saved.error().c_str());
+        app.layout_changed = true;
+    };
+    host.full_page_changed = [&app](bool) {
+        app.layout_changed = true;
+        app.needs_frame = true;
+    };
+    return host;
+}
+
+void add_toast(App& app, const core::Toast& toast) {
+    app.project.toasts.push_back({toast.title, toast.detail, static_cast<int>(toast.level)});
+}
+
+}  // namespace
+
+bool project_in_view(const App& app) { return app.project.open.has_value() && !app.views.space_view; }
+
+tasks::PageWindow page_window(const App& app) {
+    tasks::PageWindow window;
+    window.project_in_view = project_in_view(app);
+    window.scale = app.ui_scale;
+    window.width = page_width(app);
+    window.height = app.frame_height;
+    window.chat_open = manager_chat_rect(app).has_value();
+    window.columns = page_columns(app.derived.columns);
+    return window;
+}
+
+tasks::TaskPageHost task_page_host(App& app) {
+    tasks::TaskPageHost host;
+    host.page = page_host(app);
+    const WakeHandle wake = app.wake;
+    host.list_files = [wake](std::string project) {
+        agents::start_job_thread([wake, project] { wake_app(wake, ProjectFilesListed{project, scan::project_files(project)}); });
+    };
+    // A finished issues read comes back as an App event naming the project
+    // it was read for.
+    host.post_issues = [wake, project = app.work.project.value_or(std::string())](tasks::IssuesState state) {
+        wake_app(wake, IssuesDone{project, std::move(state)});
+    };
+    host.toast = [&app](core::Toast toast) { add_toast(app, toast); };
+    host.redraw = [&app] {
+        app.overlay.dirty = true;
+        app.needs_frame = true;
+    };
+    return host;
+}
+
+tasks::FeatureWatchHost feature_watch_host(App& app) {
+    tasks::FeatureWatchHost host;
+    host.pane = [&app](std::uint64_t id) -> std::optional<tasks::FeaturePane> {
+        auto index = pane_index(app, id);
+        if (!index || app.panes[*index].closing) return std::nullopt;
+        const Pane& pane = app.panes[*index];
+        return tasks::FeaturePane{pane.agent != AgentCode::None, pane.working, pane.attention, pane.exited,
+                                  pane.last_output};
+    };
+    host.log = [&app](std::string line) { add_work_log(app.work_log, std::move(line)); };
+    host.toast = [&app](core::Toast toast) { add_toast(app, toast); };
+    host.repaint = [&app] { app.needs_frame = true; };
+    return host;
+}
+
+bool apply_page_event(App& app, AppEvent& event) {
+    if (auto* listed = std::get_if<ProjectFilesListed>(&event)) {
+        tasks::page_files_listed(app.task_page, app.work, std::move(listed->project), std::move(listed->paths),
+                                 task_page_host(app));
+        return true;
+    }
+    auto* picked = std::get_if<FilesPicked>(&event);
+    if (!picked) return false;
+    app.project.picker_open = false;
+    tasks::page_files_picked(app.task_page, app.work, picked->project, picked->paths, picked->problem,
+                             task_page_host(app));
+    return true;
+}
+
+}  // namespace app

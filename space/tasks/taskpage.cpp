@@ -1,0 +1,234 @@
+#include "space/tasks/taskpage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/workspace.h"
+#include "plat/clock.h"
+#include "space/tasks/cardslots.h"
+#include "space/tasks/contract.h"
+#include "space/tasks/page.h"
+#include "space/tasks/rows.h"
+#include "space/tasks/taskbox.h"
+
+namespace tasks {
+
+namespace {
+
+// The vaults card's wanted height with its fewest rows, until that card exists.
+constexpr float kSideHeight = (3 + 1) * 28 + 63;
+
+float page_scale(const PageWindow& window) { return window.scale > 0 ? window.scale : 1.0f; }
+
+// A card whose own view is not built yet: its panel, empty.
+void empty_card(quorl::Ctx& ctx, const CardSetup&, PageActions&) {
+    quorl::Style panel;
+    panel.width = quorl::fill();
+    panel.height = quorl::fill();
+    panel.background = quorl::theme_marker(1);
+    panel.border_width = 1;
+    panel.corner_radius = 12;
+    quorl::open_node(ctx, panel);
+    quorl::end_container(ctx);
+}
+
+void panel_around(quorl::Ctx& ctx, float padding) {
+    quorl::Style panel;
+    panel.width = quorl::fill();
+    panel.height = quorl::fill();
+    panel.background = quorl::theme_marker(1);
+    panel.border_width = 1;
+    panel.corner_radius = 12;
+    panel.padding = padding;
+    panel.gap = 8;
+    quorl::open_node(ctx, panel);
+}
+
+SheetFacts sheet_facts(const TaskPageState& state, const Work& work, float width, float height) {
+    SheetFacts facts;
+    facts.store = &work.store;
+    facts.crew = &work.crew;
+    facts.agent_installed = work.tools.any();
+    facts.busy = work.in_flight.contains(state.sheet.task);
+    facts.git_busy = !work.in_flight.empty();
+    facts.has_git = work.git.repository;
+    facts.now = core::unix_now();
+    facts.today = local_day(facts.now, plat::local_utc_offset(facts.now));
+    for (const TaskRun& run : work.runs)
+        if (run.task_id == state.sheet.task && run.session) {
+            facts.conversation = &run.session->conversation;
+            facts.agent_busy = run.session->conversation.busy;
+        }
+    facts.page_width = width;
+    facts.page_height = height;
+    return facts;
+}
+
+// The list the task box offers as @ mentions, made off the UI thread.
+void list_project_files(TaskPageState& state, const Work& work, const std::function<void(std::string)>& list_files) {
+    if (!work.project) return;
+    const std::string project = *work.project;
+    if (!file_list_due(state.page.files, project, state.page.box.text, std::int64_t(core::unix_now()))) return;
+    state.page.files.listing = true;
+    list_files(project);
+}
+
+// The terminals fill the page: only its bar is drawn over them, and only
+// the bar takes the pointer.
+void draw_terminals_bar(TaskPageState& state, const PageWindow& window, PageActions& actions, quorl::Ctx& ctx,
+                        std::vector<core::Rect>& regions) {
+    const float s = page_scale(window);
+    const std::int32_t top = std::int32_t(std::lround(40 * s));
+    const PageRect canvas{0, top, window.width, std::max(window.height - top, 0)};
+    ProjectView view;
+    view.full_page = true;
+    view.layout = page_layout(canvas, s, true, window.columns, kSideHeight, true);
+    std::vector<CardRegion> cards;
+    project_page(ctx, view, state.page.state, s, actions, cards);
+    for (const CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.width, card.rect.height});
+}
+
+void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
+               const std::function<void(std::string)>& list_files, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+    const float s = page_scale(window);
+    const std::int32_t top = std::int32_t(std::lround(40 * s));
+    const PageRect canvas{0, top, window.width, std::max(window.height - top, 0)};
+    regions.push_back({canvas.x, canvas.y, canvas.width, canvas.height});
+
+    ProjectView view;
+    view.full_page = false;
+    view.layout = page_layout(canvas, s, false, window.columns, kSideHeight, true);
+    for (CardContent* card : {&view.cards.apps, &view.cards.code, &view.cards.control, &view.cards.side})
+        *card = empty_card;
+    const float width = float(window.width) / s, height = float(window.height) / s;
+
+    view.cards.station = [&state, &work, width, height](quorl::Ctx& c, const CardSetup&, PageActions& actions) {
+        panel_around(c, 4);
+        BacklogInputs in;
+        in.store = &work.store;
+        in.crew = &work.crew;
+        in.facts = sheet_facts(state, work, width, height);
+        in.busy_tasks = &work.in_flight;
+        in.now = core::unix_now();
+        in.offset_seconds = plat::local_utc_offset(in.now);
+        backlog_list(c, in, state.sheet, actions);
+        quorl::end_container(c);
+    };
+    view.cards.prompt = [&state, &work](quorl::Ctx& c, const CardSetup& setup, PageActions& actions) {
+        panel_around(c, 10);
+        TaskBoxInputs in;
+        in.agent_installed = work.tools.any();
+        in.crew = &work.crew;
+        in.auto_on = work.store.auto_run;
+        in.files = state.page.files.paths;
+        in.width = setup.width - 20;
+        task_box(c, in, state.page.box, actions);
+        quorl::end_container(c);
+    };
+    view.cards.sheets = [&state, &work, width, height](quorl::Ctx& c, PageActions& actions) {
+        open_task_sheet(c, state.sheet, work.store, sheet_facts(state, work, width, height), actions);
+        if (std::optional<std::size_t> job = std::exchange(state.sheet.open_job, std::nullopt))
+            state.page.state.contract = ContractRef{state.sheet.task, *job};
+    };
+    view.cards.contract = [&state, &work, width, height](quorl::Ctx& c, const CardSetup&, PageActions& actions) {
+        contract_page_host(c, state.page.state, state.page.contract_editor, work.store, work.crew, width, height,
+                           actions);
+    };
+    CardInputs card_inputs;
+    card_inputs.now = std::int64_t(core::unix_now());
+    card_inputs.utc_offset = plat::local_utc_offset(core::unix_now());
+    card_inputs.open_task = [&state](std::uint32_t task) { open_sheet(state.sheet, task); };
+    card_inputs.files = state.page.files.paths;
+    list_project_files(state, work, list_files);
+    fill_page_cards(view.cards, work, state.page, state.cards, card_inputs);
+    view.answer_source = !work.last_answer.empty();
+
+    quorl::Style backdrop;
+    // The Manager chat, when open, keeps its column at the right.
+    backdrop.width = window.chat_open ? quorl::fixed(float(window.width) / s) : quorl::fill();
+    backdrop.height = quorl::fill();
+    backdrop.background = quorl::theme_marker(3);
+    backdrop.direction = quorl::Direction::Stack;
+    quorl::open_node(ctx, backdrop);
+    std::vector<CardRegion> cards;
+    project_page(ctx, view, state.page.state, s, state.actions, cards);
+    quorl::end_container(ctx);
+}
+
+}  // namespace
+
+bool task_page_shown(const TaskPageState& state, const Work& work, bool project_in_view) {
+    return project_in_view && work.project.has_value() && !state.page.full_page;
+}
+
+bool terminals_page_shown(const TaskPageState& state, const Work& work, bool project_in_view) {
+    return project_in_view && work.project.has_value() && state.page.full_page;
+}
+
+void toggle_task_page(TaskPageState& state, bool project_open, const TaskPageHost& host) {
+    if (!project_open) return;
+    state.page.full_page = !state.page.full_page;
+    if (!state.page.full_page) state.page.box.focus_request = true;
+    host.page.full_page_changed(state.page.full_page);
+    host.redraw();
+}
+
+bool task_page_key(TaskPageState& state, const views::KeyEvent& key, bool project_open, const TaskPageHost& host) {
+    if (!key.ctrl || !key.shift || key.alt) return false;
+    const auto* text = std::get_if<std::string>(&key.key);
+    if (!text || (*text != "k" && *text != "K")) return false;
+    if (!project_open) return false;
+    toggle_task_page(state, project_open, host);
+    return true;
+}
+
+std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, const PageWindow& window,
+                                              const TaskPageHost& host) {
+    if (terminals_page_shown(state, work, window.project_in_view)) {
+        views::PageDraw bar;
+        bar.draw = [&state, window](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+            draw_terminals_bar(state, window, state.actions, ctx, regions);
+        };
+        bar.takes_keys = false;  // the keys are the terminals'
+        bar.revision = 1;
+        return bar;
+    }
+    if (!task_page_shown(state, work, window.project_in_view)) return std::nullopt;
+    views::PageDraw page;
+    page.draw = [&state, &work, window, list_files = host.list_files](quorl::Ctx& ctx,
+                                                                      std::vector<core::Rect>& regions) {
+        draw_page(state, work, window, list_files, ctx, regions);
+    };
+    page.revision = work.store.revision * 1000003u + work.crew.changes;
+    return page;
+}
+
+void apply_page_actions(TaskPageState& state, Work& work, const TaskPageHost& host) {
+    if (state.actions.empty() && state.cards.pending.empty()) return;
+    PageActions actions = std::exchange(state.actions, {});
+    for (PageAction& action : actions) page_action_handler(work, state.page, host.page, std::move(action));
+    CardHost card_host;
+    card_host.open_task = [&state](std::uint32_t task) { open_sheet(state.sheet, task); };
+    card_host.post_issues = host.post_issues;
+    run_card_actions(work, state.page, state.cards, host.page, card_host);
+    host.redraw();
+}
+
+void page_files_listed(TaskPageState& state, const Work& work, std::string project, std::vector<std::string> paths,
+                       const TaskPageHost& host) {
+    files_listed(state.page.files, work.project.value_or(""), std::move(project), std::move(paths),
+                 std::int64_t(core::unix_now()));
+    host.redraw();
+}
+
+void page_files_picked(TaskPageState& state, const Work& work, std::string_view project,
+                       const std::vector<std::string>& paths, const std::optional<std::string>& problem,
+                       const TaskPageHost& host) {
+    if (!work.project || *work.project != project) return;
+    if (problem) host.toast({"The file dialog did not open", *problem, core::ToastLevel::Error});
+    files_picked(state.page, paths);
+    host.redraw();
+}
+
+}  // namespace tasks

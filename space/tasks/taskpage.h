@@ -1,0 +1,93 @@
+#pragma once
+// The open project's task page in the main window: drawn over the panes by
+// the overlay while it is shown (Ctrl+Shift+K switches between it and the
+// terminals), its cards filled with what exists of them, and the Page
+// actions of its frames carried out once the overlay's frame is done.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/toast.h"
+#include "space/scan/features.h"
+#include "space/tasks/cardhost.h"
+#include "space/tasks/handler.h"
+#include "space/tasks/sheet.h"
+#include "space/tasks/work.h"
+#include "space/views/frame_input.h"
+#include "space/views/input.h"
+
+namespace tasks {
+
+// The task page's part of the App state: the page (a project opens on its
+// task page; its terminals are a key away), its task sheet and the actions
+// its last frame raised; the Workstation, team and answer cards, what they
+// keep between frames and the actions of theirs the page does not carry
+// out; and the code map's features, those being built in panes, and when
+// the map is to be saved next.
+struct TaskPageState {
+    PageModel page;
+    TaskSheetState sheet;
+    PageActions actions;
+    CardModel cards;
+    scan::FeatureMap feature_map;
+    std::vector<scan::FeatureRun> feature_runs;
+    std::optional<std::chrono::steady_clock::time_point> feature_map_save;
+};
+
+// What the page reads of the window for one frame.
+struct PageWindow {
+    bool project_in_view = false;  // a project is open and no space view covers it
+    float scale = 1;               // the window's DPI / 96; none above 0 reads as 1
+    std::int32_t width = 0;        // window pixels left of the Manager chat's column
+    std::int32_t height = 0;       // the window's client height
+    bool chat_open = false;        // the Manager chat keeps its column at the right
+    ColumnOrder columns = kDefaultColumnOrder;
+};
+
+// What the page needs of the App beside the page handler's host.
+struct TaskPageHost {
+    PageHost page;
+    // Lists the project's files off the UI thread; the list comes back
+    // through page_files_listed.
+    std::function<void(std::string project)> list_files;
+    // Hands a finished issues read to the UI thread.
+    std::function<void(IssuesState)> post_issues;
+    std::function<void(core::Toast)> toast;
+    std::function<void()> redraw;  // the views draw their next frame anew
+};
+
+// The open project's page is shown while the project is in view and its
+// lifecycle is open: the task page, or the terminals filling the page under
+// its "Terminals" bar.
+bool task_page_shown(const TaskPageState& state, const Work& work, bool project_in_view);
+bool terminals_page_shown(const TaskPageState& state, const Work& work, bool project_in_view);
+
+// Switches between the task page and the terminals while a project is open.
+void toggle_task_page(TaskPageState& state, bool project_open, const TaskPageHost& host);
+// Ctrl+Shift+K switches the page; true when the key was that.
+bool task_page_key(TaskPageState& state, const views::KeyEvent& key, bool project_open, const TaskPageHost& host);
+
+// The page's drawing for this frame, or none while it is not shown. The
+// drawing borrows `state` and `work` until the frame ends.
+std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, const PageWindow& window,
+                                              const TaskPageHost& host);
+
+// Carries out the actions the last frame raised, in order.
+void apply_page_actions(TaskPageState& state, Work& work, const TaskPageHost& host);
+
+// A finished list of the project's files; one for another project than the
+// open one is dropped.
+void page_files_listed(TaskPageState& state, const Work& work, std::string project, std::vector<std::string> paths,
+                       const TaskPageHost& host);
+// The file chooser's answer for `project`: the files become chips of the
+// task box, a chooser that did not open a toast. Dropped once another
+// project is open.
+void page_files_picked(TaskPageState& state, const Work& work, std::string_view project,
+                       const std::vector<std::string>& paths, const std::optional<std::string>& problem,
+                       const TaskPageHost& host);
+
+}  // namespace tasks
