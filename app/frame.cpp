@@ -11,6 +11,7 @@
 #include "app/panes/cardpaint.h"
 #include "app/panes/cards.h"
 #include "app/panes/closeguard.h"
+#include "app/dispatch.h"
 #include "app/fade.h"
 #include "app/featurewatch.h"
 #include "app/keys.h"
@@ -717,7 +718,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event))
         if (!popup_wheel(app, wheel->vertical) && !ui_layer_wheel(app, wheel->horizontal, wheel->vertical))
             route_wheel(app, wheel->vertical);
-    dispatch_commands(app, app.project, app.views, app.commands);
+    dispatch_queued(app);
     watch_features(app, std::chrono::steady_clock::now());
     take_project_toasts(app);
     if (app.last_terminal_closed)
