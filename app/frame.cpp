@@ -15,6 +15,7 @@
 #include "app/fade.h"
 #include "app/featurewatch.h"
 #include "app/keys.h"
+#include "app/keytable.h"
 #include "app/manager.h"
 #include "app/managerpanel.h"
 #include "app/managertools.h"
@@ -685,11 +686,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.modifiers = {mods->shift, mods->control, mods->alt};
     if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event))
         settle_ui_layer(app, std::chrono::steady_clock::now());
-    if (const auto* input = std::get_if<plat::ev::Input>(&event))
-        if (!float_key(app, input->value) && !popup_key(app, input->value) && !manager_key(app, input->value) &&
-            !task_page_key(app, input->value) &&
-            !ui_layer_key(app, input->value))
-            route_key(app, input->value);
+    if (const auto* input = std::get_if<plat::ev::Input>(&event)) dispatch_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
         app.composition = preedit->text;
         app.needs_frame = true;
