@@ -13,7 +13,7 @@
 #include "app/alertview.h"
 #include "app/board/board.h"
 #include "app/choices.h"
-#include "app/commands.h"
+#include "app/dispatch.h"
 #include "app/panes/findbar.h"
 #include "app/floats.h"
 #include "app/keys.h"
@@ -173,7 +173,7 @@ struct App {
     std::optional<std::uint64_t> hovered_scrollbar;  // the pane whose scroll bar the pointer is over
 
     // The open project (none: only loose terminals), its spaces beside it,
-    // where the main window stands, and the commands raised while a frame
+    // where the main window stands, and the requests raised while a frame
     // is built, applied in order once it is done.
     Project project;
     // Its process list as processes.json keeps it; read on open, started
@@ -183,7 +183,7 @@ struct App {
     agents::ProjectRoles roles;
     Views views;
     WindowPlacement placement;
-    std::vector<AppCommand> commands;
+    std::vector<Action> actions;
     // The start page's clone and dialogs, and the generation of the open
     // project's folder watch (a new one stops the watch before it).
     StartJobs start;

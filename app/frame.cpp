@@ -11,8 +11,10 @@
 #include "app/panes/cardpaint.h"
 #include "app/panes/cards.h"
 #include "app/panes/closeguard.h"
+#include "app/dispatch.h"
 #include "app/fade.h"
 #include "app/keys.h"
+#include "app/keytable.h"
 #include "app/manager.h"
 #include "app/managerpanel.h"
 #include "app/managertools.h"
@@ -683,12 +685,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.modifiers = {mods->shift, mods->control, mods->alt};
     if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event))
         settle_ui_layer(app, std::chrono::steady_clock::now());
-    if (const auto* input = std::get_if<plat::ev::Input>(&event))
-        if (!float_key(app, input->value) && !popup_key(app, input->value) && !manager_key(app, input->value) &&
-            !tasks::task_page_key(app.task_page, key_event(app, input->value), app.project.open.has_value(),
-                                  task_page_host(app)) &&
-            !ui_layer_key(app, input->value))
-            route_key(app, input->value);
+    if (const auto* input = std::get_if<plat::ev::Input>(&event)) dispatch_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
         app.composition = preedit->text;
         app.needs_frame = true;
@@ -717,7 +714,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event))
         if (!popup_wheel(app, wheel->vertical) && !ui_layer_wheel(app, wheel->horizontal, wheel->vertical))
             route_wheel(app, wheel->vertical);
-    dispatch_commands(app, app.project, app.views, app.commands);
+    dispatch_queued(app);
     tasks::watch_features(app.task_page, std::chrono::steady_clock::now(), feature_watch_host(app));
     take_project_toasts(app);
     if (app.last_terminal_closed)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/commands.h"
+#include "app/dispatch.h"
 #include "app/manager.h"
 #include "app/panes/pane.h"
 
@@ -117,8 +117,7 @@ bool manager_key(App& app, const std::variant<plat::KeyCode, std::string>& key) 
     const auto* text = std::get_if<std::string>(&key);
     if (!text || (*text != "m" && *text != "M")) return false;
     if (!app.modifiers.control || !app.modifiers.shift || app.modifiers.alt || !app.project.open) return false;
-    AppCommand toggle = command::ToggleManagerChat{};
-    dispatch_command(app, app.project, app.views, toggle);
+    dispatch(app, views::act::ToggleManager{});
     return true;
 }
 

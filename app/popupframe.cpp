@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/actions.h"
 #include "app/app.h"
-#include "app/uilayer.h"
+#include "app/dispatch.h"
 #include "core/file.h"
 #include "plat/paths.h"
 #include "space/views/input.h"
@@ -38,11 +37,6 @@ std::string dump_line(const core::Rect& r, std::string_view text) {
 
 void close_popup(App& app) {
     app.spaces_popup.reset();
-    app.needs_frame = true;
-}
-
-void run_popup_action(App& app, const PaneAction& action) {
-    if (auto problem = apply_action(app, app.project, app.views, action)) show_toast(app, *problem, "", 4);
     app.needs_frame = true;
 }
 
@@ -131,7 +125,7 @@ bool popup_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
             close_popup(app);
             break;
         case plat::KeyCode::Enter:
-            if (matches > 0) run_popup_action(app, action::ApplyPopupChoice{popup.hovered.value_or(0)});
+            if (matches > 0) dispatch(app, ApplyPopupChoice{popup.hovered.value_or(0)});
             break;
         case plat::KeyCode::Backspace:
             if (popup.caret > 0) {
@@ -194,10 +188,10 @@ bool popup_button(App& app, std::uint8_t button, bool released) {
     }
     if (button != 0) return true;
     if (hit->kind == PopupHitKind::Row) {
-        run_popup_action(app, action::ApplyPopupChoice{hit->row});
+        dispatch(app, ApplyPopupChoice{hit->row});
     } else if (hit->kind == PopupHitKind::Search) {
         const core::Rect f = hit->rect;
-        run_popup_action(app, action::ClickPopupSearch{app.pointer_x, f.x, f.y, f.w, f.h});
+        dispatch(app, ClickPopupSearch{app.pointer_x, f.x, f.y, f.w, f.h});
     }
     return true;
 }

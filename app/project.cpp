@@ -257,6 +257,26 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     project.needs_redraw = true;
 }
 
+void save_workspace_command(App& app, Project& project) {
+    if (project.saving_off) {
+        if (!project.open) return;
+        core::WorkspaceLoad again = core::load_workspace(project.open->folder);
+        if (again.save_blocked) {
+            project.toasts.push_back({"Still can't read the workspace file", again.message.value_or(""), 4});
+            return;
+        }
+        // The file reads again: what it holds is the project's, so it is
+        // the base the live panes are written into, not the blank record
+        // that stood in for it.
+        project.saving_off = false;
+        project.open = std::move(again.workspace);
+        project.seen.reset();
+    }
+    save_workspace_now(app, project);
+    if (!project.save_problem) project.toasts.push_back({"Workspace saved", "", 2});
+    project.needs_redraw = true;
+}
+
 void close_project(App& app, Project& project) {
     save_everything(app, project);
     close_all_panes(app);

@@ -85,6 +85,9 @@ void schedule_workspace_save(Project& project, Project::Clock::time_point now);
 void save_workspace_now(const App& app, Project& project);
 // Saves when a save is pending or the record differs from the last saved copy.
 void save_everything(const App& app, Project& project);
+// The Save workspace command: tries an unreadable file again before
+// writing, and never writes over one that still cannot be read.
+void save_workspace_command(App& app, Project& project);
 // For the idle step: saves once the deadline has passed. True when it saved.
 bool save_if_due(const App& app, Project& project, Project::Clock::time_point now);
 

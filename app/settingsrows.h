@@ -2,6 +2,7 @@
 // The settings sheet's rows: each row's label and option labels, the list of
 // rows a view draws, and the saving of the three Zen rows when one changes.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -54,6 +55,10 @@ struct ZenRowEffects {
     // is the top.
     std::function<void(bool bottom)> move_notch;
 };
+
+// Rows 9 to 11 of the settings page are saved by the Zen settings, not
+// with the others.
+inline constexpr std::size_t first_zen_setting_row = 9;
 
 // Saves the choice of row 9, 10 or 11 (already stored in `choices`) into
 // config.toml under `settings_dir` and applies it. Any other row does

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/dispatch.h"
 #include "app/hosts/tasks.h"
 #include "app/viewframe.h"
 #include "core/file.h"
@@ -120,7 +121,7 @@ bool run_ui_layer(App& app, Clock::time_point now) {
     if (auto damage = views::overlay_frame(app.overlay, *ctx, input, now))
         app.ui_damage = core::Rect{damage->x, damage->y, damage->w, damage->h};
     if (app.overlay.frames_built != built) dump_view_texts(app, *ctx);
-    apply_overlay_actions(app);
+    dispatch_view_actions(app);
     tasks::apply_page_actions(app.task_page, app.work, task_page_host(app));
     update_drag_areas(app);
     return true;

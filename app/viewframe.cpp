@@ -2,153 +2,27 @@
 
 #include <algorithm>
 
-#include "app/actions.h"
 #include "app/panes/activity.h"
-#include "app/panes/agentpanes.h"
 #include "app/app.h"
-#include "app/commands.h"
 #include "app/fade.h"
 #include "app/board/minimap.h"
-#include "app/manager.h"
 #include "app/managerpanel.h"
-#include "app/notchview.h"
-#include "app/pickers.h"
 #include "app/rolesdialog.h"
-#include "app/work.h"
 #include "app/settingsrows.h"
-#include "app/panes/shellkind.h"
 #include "app/board/strip.h"
 #include "app/hosts/tasks.h"
 #include "app/uilayer.h"
 #include "app/panes/zoom.h"
 #include "core/names.h"
 #include "core/path.h"
-#include "core/workspace.h"
 #include "plat/autostart.h"
-#include "plat/open.h"
 #include "plat/paths.h"
-#include "plat/window.h"
-#include "space/agents/tools.h"
 #include "space/views/glyphs.h"
-#include "space/views/mainbuild.h"
 #include "space/views/settings.h"
 
 namespace app {
 
 namespace {
-
-template <class... F>
-struct overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-overloaded(F...) -> overloaded<F...>;
-
-constexpr std::string_view index_task_text =
-    "Write index.md at the project's root: a map of the project every agent can read first. Name its parts, "
-    "where each one lives and how they fit together.";
-
-// The project's tab: ids of spaces start at 1, so 0 is free for it.
-constexpr std::uint64_t project_tab = 0;
-
-void run_command(App& app, AppCommand c) { dispatch_command(app, app.project, app.views, c); }
-
-void run_action(App& app, const PaneAction& a) {
-    if (auto problem = apply_action(app, app.project, app.views, a)) show_toast(app, *problem, "", 4);
-}
-
-void zoom_to(App& app, std::uint8_t step) { set_zoom_step(app, step); }
-
-// The folder the folder search starts in for a new space: beside the
-// project, else the home folder.
-std::string space_search_start(const App& app) {
-    if (app.project.open) {
-        const auto parent = core::path_from_utf8(app.project.open->folder).parent_path();
-        if (!parent.empty()) return core::path_to_utf8(parent);
-    }
-    return plat::home_dir();
-}
-
-void open_folder(App& app, const views::act::OpenFolder& open) {
-    if (open.target == views::new_space_target) {
-        core::Space space;
-        space.name = core::path_to_utf8(core::path_from_utf8(open.path).filename());
-        if (space.name.empty()) space.name = open.path;
-        space.dir = open.path;
-        if (auto problem = open_saved_space(app, app.views, space)) show_toast(app, *problem, "", 3);
-        return;
-    }
-    // A pane's folder: its shell changes to it, in the shell's own words.
-    for (Pane& pane : app.panes)
-        if (pane.id == open.target && !pane.closing) pane.program.input.write(cd_command(app.derived.shell, open.path));
-}
-
-void save_space_tab(App& app, std::uint64_t id) {
-    // A space is saved with its terminals and their notes; the project tab
-    // by its name and folder.
-    std::string name;
-    std::expected<std::optional<std::string>, std::string> saved;
-    if (id == project_tab) {
-        if (!app.project.open) return;
-        core::Space space;
-        space.name = name = app.project.open->name;
-        space.dir = app.project.open->folder;
-        saved = core::write_spaces(app.project.settings_dir, app.spaces, std::move(space));
-    } else if (const OpenSpace* open = find_space(app.views, id)) {
-        name = open->name;
-        saved = save_space(app, app.views, app.project.settings_dir, id);
-    } else {
-        return;
-    }
-    if (!saved) show_toast(app, "The space was not saved", saved.error(), 4);
-    else if (*saved) show_toast(app, "Space saved", **saved, 3);
-    else show_toast(app, "Space saved", name, 2);
-}
-
-// The live pane of a terminal id.
-std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
-    auto index = pane_index(app, node);
-    if (index && app.panes[*index].closing) return std::nullopt;
-    return index;
-}
-
-agents::AgentKind agent_kind_of(std::uint32_t agent) {
-    return agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
-}
-
-// The install runs in a terminal that shows its progress; otherwise the agent
-// opens in a new terminal. Both go through the one agent start, which checks
-// whether the tool is there and makes the choice the default.
-void open_agent(App& app, std::uint32_t agent, bool install) {
-    constexpr std::uint64_t open_new_pane = 2;
-    start_agent(app, install ? 0 : open_new_pane, 0, agent_kind_of(agent));
-}
-
-// The views' note commands in the notes panel's own numbering: the three
-// styles are one toggle with the style as its value.
-std::optional<action::NoteCommand> note_command_of(const views::act::NoteFormat& f) {
-    switch (f.command) {
-        case 0: case 1: case 2: return action::NoteCommand{0, f.command};
-        case 3: return action::NoteCommand{2, 0};
-        case 4: return action::NoteCommand{3, 0};
-        case 5: return action::NoteCommand{1, f.argument};
-        case 6: return action::NoteCommand{4, 0};
-        default: return std::nullopt;
-    }
-}
-
-// A backlog task that has an agent write the map of the project that every
-// agent reads first.
-void add_index_task(App& app) {
-    if (!app.project.open || !app.work.project) {
-        show_toast(app, "No project is open", "The task goes to a project's backlog: open one first.", 3);
-        return;
-    }
-    tasks::add_task(app.work.store, tasks::TaskKind::Feature, index_task_text, false, {}, std::nullopt,
-                    core::unix_now());
-    tasks::save_tasks(app.work, work_host(app, app.project));
-    show_toast(app, "Task added", "Write index.md: it waits in the backlog.", 2);
-}
 
 // How long ago a recent project was opened, in the start page's words.
 std::string last_use_text(std::uint64_t opened, std::uint64_t now) {
@@ -383,175 +257,6 @@ views::FrameInput frame_input(const App& app) {
                                             : std::string(views::setting_hint(row.index)));
     }
     return in;
-}
-
-void apply_overlay_action(App& app, const views::OverlayAction& a) {
-    namespace act = views::act;
-    std::visit(
-        overloaded{
-            [&](const act::WindowRequest& r) {
-                switch (r.code) {
-                    case 0: plat::begin_window_drag(app.main_window); break;
-                    case 1: run_action(app, action::Minimize{}); break;
-                    case 2: run_action(app, action::ToggleMaximize{}); break;
-                    case 3: app.close_requested = true; break;
-                    default: break;
-                }
-            },
-            [&](const act::SetTheme& t) { run_action(app, action::SetTheme{static_cast<int>(std::min(t.index, 2u))}); },
-            [&](const act::SwitchView& v) {
-                if (v.index == 0) run_command(app, command::ShowProject{});
-            },
-            [&](const act::SetTerminalsPerWindow& p) { run_action(app, action::SetPerWindow{p.index == 1}); },
-            [&](const act::SetPaging& p) { run_action(app, action::SetPaging{p.index == 1}); },
-            [&](const act::ShowPage& p) { run_action(app, action::ShowPage{static_cast<std::size_t>(p.id)}); },
-            [&](const act::ShowSpace& s) {
-                if (s.id == project_tab) run_command(app, command::ShowProject{});
-                else run_command(app, command::ShowSpace{s.id});
-            },
-            [&](const act::SaveSpaceTab& s) { save_space_tab(app, s.id); },
-            [&](const act::LoadSpace& l) {
-                run_command(app, command::OpenSavedSpacesPopup{{l.rect.x, l.rect.y, l.rect.w, l.rect.h}, {}});
-            },
-            [&](const act::CloseSpace& s) {
-                if (s.id == project_tab) run_command(app, command::CloseProject{});
-                else run_command(app, command::CloseSpace{s.id});
-            },
-            [&](const act::RenameSpace& r) {
-                if (r.id == project_tab) run_command(app, command::RenameProject{r.name});
-                else run_command(app, command::RenameSpace{r.name, r.id});
-            },
-            [&](const act::RenameWorkspace& r) { run_command(app, command::RenameProject{r.name}); },
-            [&](const act::RenameTerminal& r) {
-                for (std::size_t i = 0; i < app.panes.size(); ++i)
-                    if (app.panes[i].id == r.node) run_command(app, command::RenamePane{i, r.name});
-            },
-            [&](const act::SaveWorkspace&) {
-                if (!app.project.open) return;
-                save_workspace_command(app, app.project);
-                // Saved only when the write went through: the problem is gone.
-                if (!app.project.save_problem) show_toast(app, "Workspace saved", "", 2);
-                else show_toast(app, "Still can't save the workspace", *app.project.save_problem, 4);
-            },
-            [&](const act::SetSettingChoice& s) { run_action(app, action::SetSetting{s.kind, s.index}); },
-            [&](const act::SaveApiKey& k) {
-                // Sealed in the settings folder; the key itself is never shown or logged.
-                const auto kind = k.agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
-                agents::KeySaved saved = agents::save_agent_key(kind, k.key);
-                show_toast(app, saved.title, saved.text, saved.saved ? 2 : 4);
-            },
-            [&](const act::LoadFolder&) { run_command(app, command::OpenSpaceFolder{}); },
-            [&](const act::OpenLayout&) { run_command(app, command::OpenLayout{}); },
-            [&](const act::SaveWorkspaceAs&) { run_command(app, command::SaveLayoutAs{}); },
-            [&](const act::CloseWorkspace&) { run_command(app, command::CloseProject{}); },
-            [&](const act::ChooseFolder&) {
-                views::open_folder_search(app.overlay, views::new_space_target, space_search_start(app));
-            },
-            [&](const act::NewTerminal&) { run_action(app, action::NewTerminal{}); },
-            [&](const act::ToggleZenMode&) { toggle_zen_mode(app); },
-            [&](const act::QuitApp&) { app.quit_requested = true; },
-            [&](const act::ShowMainWindow&) { leave_compact_window(app); },
-            [&](const act::ZoomStep& z) {
-                if (z.step == 0) zoom_to(app, default_zoom_step);
-                else if (z.step < 0 && app.zoom_step > 0) zoom_to(app, static_cast<std::uint8_t>(app.zoom_step - 1));
-                else if (z.step > 0) zoom_to(app, static_cast<std::uint8_t>(app.zoom_step + 1));
-            },
-            [&](const act::FitAllTerminals&) {
-                zoom_to(app, default_zoom_step);
-                app.layout_changed = true;
-            },
-            [&](const act::OpenFolder& o) { open_folder(app, o); },
-            [&](const act::OpenLink& l) {
-                if (!is_web_link(l.link)) {
-                    show_toast(app, "Only web links open here", l.link, 3);
-                    return;
-                }
-                if (auto opened = plat::open_link(core::LinkUrl{l.link}, std::nullopt); !opened)
-                    show_toast(app, "The link did not open", opened.error(), 4);
-            },
-            [&](const act::OpenAgent& o) {
-                // Without a place: the install, in a terminal that shows its
-                // progress; with one, the agent at that terminal's prompt.
-                if (!o.has_target) return open_agent(app, o.agent, true);
-                if (auto index = pane_index(app, o.target))
-                    start_agent(app, start_in_pane, *index, agent_kind_of(o.agent));
-            },
-            [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },
-            [&](const act::NewTerminalOf& n) {
-                if (n.kind == "shell") run_action(app, action::NewTerminal{});
-                else if (n.kind == "agent") open_agent(app, app.derived.agent == CodingAgent::Codex ? 1 : 0, false);
-                else open_worker_pane(app, n.kind);  // a role's worker; a refusal shows its toast
-            },
-            [&](const act::ChangeFolder& c) {
-                if (auto pane = live_pane(app, c.node)) run_action(app, action::BrowsePaneFolder{*pane});
-            },
-            [&](const act::ToggleNotes& t) {
-                if (t.node == ~std::uint64_t{0}) run_action(app, action::ToggleNote{std::nullopt});
-                else if (auto pane = live_pane(app, t.node)) run_action(app, action::ToggleNote{*pane});
-            },
-            [&](const act::ClearTerminal& c) {
-                if (auto pane = live_pane(app, c.node)) run_action(app, action::ClearPane{*pane});
-            },
-            [&](const act::ToggleCollapse& c) {
-                if (live_pane(app, c.node)) toggle_card_collapse(app, c.node);
-            },
-            [&](const act::SetLayout& l) {
-                if (app.views.space_view) set_space_layout(app, l.index != 0);
-                else set_board_layout(app, l.index != 0);
-            },
-            [&](const act::ScrollStrip& s) { scroll_pane_rows(app, static_cast<std::size_t>(s.position)); },
-            [&](const act::ShowWaiting& s) { show_strip_column(app, static_cast<std::size_t>(s.position)); },
-            [&](const act::CloseTerminal& c) {
-                if (auto pane = live_pane(app, c.node)) run_action(app, action::ClosePane{*pane});
-            },
-            [&](const act::NoteFormat& f) {
-                if (auto command = note_command_of(f)) run_action(app, *command);
-            },
-            [&](const act::SaveSpace&) { run_action(app, action::SaveNote{}); },
-            [&](const act::AskManager& a) { run_command(app, command::SendToManager{a.text}); },
-            [&](const act::StopManager&) { run_command(app, command::StopManager{}); },
-            [&](const act::NewManagerChat&) { run_command(app, command::NewManagerChat{}); },
-            [&](const act::SetManagerAgent& m) {
-                run_command(app, command::ChooseManagerAgent{static_cast<std::uint8_t>(m.agent == 1 ? 1 : 0)});
-            },
-            [&](const act::ToggleManager&) { run_command(app, command::ToggleManagerChat{}); },
-            [&](const act::OpenManagerFiles&) { open_manager_files(app); },
-            [&](const act::SaveProjectFile& f) { save_prompt_file(app, f.path, f.text); },
-            [&](const act::OpenRecent& o) { open_start_project(app, o.path); },
-            [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
-            [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },
-            [&](const act::OpenRoles&) { open_roles_dialog(app); },
-            [&](const act::SaveRole& r) {
-                agents::RoleForm form;
-                form.name = r.name;
-                form.allow = r.allow;
-                form.skills = r.skills;
-                form.prompt = r.prompt;
-                form.icon = r.icon;
-                form.agent = r.agent;
-                form.shell = r.shell;
-                form.is_new = r.is_new;
-                save_role_from_dialog(app, form);
-            },
-            [&](const act::ApproveRole& r) { approve_role_from_dialog(app, r.name); },
-            [&](const act::DeleteRole& r) { delete_role_from_dialog(app, r.name); },
-            // The Log & Stats panel is the workspace's pulse panel; its fold is saved with it.
-            [&](const act::ToggleLog&) { run_command(app, command::FoldPulse{}); },
-            [&](const act::WriteIndexTask&) { add_index_task(app); },
-            // Raised only by views that come later (the Manager, the
-            // environment, the API key, the set-up questions, Zen mode and the
-            // hooks); nothing to do here yet.
-            [&](const auto&) {},
-        },
-        a);
-    // Cards may have come, gone or moved: they are laid out again.
-    app.layout_changed = true;
-    app.needs_frame = true;
-}
-
-void apply_overlay_actions(App& app) {
-    std::vector<views::OverlayAction> actions = std::exchange(app.overlay.actions, {});
-    for (const views::OverlayAction& a : actions) apply_overlay_action(app, a);
 }
 
 }  // namespace app

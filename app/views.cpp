@@ -91,6 +91,8 @@ void remember_focused_pane(Views& views, const Pane& pane) {
     }
 }
 
+std::size_t panes_per_page(bool four_per_window) { return four_per_window ? 4 : 2; }
+
 bool space_has_room(const App& app, const Views& views) {
     if (!views.space_view || !views.active_space) return false;
     std::size_t live = 0;

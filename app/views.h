@@ -58,6 +58,9 @@ void remember_focused_pane(Views& views, const Pane& pane);
 // Picks the active space's layout in its grid header.
 void set_space_layout(App& app, bool canvas);
 
+// Panes per page of the project view.
+std::size_t panes_per_page(bool four_per_window);
+
 // The active space holds fewer than max_space_panes live panes.
 bool space_has_room(const App& app, const Views& views);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/dispatch.h"
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "core/path.h"
@@ -165,10 +166,10 @@ TEST(ManagerPanel, the_frame_offers_the_chat_with_a_project_and_hands_it_in_whil
 
 TEST(ManagerPanel, opening_the_chat_hands_the_composer_the_keyboard) {
     app::App app = with_project();
-    app::apply_overlay_action(app, views::act::ToggleManager{});
+    app::dispatch(app, views::act::ToggleManager{});
     EXPECT_TRUE(app.manager_chats[0].shown);
     EXPECT_TRUE(app.overlay.space.chat.focus_request);
-    app::apply_overlay_action(app, views::act::ToggleManager{});
+    app::dispatch(app, views::act::ToggleManager{});
     EXPECT_FALSE(app.manager_chats[0].shown);
     EXPECT_FALSE(app.overlay.space.chat.focus_request);
 }
@@ -182,7 +183,7 @@ TEST(ManagerPanel, the_manager_files_open_as_on_disk_and_only_the_prompt_files_a
     app::App app = with_project();
     app.project.open->folder = core::path_to_utf8(folder);
 
-    app::apply_overlay_action(app, views::act::OpenManagerFiles{});
+    app::dispatch(app, views::act::OpenManagerFiles{});
     ASSERT_TRUE(app.overlay.project_files);
     const views::ProjectFilesDialog& dialog = *app.overlay.project_files;
     ASSERT_EQ(dialog.files.size(), 3u);
@@ -197,10 +198,10 @@ TEST(ManagerPanel, the_manager_files_open_as_on_disk_and_only_the_prompt_files_a
     EXPECT_EQ(dialog.saved.size(), 3u);
     EXPECT_EQ(dialog.saved[1], "Be brief.");
 
-    app::apply_overlay_action(app, views::act::SaveProjectFile{"index.md", "# Map\n"});
+    app::dispatch(app, views::act::SaveProjectFile{"index.md", "# Map\n"});
     EXPECT_EQ(core::read_file(core::path_to_utf8(folder / "index.md")).value_or(""), "# Map\n");
-    app::apply_overlay_action(app, views::act::SaveProjectFile{"README.md", "x"});
-    app::apply_overlay_action(app, views::act::SaveProjectFile{"../escape.md", "x"});
+    app::dispatch(app, views::act::SaveProjectFile{"README.md", "x"});
+    app::dispatch(app, views::act::SaveProjectFile{"../escape.md", "x"});
     EXPECT_FALSE(fs::exists(folder / "README.md")) << "only the prompt files are written";
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.md"));
     fs::remove_all(folder);

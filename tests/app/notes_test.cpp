@@ -4,9 +4,8 @@
 
 #include <filesystem>
 
-#include "app/actions.h"
 #include "app/app.h"
-#include "app/commands.h"
+#include "app/dispatch.h"
 #include "app/frame.h"
 #include "space/notes/notestore.h"
 #include "app/panes/route.h"
@@ -196,23 +195,22 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     App app = window_with_panes(2);
     app.project.open = core::new_workspace(folder.string());
     app.project.session_restored = true;
-    Views views;
 
-    apply_action(app, app.project, views, action::ToggleNote{std::nullopt});
+    dispatch(app, views::act::ToggleNotes{~std::uint64_t{0}});  // the workspace note
     ASSERT_TRUE(app.notes.open);
     route_key(app, std::string("abc"));
     app.workspace_note.anchor = 0;
-    apply_action(app, app.project, views, action::NoteCommand{0, 0});
+    dispatch(app, views::act::NoteFormat{0, 0});  // bold
     EXPECT_EQ(app.workspace_note.runs, (core::SpanList{{0, 3, bold()}}));
     EXPECT_TRUE(app.workspace_note.dirty);
-    apply_action(app, app.project, views, action::SaveNote{});
+    dispatch(app, views::act::SaveSpace{});
     EXPECT_FALSE(app.notes.focused);
     EXPECT_FALSE(app.workspace_note.dirty);
     const core::WorkspaceLoad load = core::load_workspace(folder.string());
     ASSERT_TRUE(load.workspace.note);
     EXPECT_EQ(load.workspace.note->text, "abc");
     EXPECT_EQ(load.workspace.note->styles, "0-3:b");
-    dispatch_command(app, app.project, views, command::ToggleWorkspaceNote{});
+    dispatch(app, views::act::ToggleWorkspaceNote{});
     EXPECT_FALSE(app.notes.open);
 
     // A pane whose note holds unsaved words shows it with its warning
@@ -220,7 +218,7 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     app.panes[1].group.space = 7;  // not saved with the workspace
     app.panes[1].exited = true;    // no program runs there to ask about
     answer_note(app, {11, "write", "keep me"});
-    apply_action(app, app.project, views, action::ClosePane{1});
+    dispatch(app, views::act::CloseTerminal{app.panes[1].id});
     EXPECT_FALSE(app.panes[1].closing);
     EXPECT_TRUE(app.notes.open);
     EXPECT_EQ(app.notes.pane, 11u);
@@ -240,7 +238,7 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     answer_note(app, {10, "write", "saved on close"});
     app.panes[0].exited = true;
     app.notes = NotesPanel{};
-    apply_action(app, app.project, views, action::ClosePane{0});
+    dispatch(app, views::act::CloseTerminal{app.panes[0].id});
     EXPECT_TRUE(app.panes[0].closing);
     EXPECT_FALSE(app.notes.open);
     std::filesystem::remove_all(folder);

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/actions.h"
 #include "app/app.h"
-#include "app/commands.h"
+#include "app/dispatch.h"
 
 namespace {
 
@@ -89,18 +88,17 @@ TEST(SpacesPopup, paints_its_hit_rectangles_search_rows_box) {
 
 TEST(SpacesPopup, opens_from_its_command_and_closes_on_other_actions) {
     app::App app;
-    app::Project project;
     app.spaces = spaces_named(2);
-    app::dispatch_command(app, project, app.views, app::command::OpenSavedSpacesPopup{{5, 5, 20, 20}, "sp"});
+    app::dispatch(app, app::OpenSavedSpacesPopup{{5, 5, 20, 20}, "sp"});
     ASSERT_TRUE(app.spaces_popup);
     EXPECT_EQ(app.spaces_popup->query, "sp");
     EXPECT_EQ(app.spaces_popup->caret, 2u);
-    app::apply_action(app, project, app.views, app::action::ClickPopupSearch{0, 0, 0, 100, 30});
+    app::dispatch(app, app::ClickPopupSearch{0, 0, 0, 100, 30});
     EXPECT_TRUE(app.spaces_popup);
     // A row outside the filtered list keeps the popup as it was.
-    app::apply_action(app, project, app.views, app::action::ApplyPopupChoice{7});
+    app::dispatch(app, app::ApplyPopupChoice{7});
     ASSERT_TRUE(app.spaces_popup);
-    app::apply_action(app, project, app.views, app::action::ShowPage{0});
+    app::dispatch(app, views::act::ShowPage{0});
     EXPECT_FALSE(app.spaces_popup);
 }
 

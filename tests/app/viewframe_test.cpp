@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/actions.h"
 #include "app/app.h"
+#include "app/dispatch.h"
 #include "core/path.h"
 #include "space/agents/tools.h"
 #include "tests/plat/env_fixture.h"
@@ -44,7 +44,7 @@ TEST(ViewFrame, the_tabs_are_the_project_and_its_spaces) {
 
 TEST(ViewFrame, plus_opens_the_folder_search_for_a_new_space) {
     app::App app;
-    app::apply_overlay_action(app, views::act::ChooseFolder{});
+    app::dispatch(app, views::act::ChooseFolder{});
     ASSERT_TRUE(app.overlay.folder_search.has_value());
     EXPECT_EQ(app.overlay.folder_search->picker.target, views::new_space_target);
     EXPECT_TRUE(app.overlay.folder_search->open_request);
@@ -53,7 +53,7 @@ TEST(ViewFrame, plus_opens_the_folder_search_for_a_new_space) {
 
 TEST(ViewFrame, a_refused_link_says_so) {
     app::App app;
-    app::apply_overlay_action(app, views::act::OpenLink{"javascript:alert(1)"});
+    app::dispatch(app, views::act::OpenLink{"javascript:alert(1)"});
     ASSERT_TRUE(app.notice.has_value());
     EXPECT_NE(app.notice->find("Only web links"), std::string::npos);
 }
@@ -65,7 +65,7 @@ TEST(ViewFrame, an_api_key_from_its_dialog_is_sealed_and_the_toast_never_shows_i
     ScopedEnv env;
     env.set("TESSALOO_DIR", core::path_to_utf8(dir));
     app::App app;
-    app::apply_overlay_action(app, views::act::SaveApiKey{1, "sk-codex-secret"});
+    app::dispatch(app, views::act::SaveApiKey{1, "sk-codex-secret"});
     EXPECT_EQ(agents::load_agent_key(agents::AgentKind::Codex), "sk-codex-secret");
     EXPECT_EQ(agents::load_agent_key(agents::AgentKind::ClaudeCode), std::nullopt);
     ASSERT_TRUE(app.notice.has_value());
@@ -82,7 +82,7 @@ TEST(ViewFrame, a_setting_that_cannot_be_saved_is_kept_and_says_so) {
     ScopedEnv env;
     env.set("TESSALOO_DIR", core::path_to_utf8(dir));
     app::App app;
-    app::apply_overlay_action(app, views::act::SetSettingChoice{1, 4});
+    app::dispatch(app, views::act::SetSettingChoice{1, 4});
     EXPECT_EQ(app.choices[1], 4u) << "the pick is used now";
     ASSERT_TRUE(app.notice.has_value());
     EXPECT_NE(app.notice->find("was not saved"), std::string::npos) << *app.notice;
@@ -112,15 +112,15 @@ TEST(ViewFrame, with_no_project_the_space_area_is_the_start_page) {
 
 TEST(ViewFrame, the_zoom_steps_by_one_and_fit_resets_it) {
     app::App app;
-    app::apply_overlay_action(app, views::act::ZoomStep{1});
+    app::dispatch(app, views::act::ZoomStep{1});
     EXPECT_EQ(app.zoom_step, app::default_zoom_step + 1);
-    app::apply_overlay_action(app, views::act::ZoomStep{-1});
-    app::apply_overlay_action(app, views::act::ZoomStep{-1});
+    app::dispatch(app, views::act::ZoomStep{-1});
+    app::dispatch(app, views::act::ZoomStep{-1});
     EXPECT_EQ(app.zoom_step, app::default_zoom_step - 1);
-    app::apply_overlay_action(app, views::act::FitAllTerminals{});
+    app::dispatch(app, views::act::FitAllTerminals{});
     EXPECT_EQ(app.zoom_step, app::default_zoom_step);
     app.zoom_step = 0;
-    app::apply_overlay_action(app, views::act::ZoomStep{-1});
+    app::dispatch(app, views::act::ZoomStep{-1});
     EXPECT_EQ(app.zoom_step, 0);
 }
 
@@ -137,17 +137,17 @@ TEST(ViewFrame, browsing_a_pane_folder_opens_the_folder_search_for_that_pane) {
     pane.start_folder = core::path_to_utf8(folder);
     app.panes.push_back(std::move(pane));
     ASSERT_TRUE(app::pane_folder(app.panes[0]));
-    app::apply_action(app, app.project, app.views, app::action::BrowsePaneFolder{0});
+    app::dispatch(app, views::act::ChangeFolder{7});
     ASSERT_TRUE(app.overlay.folder_search.has_value());
     EXPECT_EQ(app.overlay.folder_search->picker.target, 7u);
     EXPECT_EQ(app.overlay.folder_search->picker.path, app::pane_folder(app.panes[0]).value());
     // Just closed for the same pane: a repeated request is ignored.
     app.overlay.folder_search.reset();
     app.overlay.folder_search_dropped = std::pair{std::uint64_t{7}, std::chrono::steady_clock::now()};
-    app::apply_action(app, app.project, app.views, app::action::BrowsePaneFolder{0});
+    app::dispatch(app, views::act::ChangeFolder{7});
     EXPECT_FALSE(app.overlay.folder_search.has_value());
-    // A pane past the end does nothing.
-    app::apply_action(app, app.project, app.views, app::action::BrowsePaneFolder{5});
+    // A terminal that is not there does nothing.
+    app::dispatch(app, views::act::ChangeFolder{5});
     EXPECT_FALSE(app.overlay.folder_search.has_value());
 }
 

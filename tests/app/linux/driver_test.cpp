@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/dispatch.h"
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "core/json.h"
@@ -162,14 +163,14 @@ TEST(FrameDriver, a_restart_shows_the_start_page_whose_recent_entry_reopens_the_
     ASSERT_TRUE(app::frame_input(again.app()).space->start.has_value());
 
     // Its recent entry brings the project back with its panes.
-    app::apply_overlay_action(again.app(), views::act::OpenRecent{core::path_to_utf8(folder)});
+    app::dispatch(again.app(), views::act::OpenRecent{core::path_to_utf8(folder)});
     ASSERT_TRUE(again.app().project.open);
     EXPECT_EQ(again.app().project.open->folder, core::path_to_utf8(folder));
     EXPECT_EQ(again.app().panes.size(), 2u);
     EXPECT_FALSE(app::frame_input(again.app()).space.has_value()) << "the start page is gone";
 
     // A folder without saved terminals starts with one shell in it.
-    app::apply_overlay_action(again.app(), views::act::OpenRecent{core::path_to_utf8(bare)});
+    app::dispatch(again.app(), views::act::OpenRecent{core::path_to_utf8(bare)});
     ASSERT_TRUE(again.app().project.open);
     EXPECT_EQ(again.app().project.open->folder, core::path_to_utf8(bare));
     EXPECT_EQ(again.app().panes.size(), 1u);

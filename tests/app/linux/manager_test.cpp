@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/commands.h"
+#include "app/dispatch.h"
 #include "app/frame.h"
 #include "app/managertools.h"
 #include "app/project.h"
@@ -288,19 +288,19 @@ TEST(ManagerChat, another_agent_answers_the_next_message_in_a_new_conversation) 
 
 TEST(ManagerChat, the_windows_commands_reach_the_shown_sessions_chat) {
     AgentWindow w("commands", {});
-    auto run = [&](const app::AppCommand& command) { app::dispatch_command(w.app(), w.app().project, w.app().views, command); };
-    run(app::command::ToggleManagerChat{});
+    auto run = [&](const app::Action& action) { app::dispatch(w.app(), action); };
+    run(views::act::ToggleManager{});
     EXPECT_TRUE(w.chat().shown);
-    run(app::command::ChooseManagerAgent{1});
+    run(views::act::SetManagerAgent{1});
     EXPECT_EQ(w.app().project.open->sessions[0].manager.agent, "codex");
     EXPECT_TRUE(w.app().project.toasts.empty()) << "no Manager runs yet: nothing changed for it";
-    run(app::command::SendToManager{"hi"});
+    run(views::act::AskManager{"hi"});
     ASSERT_EQ(w.app().project.toasts.size(), 1u);
     EXPECT_EQ(w.app().project.toasts[0].detail, "Install Codex first: pick it in the prompt box.");
-    run(app::command::StopManager{});
+    run(views::act::StopManager{});
     EXPECT_EQ(w.chat().activity.back(), "Manager stopped");
-    run(app::command::SavePromptFile{"index.md", "# Map\n"});
+    run(views::act::SaveProjectFile{"index.md", "# Map\n"});
     EXPECT_EQ(core::read_file(core::path_to_utf8(w.project() / "index.md")).value_or(""), "# Map\n");
-    run(app::command::ToggleManagerChat{});
+    run(views::act::ToggleManager{});
     EXPECT_FALSE(w.chat().shown);
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "../tempdir.h"
-#include "app/actions.h"
 #include "app/app.h"
 #include "app/panes/paneedit.h"
 

@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "tests/app/linux/start_window.h"
 #include "app/panes/paneedit.h"
-#include "app/viewframe.h"
+#include "app/dispatch.h"
 #include "space/views/start.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     EXPECT_TRUE(status->known);
     EXPECT_FLOAT_EQ(status->fraction, 0.1f);
     // The status line's Cancel stops it.
-    app::apply_overlay_action(w.app, views::act::CancelClone{});
+    app::dispatch(w.app, views::act::CancelClone{});
     ASSERT_TRUE(w.drain_until([&] { return w.app.start.clone_result.has_value(); }));
     EXPECT_TRUE(std::holds_alternative<git::CloneCancelled>(*w.app.start.clone_result));
     EXPECT_TRUE(w.app.project.toasts.empty());

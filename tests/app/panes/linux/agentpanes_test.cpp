@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
+#include "app/dispatch.h"
 
 #include "space/agents/projectroles.h"
 #include "term/prompt.h"
@@ -184,12 +184,14 @@ TEST(AgentStart, a_missing_tool_is_installed_in_a_pane_and_found_once_it_is_ther
 
 TEST(RoleCommands, save_approve_and_delete_change_only_the_roles_and_the_settings_folders_approvals) {
     AgentWindow w("roles", {});
-    auto run = [&](const app::AppCommand& command) { app::dispatch_command(w.app(), w.app().project, w.app().views, command); };
-    agents::RoleForm form;
+    auto run = [&](const app::Action& action) { app::dispatch(w.app(), action); };
+    views::act::SaveRole form;  // a new role's form, as the roles dialog sends it
     form.name = "tester";
     form.agent = 1;
     form.prompt = "Write the tests.";
-    run(app::command::SaveRole{form});
+    form.shell = true;
+    form.is_new = true;
+    run(form);
     const fs::path file = w.project() / ".tessaloo" / "roles" / "tester.md";
     ASSERT_TRUE(fs::exists(file)) << ::testing::PrintToString(w.toast_titles());
     const agents::RoleEntry* entry = agents::find_role(w.app().roles, "tester");
@@ -198,16 +200,16 @@ TEST(RoleCommands, save_approve_and_delete_change_only_the_roles_and_the_setting
     EXPECT_TRUE(fs::exists(w.settings() / "approvals.json"));
 
     ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(file), "---\nagent: codex\n---\nWrite more tests.\n"));
-    run(app::command::ReloadRoles{});
+    run(app::ReloadRoles{});
     entry = agents::find_role(w.app().roles, "tester");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(agents::role_status(w.app().roles, *entry), "Needs approval");
-    run(app::command::ApproveRole{"tester"});
+    run(views::act::ApproveRole{"tester"});
     EXPECT_EQ(agents::role_status(w.app().roles, *agents::find_role(w.app().roles, "tester")), "Approved");
 
-    run(app::command::DeleteRole{"../roles/tester"});
+    run(views::act::DeleteRole{"../roles/tester"});
     EXPECT_TRUE(fs::exists(file)) << "a name that is no role's reaches no file";
-    run(app::command::DeleteRole{"tester"});
+    run(views::act::DeleteRole{"tester"});
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(agents::find_role(w.app().roles, "tester"), nullptr);
     EXPECT_FALSE(fs::exists(w.project() / ".tessaloo" / "workspace.json")) << "nothing of it is in the project's workspace";

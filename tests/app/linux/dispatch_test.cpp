@@ -1,5 +1,5 @@
-// Pane and window actions with /bin/sh panes.
-#include "app/actions.h"
+// Pane and window requests with /bin/sh panes.
+#include "app/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Window {
-    fs::path root = fs::temp_directory_path() / "tessaloo-actions";
+    fs::path root = fs::temp_directory_path() / "tessaloo-dispatch";
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
     app::AppChannel channel = app::make_app_channel(flag, [] {});
     app::App app;
-    app::Project project;
-    app::Views views;
+    app::Project& project = app.project;
+    app::Views& views = app.views;
     Window() {
         fs::remove_all(root);
         fs::create_directories(root / "a");
@@ -48,45 +48,46 @@ struct Window {
 
 }  // namespace
 
-TEST(Actions, pages_of_the_project_panes) {
+TEST(Dispatch, pages_of_the_project_panes) {
     Window w;
     w.panes(6);
     w.app.derived.four_per_screen = true;
-    app::apply_action(w.app, w.project, w.views, app::action::ShowPage{1});
+    app::dispatch(w.app, views::act::ShowPage{1});
     EXPECT_EQ(w.app.focused, 4u);  // the fifth pane starts page 1
     w.views.project_remembered_pane = w.app.panes[5].id;
-    app::apply_action(w.app, w.project, w.views, app::action::ShowPage{1});
+    app::dispatch(w.app, views::act::ShowPage{1});
     EXPECT_EQ(w.app.focused, 5u);
     w.app.derived.four_per_screen = false;
-    app::apply_action(w.app, w.project, w.views, app::action::ShowPage{3});  // past the end
+    app::dispatch(w.app, views::act::ShowPage{3});  // past the end
     EXPECT_EQ(w.app.focused, 5u);
     w.app.panes[0].closing = true;  // closing panes are not on a page
-    app::apply_action(w.app, w.project, w.views, app::action::ShowPage{0});
+    app::dispatch(w.app, views::act::ShowPage{0});
     EXPECT_EQ(w.app.focused, 1u);
 }
 
-TEST(Actions, layout_and_settings_picks_are_saved_but_zen_rows_are_not) {
+TEST(Dispatch, layout_and_settings_picks_are_saved_but_zen_rows_are_not) {
     Window w;
-    app::apply_action(w.app, w.project, w.views, app::action::SetSetting{10, 1});
+    app::dispatch(w.app, views::act::SetSettingChoice{10, 1});
     EXPECT_EQ(w.app.choices[10], 1u);
     EXPECT_EQ(w.config(), "");  // left to the Zen settings
-    app::apply_action(w.app, w.project, w.views, app::action::SetPerWindow{true});
+    app::dispatch(w.app, views::act::SetTerminalsPerWindow{1});
     EXPECT_NE(w.config().find("per_window = 4"), std::string::npos) << w.config();
-    app::apply_action(w.app, w.project, w.views, app::action::SetTheme{0});
+    app::dispatch(w.app, views::act::SetTheme{0});
     EXPECT_NE(w.config().find("theme = \"light\""), std::string::npos) << w.config();
-    app::apply_action(w.app, w.project, w.views, app::action::SetSetting{2, 0});
+    app::dispatch(w.app, views::act::SetSettingChoice{2, 0});
     const std::string text = w.config();
     const std::size_t at = text.find("line_height = 0");
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_NE(text[at + 15], '.') << text;  // written as 0, not 0.0
 }
 
-TEST(Actions, a_new_terminal_opens_where_the_view_says) {
+TEST(Dispatch, a_new_terminal_opens_where_the_view_says) {
     Window w;
     app::PaneSpec spec;
     spec.folder = core::path_to_utf8(w.root / "a");
     ASSERT_EQ(app::spawn_terminal_pane(w.app, spec, {}, false), std::nullopt);
-    ASSERT_EQ(app::apply_action(w.app, w.project, w.views, app::action::NewTerminal{}), std::nullopt);
+    app::dispatch(w.app, views::act::NewTerminal{});
+    ASSERT_EQ(w.app.notice, std::nullopt);  // a problem is the notice while no views show toasts
     ASSERT_EQ(w.app.panes.size(), 2u);
     EXPECT_EQ(w.app.focused, 1u);
     EXPECT_EQ(w.app.panes[1].start_folder, core::path_to_utf8(w.root / "a"));  // the focused pane's folder
@@ -94,7 +95,7 @@ TEST(Actions, a_new_terminal_opens_where_the_view_says) {
     w.views.spaces.push_back({std::nullopt, "s", core::path_to_utf8(w.root / "space"), 9, true});
     w.views.space_view = true;
     w.views.active_space = 9;
-    for (int i = 0; i < 5; ++i) app::apply_action(w.app, w.project, w.views, app::action::NewTerminal{});
+    for (int i = 0; i < 5; ++i) app::dispatch(w.app, views::act::NewTerminal{});
     std::size_t in_space = 0;
     for (const auto& pane : w.app.panes) in_space += pane.group.space == 9u;
     EXPECT_EQ(in_space, app::max_space_panes);  // a full space takes no more
@@ -103,42 +104,44 @@ TEST(Actions, a_new_terminal_opens_where_the_view_says) {
     EXPECT_EQ(w.views.spaces[0].remembered_pane, w.app.panes.back().id);
 }
 
-TEST(Actions, panes_are_focused_cleared_and_closed_and_the_window_asked_to_close) {
+TEST(Dispatch, panes_are_focused_cleared_and_closed_and_the_window_asked_to_close) {
     Window window;
     window.panes(2);
-    auto apply = [&](const app::PaneAction& action) {
-        return app::apply_action(window.app, window.project, window.views, action);
+    // What went wrong, shown as the notice while no views show toasts.
+    auto apply = [&](const app::Action& action) {
+        app::dispatch(window.app, action);
+        return window.app.notice;
     };
-    EXPECT_EQ(apply(app::action::FocusPane{1}), std::nullopt);
+    EXPECT_EQ(apply(app::FocusPane{1}), std::nullopt);
     EXPECT_EQ(window.app.focused, 1u);
     EXPECT_EQ(window.views.project_remembered_pane, window.app.panes[1].id);
 
     app::Pane& pane = window.app.panes[1];
     for (int i = 0; i < 100; ++i) term::vt_parse(pane.grid, "old output\r\n");
     ASSERT_FALSE(pane.grid.scrollback.empty());
-    apply(app::action::ClearPane{1});
+    apply(views::act::ClearTerminal{window.app.panes[1].id});
     EXPECT_TRUE(window.app.panes[1].grid.scrollback.empty());
 
-    apply(app::action::ClosePane{1});
+    apply(views::act::CloseTerminal{window.app.panes[1].id});
     EXPECT_TRUE(window.app.panes[1].closing);
     EXPECT_EQ(window.app.focused, 0u);
 
     window.views.project_maximized = true;
-    apply(app::action::LeaveMaximized{true});
+    apply(app::LeaveMaximized{true});
     EXPECT_TRUE(window.views.project_maximized) << "the keep flag leaves it";
-    apply(app::action::LeaveMaximized{});
+    apply(app::LeaveMaximized{});
     EXPECT_FALSE(window.views.project_maximized);
 
     EXPECT_FALSE(window.app.close_requested);
-    apply(app::action::CloseWindow{});
+    apply(views::act::WindowRequest{3});  // the title bar's close
     EXPECT_TRUE(window.app.close_requested);
 }
 
-TEST(Actions, a_font_setting_rebuilds_the_pane_fonts) {
+TEST(Dispatch, a_font_setting_rebuilds_the_pane_fonts) {
     Window window;
     app::rebuild_pane_fonts(window.app.pane_fonts, app::font_builders(window.app.choices), 1, window.app.zoom_step);
     const std::int32_t before = window.app.pane_fonts.current.pane->line_height;
-    app::apply_action(window.app, window.project, window.views, app::action::SetSetting{1, 5});  // size 150 %
+    app::dispatch(window.app, views::act::SetSettingChoice{1, 5});  // size 150 %
     ASSERT_TRUE(window.app.pane_fonts.current.pane);
     EXPECT_GT(window.app.pane_fonts.current.pane->line_height, before);
     EXPECT_NE(window.config().find("font_size"), std::string::npos);

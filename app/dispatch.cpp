@@ -1,0 +1,628 @@
+#include "app/dispatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "app/app.h"
+#include "app/board/board.h"
+#include "app/board/strip.h"
+#include "app/mainwindow.h"
+#include "app/manager.h"
+#include "app/managerpanel.h"
+#include "app/notchview.h"
+#include "app/notes.h"
+#include "app/panes/agentpanes.h"
+#include "app/panes/closeguard.h"
+#include "app/panes/paneedit.h"
+#include "app/panes/panepointer.h"
+#include "app/panes/route.h"
+#include "app/panes/shellkind.h"
+#include "app/panes/zoom.h"
+#include "app/pickers.h"
+#include "app/project.h"
+#include "app/recent.h"
+#include "app/rolesdialog.h"
+#include "app/settingsave.h"
+#include "app/settingsrows.h"
+#include "app/spacespopup.h"
+#include "app/startpage.h"
+#include "app/uilayer.h"
+#include "app/viewframe.h"
+#include "app/views.h"
+#include "app/work.h"
+#include "core/names.h"
+#include "core/overloaded.h"
+#include "core/path.h"
+#include "core/workspace.h"
+#include "plat/open.h"
+#include "plat/paths.h"
+#include "plat/window.h"
+#include "space/agents/tools.h"
+#include "space/views/mainbuild.h"
+
+namespace app {
+
+namespace {
+
+namespace act = views::act;
+using core::Overloaded;
+
+constexpr std::string_view index_task_text =
+    "Write index.md at the project's root: a map of the project every agent can read first. Name its parts, "
+    "where each one lives and how they fit together.";
+
+// The click that closed the folder search over a pane does not open it again.
+constexpr auto reopen_pause = std::chrono::milliseconds(300);
+
+// The views' requests are the first alternatives.
+bool raised_by_views(const Action& action) { return action.index() < std::variant_size_v<views::OverlayAction>; }
+
+void show_problem(App& app, const std::optional<std::string>& problem) {
+    if (problem) show_toast(app, *problem, "", 4);
+}
+
+// The next turn draws the window again, with the views built after the change.
+void full_repaint(App& app) { app.project.needs_redraw = true; }
+
+std::optional<std::string> pane_start_folder(const Pane& pane) {
+    return pane.grid.folder ? pane.grid.folder : pane.start_folder;
+}
+
+std::optional<std::string> focused_folder(const App& app) {
+    if (app.focused >= app.panes.size()) return std::nullopt;
+    return pane_start_folder(app.panes[app.focused]);
+}
+
+// The live pane of a terminal id.
+std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
+    auto index = pane_index(app, node);
+    if (index && app.panes[*index].closing) return std::nullopt;
+    return index;
+}
+
+agents::AgentKind agent_kind_of(std::uint32_t agent) {
+    return agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
+}
+
+std::optional<std::string> new_terminal(App& app) {
+    Project& project = app.project;
+    Views& views = app.views;
+    if (views.space_view) {
+        OpenSpace* space = views.active_space ? find_space(views, *views.active_space) : nullptr;
+        if (!space) {
+            pick_space_folder(app, project, views.spaces.size(), std::nullopt);
+            return std::nullopt;
+        }
+        if (!space_has_room(app, views)) return std::nullopt;
+        space->maximized = false;
+        PaneSpec spec;
+        spec.folder = space->folder;
+        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{space->id}, false)) return failed;
+    } else {
+        PaneSpec spec;
+        if (app.focused < app.panes.size() && !app.panes[app.focused].group.space) {
+            spec.folder = pane_start_folder(app.panes[app.focused]);
+        } else if (project.open) {
+            spec.folder = project.open->folder;
+        }
+        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, false)) return failed;
+    }
+    focus_pane(app, views, app.panes.size() - 1);
+    schedule_workspace_save(project, Project::Clock::now());
+    return std::nullopt;
+}
+
+void show_page(App& app, std::size_t page) {
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < app.panes.size(); ++i)
+        if (!app.panes[i].group.space && !app.panes[i].closing) shown.push_back(i);
+    const std::size_t per_page = panes_per_page(app.derived.four_per_screen);
+    const std::size_t first = page * per_page;
+    if (first >= shown.size()) return;
+    const std::size_t end = std::min(first + per_page, shown.size());
+    for (std::size_t k = first; k < end; ++k) {
+        if (app.views.project_remembered_pane == app.panes[shown[k]].id) return focus_pane(app, app.views, shown[k]);
+    }
+    focus_pane(app, app.views, shown[first]);
+}
+
+// Maximised or full screen goes back to the window; a window becomes
+// maximised or full screen as the maximize setting says.
+void toggle_maximize(App& app) {
+    if (plat::is_full_screen()) {
+        plat::set_full_screen(app.main_window, false);
+    } else if (plat::is_maximized(app.main_window)) {
+        plat::set_maximized(app.main_window, false);
+    } else if (app.choices[5] == 1) {
+        plat::set_maximized(app.main_window, true);
+    } else {
+        plat::set_full_screen(app.main_window, true);
+    }
+    app.layout_changed = true;
+}
+
+void leave_maximized(App& app) {
+    if (!app.views.space_view) app.views.project_maximized = false;
+    else if (OpenSpace* space = app.views.active_space ? find_space(app.views, *app.views.active_space) : nullptr)
+        space->maximized = false;
+    app.layout_changed = true;
+}
+
+std::optional<std::string> set_setting(App& app, std::size_t slot, std::uint64_t value) {
+    if (slot >= app.choices.size()) return std::nullopt;
+    app.choices[slot] = value;
+    if (slot >= first_zen_setting_row) {
+        if (auto saved = apply_zen_row(app.choices, slot, app.project.settings_dir, app.zen_row_effects); !saved)
+            app.project.toasts.push_back({"The setting was not saved", saved.error(), 4});
+        return std::nullopt;
+    }
+    std::optional<std::string> problem = save_settings(app);
+    // The font rows change the panes' fonts and so their grids.
+    rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
+    app.layout_changed = true;
+    return problem;
+}
+
+void browse_pane_folder(App& app, std::size_t index) {
+    if (index >= app.panes.size() || app.panes[index].closing) return;
+    const std::optional<std::string> folder = pane_folder(app.panes[index]);
+    if (!folder) return;
+    const std::uint64_t id = app.panes[index].id;
+    const auto now = std::chrono::steady_clock::now();
+    if (const auto& dropped = app.overlay.folder_search_dropped;
+        dropped && dropped->first == id && now - dropped->second < reopen_pause)
+        return;
+    focus_pane(app, app.views, index);
+    std::optional<core::Rect> anchor;
+    for (const PaneCard& card : app_pane_cards(app))
+        if (card.pane == index) anchor = core::Rect{card.text.x, card.card.y, card.text.w, px(card_header_height, app.ui_scale)};
+    views::open_folder_search(app.overlay, id, *folder, anchor);
+}
+
+void close_terminal(App& app, std::size_t pane) {
+    // Unsaved words in its note are shown before anything is asked.
+    if (note_stops_close(app, pane)) return;
+    if (confirm_close_pane(app, pane)) close_pane(app, pane);
+}
+
+// The folder the folder search starts in for a new space: beside the
+// project, else the home folder.
+std::string space_search_start(const App& app) {
+    if (app.project.open) {
+        const auto parent = core::path_from_utf8(app.project.open->folder).parent_path();
+        if (!parent.empty()) return core::path_to_utf8(parent);
+    }
+    return plat::home_dir();
+}
+
+void open_folder(App& app, const act::OpenFolder& open) {
+    if (open.target == views::new_space_target) {
+        core::Space space;
+        space.name = core::path_to_utf8(core::path_from_utf8(open.path).filename());
+        if (space.name.empty()) space.name = open.path;
+        space.dir = open.path;
+        if (auto problem = open_saved_space(app, app.views, space)) show_toast(app, *problem, "", 3);
+        return;
+    }
+    // A pane's folder: its shell changes to it, in the shell's own words.
+    for (Pane& pane : app.panes)
+        if (pane.id == open.target && !pane.closing) pane.program.input.write(cd_command(app.derived.shell, open.path));
+}
+
+void save_space_tab(App& app, std::uint64_t id) {
+    // A space is saved with its terminals and their notes; the project tab
+    // by its name and folder.
+    std::string name;
+    std::expected<std::optional<std::string>, std::string> saved;
+    if (id == project_tab) {
+        if (!app.project.open) return;
+        core::Space space;
+        space.name = name = app.project.open->name;
+        space.dir = app.project.open->folder;
+        saved = core::write_spaces(app.project.settings_dir, app.spaces, std::move(space));
+    } else if (const OpenSpace* open = find_space(app.views, id)) {
+        name = open->name;
+        saved = save_space(app, app.views, app.project.settings_dir, id);
+    } else {
+        return;
+    }
+    if (!saved) show_toast(app, "The space was not saved", saved.error(), 4);
+    else if (*saved) show_toast(app, "Space saved", **saved, 3);
+    else show_toast(app, "Space saved", name, 2);
+}
+
+void save_workspace(App& app) {
+    if (!app.project.open) return;
+    save_workspace_command(app, app.project);
+    // Saved only when the write went through: the problem is gone.
+    if (!app.project.save_problem) show_toast(app, "Workspace saved", "", 2);
+    else show_toast(app, "Still can't save the workspace", *app.project.save_problem, 4);
+}
+
+// The install runs in a terminal that shows its progress; otherwise the agent
+// opens in a new terminal. Both go through the one agent start, which checks
+// whether the tool is there and makes the choice the default.
+void open_agent(App& app, std::uint32_t agent, bool install) {
+    constexpr std::uint64_t open_new_pane = 2;
+    start_agent(app, install ? 0 : open_new_pane, 0, agent_kind_of(agent));
+}
+
+void open_link(App& app, const std::string& link) {
+    if (!is_web_link(link)) {
+        show_toast(app, "Only web links open here", link, 3);
+        return;
+    }
+    if (auto opened = plat::open_link(core::LinkUrl{link}, std::nullopt); !opened)
+        show_toast(app, "The link did not open", opened.error(), 4);
+}
+
+void zoom_by(App& app, std::int32_t step) {
+    if (step == 0) set_zoom_step(app, default_zoom_step);
+    else if (step < 0 && app.zoom_step > 0) set_zoom_step(app, static_cast<std::uint8_t>(app.zoom_step - 1));
+    else if (step > 0) set_zoom_step(app, static_cast<std::uint8_t>(app.zoom_step + 1));
+}
+
+// The views' note commands in the notes panel's own numbering: the three
+// styles are one toggle with the style as its value.
+std::optional<std::pair<notes::NoteFormat, std::uint8_t>> note_command_of(const act::NoteFormat& f) {
+    switch (f.command) {
+        case 0: case 1: case 2: return std::pair{notes::NoteFormat::toggle, f.command};
+        case 3: return std::pair{notes::NoteFormat::smaller, std::uint8_t{0}};
+        case 4: return std::pair{notes::NoteFormat::larger, std::uint8_t{0}};
+        case 5: return std::pair{notes::NoteFormat::colour, f.argument};
+        case 6: return std::pair{notes::NoteFormat::spacing, std::uint8_t{0}};
+        default: return std::nullopt;
+    }
+}
+
+void toggle_manager_chat(App& app) {
+    if (agents::ManagerChat* chat = current_manager_chat(app)) {
+        chat->shown = !chat->shown;
+        app.overlay.space.chat.focus_request = chat->shown;  // the composer takes the typing
+        app.layout_changed = true;
+    }
+}
+
+// The Log & Stats panel is the workspace's pulse panel; its fold is saved with it.
+void fold_pulse(App& app) {
+    if (!app.project.open) return;
+    app.project.open->pulse_folded = !app.project.open->pulse_folded;
+    schedule_workspace_save(app.project, Project::Clock::now());
+    app.layout_changed = true;
+}
+
+void forget_recent(App& app, const std::string& folder) {
+    remove_recent(app.project.recent, folder);
+    if (!app.project.settings_dir.empty()) save_recent(app.project.recent, app.project.settings_dir);
+}
+
+// A backlog task that has an agent write the map of the project that every
+// agent reads first.
+void add_index_task(App& app) {
+    if (!app.project.open || !app.work.project) {
+        show_toast(app, "No project is open", "The task goes to a project's backlog: open one first.", 3);
+        return;
+    }
+    tasks::add_task(app.work.store, tasks::TaskKind::Feature, index_task_text, false, {}, std::nullopt,
+                    core::unix_now());
+    tasks::save_tasks(app.work, work_host(app, app.project));
+    show_toast(app, "Task added", "Write index.md: it waits in the backlog.", 2);
+}
+
+agents::RoleForm role_form(const act::SaveRole& r) {
+    agents::RoleForm form;
+    form.name = r.name;
+    form.allow = r.allow;
+    form.skills = r.skills;
+    form.prompt = r.prompt;
+    form.icon = r.icon;
+    form.agent = r.agent;
+    form.shell = r.shell;
+    form.is_new = r.is_new;
+    return form;
+}
+
+void click_in_popup_search(App& app, const ClickPopupSearch& a) {
+    if (!app.spaces_popup) return;
+    if (!app.ui_font) {
+        app.spaces_popup->caret = app.spaces_popup->query.size();
+        return;
+    }
+    click_popup_search(app, *app.ui_font, a.pointer_x, {a.field_x, a.field_y, a.field_w, a.field_h}, app.ui_scale);
+}
+
+}  // namespace
+
+Action widen(views::OverlayAction action) {
+    return std::visit([](auto&& a) -> Action { return std::move(a); }, std::move(action));
+}
+
+// The requests on panes, notes, settings and the window's size close the
+// saved-spaces popup before anything else.
+void dispatch(App& app, const Action& action) {
+    std::visit(
+        Overloaded{
+            // The title bar and the window.
+            [&](const act::WindowRequest& r) {
+                switch (r.code) {
+                    case 0: plat::begin_window_drag(app.main_window); break;
+                    case 1:
+                        app.spaces_popup.reset();
+                        plat::minimize_window(app.main_window);
+                        break;
+                    case 2:
+                        app.spaces_popup.reset();
+                        toggle_maximize(app);
+                        break;
+                    case 3: app.close_requested = true; break;
+                    default: break;
+                }
+            },
+            [&](const act::QuitApp&) { app.quit_requested = true; },
+            [&](const act::ToggleZenMode&) { toggle_zen_mode(app); },
+            [&](const act::ShowMainWindow&) { leave_compact_window(app); },
+            [&](const LeaveMaximized& l) {
+                app.spaces_popup.reset();
+                if (!l.keep) leave_maximized(app);
+            },
+            [&](const StepAside&) {
+                app.spaces_popup.reset();
+                // Without a notch window the main window stays where it is.
+                step_aside(app, app.project, app.placement, WindowHooks{[] { return false; }, [] {}, [] {}});
+            },
+            // The settings and the look.
+            [&](const act::SetTheme& t) {
+                app.spaces_popup.reset();
+                app.theme = static_cast<int>(std::min(t.index, 2u));
+                apply_window_frame_colours(app);
+                show_problem(app, save_settings(app));
+            },
+            [&](const act::SetTerminalsPerWindow& p) {
+                app.spaces_popup.reset();
+                app.derived.four_per_screen = p.index == 1;
+                app.slider_position = 0;
+                const std::optional<std::string> problem = save_settings(app);
+                app.layout_changed = true;
+                show_problem(app, problem);
+            },
+            [&](const act::SetPaging& p) {
+                app.spaces_popup.reset();
+                app.derived.slider_paging = p.index == 1;
+                app.slider_position = 0;
+                const std::optional<std::string> problem = save_settings(app);
+                app.layout_changed = true;
+                show_problem(app, problem);
+            },
+            [&](const act::SetSettingChoice& s) {
+                app.spaces_popup.reset();
+                show_problem(app, set_setting(app, s.kind, s.index));
+            },
+            [&](const act::SaveApiKey& k) {
+                // Sealed in the settings folder; the key itself is never shown or logged.
+                agents::KeySaved saved = agents::save_agent_key(agent_kind_of(k.agent), k.key);
+                show_toast(app, saved.title, saved.text, saved.saved ? 2 : 4);
+            },
+            [&](const act::ZoomStep& z) { zoom_by(app, z.step); },
+            [&](const act::FitAllTerminals&) {
+                set_zoom_step(app, default_zoom_step);
+                app.layout_changed = true;
+            },
+            // The project, its spaces and its layouts.
+            [&](const act::SwitchView& v) {
+                if (v.index != 0) return;
+                switch_view(app, app.views, false, std::nullopt);
+                full_repaint(app);
+            },
+            [&](const act::ShowSpace& s) {
+                if (s.id == project_tab) switch_view(app, app.views, false, std::nullopt);
+                else switch_view(app, app.views, true, s.id);
+                full_repaint(app);
+            },
+            [&](const act::CloseSpace& s) {
+                if (s.id == project_tab) close_project(app, app.project);
+                else close_space(app, app.views, s.id);
+                full_repaint(app);
+            },
+            [&](const act::RenameSpace& r) {
+                if (r.id == project_tab) rename_project(app.project, r.name);
+                else if (OpenSpace* space = find_space(app.views, r.id)) space->name = core::clean_name(r.name);
+                full_repaint(app);
+            },
+            [&](const act::RenameWorkspace& r) {
+                rename_project(app.project, r.name);
+                full_repaint(app);
+            },
+            [&](const act::SaveSpaceTab& s) { save_space_tab(app, s.id); },
+            [&](const act::LoadSpace& l) {
+                open_saved_spaces_popup(app, l.rect, {});
+                full_repaint(app);
+            },
+            [&](const OpenSavedSpacesPopup& o) {
+                open_saved_spaces_popup(app, o.anchor, o.query);
+                full_repaint(app);
+            },
+            [&](const ApplyPopupChoice& a) { show_problem(app, apply_popup_choice(app, a.row)); },
+            [&](const ClickPopupSearch& a) { click_in_popup_search(app, a); },
+            [&](const act::SaveWorkspace&) { save_workspace(app); },
+            [&](const act::LoadFolder&) {
+                pick_space_folder(app, app.project, app.views.spaces.size(), focused_folder(app));
+                full_repaint(app);
+            },
+            [&](const act::OpenLayout&) {
+                pick_layout_file(app, app.project, false);
+                full_repaint(app);
+            },
+            [&](const act::SaveWorkspaceAs&) {
+                pick_layout_file(app, app.project, true);
+                full_repaint(app);
+            },
+            [&](const act::CloseWorkspace&) {
+                close_project(app, app.project);
+                full_repaint(app);
+            },
+            [&](const OpenProjectFolder& o) {
+                open_project_folder(app, app.project, o.folder);
+                full_repaint(app);
+            },
+            [&](const act::ChooseFolder&) {
+                views::open_folder_search(app.overlay, views::new_space_target, space_search_start(app));
+            },
+            [&](const act::OpenFolder& o) { open_folder(app, o); },
+            [&](const act::ToggleLog&) {
+                fold_pulse(app);
+                full_repaint(app);
+            },
+            [&](const act::SetLayout& l) {
+                if (app.views.space_view) set_space_layout(app, l.index != 0);
+                else set_board_layout(app, l.index != 0);
+            },
+            // The start page.
+            [&](const act::OpenRecent& o) { open_start_project(app, o.path); },
+            [&](const act::RemoveRecent& r) {
+                forget_recent(app, r.path);
+                full_repaint(app);
+            },
+            [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },
+            [&](const act::OpenLink& l) { open_link(app, l.link); },
+            // Panes and cards.
+            [&](const act::NewTerminal&) {
+                app.spaces_popup.reset();
+                show_problem(app, new_terminal(app));
+            },
+            [&](const act::NewTerminalOf& n) {
+                if (n.kind == "shell") {
+                    app.spaces_popup.reset();
+                    show_problem(app, new_terminal(app));
+                } else if (n.kind == "agent") {
+                    open_agent(app, app.derived.agent == CodingAgent::Codex ? 1 : 0, false);
+                } else {
+                    open_worker_pane(app, n.kind);  // a role's worker; a refusal shows its toast
+                }
+            },
+            [&](const act::ShowPage& p) {
+                app.spaces_popup.reset();
+                show_page(app, static_cast<std::size_t>(p.id));
+            },
+            [&](const FocusPane& f) {
+                app.spaces_popup.reset();
+                focus_pane(app, app.views, f.pane);
+            },
+            [&](const act::RenameTerminal& r) {
+                for (std::size_t i = 0; i < app.panes.size(); ++i)
+                    if (app.panes[i].id == r.node) {
+                        rename_pane(app, app.project, i, r.name);
+                        full_repaint(app);
+                    }
+            },
+            [&](const act::ChangeFolder& c) {
+                if (auto pane = live_pane(app, c.node)) {
+                    app.spaces_popup.reset();
+                    browse_pane_folder(app, *pane);
+                }
+            },
+            [&](const act::ClearTerminal& c) {
+                if (auto pane = live_pane(app, c.node)) {
+                    app.spaces_popup.reset();
+                    clear_pane(app, *pane);
+                }
+            },
+            [&](const act::CloseTerminal& c) {
+                if (auto pane = live_pane(app, c.node)) {
+                    app.spaces_popup.reset();
+                    close_terminal(app, *pane);
+                }
+            },
+            [&](const act::ToggleCollapse& c) {
+                if (live_pane(app, c.node)) toggle_card_collapse(app, c.node);
+            },
+            [&](const act::ScrollStrip& s) { scroll_pane_rows(app, static_cast<std::size_t>(s.position)); },
+            [&](const act::ShowWaiting& s) { show_strip_column(app, static_cast<std::size_t>(s.position)); },
+            // Notes.
+            [&](const act::ToggleNotes& t) {
+                if (t.node == ~std::uint64_t{0}) {
+                    app.spaces_popup.reset();
+                    toggle_note(app, std::nullopt);
+                } else if (auto pane = live_pane(app, t.node)) {
+                    app.spaces_popup.reset();
+                    toggle_note(app, *pane);
+                }
+            },
+            [&](const act::ToggleWorkspaceNote&) {
+                toggle_note(app, std::nullopt);
+                full_repaint(app);
+            },
+            [&](const act::NoteFormat& f) {
+                if (auto command = note_command_of(f)) {
+                    app.spaces_popup.reset();
+                    note_command(app, command->first, command->second);
+                }
+            },
+            [&](const act::SaveSpace&) {
+                app.spaces_popup.reset();
+                save_note(app);
+            },
+            // Coding agents, their roles and the Manager.
+            [&](const act::OpenAgent& o) {
+                // Without a place: the install, in a terminal that shows its
+                // progress; with one, the agent at that terminal's prompt.
+                if (!o.has_target) return open_agent(app, o.agent, true);
+                if (auto index = pane_index(app, o.target))
+                    start_agent(app, start_in_pane, *index, agent_kind_of(o.agent));
+            },
+            [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },
+            [&](const act::OpenRoles&) { open_roles_dialog(app); },
+            [&](const act::SaveRole& r) { save_role_from_dialog(app, role_form(r)); },
+            [&](const act::ApproveRole& r) { approve_role_from_dialog(app, r.name); },
+            [&](const act::DeleteRole& r) { delete_role_from_dialog(app, r.name); },
+            [&](const ReloadRoles&) {
+                reload_project_roles(app);
+                full_repaint(app);
+            },
+            [&](const act::ToggleManager&) {
+                toggle_manager_chat(app);
+                full_repaint(app);
+            },
+            [&](const act::AskManager& a) {
+                send_to_manager(app, a.text);
+                full_repaint(app);
+            },
+            [&](const act::StopManager&) {
+                if (app.project.open) stop_manager(app, app.project.open->active_session);
+                full_repaint(app);
+            },
+            [&](const act::NewManagerChat&) {
+                new_manager_chat(app);
+                full_repaint(app);
+            },
+            [&](const act::SetManagerAgent& m) {
+                choose_manager_agent(app, agent_kind_of(m.agent));
+                full_repaint(app);
+            },
+            [&](const act::OpenManagerFiles&) { open_manager_files(app); },
+            [&](const act::SaveProjectFile& f) { save_prompt_file(app, f.path, f.text); },
+            [&](const act::WriteIndexTask&) { add_index_task(app); },
+            [&](const Repaint&) { full_repaint(app); },
+            // Raised only by views that come later (the environment, the
+            // set-up questions and the hooks); nothing to do here yet.
+            [&](const act::SetEnvironment&) {},
+            [&](const act::SetSetupPreferences&) {},
+            [&](const act::ToggleClaudeHooks&) {},
+        },
+        action);
+    // A view's request may have opened, closed or moved cards: they are laid out again.
+    if (raised_by_views(action)) app.layout_changed = true;
+    app.needs_frame = true;
+}
+
+void dispatch_view_actions(App& app) {
+    std::vector<views::OverlayAction> actions = std::exchange(app.overlay.actions, {});
+    for (views::OverlayAction& a : actions) dispatch(app, widen(std::move(a)));
+}
+
+void dispatch_queued(App& app) {
+    std::vector<Action> taken = std::exchange(app.actions, {});
+    for (const Action& a : taken) dispatch(app, a);
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#pragma once
+// What the views, keys and menus ask of the App, as one type, and the one
+// place that applies it. The views cannot see app/, so what they ask is
+// their own structs (space/views/actions.h); each is an alternative here as
+// it is, and the host's own requests stand beside them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "core/rect.h"
+#include "space/views/actions.h"
+
+namespace app {
+
+struct App;
+
+// The host's own requests: those no view raises.
+// Focuses the pane at that index; an index past the end does nothing.
+struct FocusPane {
+    std::size_t pane = 0;
+};
+// The shown view out of its maximised pane.
+struct LeaveMaximized {
+    bool keep = false;  // set: nothing changes
+};
+// The main window goes aside for the notch.
+struct StepAside {};
+// A row of the saved-spaces popup, by its index in the filtered list.
+struct ApplyPopupChoice {
+    std::size_t row = 0;
+};
+// A click in the saved-spaces popup's search field.
+struct ClickPopupSearch {
+    std::int32_t pointer_x = 0;
+    std::int32_t field_x = 0, field_y = 0, field_w = 0, field_h = 0;
+};
+// Opens the saved-spaces popup under the anchor with `query` typed in.
+struct OpenSavedSpacesPopup {
+    core::Rect anchor;
+    std::string query;
+};
+// Opens a folder as the project.
+struct OpenProjectFolder {
+    std::string folder;
+};
+// Reads the project's role files again.
+struct ReloadRoles {};
+// Nothing changes; the window is drawn again.
+struct Repaint {};
+
+// The views' requests first, each as its own alternative, then the host's.
+template <class ViewRequests, class... HostRequests>
+struct WithHostRequests;
+template <class... ViewRequests, class... HostRequests>
+struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
+    using type = std::variant<ViewRequests..., HostRequests...>;
+};
+
+using Action = WithHostRequests<views::OverlayAction, FocusPane, LeaveMaximized, StepAside, ApplyPopupChoice,
+                                ClickPopupSearch, OpenSavedSpacesPopup, OpenProjectFolder, ReloadRoles,
+                                Repaint>::type;
+
+// What a view raised, as the App's request: the same struct, not a translation.
+Action widen(views::OverlayAction action);
+
+// Applies one request on the UI thread, then asks for a frame. A request
+// naming a pane or space that is gone does nothing else; what goes wrong is
+// shown to the user.
+void dispatch(App& app, const Action& action);
+
+// Takes the views' requests of the frame just built out and applies them in order.
+void dispatch_view_actions(App& app);
+
+// Takes the App's queued requests out whole (those raised meanwhile wait
+// for the next frame) and applies them in order.
+void dispatch_queued(App& app);
+
+}  // namespace app

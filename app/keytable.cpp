@@ -1,0 +1,41 @@
+#include "app/keytable.h"
+
+#include "app/floats.h"
+#include "app/hosts/tasks.h"
+#include "app/managerpanel.h"
+#include "app/panes/route.h"
+#include "app/popupframe.h"
+#include "app/uilayer.h"
+
+namespace app {
+
+namespace {
+
+// The pane route is last and takes whatever reaches it.
+bool pane_key(App& app, const Key& key) {
+    route_key(app, key);
+    return true;
+}
+
+bool task_page_key(App& app, const Key& key) {
+    return tasks::task_page_key(app.task_page, key_event(app, key), app.project.open.has_value(), task_page_host(app));
+}
+
+// Highest priority first.
+constexpr KeyHandler key_table[] = {
+    {"float", float_key},
+    {"popup", popup_key},
+    {"manager", manager_key},
+    {"task page", task_page_key},
+    {"UI layer", ui_layer_key},
+    {"pane", pane_key},
+};
+
+}  // namespace
+
+void dispatch_key(App& app, const Key& key) {
+    for (const KeyHandler& handler : key_table)
+        if (handler.take(app, key)) return;
+}
+
+}  // namespace app
