@@ -193,8 +193,8 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    [&](const action::CloseWindow&) { app.close_requested = true; },
                    [&](const action::ToggleNote& a) { toggle_note(app, a.pane); },
                    [&](const action::NoteCommand& a) {
-                       if (a.command <= std::uint8_t(NoteFormat::spacing))
-                           note_command(app, NoteFormat(a.command), a.value);
+                       if (a.command <= std::uint8_t(notes::NoteFormat::spacing))
+                           note_command(app, notes::NoteFormat(a.command), a.value);
                    },
                    [&](const action::SaveNote&) { save_note(app); },
                },

@@ -20,7 +20,7 @@
 #include "app/mainwindow.h"
 #include "app/manager.h"
 #include "app/notes.h"
-#include "app/notetext.h"
+#include "space/notes/notetext.h"
 #include "app/panes/pane.h"
 #include "app/pillview.h"
 #include "app/present.h"
@@ -202,7 +202,7 @@ struct App {
     scan::FeatureMap feature_map;
     std::vector<scan::FeatureRun> feature_runs;
     std::optional<std::chrono::steady_clock::time_point> feature_map_save;
-    NoteText workspace_note;  // saved with the open project's workspace
+    notes::NoteText workspace_note;  // saved with the open project's workspace
     NotesPanel notes;
 
     // The coding agents' part: the backlog, the Manager's and the tasks'

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "app/app.h"
-#include "app/notestore.h"
+#include "space/notes/notestore.h"
 #include "plat/clipboard.h"
 
 namespace app {
@@ -13,8 +13,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-NoteFaceCache& faces_of(App& app) {
-    if (!app.notes.faces) app.notes.faces = std::make_unique<NoteFaceCache>();
+notes::NoteFaceCache& faces_of(App& app) {
+    if (!app.notes.faces) app.notes.faces = std::make_unique<notes::NoteFaceCache>();
     return *app.notes.faces;
 }
 
@@ -33,7 +33,7 @@ core::Rect notes_area(const App& app) {
 void open_on(App& app, std::optional<std::uint64_t> pane_id) {
     NotesPanel& notes = app.notes;
     if (!notes.open || notes.pane != pane_id) {
-        notes.cache = NoteCardCache{};
+        notes.cache = notes::NoteCardCache{};
         notes.drag = NotesPanel::Drag::none;
     }
     notes.open = true;
@@ -67,21 +67,21 @@ bool is_ctrl_shift_letter(const std::variant<plat::KeyCode, std::string>& key, c
            std::tolower(static_cast<unsigned char>((*text)[0])) == letter;
 }
 
-void drag_text_to(App& app, NoteText& note, std::int32_t x, std::int32_t y) {
-    NoteCardCache& cache = app.notes.cache;
+void drag_text_to(App& app, notes::NoteText& note, std::int32_t x, std::int32_t y) {
+    notes::NoteCardCache& cache = app.notes.cache;
     const core::Rect area = cache.text_area;
     float edge = 0;
     if (y < area.y) edge = float(y - area.y);
     else if (y >= area.y + area.h) edge = float(y - (area.y + area.h - 1));
     if (edge != 0) cache.scroll = std::clamp(cache.scroll + edge * 0.5f, 0.0f, float(cache.scroll_range));
-    if (auto offset = note_offset_at(note, cache, faces_of(app), x, y)) {
+    if (auto offset = notes::note_offset_at(note, cache, faces_of(app), x, y)) {
         note.caret = *offset;
         note.joinable = false;
     }
 }
 
 void drag_thumb_to(App& app, std::int32_t y) {
-    NoteCardCache& cache = app.notes.cache;
+    notes::NoteCardCache& cache = app.notes.cache;
     const float travel = float(std::max(cache.track.h - cache.thumb.h, 1));
     const float fraction = std::clamp(float(y - app.notes.grab - cache.track.y) / travel, 0.0f, 1.0f);
     cache.scroll = fraction * float(cache.scroll_range);
@@ -89,7 +89,7 @@ void drag_thumb_to(App& app, std::int32_t y) {
 
 }  // namespace
 
-NoteText* shown_note(App& app) {
+notes::NoteText* shown_note(App& app) {
     if (!app.notes.open) return nullptr;
     if (!app.notes.pane) return app.project.open ? &app.workspace_note : nullptr;
     auto index = pane_index(app, *app.notes.pane);
@@ -140,18 +140,18 @@ bool note_stops_close(App& app, std::size_t pane) {
         workspace_notes_saved(app);
     }
     const Pane& closing = app.panes[pane];
-    if (!closing.note.dirty || note_is_blank(closing.note.text)) return false;
+    if (!closing.note.dirty || notes::note_is_blank(closing.note.text)) return false;
     if (note_shown_with_warning(app, closing.id)) return false;
     show_unsaved_note(app, pane);
     return true;
 }
 
-void note_command(App& app, NoteFormat command, std::uint8_t value) {
-    NoteText* note = shown_note(app);
+void note_command(App& app, notes::NoteFormat command, std::uint8_t value) {
+    notes::NoteText* note = shown_note(app);
     if (!note) return;
     const core::SpanList runs = note->runs;
     const std::uint8_t spacing = note->spacing;
-    format_notepad(*note, app.notes.cache.layout, command, value);
+    notes::format_notepad(*note, app.notes.cache.layout, command, value);
     if (note->runs != runs || note->spacing != spacing) note_changed(app);
     app.needs_frame = true;
 }
@@ -182,9 +182,9 @@ bool notes_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         if (app.focused < app.panes.size()) toggle_note(app, app.focused);
         return true;
     }
-    NoteText* note = app.notes.focused ? shown_note(app) : nullptr;
+    notes::NoteText* note = app.notes.focused ? shown_note(app) : nullptr;
     if (!note) return false;
-    const NotepadKeyResult result = notepad_key(*note, app.notes.cache.layout, faces_of(app), key, app.modifiers, [&app] {
+    const notes::NotepadKeyResult result = notes::notepad_key(*note, app.notes.cache.layout, faces_of(app), key, app.modifiers, [&app] {
         return plat::clipboard_text(app.main_window);
     });
     if (result.copy) plat::set_clipboard_text(app.main_window, *result.copy);
@@ -203,9 +203,9 @@ bool notes_release(App& app) {
 
 bool note_editor_press(App& app, std::int32_t x, std::int32_t y) {
     NotesPanel& notes = app.notes;
-    NoteText* note = shown_note(app);
+    notes::NoteText* note = shown_note(app);
     if (!note) return false;
-    NoteCardCache& cache = notes.cache;
+    notes::NoteCardCache& cache = notes.cache;
     if (!cache.card.contains(x, y)) {
         // A press elsewhere hands the keyboard back to the panes.
         if (!notes.focused) return false;
@@ -222,11 +222,11 @@ bool note_editor_press(App& app, std::int32_t x, std::int32_t y) {
         return true;
     }
     if (!cache.text_area.contains(x, y)) return true;  // the card's bands take the press
-    const std::optional<std::uint64_t> offset = note_offset_at(*note, cache, faces_of(app), x, y);
+    const std::optional<std::uint64_t> offset = notes::note_offset_at(*note, cache, faces_of(app), x, y);
     if (!offset) return true;
     const Clock::time_point now = Clock::now();
     if (notes.last_press && now - *notes.last_press < note_double_press && notes.press_x == x && notes.press_y == y) {
-        auto [start, end] = word_at(note->text, *offset);
+        auto [start, end] = notes::word_at(note->text, *offset);
         note->anchor = start;
         note->caret = end;
         notes.last_press.reset();
@@ -245,7 +245,7 @@ bool note_editor_press(App& app, std::int32_t x, std::int32_t y) {
 
 bool drag_in_notepad(App& app, std::int32_t x, std::int32_t y) {
     NotesPanel& notes = app.notes;
-    NoteText* note = shown_note(app);
+    notes::NoteText* note = shown_note(app);
     if (!note || notes.drag == NotesPanel::Drag::none) return false;
     if (notes.drag == NotesPanel::Drag::text) drag_text_to(app, *note, x, y);
     else drag_thumb_to(app, y);
@@ -265,13 +265,13 @@ bool notes_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 }
 
 bool notes_wheel(App& app, float vertical) {
-    NoteText* note = app.notes.focused ? shown_note(app) : nullptr;
+    notes::NoteText* note = app.notes.focused ? shown_note(app) : nullptr;
     if (!note) return false;
     if (app.modifiers.control) {
-        note_command(app, vertical > 0 ? NoteFormat::larger : NoteFormat::smaller, 0);
+        note_command(app, vertical > 0 ? notes::NoteFormat::larger : notes::NoteFormat::smaller, 0);
         return true;
     }
-    NoteCardCache& cache = app.notes.cache;
+    notes::NoteCardCache& cache = app.notes.cache;
     const float line = float(std::max(cache.line_height, 1));
     cache.scroll = std::clamp(cache.scroll - 3.0f * vertical * line, 0.0f, float(cache.scroll_range));
     app.needs_frame = true;
@@ -279,7 +279,7 @@ bool notes_wheel(App& app, float vertical) {
 }
 
 void paint_notes(App& app, render::Canvas& canvas) {
-    NoteText* note = shown_note(app);
+    notes::NoteText* note = shown_note(app);
     if (!note) {
         if (app.notes.open) close_panel(app);  // its pane or project is gone
         return;
@@ -299,18 +299,18 @@ void paint_notes(App& app, render::Canvas& canvas) {
     }
     const core::Rect area = notes_area(app);
     // While the workspace file cannot be written its notes say so.
-    const bool blocked = with_workspace && app.project.saving_off && note->dirty && !note_is_blank(note->text);
-    const NoteCardModel model = note_card_model(*note, owner, workspace ? -1 : std::int64_t(app.focused), area,
+    const bool blocked = with_workspace && app.project.saving_off && note->dirty && !notes::note_is_blank(note->text);
+    const notes::NoteCardModel model = notes::note_card_model(*note, owner, workspace ? -1 : std::int64_t(app.focused), area,
                                                 app.notes.warning || blocked,
-                                                with_workspace ? workspace_wording : space_wording);
-    NoteCardInputs inputs;
+                                                with_workspace ? notes::workspace_wording : notes::space_wording);
+    notes::NoteCardInputs inputs;
     inputs.zoom = note_zoom(app);
     inputs.scale = app.ui_scale;
     inputs.area = area;
     inputs.colours = {palette.ui_background, palette.ui_foreground, palette.border, palette.selection, palette.muted};
     inputs.header = &model;
     inputs.caret_shown = app.notes.focused;
-    paint_note_card(canvas, faces_of(app), inputs, *note, app.notes.cache);
+    notes::paint_note_card(canvas, faces_of(app), inputs, *note, app.notes.cache);
 }
 
 void workspace_notes_saved(App& app) {
@@ -318,11 +318,11 @@ void workspace_notes_saved(App& app) {
     if (!project.open || !project.last_saved) return;
     const core::Workspace& saved = *project.last_saved;
     if (app.workspace_note.dirty) {
-        const auto record = workspace_note_record(app.workspace_note, saved.note);
+        const auto record = notes::workspace_note_record(app.workspace_note, saved.note);
         const bool same = record.has_value() == saved.note.has_value() &&
                           (!record || (record->text == saved.note->text && record->styles == saved.note->styles &&
                                        record->size == saved.note->size && record->line == saved.note->line));
-        if (same) mark_note_saved(app.workspace_note);
+        if (same) notes::mark_note_saved(app.workspace_note);
     }
     const std::vector<core::CanvasNode>& nodes = saved.sessions[saved.active_session].nodes;
     for (Pane& pane : app.panes) {
@@ -331,7 +331,7 @@ void workspace_notes_saved(App& app) {
         for (const PaneNode& n : project.nodes)
             if (n.pane_id == pane.id) entry = &n;
         if (!entry) continue;
-        const std::optional<core::Json> mine = pane_note_json(pane.note);
+        const std::optional<core::Json> mine = notes::pane_note_json(pane.note);
         for (const core::CanvasNode& node : nodes) {
             if (node.n != entry->node.n) continue;
             const core::Json* kept = nullptr;
@@ -339,27 +339,27 @@ void workspace_notes_saved(App& app) {
                 if (member.key == pane_note_key) kept = &member.value;
             const bool same = mine ? (kept && core::json_to_compact_text(*kept) == core::json_to_compact_text(*mine))
                                       : kept == nullptr;
-            if (same) mark_note_saved(pane.note);
+            if (same) notes::mark_note_saved(pane.note);
         }
     }
 }
 
-std::optional<std::string> apply_note_request(NoteText& note, std::string_view operation, std::string_view text) {
+std::optional<std::string> apply_note_request(notes::NoteText& note, std::string_view operation, std::string_view text) {
     if (operation == "read") return note.text;
     std::uint64_t from = 0, removed = 0;
     std::string inserted;
     if (operation == "write") {
         removed = note.text.size();
-        inserted = clean_note_text(text);
+        inserted = notes::clean_note_text(text);
     } else if (operation == "append") {
         from = note.text.size();
-        inserted = clean_note_text(text);
+        inserted = notes::clean_note_text(text);
     } else if (operation == "clear") {
         removed = note.text.size();
     } else {
         return std::nullopt;
     }
-    if (removed > 0 || !inserted.empty()) edit_note(note, from, removed, inserted, edit_replace, {});
+    if (removed > 0 || !inserted.empty()) notes::edit_note(note, from, removed, inserted, notes::edit_replace, {});
     return std::string();
 }
 

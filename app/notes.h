@@ -15,11 +15,11 @@
 #include <string>
 #include <variant>
 
-#include "app/notecard.h"
-#include "app/noteface.h"
-#include "app/notetext.h"
 #include "plat/events.h"
 #include "render/canvas.h"
+#include "space/notes/notecard.h"
+#include "space/notes/noteface.h"
+#include "space/notes/notetext.h"
 
 namespace app {
 
@@ -30,8 +30,8 @@ struct NotesPanel {
     std::optional<std::uint64_t> pane;  // the id of the pane whose note is shown; none: the workspace note
     bool focused = false;               // the note takes the keyboard
     bool warning = false;               // a close or quit found it unsaved and saving blocked
-    NoteCardCache cache;
-    std::unique_ptr<NoteFaceCache> faces;  // made on first use
+    notes::NoteCardCache cache;
+    std::unique_ptr<notes::NoteFaceCache> faces;  // made on first use
     enum class Drag : std::uint8_t { none, text, thumb } drag = Drag::none;
     std::int32_t grab = 0;  // the pointer's distance below the thumb's top
     std::optional<std::chrono::steady_clock::time_point> last_press;
@@ -42,7 +42,7 @@ struct NotesPanel {
 inline constexpr auto note_double_press = std::chrono::milliseconds(400);
 
 // The note the panel shows; none while it is closed or its pane is gone.
-NoteText* shown_note(App& app);
+notes::NoteText* shown_note(App& app);
 
 // Opens the panel on the workspace note (no pane) or on the note of the
 // pane at this index, with the keyboard; closes it when it shows that note
@@ -63,7 +63,7 @@ bool note_shown_with_warning(const App& app, std::uint64_t pane_id);
 // true says the close must stop. A second close drops the note.
 bool note_stops_close(App& app, std::size_t pane);
 
-void note_command(App& app, NoteFormat command, std::uint8_t value);
+void note_command(App& app, notes::NoteFormat command, std::uint8_t value);
 // Saves the note's owner now and gives up the keyboard.
 void save_note(App& app);
 
@@ -92,6 +92,6 @@ void paint_notes(App& app, render::Canvas& canvas);
 void workspace_notes_saved(App& app);
 
 // The note of a pane as the note command line changes it; "read" gives the text.
-std::optional<std::string> apply_note_request(NoteText& note, std::string_view operation, std::string_view text);
+std::optional<std::string> apply_note_request(notes::NoteText& note, std::string_view operation, std::string_view text);
 
 }  // namespace app

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "app/notestore.h"
+#include "space/notes/notestore.h"
 #include "app/panes/pane.h"
 #include "app/work.h"
 #include "core/names.h"
@@ -79,7 +79,7 @@ core::CanvasNode saved_pane(const Pane& pane, const core::CanvasNode& card) {
     // The card's own keys carry the pane's note, so that it comes back with
     // the pane; readers that do not know the key keep it.
     core::erase_if(node.extra, [](const core::JsonMember& member) { return member.key == pane_note_key; });
-    if (auto note = pane_note_json(pane.note)) node.extra.push_back({std::string(pane_note_key), std::move(*note)});
+    if (auto note = notes::pane_note_json(pane.note)) node.extra.push_back({std::string(pane_note_key), std::move(*note)});
     return node;
 }
 
@@ -120,7 +120,7 @@ void sync_workspace(const App& app, Project& project) {
     }
     active_session(*project.open).nodes = std::move(nodes);
     save_board(app, active_session(*project.open));
-    project.open->note = workspace_note_record(app.workspace_note, project.open->note);
+    project.open->note = notes::workspace_note_record(app.workspace_note, project.open->note);
 }
 
 void schedule_workspace_save(Project& project, Project::Clock::time_point now) {
@@ -208,7 +208,7 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
 
     core::Workspace& open = *project.open;
     restore_board(app, active_session(open));
-    app.workspace_note = workspace_note_from_record(open.note);
+    app.workspace_note = notes::workspace_note_from_record(open.note);
     // The crew and the tasks were read by open_work. The process list is
     // read here; nothing of it starts.
     agents::LoadedProcesses processes = agents::load_processes(open.folder);
@@ -239,7 +239,7 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
         Pane& pane = app.panes.back();
         pane.kind_label = node.role;
         for (const core::JsonMember& member : node.extra) {
-            if (member.key == pane_note_key) pane.note = pane_note_from_json(member.value);
+            if (member.key == pane_note_key) pane.note = notes::pane_note_from_json(member.value);
         }
         project.nodes.push_back({pane.id, std::move(node)});
     }
@@ -270,7 +270,7 @@ void close_project(App& app, Project& project) {
     app.processes = {};
     app.roles = {};
     project.last_saved.reset();
-    app.workspace_note = NoteText{};
+    app.workspace_note = notes::NoteText{};
     project.saving_off = false;
     project.save_deadline.reset();
     project.session_restored = false;

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "app/notestore.h"
+#include "space/notes/notestore.h"
 #include "app/panes/pane.h"
 #include "app/panes/panelist.h"
 #include "app/recent.h"
@@ -111,7 +111,7 @@ std::expected<std::optional<std::string>, std::string> save_space(App& app, cons
     core::Space saved;
     saved.name = open->name;
     saved.dir = open->folder;
-    std::vector<NoteText*> notes;
+    std::vector<notes::NoteText*> notes;
     for (Pane& pane : app.panes) {
         if (pane.closing || pane.group.space != id) continue;
         std::optional<std::string> folder = pane_folder(pane);
@@ -120,13 +120,13 @@ std::expected<std::optional<std::string>, std::string> save_space(App& app, cons
         saved.notes.push_back(pane.note.text);
         saved.note_styles.push_back(core::format_styles(pane.note.runs));
         saved.note_size.push_back(static_cast<float>(pane.note.size));
-        saved.note_line.push_back(spacing_factor(pane.note.spacing));
+        saved.note_line.push_back(notes::spacing_factor(pane.note.spacing));
         notes.push_back(&pane.note);
     }
     auto written = core::write_spaces(settings_dir, app.spaces, std::move(saved));
     if (!written) return written;
     // Only a note that reached the file counts as saved.
-    for (NoteText* note : notes) {
+    for (notes::NoteText* note : notes) {
         note->saved_text = note->text;
         note->saved_runs = note->runs;
         note->saved_size = note->size;
@@ -167,13 +167,13 @@ std::optional<std::string> open_saved_space(App& app, Views& views, const core::
             continue;
         }
         if (i < saved.notes.size()) {
-            const std::string text = clean_note_text(saved.notes[i]);
+            const std::string text = notes::clean_note_text(saved.notes[i]);
             const std::string_view styles = i < saved.note_styles.size() ? std::string_view(saved.note_styles[i]) : "";
             const float size = i < saved.note_size.size() ? saved.note_size[i] : 0.0f;
             const float line = i < saved.note_line.size() ? saved.note_line[i] : 1.0f;
-            app.panes.back().note = note_from_saved(text, read_note_styles(text, styles),
+            app.panes.back().note = notes::note_from_saved(text, notes::read_note_styles(text, styles),
                                                     size >= 1 && size <= 255 ? std::uint8_t(size + 0.5f) : 0,
-                                                    spacing_of_factor(line));
+                                                    notes::spacing_of_factor(line));
         }
     }
     if (app.panes.size() == first_new) {

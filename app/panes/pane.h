@@ -11,7 +11,7 @@
 
 #include "app/panes/cards.h"
 #include "app/fade.h"
-#include "app/notetext.h"
+#include "space/notes/notetext.h"
 #include "app/panes/paneproc.h"
 #include "app/quit.h"
 #include "app/panes/suggest.h"
@@ -47,7 +47,7 @@ struct Pane {
     std::optional<CellSelection> selection;
     std::string title;
     bool custom_title = false;
-    NoteText note;  // the pane's notepad
+    notes::NoteText note;  // the pane's notepad
     std::string path_value;  // PATH given to its shell, for later children
     std::string kind_label = "shell";
     std::optional<std::string> start_folder;

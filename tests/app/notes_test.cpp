@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "app/commands.h"
 #include "app/frame.h"
-#include "app/notestore.h"
+#include "space/notes/notestore.h"
 #include "app/panes/route.h"
 #include "term/vt.h"
 
@@ -79,7 +79,7 @@ TEST(Notes, a_note_written_from_the_shell_shows_in_the_panel) {
     App app = window_with_panes(1);
     ASSERT_TRUE(answer_note(app, {10, "write", "from\tshell\r\n"}).ok);
     ctrl_shift(app, "J");
-    NoteText* shown = shown_note(app);
+    notes::NoteText* shown = shown_note(app);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->text, "from  shell\n");
     paint_frame(app, std::nullopt);
@@ -111,15 +111,15 @@ core::Style bold() {
 }
 
 TEST(NoteStore, notes_with_styles_go_through_the_workspace_file) {
-    NoteText pane_note = note_from_saved("todo: ship", {{0, 4, bold()}}, 18, 2);
-    NoteText workspace_note = note_from_saved("plan\nnext", {{5, 9, bold()}}, 0, 1);
+    notes::NoteText pane_note = notes::note_from_saved("todo: ship", {{0, 4, bold()}}, 18, 2);
+    notes::NoteText workspace_note = notes::note_from_saved("plan\nnext", {{5, 9, bold()}}, 0, 1);
 
     core::Workspace record = core::new_workspace("/nowhere/site");
-    record.note = workspace_note_record(workspace_note, std::nullopt);
+    record.note = notes::workspace_note_record(workspace_note, std::nullopt);
     core::CanvasNode card;
     card.n = 1;
     card.w = card.h = 300;
-    card.extra.push_back({"note", *pane_note_json(pane_note)});
+    card.extra.push_back({"note", *notes::pane_note_json(pane_note)});
     record.sessions[0].nodes.push_back(card);
 
     const std::string file = core::json_to_text(core::workspace_to_json(record, false));
@@ -128,15 +128,15 @@ TEST(NoteStore, notes_with_styles_go_through_the_workspace_file) {
     auto read = core::workspace_from_json(*parsed, "/nowhere/site");
     ASSERT_TRUE(read);
 
-    const NoteText back = workspace_note_from_record(read->note);
+    const notes::NoteText back = notes::workspace_note_from_record(read->note);
     EXPECT_EQ(back.text, "plan\nnext");
     EXPECT_EQ(back.runs, workspace_note.runs);
     EXPECT_EQ(back.spacing, 1);
-    EXPECT_EQ(back.size, default_note_size);
+    EXPECT_EQ(back.size, notes::default_note_size);
     EXPECT_FALSE(back.dirty);
 
     ASSERT_EQ(read->sessions[0].nodes.size(), 1u);
-    const NoteText pane_back = pane_note_from_json(read->sessions[0].nodes[0].extra[0].value);
+    const notes::NoteText pane_back = notes::pane_note_from_json(read->sessions[0].nodes[0].extra[0].value);
     EXPECT_EQ(pane_back.text, "todo: ship");
     EXPECT_EQ(pane_back.runs, pane_note.runs);
     EXPECT_EQ(pane_back.size, 18);
@@ -160,13 +160,13 @@ TEST(NoteStore, older_and_damaged_values_load_their_text) {
     for (const Case& c : cases) {
         auto value = core::json_parse(c.json);
         ASSERT_TRUE(value) << c.json;
-        const NoteText note = pane_note_from_json(*value);
+        const notes::NoteText note = notes::pane_note_from_json(*value);
         EXPECT_EQ(note.text, c.text) << c.json;
         EXPECT_EQ(note.runs, c.runs) << c.json;
     }
     // A plain note is written in the older form.
-    EXPECT_EQ(core::json_to_compact_text(*pane_note_json(note_from_saved("x", {}, 0, 0))), R"("x")");
-    EXPECT_FALSE(pane_note_json(NoteText{}).has_value());
+    EXPECT_EQ(core::json_to_compact_text(*notes::pane_note_json(notes::note_from_saved("x", {}, 0, 0))), R"("x")");
+    EXPECT_FALSE(notes::pane_note_json(notes::NoteText{}).has_value());
 }
 
 TEST(NoteStore, an_unchanged_note_leaves_its_record_unchanged) {
@@ -175,8 +175,8 @@ TEST(NoteStore, an_unchanged_note_leaves_its_record_unchanged) {
     before.styles = "0-1:b;1-2:b";  // written by hand: two entries that read as one run
     before.size = 0;
     before.line = 1.2f;
-    const NoteText note = workspace_note_from_record(before);
-    const auto after = workspace_note_record(note, before);
+    const notes::NoteText note = notes::workspace_note_from_record(before);
+    const auto after = notes::workspace_note_record(note, before);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->styles, before.styles);
     EXPECT_EQ(after->size, 0.0f);

@@ -67,7 +67,7 @@ TEST(Project, a_pane_is_saved_with_its_kind_title_and_folder) {
     EXPECT_TRUE(saved.collapsed);
 
     EXPECT_EQ(core::json_to_compact_text(core::Json::object(saved.extra)), R"({"tag":"kept"})");
-    pane.note = app::note_from_saved("todo", {}, 0, 0);
+    pane.note = notes::note_from_saved("todo", {}, 0, 0);
     saved = app::saved_pane(pane, app::saved_pane(pane, card));  // saved twice: one note key
     EXPECT_EQ(core::json_to_compact_text(core::Json::object(saved.extra)), R"({"tag":"kept","note":"todo"})");
 

@@ -77,7 +77,7 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
             ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
         }
         app::rename_pane(window.app, window.project, 1, "  Front end ");
-        window.app.panes[1].note = app::note_from_saved("check the build", {}, 0, 0);
+        window.app.panes[1].note = notes::note_from_saved("check the build", {}, 0, 0);
         app::move_pane_card(window.app, window.project, 0, 120, 48);
         app::remove_pane(window.app, 2, false);
         EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json"));  // not before the second passes

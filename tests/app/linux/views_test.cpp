@@ -126,7 +126,7 @@ TEST(Views, saving_a_space_writes_its_live_terminals_and_their_notes) {
               std::nullopt);
     ASSERT_EQ(window.app.panes.size(), 2u);
     const std::uint64_t id = *window.views.active_space;
-    app::NoteText& note = window.app.panes[1].note;
+    notes::NoteText& note = window.app.panes[1].note;
     note.text = "second";
     note.size = 18;
     note.spacing = 2;

@@ -3,9 +3,9 @@
 // (bold one pixel more), a line is 1.25 pixel sizes tall, the ascent one
 // pixel size: 10 pixels give 5-pixel letters on 13-pixel lines.
 
-#include "app/notelayout.h"
+#include "space/notes/notelayout.h"
 
-namespace app {
+namespace notes {
 
 class FixedMetrics : public NoteMetrics {
 public:
@@ -16,4 +16,4 @@ public:
     std::int32_t ascent(float pixels) override { return std::int32_t(pixels); }
 };
 
-}  // namespace app
+}  // namespace notes

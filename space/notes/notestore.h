@@ -7,11 +7,11 @@
 
 #include <optional>
 
-#include "app/notetext.h"
 #include "core/json.h"
 #include "core/workspace.h"
+#include "space/notes/notetext.h"
 
-namespace app {
+namespace notes {
 
 // The spacing index of a saved line factor (1.0, 1.2, 1.5; others read as 1.0).
 std::uint8_t spacing_of_factor(float factor);
@@ -28,4 +28,4 @@ std::optional<core::WorkspaceNote> workspace_note_record(const NoteText& note,
                                                          const std::optional<core::WorkspaceNote>& before);
 NoteText workspace_note_from_record(const std::optional<core::WorkspaceNote>& record);
 
-}  // namespace app
+}  // namespace notes

@@ -12,11 +12,11 @@
 #include <variant>
 
 #include "app/keys.h"
-#include "app/notelayout.h"
-#include "app/notetext.h"
 #include "plat/events.h"
+#include "space/notes/notelayout.h"
+#include "space/notes/notetext.h"
 
-namespace app {
+namespace notes {
 
 // Text sizes the size commands step through.
 inline constexpr std::uint8_t note_sizes[] = {10, 12, 14, 16, 18, 20, 24, 28, 32};
@@ -69,6 +69,6 @@ struct NotepadKeyResult {
 
 using NoteKey = std::variant<plat::KeyCode, std::string>;
 NotepadKeyResult notepad_key(NoteText& note, NotepadLayout& layout, NoteMetrics& metrics, const NoteKey& key,
-                             KeyModifiers mods, const std::function<std::optional<std::string>()>& clipboard);
+                             app::KeyModifiers mods, const std::function<std::optional<std::string>()>& clipboard);
 
-}  // namespace app
+}  // namespace notes

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/panes/cards.h"
-#include "app/noteface.h"
-#include "app/notepad.h"
+#include "core/rect.h"
 #include "render/canvas.h"
+#include "space/notes/noteface.h"
+#include "space/notes/notepad.h"
 
-namespace app {
+namespace notes {
 
 inline constexpr std::array<std::uint32_t, 7> note_highlights = {0xFFF2A8, 0xBFF0C0, 0xB3ECF5, 0xFFC2DC,
                                                                  0xFFD3A1, 0xD9CCFF, 0xBCD8FF};
@@ -74,4 +74,4 @@ void paint_note_card(render::Canvas& canvas, NoteFaceCache& faces, const NoteCar
 std::optional<std::uint64_t> note_offset_at(const NoteText& note, NoteCardCache& cache, NoteMetrics& metrics,
                                             std::int32_t x, std::int32_t y);
 
-}  // namespace app
+}  // namespace notes

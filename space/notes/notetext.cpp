@@ -1,4 +1,4 @@
-#include "app/notetext.h"
+#include "space/notes/notetext.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "core/names.h"
 #include "core/utf8.h"
 
-namespace app {
+namespace notes {
 
 namespace {
 
@@ -305,4 +305,4 @@ core::Style typing_style(const NoteText& note) {
 
 bool note_is_blank(std::string_view text) { return core::trim_white_space(text).empty(); }
 
-}  // namespace app
+}  // namespace notes

@@ -1,10 +1,10 @@
-#include "app/notecard.h"
+#include "space/notes/notecard.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace app {
+namespace notes {
 namespace {
 
 TEST(NoteCardModel, status_text_in_each_state) {
@@ -142,4 +142,4 @@ TEST(NoteCard, highlighted_text_is_black_on_its_colour_and_a_click_finds_its_off
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace notes

@@ -1,10 +1,10 @@
-#include "app/notepad.h"
+#include "space/notes/notepad.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-namespace app {
+namespace notes {
 
 namespace {
 
@@ -224,7 +224,7 @@ std::uint64_t line_bounds(const NoteText& note, const NotepadLayout& layout, boo
 }
 
 NotepadKeyResult notepad_key(NoteText& note, NotepadLayout& layout, NoteMetrics& metrics, const NoteKey& key,
-                             KeyModifiers mods, const std::function<std::optional<std::string>()>& clipboard) {
+                             app::KeyModifiers mods, const std::function<std::optional<std::string>()>& clipboard) {
     NotepadKeyResult result;
     const std::uint64_t start = note.selection_start(), end = note.selection_end();
     const auto selected = [&] { return note.text.substr(start, end - start); };
@@ -323,4 +323,4 @@ NotepadKeyResult notepad_key(NoteText& note, NotepadLayout& layout, NoteMetrics&
     return result;
 }
 
-}  // namespace app
+}  // namespace notes

@@ -1,4 +1,4 @@
-#include "app/notecard.h"
+#include "space/notes/notecard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "core/utf8.h"
 #include "render/paint.h"
 
-namespace app {
+namespace notes {
 
 namespace {
 
@@ -256,4 +256,4 @@ std::optional<std::uint64_t> note_offset_at(const NoteText& note, NoteCardCache&
     return offset_at_x(note.text, line, float(x - cache.text_area.x), notepad_context(note, metrics, layout.zoom));
 }
 
-}  // namespace app
+}  // namespace notes

@@ -1,16 +1,16 @@
-#include "app/notelayout.h"
+#include "space/notes/notelayout.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "app/noteface.h"
-#include "app/notetext.h"
 #include "core/utf8.h"
-#include "tests/app/notemetrics.h"
+#include "space/notes/noteface.h"
+#include "space/notes/notetext.h"
+#include "tests/space/notes/notemetrics.h"
 
-namespace app {
+namespace notes {
 namespace {
 
 struct Layout {
@@ -214,4 +214,4 @@ TEST(NoteFaceCache, size_keys_are_floored_eighths_and_saturate) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace notes

@@ -1,4 +1,4 @@
-#include "app/notelayout.h"
+#include "space/notes/notelayout.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "core/fatal.h"
 #include "core/utf8.h"
 
-namespace app {
+namespace notes {
 
 namespace {
 
@@ -255,4 +255,4 @@ float x_of_offset(std::string_view text, const NoteLine& line, std::uint64_t off
     return x;
 }
 
-}  // namespace app
+}  // namespace notes

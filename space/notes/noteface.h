@@ -8,10 +8,10 @@
 #include <memory>
 #include <unordered_map>
 
-#include "app/notelayout.h"
 #include "render/fonts.h"
+#include "space/notes/notelayout.h"
 
-namespace app {
+namespace notes {
 
 inline constexpr std::size_t max_note_faces = 48;
 
@@ -47,4 +47,4 @@ private:
 // synthetic bold where the system has none).
 std::unique_ptr<NoteFace> load_note_face(float pixels, bool bold, bool italic);
 
-}  // namespace app
+}  // namespace notes

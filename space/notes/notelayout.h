@@ -10,7 +10,7 @@
 
 #include "core/rich.h"
 
-namespace app {
+namespace notes {
 
 // Font measures of the proportional UI font by pixel size and style (bit 0
 // bold, bit 1 italic).
@@ -77,4 +77,4 @@ std::uint64_t offset_at_x(std::string_view text, const NoteLine& line, float x, 
 // The x of `offset` on `line`.
 float x_of_offset(std::string_view text, const NoteLine& line, std::uint64_t offset, const NoteLayoutContext& context);
 
-}  // namespace app
+}  // namespace notes

@@ -1,9 +1,9 @@
-#include "app/noteface.h"
+#include "space/notes/noteface.h"
 
 #include <cmath>
 #include <limits>
 
-namespace app {
+namespace notes {
 
 std::uint32_t note_face_size_key(float pixels) {
     const double eighths = std::floor(double(pixels) * 8.0);
@@ -42,4 +42,4 @@ std::int32_t NoteFaceCache::line_height(float pixels) { return face_for(pixels, 
 
 std::int32_t NoteFaceCache::ascent(float pixels) { return face_for(pixels, 0).ascent; }
 
-}  // namespace app
+}  // namespace notes

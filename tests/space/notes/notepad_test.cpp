@@ -1,19 +1,19 @@
-#include "app/notepad.h"
+#include "space/notes/notepad.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tests/app/notemetrics.h"
+#include "tests/space/notes/notemetrics.h"
 
-namespace app {
+namespace notes {
 namespace {
 
 using plat::KeyCode;
 
 struct Press {
     NoteKey key;
-    KeyModifiers mods;
+    app::KeyModifiers mods;
 };
 Press key(KeyCode code) { return {code, {}}; }
 Press shift(KeyCode code) { return {code, {true, false, false}}; }
@@ -194,4 +194,4 @@ TEST(Notepad, typing_keeps_the_index_equal_to_a_full_layout) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace notes

@@ -1,4 +1,4 @@
-#include "app/notestore.h"
+#include "space/notes/notestore.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "core/canvas.h"
 
-namespace app {
+namespace notes {
 
 namespace {
 
@@ -102,4 +102,4 @@ NoteText workspace_note_from_record(const std::optional<core::WorkspaceNote>& re
                            spacing_of_factor(record->line));
 }
 
-}  // namespace app
+}  // namespace notes

@@ -1,11 +1,11 @@
-#include "app/notetext.h"
+#include "space/notes/notetext.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace app {
+namespace notes {
 namespace {
 
 // A key sequence in a small language: letters are typed one by one, '<' is
@@ -251,4 +251,4 @@ TEST(NoteTextDeathTest, an_offset_inside_a_character_stops_the_program) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace notes

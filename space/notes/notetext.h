@@ -16,7 +16,7 @@
 
 #include "core/rich.h"
 
-namespace app {
+namespace notes {
 
 // Edit kinds: a replacement never joins the step before it; typing,
 // Backspace and Delete each join a run of their own kind.
@@ -111,4 +111,4 @@ core::Style typing_style(const NoteText& note);
 // Whether the text holds nothing but white space.
 bool note_is_blank(std::string_view text);
 
-}  // namespace app
+}  // namespace notes
