@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/hosts/notes.h"
 #include "app/panes/closeguard.h"
 #include "app/panes/panepointer.h"
 #include "app/pickers.h"
@@ -161,7 +162,7 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    [&](const action::FocusPane& a) { focus_pane(app, views, a.pane); },
                    [&](const action::ClosePane& a) {
                        // Unsaved words in its note are shown before anything is asked.
-                       if (note_stops_close(app, a.pane)) return;
+                       if (notes::stops_close(app.notes, a.pane, notes_host(app))) return;
                        if (confirm_close_pane(app, a.pane)) close_pane(app, a.pane);
                    },
                    [&](const action::ClearPane& a) { clear_pane(app, a.pane); },
@@ -191,12 +192,12 @@ std::optional<std::string> apply_action(App& app, Project& project, Views& views
                    [&](const action::Minimize&) { plat::minimize_window(app.main_window); },
                    [&](const action::ToggleMaximize&) { toggle_maximize(app); },
                    [&](const action::CloseWindow&) { app.close_requested = true; },
-                   [&](const action::ToggleNote& a) { toggle_note(app, a.pane); },
+                   [&](const action::ToggleNote& a) { notes::toggle(app.notes, a.pane, notes_host(app)); },
                    [&](const action::NoteCommand& a) {
                        if (a.command <= std::uint8_t(notes::NoteFormat::spacing))
-                           note_command(app, notes::NoteFormat(a.command), a.value);
+                           notes::format(app.notes, notes::NoteFormat(a.command), a.value, notes_host(app));
                    },
-                   [&](const action::SaveNote&) { save_note(app); },
+                   [&](const action::SaveNote&) { notes::save(app.notes, notes_host(app)); },
                },
                action);
     app.needs_frame = true;

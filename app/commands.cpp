@@ -2,6 +2,7 @@
 
 #include "app/panes/agentpanes.h"
 #include "app/app.h"
+#include "app/hosts/notes.h"
 #include "app/manager.h"
 #include "app/panes/paneedit.h"
 #include "app/pickers.h"
@@ -78,7 +79,9 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                        app.layout_changed = true;
                    },
                    [&](const command::Repaint&) {},
-                   [&](const command::ToggleWorkspaceNote&) { toggle_note(app, std::nullopt); },
+                   [&](const command::ToggleWorkspaceNote&) {
+                       notes::toggle(app.notes, std::nullopt, notes_host(app));
+                   },
                    [&](const command::SendToManager& c) { send_to_manager(app, c.text); },
                    [&](const command::StopManager&) {
                        if (project.open) stop_manager(app, project.open->active_session);
