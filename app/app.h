@@ -19,8 +19,7 @@
 #include "app/keys.h"
 #include "app/mainwindow.h"
 #include "app/manager.h"
-#include "app/notes.h"
-#include "space/notes/notetext.h"
+#include "space/notes/notes.h"
 #include "app/panes/pane.h"
 #include "app/pillview.h"
 #include "app/present.h"
@@ -191,8 +190,7 @@ struct App {
     PendingScan pending_scan;
     ProjectResults results;  // what the project's tools last reported
     pack::PackState pack;    // the Linux pack's panel, whatever project is open
-    notes::NoteText workspace_note;  // saved with the open project's workspace
-    NotesPanel notes;
+    notes::NotesState notes;  // the notes panel and the workspace note
 
     // The coding agents' part: the backlog, the Manager's and the tasks'
     // runs and their Git jobs, for the open project; and the lifecycle's

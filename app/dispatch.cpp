@@ -7,11 +7,11 @@
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
+#include "app/hosts/notes.h"
 #include "app/mainwindow.h"
 #include "app/manager.h"
 #include "app/managerpanel.h"
 #include "app/notchview.h"
-#include "app/notes.h"
 #include "app/panes/agentpanes.h"
 #include "app/panes/closeguard.h"
 #include "app/panes/paneedit.h"
@@ -182,7 +182,7 @@ void browse_pane_folder(App& app, std::size_t index) {
 
 void close_terminal(App& app, std::size_t pane) {
     // Unsaved words in its note are shown before anything is asked.
-    if (note_stops_close(app, pane)) return;
+    if (notes::stops_close(app.notes, pane, notes_host(app))) return;
     if (confirm_close_pane(app, pane)) close_pane(app, pane);
 }
 
@@ -542,25 +542,25 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ToggleNotes& t) {
                 if (t.node == ~std::uint64_t{0}) {
                     app.spaces_popup.reset();
-                    toggle_note(app, std::nullopt);
+                    notes::toggle(app.notes, std::nullopt, notes_host(app));
                 } else if (auto pane = live_pane(app, t.node)) {
                     app.spaces_popup.reset();
-                    toggle_note(app, *pane);
+                    notes::toggle(app.notes, *pane, notes_host(app));
                 }
             },
             [&](const act::ToggleWorkspaceNote&) {
-                toggle_note(app, std::nullopt);
+                notes::toggle(app.notes, std::nullopt, notes_host(app));
                 full_repaint(app);
             },
             [&](const act::NoteFormat& f) {
                 if (auto command = note_command_of(f)) {
                     app.spaces_popup.reset();
-                    note_command(app, command->first, command->second);
+                    notes::format(app.notes, command->first, command->second, notes_host(app));
                 }
             },
             [&](const act::SaveSpace&) {
                 app.spaces_popup.reset();
-                save_note(app);
+                notes::save(app.notes, notes_host(app));
             },
             // Coding agents, their roles and the Manager.
             [&](const act::OpenAgent& o) {

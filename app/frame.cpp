@@ -13,6 +13,7 @@
 #include "app/panes/closeguard.h"
 #include "app/dispatch.h"
 #include "app/fade.h"
+#include "app/hosts/notes.h"
 #include "app/keys.h"
 #include "app/keytable.h"
 #include "app/manager.h"
@@ -355,7 +356,7 @@ void paint_frame(App& app, std::optional<core::Rect> region) {
         }
     }
     paint_minimap(app, canvas);
-    paint_notes(app, canvas);
+    notes::paint(app.notes, canvas, notes_host(app));
 }
 
 namespace {
@@ -477,23 +478,22 @@ bool quit_allowed(App& app) {
     // the notes that stay unsaved stop the quit.
     if (facts.project_open) save_everything(app, app.project);
     workspace_notes_saved(app);
-    facts.workspace_note_shown = app.notes.open && !app.notes.pane && app.notes.focused;
+    facts.workspace_note_shown = app.notes.panel.open && !app.notes.panel.pane && app.notes.panel.focused;
     for (const Pane& pane : app.panes)
-        facts.panes.push_back({pane.closing, zen_busy(app, pane),
-                               pane.agent, pane.note.dirty, pane.note.text, note_shown_with_warning(app, pane.id)});
+        facts.panes.push_back({pane.closing, zen_busy(app, pane), pane.agent, pane.note.dirty, pane.note.text,
+                               notes::shown_with_warning(app.notes, pane.id)});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
         save_everything(app, app.project);
         workspace_notes_saved(app);
-        return app.workspace_note.dirty && !app.workspace_note.text.empty();
+        return app.notes.workspace_note.dirty && !app.notes.workspace_note.text.empty();
     });
     if (outcome.action == QuitAction::Quit) return confirm_quit(app);
     if (outcome.action == QuitAction::ShowPaneNote) {
-        show_unsaved_note(app, outcome.pane);
+        notes::show_unsaved(app.notes, outcome.pane, notes_host(app));
         return false;
     }
     if (outcome.action == QuitAction::ShowWorkspaceNote) {
-        show_note(app, std::nullopt);
-        app.notes.warning = true;
+        notes::show_unsaved(app.notes, std::nullopt, notes_host(app));
         return false;
     }
     app.notice = outcome.question.empty() ? std::string("A note holds unsaved text; save it before quitting.")

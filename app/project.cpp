@@ -120,7 +120,7 @@ void sync_workspace(const App& app, Project& project) {
     }
     active_session(*project.open).nodes = std::move(nodes);
     save_board(app, active_session(*project.open));
-    project.open->note = notes::workspace_note_record(app.workspace_note, project.open->note);
+    project.open->note = notes::workspace_note_record(app.notes.workspace_note, project.open->note);
 }
 
 void schedule_workspace_save(Project& project, Project::Clock::time_point now) {
@@ -208,7 +208,7 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
 
     core::Workspace& open = *project.open;
     restore_board(app, active_session(open));
-    app.workspace_note = notes::workspace_note_from_record(open.note);
+    app.notes.workspace_note = notes::workspace_note_from_record(open.note);
     // The crew and the tasks were read by open_work. The process list is
     // read here; nothing of it starts.
     agents::LoadedProcesses processes = agents::load_processes(open.folder);
@@ -290,7 +290,7 @@ void close_project(App& app, Project& project) {
     app.processes = {};
     app.roles = {};
     project.last_saved.reset();
-    app.workspace_note = notes::NoteText{};
+    app.notes.workspace_note = notes::NoteText{};
     project.saving_off = false;
     project.save_deadline.reset();
     project.session_restored = false;

@@ -119,7 +119,7 @@ void add_card_items(const App& app, views::SpaceInput& space) {
             item.working = pane.working && !pane.attention;
             item.notes_button = true;
             item.notes_state = note_state(pane);
-            item.notes_open = app.notes.open && app.notes.pane == pane.id;
+            item.notes_open = notes::shows_pane(app.notes, pane.id);
         }
         space.cards.push_back(std::move(item));
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/hosts/notes.h"
 #include "app/panes/cards.h"
 #include "app/managerpanel.h"
 #include "app/record.h"
@@ -243,7 +244,7 @@ bool fit_terminals(App& app) {
                                     static_cast<std::uint32_t>(std::min(size->rows, max_console_cells)));
         changed = true;
     }
-    keep_notes_focus(app);
+    notes::keep_focus(app.notes, notes_host(app));
     app.needs_frame = true;
     return changed;
 }
@@ -260,9 +261,9 @@ void close_all_panes(App& app) {
 term::NoteReply answer_note(App& app, const term::NoteRequest& request) {
     auto index = pane_index(app, request.pane);
     if (!index) return {false, "no pane " + std::to_string(request.pane) + " in this window"};
-    auto answer = apply_note_request(app.panes[*index].note, request.operation, request.text);
+    auto answer = notes::apply_note_request(app.panes[*index].note, request.operation, request.text);
     if (!answer) return {false, "unknown note operation \"" + request.operation + "\""};
-    if (app.notes.pane == request.pane) app.notes.cache.layout.stale = true;
+    notes::pane_note_changed(app.notes, request.pane);
     app.needs_frame = true;
     return {true, *answer};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/hosts/notes.h"
 #include "app/panes/closeguard.h"
 #include "app/panes/input.h"
 #include "app/panes/panelist.h"
@@ -309,7 +310,7 @@ void clear_pane(App& app, std::size_t index) {
 }
 
 void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
-    if (notes_key(app, key)) return;
+    if (notes::key(app.notes, key, app.modifiers, notes_host(app))) return;
     if (route_find_key(app, key)) return;
     const bool selected = live_focused(app) && has_selection(app.panes[app.focused]);
     switch (pane_shortcut(key, app.modifiers, selected)) {
@@ -327,7 +328,8 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
             return;
         }
         case PaneShortcut::ClosePane:
-            if (live_focused(app) && !note_stops_close(app, app.focused) && confirm_close_pane(app, app.focused))
+            if (live_focused(app) && !notes::stops_close(app.notes, app.focused, notes_host(app)) &&
+                confirm_close_pane(app, app.focused))
                 close_pane(app, app.focused);
             return;
         case PaneShortcut::Paste: paste(app); return;
@@ -435,7 +437,7 @@ std::optional<std::size_t> drop_target(const App& app) {
 void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     app.pointer_x = x;
     app.pointer_y = y;
-    if (notes_pointer_move(app, x, y)) return;
+    if (notes::pointer_move(app.notes, x, y, notes_host(app))) return;
     if (board_pointer_move(app, x, y)) return;
     if (app.tab_drag) {
         App::TabDrag& drag = *app.tab_drag;
@@ -495,7 +497,10 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 }
 
 void route_button(App& app, std::uint8_t button, bool released) {
-    if (button == 0 && (released ? notes_release(app) : note_editor_press(app, app.pointer_x, app.pointer_y))) return;
+    if (button == 0 && (released ? notes::release(app.notes)
+                                 : notes::press(app.notes, app.pointer_x, app.pointer_y, app.modifiers.shift,
+                                                notes_host(app))))
+        return;
     if (released && button == 0 && board_release(app)) return;
     if (released && button == 0 && app.tab_drag) {
         const App::TabDrag drag = *app.tab_drag;
@@ -574,7 +579,7 @@ void route_button(App& app, std::uint8_t button, bool released) {
 }
 
 void route_wheel(App& app, float vertical) {
-    if (notes_wheel(app, vertical)) return;
+    if (notes::wheel(app.notes, vertical, app.modifiers.control, notes_host(app))) return;
     if (app.modifiers.control && board_wheel_zoom(app, vertical)) return;
     auto hit = hit_at(app, app.pointer_x, app.pointer_y);
     if (!hit) return;

@@ -102,4 +102,21 @@ NoteText workspace_note_from_record(const std::optional<core::WorkspaceNote>& re
                            spacing_of_factor(record->line));
 }
 
+void mark_workspace_note_written(NoteText& note, const std::optional<core::WorkspaceNote>& written) {
+    if (!note.dirty) return;
+    const auto record = workspace_note_record(note, written);
+    const bool same = record.has_value() == written.has_value() &&
+                      (!record || (record->text == written->text && record->styles == written->styles &&
+                                   record->size == written->size && record->line == written->line));
+    if (same) mark_note_saved(note);
+}
+
+void mark_pane_note_written(NoteText& note, const core::Json* written) {
+    if (!note.dirty) return;
+    const std::optional<core::Json> mine = pane_note_json(note);
+    const bool same = mine ? (written && core::json_to_compact_text(*written) == core::json_to_compact_text(*mine))
+                           : written == nullptr;
+    if (same) mark_note_saved(note);
+}
+
 }  // namespace notes

@@ -28,4 +28,11 @@ std::optional<core::WorkspaceNote> workspace_note_record(const NoteText& note,
                                                          const std::optional<core::WorkspaceNote>& before);
 NoteText workspace_note_from_record(const std::optional<core::WorkspaceNote>& record);
 
+// After the workspace was written, with `written` its note record: the
+// workspace note is saved when the record holds it as it is now.
+void mark_workspace_note_written(NoteText& note, const std::optional<core::WorkspaceNote>& written);
+// The same for a pane's note and the value its card was written with
+// (none: the card holds no note).
+void mark_pane_note_written(NoteText& note, const core::Json* written);
+
 }  // namespace notes

@@ -190,13 +190,13 @@ TEST(FrameDriver, quitting_shows_an_unsaved_pane_note_once_and_saves_a_project_p
     // The first pane's note goes with the workspace; the second belongs to a
     // space, which this quit cannot save.
     state.panes[1].group.space = 4;
-    app::apply_note_request(state.panes[0].note, "write", "project words");
-    app::apply_note_request(state.panes[1].note, "write", "space words");
+    notes::apply_note_request(state.panes[0].note, "write", "project words");
+    notes::apply_note_request(state.panes[1].note, "write", "space words");
 
     EXPECT_NE(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit);
-    EXPECT_TRUE(state.notes.open);
-    EXPECT_EQ(state.notes.pane, state.panes[1].id) << "the note that stayed unsaved is shown";
-    EXPECT_TRUE(state.notes.warning);
+    EXPECT_TRUE(state.notes.panel.open);
+    EXPECT_EQ(state.notes.panel.pane, state.panes[1].id) << "the note that stayed unsaved is shown";
+    EXPECT_TRUE(state.notes.panel.warning);
     EXPECT_FALSE(state.panes[0].note.dirty) << "the project pane's note was saved with the workspace";
     core::WorkspaceLoad saved = core::load_workspace(core::path_to_utf8(folder));
     ASSERT_FALSE(saved.workspace.sessions.empty());

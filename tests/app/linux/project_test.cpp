@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/app.h"
+#include "app/hosts/notes.h"
 #include "app/panes/paneedit.h"
 #include "app/pickers.h"
 #include "app/panes/route.h"
@@ -174,14 +175,14 @@ TEST(ProjectOpen, an_unreadable_file_is_never_written_over) {
     EXPECT_NE(window.project.save_problem->find("Changes are not saved."), std::string::npos);
     ASSERT_EQ(app::spawn_terminal_pane(window.app, {}, {}, false), std::nullopt);
     window.settle();
-    app::toggle_note(window.app, std::nullopt);
-    app::apply_note_request(window.app.workspace_note, "write", "kept in memory");
+    notes::toggle(window.app.notes, std::nullopt, app::notes_host(window.app));
+    notes::apply_note_request(window.app.notes.workspace_note, "write", "kept in memory");
     app::save_workspace_now(window.app, window.project);
     app::save_everything(window.app, window.project);
-    app::save_note(window.app);
+    notes::save(window.app.notes, app::notes_host(window.app));
     EXPECT_TRUE(fs::is_directory(folder / ".tessaloo" / "workspace.json" / "inside"));
-    EXPECT_TRUE(window.app.workspace_note.dirty) << "a note that could not be written stays unsaved";
-    EXPECT_EQ(window.app.workspace_note.text, "kept in memory");
+    EXPECT_TRUE(window.app.notes.workspace_note.dirty) << "a note that could not be written stays unsaved";
+    EXPECT_EQ(window.app.notes.workspace_note.text, "kept in memory");
     EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json.tmp"));
     fs::remove_all(root);
 }

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/noteface.h"
-#include "app/notepad.h"
+#include "space/notes/noteface.h"
+#include "space/notes/notepad.h"
 
 namespace {
 
@@ -21,17 +21,17 @@ std::string note_of(std::size_t bytes) {
 }
 
 void BM_NoteKeyToLayout(benchmark::State& state) {
-    app::NoteFaceCache faces;
-    app::NoteText note = app::note_from_saved(note_of(std::size_t(state.range(0))), {}, 0, 0);
-    app::NotepadLayout layout;
+    notes::NoteFaceCache faces;
+    notes::NoteText note = notes::note_from_saved(note_of(std::size_t(state.range(0))), {}, 0, 0);
+    notes::NotepadLayout layout;
     layout.zoom = 1;
-    app::refresh_notepad_layout(note, layout, faces, 800);
+    notes::refresh_notepad_layout(note, layout, faces, 800);
     note.anchor = note.caret = note.text.size() / 2;
-    const app::NoteKey letter = std::string("x");
-    const app::NoteKey backspace = plat::KeyCode::Backspace;
+    const notes::NoteKey letter = std::string("x");
+    const notes::NoteKey backspace = plat::KeyCode::Backspace;
     bool typed = false;
     for (auto _ : state) {
-        app::notepad_key(note, layout, faces, typed ? backspace : letter, {}, {});
+        notes::notepad_key(note, layout, faces, typed ? backspace : letter, {}, {});
         typed = !typed;
         benchmark::DoNotOptimize(layout.index.lines.data());
     }

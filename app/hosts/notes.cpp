@@ -1,0 +1,102 @@
+#include "app/hosts/notes.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/choices.h"
+#include "app/panes/cards.h"
+#include "app/panes/pane.h"
+#include "app/project.h"
+#include "plat/clipboard.h"
+#include "space/notes/notestore.h"
+
+namespace app {
+
+namespace {
+
+// Pixels per size unit: the Size choice's percentage at the UI scale.
+float note_zoom(const App& app) {
+    const std::size_t choice = std::min<std::size_t>(app.choices[1], ui_size_percent.size() - 1);
+    return ui_size_percent[choice] / 100 * app.ui_scale;
+}
+
+// The notes panel's share of the window: the area below the top bar.
+core::Rect notes_area(const App& app) {
+    const std::int32_t top = px(40, app.ui_scale);
+    return {0, top, app.frame_width, std::max(0, app.frame_height - top)};
+}
+
+}  // namespace
+
+notes::NotesHost notes_host(App& app) {
+    notes::NotesHost host;
+    host.pane = [&app](std::uint64_t id) -> std::optional<notes::PaneNote> {
+        const auto index = pane_index(app, id);
+        if (!index) return std::nullopt;
+        Pane& pane = app.panes[*index];
+        return notes::PaneNote{&pane.note, pane_title(pane), pane.closing, pane.group.space.has_value()};
+    };
+    host.pane_id = [&app](std::size_t index) -> std::optional<std::uint64_t> {
+        if (index >= app.panes.size()) return std::nullopt;
+        return app.panes[index].id;
+    };
+    host.focused = [&app] { return app.focused; };
+    host.focus = [&app](std::size_t index) { app.focused = index; };
+    host.card_shown = [&app](std::uint64_t id) {
+        const auto index = pane_index(app, id);
+        const std::vector<PaneCard> cards = app_pane_cards(app);
+        return index && std::any_of(cards.begin(), cards.end(), [&](const PaneCard& c) { return c.pane == *index; });
+    };
+    host.project = [&app]() -> std::optional<std::string> {
+        if (!app.project.open) return std::nullopt;
+        return app.project.open->name;
+    };
+    host.saving_off = [&app] { return app.project.saving_off; };
+    host.schedule_save = [&app] { schedule_workspace_save(app.project, Project::Clock::now()); };
+    host.save_now = [&app] {
+        save_workspace_now(app, app.project);
+        workspace_notes_saved(app);
+    };
+    host.save_changes = [&app] {
+        save_everything(app, app.project);
+        workspace_notes_saved(app);
+    };
+    host.mark_written = [&app] { workspace_notes_saved(app); };
+    host.clipboard = [&app] { return plat::clipboard_text(app.main_window); };
+    host.copy = [&app](std::string text) { plat::set_clipboard_text(app.main_window, text); };
+    host.look = [&app] {
+        const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
+        notes::NotesLook look;
+        look.area = notes_area(app);
+        look.zoom = note_zoom(app);
+        look.scale = app.ui_scale;
+        look.colours = {palette.ui_background, palette.ui_foreground, palette.border, palette.selection, palette.muted};
+        return look;
+    };
+    host.repaint = [&app] { app.needs_frame = true; };
+    return host;
+}
+
+void workspace_notes_saved(App& app) {
+    const Project& project = app.project;
+    if (!project.open || !project.last_saved) return;
+    const core::Workspace& saved = *project.last_saved;
+    notes::mark_workspace_note_written(app.notes.workspace_note, saved.note);
+    const std::vector<core::CanvasNode>& nodes = saved.sessions[saved.active_session].nodes;
+    for (Pane& pane : app.panes) {
+        if (!pane.note.dirty || pane.group.space) continue;
+        const PaneNode* entry = nullptr;
+        for (const PaneNode& n : project.nodes)
+            if (n.pane_id == pane.id) entry = &n;
+        if (!entry) continue;
+        for (const core::CanvasNode& node : nodes) {
+            if (node.n != entry->node.n) continue;
+            const core::Json* kept = nullptr;
+            for (const core::JsonMember& member : node.extra)
+                if (member.key == pane_note_key) kept = &member.value;
+            notes::mark_pane_note_written(pane.note, kept);
+        }
+    }
+}
+
+}  // namespace app

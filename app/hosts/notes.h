@@ -1,0 +1,18 @@
+#pragma once
+// The App's side of the notes: the host it hands the notes panel (the panes'
+// notes by id, the project's save, the clipboard, the card's place and
+// colours), and the step after each workspace write that marks saved the
+// notes the file now holds.
+
+#include "space/notes/notes.h"
+
+namespace app {
+
+struct App;
+
+notes::NotesHost notes_host(App& app);
+
+// After the workspace was written: the notes it holds are saved.
+void workspace_notes_saved(App& app);
+
+}  // namespace app
