@@ -63,8 +63,8 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                    },
                    [&](const command::OpenFolder& c) { open_project_folder(app, project, c.folder); },
                    [&](const command::ForgetRecent& c) {
-                       remove_recent(project.recent, c.folder);
-                       if (!project.settings_dir.empty()) save_recent(project.recent, project.settings_dir);
+                       views::remove_recent(project.recent, c.folder);
+                       if (!project.settings_dir.empty()) views::save_recent(project.recent, project.settings_dir);
                    },
                    [&](const command::OpenLayout&) { pick_layout_file(app, project, false); },
                    [&](const command::SaveLayoutAs&) { pick_layout_file(app, project, true); },

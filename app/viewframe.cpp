@@ -19,6 +19,7 @@
 #include "app/panes/shellkind.h"
 #include "app/board/strip.h"
 #include "app/hosts/tasks.h"
+#include "app/hosts/views.h"
 #include "app/uilayer.h"
 #include "app/panes/zoom.h"
 #include "core/names.h"
@@ -169,7 +170,7 @@ std::optional<views::StartPageModel> start_page_model(const App& app) {
     const auto top = px(40, app.ui_scale);
     model.rect = {0, top, app.frame_width, std::max(0, app.frame_height - top)};
     const std::uint64_t now = core::unix_now();
-    for (const RecentEntry& entry : app.project.recent)
+    for (const views::RecentEntry& entry : app.project.recent)
         model.recent.push_back({entry.name, entry.path, last_use_text(entry.opened, now), !core::is_folder(entry.path)});
     model.projects_folder = plat::home_dir();
     return model;
@@ -517,9 +518,12 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             [&](const act::ToggleManager&) { run_command(app, command::ToggleManagerChat{}); },
             [&](const act::OpenManagerFiles&) { open_manager_files(app); },
             [&](const act::SaveProjectFile& f) { save_prompt_file(app, f.path, f.text); },
-            [&](const act::OpenRecent& o) { open_start_project(app, o.path); },
+            [&](const act::OpenRecent& o) { views::open_start_project(o.path, start_host(app)); },
             [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
-            [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },
+            [&](const act::CancelClone&) {
+                views::handle_start_action(app.start, app.overlay.space.start, views::CancelCloneRequest{},
+                                           start_host(app));
+            },
             [&](const act::OpenRoles&) { open_roles_dialog(app); },
             [&](const act::SaveRole& r) {
                 agents::RoleForm form;
