@@ -11,7 +11,7 @@
 #include "plat/dialogs.h"
 #include "plat/open.h"
 #include "plat/paths.h"
-#include "space/agents/attach.h"
+#include "space/agents/handback.h"
 #include "space/scan/files.h"
 
 namespace app {
