@@ -27,7 +27,6 @@
 #include "app/settingsrows.h"
 #include "app/spacespopup.h"
 #include "app/refresh.h"
-#include "app/startpage.h"
 #include "app/traymenu.h"
 #include "app/watcher.h"
 #include "app/project.h"
@@ -48,6 +47,7 @@
 #include "space/tasks/taskpage.h"
 #include "space/tasks/work.h"
 #include "space/views/overlay.h"
+#include "space/views/startpage.h"
 #include "space/zen/notchwindow.h"
 #include "term/relay.h"
 
@@ -185,7 +185,7 @@ struct App {
     std::vector<Action> actions;
     // The start page's clone and dialogs, and the generation of the open
     // project's folder watch (a new one stops the watch before it).
-    StartJobs start;
+    views::StartJobs start;
     ProjectWatch project_watch;
     PendingScan pending_scan;
     ProjectResults results;  // what the project's tools last reported

@@ -8,6 +8,7 @@
 #include "app/board/board.h"
 #include "app/board/strip.h"
 #include "app/hosts/notes.h"
+#include "app/hosts/views.h"
 #include "app/mainwindow.h"
 #include "app/manager.h"
 #include "app/managerpanel.h"
@@ -21,12 +22,10 @@
 #include "app/panes/zoom.h"
 #include "app/pickers.h"
 #include "app/project.h"
-#include "app/recent.h"
 #include "app/rolesdialog.h"
 #include "app/settingsave.h"
 #include "app/settingsrows.h"
 #include "app/spacespopup.h"
-#include "app/startpage.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "app/views.h"
@@ -293,8 +292,8 @@ void fold_pulse(App& app) {
 }
 
 void forget_recent(App& app, const std::string& folder) {
-    remove_recent(app.project.recent, folder);
-    if (!app.project.settings_dir.empty()) save_recent(app.project.recent, app.project.settings_dir);
+    views::remove_recent(app.project.recent, folder);
+    if (!app.project.settings_dir.empty()) views::save_recent(app.project.recent, app.project.settings_dir);
 }
 
 // A backlog task that has an agent write the map of the project that every
@@ -478,12 +477,15 @@ void dispatch(App& app, const Action& action) {
                 else set_board_layout(app, l.index != 0);
             },
             // The start page.
-            [&](const act::OpenRecent& o) { open_start_project(app, o.path); },
+            [&](const act::OpenRecent& o) { views::open_start_project(o.path, start_host(app)); },
             [&](const act::RemoveRecent& r) {
                 forget_recent(app, r.path);
                 full_repaint(app);
             },
-            [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },
+            [&](const act::CancelClone&) {
+                views::handle_start_action(app.start, app.overlay.space.start, views::CancelCloneRequest{},
+                                           start_host(app));
+            },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {

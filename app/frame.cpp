@@ -31,6 +31,7 @@
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "app/hosts/tasks.h"
+#include "app/hosts/views.h"
 #include "app/work.h"
 #include "core/file.h"
 #include "core/names.h"

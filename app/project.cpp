@@ -163,7 +163,7 @@ void open_project_folder(App& app, Project& project, std::string_view folder) {
         project.toasts.push_back({"Folder not found", std::string(folder), 4});
         return;
     }
-    if (project.open && same_path(project.open->folder, folder)) {
+    if (project.open && views::same_path(project.open->folder, folder)) {
         project.needs_redraw = true;
         return;
     }
@@ -180,8 +180,8 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     const auto now = Project::Clock::now();
     save_everything(app, project);
 
-    add_recent(project.recent, record.folder, record.name, core::unix_now());
-    if (!project.settings_dir.empty()) save_recent(project.recent, project.settings_dir);
+    views::add_recent(project.recent, record.folder, record.name, core::unix_now());
+    if (!project.settings_dir.empty()) views::save_recent(project.recent, project.settings_dir);
 
     project.saving_off = keep_file;
     project.save_problem.reset();
@@ -304,8 +304,8 @@ void rename_project(Project& project, std::string_view name) {
     std::string cleaned = core::clean_name(name);
     if (!project.open || cleaned.empty()) return;
     project.open->name = cleaned;
-    if (rename_recent(project.recent, project.open->folder, cleaned) && !project.settings_dir.empty()) {
-        save_recent(project.recent, project.settings_dir);
+    if (views::rename_recent(project.recent, project.open->folder, cleaned) && !project.settings_dir.empty()) {
+        views::save_recent(project.recent, project.settings_dir);
     }
     schedule_workspace_save(project, Project::Clock::now());
     project.needs_redraw = true;

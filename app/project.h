@@ -12,11 +12,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "app/recent.h"
 #include "core/canvas.h"
+#include "core/toast.h"
 #include "core/workspace.h"
+#include "space/views/recent.h"
 
 namespace app {
 
@@ -30,6 +32,10 @@ struct ProjectToast {
     int level = 1;
     friend bool operator==(const ProjectToast&, const ProjectToast&) = default;
 };
+// A feature's toast as the stack takes it.
+inline ProjectToast project_toast(core::Toast toast) {
+    return {std::move(toast.title), std::move(toast.detail), static_cast<int>(toast.level)};
+}
 
 // What the workspace keeps of a project pane beyond the pane itself: its
 // card on the canvas (number, place, size, folded flag, unknown keys).
@@ -49,7 +55,7 @@ struct Project {
     bool session_restored = false;  // the active session's panes were started
     std::vector<PaneNode> nodes;    // one per project pane that has a card
     std::optional<core::Workspace> seen;  // the record as last synced
-    RecentList recent;
+    views::RecentList recent;
     std::string settings_dir;  // where recent.json is kept; empty: not saved
     std::vector<ProjectToast> toasts;  // taken by the frame
     bool picker_open = false;  // a file dialog runs; no second one starts

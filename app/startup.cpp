@@ -65,7 +65,7 @@ int run_gui() {
     app.view = new_main_view_state(main.window);
     app.project.settings_dir = settings_dir;
     std::string recent_problem;
-    app.project.recent = load_recent(settings_dir, &recent_problem);
+    app.project.recent = views::load_recent(settings_dir, &recent_problem);
     app.ui_scale = static_cast<float>(plat::window_dpi(main.window)) / 96.0f;
     app.choices = setting_choices(config.settings);
     app.derived = derive_settings(config.settings);

@@ -11,6 +11,7 @@
 #include "app/settingsrows.h"
 #include "app/board/strip.h"
 #include "app/hosts/tasks.h"
+#include "app/hosts/views.h"
 #include "app/uilayer.h"
 #include "app/panes/zoom.h"
 #include "core/names.h"
@@ -43,7 +44,7 @@ std::optional<views::StartPageModel> start_page_model(const App& app) {
     const auto top = px(40, app.ui_scale);
     model.rect = {0, top, app.frame_width, std::max(0, app.frame_height - top)};
     const std::uint64_t now = core::unix_now();
-    for (const RecentEntry& entry : app.project.recent)
+    for (const views::RecentEntry& entry : app.project.recent)
         model.recent.push_back({entry.name, entry.path, last_use_text(entry.opened, now), !core::is_folder(entry.path)});
     model.projects_folder = plat::home_dir();
     return model;

@@ -8,9 +8,9 @@
 #include "space/notes/notestore.h"
 #include "app/panes/pane.h"
 #include "app/panes/panelist.h"
-#include "app/recent.h"
 #include "core/path.h"
 #include "core/rich.h"
+#include "space/views/recent.h"
 
 namespace app {
 
@@ -141,7 +141,7 @@ std::expected<std::optional<std::string>, std::string> save_space(App& app, cons
 std::optional<std::string> open_saved_space(App& app, Views& views, const core::Space& saved) {
     const std::string folder = saved_space_folder(saved);
     for (const OpenSpace& space : views.spaces) {
-        if (same_path(space.folder, folder)) {
+        if (views::same_path(space.folder, folder)) {
             switch_view(app, views, true, space.id);
             return std::nullopt;
         }

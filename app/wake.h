@@ -20,7 +20,9 @@
 #include "space/agents/toolrelay.h"
 #include "space/git/clone.h"
 #include "space/git/setup.h"
+#include "space/git/setupjob.h"
 #include "space/tasks/work.h"
+#include "space/views/startjobs.h"
 #include "term/relay.h"
 
 namespace app {
@@ -110,18 +112,9 @@ struct ProjectRefresh {
     bool remap = false;   // the code map should be rebuilt
 };
 // A clone job's progress (not finished) or its result (finished).
-struct CloneReport {
-    std::uint64_t job = 0;
-    std::optional<git::CloneProgress> progress;
-    std::optional<git::CloneResult> result;
-};
-
+using CloneReport = views::CloneReport;
 // A set-up job's progress (a step began, a log line) or its result.
-struct SetupAnswer {
-    std::uint64_t job = 0;
-    std::optional<git::SetupProgress> progress;
-    std::optional<git::SetupResult> result;
-};
+using SetupAnswer = git::SetupAnswer;
 
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).

@@ -11,7 +11,7 @@
 #include "plat/dialogs.h"
 #include "plat/open.h"
 #include "plat/paths.h"
-#include "space/agents/attach.h"
+#include "space/agents/handback.h"
 #include "space/scan/files.h"
 
 namespace app {
@@ -72,10 +72,6 @@ tasks::PageHost page_host(App& app) {
     return host;
 }
 
-void add_toast(App& app, const core::Toast& toast) {
-    app.project.toasts.push_back({toast.title, toast.detail, static_cast<int>(toast.level)});
-}
-
 }  // namespace
 
 bool project_in_view(const App& app) { return app.project.open.has_value() && !app.views.space_view; }
@@ -103,7 +99,7 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.post_issues = [wake, project = app.work.project.value_or(std::string())](tasks::IssuesState state) {
         wake_app(wake, IssuesDone{project, std::move(state)});
     };
-    host.toast = [&app](core::Toast toast) { add_toast(app, toast); };
+    host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.redraw = [&app] {
         app.overlay.dirty = true;
         app.needs_frame = true;
@@ -121,7 +117,7 @@ tasks::FeatureWatchHost feature_watch_host(App& app) {
                                   pane.last_output};
     };
     host.log = [&app](std::string line) { add_work_log(app.work_log, std::move(line)); };
-    host.toast = [&app](core::Toast toast) { add_toast(app, toast); };
+    host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.repaint = [&app] { app.needs_frame = true; };
     return host;
 }

@@ -60,13 +60,13 @@ TEST(Dispatch, recent_folders_are_opened_and_forgotten) {
     Fixture f("recent");
     f.run(app::OpenProjectFolder{f.folder()});
     ASSERT_EQ(f.project.recent.size(), 1u);
-    EXPECT_EQ(app::load_recent(f.project.settings_dir).size(), 1u);
+    EXPECT_EQ(views::load_recent(f.project.settings_dir).size(), 1u);
     f.run(views::act::RenameWorkspace{"  New name  "});
     EXPECT_EQ(f.project.open->name, "New name");
-    EXPECT_EQ(app::load_recent(f.project.settings_dir)[0].name, "New name");
+    EXPECT_EQ(views::load_recent(f.project.settings_dir)[0].name, "New name");
     f.run(views::act::RemoveRecent{f.folder() + "/"});
     EXPECT_TRUE(f.project.recent.empty());
-    EXPECT_TRUE(app::load_recent(f.project.settings_dir).empty());
+    EXPECT_TRUE(views::load_recent(f.project.settings_dir).empty());
     f.run(views::act::CloseWorkspace{});
     EXPECT_FALSE(f.project.open);
     EXPECT_TRUE(fs::exists(root_file(f)));  // closing saved the pending change

@@ -24,7 +24,7 @@ struct Driver {
     std::unique_ptr<app::AppHost> host;
 
     explicit Driver(const fs::path& settings) : host(test::make_headless_host(flag, core::path_to_utf8(settings))) {
-        app().project.recent = app::load_recent(app().project.settings_dir);
+        app().project.recent = views::load_recent(app().project.settings_dir);
     }
     ~Driver() { app::close_all_panes(host->app); }
 

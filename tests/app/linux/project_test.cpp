@@ -35,7 +35,7 @@ struct Window {
         app.wake = channel.wake;
         app.derived.shell = "/bin/sh";
         project.settings_dir = core::path_to_utf8(settings);
-        project.recent = app::load_recent(project.settings_dir);
+        project.recent = views::load_recent(project.settings_dir);
     }
     ~Window() { app::close_all_panes(app); }
 

@@ -11,7 +11,7 @@
 
 #include "app/app.h"
 #include "app/panes/paneedit.h"
-#include "app/startpage.h"
+#include "app/hosts/views.h"
 #include "app/wake.h"
 
 namespace test {
@@ -26,6 +26,9 @@ struct StartWindow {
         app.project.settings_dir = settings;
     }
     ~StartWindow() { app::close_all_panes(app); }
+    void act(const views::StartRequest& request) {
+        views::handle_start_action(app.start, app.overlay.space.start, request, app::start_host(app));
+    }
     // Applies the channel's reports until done() holds, for at most ten seconds.
     bool drain_until(const std::function<bool()>& done) {
         for (int i = 0; i < 1000 && !done(); ++i) {

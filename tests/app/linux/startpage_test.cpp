@@ -1,5 +1,5 @@
 // Clones started from the start page, with the real git.
-#include "app/startpage.h"
+#include "app/hosts/views.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
     GitSandbox box;
     point_address_at_origin(box);
     Window w(box.path("settings"));
-    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
+    w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
     ASSERT_TRUE(w.app.start.clone_cancel);
     // The start page's status line says what runs until it has ended.
     auto status = views::start_status(w.app.overlay.space.start);
@@ -54,10 +54,10 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     box.write("bin/git", "#!/bin/sh\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
     std::filesystem::permissions(box.path("bin/git"), std::filesystem::perms::owner_all);
     Window w(box.path("settings"));
-    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("one"), std::nullopt});
+    w.act(views::CloneFormRequest{std::string(kAddress), box.path("one"), std::nullopt});
     git::CancelFlag first = w.app.start.clone_cancel;
     ASSERT_TRUE(first);
-    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("two"), std::nullopt});
+    w.act(views::CloneFormRequest{std::string(kAddress), box.path("two"), std::nullopt});
     EXPECT_TRUE(first->load());
     ASSERT_TRUE(w.app.start.clone_cancel);
     EXPECT_FALSE(w.app.start.clone_cancel->load());
@@ -89,7 +89,7 @@ TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
     // The address leads to a folder that holds no repository.
     lead_to("nothing-here.git");
     Window w(box.path("settings"));
-    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
+    w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
     ASSERT_TRUE(w.drain_until([&] { return w.app.start.clone_result.has_value(); }));
     ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(*w.app.start.clone_result));
     const std::string message = std::get<git::CloneFailed>(*w.app.start.clone_result).message;
@@ -104,7 +104,7 @@ TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
 
     // The next clone starts with the page's message gone.
     lead_to("origin.git");
-    app::handle_start_action(w.app, app::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
+    w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
     EXPECT_FALSE(w.app.overlay.space.start.refused);
     ASSERT_TRUE(w.drain_until([&] { return w.app.project.open.has_value(); }));
 }

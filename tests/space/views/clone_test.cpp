@@ -83,5 +83,19 @@ TEST(CloneChecks, dot_names_are_refused) {
     for (const char* name : {"site", ".config", "a..b"}) EXPECT_FALSE(clone_name_problem(name)) << name;
 }
 
+// A folder that holds only hidden entries holds entries all the same.
+TEST(FolderState, tells_missing_empty_full_and_not_a_folder) {
+    TempDir dir;
+    fs::create_directories(dir.path / "empty");
+    fs::create_directories(dir.path / "hidden");
+    std::ofstream(dir.path / "hidden" / ".keep") << "";
+    std::ofstream(dir.path / "file.txt") << "x";
+    const auto file = [&](const char* name) { return core::path_to_utf8(dir.path / name); };
+    EXPECT_EQ(folder_state(file("missing")), FolderState::missing);
+    EXPECT_EQ(folder_state(file("empty")), FolderState::empty);
+    EXPECT_EQ(folder_state(file("hidden")), FolderState::full);
+    EXPECT_EQ(folder_state(file("file.txt")), FolderState::unlistable);
+}
+
 }  // namespace
 }  // namespace views

@@ -1,4 +1,4 @@
-#include "app/jobs.h"
+#include "space/views/startjobs.h"
 
 #include <filesystem>
 #include <system_error>
@@ -6,39 +6,26 @@
 
 #include "core/file.h"
 #include "core/path.h"
-#include "core/utf8.h"
 #include "plat/threadname.h"
 #include "space/git/run.h"
 
-namespace app {
+namespace views {
 
 namespace fs = std::filesystem;
 
-FolderState folder_state(std::string_view path) {
-    const fs::path folder = core::path_from_utf8(path);
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error) {
-        std::error_code missing;
-        (void)fs::symlink_status(folder, missing);
-        return missing ? FolderState::Missing : FolderState::NotAFolder;
-    }
-    return it == fs::directory_iterator() ? FolderState::Empty : FolderState::HoldsEntries;
-}
-
 std::expected<git::CancelFlag, std::string> start_clone_job(git::CloneRequest request, std::uint64_t job,
-                                                            WakeHandle wake) {
+                                                            ClonePost post) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     try {
-        std::thread([request = std::move(request), job, wake = std::move(wake), cancel] {
+        std::thread([request = std::move(request), job, post = std::move(post), cancel] {
             plat::name_this_thread("tessaloo-clone");
             auto progress = [&](const git::CloneProgress& report) {
-                return !wake_app(wake, CloneReport{job, report, std::nullopt});
+                return !post(CloneReport{job, report, std::nullopt});
             };
             git::CloneResult result = git::clone_repository(request, cancel, progress);
             if (request.remember && request.sign_in && std::holds_alternative<git::Cloned>(result))
                 (void)git::save_sign_in(request.settings_dir, request.host, *request.sign_in);
-            wake_app(wake, CloneReport{job, std::nullopt, std::move(result)});
+            post(CloneReport{job, std::nullopt, std::move(result)});
         }).detach();
     } catch (const std::system_error& error) {
         return std::unexpected(std::string(error.what()));
@@ -65,15 +52,4 @@ std::optional<std::string> create_project_folder(std::string_view folder, bool m
     return std::nullopt;
 }
 
-std::string project_name_from_path(std::string_view path) {
-    fs::path folder = core::path_from_utf8(path);
-    if (!folder.has_stem() || folder.filename() == "." || folder.filename() == "..") {
-        // A trailing separator leaves an empty last name: the folder before it counts.
-        folder = folder.parent_path();
-    }
-    const std::string stem = core::valid_utf8(core::path_to_utf8(folder.stem()));
-    if (stem.empty() || stem == "." || stem == ".." || folder == folder.root_path()) return "app";
-    return stem;
-}
-
-}  // namespace app
+}  // namespace views

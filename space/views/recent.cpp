@@ -1,10 +1,10 @@
-#include "app/recent.h"
+#include "space/views/recent.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
-#include "app/records.h"
+#include "core/canvas.h"
 #include "core/file.h"
 #include "core/json.h"
 #include "core/names.h"
@@ -12,7 +12,7 @@
 #include "core/utf8.h"
 #include "plat/host.h"
 
-namespace app {
+namespace views {
 
 namespace {
 
@@ -90,6 +90,12 @@ std::expected<std::string, std::string> keep_aside(std::string_view settings_dir
     return std::unexpected(std::string("there are too many earlier copies beside it"));
 }
 
+// The member's text; none when it is missing or no string.
+const core::JsonText* text_member(const core::Json& value, std::string_view key) {
+    const core::Json* member = value.get(key);
+    return member ? member->as_string() : nullptr;
+}
+
 }  // namespace
 
 bool same_path(std::string_view a, std::string_view b, bool fold_case) {
@@ -149,7 +155,8 @@ RecentRead read_recent_file(std::string_view file_path) {
         return result;
     }
     std::optional<core::Json> root = core::json_parse(stand_in_for_broken_bytes(*bytes));
-    const core::JsonArray* entries = root ? json_member(*root, "recent").as_array() : nullptr;
+    const core::Json* listed = root ? root->get("recent") : nullptr;
+    const core::JsonArray* entries = listed ? listed->as_array() : nullptr;
     if (!entries) {
         result.message = std::string(file_path) + " is not a list of recent projects";
         return result;
@@ -157,11 +164,11 @@ RecentRead read_recent_file(std::string_view file_path) {
     // The file is newest first: adding from the oldest keeps that order and
     // the add rules (one entry per folder, newest kept).
     for (auto item = entries->rbegin(); item != entries->rend(); ++item) {
-        const core::JsonText* path = json_member(*item, "path").as_string();
+        const core::JsonText* path = text_member(*item, "path");
         if (!path || path->empty()) continue;
-        const core::JsonText* name = json_member(*item, "name").as_string();
+        const core::JsonText* name = text_member(*item, "name");
         add_recent(result.list, broken_bytes_back(*path), name ? broken_bytes_back(*name) : std::string{},
-                   unsigned_value(json_member(*item, "opened")));
+                   core::layout_integer(item->get("opened")).value_or(0));
     }
     return result;
 }
@@ -197,13 +204,13 @@ bool recent_matches(std::string_view query, const RecentEntry& entry) {
            lower_ascii(entry.name).find(query) != std::string::npos;
 }
 
-std::vector<const RecentEntry*> shown_recent(const RecentList& list, std::string_view query) {
+std::vector<const RecentEntry*> shown_recent_entries(const RecentList& list, std::string_view query) {
     std::vector<const RecentEntry*> shown;
     for (const RecentEntry& entry : list) {
-        if (shown.size() == recent_shown) break;
+        if (shown.size() == shown_recent) break;
         if (recent_matches(query, entry)) shown.push_back(&entry);
     }
     return shown;
 }
 
-}  // namespace app
+}  // namespace views

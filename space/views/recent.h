@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+#include "space/views/start.h"
+
+namespace views {
 
 struct RecentEntry {
     std::string path;  // the project folder
@@ -20,8 +22,6 @@ struct RecentEntry {
 // Newest first, one entry per folder, at most max_recent entries.
 using RecentList = std::vector<RecentEntry>;
 inline constexpr std::size_t max_recent = 20;
-// The start page shows this many of the entries that match its filter.
-inline constexpr std::size_t recent_shown = 6;
 inline constexpr std::string_view recent_file_name = "recent.json";
 // The largest recent.json that is read; a larger one is kept aside unread.
 inline constexpr std::size_t kMaxRecentFileBytes = 1024 * 1024;
@@ -65,7 +65,7 @@ RecentList load_recent(std::string_view settings_dir, std::string* problem = nul
 
 // The start page's filter: `query` already trimmed and lower-cased.
 bool recent_matches(std::string_view query, const RecentEntry& entry);
-// The first recent_shown entries that match.
-std::vector<const RecentEntry*> shown_recent(const RecentList& list, std::string_view query);
+// The first shown_recent entries that match (as many as the start page shows).
+std::vector<const RecentEntry*> shown_recent_entries(const RecentList& list, std::string_view query);
 
-}  // namespace app
+}  // namespace views

@@ -1,0 +1,111 @@
+#include "app/hosts/views.h"
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "app/app.h"
+#include "app/hosts/git.h"
+#include "app/panes/pane.h"
+#include "app/project.h"
+#include "core/path.h"
+#include "plat/dialogs.h"
+#include "plat/paths.h"
+
+namespace app {
+
+namespace {
+
+DialogPurpose purpose_of(views::BrowseTarget target) {
+    switch (target) {
+    case views::BrowseTarget::NewProjectFolder: return DialogPurpose::NewProjectFolder;
+    case views::BrowseTarget::CloneFolder: return DialogPurpose::CloneFolder;
+    case views::BrowseTarget::SshKey: return DialogPurpose::SshKey;
+    }
+    return DialogPurpose::CloneFolder;
+}
+
+std::optional<views::BrowseTarget> target_of(DialogPurpose purpose) {
+    switch (purpose) {
+    case DialogPurpose::NewProjectFolder: return views::BrowseTarget::NewProjectFolder;
+    case DialogPurpose::CloneFolder: return views::BrowseTarget::CloneFolder;
+    case DialogPurpose::SshKey: return views::BrowseTarget::SshKey;
+    default: return std::nullopt;
+    }
+}
+
+// The dialog blocks its own thread; its answer, a cancel included, is the
+// thread's one event.
+bool pick_start_path(App& app, views::BrowseTarget target) {
+    plat::FileDialogKind kind = plat::PickFolder{};
+    std::string title = "Choose a folder";
+    std::optional<std::string> start;
+    if (target == views::BrowseTarget::SshKey) {
+        kind = plat::OpenFile{"Private key", "*"};
+        title = "Choose the SSH key file";
+        if (std::string home = plat::home_dir(); !home.empty())
+            start = core::path_to_utf8(core::path_from_utf8(home) / ".ssh");
+    }
+    try {
+        std::thread([wake = app.wake, owner = app.main_window, kind, title, start, purpose = purpose_of(target)] {
+            auto chosen = plat::run_file_dialog(owner, kind, title, start);
+            wake_app(wake, DialogChosen{purpose, chosen ? *chosen : std::nullopt});
+        }).detach();
+    } catch (const std::system_error& error) {
+        app.project.toasts.push_back({"Couldn't open the file dialog", error.what(), 4});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+views::StartHost start_host(App& app) {
+    views::StartHost host;
+    host.open_project = [&app](std::string_view folder) { open_project_folder(app, app.project, folder); };
+    host.project_folder = [&app]() -> std::optional<std::string> {
+        if (!app.project.open) return std::nullopt;
+        return app.project.open->folder;
+    };
+    host.has_terminal = [&app] {
+        for (const Pane& pane : app.panes)
+            if (!pane.closing) return true;
+        return false;
+    };
+    host.start_shell = [&app](std::string folder) {
+        PaneSpec shell_pane;
+        shell_pane.folder = std::move(folder);
+        return spawn_terminal_pane(app, std::move(shell_pane), {}, false);
+    };
+    host.browse = [&app](views::BrowseTarget target) {
+        if (app.project.picker_open) return;  // one dialog at a time
+        if (pick_start_path(app, target)) app.project.picker_open = true;
+    };
+    host.post_clone = [wake = app.wake](views::CloneReport report) { return wake_app(wake, std::move(report)); };
+    host.settings_dir = [&app] { return app.project.settings_dir; };
+    host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
+    host.redraw = [&app] { app.overlay.dirty = true; };
+    host.repaint = [&app] { app.needs_frame = true; };
+    return host;
+}
+
+bool apply_start_event(App& app, AppEvent& event) {
+    if (auto* answer = std::get_if<SetupAnswer>(&event)) {
+        git::apply_setup_answer(app.start.setup, *answer, setup_host(app));
+        return true;
+    }
+    if (auto* report = std::get_if<CloneReport>(&event)) {
+        views::apply_clone_report(app.start, app.overlay.space.start, *report, start_host(app));
+        return true;
+    }
+    if (auto* chosen = std::get_if<DialogChosen>(&event)) {
+        auto target = target_of(chosen->purpose);
+        if (!target) return false;
+        app.project.picker_open = false;
+        views::apply_chosen_path(app.start, *target, chosen->path, start_host(app));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#pragma once
+// What the start page and its dialogs ask of the App: open a folder, browse
+// for a folder or an SSH key, start or cancel a clone, make a new project,
+// open a link. Carried out on the UI thread; the clone and the dialogs run
+// on threads of their own and answer through the host.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/toast.h"
+#include "space/git/clone.h"
+#include "space/git/setupjob.h"
+#include "space/views/space_models.h"
+#include "space/views/startjobs.h"
+
+namespace views {
+
+enum class BrowseTarget : std::uint8_t { NewProjectFolder = 0, CloneFolder = 1, SshKey = 2 };
+
+struct OpenFolderRequest {
+    std::string folder;
+};
+struct BrowseRequest {
+    BrowseTarget target = BrowseTarget::CloneFolder;
+};
+struct CloneFormRequest {
+    std::string address;
+    std::string target;  // the folder to clone into
+    std::optional<git::SignIn> sign_in;  // typed in the form
+};
+struct CancelCloneRequest {};
+struct NewProjectRequest {
+    std::string folder;
+    bool make_git_repository = true;
+};
+struct OpenAddressRequest {
+    std::string address;  // a web address or a path
+};
+using StartRequest = std::variant<OpenFolderRequest, BrowseRequest, CloneFormRequest, CancelCloneRequest,
+                                  NewProjectRequest, OpenAddressRequest>;
+
+// The start page's jobs as the App keeps them; the views read the clone's
+// progress and last result and the paths the dialogs gave.
+struct StartJobs {
+    git::CancelFlag clone_cancel;  // the running clone's, none when none runs
+    std::uint64_t clone_job = 0;   // the id of the newest clone
+    std::optional<git::CloneProgress> clone_progress;
+    std::optional<git::CloneResult> clone_result;
+    std::array<std::optional<std::string>, 3> chosen_paths;  // by BrowseTarget
+    git::SetupJobs setup;
+};
+
+// What the start page needs of the App.
+struct StartHost {
+    std::function<void(std::string_view folder)> open_project;
+    // The open project's folder; none while no project is open.
+    std::function<std::optional<std::string>()> project_folder;
+    std::function<bool()> has_terminal;  // a terminal pane is open (one not closing)
+    // Starts a shell pane in the folder; the problem when it did not start.
+    std::function<std::optional<std::string>(std::string folder)> start_shell;
+    // Opens the system's dialog for the target on a thread of its own, one
+    // dialog at a time; its answer comes back through apply_chosen_path.
+    std::function<void(BrowseTarget)> browse;
+    ClonePost post_clone;
+    // The settings folder the App keeps, where a clone's sign-ins are
+    // saved; empty: the system's own.
+    std::function<std::string()> settings_dir;
+    std::function<void(core::Toast)> toast;
+    std::function<void()> redraw;   // the views draw their next frame anew
+    std::function<void()> repaint;  // the window is painted again
+};
+
+void handle_start_action(StartJobs& jobs, StartPageState& page, const StartRequest& request, const StartHost& host);
+
+// Opens a project picked on the start page; one that holds no saved
+// terminal gets one in its folder, so the project starts with a shell.
+void open_start_project(std::string_view folder, const StartHost& host);
+
+// A report of the clone thread; one of a clone that a newer one replaced is
+// dropped.
+void apply_clone_report(StartJobs& jobs, StartPageState& page, CloneReport& report, const StartHost& host);
+// The path a start page dialog gave for the target; none when it was cancelled.
+void apply_chosen_path(StartJobs& jobs, BrowseTarget target, std::optional<std::string> path, const StartHost& host);
+
+}  // namespace views

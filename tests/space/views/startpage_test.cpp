@@ -1,0 +1,79 @@
+#include "space/views/startpage.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/app/tempdir.h"
+
+namespace {
+
+// The start page's record and a host that keeps what the page asked of the
+// App: the toasts, the projects opened, whether it asked for a repaint.
+struct TestHost {
+    views::StartJobs start;
+    views::StartPageState page;
+    std::vector<core::Toast> toasts;
+    std::vector<std::string> opened;
+    bool needs_frame = false;
+    views::StartHost host;
+    explicit TestHost(const TempDir& settings) {
+        host.open_project = [this](std::string_view folder) { opened.emplace_back(folder); };
+        host.project_folder = [] { return std::optional<std::string>(); };
+        host.has_terminal = [] { return false; };
+        host.start_shell = [](std::string) { return std::optional<std::string>(); };
+        host.browse = [](views::BrowseTarget) {};
+        host.post_clone = [](views::CloneReport) { return false; };
+        host.settings_dir = [folder = settings.text()] { return folder; };
+        host.toast = [this](core::Toast toast) { toasts.push_back(std::move(toast)); };
+        host.redraw = [] {};
+        host.repaint = [this] { needs_frame = true; };
+    }
+    void apply(views::CloneReport report) { views::apply_clone_report(start, page, report, host); }
+};
+
+}  // namespace
+
+TEST(StartPage, a_rejected_address_shows_its_message_and_starts_nothing) {
+    TempDir dir;
+    TestHost w(dir);
+    views::handle_start_action(w.start, w.page,
+                               views::CloneFormRequest{"http://host/team/app.git", dir.file("app"), std::nullopt}, w.host);
+    ASSERT_EQ(w.toasts.size(), 1u);
+    EXPECT_EQ(w.toasts[0], (core::Toast{"The clone did not start", "Use the https address: http isn't safe for signing in",
+                                        core::ToastLevel::Error}));
+    EXPECT_EQ(w.start.clone_job, 0u);
+    EXPECT_FALSE(w.start.clone_cancel);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "app"));
+}
+
+TEST(StartPage, cancel_without_a_clone_only_repaints) {
+    TempDir dir;
+    TestHost w(dir);
+    w.needs_frame = false;
+    views::handle_start_action(w.start, w.page, views::CancelCloneRequest{}, w.host);
+    EXPECT_TRUE(w.needs_frame);
+    EXPECT_TRUE(w.toasts.empty());
+}
+
+TEST(StartPage, a_new_project_that_cannot_be_made_says_why) {
+    TempDir dir;
+    TestHost w(dir);
+    { std::ofstream(dir.path / "taken") << "a file"; }
+    views::handle_start_action(w.start, w.page, views::NewProjectRequest{dir.file("taken/shop"), false}, w.host);
+    ASSERT_EQ(w.toasts.size(), 1u);
+    EXPECT_EQ(w.toasts[0].title, "Couldn't make the project");
+    EXPECT_EQ(w.toasts[0].level, core::ToastLevel::Error);
+    EXPECT_TRUE(w.opened.empty());
+}
+
+TEST(StartPage, a_report_of_a_replaced_clone_is_dropped) {
+    TempDir dir;
+    TestHost w(dir);
+    w.start.clone_job = 2;
+    w.apply(views::CloneReport{1, std::nullopt, git::CloneResult(git::CloneFailed{"gone"})});
+    EXPECT_TRUE(w.toasts.empty());
+    w.apply(views::CloneReport{2, std::nullopt, git::CloneResult(git::CloneFailed{"Repository is broken"})});
+    ASSERT_EQ(w.toasts.size(), 1u);
+    EXPECT_EQ(w.toasts[0], (core::Toast{"The clone failed", "Repository is broken", core::ToastLevel::Error}));
+}
