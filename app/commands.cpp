@@ -2,13 +2,15 @@
 
 #include "app/panes/agentpanes.h"
 #include "app/app.h"
-#include "app/manager.h"
+#include "app/hosts/manager.h"
 #include "app/panes/paneedit.h"
 #include "app/pickers.h"
 #include "app/project.h"
 #include "app/views.h"
 #include "core/names.h"
 #include "core/overloaded.h"
+#include "space/agents/managerpanel.h"
+#include "space/agents/promptfiles.h"
 
 namespace app {
 
@@ -79,23 +81,28 @@ void dispatch_command(App& app, Project& project, Views& views, const AppCommand
                    },
                    [&](const command::Repaint&) {},
                    [&](const command::ToggleWorkspaceNote&) { toggle_note(app, std::nullopt); },
-                   [&](const command::SendToManager& c) { send_to_manager(app, c.text); },
-                   [&](const command::StopManager&) {
-                       if (project.open) stop_manager(app, project.open->active_session);
+                   [&](const command::SendToManager& c) {
+                       agents::send_to_manager(app.manager, manager_host(app), c.text);
                    },
-                   [&](const command::NewManagerChat&) { new_manager_chat(app); },
+                   [&](const command::StopManager&) {
+                       if (project.open)
+                           agents::stop_manager(app.manager, manager_host(app), project.open->active_session);
+                   },
+                   [&](const command::NewManagerChat&) { agents::new_manager_chat(app.manager, manager_host(app)); },
                    [&](const command::ChooseManagerAgent& c) {
-                       choose_manager_agent(app, c.agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode);
+                       const agents::AgentKind agent = c.agent == 1 ? agents::AgentKind::Codex
+                                                                    : agents::AgentKind::ClaudeCode;
+                       agents::choose_manager_agent(app.manager, manager_host(app), agent);
                    },
                    [&](const command::ToggleManagerChat&) {
-                       if (agents::ManagerChat* chat = current_manager_chat(app)) {
-                           chat->shown = !chat->shown;
-                           app.overlay.space.chat.focus_request = chat->shown;  // the composer takes the typing
-                           app.layout_changed = true;
-                       }
+                       agents::toggle_manager_chat(app.manager, manager_host(app));
                    },
-                   [&](const command::OpenPromptEditor&) { open_prompt_editor(app); },
-                   [&](const command::SavePromptFile& c) { save_prompt_file(app, c.name, c.text); },
+                   [&](const command::OpenPromptEditor&) {
+                       agents::open_prompt_editor(app.manager, manager_host(app));
+                   },
+                   [&](const command::SavePromptFile& c) {
+                       agents::save_prompt_file(manager_host(app), c.name, c.text);
+                   },
                    [&](const command::StartAgent& c) {
                        start_agent(app, c.flags, c.pane, c.agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode);
                    },

@@ -9,8 +9,7 @@
 #include "app/commands.h"
 #include "app/fade.h"
 #include "app/board/minimap.h"
-#include "app/manager.h"
-#include "app/managerpanel.h"
+#include "app/hosts/manager.h"
 #include "app/notchview.h"
 #include "app/pickers.h"
 #include "app/rolesdialog.h"
@@ -28,6 +27,7 @@
 #include "plat/open.h"
 #include "plat/paths.h"
 #include "plat/window.h"
+#include "space/agents/promptfiles.h"
 #include "space/agents/tools.h"
 #include "space/views/glyphs.h"
 #include "space/views/mainbuild.h"
@@ -515,7 +515,7 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
             },
             [&](const act::ToggleManager&) { run_command(app, command::ToggleManagerChat{}); },
             [&](const act::OpenManagerFiles&) { open_manager_files(app); },
-            [&](const act::SaveProjectFile& f) { save_prompt_file(app, f.path, f.text); },
+            [&](const act::SaveProjectFile& f) { agents::save_prompt_file(manager_host(app), f.path, f.text); },
             [&](const act::OpenRecent& o) { open_start_project(app, o.path); },
             [&](const act::RemoveRecent& r) { run_command(app, command::ForgetRecent{r.path}); },
             [&](const act::CancelClone&) { handle_start_action(app, CancelCloneRequest{}); },

@@ -1,9 +1,17 @@
-#include "app/managerpanel.h"
+// The App's side of the Manager chat: the panel's column beside the panes
+// and the page, its model in the frame, the overlay's actions that reach
+// it, and the terminals its tools list. These need the App (its panes, its
+// overlay and its frame); the Manager's own behaviour is tested in
+// tests/space/agents/.
+#include "app/hosts/manager.h"
 
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/panes/cards.h"
 #include "app/viewframe.h"
+#include "space/agents/managertools.h"
+#include "term/vt.h"
 #include "core/file.h"
 #include "core/path.h"
 
@@ -21,7 +29,7 @@ app::App with_project(std::int32_t width = 1280, std::int32_t height = 800) {
     app.project.open->folder = "/tmp/shop";
     app.project.open->name = "shop";
     app.project.open->sessions.resize(1);
-    app.manager_chats.resize(1);
+    app.manager.chats.resize(1);
     return app;
 }
 
@@ -31,7 +39,7 @@ TEST(ManagerPanel, an_open_chat_takes_a_column_at_the_right_that_panes_and_page_
     const core::Rect whole = app::pane_content_rect(app);
     EXPECT_EQ(app::page_width(app), 1280);
 
-    app.manager_chats[0].shown = true;
+    app.manager.chats[0].shown = true;
     const auto chat = app::manager_chat_rect(app);
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->x + chat->w, whole.x + whole.w) << "it ends where the content area does";
@@ -58,91 +66,6 @@ TEST(ManagerPanel, an_open_chat_takes_a_column_at_the_right_that_panes_and_page_
     EXPECT_EQ(app::pane_content_rect(app).w, whole.w);
 }
 
-TEST(ManagerPanel, the_model_names_the_agent_its_install_and_what_the_manager_did) {
-    app::App app = with_project();
-    EXPECT_EQ(app::manager_chat_model(app).agent_state, 2u) << "closed: no panel";
-    app.manager_chats[0].shown = true;
-
-    struct Case {
-        const char* session_agent;
-        bool claude, codex;
-        std::uint64_t state, agent;
-    };
-    const Case cases[] = {
-        {"", false, false, 0, 0},       // nothing chosen, nothing installed
-        {"", true, false, 1, 0},        // the located default
-        {"", false, true, 1, 1},        // only Codex is there
-        {"codex", false, false, 1, 1},  // chosen, still installing
-        {"claude", false, true, 1, 0},
-    };
-    for (const Case& c : cases) {
-        app.project.open->sessions[0].manager.agent = c.session_agent;
-        app.work.tools.located[0] = c.claude ? std::optional<std::string>("/bin/claude") : std::nullopt;
-        app.work.tools.located[1] = c.codex ? std::optional<std::string>("/bin/codex") : std::nullopt;
-        const views::ManagerChatModel m = app::manager_chat_model(app);
-        EXPECT_EQ(m.agent_state, c.state) << c.session_agent << c.claude << c.codex;
-        if (c.state == 1) {
-            EXPECT_EQ(m.agent, c.agent) << c.session_agent << c.claude << c.codex;
-        }
-        EXPECT_EQ(m.installed[0], c.claude);
-        EXPECT_EQ(m.installed[1], c.codex);
-    }
-
-    agents::ManagerChat& chat = app.manager_chats[0];
-    views::ManagerChatModel m = app::manager_chat_model(app);
-    EXPECT_FALSE(m.read_only) << "no Manager ran yet";
-    EXPECT_FALSE(m.busy);
-    ASSERT_TRUE(m.thread);
-    EXPECT_TRUE(m.thread->empty());
-    chat.set_up = true;
-    agents::push_user_message(chat.session->conversation, "what is it");
-    chat.session->conversation.busy = true;
-    m = app::manager_chat_model(app);
-    EXPECT_TRUE(m.read_only);
-    EXPECT_TRUE(m.busy);
-    EXPECT_EQ(m.thread->size(), 1u);
-    EXPECT_EQ(m.revision, chat.session->conversation.revision);
-}
-
-TEST(ManagerPanel, the_thread_keeps_each_message_as_its_kind) {
-    agents::Conversation c;
-    const auto started = agents::Clock::time_point{} + std::chrono::seconds(5);
-    c.messages.push_back(agents::UserMessage{"where is main?"});
-    c.messages.push_back(agents::ThinkingMessage{"  ", true, 1.5f, started});
-    agents::ToolCallMessage read;
-    read.name = "list_roles";
-    read.output = "tester";
-    read.done = true;
-    read.elapsed = 0.25f;
-    c.messages.push_back(read);
-    agents::ToolCallMessage running;
-    running.name = "Grep";
-    running.input_text = "main";
-    running.started = started;
-    c.messages.push_back(running);
-    c.messages.push_back(agents::AssistantMessage{"In **main.cpp**.", quorl::parse_markdown("In **main.cpp**.")});
-    c.messages.push_back(agents::ErrorMessage{"Stopped."});
-
-    const std::vector<views::ChatItem> items = app::chat_items(c);
-    ASSERT_EQ(items.size(), 6u);
-    EXPECT_EQ(std::get<views::ChatUser>(items[0]).text, "where is main?");
-    const auto& thinking = std::get<views::ChatThinking>(items[1]);
-    EXPECT_TRUE(thinking.finished);
-    EXPECT_FLOAT_EQ(thinking.seconds, 1.5f);
-    const auto& done = std::get<views::ChatTool>(items[2]);
-    EXPECT_EQ(done.name, "list_roles");
-    EXPECT_FALSE(done.input) << "an empty input is none";
-    EXPECT_EQ(done.result, "tester");
-    EXPECT_TRUE(done.finished);
-    const auto& busy = std::get<views::ChatTool>(items[3]);
-    EXPECT_EQ(busy.input, "main");
-    EXPECT_FALSE(busy.result);
-    EXPECT_FALSE(busy.finished);
-    EXPECT_EQ(busy.started, started);
-    EXPECT_FALSE(std::get<views::ChatAnswer>(items[4]).blocks.empty());
-    EXPECT_EQ(std::get<views::ChatNotice>(items[5]).text, "Stopped.");
-}
-
 TEST(ManagerPanel, the_frame_offers_the_chat_with_a_project_and_hands_it_in_while_open) {
     app::App none;
     none.frame_width = 1280;
@@ -155,7 +78,7 @@ TEST(ManagerPanel, the_frame_offers_the_chat_with_a_project_and_hands_it_in_whil
     EXPECT_FALSE(in.flags.manager_open);
     EXPECT_TRUE(!in.space || in.space->manager.agent_state == 2);
 
-    app.manager_chats[0].shown = true;
+    app.manager.chats[0].shown = true;
     in = app::frame_input(app);
     EXPECT_TRUE(in.flags.manager_open);
     ASSERT_TRUE(in.space);
@@ -166,10 +89,10 @@ TEST(ManagerPanel, the_frame_offers_the_chat_with_a_project_and_hands_it_in_whil
 TEST(ManagerPanel, opening_the_chat_hands_the_composer_the_keyboard) {
     app::App app = with_project();
     app::apply_overlay_action(app, views::act::ToggleManager{});
-    EXPECT_TRUE(app.manager_chats[0].shown);
+    EXPECT_TRUE(app.manager.chats[0].shown);
     EXPECT_TRUE(app.overlay.space.chat.focus_request);
     app::apply_overlay_action(app, views::act::ToggleManager{});
-    EXPECT_FALSE(app.manager_chats[0].shown);
+    EXPECT_FALSE(app.manager.chats[0].shown);
     EXPECT_FALSE(app.overlay.space.chat.focus_request);
 }
 
@@ -208,19 +131,34 @@ TEST(ManagerPanel, the_manager_files_open_as_on_disk_and_only_the_prompt_files_a
 
 }  // namespace
 
-TEST(ManagerPanel, ctrl_shift_m_opens_and_closes_the_chat_while_a_project_is_open) {
-    app::App app = with_project();
-    const std::variant<plat::KeyCode, std::string> m = std::string("M");
-    app.modifiers = {true, true, false};  // Shift and Ctrl
-    EXPECT_TRUE(app::manager_key(app, m));
-    EXPECT_TRUE(app.manager_chats[0].shown);
-    EXPECT_TRUE(app::manager_key(app, std::string("m")));
-    EXPECT_FALSE(app.manager_chats[0].shown);
+namespace {
 
-    app.modifiers = {false, true, false};  // Ctrl+M alone is the terminal's
-    EXPECT_FALSE(app::manager_key(app, m));
-    app.modifiers = {true, true, false};
-    EXPECT_FALSE(app::manager_key(app, std::string("j")));
-    app.project.open.reset();
-    EXPECT_FALSE(app::manager_key(app, m)) << "no project, no Manager";
+app::Pane pane(std::uint64_t id, std::string kind, app::AgentCode agent, std::string folder, bool working) {
+    app::Pane pane;
+    pane.id = id;
+    pane.grid = term::new_terminal(80, 24);
+    pane.kind_label = std::move(kind);
+    pane.agent = agent;
+    pane.start_folder = std::move(folder);
+    pane.working = working;
+    return pane;
+}
+
+}  // namespace
+
+TEST(ManagerTools, the_window_lists_the_shown_sessions_terminals_and_leaves_a_spaces_out) {
+    app::App app;
+    core::Workspace record;
+    record.folder = "/work/shop";
+    record.sessions.resize(2);
+    record.active_session = 1;
+    app.project.open = record;
+    app.panes.push_back(pane(1, "shell", app::AgentCode::None, "/work/shop", false));
+    app.panes.push_back(pane(2, "claude", app::AgentCode::ClaudeCode, "/work/shop/api", true));
+    app::Pane in_space = pane(3, "shell", app::AgentCode::None, "/elsewhere", false);
+    in_space.group.space = 9;
+    app.panes.push_back(std::move(in_space));
+    EXPECT_EQ(agents::answer_manager_tool(app::manager_host(app), {"2", "0", "list_workers"}),
+              "[{\"kind\":\"shell\",\"agent\":null,\"folder\":\"/work/shop\",\"state\":\"idle\"},"
+              "{\"kind\":\"claude\",\"agent\":\"claude\",\"folder\":\"/work/shop/api\",\"state\":\"working\"}]");
 }
