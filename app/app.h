@@ -18,7 +18,6 @@
 #include "app/floats.h"
 #include "app/keys.h"
 #include "app/mainwindow.h"
-#include "app/manager.h"
 #include "space/notes/notes.h"
 #include "app/panes/pane.h"
 #include "app/pillview.h"
@@ -42,8 +41,7 @@
 #include "space/agents/crew.h"
 #include "space/agents/projectroles.h"
 #include "space/agents/processes.h"
-#include "space/agents/managerrun.h"
-#include "space/agents/toolserver.h"
+#include "space/agents/managerstate.h"
 #include "space/tasks/taskpage.h"
 #include "space/tasks/work.h"
 #include "space/views/overlay.h"
@@ -126,10 +124,6 @@ struct App {
     // The hook and note relay for programs in the panes; none when it could not start.
     std::unique_ptr<term::Relay> relay;
     std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them
-    // The live Manager runs and their tokens, shared with the listener their
-    // tool calls come through; none when it could not start.
-    std::shared_ptr<agents::ManagerRuns> manager_runs = std::make_shared<agents::ManagerRuns>();
-    std::unique_ptr<agents::ToolServer> tool_server;
     std::optional<std::string> notice;     // a message for the user, shown in the top bar
     std::optional<FindBar> find_bar;       // a search over one pane, while open
     std::string composition;               // what the input method is composing
@@ -197,13 +191,10 @@ struct App {
     // activity lines, newest last.
     tasks::Work work;
     std::vector<std::string> work_log;
-    // The Manager chat of each session of the open project, by session
-    // index; the prompt file editor while it is open; when the agent tools
-    // were last searched for, and since when an install is awaited.
-    std::vector<agents::ManagerChat> manager_chats;
-    std::optional<PromptEditor> prompt_editor;
-    std::optional<std::chrono::steady_clock::time_point> tools_searched_at;
-    std::optional<std::chrono::steady_clock::time_point> tool_wait_since;
+    // The Manager chat of each session of the open project, its runs and
+    // the listener of their tool calls, the prompt file editor, and the
+    // search for the agent tools while an install is awaited.
+    agents::ManagerState manager;
     // The project's task page over the panes (full-page mode shows the
     // terminals instead), its cards and the code map's features.
     tasks::TaskPageState task_page;

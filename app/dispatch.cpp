@@ -7,11 +7,10 @@
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
+#include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
 #include "app/hosts/views.h"
 #include "app/mainwindow.h"
-#include "app/manager.h"
-#include "app/managerpanel.h"
 #include "app/notchview.h"
 #include "app/panes/agentpanes.h"
 #include "app/panes/closeguard.h"
@@ -37,6 +36,8 @@
 #include "plat/open.h"
 #include "plat/paths.h"
 #include "plat/window.h"
+#include "space/agents/managerpanel.h"
+#include "space/agents/promptfiles.h"
 #include "space/agents/tools.h"
 #include "space/views/mainbuild.h"
 
@@ -272,14 +273,6 @@ std::optional<std::pair<notes::NoteFormat, std::uint8_t>> note_command_of(const 
         case 5: return std::pair{notes::NoteFormat::colour, f.argument};
         case 6: return std::pair{notes::NoteFormat::spacing, std::uint8_t{0}};
         default: return std::nullopt;
-    }
-}
-
-void toggle_manager_chat(App& app) {
-    if (agents::ManagerChat* chat = current_manager_chat(app)) {
-        chat->shown = !chat->shown;
-        app.overlay.space.chat.focus_request = chat->shown;  // the composer takes the typing
-        app.layout_changed = true;
     }
 }
 
@@ -582,27 +575,28 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::ToggleManager&) {
-                toggle_manager_chat(app);
+                agents::toggle_manager_chat(app.manager, manager_host(app));
                 full_repaint(app);
             },
             [&](const act::AskManager& a) {
-                send_to_manager(app, a.text);
+                agents::send_to_manager(app.manager, manager_host(app), a.text);
                 full_repaint(app);
             },
             [&](const act::StopManager&) {
-                if (app.project.open) stop_manager(app, app.project.open->active_session);
+                if (app.project.open)
+                    agents::stop_manager(app.manager, manager_host(app), app.project.open->active_session);
                 full_repaint(app);
             },
             [&](const act::NewManagerChat&) {
-                new_manager_chat(app);
+                agents::new_manager_chat(app.manager, manager_host(app));
                 full_repaint(app);
             },
             [&](const act::SetManagerAgent& m) {
-                choose_manager_agent(app, agent_kind_of(m.agent));
+                agents::choose_manager_agent(app.manager, manager_host(app), agent_kind_of(m.agent));
                 full_repaint(app);
             },
             [&](const act::OpenManagerFiles&) { open_manager_files(app); },
-            [&](const act::SaveProjectFile& f) { save_prompt_file(app, f.path, f.text); },
+            [&](const act::SaveProjectFile& f) { agents::save_prompt_file(manager_host(app), f.path, f.text); },
             [&](const act::WriteIndexTask&) { add_index_task(app); },
             [&](const Repaint&) { full_repaint(app); },
             // Raised only by views that come later (the environment, the

@@ -15,10 +15,8 @@
 #include "app/fade.h"
 #include "app/hosts/notes.h"
 #include "app/keys.h"
+#include "app/hosts/manager.h"
 #include "app/keytable.h"
-#include "app/manager.h"
-#include "app/managerpanel.h"
-#include "app/managertools.h"
 #include "app/board/minimap.h"
 #include "app/notchview.h"
 #include "app/panes/pane.h"
@@ -43,6 +41,8 @@
 #include "plat/window.h"
 #include "render/canvas.h"
 #include "render/paint.h"
+#include "space/agents/managertools.h"
+#include "space/agents/toolsearch.h"
 #include "space/zen/hooks.h"
 #include "space/zen/pipe.h"
 #include "term/mouse.h"
@@ -276,7 +276,7 @@ void apply(App& app, AppEvent& event) {
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
         note->answer->set_value(answer_note(app, note->request));
     } else if (auto* tool = std::get_if<ToolAsked>(&event)) {
-        tool->answer->set_value(answer_manager_tool(app, tool->request));
+        tool->answer->set_value(agents::answer_manager_tool(manager_host(app), tool->request));
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         apply_dialog_choice(app, *chosen);
     } else if (auto* line = std::get_if<ZenPipeLine>(&event)) {
@@ -504,7 +504,7 @@ bool quit_allowed(App& app) {
 }
 
 plat::LoopControl end_program(App& app) {
-    close_manager_chats(app);  // their run folders go with them
+    agents::close_manager_chats(app.manager, manager_host(app));  // their run folders go with them
     close_all_panes(app);
     plat::wait_pane_job(pane_quit_wait);
     return plat::LoopControl::exit();
@@ -588,8 +588,8 @@ void start_terminals(App& app) {
         });
     if (relay) app.relay = std::move(*relay);
     else std::fprintf(stderr, "tessaloo: hooks and notes are off: %s\n", relay.error().c_str());
-    sweep_old_manager_runs(app);
-    start_tool_server(app);
+    agents::sweep_old_manager_runs(app.project.settings_dir);
+    agents::start_tool_server(app.manager, manager_host(app));
     zen::start_zen_pipe_server(
         [wake](zen::AgentActivity activity) {
             return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy, activity.needs_you});
@@ -742,8 +742,9 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         const auto now = std::chrono::steady_clock::now();
         note_workspace_changes(app, app.project, now);
         save_if_due(app, app.project, now);
-        relocate_while_installing(app, now);
-        if (auto search = next_tool_search(app, now)) deadline = deadline ? std::min(*deadline, *search) : *search;
+        agents::relocate_while_installing(app.manager, manager_host(app), now);
+        if (auto search = agents::next_tool_search(app.manager, now))
+            deadline = deadline ? std::min(*deadline, *search) : *search;
         take_project_toasts(app);
         if (app.project.needs_redraw) {
             app.project.needs_redraw = false;

@@ -2,7 +2,7 @@
 
 #include "app/floats.h"
 #include "app/hosts/tasks.h"
-#include "app/managerpanel.h"
+#include "app/hosts/manager.h"
 #include "app/panes/route.h"
 #include "app/popupframe.h"
 #include "app/uilayer.h"

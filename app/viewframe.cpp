@@ -6,7 +6,7 @@
 #include "app/app.h"
 #include "app/fade.h"
 #include "app/board/minimap.h"
-#include "app/managerpanel.h"
+#include "app/hosts/manager.h"
 #include "app/rolesdialog.h"
 #include "app/settingsrows.h"
 #include "app/board/strip.h"

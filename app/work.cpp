@@ -1,7 +1,7 @@
 #include "app/work.h"
 
 #include "app/app.h"
-#include "app/manager.h"
+#include "app/hosts/manager.h"
 #include "app/project.h"
 #include "core/workspace.h"
 #include "plat/search_path.h"
@@ -49,7 +49,7 @@ tasks::WorkHost work_host(App& app, Project& project) {
 }
 
 void close_work(App& app) {
-    close_manager_chats(app);
+    agents::close_manager_chats(app.manager, manager_host(app));
     for (tasks::TaskRun& run : app.work.runs)
         if (run.session) agents::close_agent(*run.session);
     for (tasks::ManagerRun& run : app.work.managers)
@@ -79,7 +79,8 @@ void open_work(App& app, Project& project, std::string_view folder) {
 
 bool apply_work_event(App& app, Project& project, AppEvent& event) {
     if (auto* line = std::get_if<AgentLineArrived>(&event)) {
-        if (apply_manager_event(app, *line)) return true;
+        if (agents::apply_manager_event(app.manager, manager_host(app), line->key, line->generation, line->event))
+            return true;
         const tasks::WorkHost host = work_host(app, project);
         tasks::on_agent_event(app.work, host, line->key, line->generation, line->event);
         return true;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/managerpanel.h"
+#include "app/hosts/manager.h"
 #include "app/panes/input.h"
 #include "app/board/minimap.h"
 #include "app/project.h"

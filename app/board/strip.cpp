@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/managerpanel.h"
+#include "app/hosts/manager.h"
 
 namespace app {
 

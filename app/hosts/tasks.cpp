@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/managerpanel.h"
+#include "app/hosts/manager.h"
 #include "app/work.h"
 #include "core/config.h"
 #include "plat/clipboard.h"

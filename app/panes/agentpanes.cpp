@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/manager.h"
+#include "app/hosts/manager.h"
 #include "app/project.h"
 #include "app/panes/shellkind.h"
 #include "app/views.h"
@@ -16,6 +16,7 @@
 #include "space/agents/hooks.h"
 #include "space/agents/projectroles.h"
 #include "space/agents/session.h"
+#include "space/agents/toolsearch.h"
 #include "space/agents/tools.h"
 #include "term/prompt.h"
 
@@ -85,7 +86,7 @@ std::string settings_roles_folder() {
 
 void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agent) {
     if (agent == AgentKind::None) return;
-    relocate_agent_tools(app);
+    agents::relocate_agent_tools(app.manager, manager_host(app));
     const bool install = flags == 0;
     const bool there = located_tool(app, agent).has_value();
     if (install == there) {
@@ -121,7 +122,7 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agen
         return;
     }
     focus_pane(app, app.views, app.panes.size() - 1);
-    if (install) app.tool_wait_since = std::chrono::steady_clock::now();
+    if (install) app.manager.tool_wait_since = std::chrono::steady_clock::now();
     app.needs_frame = true;
 }
 

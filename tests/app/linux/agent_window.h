@@ -11,12 +11,12 @@
 
 #include "app/app.h"
 #include "app/frame.h"
-#include "app/manager.h"
-#include "app/managertools.h"
+#include "app/hosts/manager.h"
 #include "app/project.h"
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
+#include "space/agents/managertools.h"
 #include "term/selection.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/app/linux/headless_host.h"
@@ -47,7 +47,7 @@ struct AgentWindow {
         env.set("TESSALOO_DIR", core::path_to_utf8(settings()));
         env.set("FAKE_AGENT_LOG", core::path_to_utf8(root / "log"));
         host = test::make_headless_host(flag, core::path_to_utf8(settings()));
-        app::start_tool_server(app());
+        agents::start_tool_server(app().manager, app::manager_host(app()));
         app::open_project_folder(app(), app().project, core::path_to_utf8(project()));
     }
     ~AgentWindow() {
@@ -59,7 +59,7 @@ struct AgentWindow {
     app::App& app() { return host->app; }
     fs::path project() const { return root / "shop"; }
     fs::path settings() const { return root / "settings"; }
-    agents::ManagerChat& chat() { return *app::current_manager_chat(app()); }
+    agents::ManagerChat& chat() { return *agents::current_manager_chat(app().manager, app::manager_context(app())); }
 
     bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
         const auto until = std::chrono::steady_clock::now() + limit;
@@ -97,7 +97,7 @@ struct AgentWindow {
 
 
 // The strings of a JSON array.
-std::vector<std::string> texts(const core::Json* array) {
+inline std::vector<std::string> texts(const core::Json* array) {
     std::vector<std::string> out;
     if (!array) return out;
     if (!array->as_array()) return out;
@@ -105,6 +105,6 @@ std::vector<std::string> texts(const core::Json* array) {
     return out;
 }
 
-bool has_python() { return fs::exists("/usr/bin/python3"); }
+inline bool has_python() { return fs::exists("/usr/bin/python3"); }
 
 }  // namespace

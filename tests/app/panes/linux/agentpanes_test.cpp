@@ -8,6 +8,7 @@
 #include "app/dispatch.h"
 
 #include "space/agents/projectroles.h"
+#include "space/agents/toolsearch.h"
 #include "term/prompt.h"
 #include "tests/app/linux/agent_window.h"
 
@@ -32,7 +33,7 @@ TEST(AgentStart, a_request_that_does_not_fit_the_tools_does_nothing) {
     app::start_agent(w.app(), 2, 0, AgentKind::Codex);  // open, but it is missing
     EXPECT_TRUE(w.app().panes.empty());
     EXPECT_EQ(config_text(w).find("agent ="), std::string::npos) << config_text(w);
-    EXPECT_FALSE(w.app().tool_wait_since);
+    EXPECT_FALSE(w.app().manager.tool_wait_since);
 }
 
 TEST(AgentStart, choosing_codex_makes_it_the_default_before_its_pane_starts) {
@@ -107,7 +108,7 @@ TEST(WorkerPanes, an_agent_worker_takes_the_tool_that_is_there) {
         EXPECT_TRUE(w.app().panes.empty());
     }
     AgentWindow w("only-codex", {"codex"});
-    app::relocate_agent_tools(w.app());
+    agents::relocate_agent_tools(w.app().manager, app::manager_host(w.app()));
     ASSERT_EQ(w.app().derived.agent, app::CodingAgent::ClaudeCode);
     ASSERT_EQ(app::open_worker_pane(w.app(), "agent"), std::nullopt);
     ASSERT_EQ(w.app().panes.size(), 1u);
@@ -119,7 +120,7 @@ TEST(WorkerPanes, an_agent_worker_takes_the_tool_that_is_there) {
 TEST(WorkerPanes, an_approved_role_starts_claude_code_with_its_files_and_limits) {
     if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
     AgentWindow w("role", {"claude"});
-    app::relocate_agent_tools(w.app());
+    agents::relocate_agent_tools(w.app().manager, app::manager_host(w.app()));
     const fs::path roles = w.project() / ".tessaloo" / "roles";
     fs::create_directories(roles);
     ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(roles / "review.md"),
@@ -168,18 +169,18 @@ TEST(AgentStart, a_missing_tool_is_installed_in_a_pane_and_found_once_it_is_ther
                       (w.root / "bin" / "codex").string() + "'\n");
     app::start_agent(w.app(), 0, 0, AgentKind::Codex);
     ASSERT_EQ(w.app().panes.size(), 1u);
-    ASSERT_TRUE(w.app().tool_wait_since);
+    ASSERT_TRUE(w.app().manager.tool_wait_since);
     EXPECT_NE(config_text(w).find("agent = \"codex\""), std::string::npos);
     ASSERT_TRUE(w.pump_until([&] { return w.screen(0).find("Codex is installed.") != std::string::npos; })) << w.screen(0);
     EXPECT_EQ(core::read_file(core::path_to_utf8(w.root / "log" / "npm.args")).value_or(""), "install -g @openai/codex\n");
 
     // The search goes on every few seconds while the install is awaited.
     const auto now = std::chrono::steady_clock::now();
-    ASSERT_TRUE(app::next_tool_search(w.app(), now));
-    app::relocate_while_installing(w.app(), now + std::chrono::seconds(4));
+    ASSERT_TRUE(agents::next_tool_search(w.app().manager, now));
+    agents::relocate_while_installing(w.app().manager, app::manager_host(w.app()), now + std::chrono::seconds(4));
     EXPECT_TRUE(w.app().work.tools.located[1]);
-    EXPECT_FALSE(w.app().tool_wait_since) << "found: the wait is over";
-    EXPECT_FALSE(app::next_tool_search(w.app(), now));
+    EXPECT_FALSE(w.app().manager.tool_wait_since) << "found: the wait is over";
+    EXPECT_FALSE(agents::next_tool_search(w.app().manager, now));
 }
 
 TEST(RoleCommands, save_approve_and_delete_change_only_the_roles_and_the_settings_folders_approvals) {

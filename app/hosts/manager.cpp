@@ -1,0 +1,114 @@
+#include "app/hosts/manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/app.h"
+#include "app/panes/cards.h"
+#include "app/panes/pane.h"
+#include "app/project.h"
+#include "app/wake.h"
+#include "plat/paths.h"
+#include "space/agents/managerpanel.h"
+#include "space/agents/promptfiles.h"
+#include "space/views/managermodel.h"
+
+namespace app {
+
+agents::ManagerContext manager_context(const App& app) {
+    agents::ManagerContext context;
+    context.project = app.project.open ? &*app.project.open : nullptr;
+    context.default_agent = app.derived.agent == CodingAgent::Codex ? agents::AgentKind::Codex
+                                                                    : agents::AgentKind::ClaudeCode;
+    context.tools = &app.work.tools.located;
+    return context;
+}
+
+agents::ManagerHost manager_host(App& app) {
+    agents::ManagerHost host;
+    host.context = [&app] { return manager_context(app); };
+    host.settings_dir = [&app] {
+        return app.project.settings_dir.empty() ? plat::settings_dir() : app.project.settings_dir;
+    };
+    host.save_session_agent = [&app](std::size_t session, std::string agent) {
+        if (!app.project.open || session >= app.project.open->sessions.size()) return;
+        app.project.open->sessions[session].manager.agent = std::move(agent);
+        schedule_workspace_save(app.project, Project::Clock::now());
+    };
+    host.tools_found = [&app](agents::AgentToolPaths located, agents::AgentKind preferred) {
+        app.work.tools.located = std::move(located);
+        app.work.tools.preferred = preferred;
+    };
+    host.toast = [&app](std::string title, std::string detail, int level) {
+        app.project.toasts.push_back({std::move(title), std::move(detail), level});
+        app.project.needs_redraw = true;
+    };
+    const WakeHandle wake = app.wake;
+    host.new_sink = [wake] {
+        return std::make_shared<agents::AgentEventSink>(
+            [wake](std::uint64_t key, std::uint64_t generation, agents::AgentEvent event) {
+                wake_app(wake, AgentLineArrived{key, generation, std::move(event)});
+            });
+    };
+    host.next_id = [&app] { return app.next_id++; };
+    host.now = [] { return std::chrono::steady_clock::now(); };
+    host.repaint = [&app] {
+        app.needs_frame = true;
+        app.project.needs_redraw = true;
+    };
+    host.chat_toggled = [&app](bool shown) {
+        app.overlay.space.chat.focus_request = shown;  // the composer takes the typing
+        app.layout_changed = true;
+    };
+    host.roles = [&app]() -> const agents::ProjectRoles& { return app.roles; };
+    host.shown_workers = [&app] {
+        std::vector<agents::WorkerEntry> workers;
+        for (const Pane& pane : app.panes) {
+            if (pane.group.space || pane.closing) continue;  // a space's panes belong to no session
+            workers.push_back({pane.kind_label, pane.agent, pane_folder(pane).value_or(""), pane.working});
+        }
+        return workers;
+    };
+    // Runs on the listener's thread: it reaches the App only through its events.
+    host.post_tool_call = [wake](agents::ToolRequest request,
+                                 std::shared_ptr<std::promise<agents::ToolAnswer>> answer) {
+        return !wake_app(wake, ToolAsked{std::move(request), std::move(answer)});
+    };
+    return host;
+}
+
+std::optional<core::Rect> manager_chat_rect(const App& app) {
+    return agents::manager_chat_rect(app.manager, manager_context(app),
+                                     content_rect(app.frame_width, app.frame_height, app.ui_scale), app.ui_scale);
+}
+
+core::Rect pane_content_rect(const App& app) {
+    core::Rect content = app_pane_area(app);
+    if (auto chat = manager_chat_rect(app))
+        content.w = std::max(0, agents::left_of_manager_chat(*chat, app.ui_scale) - content.x);
+    return content;
+}
+
+std::int32_t page_width(const App& app) {
+    if (auto chat = manager_chat_rect(app)) return std::max(0, agents::left_of_manager_chat(*chat, app.ui_scale));
+    return app.frame_width;
+}
+
+views::ManagerChatModel manager_chat_model(const App& app) {
+    return views::manager_chat_model(app.manager, manager_context(app), manager_chat_rect(app));
+}
+
+bool manager_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
+    return agents::manager_key(app.manager, manager_host(app), key,
+                               {app.modifiers.shift, app.modifiers.control, app.modifiers.alt});
+}
+
+void open_manager_files(App& app) {
+    agents::open_prompt_editor(app.manager, manager_host(app));
+    std::optional<agents::PromptEditor> editor = std::exchange(app.manager.prompt_editor, std::nullopt);
+    if (!editor) return;
+    app.overlay.project_files = views::manager_files_dialog(std::move(*editor));
+    app.overlay.dirty = true;
+}
+
+}  // namespace app
