@@ -11,7 +11,7 @@
 #include "app/board/minimap.h"
 #include "app/manager.h"
 #include "app/managerpanel.h"
-#include "app/notchview.h"
+#include "app/hosts/zen.h"
 #include "app/pickers.h"
 #include "app/rolesdialog.h"
 #include "app/work.h"
@@ -32,6 +32,7 @@
 #include "space/views/glyphs.h"
 #include "space/views/mainbuild.h"
 #include "space/views/settings.h"
+#include "space/zen/notchmode.h"
 
 namespace app {
 
@@ -343,8 +344,8 @@ views::FrameInput frame_input(const App& app) {
     f.maximised = app.view.maximized && *app.view.maximized;
     f.preferred_agent = app.derived.agent == CodingAgent::Codex ? 1 : 0;
     f.zen_available = true;
-    f.zen_on = app.zen_mode;
-    f.show_window_offered = !app.has_tray && app.placement.compact;
+    f.zen_on = app.zen.mode;
+    f.show_window_offered = !app.zen.has_tray && app.placement.compact;
     if (auto start = start_page_model(app)) {
         in.space.emplace();
         in.space->start = std::move(*start);
@@ -447,9 +448,9 @@ void apply_overlay_action(App& app, const views::OverlayAction& a) {
                 views::open_folder_search(app.overlay, views::new_space_target, space_search_start(app));
             },
             [&](const act::NewTerminal&) { run_action(app, action::NewTerminal{}); },
-            [&](const act::ToggleZenMode&) { toggle_zen_mode(app); },
+            [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
             [&](const act::QuitApp&) { app.quit_requested = true; },
-            [&](const act::ShowMainWindow&) { leave_compact_window(app); },
+            [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
             [&](const act::ZoomStep& z) {
                 if (z.step == 0) zoom_to(app, default_zoom_step);
                 else if (z.step < 0 && app.zoom_step > 0) zoom_to(app, static_cast<std::uint8_t>(app.zoom_step - 1));
