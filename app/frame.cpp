@@ -498,8 +498,9 @@ plat::LoopControl end_program(App& app) {
 
 // Stepping aside brings up the notch; the window comes back from it.
 WindowHooks notch_hooks(App& app, bool& quit) {
-    return WindowHooks{[&app] { return zen::show_notch(app.zen, zen_host(app)); }, [&app] { zen::hide_notch(app.zen); },
-                       [&quit] { quit = true; }};
+    WindowHooks hooks = notch_window_hooks(app);
+    hooks.request_quit = [&quit] { quit = true; };
+    return hooks;
 }
 
 // The window's close button and Alt+F4: the `close` setting chooses. "zen"

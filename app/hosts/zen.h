@@ -13,7 +13,7 @@ struct App;
 zen::ZenHost zen_host(App& app);
 
 // Stepping aside brings up the notch; coming back takes it away. Asking
-// to quit does nothing here.
+// to quit does nothing unless the caller sets it.
 WindowHooks notch_window_hooks(App& app);
 
 }  // namespace app

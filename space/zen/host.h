@@ -75,7 +75,9 @@ enum class FloatShortcut { None, Copy, Paste, NewTerminal, NextPane, Other };
 struct ZenHost {
     // The terminals, in card order, the closing ones too.
     std::function<std::vector<TerminalFacts>()> terminals;
-    // A terminal that lives (not closing); none once it has gone.
+    // A terminal that lives (not closing); none once it has gone. What
+    // follows reaches live terminals only and does nothing (or gives
+    // nothing) for one that has gone.
     std::function<std::optional<TerminalView>(std::uint64_t)> terminal;
     std::function<std::optional<std::string>(std::uint64_t)> folder;      // its shell's folder as last reported
     std::function<std::string(std::uint64_t)> title;                      // its card's title
@@ -84,6 +86,7 @@ struct ZenHost {
     std::function<void(std::uint64_t, std::string_view)> write;  // bytes for its program as they are (reports)
     // Its grid and pseudo-console to this many cells.
     std::function<void(std::uint64_t, int cols, int rows)> resize;
+    // Its cells on the canvas in the font and colours, as GridPaint says.
     std::function<void(std::uint64_t, render::Canvas&, render::SizedFont&, const core::TerminalPalette&,
                        const GridPaint&)>
         paint;

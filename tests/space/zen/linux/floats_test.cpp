@@ -84,7 +84,8 @@ zen::ZenHost shell_host(ShellTerminal& shell, const fs::path& folder) {
     const auto live = [&shell](std::uint64_t id) { return id == ShellTerminal::kId && !shell.closing; };
     zen::ZenHost host;
     host.terminals = [&shell] {
-        return std::vector<zen::TerminalFacts>{{ShellTerminal::kId, shell.closing, false, agents::AgentKind::None, false, false}};
+        return std::vector<zen::TerminalFacts>{
+            {ShellTerminal::kId, shell.closing, false, agents::AgentKind::None, false, false}};
     };
     host.terminal = [&shell, live](std::uint64_t id) -> std::optional<zen::TerminalView> {
         if (!live(id)) return std::nullopt;
@@ -142,8 +143,9 @@ zen::ZenHost shell_host(ShellTerminal& shell, const fs::path& folder) {
     host.theme = [] { return core::kThemeDark; };
     host.colours = [] {
         const core::TerminalPalette& p = core::builtin_palettes()[core::kThemeDark];
-        return views::UiColours{p.background, p.foreground, p.cursor,        p.selection, p.ui_background, p.header_background,
-                                p.ui_foreground, p.border, p.accent, p.on_accent, p.muted, p.green};
+        return views::UiColours{p.background, p.foreground, p.cursor, p.selection, p.ui_background,
+                                p.header_background, p.ui_foreground, p.border, p.accent, p.on_accent, p.muted,
+                                p.green};
     };
     host.ui_scale = [] { return 1.0f; };
     host.main_window = [] { return plat::WindowHandle{}; };
