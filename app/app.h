@@ -10,23 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "app/alertview.h"
 #include "app/board/board.h"
 #include "app/choices.h"
 #include "app/dispatch.h"
 #include "app/panes/findbar.h"
-#include "app/floats.h"
 #include "app/keys.h"
 #include "app/mainwindow.h"
 #include "space/notes/notes.h"
 #include "app/panes/pane.h"
-#include "app/pillview.h"
 #include "app/present.h"
 #include "app/results.h"
 #include "app/settingsrows.h"
 #include "app/spacespopup.h"
 #include "app/refresh.h"
-#include "app/traymenu.h"
 #include "app/watcher.h"
 #include "app/project.h"
 #include "app/uistate.h"
@@ -46,7 +42,7 @@
 #include "space/tasks/work.h"
 #include "space/views/overlay.h"
 #include "space/views/startpage.h"
-#include "space/zen/notchwindow.h"
+#include "space/zen/state.h"
 #include "term/relay.h"
 
 namespace app {
@@ -106,19 +102,10 @@ struct App {
     std::optional<std::chrono::steady_clock::time_point> ui_wake;  // its next frame
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
     bool window_focused = true;
-    // Each pane's last Zen pipe report by terminal id: true while its agent
-    // works, false once it waits for the user.
-    std::map<std::uint64_t, bool> zen_states;
-    // The notch once made: it stands in for the main window closed into it.
-    std::optional<zen::NotchWindow> notch;
-    AppAlert alert;  // the card that calls the user back to a pane
-    AppPill pill;  // the orb in the corner while every agent works (the `zen` setting)
-    bool zen_setting = false;  // config.toml's `zen`
-    AppFloats floats;  // terminals in windows of their own
-    AppTrayMenu tray_menu;  // "Show tessaloo" and "Quit tessaloo", from the tray icon or the notch
-    bool zen_mode = false;  // the main window steps aside and the notch serves the agents
+    // Zen: the agents' reports, the notch, the alert, the pill, the floats,
+    // the tray menu and Zen mode.
+    zen::ZenState zen;
     bool quit_requested = false;  // a quit asked for by the notch or a menu: handled in the same turn
-    bool has_tray = false;  // the tray can bring a hidden window back and quit the program
     bool last_terminal_closed = false;  // the close action runs on the next event
     bool close_requested = false;       // the window's own close button: as the system's
     // The hook and note relay for programs in the panes; none when it could not start.

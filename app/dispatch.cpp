@@ -10,8 +10,8 @@
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
 #include "app/hosts/views.h"
+#include "app/hosts/zen.h"
 #include "app/mainwindow.h"
-#include "app/notchview.h"
 #include "app/panes/agentpanes.h"
 #include "app/panes/closeguard.h"
 #include "app/panes/paneedit.h"
@@ -40,6 +40,7 @@
 #include "space/agents/promptfiles.h"
 #include "space/agents/tools.h"
 #include "space/views/mainbuild.h"
+#include "space/zen/notchmode.h"
 
 namespace app {
 
@@ -352,8 +353,8 @@ void dispatch(App& app, const Action& action) {
                 }
             },
             [&](const act::QuitApp&) { app.quit_requested = true; },
-            [&](const act::ToggleZenMode&) { toggle_zen_mode(app); },
-            [&](const act::ShowMainWindow&) { leave_compact_window(app); },
+            [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
+            [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
             [&](const LeaveMaximized& l) {
                 app.spaces_popup.reset();
                 if (!l.keep) leave_maximized(app);

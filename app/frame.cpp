@@ -18,7 +18,7 @@
 #include "app/hosts/manager.h"
 #include "app/keytable.h"
 #include "app/board/minimap.h"
-#include "app/notchview.h"
+#include "app/hosts/zen.h"
 #include "app/panes/pane.h"
 #include "app/pickers.h"
 #include "app/popupframe.h"
@@ -43,8 +43,14 @@
 #include "render/paint.h"
 #include "space/agents/managertools.h"
 #include "space/agents/toolsearch.h"
+#include "space/zen/alertwindow.h"
+#include "space/zen/floats.h"
 #include "space/zen/hooks.h"
+#include "space/zen/notchmode.h"
+#include "space/zen/pillwindow.h"
 #include "space/zen/pipe.h"
+#include "space/zen/state.h"
+#include "space/zen/traywindow.h"
 #include "term/mouse.h"
 #include "term/prompt.h"
 #include "term/selection.h"
@@ -212,7 +218,7 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
     static ShownGrid before;  // UI thread only; its storage serves every piece
     remember_grid(pane, before);
     OutputEffects effects = apply_pane_output(pane, bytes);
-    mark_float_dirty(app, pane.id);
+    zen::mark_float_dirty(app.zen, pane.id);
     // The echo of what was typed is where a cd command shows; the list of
     // folders offered is drawn over the card.
     if (index == app.focused) {
@@ -235,24 +241,6 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
     }
 }
 
-// The first live pane of that terminal id takes the report; one that names
-// no live pane changes nothing.
-void apply_zen_line(App& app, const ZenPipeLine& line) {
-    for (const Pane& pane : app.panes) {
-        if (pane.id != line.pane || pane.closing) continue;
-        app.zen_states[pane.id] = line.busy;
-        app.needs_frame = true;
-        if (app.notch) app.notch->state.dirty = true;
-        // An agent done while the window is away calls the user back; one
-        // that works again has nothing to say.
-        if (!line.busy && (app.placement.stepped_aside || app.zen_mode || app.pill.shown))
-            raise_alert(app, pane.id, line.needs_you ? zen::AlertKind::NeedsYou : zen::AlertKind::Done);
-        else if (line.busy && app.alert.pane == pane.id) dismiss_alert(app);
-        consider_zen_pill(app);
-        return;
-    }
-}
-
 void apply(App& app, AppEvent& event) {
     if (apply_work_event(app, app.project, event)) return;
     if (apply_start_event(app, event)) return;
@@ -269,7 +257,7 @@ void apply(App& app, AppEvent& event) {
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
         if (auto read = read_hook_event(hook->message)) {
             apply_hook_event(app, *read);
-            consider_zen_pill(app);
+            zen::consider_pill(app.zen, zen_host(app));
         }
         if (app.hooks.size() >= max_kept_hooks) app.hooks.erase(app.hooks.begin());
         app.hooks.push_back(std::move(hook->message));
@@ -280,7 +268,7 @@ void apply(App& app, AppEvent& event) {
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         apply_dialog_choice(app, *chosen);
     } else if (auto* line = std::get_if<ZenPipeLine>(&event)) {
-        apply_zen_line(app, *line);
+        zen::apply_agent_report(app.zen, line->pane, line->busy, line->needs_you, zen_host(app));
     } else if (auto* hooks = std::get_if<HooksChecked>(&event)) {
         for (const std::string& problem : hooks->problems) show_toast(app, problem, "", 3);
     }
@@ -464,7 +452,7 @@ void paint_and_present(App& app) {
 
 // What the agents last said of a pane: its Zen pipe report, else its hooks.
 std::optional<bool> zen_busy(const App& app, const Pane& pane) {
-    if (auto state = app.zen_states.find(pane.id); state != app.zen_states.end()) return state->second;
+    if (auto state = app.zen.agent_busy.find(pane.id); state != app.zen.agent_busy.end()) return state->second;
     return pane.agent_session ? std::optional<bool>(pane.working) : std::nullopt;
 }
 
@@ -474,7 +462,7 @@ std::optional<bool> zen_busy(const App& app, const Pane& pane) {
 bool quit_allowed(App& app) {
     QuitFacts facts;
     facts.project_open = app.project.open.has_value();
-    facts.zen = app.zen_mode;
+    facts.zen = app.zen.mode;
     // Project panes' notes are saved with the workspace: saved first, only
     // the notes that stay unsaved stop the quit.
     if (facts.project_open) save_everything(app, app.project);
@@ -512,7 +500,9 @@ plat::LoopControl end_program(App& app) {
 
 // Stepping aside brings up the notch; the window comes back from it.
 WindowHooks notch_hooks(App& app, bool& quit) {
-    return WindowHooks{[&app] { return open_app_notch(app); }, [&app] { hide_app_notch(app); }, [&quit] { quit = true; }};
+    WindowHooks hooks = notch_window_hooks(app);
+    hooks.request_quit = [&quit] { quit = true; };
+    return hooks;
 }
 
 // The window's close button and Alt+F4: the `close` setting chooses. "zen"
@@ -523,10 +513,10 @@ std::optional<plat::LoopControl> close_requested(App& app) {
     // just ended is back at its prompt, not still running it.
     parse_waiting_output(app, std::chrono::steady_clock::now() + output_budget);
     auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
-    if (choice == CloseChoice::Tray && !app.has_tray) choice = CloseChoice::Zen;
+    if (choice == CloseChoice::Tray && !app.zen.has_tray) choice = CloseChoice::Zen;
     bool quit = false;
     const WindowHooks hooks = notch_hooks(app, quit);
-    if (choice == CloseChoice::Zen && !app.has_tray) {
+    if (choice == CloseChoice::Zen && !app.zen.has_tray) {
         if (!step_aside(app, app.project, app.placement, hooks)) quit = true;
     } else {
         close_main_window(app, app.project, app.placement, choice, false, hooks);
@@ -548,7 +538,7 @@ std::optional<plat::LoopControl> last_terminal_closed(App& app) {
     }
     bool quit = false;
     const WindowHooks hooks = notch_hooks(app, quit);
-    if (app.has_tray) close_main_window(app, app.project, app.placement, choice, false, hooks);
+    if (app.zen.has_tray) close_main_window(app, app.project, app.placement, choice, false, hooks);
     else step_aside(app, app.project, app.placement, hooks);
     return std::nullopt;
 }
@@ -655,7 +645,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (std::holds_alternative<plat::ev::ShowApp>(event)) {
         // A second start (or a double click on the tray icon) brings the
         // window back, out of Zen mode.
-        app.zen_mode = false;
+        app.zen.mode = false;
         bool quit = false;
         show_main_window(app, app.placement, notch_hooks(app, quit));
     }
@@ -665,16 +655,19 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         bool quit = false;
         show_main_window(app, app.placement, notch_hooks(app, quit));
     }
-    if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event)) apply_notch_pointer(app, *notch);
-    if (const auto* tray = std::get_if<plat::ev::TrayMenu>(&event)) apply_tray_menu_event(app, *tray);
-    if (const auto* floating = std::get_if<plat::ev::FloatWindow>(&event)) apply_float_event(app, *floating);
-    if (std::holds_alternative<plat::ev::ZenClick>(event)) apply_pill_click(app);
-    if (const auto* click = std::get_if<plat::ev::AlertClick>(&event)) apply_alert_click(app, *click);
-    if (const auto* hover = std::get_if<plat::ev::AlertCloseHover>(&event)) apply_alert_close_hover(app, hover->hovered);
+    if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event))
+        zen::apply_notch_pointer(app.zen, *notch, zen_host(app));
+    if (const auto* tray = std::get_if<plat::ev::TrayMenu>(&event)) zen::apply_tray_menu_event(app.zen, *tray, zen_host(app));
+    if (const auto* floating = std::get_if<plat::ev::FloatWindow>(&event))
+        zen::apply_float_event(app.zen, *floating, zen_host(app));
+    if (std::holds_alternative<plat::ev::ZenClick>(event)) zen::apply_pill_click(app.zen, zen_host(app));
+    if (const auto* click = std::get_if<plat::ev::AlertClick>(&event)) zen::apply_alert_click(app.zen, *click, zen_host(app));
+    if (const auto* hover = std::get_if<plat::ev::AlertCloseHover>(&event))
+        zen::apply_alert_close_hover(app.zen, hover->hovered);
     // The user is back at the window: the alert has said its piece.
-    if (const auto* focus = std::get_if<plat::ev::Focus>(&event); focus && focus->focused && app.alert.pane)
-        dismiss_alert(app);
-    update_alert(app);
+    if (const auto* focus = std::get_if<plat::ev::Focus>(&event); focus && focus->focused && app.zen.alert.terminal)
+        zen::dismiss_alert(app.zen, zen_host(app));
+    zen::update_alert(app.zen, zen_host(app));
     if (app.quit_requested) {
         app.quit_requested = false;
         if (quit_allowed(app)) return end_program(app);
@@ -753,7 +746,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         if (app.project.save_deadline)
             deadline = deadline ? std::min(*deadline, *app.project.save_deadline) : *app.project.save_deadline;
         // The notch stands in for the window: it sleeps until its next gesture.
-        if (auto notch_wake = tick_notch(app, now)) deadline = deadline ? std::min(*deadline, *notch_wake) : *notch_wake;
+        if (auto notch_wake = zen::tick_notch(app.zen, now, zen_host(app))) deadline = deadline ? std::min(*deadline, *notch_wake) : *notch_wake;
         // The views' frames: at once after input, else when they asked.
         bool ui_due = app.overlay.dirty && app.view.ui;
         if (app.ui_wake) {
@@ -796,13 +789,13 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             app.quit_requested = false;
             if (quit_allowed(app)) return end_program(app);
         }
-        if (auto floats = tick_floats(app, std::chrono::steady_clock::now()))
+        if (auto floats = zen::tick_floats(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
             deadline = deadline ? std::min(*deadline, *floats) : *floats;
-        if (auto tray = tick_tray_menu(app, std::chrono::steady_clock::now()))
+        if (auto tray = zen::tick_tray_menu(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
             deadline = deadline ? std::min(*deadline, *tray) : *tray;
-        if (auto alert = tick_alert(app, std::chrono::steady_clock::now()))
+        if (auto alert = zen::tick_alert(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
             deadline = deadline ? std::min(*deadline, *alert) : *alert;
-        if (auto pill = tick_zen_pill(app, std::chrono::steady_clock::now()))
+        if (auto pill = zen::tick_pill(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
             deadline = deadline ? std::min(*deadline, *pill) : *pill;
         if (app.animating && app.last_frame_at) {
             const auto next = std::max(*app.last_frame_at + animation_frame, std::chrono::steady_clock::now());

@@ -1,11 +1,12 @@
 #include "app/keytable.h"
 
-#include "app/floats.h"
 #include "app/hosts/tasks.h"
+#include "app/hosts/zen.h"
 #include "app/hosts/manager.h"
 #include "app/panes/route.h"
 #include "app/popupframe.h"
 #include "app/uilayer.h"
+#include "space/zen/floats.h"
 
 namespace app {
 
@@ -16,6 +17,8 @@ bool pane_key(App& app, const Key& key) {
     route_key(app, key);
     return true;
 }
+
+bool float_key(App& app, const Key& key) { return zen::float_key(app.zen, key, zen_host(app)); }
 
 bool task_page_key(App& app, const Key& key) {
     return tasks::task_page_key(app.task_page, key_event(app, key), app.project.open.has_value(), task_page_host(app));

@@ -7,6 +7,7 @@
 #include "app/project.h"
 #include "plat/popup.h"
 #include "plat/window.h"
+#include "space/zen/pillwindow.h"
 
 namespace app {
 
@@ -79,7 +80,7 @@ void show_compact_window(App& app, WindowPlacement& placement) {
     }
     placement.compact = true;
     placement.hidden_to_tray = false;
-    hide_zen_pill(app);
+    zen::hide_pill(app.zen);
     const plat::WorkArea area = plat::popup_work_area(app.main_window);
     plat::place_window(app.main_window, compact_window_rect(area.rect, area.dpi));
     plat::show_window(app.main_window);
@@ -100,7 +101,7 @@ void show_main_window(App& app, WindowPlacement& placement, const WindowHooks& h
         placement.stepped_aside = false;
     }
     placement.hidden_to_tray = false;
-    hide_zen_pill(app);
+    zen::hide_pill(app.zen);
     plat::show_window(app.main_window);
     app.needs_frame = true;
 }

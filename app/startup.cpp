@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/crash.h"
 #include "app/frame.h"
-#include "app/notchview.h"
+#include "app/hosts/zen.h"
 #include "core/config.h"
 #include "core/palette.h"
 #include "core/spaces.h"
@@ -22,6 +22,7 @@
 #include "space/agents/mcp.h"
 #include "space/git/clone.h"
 #include "space/zen/hooks.h"
+#include "space/zen/notchmode.h"
 #include "term/oneshot.h"
 
 namespace app {
@@ -60,8 +61,8 @@ int run_gui() {
     app.main_window = main.window;
     app.wake = channel.wake;
     // The tray's menu shows the window again and quits: closing may hide it there.
-    app.has_tray = has_tray;
-    app.zen_setting = config.settings.zen;
+    app.zen.has_tray = has_tray;
+    app.zen.setting = config.settings.zen;
     app.view = new_main_view_state(main.window);
     app.project.settings_dir = settings_dir;
     std::string recent_problem;
@@ -95,7 +96,7 @@ int run_gui() {
         HooksChecked checked{zen::strip_agent_hooks(install)};
         if (!checked.problems.empty()) wake_app(wake, std::move(checked));
     };
-    app.zen_row_effects.move_notch = [&app](bool bottom) { move_app_notch(app, bottom); };
+    app.zen_row_effects.move_notch = [&app](bool bottom) { zen::move_notch(app.zen, bottom, zen_host(app)); };
 
     AppHost host{std::move(app), std::move(channel.events), std::chrono::steady_clock::now(),
                  plat::env("TESSALOO_STATS").has_value()};

@@ -58,11 +58,4 @@ void reset_project_view_state(MainViewState& state) {
     state.redraw = true;
 }
 
-TrayMenuState new_tray_menu_state() {
-    TrayMenuState state;
-    state.ui = context_with_store(state.textures);
-    state.created = std::chrono::steady_clock::now();
-    return state;
-}
-
 }  // namespace app

@@ -1,9 +1,8 @@
 #pragma once
-// The UI states of the windows drawn with quorl: each is a frame context
+// The UI state of the main window drawn with quorl: a frame context
 // connected to its window's texture store and platform hooks, plus the
-// window's own view fields. The main window's state lives in the App; the
-// tray menu's beside it. Both are built once at start-up, the main one
-// first, and belong to the UI thread.
+// window's own view fields. It lives in the App, is built once at
+// start-up and belongs to the UI thread (the tray menu's is Zen's).
 
 #include <array>
 #include <chrono>
@@ -23,8 +22,6 @@ namespace app {
 
 // The popup code while no popup is open.
 inline constexpr std::uint8_t no_popup = 2;
-// The tray menu's result while no item was chosen.
-inline constexpr std::uint8_t no_tray_choice = 2;
 
 // Request codes the UI layer pushes for its window (move, minimise, ...),
 // drained by the window code after each frame. Shared by the frame
@@ -115,15 +112,6 @@ struct MainViewState {
     bool redraw = true;  // the first frame is drawn
 };
 
-struct TrayMenuState {
-    std::unique_ptr<quorl::Ctx> ui;
-    std::shared_ptr<render::SoftwareRenderer> textures;
-    std::chrono::steady_clock::time_point created;
-    std::int32_t x = 0, y = 0;  // where the menu opens
-    float scale = 1.0f;  // the window's DPI / 96 (at least 1) once it opens
-    std::uint8_t result = no_tray_choice;
-};
-
 // A frame context connected to the main window: its texture store, and
 // hooks that set and read the clipboard through the window and queue the
 // UI layer's window requests.
@@ -133,7 +121,5 @@ ProjectViewState new_project_view_state();
 
 // Drops the open project's view state for a fresh one and redraws.
 void reset_project_view_state(MainViewState& state);
-
-TrayMenuState new_tray_menu_state();
 
 }  // namespace app

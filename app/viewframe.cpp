@@ -7,6 +7,7 @@
 #include "app/fade.h"
 #include "app/board/minimap.h"
 #include "app/hosts/manager.h"
+#include "app/hosts/zen.h"
 #include "app/rolesdialog.h"
 #include "app/settingsrows.h"
 #include "app/board/strip.h"
@@ -20,6 +21,7 @@
 #include "plat/paths.h"
 #include "space/views/glyphs.h"
 #include "space/views/settings.h"
+#include "space/zen/notchmode.h"
 
 namespace app {
 
@@ -218,8 +220,8 @@ views::FrameInput frame_input(const App& app) {
     f.maximised = app.view.maximized && *app.view.maximized;
     f.preferred_agent = app.derived.agent == CodingAgent::Codex ? 1 : 0;
     f.zen_available = true;
-    f.zen_on = app.zen_mode;
-    f.show_window_offered = !app.has_tray && app.placement.compact;
+    f.zen_on = app.zen.mode;
+    f.show_window_offered = !app.zen.has_tray && app.placement.compact;
     if (auto start = start_page_model(app)) {
         in.space.emplace();
         in.space->start = std::move(*start);

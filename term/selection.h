@@ -16,6 +16,15 @@
 
 namespace term {
 
+// A selection between two cells, either end first; absolute rows
+// (scrollback first, then the screen).
+struct CellSelection {
+    std::size_t start_row = 0;
+    int start_col = 0;
+    std::size_t end_row = 0;
+    int end_col = 0;
+};
+
 // The text between two cells, both included, in either order. Rows broken
 // by automatic wrapping are joined; so are rows that the program broke
 // itself in the middle of a long word (a path, an address) and continued

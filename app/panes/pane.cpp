@@ -19,6 +19,7 @@
 #include "core/utf8.h"
 #include "plat/paths.h"
 #include "plat/search_path.h"
+#include "space/zen/floats.h"
 #include "term/prompt.h"
 #include "term/reflow.h"
 #include "term/vt.h"
@@ -235,7 +236,7 @@ bool fit_terminals(App& app) {
         if (!size) continue;
         Pane& pane = app.panes[card.pane];
         if (pane.grid.cols == size->cols && pane.grid.rows == size->rows) continue;
-        if (shown_in_float(app, pane.id)) continue;  // its float sizes it
+        if (zen::shown_in_float(app.zen, pane.id)) continue;  // its float sizes it
         record_pane_output(pane.id, resize_marker(static_cast<std::uint32_t>(size->cols),
                                                   static_cast<std::uint32_t>(size->rows)));
         term::grid_resize(pane.grid, size->cols, size->rows);

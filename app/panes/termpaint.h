@@ -19,14 +19,7 @@
 
 namespace app {
 
-// A selection between two cells, either end first; absolute rows
-// (scrollback first, then the screen).
-struct CellSelection {
-    std::size_t start_row = 0;
-    int start_col = 0;
-    std::size_t end_row = 0;
-    int end_col = 0;
-};
+using CellSelection = term::CellSelection;
 
 struct PaneLook {
     const core::TerminalPalette* palette = nullptr;

@@ -152,18 +152,18 @@ TEST(ZenPipeEvents, our_line_flips_the_panes_busy_mark) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     send(std::string(hex) + "-11 busy\n" + hex + "-99 busy\n" + "ffff0-10 busy\n");
-    for (int i = 0; i < 300 && !host.app.zen_states.contains(11); ++i) {
+    for (int i = 0; i < 300 && !host.app.zen.agent_busy.contains(11); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         app::drain_app_events(host);
     }
-    EXPECT_EQ(host.app.zen_states, (std::map<std::uint64_t, bool>{{11, true}}));
+    EXPECT_EQ(host.app.zen.agent_busy, (std::map<std::uint64_t, bool>{{11, true}}));
     EXPECT_TRUE(host.app.needs_frame);
     send(std::string(hex) + "-11 idle\n");
-    for (int i = 0; i < 300 && host.app.zen_states[11]; ++i) {
+    for (int i = 0; i < 300 && host.app.zen.agent_busy[11]; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         app::drain_app_events(host);
     }
-    EXPECT_FALSE(host.app.zen_states[11]);
+    EXPECT_FALSE(host.app.zen.agent_busy[11]);
     // Without the App's end of the channel the next line stops the server.
     { app::EventReceiver gone = std::move(host.events); }
     send(std::string(hex) + "-11 busy\n");

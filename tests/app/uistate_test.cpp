@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "space/zen/traywindow.h"
+
 namespace {
 
 TEST(UiState, the_main_view_state_starts_with_nothing_open_and_a_frame_to_draw) {
@@ -44,10 +46,10 @@ TEST(UiState, the_ui_layer_reaches_the_window_through_the_view_state) {
 
 TEST(UiState, the_tray_menu_has_its_own_store_and_no_choice_yet) {
     app::MainViewState main = app::new_main_view_state({});
-    app::TrayMenuState tray = app::new_tray_menu_state();
+    zen::TrayMenuState tray = zen::new_tray_menu_state();
     ASSERT_NE(tray.ui, nullptr);
     EXPECT_NE(tray.textures, main.textures);
-    EXPECT_EQ(tray.result, app::no_tray_choice);
+    EXPECT_EQ(tray.result, zen::no_tray_choice);
     EXPECT_EQ(tray.scale, 1.0f);
     EXPECT_EQ(tray.x, 0);
     EXPECT_EQ(tray.y, 0);

@@ -18,8 +18,8 @@ source "$(dirname "$0")/lib/program.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 173 242 "$work/xvfb.log" || fail "$xvfb_problem"
 
-# The frame driver's float tests need this X server too.
-TESSALOO_TEST_DISPLAY=1 SDL_VIDEODRIVER=x11 timeout 120 "$build/app_linux_tests" --gtest_filter='Floats.*' \
+# The float tests over a shell of their own need this X server too.
+TESSALOO_TEST_DISPLAY=1 SDL_VIDEODRIVER=x11 timeout 120 "$build/space_zen_linux_tests" --gtest_filter='Floats.*' \
   >"$work/floats.log" 2>&1 || fail "the float tests failed: $(tail -n 30 "$work/floats.log")"
 grep -q '\[  PASSED  \] 4 tests' "$work/floats.log" || fail "the float tests did not all run: $(tail -n 10 "$work/floats.log")"
 

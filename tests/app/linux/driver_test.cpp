@@ -119,7 +119,7 @@ TEST(FrameDriver, closing_steps_aside_to_the_notch_and_quitting_saves_the_projec
     for (std::uint64_t choice : {0, 1}) {
         driver.app().choices[8] = choice;
         plat::LoopControl control = driver.send(plat::ev::CloseRequested{});
-        if (!driver.app().notch) {
+        if (!driver.app().zen.notch) {
             EXPECT_EQ(control.kind, plat::LoopControl::Kind::Exit);
             GTEST_SKIP() << "no notch window can be made here, so closing quit";
         }

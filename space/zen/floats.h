@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
-#include <variant>
 #include <vector>
 
 #include "plat/events.h"
@@ -18,21 +16,22 @@
 #include "render/fonts.h"
 #include "space/views/folderlayer.h"
 #include "space/zen/float.h"
+#include "space/zen/host.h"
 
-namespace app {
+namespace zen {
 
-struct App;
+struct ZenState;
 
 struct FloatRecord {
     std::uint64_t terminal = 0;
     plat::WindowHandle window;
-    std::optional<zen::FloatLayout> layout;  // of the last paint
-    zen::FloatPointer pointer;
+    std::optional<FloatLayout> layout;  // of the last paint
+    FloatPointer pointer;
     bool visible = false;
     bool window_focused = false;  // the system's keyboard focus is in its window
 };
 
-struct AppFloats {
+struct Floats {
     std::vector<FloatRecord> list;  // in creation order
     std::uint64_t made = 0;         // floats ever made, for the cascade
     std::vector<std::uint64_t> to_repaint;  // terminal ids, each once
@@ -44,25 +43,26 @@ struct AppFloats {
 };
 
 // Makes or reuses the terminal's float and brings it to the front with the keyboard focus.
-void float_terminal(App& app, std::uint64_t terminal);
-void toggle_float_folder_picker(App& app, std::uint64_t terminal);
+void float_terminal(ZenState& zen, std::uint64_t terminal, const ZenHost& host);
+void toggle_float_folder_picker(ZenState& zen, std::uint64_t terminal, const ZenHost& host);
 // Hides the window; the terminal runs on and the float shows again later.
-void hide_float(App& app, std::uint64_t terminal);
+void hide_float(ZenState& zen, std::uint64_t terminal);
 // Removes the float and ends its terminal.
-void close_float_terminal(App& app, std::uint64_t terminal);
-void mark_float_dirty(App& app, std::uint64_t terminal);
+void close_float_terminal(ZenState& zen, std::uint64_t terminal, const ZenHost& host);
+void mark_float_dirty(ZenState& zen, std::uint64_t terminal);
 // A new terminal in the folder of the focused float's terminal, in a float of its own.
-void new_terminal_here(App& app);
+void new_terminal_here(ZenState& zen, const ZenHost& host);
 
 // The terminal is shown in a visible float.
-bool shown_in_float(const App& app, std::uint64_t terminal);
+bool shown_in_float(const ZenState& zen, std::uint64_t terminal);
 
-// One input event of a float window.
-void apply_float_event(App& app, const plat::ev::FloatWindow& event);
+// One input event of a float window; false when the window is no float's.
+bool apply_float_event(ZenState& zen, const plat::ev::FloatWindow& event, const ZenHost& host);
 // A key while a float's window has the focus; false when none has it.
-bool float_key(App& app, const std::variant<plat::KeyCode, std::string>& key);
+bool float_key(ZenState& zen, const Key& key, const ZenHost& host);
 // Forgets floats whose terminal has gone, repaints those that changed and
 // runs the folder list's frames; when the floats want their next turn.
-std::optional<std::chrono::steady_clock::time_point> tick_floats(App& app, std::chrono::steady_clock::time_point now);
+std::optional<std::chrono::steady_clock::time_point> tick_floats(ZenState& zen, std::chrono::steady_clock::time_point now,
+                                                                 const ZenHost& host);
 
-}  // namespace app
+}  // namespace zen

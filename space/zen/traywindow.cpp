@@ -1,79 +1,77 @@
-#include "app/traymenu.h"
+#include "space/zen/traywindow.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "app/app.h"
-#include "app/mainwindow.h"
-#include "app/notchview.h"
-#include "app/viewframe.h"
 #include "plat/popup.h"
 #include "plat/present.h"
+#include "render/texture_store.h"
 #include "space/views/overlay.h"
+#include "space/zen/state.h"
+#include "ui/quorl.h"
 
-namespace app {
+namespace zen {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kAnimationFrame = std::chrono::milliseconds(16);
 
-float menu_scale(const App& app) {
-    const plat::WorkArea area = plat::popup_work_area(app.main_window);
+float menu_scale(const ZenHost& host) {
+    const plat::WorkArea area = plat::popup_work_area(host.main_window());
     return std::max(static_cast<float>(area.dpi), 96.0f) / 96.0f;
 }
 
-void close_window(AppTrayMenu& menu) {
+void close_window(TrayMenu& menu) {
     if (menu.window && menu.open) plat::hide_popup(*menu.window);
     menu.open = false;
     menu.placement.reset();
 }
 
 // The notch keeps below the menu while it is open.
-void note_menu_open(App& app) {
-    if (!app.notch) return;
-    app.notch->state.tray_menu_open = app.tray_menu.open;
-    app.notch->state.dirty = true;
+void note_menu_open(ZenState& zen) {
+    if (!zen.notch) return;
+    zen.notch->state.tray_menu_open = zen.tray_menu.open;
+    zen.notch->state.dirty = true;
 }
 
 // One frame of the menu, shown at its place; the item chosen in it.
-zen::TrayChoice paint(App& app) {
-    AppTrayMenu& menu = app.tray_menu;
+TrayChoice paint(ZenState& zen, const ZenHost& host) {
+    TrayMenu& menu = zen.tray_menu;
     quorl::Ctx& ctx = *menu.view.ui;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = host.now();
     const float dt = menu.last_frame ? std::min(std::chrono::duration<float>(now - *menu.last_frame).count(), 0.1f) : 0.0f;
     menu.last_frame = now;
     const float scale = menu.view.scale;
-    if (ctx.window_width != zen::kTrayCanvasWidth || ctx.window_height != zen::kTrayCanvasHeight ||
-        ctx.ui_scale != scale)
+    if (ctx.window_width != kTrayCanvasWidth || ctx.window_height != kTrayCanvasHeight || ctx.ui_scale != scale)
         ctx.repaint_frames = std::max(ctx.repaint_frames, 2);
-    ctx.window_width = zen::kTrayCanvasWidth;
-    ctx.window_height = zen::kTrayCanvasHeight;
+    ctx.window_width = kTrayCanvasWidth;
+    ctx.window_height = kTrayCanvasHeight;
     ctx.ui_scale = scale;
-    views::apply_theme(ctx, frame_input(app).colours);
+    views::apply_theme(ctx, host.colours());
     if (!menu.fonts_loaded) {
         menu.fonts_loaded = true;
         views::load_ui_fonts(ctx);  // a face that fails leaves the default fonts
     }
-    const zen::TrayMenuFrame frame = zen::tray_menu_frame(ctx, dt, std::exchange(menu.open_requested, false));
+    const TrayMenuFrame frame = tray_menu_frame(ctx, dt, std::exchange(menu.open_requested, false));
     menu.active = frame.open;
     if (!frame.open) {
         close_window(menu);
-        note_menu_open(app);
+        note_menu_open(zen);
         return frame.chosen;
     }
     if (!menu.placement) {
-        const plat::WorkArea area = plat::popup_work_area(app.main_window);
-        menu.placement = zen::place_tray_menu(menu.view.x, menu.view.y, frame.popup, area.rect, scale);
+        const plat::WorkArea area = plat::popup_work_area(host.main_window());
+        menu.placement = place_tray_menu(menu.view.x, menu.view.y, frame.popup, area.rect, scale);
         if (!menu.placement) {
             ctx.repaint_frames = std::max(ctx.repaint_frames, 1);  // not laid out yet: the next frame places it
             return frame.chosen;
         }
     }
-    const zen::TrayPlacement& at = *menu.placement;
-    const auto width = static_cast<std::int32_t>(std::lround(zen::kTrayCanvasWidth * scale));
-    const auto height = static_cast<std::int32_t>(std::lround(zen::kTrayCanvasHeight * scale));
+    const TrayPlacement& at = *menu.placement;
+    const auto width = static_cast<std::int32_t>(std::lround(kTrayCanvasWidth * scale));
+    const auto height = static_cast<std::int32_t>(std::lround(kTrayCanvasHeight * scale));
     std::vector<std::uint32_t> canvas(static_cast<std::size_t>(width) * height, 0);
     render::RenderTarget target;
     target.buffer = {reinterpret_cast<std::uint8_t*>(canvas.data()), canvas.size() * 4};
@@ -100,45 +98,54 @@ zen::TrayChoice paint(App& app) {
         plat::activate_popup(*menu.window);
         menu.open = true;
         menu.shown_once = true;
-        note_menu_open(app);
+        note_menu_open(zen);
     }
     return frame.chosen;
 }
 
-void act_on(App& app, zen::TrayChoice choice) {
-    if (choice == zen::TrayChoice::Quit) {
-        app.quit_requested = true;
-    } else if (choice == zen::TrayChoice::Show) {
+void act_on(const ZenState& zen, TrayChoice choice, const ZenHost& host) {
+    if (choice == TrayChoice::Quit) {
+        host.quit();
+    } else if (choice == TrayChoice::Show) {
         // In Zen mode the window comes back as the compact panel beside the notch.
-        if (app.zen_mode && app.placement.stepped_aside) show_compact_window(app, app.placement);
-        else show_main_window(app, app.placement, WindowHooks{[] { return true; }, [&app] { hide_app_notch(app); }, [] {}});
+        if (zen.mode && host.window_place().stepped_aside) host.show_compact_window();
+        else host.show_window();
     }
 }
 
 }  // namespace
 
-void open_tray_menu(App& app, std::int32_t x, std::int32_t y) {
-    AppTrayMenu& menu = app.tray_menu;
+TrayMenuState new_tray_menu_state() {
+    TrayMenuState state;
+    state.textures = render::create_software_renderer();
+    state.ui = std::make_unique<quorl::Ctx>();
+    quorl::set_platform_hook(*state.ui, render::software_texture_store(state.textures));
+    state.created = std::chrono::steady_clock::now();
+    return state;
+}
+
+void open_tray_menu(ZenState& zen, std::int32_t x, std::int32_t y, const ZenHost& host) {
+    TrayMenu& menu = zen.tray_menu;
     if (!menu.window) menu.window = plat::create_popup_window(plat::PopupKind::TrayMenu);
     if (!menu.window) return;
     menu.view.x = x;
     menu.view.y = y;
-    menu.view.scale = menu_scale(app);
+    menu.view.scale = menu_scale(host);
     menu.open_requested = true;
     menu.placement.reset();
     if (menu.open) plat::hide_popup(*menu.window);
     menu.open = false;
     quorl::mouse_leave(*menu.view.ui);  // the pointer is far away until it moves over the menu
-    act_on(app, paint(app));
+    act_on(zen, paint(zen, host), host);
 }
 
-void apply_tray_menu_event(App& app, const plat::ev::TrayMenu& event) {
+bool apply_tray_menu_event(ZenState& zen, const plat::ev::TrayMenu& event, const ZenHost& host) {
     if (event.action == 0) {
-        open_tray_menu(app, event.x, event.y);
-        return;
+        open_tray_menu(zen, event.x, event.y, host);
+        return true;
     }
-    AppTrayMenu& menu = app.tray_menu;
-    if (!menu.window || !menu.active) return;
+    TrayMenu& menu = zen.tray_menu;
+    if (!menu.window || !menu.active) return false;
     quorl::Ctx& ctx = *menu.view.ui;
     const float scale = menu.view.scale;
     const std::int32_t crop_x = menu.placement ? menu.placement->crop_x : 0;
@@ -158,21 +165,22 @@ void apply_tray_menu_event(App& app, const plat::ev::TrayMenu& event) {
         case 6: quorl::key_press(ctx, quorl::kKeyEnter, 0); break;
         case 7: quorl::key_press(ctx, quorl::kKeyEscape, 0); break;
         case 8: quorl::key_press(ctx, quorl::kKeyEscape, 0); break;  // lost the focus: it closes
-        default: return;
+        default: return false;
     }
-    act_on(app, paint(app));
+    act_on(zen, paint(zen, host), host);
     for (quorl::Key key : {quorl::kKeyUp, quorl::kKeyDown, quorl::kKeyEnter, quorl::kKeyEscape})
         quorl::key_release(ctx, key, 0);
+    return true;
 }
 
-std::optional<Clock::time_point> tick_tray_menu(App& app, Clock::time_point now) {
-    AppTrayMenu& menu = app.tray_menu;
+std::optional<Clock::time_point> tick_tray_menu(ZenState& zen, Clock::time_point now, const ZenHost& host) {
+    TrayMenu& menu = zen.tray_menu;
     if (!menu.active) return std::nullopt;
     const quorl::Ctx& ctx = *menu.view.ui;
     if (ctx.repaint_frames <= 0 && !ctx.repaint_requested) return std::nullopt;
     if (menu.last_frame && now < *menu.last_frame + kAnimationFrame) return *menu.last_frame + kAnimationFrame;
-    act_on(app, paint(app));
+    act_on(zen, paint(zen, host), host);
     return now + kAnimationFrame;
 }
 
-}  // namespace app
+}  // namespace zen
