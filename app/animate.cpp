@@ -17,31 +17,31 @@ constexpr float selection_scroll_most = 200;  // rows per second
 // A selection dragged above or below its pane's grid scrolls that way;
 // true when it scrolled.
 bool scroll_selection_drag(App& app, float dt, std::optional<core::Rect>& moved) {
-    if (!app.selecting || !app.pane_fonts.current.pane) return false;
-    auto index = pane_index(app, *app.selecting);
+    if (!app.pointer.selecting || !app.terminals.pane_fonts.current.pane) return false;
+    auto index = pane_index(app, *app.pointer.selecting);
     if (!index) return false;
-    const float cell = static_cast<float>(app.pane_fonts.current.pane->line_height);
+    const float cell = static_cast<float>(app.terminals.pane_fonts.current.pane->line_height);
     if (cell <= 0) return false;
     for (const PaneCard& card : app_pane_cards(app)) {
         if (card.pane != *index) continue;
         float distance = 0, direction = 0;
-        if (app.pointer_y < card.text.y) {
-            distance = static_cast<float>(card.text.y - app.pointer_y);
+        if (app.pointer.y < card.text.y) {
+            distance = static_cast<float>(card.text.y - app.pointer.y);
             direction = 1;  // into the scroll-back
-        } else if (app.pointer_y >= card.text.y + card.text.h) {
-            distance = static_cast<float>(app.pointer_y - (card.text.y + card.text.h) + 1);
+        } else if (app.pointer.y >= card.text.y + card.text.h) {
+            distance = static_cast<float>(app.pointer.y - (card.text.y + card.text.h) + 1);
             direction = -1;
         } else {
             return false;
         }
-        Pane& pane = app.panes[*index];
+        Pane& pane = app.terminals.panes[*index];
         const auto most = static_cast<float>(pane.grid.scrollback.size());
         pane.scroll_target =
             std::clamp(pane.scroll_target + direction * selection_scroll_speed(distance, cell) * dt, 0.0f, most);
         pane.scroll = pane.scroll_target;  // no gliding while dragging
         pane.grid.view_offset = static_cast<std::size_t>(std::lround(pane.scroll_target));
         moved = core::union_rect(moved.value_or(card.card), card.card);
-        route_pointer_move(app, app.pointer_x, app.pointer_y);  // the selection follows the pointer
+        route_pointer_move(app, app.pointer.x, app.pointer.y);  // the selection follows the pointer
         return true;
     }
     return false;
@@ -56,18 +56,18 @@ float selection_scroll_speed(float distance, float cell_height) {
 
 float frame_step(App& app, std::chrono::steady_clock::time_point now) {
     float dt = 0;
-    if (app.animating && app.last_frame_at)
-        dt = std::clamp(std::chrono::duration<float>(now - *app.last_frame_at).count(), 0.0f, longest_frame_step);
-    app.last_frame_at = now;
+    if (app.screen.animating && app.screen.last_frame_at)
+        dt = std::clamp(std::chrono::duration<float>(now - *app.screen.last_frame_at).count(), 0.0f, longest_frame_step);
+    app.screen.last_frame_at = now;
     return dt;
 }
 
 std::optional<core::Rect> animate_panes(App& app, float dt) {
     bool moving = false;
     std::vector<std::size_t> moved_panes;
-    for (std::size_t i = 0; i < app.panes.size(); ++i) {
-        Pane& pane = app.panes[i];
-        retarget(pane.focus_tween, i == app.focused && !pane.closing ? 1.0f : 0.0f);
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i) {
+        Pane& pane = app.terminals.panes[i];
+        retarget(pane.focus_tween, i == app.terminals.focused && !pane.closing ? 1.0f : 0.0f);
         advance(pane.focus_tween, dt);
 
         // The terminal moved by itself (new output, a key that scrolls): follow it.
@@ -92,14 +92,14 @@ std::optional<core::Rect> animate_panes(App& app, float dt) {
 
     // Closed panes leave once faded out; each removal shifts the rest, so look again.
     for (;;) {
-        auto gone = std::find_if(app.panes.begin(), app.panes.end(),
+        auto gone = std::find_if(app.terminals.panes.begin(), app.terminals.panes.end(),
                                  [](const Pane& pane) { return pane.closing && !tween_running(pane.fade); });
-        if (gone == app.panes.end()) break;
-        remove_pane(app, static_cast<std::size_t>(gone - app.panes.begin()), false);
+        if (gone == app.terminals.panes.end()) break;
+        remove_pane(app, static_cast<std::size_t>(gone - app.terminals.panes.begin()), false);
         dirty.reset();  // the layout changed: all is painted
-        app.needs_frame = true;
+        app.screen.needs_frame = true;
     }
-    app.animating = moving;
+    app.screen.animating = moving;
     return dirty;
 }
 

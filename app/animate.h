@@ -21,7 +21,7 @@ inline constexpr float longest_frame_step = 0.05f;
 float frame_step(App& app, std::chrono::steady_clock::time_point now);
 
 // Steps every pane's animations by `dt` and removes the closed panes whose
-// fade has ended. Sets app.animating while something still moves and
+// fade has ended. Sets app.screen.animating while something still moves and
 // returns the cards that moved, for the repaint.
 std::optional<core::Rect> animate_panes(App& app, float dt);
 

@@ -47,21 +47,32 @@
 
 namespace app {
 
-struct App {
-    plat::WindowHandle main_window;
-    WakeHandle wake;  // cloned into every background thread the App starts
-    float ui_scale = 1.0f;
-
+// The settings the frame reads: config.toml's choices and what follows
+// from them, the colours, and what the Zen rows reach beyond config.toml.
+struct AppSettings {
     SettingChoices choices{};
     DerivedSettings derived;
     core::PaletteSet palettes{};
     int theme = core::kThemeDark;
-    std::vector<core::Space> spaces;  // from spaces.toml
-    std::optional<SavedSpacesPopup> spaces_popup;  // open over the views
-    // What the Zen rows of the settings reach beyond config.toml.
     ZenRowEffects zen_row_effects;
+};
 
-    // The software frame of the main window, client-sized, blue-green-red words.
+// The main window itself: where it stands, its scale, and the requests to
+// close or quit that are handled in the same turn.
+struct MainWindow {
+    plat::WindowHandle handle;
+    float scale = 1.0f;
+    bool focused = true;
+    WindowPlacement placement;
+    bool quit_requested = false;  // a quit asked for by the notch or a menu: handled in the same turn
+    bool last_terminal_closed = false;  // the close action runs on the next event
+    bool close_requested = false;       // the window's own close button: as the system's
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+// The software frame of the main window and what is to be painted next.
+struct Screen {
+    // Client-sized, blue-green-red words.
     std::vector<std::uint32_t> frame;
     std::int32_t frame_width = 0;
     std::int32_t frame_height = 0;
@@ -69,54 +80,50 @@ struct App {
     std::optional<core::Rect> dirty;  // else only this part (pane output)
     // The end of the earliest synchronised update still holding a pane back.
     std::optional<std::chrono::steady_clock::time_point> held_until;
+    Presenter presenter;  // how the frame reaches the screen
+    // The prompt's caret marker of the focused pane as last painted, while
+    // its dots move (they are repainted at 15 frames a second), and the
+    // clock they move by.
+    std::optional<core::Rect> caret_marker;
+    std::optional<core::Rect> ime_at;  // where the input method was last told the text cursor is
+    std::optional<std::chrono::steady_clock::time_point> caret_tick;
+    // Counters of the statistics line, reset once a second.
+    std::uint64_t draws = 0;
+    std::uint64_t output_chunks = 0;
+    bool animating = false;  // something moves: frames come at 60 per second
+    std::optional<std::chrono::steady_clock::time_point> last_frame_at;  // a card is fading: frames come at 60 per second
+};
 
-    // Terminal panes, in card order; `focused` at or past the end is none.
+// The terminal panes, their fonts and the board their cards lie on.
+struct Terminals {
+    // In card order; `focused` at or past the end is none.
     std::vector<Pane> panes;
     std::size_t focused = 0;
     std::uint64_t next_id = 0;  // ids of panes and other objects
     std::size_t slider_position = 0;
     bool layout_changed = false;
     KeyModifiers modifiers;  // as the last modifier event left them
-    // The panes' fonts, built for the canvas zoom step (current.pane draws
-    // the grids), and how the frame reaches the screen.
+    // The panes' fonts, built for the canvas zoom step (current.pane draws the grids).
     PaneFonts pane_fonts;
     std::uint8_t zoom_step = default_zoom_step;
-    Presenter presenter;
     // The proportional font of prose rows in coding agents' panes, made for
     // the pane font it was built beside.
     std::unique_ptr<render::SizedFont> prose_font;
     float prose_font_size = 0;  // the pane font's size and ascent it matches
     std::int32_t prose_font_ascent = 0;
-    // The quorl layer over the cards (no context in an App without a
-    // window), when it last ran, and whether it showed anything then.
-    MainViewState view;
-    // The views drawn with it: the overlay, what its last frame changed,
-    // whether the pointer was over it, and the drag areas last given to the
-    // window.
-    views::Overlay overlay;
-    std::optional<core::Rect> ui_damage;
-    bool ui_pointer_inside = false;
-    bool ui_input_unseen = false;  // the views took a click or move no frame of theirs has seen
-    std::vector<plat::PixelRect> drag_interactive;
-    std::int32_t drag_caption = -1;
-    std::optional<std::chrono::steady_clock::time_point> ui_wake;  // its next frame
-    std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar
-    bool window_focused = true;
-    // Zen: the agents' reports, the notch, the alert, the pill, the floats,
-    // the tray menu and Zen mode.
-    zen::ZenState zen;
-    bool quit_requested = false;  // a quit asked for by the notch or a menu: handled in the same turn
-    bool last_terminal_closed = false;  // the close action runs on the next event
-    bool close_requested = false;       // the window's own close button: as the system's
-    // The hook and note relay for programs in the panes; none when it could not start.
-    std::unique_ptr<term::Relay> relay;
-    std::vector<term::HookMessage> hooks;  // received, for the subsystems that use them
-    std::optional<std::string> notice;     // a message for the user, shown in the top bar
-    std::optional<FindBar> find_bar;       // a search over one pane, while open
-    std::string composition;               // what the input method is composing
+    std::optional<FindBar> find_bar;  // a search over one pane, while open
+    std::string composition;          // what the input method is composing
+    // The project's terminals as cards on a board that pans (the Canvas
+    // layout), and what a press on the board is doing: moving a card by its
+    // header or panning the board.
+    CanvasBoard board;
+    // When a board card's activity badge next changes by itself.
+    std::optional<std::chrono::steady_clock::time_point> card_activity_at;
+};
 
-    // Pointer state of the main window, in client pixels.
-    std::int32_t pointer_x = -1, pointer_y = -1;
+// Pointer state of the main window, in client pixels.
+struct Pointer {
+    std::int32_t x = -1, y = -1;
     std::optional<std::uint64_t> selecting;  // the pane id of a selection drag
     struct PendingPress {
         std::uint64_t pane = 0;
@@ -136,12 +143,6 @@ struct App {
         bool moving = false;
     };
     std::optional<TabDrag> tab_drag;
-    // The project's terminals as cards on a board that pans (the Canvas
-    // layout), and what a press on the board is doing: moving a card by its
-    // header or panning the board.
-    CanvasBoard board;
-    // When a board card's activity badge next changes by itself.
-    std::optional<std::chrono::steady_clock::time_point> card_activity_at;
     float wheel_rest = 0;  // fractional wheel notches not yet reported
     int cursor_shape = -1;  // the shape last set; none yet
     struct HoveredLink {
@@ -151,54 +152,70 @@ struct App {
     };
     std::optional<HoveredLink> hovered_link;     // underlined while the pointer rests on it
     std::optional<std::uint64_t> hovered_scrollbar;  // the pane whose scroll bar the pointer is over
+};
 
-    // The open project (none: only loose terminals), its spaces beside it,
-    // where the main window stands, and the requests raised while a frame
-    // is built, applied in order once it is done.
+// The quorl layer over the cards (no context in an App without a window)
+// and the views drawn with it: the overlay, what its last frame changed,
+// whether the pointer was over it, and the drag areas last given to the window.
+struct UiLayer {
+    MainViewState view;
+    views::Overlay overlay;
+    std::optional<core::Rect> damage;
+    bool pointer_inside = false;
+    bool input_unseen = false;  // the views took a click or move no frame of theirs has seen
+    std::vector<plat::PixelRect> drag_interactive;
+    std::int32_t drag_caption = -1;
+    std::optional<std::chrono::steady_clock::time_point> next_frame;
+    std::unique_ptr<render::SizedFont> font;  // card titles and the top bar
+    std::optional<std::string> notice;        // a message for the user, shown in the top bar
+};
+
+struct App {
+    // The host's own: the window, its frame, the panes, the pointer and the
+    // UI layer, the wake-up every background thread is handed, the
+    // settings, and the relay for programs in the panes.
+    MainWindow window;
+    WakeHandle wake;
+    AppSettings settings;
+    Screen screen;
+    Terminals terminals;
+    Pointer pointer;
+    UiLayer ui;
+    // The hook and note relay for programs in the panes; none when it could
+    // not start. And the hook messages received, for the features that use them.
+    std::unique_ptr<term::Relay> relay;
+    std::vector<term::HookMessage> hooks;
+    // The requests raised while a frame is built, applied in order once it is done.
+    std::vector<Action> actions;
+
+    // The open project (none: only loose terminals), its process list as
+    // processes.json keeps it (started only by the user's Start), its role
+    // files and the user's approvals of them, and the spaces beside it.
     Project project;
-    // Its process list as processes.json keeps it; read on open, started
-    // only by the user's Start.
     agents::ProcessList processes;
-    // Its role files and the user's approvals of them; empty while none is open.
     agents::ProjectRoles roles;
     Views views;
-    WindowPlacement placement;
-    std::vector<Action> actions;
-    // The start page's clone and dialogs, and the generation of the open
-    // project's folder watch (a new one stops the watch before it).
+    std::vector<core::Space> spaces;  // from spaces.toml
+    std::optional<SavedSpacesPopup> spaces_popup;  // open over the views
+    // The start page's clone and dialogs, the open project's folder watch,
+    // scan and what its tools last reported.
     views::StartJobs start;
     ProjectWatch project_watch;
     PendingScan pending_scan;
-    ProjectResults results;  // what the project's tools last reported
+    ProjectResults results;
     pack::PackState pack;    // the Linux pack's panel, whatever project is open
     notes::NotesState notes;  // the notes panel and the workspace note
-
+    zen::ZenState zen;        // the agents' reports, the notch, alert, pill, floats, tray menu and Zen mode
     // The coding agents' part: the backlog, the Manager's and the tasks'
     // runs and their Git jobs, for the open project; and the lifecycle's
     // activity lines, newest last.
     tasks::Work work;
     std::vector<std::string> work_log;
-    // The Manager chat of each session of the open project, its runs and
-    // the listener of their tool calls, the prompt file editor, and the
-    // search for the agent tools while an install is awaited.
+    // The Manager chat of each session, its runs and the listener of their
+    // tool calls, the prompt file editor, and the agent tools' search.
     agents::ManagerState manager;
-    // The project's task page over the panes (full-page mode shows the
-    // terminals instead), its cards and the code map's features.
+    // The task page over the panes, its cards and the code map's features.
     tasks::TaskPageState task_page;
-
-    // The prompt's caret marker of the focused pane as last painted, while
-    // its dots move (they are repainted at 15 frames a second), and the
-    // clock they move by.
-    std::optional<core::Rect> caret_marker;
-    std::optional<core::Rect> ime_at;  // where the input method was last told the text cursor is
-    std::optional<std::chrono::steady_clock::time_point> caret_tick;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-
-    // Counters of the statistics line, reset once a second.
-    std::uint64_t draws = 0;
-    std::uint64_t output_chunks = 0;
-    bool animating = false;  // something moves: frames come at 60 per second
-    std::optional<std::chrono::steady_clock::time_point> last_frame_at;  // a card is fading: frames come at 60 per second
 };
 
 // The App with what only the event loop needs beside it.

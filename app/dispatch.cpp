@@ -71,14 +71,14 @@ std::optional<std::string> pane_start_folder(const Pane& pane) {
 }
 
 std::optional<std::string> focused_folder(const App& app) {
-    if (app.focused >= app.panes.size()) return std::nullopt;
-    return pane_start_folder(app.panes[app.focused]);
+    if (app.terminals.focused >= app.terminals.panes.size()) return std::nullopt;
+    return pane_start_folder(app.terminals.panes[app.terminals.focused]);
 }
 
 // The live pane of a terminal id.
 std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
     auto index = pane_index(app, node);
-    if (index && app.panes[*index].closing) return std::nullopt;
+    if (index && app.terminals.panes[*index].closing) return std::nullopt;
     return index;
 }
 
@@ -102,28 +102,28 @@ std::optional<std::string> new_terminal(App& app) {
         if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{space->id}, false)) return failed;
     } else {
         PaneSpec spec;
-        if (app.focused < app.panes.size() && !app.panes[app.focused].group.space) {
-            spec.folder = pane_start_folder(app.panes[app.focused]);
+        if (app.terminals.focused < app.terminals.panes.size() && !app.terminals.panes[app.terminals.focused].group.space) {
+            spec.folder = pane_start_folder(app.terminals.panes[app.terminals.focused]);
         } else if (project.open) {
             spec.folder = project.open->folder;
         }
         if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, false)) return failed;
     }
-    focus_pane(app, views, app.panes.size() - 1);
+    focus_pane(app, views, app.terminals.panes.size() - 1);
     schedule_workspace_save(project, Project::Clock::now());
     return std::nullopt;
 }
 
 void show_page(App& app, std::size_t page) {
     std::vector<std::size_t> shown;
-    for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (!app.panes[i].group.space && !app.panes[i].closing) shown.push_back(i);
-    const std::size_t per_page = panes_per_page(app.derived.four_per_screen);
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (!app.terminals.panes[i].group.space && !app.terminals.panes[i].closing) shown.push_back(i);
+    const std::size_t per_page = panes_per_page(app.settings.derived.four_per_screen);
     const std::size_t first = page * per_page;
     if (first >= shown.size()) return;
     const std::size_t end = std::min(first + per_page, shown.size());
     for (std::size_t k = first; k < end; ++k) {
-        if (app.views.project_remembered_pane == app.panes[shown[k]].id) return focus_pane(app, app.views, shown[k]);
+        if (app.views.project_remembered_pane == app.terminals.panes[shown[k]].id) return focus_pane(app, app.views, shown[k]);
     }
     focus_pane(app, app.views, shown[first]);
 }
@@ -132,53 +132,53 @@ void show_page(App& app, std::size_t page) {
 // maximised or full screen as the maximize setting says.
 void toggle_maximize(App& app) {
     if (plat::is_full_screen()) {
-        plat::set_full_screen(app.main_window, false);
-    } else if (plat::is_maximized(app.main_window)) {
-        plat::set_maximized(app.main_window, false);
-    } else if (app.choices[5] == 1) {
-        plat::set_maximized(app.main_window, true);
+        plat::set_full_screen(app.window.handle, false);
+    } else if (plat::is_maximized(app.window.handle)) {
+        plat::set_maximized(app.window.handle, false);
+    } else if (app.settings.choices[5] == 1) {
+        plat::set_maximized(app.window.handle, true);
     } else {
-        plat::set_full_screen(app.main_window, true);
+        plat::set_full_screen(app.window.handle, true);
     }
-    app.layout_changed = true;
+    app.terminals.layout_changed = true;
 }
 
 void leave_maximized(App& app) {
     if (!app.views.space_view) app.views.project_maximized = false;
     else if (OpenSpace* space = app.views.active_space ? find_space(app.views, *app.views.active_space) : nullptr)
         space->maximized = false;
-    app.layout_changed = true;
+    app.terminals.layout_changed = true;
 }
 
 std::optional<std::string> set_setting(App& app, std::size_t slot, std::uint64_t value) {
-    if (slot >= app.choices.size()) return std::nullopt;
-    app.choices[slot] = value;
+    if (slot >= app.settings.choices.size()) return std::nullopt;
+    app.settings.choices[slot] = value;
     if (slot >= first_zen_setting_row) {
-        if (auto saved = apply_zen_row(app.choices, slot, app.project.settings_dir, app.zen_row_effects); !saved)
+        if (auto saved = apply_zen_row(app.settings.choices, slot, app.project.settings_dir, app.settings.zen_row_effects); !saved)
             app.project.toasts.push_back({"The setting was not saved", saved.error(), 4});
         return std::nullopt;
     }
     std::optional<std::string> problem = save_settings(app);
     // The font rows change the panes' fonts and so their grids.
-    rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
-    app.layout_changed = true;
+    rebuild_pane_fonts(app.terminals.pane_fonts, font_builders(app.settings.choices), app.window.scale, app.terminals.zoom_step);
+    app.terminals.layout_changed = true;
     return problem;
 }
 
 void browse_pane_folder(App& app, std::size_t index) {
-    if (index >= app.panes.size() || app.panes[index].closing) return;
-    const std::optional<std::string> folder = pane_folder(app.panes[index]);
+    if (index >= app.terminals.panes.size() || app.terminals.panes[index].closing) return;
+    const std::optional<std::string> folder = pane_folder(app.terminals.panes[index]);
     if (!folder) return;
-    const std::uint64_t id = app.panes[index].id;
+    const std::uint64_t id = app.terminals.panes[index].id;
     const auto now = std::chrono::steady_clock::now();
-    if (const auto& dropped = app.overlay.folder_search_dropped;
+    if (const auto& dropped = app.ui.overlay.folder_search_dropped;
         dropped && dropped->first == id && now - dropped->second < reopen_pause)
         return;
     focus_pane(app, app.views, index);
     std::optional<core::Rect> anchor;
     for (const PaneCard& card : app_pane_cards(app))
-        if (card.pane == index) anchor = core::Rect{card.text.x, card.card.y, card.text.w, px(card_header_height, app.ui_scale)};
-    views::open_folder_search(app.overlay, id, *folder, anchor);
+        if (card.pane == index) anchor = core::Rect{card.text.x, card.card.y, card.text.w, px(card_header_height, app.window.scale)};
+    views::open_folder_search(app.ui.overlay, id, *folder, anchor);
 }
 
 void close_terminal(App& app, std::size_t pane) {
@@ -207,8 +207,8 @@ void open_folder(App& app, const act::OpenFolder& open) {
         return;
     }
     // A pane's folder: its shell changes to it, in the shell's own words.
-    for (Pane& pane : app.panes)
-        if (pane.id == open.target && !pane.closing) pane.program.input.write(cd_command(app.derived.shell, open.path));
+    for (Pane& pane : app.terminals.panes)
+        if (pane.id == open.target && !pane.closing) pane.program.input.write(cd_command(app.settings.derived.shell, open.path));
 }
 
 void save_space_tab(App& app, std::uint64_t id) {
@@ -260,8 +260,8 @@ void open_link(App& app, const std::string& link) {
 
 void zoom_by(App& app, std::int32_t step) {
     if (step == 0) set_zoom_step(app, default_zoom_step);
-    else if (step < 0 && app.zoom_step > 0) set_zoom_step(app, static_cast<std::uint8_t>(app.zoom_step - 1));
-    else if (step > 0) set_zoom_step(app, static_cast<std::uint8_t>(app.zoom_step + 1));
+    else if (step < 0 && app.terminals.zoom_step > 0) set_zoom_step(app, static_cast<std::uint8_t>(app.terminals.zoom_step - 1));
+    else if (step > 0) set_zoom_step(app, static_cast<std::uint8_t>(app.terminals.zoom_step + 1));
 }
 
 // The views' note commands in the notes panel's own numbering: the three
@@ -282,7 +282,7 @@ void fold_pulse(App& app) {
     if (!app.project.open) return;
     app.project.open->pulse_folded = !app.project.open->pulse_folded;
     schedule_workspace_save(app.project, Project::Clock::now());
-    app.layout_changed = true;
+    app.terminals.layout_changed = true;
 }
 
 void forget_recent(App& app, const std::string& folder) {
@@ -318,11 +318,11 @@ agents::RoleForm role_form(const act::SaveRole& r) {
 
 void click_in_popup_search(App& app, const ClickPopupSearch& a) {
     if (!app.spaces_popup) return;
-    if (!app.ui_font) {
+    if (!app.ui.font) {
         app.spaces_popup->caret = app.spaces_popup->query.size();
         return;
     }
-    click_popup_search(app, *app.ui_font, a.pointer_x, {a.field_x, a.field_y, a.field_w, a.field_h}, app.ui_scale);
+    click_popup_search(app, *app.ui.font, a.pointer_x, {a.field_x, a.field_y, a.field_w, a.field_h}, app.window.scale);
 }
 
 }  // namespace
@@ -339,20 +339,20 @@ void dispatch(App& app, const Action& action) {
             // The title bar and the window.
             [&](const act::WindowRequest& r) {
                 switch (r.code) {
-                    case 0: plat::begin_window_drag(app.main_window); break;
+                    case 0: plat::begin_window_drag(app.window.handle); break;
                     case 1:
                         app.spaces_popup.reset();
-                        plat::minimize_window(app.main_window);
+                        plat::minimize_window(app.window.handle);
                         break;
                     case 2:
                         app.spaces_popup.reset();
                         toggle_maximize(app);
                         break;
-                    case 3: app.close_requested = true; break;
+                    case 3: app.window.close_requested = true; break;
                     default: break;
                 }
             },
-            [&](const act::QuitApp&) { app.quit_requested = true; },
+            [&](const act::QuitApp&) { app.window.quit_requested = true; },
             [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
             [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
             [&](const LeaveMaximized& l) {
@@ -362,29 +362,29 @@ void dispatch(App& app, const Action& action) {
             [&](const StepAside&) {
                 app.spaces_popup.reset();
                 // Without a notch window the main window stays where it is.
-                step_aside(app, app.project, app.placement, WindowHooks{[] { return false; }, [] {}, [] {}});
+                step_aside(app, app.project, app.window.placement, WindowHooks{[] { return false; }, [] {}, [] {}});
             },
             // The settings and the look.
             [&](const act::SetTheme& t) {
                 app.spaces_popup.reset();
-                app.theme = static_cast<int>(std::min(t.index, 2u));
+                app.settings.theme = static_cast<int>(std::min(t.index, 2u));
                 apply_window_frame_colours(app);
                 show_problem(app, save_settings(app));
             },
             [&](const act::SetTerminalsPerWindow& p) {
                 app.spaces_popup.reset();
-                app.derived.four_per_screen = p.index == 1;
-                app.slider_position = 0;
+                app.settings.derived.four_per_screen = p.index == 1;
+                app.terminals.slider_position = 0;
                 const std::optional<std::string> problem = save_settings(app);
-                app.layout_changed = true;
+                app.terminals.layout_changed = true;
                 show_problem(app, problem);
             },
             [&](const act::SetPaging& p) {
                 app.spaces_popup.reset();
-                app.derived.slider_paging = p.index == 1;
-                app.slider_position = 0;
+                app.settings.derived.slider_paging = p.index == 1;
+                app.terminals.slider_position = 0;
                 const std::optional<std::string> problem = save_settings(app);
-                app.layout_changed = true;
+                app.terminals.layout_changed = true;
                 show_problem(app, problem);
             },
             [&](const act::SetSettingChoice& s) {
@@ -399,7 +399,7 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ZoomStep& z) { zoom_by(app, z.step); },
             [&](const act::FitAllTerminals&) {
                 set_zoom_step(app, default_zoom_step);
-                app.layout_changed = true;
+                app.terminals.layout_changed = true;
             },
             // The project, its spaces and its layouts.
             [&](const act::SwitchView& v) {
@@ -459,7 +459,7 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::ChooseFolder&) {
-                views::open_folder_search(app.overlay, views::new_space_target, space_search_start(app));
+                views::open_folder_search(app.ui.overlay, views::new_space_target, space_search_start(app));
             },
             [&](const act::OpenFolder& o) { open_folder(app, o); },
             [&](const act::ToggleLog&) {
@@ -477,7 +477,7 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::CancelClone&) {
-                views::handle_start_action(app.start, app.overlay.space.start, views::CancelCloneRequest{},
+                views::handle_start_action(app.start, app.ui.overlay.space.start, views::CancelCloneRequest{},
                                            start_host(app));
             },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
@@ -491,7 +491,7 @@ void dispatch(App& app, const Action& action) {
                     app.spaces_popup.reset();
                     show_problem(app, new_terminal(app));
                 } else if (n.kind == "agent") {
-                    open_agent(app, app.derived.agent == CodingAgent::Codex ? 1 : 0, false);
+                    open_agent(app, app.settings.derived.agent == CodingAgent::Codex ? 1 : 0, false);
                 } else {
                     open_worker_pane(app, n.kind);  // a role's worker; a refusal shows its toast
                 }
@@ -505,8 +505,8 @@ void dispatch(App& app, const Action& action) {
                 focus_pane(app, app.views, f.pane);
             },
             [&](const act::RenameTerminal& r) {
-                for (std::size_t i = 0; i < app.panes.size(); ++i)
-                    if (app.panes[i].id == r.node) {
+                for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+                    if (app.terminals.panes[i].id == r.node) {
                         rename_pane(app, app.project, i, r.name);
                         full_repaint(app);
                     }
@@ -608,12 +608,12 @@ void dispatch(App& app, const Action& action) {
         },
         action);
     // A view's request may have opened, closed or moved cards: they are laid out again.
-    if (raised_by_views(action)) app.layout_changed = true;
-    app.needs_frame = true;
+    if (raised_by_views(action)) app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 void dispatch_view_actions(App& app) {
-    std::vector<views::OverlayAction> actions = std::exchange(app.overlay.actions, {});
+    std::vector<views::OverlayAction> actions = std::exchange(app.ui.overlay.actions, {});
     for (views::OverlayAction& a : actions) dispatch(app, widen(std::move(a)));
 }
 

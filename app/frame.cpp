@@ -87,16 +87,16 @@ constexpr float ui_font_px = 13;
 // Marks the pane's card for the next frame; a pane off screen needs none.
 void repaint_pane(App& app, std::size_t index) {
     for (const PaneCard& card : app_pane_cards(app))
-        if (card.pane == index) app.dirty = core::union_rect(app.dirty.value_or(core::Rect{}), card.card);
+        if (card.pane == index) app.screen.dirty = core::union_rect(app.screen.dirty.value_or(core::Rect{}), card.card);
 }
 
 void pane_exited(App& app, std::uint64_t id) {
     auto index = pane_index(app, id);
     if (!index) return;
-    const bool lived = std::chrono::steady_clock::now() - app.panes[*index].created >= replacement_min_life;
+    const bool lived = std::chrono::steady_clock::now() - app.terminals.panes[*index].created >= replacement_min_life;
     remove_pane(app, *index, lived);
-    if (app.panes.empty() && !app.notice)
-        app.notice = "The shell ended as soon as it started. Ctrl+Shift+N opens a new terminal.";
+    if (app.terminals.panes.empty() && !app.ui.notice)
+        app.ui.notice = "The shell ended as soon as it started. Ctrl+Shift+N opens a new terminal.";
 }
 
 // A file or folder dialog's answer; a cancel only lets the next dialog open.
@@ -111,11 +111,11 @@ void apply_dialog_choice(App& app, const DialogChosen& chosen) {
             core::Space space;
             space.name = core::path_to_utf8(core::path_from_utf8(*chosen.path).filename());
             space.dir = *chosen.path;
-            if (auto problem = open_saved_space(app, app.views, space)) app.notice = *problem;
+            if (auto problem = open_saved_space(app, app.views, space)) app.ui.notice = *problem;
         }
     }
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 // What a pane's card shows of its grid before a piece of output, to find
@@ -157,9 +157,9 @@ bool same_mark(const term::PromptMark& a, const term::PromptMark& b) {
 // when the rows moved (a scroll, a resize, a scrolled-back view) or what
 // the header shows changed. None when nothing did.
 std::optional<core::Rect> changed_area(const App& app, std::size_t index, const ShownGrid& before) {
-    const Pane& pane = app.panes[index];
+    const Pane& pane = app.terminals.panes[index];
     const term::Terminal& g = pane.grid;
-    const render::SizedFont* font = app.pane_fonts.current.pane.get();
+    const render::SizedFont* font = app.terminals.pane_fonts.current.pane.get();
     for (const PaneCard& card : app_pane_cards(app)) {
         if (card.pane != index) continue;
         const bool moved = !font || font->line_height <= 0 || g.cols != before.cols || g.rows != before.rows ||
@@ -170,7 +170,7 @@ std::optional<core::Rect> changed_area(const App& app, std::size_t index, const 
         const bool cursor_changed = g.x != before.x || g.y != before.y || g.modes.cursor_visible != before.cursor_visible ||
                                     g.modes.cursor_shape != before.cursor_shape;
         // Rows of proportional text move every column: they are repainted whole.
-        const bool prose = app.choices[6] == 1 && pane.agent != AgentCode::None;
+        const bool prose = app.settings.choices[6] == 1 && pane.agent != AgentCode::None;
         int first_row = g.rows, last_row = -1, first_col = g.cols, last_col = -1;
         auto add = [&](int y, int x0, int x1) {
             first_row = std::min(first_row, y);
@@ -212,8 +212,8 @@ std::optional<core::Rect> changed_area(const App& app, std::size_t index, const 
 
 // Parses a piece of the pane's output and asks for what it changed.
 void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
-    ++app.output_chunks;
-    Pane& pane = app.panes[index];
+    ++app.screen.output_chunks;
+    Pane& pane = app.terminals.panes[index];
     record_pane_output(pane.id, bytes);
     static ShownGrid before;  // UI thread only; its storage serves every piece
     remember_grid(pane, before);
@@ -221,23 +221,23 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
     zen::mark_float_dirty(app.zen, pane.id);
     // The echo of what was typed is where a cd command shows; the list of
     // folders offered is drawn over the card.
-    if (index == app.focused) {
+    if (index == app.terminals.focused) {
         const std::optional<FolderSuggestions> offered = pane.suggestions;
         refresh_folder_suggestions(pane);
-        if (pane.suggestions != offered) app.needs_frame = true;
+        if (pane.suggestions != offered) app.screen.needs_frame = true;
     }
-    if (effects.bell && (!app.window_focused || index != app.focused)) {
+    if (effects.bell && (!app.window.focused || index != app.terminals.focused)) {
         pane.attention = true;
-        app.needs_frame = true;
+        app.screen.needs_frame = true;
     }
-    if (effects.clipboard_text) plat::set_clipboard_text(app.main_window, *effects.clipboard_text);
+    if (effects.clipboard_text) plat::set_clipboard_text(app.window.handle, *effects.clipboard_text);
     if (term::output_held(pane.grid)) {
         // A synchronised update is under way: draw it when it ends
         // or when the hold runs out, whichever is first.
         const auto until = *pane.grid.sync_started + term_output_hold;
-        app.held_until = app.held_until ? std::min(*app.held_until, until) : until;
+        app.screen.held_until = app.screen.held_until ? std::min(*app.screen.held_until, until) : until;
     } else if (auto area = changed_area(app, index, before)) {
-        app.dirty = core::union_rect(app.dirty.value_or(*area), *area);
+        app.screen.dirty = core::union_rect(app.screen.dirty.value_or(*area), *area);
     }
 }
 
@@ -281,10 +281,10 @@ namespace {
 // A space's frame around its terminals, its header strip (the grid header
 // the views draw) ruled off at the bottom.
 void paint_space_frame(const App& app, render::Canvas& canvas, const core::TerminalPalette& palette) {
-    const core::Rect frame = content_rect(app.frame_width, app.frame_height, app.ui_scale);
-    const core::Rect strip = space_header_strip(app.frame_width, app.frame_height, app.ui_scale);
+    const core::Rect frame = content_rect(app.screen.frame_width, app.screen.frame_height, app.window.scale);
+    const core::Rect strip = space_header_strip(app.screen.frame_width, app.screen.frame_height, app.window.scale);
     if (frame.w < 3 || frame.h < 3) return;
-    const std::int32_t r = px(10, app.ui_scale);  // as the cards' corners
+    const std::int32_t r = px(10, app.window.scale);  // as the cards' corners
     render::fill_rounded_rect(canvas, {frame.x, frame.y, frame.w, frame.h}, r, palette.border, 255);
     render::fill_rounded_rect(canvas, {frame.x + 1, frame.y + 1, frame.w - 2, frame.h - 2}, std::max(r - 1, 0),
                               palette.header_background, 255);
@@ -294,39 +294,39 @@ void paint_space_frame(const App& app, render::Canvas& canvas, const core::Termi
 }  // namespace
 
 void paint_frame(App& app, std::optional<core::Rect> region) {
-    const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
-    app.caret_marker.reset();  // the cards below report it again
-    const std::size_t count = static_cast<std::size_t>(app.frame_width) * static_cast<std::size_t>(app.frame_height);
-    if (app.frame.size() != count) {
-        app.frame.assign(count, 0);
+    const core::TerminalPalette& palette = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
+    app.screen.caret_marker.reset();  // the cards below report it again
+    const std::size_t count = static_cast<std::size_t>(app.screen.frame_width) * static_cast<std::size_t>(app.screen.frame_height);
+    if (app.screen.frame.size() != count) {
+        app.screen.frame.assign(count, 0);
         region.reset();  // a new buffer holds nothing yet
     }
     if (count == 0) return;
-    render::Canvas canvas = render::canvas_over(app.frame.data(), app.frame_width, app.frame_height);
+    render::Canvas canvas = render::canvas_over(app.screen.frame.data(), app.screen.frame_width, app.screen.frame_height);
     if (region) {
-        const core::Rect r = core::clamp_rect(*region, app.frame_width, app.frame_height);
+        const core::Rect r = core::clamp_rect(*region, app.screen.frame_width, app.screen.frame_height);
         if (r.w <= 0 || r.h <= 0) return;
         canvas.clip = {r.x, r.y, r.w, r.h};
     }
     render::fill_rect(canvas, canvas.area, palette.ui_background);
-    const std::int32_t top = px(40, app.ui_scale);
-    render::fill_rect(canvas, {0, 0, app.frame_width, top}, palette.header_background);
+    const std::int32_t top = px(40, app.window.scale);
+    render::fill_rect(canvas, {0, 0, app.screen.frame_width, top}, palette.header_background);
     // The views draw the title bar over this band; an App without them
     // (no window) shows its name and last message here.
-    if (app.ui_font && !app.view.ui) {
-        const std::int32_t inset = px(header_inset, app.ui_scale);
+    if (app.ui.font && !app.ui.view.ui) {
+        const std::int32_t inset = px(header_inset, app.window.scale);
         const std::optional<std::string>& problem = app.project.save_problem;
-        std::string line = app.notice    ? *app.notice
+        std::string line = app.ui.notice    ? *app.ui.notice
                            : problem     ? *problem
                            : app.project.open ? app.project.open->name
                                               : std::string("Tessaloo");
-        render::draw_text(canvas, *app.ui_font, line, inset, (top - app.ui_font->line_height) / 2,
-                          app.notice || problem ? palette.accent : palette.ui_foreground, 0);
+        render::draw_text(canvas, *app.ui.font, line, inset, (top - app.ui.font->line_height) / 2,
+                          app.ui.notice || problem ? palette.accent : palette.ui_foreground, 0);
     }
     if (app_top_band(app) == TopBand::space_header) paint_space_frame(app, canvas, palette);
     std::vector<std::size_t> view;
-    for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (in_shown_view(app, app.panes[i])) view.push_back(i);
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (in_shown_view(app, app.terminals.panes[i])) view.push_back(i);
     const std::optional<std::size_t> target = drop_target(app);
     const std::vector<PaneCard> cards = app_pane_cards(app);
     const std::vector<std::optional<core::Rect>> bands = views_header_bands(app, cards);
@@ -336,7 +336,7 @@ void paint_frame(App& app, std::optional<core::Rect> region) {
         paint_card(app, canvas, card, static_cast<std::size_t>(at - view.begin()), palette, bands[i].has_value());
         if (card.pane == target) {
             // The card a dragged pane would take the place of is outlined inside.
-            const std::int32_t t = std::max(1, px(2, app.ui_scale));
+            const std::int32_t t = std::max(1, px(2, app.window.scale));
             const core::Rect c = card.card;
             render::fill_rect(canvas, {c.x, c.y, c.w, t}, palette.accent);
             render::fill_rect(canvas, {c.x, c.y + c.h - t, c.w, t}, palette.accent);
@@ -355,16 +355,16 @@ namespace {
 // so that a test (or a person) can compare the picture with the grid.
 void dump_focused_grid(const App& app) {
     static const std::optional<std::string> target = plat::env("TESSALOO_GRID_DUMP");
-    if (!target || target->empty() || !app.pane_fonts.current.pane) return;
-    std::string text = "window " + std::to_string(app.frame_width) + " " + std::to_string(app.frame_height) + "\n";
+    if (!target || target->empty() || !app.terminals.pane_fonts.current.pane) return;
+    std::string text = "window " + std::to_string(app.screen.frame_width) + " " + std::to_string(app.screen.frame_height) + "\n";
     for (const PaneCard& card : app_pane_cards(app)) {
-        if (card.pane != app.focused) continue;
-        const Pane& pane = app.panes[card.pane];
+        if (card.pane != app.terminals.focused) continue;
+        const Pane& pane = app.terminals.panes[card.pane];
         text += "origin " + std::to_string(card.text.x) + " " + std::to_string(card.text.y) + "\n";
-        text += "cell " + std::to_string(app.pane_fonts.current.pane->cell_width) + " " +
-                std::to_string(app.pane_fonts.current.pane->line_height) + "\n";
+        text += "cell " + std::to_string(app.terminals.pane_fonts.current.pane->cell_width) + " " +
+                std::to_string(app.terminals.pane_fonts.current.pane->line_height) + "\n";
         text += "grid " + std::to_string(pane.grid.cols) + " " + std::to_string(pane.grid.rows) + "\n";
-        text += "background " + std::to_string(pane_background(pane, app.palettes[static_cast<std::size_t>(app.theme)])) + "\n";
+        text += "background " + std::to_string(pane_background(pane, app.settings.palettes[static_cast<std::size_t>(app.settings.theme)])) + "\n";
         for (int y = 0; y < pane.grid.rows; ++y) text += "row " + term::row_text(pane.grid.screen.row_span(y)) + "\n";
     }
     if (auto written = core::write_file_atomic(*target, text); !written)
@@ -375,16 +375,16 @@ void dump_focused_grid(const App& app) {
 // always on the error output, and in the top bar when the user asked for
 // any adapter (the default, hardware only, is silent on machines without).
 void show_present_notice(App& app) {
-    const std::string notice = take_present_notice(app.presenter);
+    const std::string notice = take_present_notice(app.screen.presenter);
     if (notice.empty()) return;
     std::fprintf(stderr, "tessaloo: %s\n", notice.c_str());
-    if (app.derived.gpu == GpuUse::AnyAdapter) app.notice = notice;
+    if (app.settings.derived.gpu == GpuUse::AnyAdapter) app.ui.notice = notice;
 }
 
 }  // namespace
 
 void start_presenting(App& app) {
-    app.presenter = start_presenter(app.main_window, app.derived.gpu, app.view.textures);
+    app.screen.presenter = start_presenter(app.window.handle, app.settings.derived.gpu, app.ui.view.textures);
     show_present_notice(app);
 }
 
@@ -392,61 +392,61 @@ namespace {
 
 // The input method's windows open at the focused pane's text cursor.
 void place_input_method(App& app) {
-    const render::SizedFont* font = app.pane_fonts.current.pane.get();
-    if (!font || app.focused >= app.panes.size()) return;
+    const render::SizedFont* font = app.terminals.pane_fonts.current.pane.get();
+    if (!font || app.terminals.focused >= app.terminals.panes.size()) return;
     for (const PaneCard& card : app_pane_cards(app)) {
-        if (card.pane != app.focused) continue;
-        const Pane& pane = app.panes[card.pane];
+        if (card.pane != app.terminals.focused) continue;
+        const Pane& pane = app.terminals.panes[card.pane];
         const core::Rect cursor{card.text.x + font->cell_width * pane.grid.x, card.text.y + font->line_height * pane.grid.y,
                           font->cell_width, font->line_height};
-        if (app.ime_at && *app.ime_at == cursor) return;
-        app.ime_at = cursor;
-        plat::place_ime(app.main_window, cursor.x, cursor.y, cursor.h);
+        if (app.screen.ime_at && *app.screen.ime_at == cursor) return;
+        app.screen.ime_at = cursor;
+        plat::place_ime(app.window.handle, cursor.x, cursor.y, cursor.h);
     }
 }
 
 // Builds the main window's frame and puts it on the screen.
 void paint_and_present(App& app) {
-    plat::ClientSize size = plat::client_size(app.main_window);
-    if (size.width != app.frame_width || size.height != app.frame_height || app.layout_changed) {
-        app.frame_width = std::max(size.width, 0);
-        app.frame_height = std::max(size.height, 0);
-        app.layout_changed = false;
+    plat::ClientSize size = plat::client_size(app.window.handle);
+    if (size.width != app.screen.frame_width || size.height != app.screen.frame_height || app.terminals.layout_changed) {
+        app.screen.frame_width = std::max(size.width, 0);
+        app.screen.frame_height = std::max(size.height, 0);
+        app.terminals.layout_changed = false;
         fit_terminals(app);
     }
     // Only what changed is painted and copied: the changed cards and what
     // the views' last frame changed, grown by 2 pixels, unless all is new.
     const auto now = std::chrono::steady_clock::now();
-    if (auto moved = animate_panes(app, frame_step(app, now))) app.dirty = core::union_rect(app.dirty.value_or(*moved), *moved);
-    app.ui_input_unseen = false;
+    if (auto moved = animate_panes(app, frame_step(app, now))) app.screen.dirty = core::union_rect(app.screen.dirty.value_or(*moved), *moved);
+    app.ui.input_unseen = false;
     run_ui_layer(app, now);
     close_popup_under_views(app);
-    app.ui_wake = ui_layer_deadline(app, now);
+    app.ui.next_frame = ui_layer_deadline(app, now);
     // The views' actions may have opened, closed or moved panes.
-    if (app.layout_changed) {
-        app.layout_changed = false;
+    if (app.terminals.layout_changed) {
+        app.terminals.layout_changed = false;
         fit_terminals(app);
     }
     std::optional<core::Rect> region;
-    if (!app.needs_frame) {
+    if (!app.screen.needs_frame) {
         take_ui_damage(app);
-        if (!app.dirty) return;  // nothing changed on screen
-        region = core::clamp_rect(*app.dirty, app.frame_width, app.frame_height);
+        if (!app.screen.dirty) return;  // nothing changed on screen
+        region = core::clamp_rect(*app.screen.dirty, app.screen.frame_width, app.screen.frame_height);
     }
     paint_frame(app, region);
-    const core::Rect shown = region.value_or(core::Rect{0, 0, app.frame_width, app.frame_height});
+    const core::Rect shown = region.value_or(core::Rect{0, 0, app.screen.frame_width, app.screen.frame_height});
     composite_ui_layer(app, shown);
     paint_popup_over_frame(app, shown);
     place_input_method(app);
-    if (!app.frame.empty() && shown.w > 0 && shown.h > 0 &&
-        !present_frame(app.presenter, app.main_window, app.frame, app.frame_width, app.frame_height, shown)) {
+    if (!app.screen.frame.empty() && shown.w > 0 && shown.h > 0 &&
+        !present_frame(app.screen.presenter, app.window.handle, app.screen.frame, app.screen.frame_width, app.screen.frame_height, shown)) {
         // The GPU failed this frame; it was shown in software, which draws from now on.
-        app.needs_frame = true;
+        app.screen.needs_frame = true;
         show_present_notice(app);
     }
-    ++app.draws;
-    app.needs_frame = false;
-    app.dirty.reset();
+    ++app.screen.draws;
+    app.screen.needs_frame = false;
+    app.screen.dirty.reset();
     dump_focused_grid(app);
 }
 
@@ -468,7 +468,7 @@ bool quit_allowed(App& app) {
     if (facts.project_open) save_everything(app, app.project);
     workspace_notes_saved(app);
     facts.workspace_note_shown = app.notes.panel.open && !app.notes.panel.pane && app.notes.panel.focused;
-    for (const Pane& pane : app.panes)
+    for (const Pane& pane : app.terminals.panes)
         facts.panes.push_back({pane.closing, zen_busy(app, pane), pane.agent, pane.note.dirty, pane.note.text,
                                notes::shown_with_warning(app.notes, pane.id)});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
@@ -485,9 +485,9 @@ bool quit_allowed(App& app) {
         notes::show_unsaved(app.notes, std::nullopt, notes_host(app));
         return false;
     }
-    app.notice = outcome.question.empty() ? std::string("A note holds unsaved text; save it before quitting.")
+    app.ui.notice = outcome.question.empty() ? std::string("A note holds unsaved text; save it before quitting.")
                                           : outcome.question;
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     return false;
 }
 
@@ -512,14 +512,14 @@ std::optional<plat::LoopControl> close_requested(App& app) {
     // The output that has come in is read first: a shell whose command has
     // just ended is back at its prompt, not still running it.
     parse_waiting_output(app, std::chrono::steady_clock::now() + output_budget);
-    auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
+    auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.settings.choices[8], 2));
     if (choice == CloseChoice::Tray && !app.zen.has_tray) choice = CloseChoice::Zen;
     bool quit = false;
     const WindowHooks hooks = notch_hooks(app, quit);
     if (choice == CloseChoice::Zen && !app.zen.has_tray) {
-        if (!step_aside(app, app.project, app.placement, hooks)) quit = true;
+        if (!step_aside(app, app.project, app.window.placement, hooks)) quit = true;
     } else {
-        close_main_window(app, app.project, app.placement, choice, false, hooks);
+        close_main_window(app, app.project, app.window.placement, choice, false, hooks);
     }
     if (quit && quit_allowed(app)) return end_program(app);
     return std::nullopt;
@@ -530,16 +530,16 @@ std::optional<plat::LoopControl> close_requested(App& app) {
 // where the notch or a tray icon can bring it back, and leave it shown
 // where neither can.
 std::optional<plat::LoopControl> last_terminal_closed(App& app) {
-    app.last_terminal_closed = false;
-    const auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2));
+    app.window.last_terminal_closed = false;
+    const auto choice = static_cast<CloseChoice>(std::min<std::uint64_t>(app.settings.choices[8], 2));
     if (choice == CloseChoice::Quit) {
         if (quit_allowed(app)) return end_program(app);
         return std::nullopt;
     }
     bool quit = false;
     const WindowHooks hooks = notch_hooks(app, quit);
-    if (app.zen.has_tray) close_main_window(app, app.project, app.placement, choice, false, hooks);
-    else step_aside(app, app.project, app.placement, hooks);
+    if (app.zen.has_tray) close_main_window(app, app.project, app.window.placement, choice, false, hooks);
+    else step_aside(app, app.project, app.window.placement, hooks);
     return std::nullopt;
 }
 
@@ -549,12 +549,12 @@ void take_project_toasts(App& app) {
 }
 
 void write_stats_line(AppHost& host) {
-    std::string line = "stats: " + std::to_string(host.app.draws) + " draws, " +
-                       std::to_string(host.app.output_chunks) + " output chunks, animating=" +
-                       (host.app.animating ? "true" : "false") + "\n";
+    std::string line = "stats: " + std::to_string(host.app.screen.draws) + " draws, " +
+                       std::to_string(host.app.screen.output_chunks) + " output chunks, animating=" +
+                       (host.app.screen.animating ? "true" : "false") + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
-    host.app.draws = 0;
-    host.app.output_chunks = 0;
+    host.app.screen.draws = 0;
+    host.app.screen.output_chunks = 0;
 }
 
 }  // namespace
@@ -585,8 +585,8 @@ void start_terminals(App& app) {
             return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy, activity.needs_you});
         });
 
-    rebuild_pane_fonts(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
-    app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.ui_scale, false, false));
+    rebuild_pane_fonts(app.terminals.pane_fonts, font_builders(app.settings.choices), app.window.scale, app.terminals.zoom_step);
+    app.ui.font = std::make_unique<render::SizedFont>(render::load_ui_font(ui_font_px * app.window.scale, false, false));
     // Nothing opens by itself: without a project the window shows the start
     // page, whose recent list reopens a project with one click. A system
     // that cannot run a terminal says so now, not at that click.
@@ -611,16 +611,16 @@ bool parse_waiting_output(App& app, std::chrono::steady_clock::time_point until)
         bool left = false;
         // A slice of each pane in turn, so one busy pane leaves the others
         // their share of the time.
-        for (std::size_t i = 0; i < app.panes.size(); ++i) {
-            term::PaneOutputBuffer* buffer = app.panes[i].program.output.get();
+        for (std::size_t i = 0; i < app.terminals.panes.size(); ++i) {
+            term::PaneOutputBuffer* buffer = app.terminals.panes[i].program.output.get();
             if (!buffer) continue;
             piece.clear();
             if (buffer->take(piece, output_slice) == 0) continue;
             parse_pane_output(app, i, piece);
             if (!buffer->empty()) left = true;
             if (std::chrono::steady_clock::now() >= until) {
-                for (std::size_t k = i + 1; k < app.panes.size() && !left; ++k)
-                    if (const auto* rest = app.panes[k].program.output.get(); rest && !rest->empty()) left = true;
+                for (std::size_t k = i + 1; k < app.terminals.panes.size() && !left; ++k)
+                    if (const auto* rest = app.terminals.panes[k].program.output.get(); rest && !rest->empty()) left = true;
                 return left;
             }
         }
@@ -638,8 +638,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     }
     if (std::holds_alternative<plat::ev::CloseRequested>(event))
         if (auto ended = close_requested(app)) return *ended;
-    if (app.close_requested) {
-        app.close_requested = false;
+    if (app.window.close_requested) {
+        app.window.close_requested = false;
         if (auto ended = close_requested(app)) return *ended;
     }
     if (std::holds_alternative<plat::ev::ShowApp>(event)) {
@@ -647,13 +647,13 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         // window back, out of Zen mode.
         app.zen.mode = false;
         bool quit = false;
-        show_main_window(app, app.placement, notch_hooks(app, quit));
+        show_main_window(app, app.window.placement, notch_hooks(app, quit));
     }
     // A click on the tray icon is its menu's first item, but while the
     // notch stands in for the window, which brings it back itself.
-    if (std::holds_alternative<plat::ev::TrayClick>(event) && !app.placement.stepped_aside) {
+    if (std::holds_alternative<plat::ev::TrayClick>(event) && !app.window.placement.stepped_aside) {
         bool quit = false;
-        show_main_window(app, app.placement, notch_hooks(app, quit));
+        show_main_window(app, app.window.placement, notch_hooks(app, quit));
     }
     if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event))
         zen::apply_notch_pointer(app.zen, *notch, zen_host(app));
@@ -668,32 +668,32 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* focus = std::get_if<plat::ev::Focus>(&event); focus && focus->focused && app.zen.alert.terminal)
         zen::dismiss_alert(app.zen, zen_host(app));
     zen::update_alert(app.zen, zen_host(app));
-    if (app.quit_requested) {
-        app.quit_requested = false;
+    if (app.window.quit_requested) {
+        app.window.quit_requested = false;
         if (quit_allowed(app)) return end_program(app);
     }
     if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
     if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
-        app.needs_frame = true;
+        app.screen.needs_frame = true;
     if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
-        app.modifiers = {mods->shift, mods->control, mods->alt};
+        app.terminals.modifiers = {mods->shift, mods->control, mods->alt};
     if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event))
         settle_ui_layer(app, std::chrono::steady_clock::now());
     if (const auto* input = std::get_if<plat::ev::Input>(&event)) dispatch_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
-        app.composition = preedit->text;
-        app.needs_frame = true;
+        app.terminals.composition = preedit->text;
+        app.screen.needs_frame = true;
     }
     if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) {
         // A drag that started on a pane stays the pane's; else the UI layer
         // takes the pointer over its parts.
-        const bool pane_drag = app.selecting || app.scroll_drag || app.pending_press;
-        app.pointer_x = moved->x;
-        app.pointer_y = moved->y;
+        const bool pane_drag = app.pointer.selecting || app.pointer.scroll_drag || app.pointer.pending_press;
+        app.pointer.x = moved->x;
+        app.pointer.y = moved->y;
         if (pane_drag || popup_pointer_move(app, moved->x, moved->y)) {
             if (pane_drag) route_pointer_move(app, moved->x, moved->y);
         } else if (ui_layer_pointer_move(app, moved->x, moved->y)) {
-            app.ui_input_unseen = true;
+            app.ui.input_unseen = true;
         } else {
             route_pointer_move(app, moved->x, moved->y);
         }
@@ -701,7 +701,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
         if (!popup_button(app, button->button, button->released)) {
             if (ui_layer_button(app, button->button, button->released))
-                app.ui_input_unseen = true;
+                app.ui.input_unseen = true;
             else
                 route_button(app, button->button, button->released);
         }
@@ -711,7 +711,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     dispatch_queued(app);
     tasks::watch_features(app.task_page, std::chrono::steady_clock::now(), feature_watch_host(app));
     take_project_toasts(app);
-    if (app.last_terminal_closed)
+    if (app.window.last_terminal_closed)
         if (auto ended = last_terminal_closed(app)) return *ended;
 
     std::optional<std::chrono::steady_clock::time_point> deadline;
@@ -720,16 +720,16 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         // time, then what changed is painted and shown at once.
         const auto turn = std::chrono::steady_clock::now();
         if (parse_waiting_output(app, turn + output_budget)) deadline = turn;
-        if (app.held_until) {
+        if (app.screen.held_until) {
             const auto now = std::chrono::steady_clock::now();
-            if (now >= *app.held_until) {
-                app.held_until.reset();
-                for (std::size_t i = 0; i < app.panes.size(); ++i)
-                    if (!term::output_held(app.panes[i].grid, now)) repaint_pane(app, i);
-                for (const Pane& pane : app.panes)
-                    if (term::output_held(pane.grid, now)) app.held_until = *pane.grid.sync_started + term_output_hold;
+            if (now >= *app.screen.held_until) {
+                app.screen.held_until.reset();
+                for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+                    if (!term::output_held(app.terminals.panes[i].grid, now)) repaint_pane(app, i);
+                for (const Pane& pane : app.terminals.panes)
+                    if (term::output_held(pane.grid, now)) app.screen.held_until = *pane.grid.sync_started + term_output_hold;
             }
-            if (app.held_until) deadline = deadline ? std::min(*deadline, *app.held_until) : *app.held_until;
+            if (app.screen.held_until) deadline = deadline ? std::min(*deadline, *app.screen.held_until) : *app.screen.held_until;
         }
         // A changed workspace is saved a second after the last change.
         const auto now = std::chrono::steady_clock::now();
@@ -741,52 +741,52 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         take_project_toasts(app);
         if (app.project.needs_redraw) {
             app.project.needs_redraw = false;
-            app.needs_frame = true;
+            app.screen.needs_frame = true;
         }
         if (app.project.save_deadline)
             deadline = deadline ? std::min(*deadline, *app.project.save_deadline) : *app.project.save_deadline;
         // The notch stands in for the window: it sleeps until its next gesture.
         if (auto notch_wake = zen::tick_notch(app.zen, now, zen_host(app))) deadline = deadline ? std::min(*deadline, *notch_wake) : *notch_wake;
         // The views' frames: at once after input, else when they asked.
-        bool ui_due = app.overlay.dirty && app.view.ui;
-        if (app.ui_wake) {
-            if (now >= *app.ui_wake) {
-                app.ui_wake.reset();
-                ui_due = app.view.ui != nullptr;
+        bool ui_due = app.ui.overlay.dirty && app.ui.view.ui;
+        if (app.ui.next_frame) {
+            if (now >= *app.ui.next_frame) {
+                app.ui.next_frame.reset();
+                ui_due = app.ui.view.ui != nullptr;
             } else {
-                deadline = deadline ? std::min(*deadline, *app.ui_wake) : *app.ui_wake;
+                deadline = deadline ? std::min(*deadline, *app.ui.next_frame) : *app.ui.next_frame;
             }
         }
         // A card's working badge goes off once its agent has been quiet a while.
-        if (app.card_activity_at && now >= *app.card_activity_at) {
-            app.card_activity_at.reset();
-            ui_due = app.view.ui != nullptr;
+        if (app.terminals.card_activity_at && now >= *app.terminals.card_activity_at) {
+            app.terminals.card_activity_at.reset();
+            ui_due = app.ui.view.ui != nullptr;
         }
-        if (!app.card_activity_at) app.card_activity_at = next_card_activity_change(app, now);
-        if (app.card_activity_at) deadline = deadline ? std::min(*deadline, *app.card_activity_at) : *app.card_activity_at;
+        if (!app.terminals.card_activity_at) app.terminals.card_activity_at = next_card_activity_change(app, now);
+        if (app.terminals.card_activity_at) deadline = deadline ? std::min(*deadline, *app.terminals.card_activity_at) : *app.terminals.card_activity_at;
         // A moving caret marker is repainted on its own at 15 frames a second.
-        if (app.caret_marker) {
-            if (!app.caret_tick || now >= *app.caret_tick) {
-                app.dirty = core::union_rect(app.dirty.value_or(*app.caret_marker), *app.caret_marker);
-                app.caret_tick = now + caret_frame;
+        if (app.screen.caret_marker) {
+            if (!app.screen.caret_tick || now >= *app.screen.caret_tick) {
+                app.screen.dirty = core::union_rect(app.screen.dirty.value_or(*app.screen.caret_marker), *app.screen.caret_marker);
+                app.screen.caret_tick = now + caret_frame;
             }
-            deadline = deadline ? std::min(*deadline, *app.caret_tick) : *app.caret_tick;
+            deadline = deadline ? std::min(*deadline, *app.screen.caret_tick) : *app.screen.caret_tick;
         } else {
-            app.caret_tick.reset();
+            app.screen.caret_tick.reset();
         }
         // While something moves, frames come at the display's pace.
-        bool frame_due = app.needs_frame || app.dirty.has_value() || ui_due;
-        if (app.animating && app.last_frame_at && now >= *app.last_frame_at + animation_frame) frame_due = true;
+        bool frame_due = app.screen.needs_frame || app.screen.dirty.has_value() || ui_due;
+        if (app.screen.animating && app.screen.last_frame_at && now >= *app.screen.last_frame_at + animation_frame) frame_due = true;
         if (frame_due) paint_and_present(app);
-        if (app.ui_wake) deadline = deadline ? std::min(*deadline, *app.ui_wake) : *app.ui_wake;
+        if (app.ui.next_frame) deadline = deadline ? std::min(*deadline, *app.ui.next_frame) : *app.ui.next_frame;
         // The title bar's close button: as the window's own.
-        if (app.close_requested) {
-            app.close_requested = false;
+        if (app.window.close_requested) {
+            app.window.close_requested = false;
             if (auto ended = close_requested(app)) return *ended;
         }
         // A menu's "Quit tessaloo" chosen during this frame ends the program now.
-        if (app.quit_requested) {
-            app.quit_requested = false;
+        if (app.window.quit_requested) {
+            app.window.quit_requested = false;
             if (quit_allowed(app)) return end_program(app);
         }
         if (auto floats = zen::tick_floats(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
@@ -797,8 +797,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             deadline = deadline ? std::min(*deadline, *alert) : *alert;
         if (auto pill = zen::tick_pill(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
             deadline = deadline ? std::min(*deadline, *pill) : *pill;
-        if (app.animating && app.last_frame_at) {
-            const auto next = std::max(*app.last_frame_at + animation_frame, std::chrono::steady_clock::now());
+        if (app.screen.animating && app.screen.last_frame_at) {
+            const auto next = std::max(*app.screen.last_frame_at + animation_frame, std::chrono::steady_clock::now());
             deadline = deadline ? std::min(*deadline, next) : next;
         }
     }

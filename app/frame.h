@@ -22,7 +22,7 @@ void start_hook_install(const WakeHandle& wake);
 // device starts, else in software.
 void start_presenting(App& app);
 
-// Paints the main window into app.frame at app.frame_width x frame_height:
+// Paints the main window into app.screen.frame at app.screen.frame_width x frame_height:
 // the whole of it, or only what lies inside `region`.
 void paint_frame(App& app, std::optional<core::Rect> region = std::nullopt);
 

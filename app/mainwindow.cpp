@@ -20,7 +20,7 @@ constexpr std::uint32_t dark_grey = 0x121212;
 
 void hide_to_tray(App& app, Project& project, WindowPlacement& placement) {
     save_everything(app, project);
-    plat::hide_window(app.main_window);
+    plat::hide_window(app.window.handle);
     placement.hidden_to_tray = true;
 }
 
@@ -41,8 +41,8 @@ std::uint32_t frame_border_colour(std::uint32_t background, std::uint32_t border
 }
 
 void apply_window_frame_colours(const App& app) {
-    const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(std::clamp(app.theme, 0, 2))];
-    plat::set_frame_colours(app.main_window, app.theme != core::kThemeLight,
+    const core::TerminalPalette& palette = app.settings.palettes[static_cast<std::size_t>(std::clamp(app.settings.theme, 0, 2))];
+    plat::set_frame_colours(app.window.handle, app.settings.theme != core::kThemeLight,
                             frame_border_colour(palette.background, palette.border));
 }
 
@@ -52,14 +52,14 @@ bool step_aside(App& app, Project& project, WindowPlacement& placement, const Wi
         if (placement.compact) {
             placement.compact = false;
             save_everything(app, project);
-            plat::hide_window(app.main_window);
+            plat::hide_window(app.window.handle);
         }
         return true;
     }
     if (!hooks.open_notch || !hooks.open_notch()) return false;
     save_everything(app, project);
     placement.stepped_aside = true;
-    plat::hide_window(app.main_window);
+    plat::hide_window(app.window.handle);
     return true;
 }
 
@@ -75,24 +75,24 @@ plat::PixelRect compact_window_rect(plat::PixelRect work, std::uint32_t dpi) {
 
 void show_compact_window(App& app, WindowPlacement& placement) {
     if (!placement.full_rect) {
-        placement.full_rect = plat::window_rect(app.main_window);
-        placement.full_maximized = plat::is_maximized(app.main_window);
+        placement.full_rect = plat::window_rect(app.window.handle);
+        placement.full_maximized = plat::is_maximized(app.window.handle);
     }
     placement.compact = true;
     placement.hidden_to_tray = false;
     zen::hide_pill(app.zen);
-    const plat::WorkArea area = plat::popup_work_area(app.main_window);
-    plat::place_window(app.main_window, compact_window_rect(area.rect, area.dpi));
-    plat::show_window(app.main_window);
-    plat::activate_popup(app.main_window);  // in front with the keys, as the menu that asked for it goes
-    app.needs_frame = true;
+    const plat::WorkArea area = plat::popup_work_area(app.window.handle);
+    plat::place_window(app.window.handle, compact_window_rect(area.rect, area.dpi));
+    plat::show_window(app.window.handle);
+    plat::activate_popup(app.window.handle);  // in front with the keys, as the menu that asked for it goes
+    app.screen.needs_frame = true;
 }
 
 void show_main_window(App& app, WindowPlacement& placement, const WindowHooks& hooks) {
     // Once the compact panel has been up, the window takes back its own place.
     if (placement.full_rect) {
-        plat::place_window(app.main_window, *placement.full_rect);
-        if (placement.full_maximized) plat::set_maximized(app.main_window, true);
+        plat::place_window(app.window.handle, *placement.full_rect);
+        if (placement.full_maximized) plat::set_maximized(app.window.handle, true);
         placement.full_rect.reset();
     }
     placement.compact = false;
@@ -102,8 +102,8 @@ void show_main_window(App& app, WindowPlacement& placement, const WindowHooks& h
     }
     placement.hidden_to_tray = false;
     zen::hide_pill(app.zen);
-    plat::show_window(app.main_window);
-    app.needs_frame = true;
+    plat::show_window(app.window.handle);
+    app.screen.needs_frame = true;
 }
 
 void close_main_window(App& app, Project& project, WindowPlacement& placement, CloseChoice choice, bool zen_mode,

@@ -37,7 +37,7 @@ std::string dump_line(const core::Rect& r, std::string_view text) {
 
 void close_popup(App& app) {
     app.spaces_popup.reset();
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
 }
 
 std::size_t previous_boundary(std::string_view text, std::size_t at) {
@@ -79,18 +79,18 @@ const PopupHit* hit_under(const SavedSpacesPopup& popup, std::int32_t x, std::in
 }  // namespace
 
 void paint_popup_over_frame(App& app, core::Rect region) {
-    if (!app.spaces_popup || !app.ui_font || app.frame.empty()) {
+    if (!app.spaces_popup || !app.ui.font || app.screen.frame.empty()) {
         dump_popup({});
         return;
     }
     SavedSpacesPopup& popup = *app.spaces_popup;
-    const core::Rect r = core::clamp_rect(region, app.frame_width, app.frame_height);
+    const core::Rect r = core::clamp_rect(region, app.screen.frame_width, app.screen.frame_height);
     if (r.w <= 0 || r.h <= 0) return;
-    render::Canvas canvas = render::canvas_over(app.frame.data(), app.frame_width, app.frame_height);
+    render::Canvas canvas = render::canvas_over(app.screen.frame.data(), app.screen.frame_width, app.screen.frame_height);
     canvas.clip = {r.x, r.y, r.w, r.h};
-    const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
+    const core::TerminalPalette& palette = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
     const PopupColours colours{palette.ui_foreground, palette.muted, palette.ui_background, palette.border};
-    popup.hits = paint_saved_spaces_popup(canvas, *app.ui_font, popup, app.spaces, app.ui_scale, colours);
+    popup.hits = paint_saved_spaces_popup(canvas, *app.ui.font, popup, app.spaces, app.window.scale, colours);
 
     std::vector<std::string> lines;
     const std::vector<std::size_t> rows = filter_saved_spaces(popup, app.spaces);
@@ -108,7 +108,7 @@ bool popup_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (!app.spaces_popup) return false;
     SavedSpacesPopup& popup = *app.spaces_popup;
     const std::size_t matches = filter_saved_spaces(popup, app.spaces).size();
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     if (const auto* text = std::get_if<std::string>(&key)) {
         // Control characters (a chord's letter) are not part of a name.
         if (std::any_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
@@ -172,7 +172,7 @@ bool popup_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     const PopupHit* hit = hit_under(popup, x, y);
     if (hit && hit->kind == PopupHitKind::Row && popup.hovered != hit->row) {
         popup.hovered = hit->row;
-        app.needs_frame = true;
+        app.screen.needs_frame = true;
     }
     return hit != nullptr;
 }
@@ -180,7 +180,7 @@ bool popup_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 bool popup_button(App& app, std::uint8_t button, bool released) {
     if (!app.spaces_popup) return false;
     SavedSpacesPopup& popup = *app.spaces_popup;
-    const PopupHit* hit = hit_under(popup, app.pointer_x, app.pointer_y);
+    const PopupHit* hit = hit_under(popup, app.pointer.x, app.pointer.y);
     if (released) return hit != nullptr;
     if (!hit) {
         close_popup(app);
@@ -191,7 +191,7 @@ bool popup_button(App& app, std::uint8_t button, bool released) {
         dispatch(app, ApplyPopupChoice{hit->row});
     } else if (hit->kind == PopupHitKind::Search) {
         const core::Rect f = hit->rect;
-        dispatch(app, ClickPopupSearch{app.pointer_x, f.x, f.y, f.w, f.h});
+        dispatch(app, ClickPopupSearch{app.pointer.x, f.x, f.y, f.w, f.h});
     }
     return true;
 }
@@ -199,7 +199,7 @@ bool popup_button(App& app, std::uint8_t button, bool released) {
 bool popup_wheel(App& app, float vertical) {
     if (!app.spaces_popup) return false;
     SavedSpacesPopup& popup = *app.spaces_popup;
-    if (!hit_under(popup, app.pointer_x, app.pointer_y)) return false;
+    if (!hit_under(popup, app.pointer.x, app.pointer.y)) return false;
     const std::size_t matches = filter_saved_spaces(popup, app.spaces).size();
     const std::size_t steps = static_cast<std::size_t>(std::max(1.0f, vertical < 0 ? -vertical : vertical));
     if (vertical > 0) popup.scroll = popup.scroll > steps ? popup.scroll - steps : 0;
@@ -207,13 +207,13 @@ bool popup_wheel(App& app, float vertical) {
     const std::optional<std::size_t> hovered = std::exchange(popup.hovered, std::nullopt);
     keep_in_view(popup, matches);
     popup.hovered = hovered;
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     return true;
 }
 
 bool close_popup_under_views(App& app) {
     if (!app.spaces_popup) return false;
-    if (!views::overlay_modal_open(app.overlay) && !app.overlay.press_capture) return false;
+    if (!views::overlay_modal_open(app.ui.overlay) && !app.ui.overlay.press_capture) return false;
     close_popup(app);
     return true;
 }

@@ -114,7 +114,7 @@ void note_workspace_changes(const App& app, Project& project, Project::Clock::ti
 void sync_workspace(const App& app, Project& project) {
     if (!project.open || !project.session_restored) return;
     std::vector<core::CanvasNode> nodes;
-    for (const Pane& pane : app.panes) {
+    for (const Pane& pane : app.terminals.panes) {
         if (!is_project_pane(pane) || pane.closing) continue;
         nodes.push_back(saved_pane(pane, pane_node(project, pane.id)));
     }
@@ -236,7 +236,7 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
             project.toasts.push_back({"A terminal did not start", *failed, 4});
             continue;
         }
-        Pane& pane = app.panes.back();
+        Pane& pane = app.terminals.panes.back();
         pane.kind_label = node.role;
         for (const core::JsonMember& member : node.extra) {
             if (member.key == pane_note_key) pane.note = notes::pane_note_from_json(member.value);
@@ -251,9 +251,9 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
                                   3});
         project.save_deadline = now + workspace_save_delay;
     }
-    if (!app.panes.empty()) app.focused = 0;
-    app.layout_changed = true;
-    app.needs_frame = true;
+    if (!app.terminals.panes.empty()) app.terminals.focused = 0;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
     project.needs_redraw = true;
 }
 
@@ -282,7 +282,7 @@ void close_project(App& app, Project& project) {
     close_all_panes(app);
     project.nodes.clear();
     project.seen.reset();
-    app.board = CanvasBoard{};
+    app.terminals.board = CanvasBoard{};
     set_zoom_step(app, default_zoom_step);
     close_work(app);
     app.project_watch.stop();
@@ -295,8 +295,8 @@ void close_project(App& app, Project& project) {
     project.save_deadline.reset();
     project.session_restored = false;
     set_save_problem(project, std::nullopt);
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
     project.needs_redraw = true;
 }
 

@@ -17,7 +17,7 @@ bool apply_refresh_event(App& app, AppEvent& event) {
     if (!std::filesystem::is_directory(core::path_from_utf8(refresh->folder), error)) {
         app.project.toasts.push_back({"The project folder is missing",
                                       refresh->folder + " was moved or deleted. Open it again once it is back.", 3});
-        app.needs_frame = true;
+        app.screen.needs_frame = true;
         return true;
     }
     app.pending_scan.rescan |= refresh->rescan;

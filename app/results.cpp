@@ -109,15 +109,15 @@ bool apply_result_event(App& app, AppEvent& event) {
                 }
                 if constexpr (std::is_same_v<E, IssuesDone>) {
                     show(app, tasks::issues_done(app.task_page.cards, std::move(e.state)));
-                    app.overlay.dirty = true;
+                    app.ui.overlay.dirty = true;
                 }
-                app.needs_frame = true;
+                app.screen.needs_frame = true;
             } else if constexpr (std::is_same_v<E, PackPoll>) {
                 pack::apply_pack_poll(app.pack, e.status, pack_host(app));
-                app.needs_frame = true;
+                app.screen.needs_frame = true;
             } else if constexpr (std::is_same_v<E, PackJobDone>) {
                 pack::apply_pack_job(app.pack, std::move(e.result), pack_host(app));
-                app.needs_frame = true;
+                app.screen.needs_frame = true;
             } else {
                 handled = false;
             }

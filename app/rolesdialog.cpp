@@ -17,9 +17,9 @@ namespace {
 
 // The dialog, if it is open, shows the roles again after a change.
 void refresh_dialog(App& app, std::optional<std::string_view> select) {
-    if (!app.overlay.roles) return;
-    app.overlay.roles = roles_dialog_for(app.roles, select);
-    app.overlay.dirty = true;
+    if (!app.ui.overlay.roles) return;
+    app.ui.overlay.roles = roles_dialog_for(app.roles, select);
+    app.ui.overlay.dirty = true;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ views::RolesDialog roles_dialog_for(const agents::ProjectRoles& roles, std::opti
 
 std::optional<views::AddNodeModel> terminals_add_node(const App& app) {
     if (!tasks::terminals_page_shown(app.task_page, app.work, project_in_view(app))) return std::nullopt;
-    const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
+    const float s = app.window.scale > 0 ? app.window.scale : 1.0f;
     views::AddNodeModel model;
     for (const agents::RoleEntry& entry : app.roles.roles) {
         const agents::RoleRow row = agents::role_row(entry, app.roles.approvals);
@@ -66,14 +66,14 @@ std::optional<views::AddNodeModel> terminals_add_node(const App& app) {
         if (!role.usable) role.hint = agents::role_status(app.roles, entry);
         model.roles.push_back(std::move(role));
     }
-    const bool codex = app.derived.agent == CodingAgent::Codex;
+    const bool codex = app.settings.derived.agent == CodingAgent::Codex;
     if (app.work.tools.located[codex ? 1 : 0]) model.agent = codex ? "Codex" : "Claude Code";
     std::size_t live = 0;
-    for (const Pane& pane : app.panes) live += pane.closing ? 0 : 1;
+    for (const Pane& pane : app.terminals.panes) live += pane.closing ? 0 : 1;
     model.can_add = live < max_restored_terminals;
     // The button sits in the row of the bar, 8 pixels left of it; the model's
     // position is 12 units above and left of the button.
-    const std::int32_t content_right = app.frame_width - px(8, s);
+    const std::int32_t content_right = app.screen.frame_width - px(8, s);
     const std::int32_t bar_left = content_right - px(12, s) - px(168, s);
     model.x = bar_left - px(8, s) - px(36, s) - px(12, s);
     model.y = px(40, s) + px(8, s);
@@ -86,8 +86,8 @@ void open_roles_dialog(App& app) {
         return;
     }
     reload_project_roles(app);
-    app.overlay.roles = roles_dialog_for(app.roles, std::nullopt);
-    app.overlay.dirty = true;
+    app.ui.overlay.roles = roles_dialog_for(app.roles, std::nullopt);
+    app.ui.overlay.dirty = true;
 }
 
 void save_role_from_dialog(App& app, const agents::RoleForm& form) {

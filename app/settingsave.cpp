@@ -68,7 +68,7 @@ std::vector<core::ConfigUpdate> settings_updates(int theme, const SettingChoices
 }
 
 std::optional<std::string> save_settings(const App& app) {
-    auto updates = settings_updates(app.theme, app.choices, app.derived.four_per_screen, app.derived.slider_paging);
+    auto updates = settings_updates(app.settings.theme, app.settings.choices, app.settings.derived.four_per_screen, app.settings.derived.slider_paging);
     std::string dir = plat::settings_dir();
     if (auto saved = core::set_config_keys(dir, updates); !saved) {
         std::fprintf(stderr, "tessaloo: cannot save %s: %s\n", core::config_path(dir).c_str(), saved.error().c_str());

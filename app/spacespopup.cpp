@@ -115,7 +115,7 @@ void open_saved_spaces_popup(App& app, const core::Rect& anchor, std::string que
     popup.caret = query.size();
     popup.query = std::move(query);
     app.spaces_popup = std::move(popup);
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
 }
 
 std::optional<std::string> apply_popup_choice(App& app, std::size_t row) {
@@ -128,7 +128,7 @@ std::optional<std::string> apply_popup_choice(App& app, std::size_t row) {
         return std::nullopt;
     }
     const core::Space saved = app.spaces[rows[row]];
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     return open_saved_space(app, app.views, saved);
 }
 
@@ -147,7 +147,7 @@ void click_popup_search(App& app, render::SizedFont& font, std::int32_t pointer_
         }
     }
     popup.caret = best;
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
 }
 
 }  // namespace app

@@ -58,20 +58,20 @@ int run_gui() {
     AppChannel channel = make_app_channel(main.wake_flag, [window] { plat::post_wake(window); });
 
     App app;
-    app.main_window = main.window;
+    app.window.handle = main.window;
     app.wake = channel.wake;
     // The tray's menu shows the window again and quits: closing may hide it there.
     app.zen.has_tray = has_tray;
     app.zen.setting = config.settings.zen;
-    app.view = new_main_view_state(main.window);
+    app.ui.view = new_main_view_state(main.window);
     app.project.settings_dir = settings_dir;
     std::string recent_problem;
     app.project.recent = views::load_recent(settings_dir, &recent_problem);
-    app.ui_scale = static_cast<float>(plat::window_dpi(main.window)) / 96.0f;
-    app.choices = setting_choices(config.settings);
-    app.derived = derive_settings(config.settings);
-    app.palettes = core::build_palettes(config.settings);
-    app.theme = core::theme_index(config.settings.theme);
+    app.window.scale = static_cast<float>(plat::window_dpi(main.window)) / 96.0f;
+    app.settings.choices = setting_choices(config.settings);
+    app.settings.derived = derive_settings(config.settings);
+    app.settings.palettes = core::build_palettes(config.settings);
+    app.settings.theme = core::theme_index(config.settings.theme);
     apply_window_frame_colours(app);
     core::SpacesLoad spaces = core::read_spaces(settings_dir);  // a problem is on standard error already
     app.spaces = std::move(spaces.spaces);
@@ -80,8 +80,8 @@ int run_gui() {
     for (const std::optional<std::string>& problem : {config.problem, spaces.problem, std::optional(recent_problem)})
         if (problem && !problem->empty()) app.project.toasts.push_back(file_problem_toast(*problem));
     // The title bar band drags the window; its edges resize it.
-    plat::set_drag_areas(main.window, plat::DragAreas{{}, static_cast<std::int32_t>(5 * app.ui_scale),
-                                                      static_cast<std::int32_t>(36 * app.ui_scale)});
+    plat::set_drag_areas(main.window, plat::DragAreas{{}, static_cast<std::int32_t>(5 * app.window.scale),
+                                                      static_cast<std::int32_t>(36 * app.window.scale)});
 
     // Without a notch window the main window is shown at start.
     plat::show_window(main.window);
@@ -91,12 +91,12 @@ int run_gui() {
     // user switched them off.
     if (config.settings.zen_hooks != false) start_hook_install(app.wake);
     // What the Zen rows of the settings reach beyond config.toml.
-    app.zen_row_effects.zen_cleanup = [](bool autostart) { zen::zen_cleanup(autostart); };
-    app.zen_row_effects.strip_agent_hooks = [wake = app.wake](bool install) {
+    app.settings.zen_row_effects.zen_cleanup = [](bool autostart) { zen::zen_cleanup(autostart); };
+    app.settings.zen_row_effects.strip_agent_hooks = [wake = app.wake](bool install) {
         HooksChecked checked{zen::strip_agent_hooks(install)};
         if (!checked.problems.empty()) wake_app(wake, std::move(checked));
     };
-    app.zen_row_effects.move_notch = [&app](bool bottom) { zen::move_notch(app.zen, bottom, zen_host(app)); };
+    app.settings.zen_row_effects.move_notch = [&app](bool bottom) { zen::move_notch(app.zen, bottom, zen_host(app)); };
 
     AppHost host{std::move(app), std::move(channel.events), std::chrono::steady_clock::now(),
                  plat::env("TESSALOO_STATS").has_value()};

@@ -29,33 +29,33 @@ constexpr auto longest_rest = std::chrono::milliseconds(250);
 // Wheel units (lines) a notch makes.
 constexpr float wheel_units_per_notch = 3;
 
-quorl::Ctx* layer(App& app) { return app.view.ui.get(); }
-const quorl::Ctx* layer(const App& app) { return app.view.ui.get(); }
+quorl::Ctx* layer(App& app) { return app.ui.view.ui.get(); }
+const quorl::Ctx* layer(const App& app) { return app.ui.view.ui.get(); }
 
-float safe_scale(const App& app) { return app.ui_scale > 0 ? app.ui_scale : 1.0f; }
+float safe_scale(const App& app) { return app.window.scale > 0 ? app.window.scale : 1.0f; }
 
 // The overlay shares the window-request queue and the maximised cell with
 // the context's platform hooks.
 void connect(App& app) {
-    if (app.view.requests) app.overlay.window_requests = app.view.requests;
-    if (app.view.maximized) app.overlay.maximised = app.view.maximized;
+    if (app.ui.view.requests) app.ui.overlay.window_requests = app.ui.view.requests;
+    if (app.ui.view.maximized) app.ui.overlay.maximised = app.ui.view.maximized;
 }
 
 // Presses on the title bar's controls are the window's; the rest of the
 // band drags it. While a dialog or menu is open nothing drags.
 void update_drag_areas(App& app) {
-    if (!app.main_window) return;
+    if (!app.window.handle) return;
     std::vector<plat::PixelRect> interactive;
-    if (views::overlay_modal_open(app.overlay)) {
-        interactive.push_back({0, 0, app.frame_width, app.frame_height});
+    if (views::overlay_modal_open(app.ui.overlay)) {
+        interactive.push_back({0, 0, app.screen.frame_width, app.screen.frame_height});
     } else {
-        for (const core::Rect& r : app.overlay.drag_exclusions) interactive.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+        for (const core::Rect& r : app.ui.overlay.drag_exclusions) interactive.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
     }
     const auto caption = static_cast<std::int32_t>(40 * safe_scale(app));
-    if (interactive == app.drag_interactive && caption == app.drag_caption) return;
-    app.drag_interactive = interactive;
-    app.drag_caption = caption;
-    plat::set_drag_areas(app.main_window,
+    if (interactive == app.ui.drag_interactive && caption == app.ui.drag_caption) return;
+    app.ui.drag_interactive = interactive;
+    app.ui.drag_caption = caption;
+    plat::set_drag_areas(app.window.handle,
                          plat::DragAreas{std::move(interactive), static_cast<std::int32_t>(5 * safe_scale(app)), caption});
 }
 
@@ -75,7 +75,7 @@ void dump_view_texts(const App& app, const quorl::Ctx& ctx) {
         text.append(ctx.text_arena, n.text_start, n.text_length);
         text += '\n';
     }
-    text += "open " + std::string(views::overlay_modal_open(app.overlay) ? "yes" : "no") + "\n";
+    text += "open " + std::string(views::overlay_modal_open(app.ui.overlay) ? "yes" : "no") + "\n";
     (void)core::write_file_atomic(*target, text);
 }
 
@@ -83,9 +83,9 @@ void dump_view_texts(const App& app, const quorl::Ctx& ctx) {
 
 views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std::string>& key) {
     views::KeyEvent event;
-    event.shift = app.modifiers.shift;
-    event.ctrl = app.modifiers.control;
-    event.alt = app.modifiers.alt;
+    event.shift = app.terminals.modifiers.shift;
+    event.ctrl = app.terminals.modifiers.control;
+    event.alt = app.terminals.modifiers.alt;
     if (const auto* text = std::get_if<std::string>(&key)) {
         event.key = *text;
     } else {
@@ -99,28 +99,28 @@ views::KeyEvent key_event(const App& app, const std::variant<plat::KeyCode, std:
 void show_toast(App& app, std::string_view title, std::string_view detail, int kind) {
     if (!layer(app)) {
         // Without a layer the message waits for the user on the App.
-        app.notice = detail.empty() ? std::string(title) : std::string(title) + ": " + std::string(detail);
+        app.ui.notice = detail.empty() ? std::string(title) : std::string(title) + ": " + std::string(detail);
         return;
     }
-    views::queue_notice(app.overlay, {std::string(title), std::string(detail), static_cast<std::uint8_t>(std::clamp(kind, 0, 4))});
+    views::queue_notice(app.ui.overlay, {std::string(title), std::string(detail), static_cast<std::uint8_t>(std::clamp(kind, 0, 4))});
 }
 
 bool run_ui_layer(App& app, Clock::time_point now) {
     quorl::Ctx* ctx = layer(app);
-    app.ui_damage.reset();
+    app.ui.damage.reset();
     if (!ctx) return false;
     connect(app);
     // A message left on the App becomes a toast.
-    if (app.notice) {
-        views::queue_notice(app.overlay, {*app.notice, "", 1});
-        app.notice.reset();
+    if (app.ui.notice) {
+        views::queue_notice(app.ui.overlay, {*app.ui.notice, "", 1});
+        app.ui.notice.reset();
     }
     views::FrameInput input = frame_input(app);
     input.page = tasks::task_page_draw(app.task_page, app.work, page_window(app), task_page_host(app));
-    const std::uint64_t built = app.overlay.frames_built;
-    if (auto damage = views::overlay_frame(app.overlay, *ctx, input, now))
-        app.ui_damage = core::Rect{damage->x, damage->y, damage->w, damage->h};
-    if (app.overlay.frames_built != built) dump_view_texts(app, *ctx);
+    const std::uint64_t built = app.ui.overlay.frames_built;
+    if (auto damage = views::overlay_frame(app.ui.overlay, *ctx, input, now))
+        app.ui.damage = core::Rect{damage->x, damage->y, damage->w, damage->h};
+    if (app.ui.overlay.frames_built != built) dump_view_texts(app, *ctx);
     dispatch_view_actions(app);
     tasks::apply_page_actions(app.task_page, app.work, task_page_host(app));
     update_drag_areas(app);
@@ -128,45 +128,45 @@ bool run_ui_layer(App& app, Clock::time_point now) {
 }
 
 void take_ui_damage(App& app) {
-    if (!app.ui_damage) return;
-    const core::Rect d = *app.ui_damage;
+    if (!app.ui.damage) return;
+    const core::Rect d = *app.ui.damage;
     const core::Rect grown{d.x - 2, d.y - 2, d.w + 4, d.h + 4};
-    app.dirty = app.dirty ? core::union_rect(*app.dirty, grown) : grown;
-    app.ui_damage.reset();
+    app.screen.dirty = app.screen.dirty ? core::union_rect(*app.screen.dirty, grown) : grown;
+    app.ui.damage.reset();
 }
 
 void settle_ui_layer(App& app, Clock::time_point now) {
-    if (!app.ui_input_unseen) return;
-    app.ui_input_unseen = false;
+    if (!app.ui.input_unseen) return;
+    app.ui.input_unseen = false;
     run_ui_layer(app, now);
     take_ui_damage(app);
 }
 
-bool ui_layer_shown(const App& app) { return layer(app) && app.overlay.content_box.has_value(); }
+bool ui_layer_shown(const App& app) { return layer(app) && app.ui.overlay.content_box.has_value(); }
 
 void composite_ui_layer(App& app, core::Rect region) {
     quorl::Ctx* ctx = layer(app);
-    if (!ctx || !app.view.textures) return;
-    views::paint_overlay_software(app.overlay, *ctx, *app.view.textures, app.frame.data(), app.frame.size(),
-                                  app.frame_width, app.frame_height, {region.x, region.y, region.w, region.h});
+    if (!ctx || !app.ui.view.textures) return;
+    views::paint_overlay_software(app.ui.overlay, *ctx, *app.ui.view.textures, app.screen.frame.data(), app.screen.frame.size(),
+                                  app.screen.frame_width, app.screen.frame_height, {region.x, region.y, region.w, region.h});
 }
 
 std::optional<Clock::time_point> ui_layer_deadline(const App& app, Clock::time_point now) {
     if (!layer(app)) return std::nullopt;
-    if (app.overlay.dirty) return now + layer_frame;
-    if (app.overlay.next_frame_at) return std::min(*app.overlay.next_frame_at, now + longest_rest);
+    if (app.ui.overlay.dirty) return now + layer_frame;
+    if (app.ui.overlay.next_frame_at) return std::min(*app.ui.overlay.next_frame_at, now + longest_rest);
     return std::nullopt;
 }
 
 bool ui_layer_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx) return false;
-    const bool inside = views::overlay_takes_point(app.overlay, x, y);
+    const bool inside = views::overlay_takes_point(app.ui.overlay, x, y);
     // The layer hears of the pointer while it is over it and once as it
     // leaves, so hovers end; elsewhere it is left at rest.
-    if (inside || app.ui_pointer_inside) views::overlay_pointer_move(app.overlay, *ctx, x, y, safe_scale(app));
-    if (!inside && app.ui_pointer_inside) quorl::mouse_leave(*ctx);
-    app.ui_pointer_inside = inside;
+    if (inside || app.ui.pointer_inside) views::overlay_pointer_move(app.ui.overlay, *ctx, x, y, safe_scale(app));
+    if (!inside && app.ui.pointer_inside) quorl::mouse_leave(*ctx);
+    app.ui.pointer_inside = inside;
     return inside;
 }
 
@@ -175,21 +175,21 @@ bool ui_layer_button(App& app, std::uint8_t button, bool released) {
     if (!ctx || button > 2) return false;
     // A release is the layer's when the press was.
     if (released && !ctx->buttons_down[button]) return false;
-    return views::overlay_mouse_button(app.overlay, *ctx, button, !released, app.pointer_x, app.pointer_y,
+    return views::overlay_mouse_button(app.ui.overlay, *ctx, button, !released, app.pointer.x, app.pointer.y,
                                        safe_scale(app));
 }
 
 bool ui_layer_wheel(App& app, float horizontal, float vertical) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx) return false;
-    return views::overlay_wheel(app.overlay, *ctx, horizontal * wheel_units_per_notch, vertical * wheel_units_per_notch,
-                                app.pointer_x, app.pointer_y);
+    return views::overlay_wheel(app.ui.overlay, *ctx, horizontal * wheel_units_per_notch, vertical * wheel_units_per_notch,
+                                app.pointer.x, app.pointer.y);
 }
 
 bool ui_layer_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx) return false;
-    return views::overlay_key(app.overlay, *ctx, key_event(app, key));
+    return views::overlay_key(app.ui.overlay, *ctx, key_event(app, key));
 }
 
 }  // namespace app

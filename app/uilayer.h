@@ -22,7 +22,7 @@ struct App;
 void show_toast(App& app, std::string_view title, std::string_view detail, int kind);
 
 // Runs one frame of the layer at the frame's size, applies the actions its
-// views raised, and leaves the rectangle it changed in app.ui_damage.
+// views raised, and leaves the rectangle it changed in app.ui.damage.
 // False when the App has no layer (a test App without a window).
 bool run_ui_layer(App& app, std::chrono::steady_clock::time_point now);
 
@@ -31,7 +31,7 @@ bool run_ui_layer(App& app, std::chrono::steady_clock::time_point now);
 void take_ui_damage(App& app);
 
 // Before a key or a click: when the layer took a click or a pointer move
-// (app.ui_input_unseen) that no frame of it has seen yet, it runs that frame
+// (app.ui.input_unseen) that no frame of it has seen yet, it runs that frame
 // first and keeps its damage. Where events pile up between frames (a slow
 // frame, a loaded machine), the keys typed right after a click would
 // otherwise go by the focus from before the click, and a click by the hover

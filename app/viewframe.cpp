@@ -40,11 +40,11 @@ std::string last_use_text(std::uint64_t opened, std::uint64_t now) {
 // While no project is open and no terminal runs, the space area is the start page.
 std::optional<views::StartPageModel> start_page_model(const App& app) {
     if (app.project.open) return std::nullopt;
-    for (const Pane& pane : app.panes)
+    for (const Pane& pane : app.terminals.panes)
         if (!pane.closing) return std::nullopt;
     views::StartPageModel model;
-    const auto top = px(40, app.ui_scale);
-    model.rect = {0, top, app.frame_width, std::max(0, app.frame_height - top)};
+    const auto top = px(40, app.window.scale);
+    model.rect = {0, top, app.screen.frame_width, std::max(0, app.screen.frame_height - top)};
     const std::uint64_t now = core::unix_now();
     for (const views::RecentEntry& entry : app.project.recent)
         model.recent.push_back({entry.name, entry.path, last_use_text(entry.opened, now), !core::is_folder(entry.path)});
@@ -87,20 +87,20 @@ void add_card_items(const App& app, views::SpaceInput& space) {
     const std::vector<PaneCard> cards = app_pane_cards(app);
     const std::vector<std::optional<core::Rect>> bands = views_header_bands(app, cards);
     std::vector<std::size_t> view;
-    for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (in_shown_view(app, app.panes[i])) view.push_back(i);
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (in_shown_view(app, app.terminals.panes[i])) view.push_back(i);
     const bool board = board_shown(app);
     const Clock::time_point now = Clock::now();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (!bands[i]) continue;
-        const Pane& pane = app.panes[cards[i].pane];
+        const Pane& pane = app.terminals.panes[cards[i].pane];
         const std::size_t position =
             static_cast<std::size_t>(std::find(view.begin(), view.end(), cards[i].pane) - view.begin());
         views::CardItem item;
         item.node = static_cast<std::uint32_t>(pane.id);
         item.header = {bands[i]->x, bands[i]->y, bands[i]->w, bands[i]->h};
         item.opacity = std::clamp(tween_value(pane.fade), 0.0f, 1.0f);
-        item.focused = cards[i].pane == app.focused;
+        item.focused = cards[i].pane == app.terminals.focused;
         const std::string title = pane_title(pane) + (pane.exited ? " (ended)" : "");
         if (board) {
             std::uint64_t number = position + 1;
@@ -131,8 +131,8 @@ void add_card_items(const App& app, views::SpaceInput& space) {
 // A space on screen: its grid header in the frame's header strip, and the
 // board's notice while its Canvas layout is picked.
 void add_space_header(const App& app, views::SpaceInput& space) {
-    if (app_top_band(app) != TopBand::space_header || !app.view.ui) return;
-    const core::Rect strip = space_header_strip(app.frame_width, app.frame_height, app.ui_scale);
+    if (app_top_band(app) != TopBand::space_header || !app.ui.view.ui) return;
+    const core::Rect strip = space_header_strip(app.screen.frame_width, app.screen.frame_height, app.window.scale);
     const bool canvas = space_canvas_shown(app);
     space.grid_header = {{strip.x, strip.y, strip.w, strip.h}, canvas ? 1 : 0,
                          static_cast<std::uint8_t>(space_has_room(app, app.views) ? 1 : 0)};
@@ -146,9 +146,9 @@ void add_space_header(const App& app, views::SpaceInput& space) {
 }  // namespace
 
 std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock::time_point now) {
-    if (!board_shown(app) || !app.view.ui) return std::nullopt;
+    if (!board_shown(app) || !app.ui.view.ui) return std::nullopt;
     std::vector<PaneActivity> panes;
-    for (const Pane& pane : app.panes)
+    for (const Pane& pane : app.terminals.panes)
         if (in_shown_view(app, pane) && !pane.closing) panes.push_back(pane_activity(pane));
     // Only what lies ahead: a badge that has gone off was drawn so.
     const Clock::time_point none = Clock::time_point::max();
@@ -158,13 +158,13 @@ std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock
 
 std::vector<std::optional<core::Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
     std::vector<std::optional<core::Rect>> bands(cards.size());
-    if (!app.view.ui || tasks::task_page_shown(app.task_page, app.work, project_in_view(app))) return bands;
+    if (!app.ui.view.ui || tasks::task_page_shown(app.task_page, app.work, project_in_view(app))) return bands;
     const core::Rect content = pane_content_rect(app);
     // The minimap lies over the board: a header under it is the frame's.
     const std::optional<Minimap> map = board_minimap(app);
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        if (app.panes[cards[i].pane].closing) continue;
-        bands[i] = card_header_band(cards, i, content, app.ui_scale);
+        if (app.terminals.panes[cards[i].pane].closing) continue;
+        bands[i] = card_header_band(cards, i, content, app.window.scale);
         const core::Rect* b = bands[i] ? &*bands[i] : nullptr;
         if (b && map && map->frame.x < b->x + b->w && b->x < map->frame.x + map->frame.w &&
             map->frame.y < b->y + b->h && b->y < map->frame.y + map->frame.h)
@@ -185,10 +185,10 @@ bool is_web_link(std::string_view link) {
 
 views::FrameInput frame_input(const App& app) {
     views::FrameInput in;
-    in.client_width = app.frame_width;
-    in.client_height = app.frame_height;
-    in.scale = app.ui_scale;
-    const core::TerminalPalette& p = app.palettes[static_cast<std::size_t>(app.theme)];
+    in.client_width = app.screen.frame_width;
+    in.client_height = app.screen.frame_height;
+    in.scale = app.window.scale;
+    const core::TerminalPalette& p = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
     in.colours = {p.background, p.foreground, p.cursor, p.selection, p.ui_background, p.header_background,
                   p.ui_foreground, p.border, p.accent, p.on_accent, p.muted, p.green};
 
@@ -203,25 +203,25 @@ views::FrameInput frame_input(const App& app) {
     for (const OpenSpace& space : app.views.spaces)
         f.tabs.push_back({space.name, space.id, app.views.space_view && app.views.active_space == space.id, false, false});
     for (views::TabItem& tab : f.tabs) {
-        for (const Pane& pane : app.panes) {
+        for (const Pane& pane : app.terminals.panes) {
             const bool here = tab.id == project_tab ? !pane.group.space : pane.group.space == tab.id;
             if (here && pane.attention && !pane.closing) tab.waiting = true;
         }
     }
     f.can_add = app.views.spaces.size() < max_open_spaces;
-    f.terminals_per_window = app.derived.four_per_screen ? 1 : 0;
-    f.paging = app.derived.slider_paging ? 1 : 0;
+    f.terminals_per_window = app.settings.derived.four_per_screen ? 1 : 0;
+    f.paging = app.settings.derived.slider_paging ? 1 : 0;
     f.theme_names = {"Light", "Dark", "Friendly"};
-    f.theme = static_cast<std::uint32_t>(app.theme);
-    f.zoom_percent = static_cast<std::uint32_t>(zoom_factor(app.zoom_step) * 100 + 0.5f);
-    f.can_zoom_in = std::size_t{app.zoom_step} + 1 < zoom_factors.size();
-    f.can_zoom_out = app.zoom_step > 0 ? 1 : 0;
+    f.theme = static_cast<std::uint32_t>(app.settings.theme);
+    f.zoom_percent = static_cast<std::uint32_t>(zoom_factor(app.terminals.zoom_step) * 100 + 0.5f);
+    f.can_zoom_in = std::size_t{app.terminals.zoom_step} + 1 < zoom_factors.size();
+    f.can_zoom_out = app.terminals.zoom_step > 0 ? 1 : 0;
     f.not_saved = app.project.save_problem;
-    f.maximised = app.view.maximized && *app.view.maximized;
-    f.preferred_agent = app.derived.agent == CodingAgent::Codex ? 1 : 0;
+    f.maximised = app.ui.view.maximized && *app.ui.view.maximized;
+    f.preferred_agent = app.settings.derived.agent == CodingAgent::Codex ? 1 : 0;
     f.zen_available = true;
     f.zen_on = app.zen.mode;
-    f.show_window_offered = !app.zen.has_tray && app.placement.compact;
+    f.show_window_offered = !app.zen.has_tray && app.window.placement.compact;
     if (auto start = start_page_model(app)) {
         in.space.emplace();
         in.space->start = std::move(*start);
@@ -250,7 +250,7 @@ views::FrameInput frame_input(const App& app) {
     f.layout = board_shown(app) ? 1 : 0;
     // The settings rows: text size, line height, letter spacing, start-up and notch.
     const std::vector<std::uint64_t> order(std::begin(settings_sheet_order), std::end(settings_sheet_order));
-    for (const SettingsRow& row : settings_rows(order, app.choices)) {
+    for (const SettingsRow& row : settings_rows(order, app.settings.choices)) {
         const bool autostart = row.index == start_with_system_row;
         f.setting_kinds.push_back(static_cast<std::uint32_t>(row.index));
         f.setting_titles.push_back(autostart ? std::string(plat::autostart_title()) : row.label);

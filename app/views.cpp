@@ -17,8 +17,8 @@ namespace app {
 namespace {
 
 std::optional<std::size_t> first_live_pane(const App& app, PaneGroup group) {
-    for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (app.panes[i].group == group && !app.panes[i].closing) return i;
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (app.terminals.panes[i].group == group && !app.terminals.panes[i].closing) return i;
     return std::nullopt;
 }
 
@@ -52,32 +52,32 @@ void switch_view(App& app, Views& views, bool space_view, std::optional<std::uin
         has_view = false;
     }
     if (target) {
-        for (std::size_t i = 0; i < app.panes.size(); ++i) {
-            const Pane& pane = app.panes[i];
+        for (std::size_t i = 0; i < app.terminals.panes.size(); ++i) {
+            const Pane& pane = app.terminals.panes[i];
             if (pane.group == group && pane.id == *target && !pane.closing) return focus_pane(app, views, i);
         }
     }
     if (has_view) {
         if (auto first = first_live_pane(app, group)) return focus_pane(app, views, *first);
     }
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 void focus_pane(App& app, Views& views, std::size_t index) {
-    if (index >= app.panes.size()) return;
-    const std::size_t old = app.focused;
+    if (index >= app.terminals.panes.size()) return;
+    const std::size_t old = app.terminals.focused;
     // Programs that asked for focus reports hear of the change while the
     // window has the keyboard.
-    if (index != old && app.window_focused) {
-        if (old < app.panes.size() && app.panes[old].grid.modes.focus_reports) app.panes[old].program.input.write("\x1b[O");
-        if (app.panes[index].grid.modes.focus_reports) app.panes[index].program.input.write("\x1b[I");
+    if (index != old && app.window.focused) {
+        if (old < app.terminals.panes.size() && app.terminals.panes[old].grid.modes.focus_reports) app.terminals.panes[old].program.input.write("\x1b[O");
+        if (app.terminals.panes[index].grid.modes.focus_reports) app.terminals.panes[index].program.input.write("\x1b[I");
     }
-    app.focused = index;
-    remember_focused_pane(views, app.panes[index]);
-    app.panes[index].attention = false;
-    app.layout_changed = true;  // the page shown follows the focused pane
-    app.needs_frame = true;
+    app.terminals.focused = index;
+    remember_focused_pane(views, app.terminals.panes[index]);
+    app.terminals.panes[index].attention = false;
+    app.terminals.layout_changed = true;  // the page shown follows the focused pane
+    app.screen.needs_frame = true;
 }
 
 void remember_focused_pane(Views& views, const Pane& pane) {
@@ -96,7 +96,7 @@ std::size_t panes_per_page(bool four_per_window) { return four_per_window ? 4 : 
 bool space_has_room(const App& app, const Views& views) {
     if (!views.space_view || !views.active_space) return false;
     std::size_t live = 0;
-    for (const Pane& pane : app.panes)
+    for (const Pane& pane : app.terminals.panes)
         if (pane.group.space == views.active_space && !pane.closing) ++live;
     return live < max_space_panes;
 }
@@ -114,7 +114,7 @@ std::expected<std::optional<std::string>, std::string> save_space(App& app, cons
     saved.name = open->name;
     saved.dir = open->folder;
     std::vector<notes::NoteText*> notes;
-    for (Pane& pane : app.panes) {
+    for (Pane& pane : app.terminals.panes) {
         if (pane.closing || pane.group.space != id) continue;
         std::optional<std::string> folder = pane_folder(pane);
         if (!folder) continue;
@@ -158,7 +158,7 @@ std::optional<std::string> open_saved_space(App& app, Views& views, const core::
     views.active_space = space.id;
 
     const PaneGroup group{space.id};
-    const std::size_t first_new = app.panes.size();
+    const std::size_t first_new = app.terminals.panes.size();
     const std::size_t terminals = std::min(std::max(saved.dirs.size(), saved.notes.size()), max_space_panes);
     std::optional<std::string> problem;
     for (std::size_t i = 0; i < terminals; ++i) {
@@ -173,32 +173,32 @@ std::optional<std::string> open_saved_space(App& app, Views& views, const core::
             const std::string_view styles = i < saved.note_styles.size() ? std::string_view(saved.note_styles[i]) : "";
             const float size = i < saved.note_size.size() ? saved.note_size[i] : 0.0f;
             const float line = i < saved.note_line.size() ? saved.note_line[i] : 1.0f;
-            app.panes.back().note = notes::note_from_saved(text, notes::read_note_styles(text, styles),
+            app.terminals.panes.back().note = notes::note_from_saved(text, notes::read_note_styles(text, styles),
                                                     size >= 1 && size <= 255 ? std::uint8_t(size + 0.5f) : 0,
                                                     notes::spacing_of_factor(line));
         }
     }
-    if (app.panes.size() == first_new) {
+    if (app.terminals.panes.size() == first_new) {
         PaneSpec spec;
         spec.folder = folder;
         if (auto failed = spawn_terminal_pane(app, spec, group, true)) problem = *failed;
     }
-    if (app.panes.size() > first_new) focus_pane(app, views, first_new);
+    if (app.terminals.panes.size() > first_new) focus_pane(app, views, first_new);
     return problem;
 }
 
 void focus_after_leave(App& app, Views& views, std::size_t index) {
-    if (index >= app.panes.size()) return;
-    const Pane& leaving = app.panes[index];
+    if (index >= app.terminals.panes.size()) return;
+    const Pane& leaving = app.terminals.panes[index];
     std::vector<PaneStanding> standing;
-    for (const Pane& pane : app.panes) standing.push_back({pane.closing, pane.group.space});
+    for (const Pane& pane : app.terminals.panes) standing.push_back({pane.closing, pane.group.space});
     const std::size_t near = nearest_pane(standing, index, 0, standing.size(), leaving.group.space).index;
-    if (near >= app.panes.size()) return;
-    const Pane& chosen = app.panes[near];
+    if (near >= app.terminals.panes.size()) return;
+    const Pane& chosen = app.terminals.panes[near];
     // Only the focus moves: the view shown stays.
-    app.focused = near;
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.focused = near;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
     if (chosen.group == leaving.group) {
         if (chosen.group.space) {
             if (OpenSpace* space = find_space(views, *chosen.group.space)) space->remembered_pane = chosen.id;
@@ -211,7 +211,7 @@ void focus_after_leave(App& app, Views& views, std::size_t index) {
 void close_space(App& app, Views& views, std::uint64_t id) {
     auto at = std::find_if(views.spaces.begin(), views.spaces.end(), [&](const OpenSpace& s) { return s.id == id; });
     if (at == views.spaces.end()) return;
-    for (Pane& pane : app.panes)
+    for (Pane& pane : app.terminals.panes)
         if (pane.group.space == id) {
             pane.closing = true;  // the frame animation fades the card out, then ends the pane
             retarget(pane.fade, 0);
@@ -225,9 +225,9 @@ void close_space(App& app, Views& views, std::uint64_t id) {
             switch_view(app, views, true, views.spaces[std::min(position, views.spaces.size() - 1)].id);
         }
     }
-    if (app.focused < app.panes.size() && app.panes[app.focused].closing) focus_after_leave(app, views, app.focused);
-    app.layout_changed = true;
-    app.needs_frame = true;
+    if (app.terminals.focused < app.terminals.panes.size() && app.terminals.panes[app.terminals.focused].closing) focus_after_leave(app, views, app.terminals.focused);
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 void set_space_layout(App& app, bool canvas) {
@@ -235,8 +235,8 @@ void set_space_layout(App& app, bool canvas) {
     OpenSpace* space = find_space(app.views, *app.views.active_space);
     if (!space || space->canvas == canvas) return;
     space->canvas = canvas;
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 }  // namespace app

@@ -44,7 +44,7 @@ tasks::WorkHost work_host(App& app, Project& project) {
     host.refresh_git = [&app, wake] {
         if (app.work.project) read_git_later(wake, *app.work.project);
     };
-    host.repaint = [&app] { app.needs_frame = true; };
+    host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
 }
 

@@ -53,22 +53,22 @@ BENCHMARK(BM_FullPane240x60)->Unit(benchmark::kMillisecond);
 
 void BM_OutputLineToFrame(benchmark::State& state) {
     app::App app;
-    app.palettes = core::builtin_palettes();
-    app.frame_width = 1280;
-    app.frame_height = 800;
-    app.pane_fonts.current.pane = std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
-    app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(13, false, false));
+    app.settings.palettes = core::builtin_palettes();
+    app.screen.frame_width = 1280;
+    app.screen.frame_height = 800;
+    app.terminals.pane_fonts.current.pane = std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
+    app.ui.font = std::make_unique<render::SizedFont>(render::load_ui_font(13, false, false));
     app::Pane pane;
     pane.grid = term::new_terminal(151, 34);
     term::vt_parse(pane.grid, coloured_screen(151, 34));
-    app.panes.push_back(std::move(pane));
+    app.terminals.panes.push_back(std::move(pane));
     const std::string line = "\r\n\x1b[32mok\x1b[0m  build step finished in 12 ms";
     // Range 0: the whole window is painted; 1: only the pane's card, as pane output does.
     const std::optional<app::Rect> region =
         state.range(0) == 1 ? std::optional(app::app_pane_cards(app).at(0).card) : std::nullopt;
     app::paint_frame(app);
     for (auto _ : state) {
-        app::apply_pane_output(app.panes[0], line);
+        app::apply_pane_output(app.terminals.panes[0], line);
         app::paint_frame(app, region);
         benchmark::ClobberMemory();
     }

@@ -28,13 +28,13 @@ void BM_KeyToPaintedFrame(benchmark::State& state) {
         return;
     }
     app::App app;
-    app.palettes = core::builtin_palettes();
-    app.frame_width = 1280;
-    app.frame_height = 800;
-    app.pane_fonts.current.pane = std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
+    app.settings.palettes = core::builtin_palettes();
+    app.screen.frame_width = 1280;
+    app.screen.frame_height = 800;
+    app.terminals.pane_fonts.current.pane = std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
     app::Pane pane;
     pane.grid = term::new_terminal(151, 34);
-    app.panes.push_back(std::move(pane));
+    app.terminals.panes.push_back(std::move(pane));
     const app::Rect card = app::app_pane_cards(app).at(0).card;
     app::paint_frame(app);
 
@@ -56,7 +56,7 @@ void BM_KeyToPaintedFrame(benchmark::State& state) {
             state.SkipWithError("no echo");
             break;
         }
-        app::apply_pane_output(app.panes[0], std::string_view(buffer, got));
+        app::apply_pane_output(app.terminals.panes[0], std::string_view(buffer, got));
         app::paint_frame(app, card);
         benchmark::ClobberMemory();
     }

@@ -153,11 +153,11 @@ BoardPoint pan_keeping_point(const BoardView& view, float zoom, std::int32_t x, 
 
 BoardView board_view(const App& app) {
     const std::int32_t band =
-        app_pane_area(app).y - content_rect(app.frame_width, app.frame_height, app.ui_scale).y;
-    return {app.board.pan_x, app.board.pan_y, app.ui_scale, zoom_factor(app.zoom_step), band};
+        app_pane_area(app).y - content_rect(app.screen.frame_width, app.screen.frame_height, app.window.scale).y;
+    return {app.terminals.board.pan_x, app.terminals.board.pan_y, app.window.scale, zoom_factor(app.terminals.zoom_step), band};
 }
 
-bool board_shown(const App& app) { return app.board.shown && app.project.open && !app.views.space_view; }
+bool board_shown(const App& app) { return app.terminals.board.shown && app.project.open && !app.views.space_view; }
 
 namespace {
 
@@ -166,14 +166,14 @@ namespace {
 template <class Visit>
 void walk_board_cards(const App& app, const BoardView& view, bool with_folds, Visit visit) {
     std::size_t missing = 0;
-    for (std::size_t i = 0; i < app.panes.size(); ++i) {
-        const Pane& pane = app.panes[i];
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i) {
+        const Pane& pane = app.terminals.panes[i];
         if (!in_shown_view(app, pane)) continue;
         const bool saved = std::any_of(app.project.nodes.begin(), app.project.nodes.end(),
                                        [&](const PaneNode& e) { return e.pane_id == pane.id; });
         float openness = -1;
         if (with_folds)
-            for (const auto& [id, fold] : app.board.folds)
+            for (const auto& [id, fold] : app.terminals.board.folds)
                 if (id == pane.id) openness = tween_value(fold);
         const core::Rect r = board_card_rect(node_of(app, pane.id, missing), view, openness);
         if (!saved) ++missing;
@@ -188,7 +188,7 @@ std::vector<PaneCard> board_cards(const App& app) {
     if (!board_shown(app)) return cards;
     const BoardView view = board_view(app);
     walk_board_cards(app, view, true, [&](std::size_t i, const core::Rect& r) {
-        core::Rect text = card_text_area(r, app.ui_scale);
+        core::Rect text = card_text_area(r, app.window.scale);
         if (view.zoom < 1) {
             // The terminal keeps the size it has at zoom 1, and its font
             // shrinks a little less than the card: it may reach into the
@@ -207,13 +207,13 @@ std::vector<PaneCard> board_fit_cards(const App& app) {
     BoardView view = board_view(app);
     view.zoom = 1;
     walk_board_cards(app, view, false,
-                     [&](std::size_t i, const core::Rect& r) { cards.push_back({r, i, card_text_area(r, app.ui_scale)}); });
+                     [&](std::size_t i, const core::Rect& r) { cards.push_back({r, i, card_text_area(r, app.window.scale)}); });
     return cards;
 }
 
 void set_zoom_step(App& app, int step, std::optional<std::pair<std::int32_t, std::int32_t>> at) {
     step = std::clamp(step, 0, static_cast<int>(zoom_factors.size()) - 1);
-    if (step == app.zoom_step) return;
+    if (step == app.terminals.zoom_step) return;
     if (board_shown(app)) {
         if (!at) {
             const core::Rect content = pane_content_rect(app);
@@ -221,27 +221,27 @@ void set_zoom_step(App& app, int step, std::optional<std::pair<std::int32_t, std
         }
         const BoardPoint pan =
             pan_keeping_point(board_view(app), zoom_factor(static_cast<std::uint8_t>(step)), at->first, at->second);
-        app.board.pan_x = pan.x;
-        app.board.pan_y = pan.y;
+        app.terminals.board.pan_x = pan.x;
+        app.terminals.board.pan_y = pan.y;
     }
-    app.zoom_step = static_cast<std::uint8_t>(step);
-    if (app.pane_fonts.current.pane)
-        apply_pane_zoom(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.zoom_step = static_cast<std::uint8_t>(step);
+    if (app.terminals.pane_fonts.current.pane)
+        apply_pane_zoom(app.terminals.pane_fonts, font_builders(app.settings.choices), app.window.scale, app.terminals.zoom_step);
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 bool board_wheel_zoom(App& app, float notches) {
-    if (!board_shown(app) || app.pointer_y < px(top_bar_units, app.ui_scale)) return false;
-    if ((app.board.zoom_rest > 0) != (notches > 0)) app.board.zoom_rest = 0;
-    app.board.zoom_rest += notches;
+    if (!board_shown(app) || app.pointer.y < px(top_bar_units, app.window.scale)) return false;
+    if ((app.terminals.board.zoom_rest > 0) != (notches > 0)) app.terminals.board.zoom_rest = 0;
+    app.terminals.board.zoom_rest += notches;
     int steps = 0;
-    while (std::fabs(app.board.zoom_rest) >= 1) {
-        const int one = app.board.zoom_rest > 0 ? 1 : -1;
+    while (std::fabs(app.terminals.board.zoom_rest) >= 1) {
+        const int one = app.terminals.board.zoom_rest > 0 ? 1 : -1;
         steps += one;
-        app.board.zoom_rest -= static_cast<float>(one);
+        app.terminals.board.zoom_rest -= static_cast<float>(one);
     }
-    if (steps != 0) set_zoom_step(app, app.zoom_step + steps, std::pair{app.pointer_x, app.pointer_y});
+    if (steps != 0) set_zoom_step(app, app.terminals.zoom_step + steps, std::pair{app.pointer.x, app.pointer.y});
     return true;
 }
 
@@ -254,55 +254,55 @@ std::optional<int> board_cursor(const App& app, std::int32_t x, std::int32_t y) 
         }
         return cursor::nwse;
     };
-    if (app.board.card_drag && app.board.card_drag->resize) return shape(*app.board.card_drag->resize);
-    if (!board_shown(app) || y < px(top_bar_units, app.ui_scale)) return std::nullopt;
+    if (app.terminals.board.card_drag && app.terminals.board.card_drag->resize) return shape(*app.terminals.board.card_drag->resize);
+    if (!board_shown(app) || y < px(top_bar_units, app.window.scale)) return std::nullopt;
     const std::vector<PaneCard> cards = board_cards(app);
     const auto at = card_under(cards, x, y);
     if (!at) return std::nullopt;
-    const std::uint64_t id = app.panes[cards[*at].pane].id;
+    const std::uint64_t id = app.terminals.panes[cards[*at].pane].id;
     bool collapsed = false;
     for (const PaneNode& entry : app.project.nodes)
         if (entry.pane_id == id) collapsed = entry.node.collapsed;
-    if (auto handle = resize_handle_at(cards[*at].card, collapsed, x, y, app.ui_scale)) return shape(*handle);
+    if (auto handle = resize_handle_at(cards[*at].card, collapsed, x, y, app.window.scale)) return shape(*handle);
     return std::nullopt;
 }
 
 void set_board_layout(App& app, bool canvas) {
     if (canvas && !app.project.open) return;
-    app.board.shown = canvas;
-    app.board.card_drag.reset();
-    app.board.pan_drag.reset();
-    app.tab_drag.reset();
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.board.shown = canvas;
+    app.terminals.board.card_drag.reset();
+    app.terminals.board.pan_drag.reset();
+    app.pointer.tab_drag.reset();
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 void toggle_card_collapse(App& app, std::uint64_t pane_id) {
     auto index = pane_index(app, pane_id);
-    if (!index || app.panes[*index].closing || !app.project.open) return;
+    if (!index || app.terminals.panes[*index].closing || !app.project.open) return;
     core::CanvasNode& node = pane_node(app.project, pane_id);
-    auto fold = std::find_if(app.board.folds.begin(), app.board.folds.end(),
+    auto fold = std::find_if(app.terminals.board.folds.begin(), app.terminals.board.folds.end(),
                              [&](const auto& entry) { return entry.first == pane_id; });
-    if (fold == app.board.folds.end()) {
+    if (fold == app.terminals.board.folds.end()) {
         Tween still;
         still.from = still.to = node.collapsed ? 0.0f : 1.0f;
-        app.board.folds.emplace_back(pane_id, still);
-        fold = app.board.folds.end() - 1;
+        app.terminals.board.folds.emplace_back(pane_id, still);
+        fold = app.terminals.board.folds.end() - 1;
     }
     node.collapsed = !node.collapsed;
     retarget(fold->second, node.collapsed ? 0.0f : 1.0f);
-    if (node.collapsed && app.find_bar && app.find_bar->pane == pane_id) app.find_bar.reset();
-    app.animating = true;
-    app.layout_changed = true;
-    app.needs_frame = true;
+    if (node.collapsed && app.terminals.find_bar && app.terminals.find_bar->pane == pane_id) app.terminals.find_bar.reset();
+    app.screen.animating = true;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 bool board_fold_step(App& app, float dt) {
-    if (app.board.folds.empty()) return false;
-    for (auto& [id, fold] : app.board.folds) advance(fold, dt);
-    std::erase_if(app.board.folds, [](const auto& entry) { return !tween_running(entry.second); });
-    app.layout_changed = true;
-    app.needs_frame = true;
+    if (app.terminals.board.folds.empty()) return false;
+    for (auto& [id, fold] : app.terminals.board.folds) advance(fold, dt);
+    std::erase_if(app.terminals.board.folds, [](const auto& entry) { return !tween_running(entry.second); });
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
     return true;
 }
 
@@ -334,75 +334,75 @@ CanvasBoard::CardDrag card_drag_at(const core::CanvasNode& node, std::uint64_t p
 }  // namespace
 
 bool board_press(App& app, std::int32_t x, std::int32_t y) {
-    if (!board_shown(app) || y < px(top_bar_units, app.ui_scale)) return false;
+    if (!board_shown(app) || y < px(top_bar_units, app.window.scale)) return false;
     if (minimap_press(app, x, y)) return true;
     const std::vector<PaneCard> cards = board_cards(app);
     const auto at = card_under(cards, x, y);
     const BoardView view = board_view(app);
     if (!at) {
-        app.board.pan_drag = CanvasBoard::PanDrag{x, y, app.board.pan_x, app.board.pan_y};
+        app.terminals.board.pan_drag = CanvasBoard::PanDrag{x, y, app.terminals.board.pan_x, app.terminals.board.pan_y};
         return true;
     }
     const PaneCard& card = cards[*at];
-    const std::uint64_t id = app.panes[card.pane].id;
-    const bool folding = std::any_of(app.board.folds.begin(), app.board.folds.end(),
+    const std::uint64_t id = app.terminals.panes[card.pane].id;
+    const bool folding = std::any_of(app.terminals.board.folds.begin(), app.terminals.board.folds.end(),
                                      [&](const auto& entry) { return entry.first == id; });
-    if (auto handle = resize_handle_at(card.card, pane_node(app.project, id).collapsed || folding, x, y, app.ui_scale)) {
+    if (auto handle = resize_handle_at(card.card, pane_node(app.project, id).collapsed || folding, x, y, app.window.scale)) {
         focus_pane(app, app.views, card.pane);
-        app.board.card_drag = card_drag_at(pane_node(app.project, id), id, x, y, view, handle);
-        app.board.last_header_pane.reset();
+        app.terminals.board.card_drag = card_drag_at(pane_node(app.project, id), id, x, y, view, handle);
+        app.terminals.board.last_header_pane.reset();
         return true;
     }
-    if (y >= card.card.y + px(card_header_units, app.ui_scale)) return false;
+    if (y >= card.card.y + px(card_header_units, app.window.scale)) return false;
     focus_pane(app, app.views, card.pane);
     const auto now = std::chrono::steady_clock::now();
-    if (app.board.last_header_pane == id && now - app.board.last_header_press < double_click) {
-        app.board.last_header_pane.reset();
-        views::start_rename(app.overlay.space.rename, id, pane_title(app.panes[card.pane]));
-        app.overlay.dirty = true;
-        app.needs_frame = true;
+    if (app.terminals.board.last_header_pane == id && now - app.terminals.board.last_header_press < double_click) {
+        app.terminals.board.last_header_pane.reset();
+        views::start_rename(app.ui.overlay.space.rename, id, pane_title(app.terminals.panes[card.pane]));
+        app.ui.overlay.dirty = true;
+        app.screen.needs_frame = true;
         return true;
     }
-    app.board.last_header_pane = id;
-    app.board.last_header_press = now;
-    app.board.card_drag = card_drag_at(pane_node(app.project, id), id, x, y, view, std::nullopt);
+    app.terminals.board.last_header_pane = id;
+    app.terminals.board.last_header_press = now;
+    app.terminals.board.card_drag = card_drag_at(pane_node(app.project, id), id, x, y, view, std::nullopt);
     return true;
 }
 
 namespace {
 
 void move_dragged_card(App& app, std::int32_t x, std::int32_t y) {
-    CanvasBoard::CardDrag& drag = *app.board.card_drag;
+    CanvasBoard::CardDrag& drag = *app.terminals.board.card_drag;
     if (!pane_index(app, drag.pane) || !app.project.open) return;
     const BoardPoint place = dragged_card_place(board_point(x, y, board_view(app)), drag.grab_x, drag.grab_y);
     core::CanvasNode& node = pane_node(app.project, drag.pane);
     if (node.x == place.x && node.y == place.y) return;
     node.x = place.x;
     node.y = place.y;
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
 }
 
 }  // namespace
 
 bool board_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     if (minimap_move(app, x, y)) return true;
-    if (app.board.pan_drag) {
-        const BoardPoint pan = panned_by_drag(*app.board.pan_drag, x, y, board_view(app));
-        if (pan.x != app.board.pan_x || pan.y != app.board.pan_y) {
-            app.board.pan_x = pan.x;
-            app.board.pan_y = pan.y;
-            app.layout_changed = true;
-            app.needs_frame = true;
+    if (app.terminals.board.pan_drag) {
+        const BoardPoint pan = panned_by_drag(*app.terminals.board.pan_drag, x, y, board_view(app));
+        if (pan.x != app.terminals.board.pan_x || pan.y != app.terminals.board.pan_y) {
+            app.terminals.board.pan_x = pan.x;
+            app.terminals.board.pan_y = pan.y;
+            app.terminals.layout_changed = true;
+            app.screen.needs_frame = true;
         }
         return true;
     }
-    if (!app.board.card_drag) return false;
-    CanvasBoard::CardDrag& drag = *app.board.card_drag;
+    if (!app.terminals.board.card_drag) return false;
+    CanvasBoard::CardDrag& drag = *app.terminals.board.card_drag;
     if (drag.resize) {
         if (!pane_index(app, drag.pane) || !app.project.open) return true;
         const BoardPoint p = board_point(x, y, board_view(app));
-        const CardSize natural = natural_card_size(app.pane_fonts.base_cell_width, app.pane_fonts.base_cell_height,
-                                                   app.ui_scale);
+        const CardSize natural = natural_card_size(app.terminals.pane_fonts.base_cell_width, app.terminals.pane_fonts.base_cell_height,
+                                                   app.window.scale);
         const CardSize size = resized_card(natural, {drag.press_w, drag.press_h},
                                            {p.x - drag.press_board_x, p.y - drag.press_board_y}, *drag.resize);
         core::CanvasNode& node = pane_node(app.project, drag.pane);
@@ -410,69 +410,69 @@ bool board_pointer_move(App& app, std::int32_t x, std::int32_t y) {
             node.w = size.w;
             node.h = size.h;
             drag.resized = true;
-            app.needs_frame = true;
+            app.screen.needs_frame = true;
         }
         return true;
     }
     if (!drag.moving) {
         const double dx = x - drag.press_x, dy = y - drag.press_y;
-        if (std::sqrt(dx * dx + dy * dy) < 3 * app.ui_scale) return true;
+        if (std::sqrt(dx * dx + dy * dy) < 3 * app.window.scale) return true;
         drag.moving = true;
-        app.board.last_header_pane.reset();  // a drag is no first click of a double click
+        app.terminals.board.last_header_pane.reset();  // a drag is no first click of a double click
     }
     move_dragged_card(app, x, y);
-    const BoardPoint f = edge_pan_factor(x, y, app.frame_width, app.frame_height, app.ui_scale);
-    if (f.x != 0 || f.y != 0) app.animating = true;
+    const BoardPoint f = edge_pan_factor(x, y, app.screen.frame_width, app.screen.frame_height, app.window.scale);
+    if (f.x != 0 || f.y != 0) app.screen.animating = true;
     return true;
 }
 
 bool board_release(App& app) {
-    const bool dragging = minimap_release(app) || app.board.card_drag || app.board.pan_drag;
+    const bool dragging = minimap_release(app) || app.terminals.board.card_drag || app.terminals.board.pan_drag;
     // The terminal takes the size of its card once the card is let go.
-    if (app.board.card_drag && app.board.card_drag->resized) app.layout_changed = true;
-    app.board.card_drag.reset();
-    app.board.pan_drag.reset();
+    if (app.terminals.board.card_drag && app.terminals.board.card_drag->resized) app.terminals.layout_changed = true;
+    app.terminals.board.card_drag.reset();
+    app.terminals.board.pan_drag.reset();
     return dragging;
 }
 
 bool board_edge_pan(App& app, float dt) {
-    if (!app.board.card_drag || !app.board.card_drag->moving || app.board.card_drag->resize || !board_shown(app))
+    if (!app.terminals.board.card_drag || !app.terminals.board.card_drag->moving || app.terminals.board.card_drag->resize || !board_shown(app))
         return false;
-    const BoardPoint f = edge_pan_factor(app.pointer_x, app.pointer_y, app.frame_width, app.frame_height, app.ui_scale);
+    const BoardPoint f = edge_pan_factor(app.pointer.x, app.pointer.y, app.screen.frame_width, app.screen.frame_height, app.window.scale);
     if (f.x == 0 && f.y == 0) return false;
     if (dt <= 0) return true;  // the next frame moves
-    const float zoom = zoom_factor(app.zoom_step);
+    const float zoom = zoom_factor(app.terminals.zoom_step);
     const float step = dt * edge_pan_speed / (zoom > 0 ? zoom : 1.0f);
-    app.board.pan_x = clamp_board(app.board.pan_x + f.x * step);
-    app.board.pan_y = clamp_board(app.board.pan_y + f.y * step);
-    move_dragged_card(app, app.pointer_x, app.pointer_y);
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.board.pan_x = clamp_board(app.terminals.board.pan_x + f.x * step);
+    app.terminals.board.pan_y = clamp_board(app.terminals.board.pan_y + f.y * step);
+    move_dragged_card(app, app.pointer.x, app.pointer.y);
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
     return true;
 }
 
 void restore_board(App& app, const core::WorkspaceSession& session) {
-    app.board = CanvasBoard{};
-    app.board.pan_x = clamp_board(session.pan_x);
-    app.board.pan_y = clamp_board(session.pan_y);
+    app.terminals.board = CanvasBoard{};
+    app.terminals.board.pan_x = clamp_board(session.pan_x);
+    app.terminals.board.pan_y = clamp_board(session.pan_y);
     const auto step = static_cast<std::uint8_t>(std::min(nearest_zoom_step(session.zoom), zoom_factors.size() - 1));
-    if (step != app.zoom_step) {
-        app.zoom_step = step;
-        if (app.pane_fonts.current.pane)
-            apply_pane_zoom(app.pane_fonts, font_builders(app.choices), app.ui_scale, app.zoom_step);
-        app.layout_changed = true;
+    if (step != app.terminals.zoom_step) {
+        app.terminals.zoom_step = step;
+        if (app.terminals.pane_fonts.current.pane)
+            apply_pane_zoom(app.terminals.pane_fonts, font_builders(app.settings.choices), app.window.scale, app.terminals.zoom_step);
+        app.terminals.layout_changed = true;
     }
     for (const core::JsonMember& member : session.canvas_extra)
         if (member.key == layout_key)
-            if (const core::JsonText* text = member.value.as_string()) app.board.shown = text->view() == "canvas";
+            if (const core::JsonText* text = member.value.as_string()) app.terminals.board.shown = text->view() == "canvas";
 }
 
 void save_board(const App& app, core::WorkspaceSession& session) {
-    session.pan_x = app.board.pan_x;
-    session.pan_y = app.board.pan_y;
-    session.zoom = zoom_factor(app.zoom_step);
+    session.pan_x = app.terminals.board.pan_x;
+    session.pan_y = app.terminals.board.pan_y;
+    session.zoom = zoom_factor(app.terminals.zoom_step);
     core::erase_if(session.canvas_extra, [](const core::JsonMember& member) { return member.key == layout_key; });
-    if (app.board.shown) session.canvas_extra.push_back({std::string(layout_key), core::Json::string("canvas")});
+    if (app.terminals.board.shown) session.canvas_extra.push_back({std::string(layout_key), core::Json::string("canvas")});
 }
 
 }  // namespace app

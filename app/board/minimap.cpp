@@ -81,7 +81,7 @@ BoardPoint minimap_pan(const Minimap& map, std::int32_t x, std::int32_t y, float
 
 std::optional<Minimap> board_minimap(const App& app) {
     if (!board_shown(app)) return std::nullopt;
-    const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
+    const float s = app.window.scale > 0 ? app.window.scale : 1.0f;
     const core::Rect area = pane_content_rect(app);
     if (static_cast<float>(area.w) < least_board_width * s) return std::nullopt;
     const BoardView view = board_view(app);
@@ -97,11 +97,11 @@ namespace {
 void jump(App& app, const Minimap& map, std::int32_t x, std::int32_t y) {
     const BoardRect visible = visible_part(app);
     const BoardPoint pan = minimap_pan(map, x, y, visible.w, visible.h);
-    if (pan.x == app.board.pan_x && pan.y == app.board.pan_y) return;
-    app.board.pan_x = pan.x;
-    app.board.pan_y = pan.y;
-    app.layout_changed = true;
-    app.needs_frame = true;
+    if (pan.x == app.terminals.board.pan_x && pan.y == app.terminals.board.pan_y) return;
+    app.terminals.board.pan_x = pan.x;
+    app.terminals.board.pan_y = pan.y;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 }  // namespace
@@ -109,29 +109,29 @@ void jump(App& app, const Minimap& map, std::int32_t x, std::int32_t y) {
 bool minimap_press(App& app, std::int32_t x, std::int32_t y) {
     const auto map = board_minimap(app);
     if (!map || !map->frame.contains(x, y)) return false;
-    app.board.minimap_drag = true;
+    app.terminals.board.minimap_drag = true;
     jump(app, *map, x, y);
     return true;
 }
 
 bool minimap_move(App& app, std::int32_t x, std::int32_t y) {
-    if (!app.board.minimap_drag) return false;
+    if (!app.terminals.board.minimap_drag) return false;
     // The mapping follows the cards only, so it holds while the board pans.
     if (const auto map = board_minimap(app)) jump(app, *map, x, y);
     return true;
 }
 
 bool minimap_release(App& app) {
-    const bool was = app.board.minimap_drag;
-    app.board.minimap_drag = false;
+    const bool was = app.terminals.board.minimap_drag;
+    app.terminals.board.minimap_drag = false;
     return was;
 }
 
 void paint_minimap(const App& app, render::Canvas& canvas) {
     const auto map = board_minimap(app);
     if (!map) return;
-    const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
-    const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
+    const core::TerminalPalette& palette = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
+    const float s = app.window.scale > 0 ? app.window.scale : 1.0f;
     render::draw_card(canvas, {map->frame.x, map->frame.y, map->frame.w, map->frame.h}, px(10, s), palette.border,
                       palette.header_background);
     const render::Rect saved = canvas.clip;
@@ -139,7 +139,7 @@ void paint_minimap(const App& app, render::Canvas& canvas) {
     const std::vector<PaneCard> cards = board_cards(app);
     for (std::size_t i = 0; i < map->cards.size(); ++i) {
         const core::Rect& c = map->cards[i];
-        const bool focused = i < cards.size() && cards[i].pane == app.focused;
+        const bool focused = i < cards.size() && cards[i].pane == app.terminals.focused;
         render::fill_rect(canvas, {c.x, c.y, c.w, c.h}, focused ? palette.accent : palette.border);
     }
     const core::Rect& v = map->view;

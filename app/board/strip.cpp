@@ -31,7 +31,7 @@ views::StripModel strip_model(const App& app) {
     for (std::size_t position = 0; position < in.view_panes.size(); ++position) {
         const std::size_t column = position / geometry->per_column;
         if (column >= geometry->first && column < last) continue;
-        const Pane& pane = app.panes[in.view_panes[position]];
+        const Pane& pane = app.terminals.panes[in.view_panes[position]];
         if (!pane.attention || pane.closing) continue;
         model.state = 1;
         model.waiting = column;
@@ -46,9 +46,9 @@ void scroll_pane_rows(App& app, std::size_t first) {
     const auto geometry = slider_geometry(in, pane_content_rect(app));
     if (!geometry) return;
     first = std::min(first, geometry->columns >= 2 ? geometry->columns - 2 : 0);
-    app.slider_position = first;
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.slider_position = first;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
     const std::size_t begin = first * geometry->per_column;
     const std::size_t end = std::min(in.view_panes.size(), (first + 2) * geometry->per_column);
     if (begin >= end) return;
@@ -66,8 +66,8 @@ void show_strip_column(App& app, std::size_t position) {
     const std::size_t index = position * geometry->per_column;
     if (index >= in.view_panes.size()) return;
     focus_pane(app, app.views, in.view_panes[index]);
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 }  // namespace app

@@ -13,7 +13,7 @@ git::SetupHost setup_host(App& app) {
     git::SetupHost host;
     host.post = [wake = app.wake](git::SetupAnswer answer) { return wake_app(wake, std::move(answer)); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
-    host.repaint = [&app] { app.needs_frame = true; };
+    host.repaint = [&app] { app.screen.needs_frame = true; };
     host.is_open_project = [&app](std::string_view folder) {
         return app.project.open && views::same_path(app.project.open->folder, folder);
     };

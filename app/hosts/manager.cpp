@@ -18,7 +18,7 @@ namespace app {
 agents::ManagerContext manager_context(const App& app) {
     agents::ManagerContext context;
     context.project = app.project.open ? &*app.project.open : nullptr;
-    context.default_agent = app.derived.agent == CodingAgent::Codex ? agents::AgentKind::Codex
+    context.default_agent = app.settings.derived.agent == CodingAgent::Codex ? agents::AgentKind::Codex
                                                                     : agents::AgentKind::ClaudeCode;
     context.tools = &app.work.tools.located;
     return context;
@@ -50,20 +50,20 @@ agents::ManagerHost manager_host(App& app) {
                 wake_app(wake, AgentLineArrived{key, generation, std::move(event)});
             });
     };
-    host.next_id = [&app] { return app.next_id++; };
+    host.next_id = [&app] { return app.terminals.next_id++; };
     host.now = [] { return std::chrono::steady_clock::now(); };
     host.repaint = [&app] {
-        app.needs_frame = true;
+        app.screen.needs_frame = true;
         app.project.needs_redraw = true;
     };
     host.chat_toggled = [&app](bool shown) {
-        app.overlay.space.chat.focus_request = shown;  // the composer takes the typing
-        app.layout_changed = true;
+        app.ui.overlay.space.chat.focus_request = shown;  // the composer takes the typing
+        app.terminals.layout_changed = true;
     };
     host.roles = [&app]() -> const agents::ProjectRoles& { return app.roles; };
     host.shown_workers = [&app] {
         std::vector<agents::WorkerEntry> workers;
-        for (const Pane& pane : app.panes) {
+        for (const Pane& pane : app.terminals.panes) {
             if (pane.group.space || pane.closing) continue;  // a space's panes belong to no session
             workers.push_back({pane.kind_label, pane.agent, pane_folder(pane).value_or(""), pane.working});
         }
@@ -79,19 +79,19 @@ agents::ManagerHost manager_host(App& app) {
 
 std::optional<core::Rect> manager_chat_rect(const App& app) {
     return agents::manager_chat_rect(app.manager, manager_context(app),
-                                     content_rect(app.frame_width, app.frame_height, app.ui_scale), app.ui_scale);
+                                     content_rect(app.screen.frame_width, app.screen.frame_height, app.window.scale), app.window.scale);
 }
 
 core::Rect pane_content_rect(const App& app) {
     core::Rect content = app_pane_area(app);
     if (auto chat = manager_chat_rect(app))
-        content.w = std::max(0, agents::left_of_manager_chat(*chat, app.ui_scale) - content.x);
+        content.w = std::max(0, agents::left_of_manager_chat(*chat, app.window.scale) - content.x);
     return content;
 }
 
 std::int32_t page_width(const App& app) {
-    if (auto chat = manager_chat_rect(app)) return std::max(0, agents::left_of_manager_chat(*chat, app.ui_scale));
-    return app.frame_width;
+    if (auto chat = manager_chat_rect(app)) return std::max(0, agents::left_of_manager_chat(*chat, app.window.scale));
+    return app.screen.frame_width;
 }
 
 views::ManagerChatModel manager_chat_model(const App& app) {
@@ -100,15 +100,15 @@ views::ManagerChatModel manager_chat_model(const App& app) {
 
 bool manager_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     return agents::manager_key(app.manager, manager_host(app), key,
-                               {app.modifiers.shift, app.modifiers.control, app.modifiers.alt});
+                               {app.terminals.modifiers.shift, app.terminals.modifiers.control, app.terminals.modifiers.alt});
 }
 
 void open_manager_files(App& app) {
     agents::open_prompt_editor(app.manager, manager_host(app));
     std::optional<agents::PromptEditor> editor = std::exchange(app.manager.prompt_editor, std::nullopt);
     if (!editor) return;
-    app.overlay.project_files = views::manager_files_dialog(std::move(*editor));
-    app.overlay.dirty = true;
+    app.ui.overlay.project_files = views::manager_files_dialog(std::move(*editor));
+    app.ui.overlay.dirty = true;
 }
 
 }  // namespace app

@@ -16,14 +16,14 @@ namespace {
 
 // Pixels per size unit: the Size choice's percentage at the UI scale.
 float note_zoom(const App& app) {
-    const std::size_t choice = std::min<std::size_t>(app.choices[1], ui_size_percent.size() - 1);
-    return ui_size_percent[choice] / 100 * app.ui_scale;
+    const std::size_t choice = std::min<std::size_t>(app.settings.choices[1], ui_size_percent.size() - 1);
+    return ui_size_percent[choice] / 100 * app.window.scale;
 }
 
 // The notes panel's share of the window: the area below the top bar.
 core::Rect notes_area(const App& app) {
-    const std::int32_t top = px(40, app.ui_scale);
-    return {0, top, app.frame_width, std::max(0, app.frame_height - top)};
+    const std::int32_t top = px(40, app.window.scale);
+    return {0, top, app.screen.frame_width, std::max(0, app.screen.frame_height - top)};
 }
 
 }  // namespace
@@ -33,15 +33,15 @@ notes::NotesHost notes_host(App& app) {
     host.pane = [&app](std::uint64_t id) -> std::optional<notes::PaneNote> {
         const auto index = pane_index(app, id);
         if (!index) return std::nullopt;
-        Pane& pane = app.panes[*index];
+        Pane& pane = app.terminals.panes[*index];
         return notes::PaneNote{&pane.note, pane_title(pane), pane.closing, pane.group.space.has_value()};
     };
     host.pane_id = [&app](std::size_t index) -> std::optional<std::uint64_t> {
-        if (index >= app.panes.size()) return std::nullopt;
-        return app.panes[index].id;
+        if (index >= app.terminals.panes.size()) return std::nullopt;
+        return app.terminals.panes[index].id;
     };
-    host.focused = [&app] { return app.focused; };
-    host.focus = [&app](std::size_t index) { app.focused = index; };
+    host.focused = [&app] { return app.terminals.focused; };
+    host.focus = [&app](std::size_t index) { app.terminals.focused = index; };
     host.card_shown = [&app](std::uint64_t id) {
         const auto index = pane_index(app, id);
         const std::vector<PaneCard> cards = app_pane_cards(app);
@@ -62,18 +62,18 @@ notes::NotesHost notes_host(App& app) {
         workspace_notes_saved(app);
     };
     host.mark_written = [&app] { workspace_notes_saved(app); };
-    host.clipboard = [&app] { return plat::clipboard_text(app.main_window); };
-    host.copy = [&app](std::string text) { plat::set_clipboard_text(app.main_window, text); };
+    host.clipboard = [&app] { return plat::clipboard_text(app.window.handle); };
+    host.copy = [&app](std::string text) { plat::set_clipboard_text(app.window.handle, text); };
     host.look = [&app] {
-        const core::TerminalPalette& palette = app.palettes[static_cast<std::size_t>(app.theme)];
+        const core::TerminalPalette& palette = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
         notes::NotesLook look;
         look.area = notes_area(app);
         look.zoom = note_zoom(app);
-        look.scale = app.ui_scale;
+        look.scale = app.window.scale;
         look.colours = {palette.ui_background, palette.ui_foreground, palette.border, palette.selection, palette.muted};
         return look;
     };
-    host.repaint = [&app] { app.needs_frame = true; };
+    host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
 }
 
@@ -83,7 +83,7 @@ void workspace_notes_saved(App& app) {
     const core::Workspace& saved = *project.last_saved;
     notes::mark_workspace_note_written(app.notes.workspace_note, saved.note);
     const std::vector<core::CanvasNode>& nodes = saved.sessions[saved.active_session].nodes;
-    for (Pane& pane : app.panes) {
+    for (Pane& pane : app.terminals.panes) {
         if (!pane.note.dirty || pane.group.space) continue;
         const PaneNode* entry = nullptr;
         for (const PaneNode& n : project.nodes)

@@ -25,7 +25,7 @@ tasks::ColumnOrder page_columns(const ColumnOrder& order) {
 tasks::PageHost page_host(App& app) {
     tasks::PageHost host;
     host.work = work_host(app, app.project);
-    const plat::WindowHandle window = app.main_window;
+    const plat::WindowHandle window = app.window.handle;
     host.clipboard_files = [window] { return plat::clipboard_files(window); };
     host.clipboard_picture = [window] { return plat::clipboard_picture(window); };
     host.pick_files = [&app, window] {
@@ -43,7 +43,7 @@ tasks::PageHost page_host(App& app) {
             wake_app(wake, std::move(picked));
         });
     };
-    const std::optional<std::string> editor = app.derived.editor;
+    const std::optional<std::string> editor = app.settings.derived.editor;
     host.open_address = [](std::string_view address) -> std::optional<std::string> {
         auto opened = plat::open_link(core::LinkUrl{std::string(address)}, std::nullopt);
         if (!opened) return opened.error();
@@ -58,16 +58,16 @@ tasks::PageHost page_host(App& app) {
         return std::nullopt;
     };
     host.columns_changed = [&app](const tasks::ColumnOrder& order) {
-        for (std::size_t i = 0; i < order.size(); ++i) app.derived.columns[i] = std::uint8_t(order[i]);
+        for (std::size_t i = 0; i < order.size(); ++i) app.settings.derived.columns[i] = std::uint8_t(order[i]);
         const std::string dir = plat::settings_dir();
         if (auto saved = core::set_config_keys(dir, {{"columns", "\"" + tasks::column_order_text(order) + "\""}});
             !saved)
             std::fprintf(stderr, "tessaloo: cannot save %s: %s\n", core::config_path(dir).c_str(), saved.error().c_str());
-        app.layout_changed = true;
+        app.terminals.layout_changed = true;
     };
     host.full_page_changed = [&app](bool) {
-        app.layout_changed = true;
-        app.needs_frame = true;
+        app.terminals.layout_changed = true;
+        app.screen.needs_frame = true;
     };
     return host;
 }
@@ -79,11 +79,11 @@ bool project_in_view(const App& app) { return app.project.open.has_value() && !a
 tasks::PageWindow page_window(const App& app) {
     tasks::PageWindow window;
     window.project_in_view = project_in_view(app);
-    window.scale = app.ui_scale;
+    window.scale = app.window.scale;
     window.width = page_width(app);
-    window.height = app.frame_height;
+    window.height = app.screen.frame_height;
     window.chat_open = manager_chat_rect(app).has_value();
-    window.columns = page_columns(app.derived.columns);
+    window.columns = page_columns(app.settings.derived.columns);
     return window;
 }
 
@@ -101,8 +101,8 @@ tasks::TaskPageHost task_page_host(App& app) {
     };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.redraw = [&app] {
-        app.overlay.dirty = true;
-        app.needs_frame = true;
+        app.ui.overlay.dirty = true;
+        app.screen.needs_frame = true;
     };
     return host;
 }
@@ -111,14 +111,14 @@ tasks::FeatureWatchHost feature_watch_host(App& app) {
     tasks::FeatureWatchHost host;
     host.pane = [&app](std::uint64_t id) -> std::optional<tasks::FeaturePane> {
         auto index = pane_index(app, id);
-        if (!index || app.panes[*index].closing) return std::nullopt;
-        const Pane& pane = app.panes[*index];
+        if (!index || app.terminals.panes[*index].closing) return std::nullopt;
+        const Pane& pane = app.terminals.panes[*index];
         return tasks::FeaturePane{pane.agent != AgentCode::None, pane.working, pane.attention, pane.exited,
                                   pane.last_output};
     };
     host.log = [&app](std::string line) { add_work_log(app.work_log, std::move(line)); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
-    host.repaint = [&app] { app.needs_frame = true; };
+    host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
 }
 

@@ -47,7 +47,7 @@ bool pick_start_path(App& app, views::BrowseTarget target) {
             start = core::path_to_utf8(core::path_from_utf8(home) / ".ssh");
     }
     try {
-        std::thread([wake = app.wake, owner = app.main_window, kind, title, start, purpose = purpose_of(target)] {
+        std::thread([wake = app.wake, owner = app.window.handle, kind, title, start, purpose = purpose_of(target)] {
             auto chosen = plat::run_file_dialog(owner, kind, title, start);
             wake_app(wake, DialogChosen{purpose, chosen ? *chosen : std::nullopt});
         }).detach();
@@ -68,7 +68,7 @@ views::StartHost start_host(App& app) {
         return app.project.open->folder;
     };
     host.has_terminal = [&app] {
-        for (const Pane& pane : app.panes)
+        for (const Pane& pane : app.terminals.panes)
             if (!pane.closing) return true;
         return false;
     };
@@ -84,8 +84,8 @@ views::StartHost start_host(App& app) {
     host.post_clone = [wake = app.wake](views::CloneReport report) { return wake_app(wake, std::move(report)); };
     host.settings_dir = [&app] { return app.project.settings_dir; };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
-    host.redraw = [&app] { app.overlay.dirty = true; };
-    host.repaint = [&app] { app.needs_frame = true; };
+    host.redraw = [&app] { app.ui.overlay.dirty = true; };
+    host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
 }
 
@@ -95,7 +95,7 @@ bool apply_start_event(App& app, AppEvent& event) {
         return true;
     }
     if (auto* report = std::get_if<CloneReport>(&event)) {
-        views::apply_clone_report(app.start, app.overlay.space.start, *report, start_host(app));
+        views::apply_clone_report(app.start, app.ui.overlay.space.start, *report, start_host(app));
         return true;
     }
     if (auto* chosen = std::get_if<DialogChosen>(&event)) {

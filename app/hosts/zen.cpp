@@ -28,14 +28,14 @@ namespace app {
 namespace {
 
 Pane* live_pane(App& app, std::uint64_t id) {
-    for (Pane& pane : app.panes)
+    for (Pane& pane : app.terminals.panes)
         if (pane.id == id && !pane.closing) return &pane;
     return nullptr;
 }
 
 std::optional<std::size_t> live_index(const App& app, std::uint64_t id) {
-    for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (app.panes[i].id == id && !app.panes[i].closing) return i;
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (app.terminals.panes[i].id == id && !app.terminals.panes[i].closing) return i;
     return std::nullopt;
 }
 
@@ -64,8 +64,8 @@ zen::ZenHost zen_host(App& app) {
     zen::ZenHost host;
     host.terminals = [&app] {
         std::vector<zen::TerminalFacts> terminals;
-        terminals.reserve(app.panes.size());
-        for (const Pane& pane : app.panes)
+        terminals.reserve(app.terminals.panes.size());
+        for (const Pane& pane : app.terminals.panes)
             terminals.push_back(
                 {pane.id, pane.closing, pane.attention, pane.agent, pane.agent_session.has_value(), pane.working});
         return terminals;
@@ -131,48 +131,48 @@ zen::ZenHost zen_host(App& app) {
         pane.folder = std::move(folder);
         if (!pane.folder && app.project.open) pane.folder = app.project.open->folder;
         if (auto problem = spawn_terminal_pane(app, std::move(pane), {}, true)) return std::unexpected(*problem);
-        return app.panes.back().id;
+        return app.terminals.panes.back().id;
     };
-    host.cd_command = [&app](std::string_view folder) { return cd_command(app.derived.shell, folder); };
+    host.cd_command = [&app](std::string_view folder) { return cd_command(app.settings.derived.shell, folder); };
 
     host.modifiers = [&app] {
-        return plat::ev::Modifiers{app.modifiers.shift, app.modifiers.control, app.modifiers.alt};
+        return plat::ev::Modifiers{app.terminals.modifiers.shift, app.terminals.modifiers.control, app.terminals.modifiers.alt};
     };
     host.key_event = [&app](const zen::Key& key) { return key_event(app, key); };
     host.encode_key = [&app](const zen::Key& key, bool app_cursor_keys) {
-        return encode_key(key, app.modifiers, app_cursor_keys);
+        return encode_key(key, app.terminals.modifiers, app_cursor_keys);
     };
     host.shortcut = [&app](const zen::Key& key, bool has_selection) {
-        return float_shortcut(pane_shortcut(key, app.modifiers, has_selection));
+        return float_shortcut(pane_shortcut(key, app.terminals.modifiers, has_selection));
     };
-    host.composition = [&app] { return app.composition; };
+    host.composition = [&app] { return app.terminals.composition; };
 
-    host.terminal_font = [&app](float scale) { return terminal_font(app.choices, scale); };
-    host.pane_font = [&app] { return app.pane_fonts.current.pane.get(); };
-    host.palettes = [&app]() -> const core::PaletteSet& { return app.palettes; };
-    host.theme = [&app] { return app.theme; };
+    host.terminal_font = [&app](float scale) { return terminal_font(app.settings.choices, scale); };
+    host.pane_font = [&app] { return app.terminals.pane_fonts.current.pane.get(); };
+    host.palettes = [&app]() -> const core::PaletteSet& { return app.settings.palettes; };
+    host.theme = [&app] { return app.settings.theme; };
     host.colours = [&app] { return frame_input(app).colours; };
-    host.ui_scale = [&app] { return app.ui_scale; };
+    host.ui_scale = [&app] { return app.window.scale; };
 
-    host.main_window = [&app] { return app.main_window; };
+    host.main_window = [&app] { return app.window.handle; };
     host.window_place = [&app] {
-        return zen::WindowPlace{app.placement.stepped_aside, app.placement.hidden_to_tray, app.placement.compact};
+        return zen::WindowPlace{app.window.placement.stepped_aside, app.window.placement.hidden_to_tray, app.window.placement.compact};
     };
-    host.show_window = [&app] { show_main_window(app, app.placement, notch_window_hooks(app)); };
-    host.show_compact_window = [&app] { show_compact_window(app, app.placement); };
-    host.step_aside = [&app] { return step_aside(app, app.project, app.placement, notch_window_hooks(app)); };
-    host.hide_window = [&app] { plat::hide_window(app.main_window); };
+    host.show_window = [&app] { show_main_window(app, app.window.placement, notch_window_hooks(app)); };
+    host.show_compact_window = [&app] { show_compact_window(app, app.window.placement); };
+    host.step_aside = [&app] { return step_aside(app, app.project, app.window.placement, notch_window_hooks(app)); };
+    host.hide_window = [&app] { plat::hide_window(app.window.handle); };
 
-    host.notch_at_bottom = [&app] { return app.choices[notch_position_row] == 1; };
+    host.notch_at_bottom = [&app] { return app.settings.choices[notch_position_row] == 1; };
     host.settings_dir = [&app] { return app.project.settings_dir; };
     host.autostart = [&app](bool autostart) {
-        if (app.zen_row_effects.zen_cleanup) app.zen_row_effects.zen_cleanup(autostart);
+        if (app.settings.zen_row_effects.zen_cleanup) app.settings.zen_row_effects.zen_cleanup(autostart);
     };
-    host.starts_with_system = [&app] { app.choices[start_with_system_row] = 0; };  // "On"
+    host.starts_with_system = [&app] { app.settings.choices[start_with_system_row] = 0; };  // "On"
 
-    host.quit = [&app] { app.quit_requested = true; };
-    host.notice = [&app](std::string text) { app.notice = std::move(text); };
-    host.repaint = [&app] { app.needs_frame = true; };
+    host.quit = [&app] { app.window.quit_requested = true; };
+    host.notice = [&app](std::string text) { app.ui.notice = std::move(text); };
+    host.repaint = [&app] { app.screen.needs_frame = true; };
     host.now = [] { return std::chrono::steady_clock::now(); };
     return host;
 }

@@ -32,11 +32,11 @@ const std::optional<std::string>& located_tool(const App& app, AgentKind kind) {
 }
 
 AgentKind default_agent(const App& app) {
-    return app.derived.agent == CodingAgent::Codex ? AgentKind::Codex : AgentKind::ClaudeCode;
+    return app.settings.derived.agent == CodingAgent::Codex ? AgentKind::Codex : AgentKind::ClaudeCode;
 }
 
 agents::PaneShell pane_shell(const App& app) {
-    return static_cast<agents::PaneShell>(shell_kind(app.derived.shell));
+    return static_cast<agents::PaneShell>(shell_kind(app.settings.derived.shell));
 }
 
 // The line a pane's shell runs for the agent: the tool when it is located,
@@ -48,12 +48,12 @@ std::optional<std::string> agent_line(const App& app, AgentKind kind, std::strin
 
 std::size_t live_panes(const App& app, const PaneGroup& group) {
     return static_cast<std::size_t>(std::ranges::count_if(
-        app.panes, [&](const Pane& pane) { return pane.group == group && !pane.closing; }));
+        app.terminals.panes, [&](const Pane& pane) { return pane.group == group && !pane.closing; }));
 }
 
 void make_default(App& app, AgentKind kind) {
     if (kind == default_agent(app)) return;
-    app.derived.agent = kind == AgentKind::Codex ? CodingAgent::Codex : CodingAgent::ClaudeCode;
+    app.settings.derived.agent = kind == AgentKind::Codex ? CodingAgent::Codex : CodingAgent::ClaudeCode;
     app.work.tools.preferred = kind;
     const std::string value = "\"" + std::string(agents::program_name(kind)) + "\"";
     if (auto saved = core::set_config_keys(plat::settings_dir(), {{"agent", value}}); !saved)
@@ -62,14 +62,14 @@ void make_default(App& app, AgentKind kind) {
 
 // Types the agent's line at the pane's prompt; nothing while a program runs there.
 void start_in_place(App& app, std::size_t index, AgentKind kind) {
-    if (index >= app.panes.size()) return;
-    Pane& pane = app.panes[index];
+    if (index >= app.terminals.panes.size()) return;
+    Pane& pane = app.terminals.panes[index];
     if (pane.closing || !term::at_prompt_line(pane.grid)) return;
     const std::optional<std::string> line = agent_line(app, kind, pane.path_value);
     if (!line) return;
     focus_pane(app, app.views, index);
-    app.panes[index].program.input.write(*line + "\r");
-    app.needs_frame = true;
+    app.terminals.panes[index].program.input.write(*line + "\r");
+    app.screen.needs_frame = true;
 }
 
 std::optional<std::string> refuse(App& app, std::string text) {
@@ -90,7 +90,7 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agen
     const bool install = flags == 0;
     const bool there = located_tool(app, agent).has_value();
     if (install == there) {
-        app.needs_frame = true;
+        app.screen.needs_frame = true;
         return;
     }
     make_default(app, agent);
@@ -102,14 +102,14 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agen
         const OpenSpace* space = app.views.active_space ? find_space(app.views, *app.views.active_space) : nullptr;
         if (!space || live_panes(app, PaneGroup{space->id}) >= max_space_panes) {
             // A full space takes the agent at the focused pane's prompt.
-            if (app.focused < app.panes.size() && in_shown_view(app, app.panes[app.focused]))
-                start_in_place(app, app.focused, agent);
+            if (app.terminals.focused < app.terminals.panes.size() && in_shown_view(app, app.terminals.panes[app.terminals.focused]))
+                start_in_place(app, app.terminals.focused, agent);
             return;
         }
         group.space = space->id;
         folder = space->folder;
-    } else if (app.focused < app.panes.size() && !app.panes[app.focused].group.space) {
-        folder = pane_folder(app.panes[app.focused]);
+    } else if (app.terminals.focused < app.terminals.panes.size() && !app.terminals.panes[app.terminals.focused].group.space) {
+        folder = pane_folder(app.terminals.panes[app.terminals.focused]);
     }
     const std::optional<std::string> line = agent_line(app, agent, plat::refreshed_path());
     if (!line) return;
@@ -121,9 +121,9 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agen
         app.project.needs_redraw = true;
         return;
     }
-    focus_pane(app, app.views, app.panes.size() - 1);
+    focus_pane(app, app.views, app.terminals.panes.size() - 1);
     if (install) app.manager.tool_wait_since = std::chrono::steady_clock::now();
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
 }
 
 std::optional<std::string> open_worker_pane(App& app, std::string_view kind) {
@@ -165,13 +165,13 @@ std::optional<std::string> open_worker_pane(App& app, std::string_view kind) {
     PaneSpec launch;
     launch.folder = project;
     launch.startup_command = command;
-    const std::size_t before = app.panes.size();
-    if (spawn_terminal_pane(app, std::move(launch), session, false) || app.panes.size() == before)
+    const std::size_t before = app.terminals.panes.size();
+    if (spawn_terminal_pane(app, std::move(launch), session, false) || app.terminals.panes.size() == before)
         return refuse(app, "the terminal could not be opened");
-    Pane& pane = app.panes.back();
+    Pane& pane = app.terminals.panes.back();
     pane.kind_label = std::string(kind);
     pane.agent = agent;
-    focus_pane(app, app.views, app.panes.size() - 1);
+    focus_pane(app, app.views, app.terminals.panes.size() - 1);
     schedule_workspace_save(app.project, Project::Clock::now());
     return std::nullopt;
 }
@@ -179,7 +179,7 @@ std::optional<std::string> open_worker_pane(App& app, std::string_view kind) {
 void reload_project_roles(App& app) {
     if (!app.project.open) return;
     agents::reload_roles(app.roles);
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     app.project.needs_redraw = true;
 }
 

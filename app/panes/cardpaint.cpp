@@ -23,9 +23,9 @@ constexpr float header_inset = 12;
 // pass the grid's bottom, above it.
 void paint_suggestions(App& app, render::Canvas& canvas, const PaneCard& card, const FolderSuggestions& list,
                        const Pane& pane, const core::TerminalPalette& base) {
-    if (!app.ui_font || !app.pane_fonts.current.pane || list.candidates.empty()) return;
-    render::SizedFont& font = *app.ui_font;
-    const std::int32_t cw = app.pane_fonts.current.pane->cell_width, ch = app.pane_fonts.current.pane->line_height;
+    if (!app.ui.font || !app.terminals.pane_fonts.current.pane || list.candidates.empty()) return;
+    render::SizedFont& font = *app.ui.font;
+    const std::int32_t cw = app.terminals.pane_fonts.current.pane->cell_width, ch = app.terminals.pane_fonts.current.pane->line_height;
     const std::int32_t row_height = font.line_height + 8;
     std::int32_t widest = 0;
     for (const std::string& name : list.candidates) widest = std::max(widest, render::measure_text(font, name));
@@ -65,7 +65,7 @@ std::uint32_t mix_channels(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
 // while the pane has the keyboard and stand still otherwise.
 void paint_caret_marker(App& app, render::Canvas& canvas, const PaneCard& card, const Pane& pane,
                         const core::TerminalPalette& palette, std::uint32_t highlight, bool focused) {
-    const render::SizedFont* font = app.pane_fonts.current.pane.get();
+    const render::SizedFont* font = app.terminals.pane_fonts.current.pane.get();
     if (!font || pane.grid.alt_screen() || !term::at_prompt_line(pane.grid)) return;
     const std::int32_t cw = font->cell_width, ch = font->line_height;
     const double rows_up =
@@ -73,14 +73,14 @@ void paint_caret_marker(App& app, render::Canvas& canvas, const PaneCard& card, 
     const core::Rect marker{card.text.x + cw * pane.grid.mark.col,
                       card.text.y + static_cast<std::int32_t>(std::lround(rows_up * ch)), 2 * cw, ch};
     if (marker.y + marker.h <= card.text.y || marker.y >= card.text.y + card.text.h) return;
-    const bool running = focused && app.window_focused && pane.scroll == 0;
-    const double clock = running ? std::chrono::duration<double>(std::chrono::steady_clock::now() - app.started).count() : 0;
+    const bool running = focused && app.window.focused && pane.scroll == 0;
+    const double clock = running ? std::chrono::duration<double>(std::chrono::steady_clock::now() - app.window.started).count() : 0;
     // Unfocused, the marker fades towards the background.
     const float unfocus = 1 - tween_value(pane.focus_tween);
     const auto towards = static_cast<std::uint32_t>(std::clamp(unfocus * 0.6f, 0.0f, 1.0f) * 255);
     const std::uint32_t colour = mix_channels(highlight, palette.background, 255 - towards, towards);
     render::draw_activity_dots(canvas, {marker.x, marker.y, marker.w, marker.h}, clock, colour, palette.background);
-    if (running && !app.caret_marker) app.caret_marker = marker;
+    if (running && !app.screen.caret_marker) app.screen.caret_marker = marker;
 }
 
 
@@ -88,9 +88,9 @@ void paint_caret_marker(App& app, render::Canvas& canvas, const PaneCard& card, 
 // query (or "Search"), its caret, and the count on the right.
 void paint_find_bar(App& app, render::Canvas& canvas, const PaneCard& card, const FindBar& bar,
                     const core::TerminalPalette& base) {
-    if (!app.ui_font || card.text.w < 1 || card.text.h < 1) return;
-    render::SizedFont& font = *app.ui_font;
-    const float s = app.ui_scale;
+    if (!app.ui.font || card.text.w < 1 || card.text.h < 1) return;
+    render::SizedFont& font = *app.ui.font;
+    const float s = app.window.scale;
     const std::int32_t pad = px(header_inset, s);
     const std::int32_t bw = std::min(px(320, s), card.text.w);
     const std::int32_t bh = px(32, s) + 2;
@@ -124,22 +124,22 @@ void paint_find_bar(App& app, render::Canvas& canvas, const PaneCard& card, cons
 // except where the grid must line up: mouse-driven and full-screen
 // programs, and a zoomed canvas.
 render::SizedFont* prose_font_for(App& app, const Pane& pane) {
-    const render::SizedFont* grid_font = app.pane_fonts.current.pane.get();
-    if (!grid_font || app.choices[6] != 1 || pane.agent == AgentCode::None || pane.grid.alt_screen() ||
-        pane.grid.modes.mouse_tracking != term::mouse_tracking::off || app.zoom_step != default_zoom_step)
+    const render::SizedFont* grid_font = app.terminals.pane_fonts.current.pane.get();
+    if (!grid_font || app.settings.choices[6] != 1 || pane.agent == AgentCode::None || pane.grid.alt_screen() ||
+        pane.grid.modes.mouse_tracking != term::mouse_tracking::off || app.terminals.zoom_step != default_zoom_step)
         return nullptr;
-    if (!app.prose_font || app.prose_font_size != grid_font->size || app.prose_font_ascent != grid_font->ascent) {
+    if (!app.terminals.prose_font || app.terminals.prose_font_size != grid_font->size || app.terminals.prose_font_ascent != grid_font->ascent) {
         // At the grid font's ascent, so prose and grid rows share a baseline.
-        app.prose_font = std::make_unique<render::SizedFont>(render::load_ui_font_at_ascent(grid_font->size, grid_font->ascent));
-        app.prose_font_size = grid_font->size;
-        app.prose_font_ascent = grid_font->ascent;
+        app.terminals.prose_font = std::make_unique<render::SizedFont>(render::load_ui_font_at_ascent(grid_font->size, grid_font->ascent));
+        app.terminals.prose_font_size = grid_font->size;
+        app.terminals.prose_font_ascent = grid_font->ascent;
     }
-    return app.prose_font.get();
+    return app.terminals.prose_font.get();
 }
 
 void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pane,
                 const core::TerminalPalette& palette, bool focused) {
-    if (!app.pane_fonts.current.pane) return;
+    if (!app.terminals.pane_fonts.current.pane) return;
     render::Rect saved = canvas.clip;
     canvas.clip = render::clip_rect(canvas, {card.text.x, card.text.y, card.text.w, card.text.h});
     if (canvas.clip.width > 0 && canvas.clip.height > 0) {
@@ -147,12 +147,12 @@ void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pa
         look.palette = &palette;
         look.scroll = pane.scroll;
         look.selection = pane.selection;
-        look.cursor_shown = focused && app.window_focused;
+        look.cursor_shown = focused && app.window.focused;
         look.dim = std::clamp(1 - tween_value(pane.focus_tween), 0.0f, 1.0f);
-        if (app.hovered_link && app.hovered_link->pane == pane.id) look.hovered_link = app.hovered_link->link;
+        if (app.pointer.hovered_link && app.pointer.hovered_link->pane == pane.id) look.hovered_link = app.pointer.hovered_link->link;
         look.prose_font = prose_font_for(app, pane);
-        if (app.find_bar && app.find_bar->pane == pane.id) look.matches = app.find_bar->matches;
-        paint_pane(canvas, *app.pane_fonts.current.pane, pane.grid, look, card.text.x, card.text.y);
+        if (app.terminals.find_bar && app.terminals.find_bar->pane == pane.id) look.matches = app.terminals.find_bar->matches;
+        paint_pane(canvas, *app.terminals.pane_fonts.current.pane, pane.grid, look, card.text.x, card.text.y);
     }
     canvas.clip = saved;
 }
@@ -171,12 +171,12 @@ std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& pal
 
 void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::size_t position,
                 const core::TerminalPalette& base, bool header_by_views) {
-    Pane& pane = app.panes[card.pane];
+    Pane& pane = app.terminals.panes[card.pane];
     core::TerminalPalette palette = base;
     palette.background = pane_background(pane, base);
     if (pane.custom_foreground) palette.foreground = *pane.custom_foreground;
-    const bool focused = card.pane == app.focused && !pane.closing;
-    const std::int32_t radius = px(card_radius, app.ui_scale);
+    const bool focused = card.pane == app.terminals.focused && !pane.closing;
+    const std::int32_t radius = px(card_radius, app.window.scale);
     const std::uint32_t ring = focused ? pane.custom_accent.value_or(base.accent) : base.border;
     const render::Rect outer{card.card.x, card.card.y, card.card.w, card.card.h};
     render::fill_rounded_rect(canvas, outer, radius, ring, 255);
@@ -184,20 +184,20 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
     render::fill_rounded_rect(canvas,
                               {outer.x + 1, outer.y + 1, roomy ? outer.width - 2 : 0, roomy ? outer.height - 2 : 0},
                               std::max(0, radius - 1), palette.background, 255);
-    const std::int32_t header = px(card_header, app.ui_scale);
+    const std::int32_t header = px(card_header, app.window.scale);
     if (card.text.h >= 1) render::fill_rect(canvas, {outer.x + 1, outer.y + header - 1, outer.width - 2, 1}, base.border);
-    if (app.ui_font && header > 2 && !header_by_views) {
-        const std::int32_t inset = px(header_inset, app.ui_scale);
+    if (app.ui.font && header > 2 && !header_by_views) {
+        const std::int32_t inset = px(header_inset, app.window.scale);
         render::Rect saved = canvas.clip;
         canvas.clip = render::clip_rect(canvas, {outer.x + 1, outer.y + 1, outer.width - 2, header - 1});
         if (canvas.clip.width > 0 && canvas.clip.height > 0) {
             std::string title = pane_number_label(position) + "  " + pane_title(pane) + (pane.exited ? " (ended)" : "");
-            const std::int32_t text_y = outer.y + 1 + (header - 1 - app.ui_font->line_height) / 2;
+            const std::int32_t text_y = outer.y + 1 + (header - 1 - app.ui.font->line_height) / 2;
             const std::int32_t width =
-                render::draw_text(canvas, *app.ui_font, title, outer.x + 1 + inset, text_y, base.muted, 0);
+                render::draw_text(canvas, *app.ui.font, title, outer.x + 1 + inset, text_y, base.muted, 0);
             if (pane.attention) {
                 // A dot after the title: the pane rang its bell unseen.
-                const std::int32_t dot = std::max(4, px(6, app.ui_scale));
+                const std::int32_t dot = std::max(4, px(6, app.window.scale));
                 render::fill_rounded_rect(canvas,
                                           {outer.x + 1 + inset + width + dot, outer.y + (header - dot) / 2, dot, dot},
                                           dot / 2, base.accent, 255);
@@ -208,28 +208,28 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
     paint_grid(app, canvas, card, pane, palette, focused);
     paint_caret_marker(app, canvas, card, pane, palette, pane.custom_accent.value_or(base.accent), focused);
     if (auto bar = card_scrollbar(card.card, scrollbar_rows(pane.grid.scrollback.size(), pane.grid.alt_screen()),
-                                  pane.grid.rows, pane.scroll, app.ui_scale)) {
+                                  pane.grid.rows, pane.scroll, app.window.scale)) {
         // Under the pointer or in a drag the thumb widens and darkens.
-        const bool lit = app.hovered_scrollbar == pane.id || (app.scroll_drag && app.scroll_drag->pane == pane.id);
+        const bool lit = app.pointer.hovered_scrollbar == pane.id || (app.pointer.scroll_drag && app.pointer.scroll_drag->pane == pane.id);
         const std::int32_t w = std::max(2, lit ? bar->thumb.w : bar->thumb.w / 2);
         render::fill_rounded_rect(canvas, {bar->thumb.x + (bar->thumb.w - w) / 2, bar->thumb.y, w, bar->thumb.h}, w / 2,
                                   base.muted, lit ? 230 : pane.scroll > 0 ? 200 : 90);
     }
-    if (focused && pane.scroll == 0 && pane.suggestions && !app.find_bar)
+    if (focused && pane.scroll == 0 && pane.suggestions && !app.terminals.find_bar)
         paint_suggestions(app, canvas, card, *pane.suggestions, pane, base);
-    if (focused && pane.scroll == 0 && !app.composition.empty() && app.pane_fonts.current.pane) {
+    if (focused && pane.scroll == 0 && !app.terminals.composition.empty() && app.terminals.pane_fonts.current.pane) {
         render::GridView grid;
         grid.columns = pane.grid.cols;
         grid.rows = pane.grid.rows;
         grid.cursor_column = pane.grid.x;
         grid.cursor_row = pane.grid.y;
-        grid.cell_width = app.pane_fonts.current.pane->cell_width;
-        grid.cell_height = app.pane_fonts.current.pane->line_height;
-        grid.baseline = app.pane_fonts.current.pane->ascent;
-        render::draw_composition(canvas, *app.pane_fonts.current.pane, app.composition, grid,
+        grid.cell_width = app.terminals.pane_fonts.current.pane->cell_width;
+        grid.cell_height = app.terminals.pane_fonts.current.pane->line_height;
+        grid.baseline = app.terminals.pane_fonts.current.pane->ascent;
+        render::draw_composition(canvas, *app.terminals.pane_fonts.current.pane, app.terminals.composition, grid,
                                  {palette.background, palette.foreground, palette.cursor}, card.text.x, card.text.y);
     }
-    if (app.find_bar && app.find_bar->pane == pane.id) paint_find_bar(app, canvas, card, *app.find_bar, base);
+    if (app.terminals.find_bar && app.terminals.find_bar->pane == pane.id) paint_find_bar(app, canvas, card, *app.terminals.find_bar, base);
     const float fade = tween_value(pane.fade);
     if (fade < 1)
         render::fill_rounded_rect(canvas, outer, radius, base.ui_background,

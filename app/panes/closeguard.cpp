@@ -53,15 +53,15 @@ std::string close_space_question(const std::vector<std::string>& programs) {
 }
 
 bool confirm_close_pane(App& app, std::size_t index) {
-    if (index >= app.panes.size()) return true;
-    auto program = pane_running_program(app.panes[index]);
+    if (index >= app.terminals.panes.size()) return true;
+    auto program = pane_running_program(app.terminals.panes[index]);
     if (!program) return true;
     return plat::ask_choice(close_pane_title, close_pane_question(*program), "Close", "Cancel");
 }
 
 bool confirm_close_space(App& app, std::uint64_t space) {
     std::vector<std::string> programs;
-    for (const Pane& pane : app.panes)
+    for (const Pane& pane : app.terminals.panes)
         if (pane.group.space == space)
             if (auto program = pane_running_program(pane)) programs.push_back(std::move(*program));
     if (programs.empty()) return true;
@@ -70,7 +70,7 @@ bool confirm_close_space(App& app, std::uint64_t space) {
 
 bool confirm_quit(App& app) {
     std::vector<std::string> programs;
-    for (const Pane& pane : app.panes)
+    for (const Pane& pane : app.terminals.panes)
         if (auto program = pane_running_program(pane)) programs.push_back(std::move(*program));
     if (programs.empty()) return true;
     return plat::ask_choice(quit_question_title, quit_question(programs), "Quit", "Cancel");

@@ -34,9 +34,9 @@ constexpr int start_rows = 24;
 }  // namespace
 
 std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGroup group, bool background) {
-    const std::uint64_t id = app.next_id++;
+    const std::uint64_t id = app.terminals.next_id++;
     PaneLaunchInputs inputs;
-    inputs.shell_setting = app.derived.shell;
+    inputs.shell_setting = app.settings.derived.shell;
     inputs.gui_program_path = plat::program_path();
     inputs.gui_process_id = plat::own_process_id();
     inputs.terminal_id = id;
@@ -66,11 +66,11 @@ std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGrou
     pane.created = std::chrono::steady_clock::now();
     pane.id = id;
     pane.program = std::move(*started);
-    app.panes.push_back(std::move(pane));
-    app.notice.reset();  // a terminal runs again: an earlier start problem is over
-    if (!background) app.focused = app.panes.size() - 1;
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.panes.push_back(std::move(pane));
+    app.ui.notice.reset();  // a terminal runs again: an earlier start problem is over
+    if (!background) app.terminals.focused = app.terminals.panes.size() - 1;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
     return std::nullopt;
 }
 
@@ -93,8 +93,8 @@ std::optional<std::string> pane_folder(const Pane& pane) {
 }
 
 std::optional<std::size_t> pane_index(const App& app, std::uint64_t id) {
-    for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (app.panes[i].id == id) return i;
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (app.terminals.panes[i].id == id) return i;
     return std::nullopt;
 }
 
@@ -137,7 +137,7 @@ std::optional<HookEvent> read_hook_event(const term::HookMessage& message) {
 bool apply_hook_event(App& app, const HookEvent& event) {
     auto index = pane_index(app, event.pane);
     if (!index) return false;
-    Pane& pane = app.panes[*index];
+    Pane& pane = app.terminals.panes[*index];
     if (event.session && pane.agent_session != event.session) pane.agent_session = event.session;
     if (!pane.agent_session) return false;
     if (event.name == "UserPromptSubmit") {
@@ -145,14 +145,14 @@ bool apply_hook_event(App& app, const HookEvent& event) {
     } else if (event.name == "Stop" || event.name == "Notification") {
         pane.working = false;
         // The agent waits for the user: marked unless the user is looking at it.
-        if (!app.window_focused || *index != app.focused) pane.attention = true;
+        if (!app.window.focused || *index != app.terminals.focused) pane.attention = true;
     } else if (event.name == "SessionEnd") {
         pane.working = false;
         pane.agent_session.reset();
     } else {
         return false;
     }
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     return true;
 }
 
@@ -167,11 +167,11 @@ AgentCode agent_of_prompt_line(std::string_view line) {
     return AgentCode::None;
 }
 
-void send_to_focused_pane(App& app, std::string_view bytes) { send_to_pane(app, app.focused, bytes); }
+void send_to_focused_pane(App& app, std::string_view bytes) { send_to_pane(app, app.terminals.focused, bytes); }
 
 void send_to_pane(App& app, std::size_t index, std::string_view bytes) {
-    if (bytes.empty() || index >= app.panes.size()) return;
-    Pane& pane = app.panes[index];
+    if (bytes.empty() || index >= app.terminals.panes.size()) return;
+    Pane& pane = app.terminals.panes[index];
     // Enter at the shell's prompt: the line tells which coding agent, if
     // any, now runs in the pane.
     if (const std::size_t end = bytes.find('\r');
@@ -194,7 +194,7 @@ TopBand app_top_band(const App& app) {
 }
 
 core::Rect app_pane_area(const App& app) {
-    return pane_area(app.frame_width, app.frame_height, app.ui_scale, app_top_band(app));
+    return pane_area(app.screen.frame_width, app.screen.frame_height, app.window.scale, app_top_band(app));
 }
 
 bool space_canvas_shown(const App& app) {
@@ -206,13 +206,13 @@ bool space_canvas_shown(const App& app) {
 
 CardInputs app_card_inputs(const App& app) {
     CardInputs in;
-    for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (in_shown_view(app, app.panes[i])) in.view_panes.push_back(i);
-    if (app.focused < app.panes.size()) in.focused = app.focused;
-    in.four_per_screen = app.derived.four_per_screen;
-    in.slider_paging = app.derived.slider_paging;
-    in.slider_position = app.slider_position;
-    in.scale = app.ui_scale;
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (in_shown_view(app, app.terminals.panes[i])) in.view_panes.push_back(i);
+    if (app.terminals.focused < app.terminals.panes.size()) in.focused = app.terminals.focused;
+    in.four_per_screen = app.settings.derived.four_per_screen;
+    in.slider_paging = app.settings.derived.slider_paging;
+    in.slider_position = app.terminals.slider_position;
+    in.scale = app.window.scale;
     in.canvas_layout = space_canvas_shown(app);
     return in;
 }
@@ -224,17 +224,17 @@ std::vector<PaneCard> app_pane_cards(const App& app) {
 }
 
 bool fit_terminals(App& app) {
-    if (!app.pane_fonts.current.pane) return false;
+    if (!app.terminals.pane_fonts.current.pane) return false;
     bool changed = false;
     // On the board a terminal follows its card at zoom 1, in the font of
     // zoom 1, so zooming the board changes how it looks, not its size.
-    const bool board = board_shown(app) && app.pane_fonts.base_cell_width > 0 && app.pane_fonts.base_cell_height > 0;
-    const std::int32_t cell_width = board ? app.pane_fonts.base_cell_width : app.pane_fonts.current.pane->cell_width;
-    const std::int32_t cell_height = board ? app.pane_fonts.base_cell_height : app.pane_fonts.current.pane->line_height;
+    const bool board = board_shown(app) && app.terminals.pane_fonts.base_cell_width > 0 && app.terminals.pane_fonts.base_cell_height > 0;
+    const std::int32_t cell_width = board ? app.terminals.pane_fonts.base_cell_width : app.terminals.pane_fonts.current.pane->cell_width;
+    const std::int32_t cell_height = board ? app.terminals.pane_fonts.base_cell_height : app.terminals.pane_fonts.current.pane->line_height;
     for (const PaneCard& card : board ? board_fit_cards(app) : app_pane_cards(app)) {
         auto size = fitted_grid(card.text, cell_width, cell_height);
         if (!size) continue;
-        Pane& pane = app.panes[card.pane];
+        Pane& pane = app.terminals.panes[card.pane];
         if (pane.grid.cols == size->cols && pane.grid.rows == size->rows) continue;
         if (zen::shown_in_float(app.zen, pane.id)) continue;  // its float sizes it
         record_pane_output(pane.id, resize_marker(static_cast<std::uint32_t>(size->cols),
@@ -246,26 +246,26 @@ bool fit_terminals(App& app) {
         changed = true;
     }
     notes::keep_focus(app.notes, notes_host(app));
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     return changed;
 }
 
 void close_all_panes(App& app) {
-    for (Pane& pane : app.panes) {
+    for (Pane& pane : app.terminals.panes) {
         pane.program.input.close();
         pane.program.console.close();
     }
-    app.panes.clear();
-    app.focused = 0;
+    app.terminals.panes.clear();
+    app.terminals.focused = 0;
 }
 
 term::NoteReply answer_note(App& app, const term::NoteRequest& request) {
     auto index = pane_index(app, request.pane);
     if (!index) return {false, "no pane " + std::to_string(request.pane) + " in this window"};
-    auto answer = notes::apply_note_request(app.panes[*index].note, request.operation, request.text);
+    auto answer = notes::apply_note_request(app.terminals.panes[*index].note, request.operation, request.text);
     if (!answer) return {false, "unknown note operation \"" + request.operation + "\""};
     notes::pane_note_changed(app.notes, request.pane);
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     return {true, *answer};
 }
 

@@ -32,8 +32,8 @@ void move_pane_by_offset(App& app, const Views& views, std::size_t index, std::p
         group.space = views.active_space;
     }
     std::vector<std::size_t> live;
-    for (std::size_t i = 0; i < app.panes.size(); ++i)
-        if (app.panes[i].group == group && !app.panes[i].closing) live.push_back(i);
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (app.terminals.panes[i].group == group && !app.terminals.panes[i].closing) live.push_back(i);
     auto at = std::find(live.begin(), live.end(), index);
     if (at == live.end()) return;
     const std::ptrdiff_t target = (at - live.begin()) + offset;
@@ -42,25 +42,25 @@ void move_pane_by_offset(App& app, const Views& views, std::size_t index, std::p
 }
 
 void move_pane(App& app, std::size_t from, std::size_t to) {
-    if (from == to || from >= app.panes.size() || to >= app.panes.size()) return;
+    if (from == to || from >= app.terminals.panes.size() || to >= app.terminals.panes.size()) return;
     // The pane takes the other's place; the ones between shift by one.
-    const auto first = app.panes.begin();
+    const auto first = app.terminals.panes.begin();
     if (to > from) std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from) + 1,
                                first + static_cast<std::ptrdiff_t>(to) + 1);
     else std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
                      first + static_cast<std::ptrdiff_t>(from) + 1);
-    std::size_t& focused = app.focused;
+    std::size_t& focused = app.terminals.focused;
     if (focused == from) focused = to;
     else if (from < to && focused > from && focused <= to) --focused;
     else if (from > to && focused >= to && focused < from) ++focused;
     // Pointer work on the panes ends: its indices and cells are stale.
-    app.selecting.reset();
-    app.scroll_drag.reset();
-    app.pending_press.reset();
-    app.hovered_scrollbar.reset();
-    app.tab_drag.reset();
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.pointer.selecting.reset();
+    app.pointer.scroll_drag.reset();
+    app.pointer.pending_press.reset();
+    app.pointer.hovered_scrollbar.reset();
+    app.pointer.tab_drag.reset();
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 }  // namespace app

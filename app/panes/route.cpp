@@ -25,7 +25,7 @@ namespace {
 constexpr float wheel_rows_per_notch = 3;
 constexpr std::uint8_t plat_middle = 2;  // the window's button numbers: 0 left, 1 right, 2 middle
 
-bool live_focused(const App& app) { return app.focused < app.panes.size() && !app.panes[app.focused].closing; }
+bool live_focused(const App& app) { return app.terminals.focused < app.terminals.panes.size() && !app.terminals.panes[app.terminals.focused].closing; }
 
 std::size_t first_drawn_row(const Pane& pane) {
     const std::size_t sb = pane.grid.scrollback.size();
@@ -40,14 +40,14 @@ struct Hit {
 };
 
 std::optional<Hit> hit_at(const App& app, std::int32_t x, std::int32_t y) {
-    if (y < px(40, app.ui_scale)) return std::nullopt;  // the top bar lies over every card
+    if (y < px(40, app.window.scale)) return std::nullopt;  // the top bar lies over every card
     auto cards = app_pane_cards(app);
     for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
-        if (!it->card.contains(x, y) || app.panes[it->pane].closing) continue;
+        if (!it->card.contains(x, y) || app.terminals.panes[it->pane].closing) continue;
         Hit hit{it->pane, *it, std::nullopt};
-        const Pane& pane = app.panes[it->pane];
-        if (app.pane_fonts.current.pane)
-            hit.cell = cell_at(it->text, x, y, app.pane_fonts.current.pane->cell_width, app.pane_fonts.current.pane->line_height, pane.grid.cols,
+        const Pane& pane = app.terminals.panes[it->pane];
+        if (app.terminals.pane_fonts.current.pane)
+            hit.cell = cell_at(it->text, x, y, app.terminals.pane_fonts.current.pane->cell_width, app.terminals.pane_fonts.current.pane->line_height, pane.grid.cols,
                                first_drawn_row(pane), pane.grid.total_rows());
         return hit;
     }
@@ -60,13 +60,13 @@ struct ScrollbarHit {
 };
 
 std::optional<ScrollbarHit> scrollbar_at(const App& app, std::int32_t x, std::int32_t y) {
-    if (y < px(40, app.ui_scale)) return std::nullopt;
+    if (y < px(40, app.window.scale)) return std::nullopt;
     auto cards = app_pane_cards(app);
     for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
-        const Pane& pane = app.panes[it->pane];
+        const Pane& pane = app.terminals.panes[it->pane];
         if (pane.closing || pane.grid.modes.mouse_tracking != term::mouse_tracking::off) continue;
         auto bar = card_scrollbar(it->card, scrollbar_rows(pane.grid.scrollback.size(), pane.grid.alt_screen()),
-                                  pane.grid.rows, pane.scroll, app.ui_scale);
+                                  pane.grid.rows, pane.scroll, app.window.scale);
         if (bar && bar->track.contains(x, y)) return ScrollbarHit{it->pane, *bar};
     }
     return std::nullopt;
@@ -75,24 +75,24 @@ std::optional<ScrollbarHit> scrollbar_at(const App& app, std::int32_t x, std::in
 // The wheel glides to its rows (the frame animation moves the drawn
 // position); a dragged scroll bar goes there at once.
 void scroll_to(App& app, std::size_t index, float rows_back, bool glide = false) {
-    Pane& pane = app.panes[index];
+    Pane& pane = app.terminals.panes[index];
     pane.scroll_target = std::clamp(rows_back, 0.0f, static_cast<float>(pane.grid.scrollback.size()));
     if (!glide) pane.scroll = pane.scroll_target;
     pane.grid.view_offset = static_cast<std::size_t>(std::lround(pane.scroll_target));
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
 }
 
 // The report's button number: 0 left, 1 middle, 2 right.
 std::uint8_t report_button(std::uint8_t button) { return button == 0 ? 0 : button == plat_middle ? 1 : 2; }
 
 std::uint8_t report_modifiers(const App& app) {
-    return static_cast<std::uint8_t>((app.modifiers.alt ? term::mouse_modifier::alt : 0) |
-                                     (app.modifiers.control ? term::mouse_modifier::ctrl : 0));
+    return static_cast<std::uint8_t>((app.terminals.modifiers.alt ? term::mouse_modifier::alt : 0) |
+                                     (app.terminals.modifiers.control ? term::mouse_modifier::ctrl : 0));
 }
 
 // A report at a screen cell (reports count rows from the top of the screen).
 bool send_report(App& app, std::size_t index, std::uint16_t event, const GridCell& cell) {
-    Pane& pane = app.panes[index];
+    Pane& pane = app.terminals.panes[index];
     const std::size_t sb = pane.grid.scrollback.size();
     if (cell.row < sb) return false;
     auto bytes = term::mouse_report(pane.grid, event, cell.col, static_cast<int>(cell.row - sb), report_modifiers(app));
@@ -108,18 +108,18 @@ bool has_selection(const Pane& pane) {
 
 void copy_selection(App& app) {
     if (!live_focused(app)) return;
-    const Pane& pane = app.panes[app.focused];
+    const Pane& pane = app.terminals.panes[app.terminals.focused];
     if (!has_selection(pane)) return;
     const CellSelection& s = *pane.selection;
-    plat::set_clipboard_text(app.main_window,
+    plat::set_clipboard_text(app.window.handle,
                              term::selection_text(pane.grid, s.start_row, s.start_col, s.end_row, s.end_col));
 }
 
 void paste(App& app) {
     if (!live_focused(app)) return;
-    auto text = plat::clipboard_text(app.main_window);
+    auto text = plat::clipboard_text(app.window.handle);
     if (!text || text->empty()) return;
-    send_to_focused_pane(app, paste_bytes(*text, app.panes[app.focused].grid.modes.bracketed_paste));
+    send_to_focused_pane(app, paste_bytes(*text, app.terminals.panes[app.terminals.focused].grid.modes.bracketed_paste));
 }
 
 // Ctrl+click: the hyperlink under the cell, else the word there read as a
@@ -131,31 +131,31 @@ bool open_link_at(App& app, const Pane& pane, const GridCell& cell) {
     if (!link)
         if (auto word = term::word_at(pane.grid, cell.row, cell.col)) link = core::link_from_text(*word, base);
     if (!link) return false;
-    auto opened = plat::open_link(*link, app.derived.editor);
+    auto opened = plat::open_link(*link, app.settings.derived.editor);
     if (!opened) {
-        app.notice = opened.error();
+        app.ui.notice = opened.error();
     } else if (*opened == plat::OpenOutcome::Refused) {
-        app.notice = "The editor setting holds a character that a command may not; nothing was opened.";
+        app.ui.notice = "The editor setting holds a character that a command may not; nothing was opened.";
     }
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     return true;
 }
 
 void focus_pane(App& app, std::size_t index) {
-    if (index == app.focused) return;
+    if (index == app.terminals.focused) return;
     focus_pane(app, app.views, index);
 }
 
 void move_focused(App& app, int step) {
     if (!live_focused(app)) return;
-    move_pane_by_offset(app, app.views, app.focused, step);
-    app.needs_frame = true;
+    move_pane_by_offset(app, app.views, app.terminals.focused, step);
+    app.screen.needs_frame = true;
 }
 
 void next_shown_pane(App& app) {
     auto cards = app_pane_cards(app);
     if (cards.empty()) return;
-    auto at = std::find_if(cards.begin(), cards.end(), [&](const PaneCard& c) { return c.pane == app.focused; });
+    auto at = std::find_if(cards.begin(), cards.end(), [&](const PaneCard& c) { return c.pane == app.terminals.focused; });
     std::size_t next = at == cards.end() ? 0 : static_cast<std::size_t>(at - cards.begin() + 1) % cards.size();
     focus_pane(app, cards[next].pane);
 }
@@ -163,53 +163,53 @@ void next_shown_pane(App& app) {
 }  // namespace
 
 void remove_pane(App& app, std::size_t index, bool replace_last) {
-    if (index >= app.panes.size()) return;
-    const bool was_focused = index == app.focused;
+    if (index >= app.terminals.panes.size()) return;
+    const bool was_focused = index == app.terminals.focused;
     // The nearest pane of the same view takes the focus, chosen while the
     // closed pane still holds its place (so both neighbours are as near).
-    std::size_t next_focus = app.focused > index ? app.focused - 1 : app.focused;
+    std::size_t next_focus = app.terminals.focused > index ? app.terminals.focused - 1 : app.terminals.focused;
     if (was_focused) {
         std::vector<PaneStanding> standing;
-        for (const Pane& pane : app.panes) standing.push_back({pane.closing, pane.group.space});
+        for (const Pane& pane : app.terminals.panes) standing.push_back({pane.closing, pane.group.space});
         standing[index].closing = true;
-        const std::size_t near = nearest_pane(standing, index, 0, standing.size(), app.panes[index].group.space).index;
+        const std::size_t near = nearest_pane(standing, index, 0, standing.size(), app.terminals.panes[index].group.space).index;
         next_focus = near >= standing.size() ? 0 : near > index ? near - 1 : near;
     }
-    app.panes[index].program.input.close();
-    app.panes[index].program.console.close();
-    app.panes.erase(app.panes.begin() + static_cast<std::ptrdiff_t>(index));
-    app.focused = next_focus;
-    if (app.panes.empty() && replace_last)
-        if (auto problem = spawn_terminal_pane(app, {}, {}, false)) app.notice = *problem;
-    app.layout_changed = true;
-    app.needs_frame = true;
+    app.terminals.panes[index].program.input.close();
+    app.terminals.panes[index].program.console.close();
+    app.terminals.panes.erase(app.terminals.panes.begin() + static_cast<std::ptrdiff_t>(index));
+    app.terminals.focused = next_focus;
+    if (app.terminals.panes.empty() && replace_last)
+        if (auto problem = spawn_terminal_pane(app, {}, {}, false)) app.ui.notice = *problem;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 void close_pane(App& app, std::size_t index) {
-    if (index >= app.panes.size() || app.panes[index].closing) return;
-    const bool project_pane = !app.panes[index].group.space;
-    const auto live_project = std::count_if(app.panes.begin(), app.panes.end(), [](const Pane& pane) {
+    if (index >= app.terminals.panes.size() || app.terminals.panes[index].closing) return;
+    const bool project_pane = !app.terminals.panes[index].group.space;
+    const auto live_project = std::count_if(app.terminals.panes.begin(), app.terminals.panes.end(), [](const Pane& pane) {
         return !pane.closing && !pane.group.space;
     });
     // The project's last terminal: with "quit" the program ends with it;
     // otherwise a fresh one in the same folder takes its place.
     if (project_pane && live_project < 2) {
-        app.last_terminal_closed = true;
-        if (static_cast<CloseChoice>(std::min<std::uint64_t>(app.choices[8], 2)) != CloseChoice::Quit) {
+        app.window.last_terminal_closed = true;
+        if (static_cast<CloseChoice>(std::min<std::uint64_t>(app.settings.choices[8], 2)) != CloseChoice::Quit) {
             PaneSpec spec;
-            spec.folder = pane_folder(app.panes[index]);
-            if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) app.notice = *problem;
+            spec.folder = pane_folder(app.terminals.panes[index]);
+            if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) app.ui.notice = *problem;
         }
     }
-    Pane& pane = app.panes[index];  // the list may have grown
+    Pane& pane = app.terminals.panes[index];  // the list may have grown
     pane.closing = true;
     retarget(pane.fade, 0);
     pane.selection.reset();
-    if (app.selecting == pane.id) app.selecting.reset();
-    if (app.find_bar && app.find_bar->pane == pane.id) app.find_bar.reset();
-    if (app.focused == index) focus_after_leave(app, app.views, index);
-    app.layout_changed = true;
-    app.needs_frame = true;
+    if (app.pointer.selecting == pane.id) app.pointer.selecting.reset();
+    if (app.terminals.find_bar && app.terminals.find_bar->pane == pane.id) app.terminals.find_bar.reset();
+    if (app.terminals.focused == index) focus_after_leave(app, app.views, index);
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
 }
 
 void refresh_folder_suggestions(Pane& pane) {
@@ -234,7 +234,7 @@ namespace {
 // when the key was the list's.
 bool route_suggestion_key(App& app, Pane& pane, const std::variant<plat::KeyCode, std::string>& key) {
     const auto* code = std::get_if<plat::KeyCode>(&key);
-    if (!pane.suggestions || !code || app.modifiers.control || app.modifiers.alt) return false;
+    if (!pane.suggestions || !code || app.terminals.modifiers.control || app.terminals.modifiers.alt) return false;
     FolderSuggestions& list = *pane.suggestions;
     const std::size_t count = list.candidates.size();
     if (count == 0) {
@@ -255,29 +255,29 @@ bool route_suggestion_key(App& app, Pane& pane, const std::variant<plat::KeyCode
         case plat::KeyCode::Down: list.selected = (list.selected + 1) % count; break;
         default: return false;
     }
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     return true;
 }
 
 // Keys while the find bar is open are the bar's; it closes with its pane.
 bool route_find_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
-    if (!app.find_bar) return false;
-    auto index = pane_index(app, app.find_bar->pane);
-    if (!index || app.panes[*index].closing) {
-        app.find_bar.reset();
+    if (!app.terminals.find_bar) return false;
+    auto index = pane_index(app, app.terminals.find_bar->pane);
+    if (!index || app.terminals.panes[*index].closing) {
+        app.terminals.find_bar.reset();
         return false;
     }
-    Pane& pane = app.panes[*index];
-    switch (find_bar_key(*app.find_bar, key, app.modifiers.shift)) {
-        case FindKey::Close: app.find_bar.reset(); break;
+    Pane& pane = app.terminals.panes[*index];
+    switch (find_bar_key(*app.terminals.find_bar, key, app.terminals.modifiers.shift)) {
+        case FindKey::Close: app.terminals.find_bar.reset(); break;
         case FindKey::Edited:
-            search_pane(*app.find_bar, pane);
-            show_current_match(*app.find_bar, pane);
+            search_pane(*app.terminals.find_bar, pane);
+            show_current_match(*app.terminals.find_bar, pane);
             break;
-        case FindKey::Step: show_current_match(*app.find_bar, pane); break;
+        case FindKey::Step: show_current_match(*app.terminals.find_bar, pane); break;
         case FindKey::Unmoved: break;
     }
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
     return true;
 }
 
@@ -286,16 +286,16 @@ bool route_find_key(App& app, const std::variant<plat::KeyCode, std::string>& ke
 // Elsewhere (a full-screen program, a command running) the key is the
 // program's.
 bool clear_focused_pane(App& app) {
-    if (!live_focused(app) || !term::at_prompt_line(app.panes[app.focused].grid)) return false;
-    clear_pane(app, app.focused);
+    if (!live_focused(app) || !term::at_prompt_line(app.terminals.panes[app.terminals.focused].grid)) return false;
+    clear_pane(app, app.terminals.focused);
     return true;
 }
 
 }  // namespace
 
 void clear_pane(App& app, std::size_t index) {
-    if (index >= app.panes.size() || app.panes[index].closing) return;
-    Pane& pane = app.panes[index];
+    if (index >= app.terminals.panes.size() || app.terminals.panes[index].closing) return;
+    Pane& pane = app.terminals.panes[index];
     const bool at_prompt = term::at_prompt_line(pane.grid);
     term::clear_keep_prompt(pane.grid);
     pane.scroll = 0;
@@ -304,33 +304,33 @@ void clear_pane(App& app, std::size_t index) {
     pane.selection.reset();
     // A form feed lets the shell draw its prompt again.
     if (at_prompt) pane.program.input.write("\f");
-    if (app.find_bar && app.find_bar->pane == pane.id) app.find_bar.reset();
+    if (app.terminals.find_bar && app.terminals.find_bar->pane == pane.id) app.terminals.find_bar.reset();
     refresh_folder_suggestions(pane);
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
 }
 
 void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
-    if (notes::key(app.notes, key, app.modifiers, notes_host(app))) return;
+    if (notes::key(app.notes, key, app.terminals.modifiers, notes_host(app))) return;
     if (route_find_key(app, key)) return;
-    const bool selected = live_focused(app) && has_selection(app.panes[app.focused]);
-    switch (pane_shortcut(key, app.modifiers, selected)) {
+    const bool selected = live_focused(app) && has_selection(app.terminals.panes[app.terminals.focused]);
+    switch (pane_shortcut(key, app.terminals.modifiers, selected)) {
         case PaneShortcut::NewTerminal: {
             // The new terminal starts where the focused one is.
             PaneSpec spec;
             PaneGroup group;
-            if (app.focused < app.panes.size()) {
-                spec.folder = pane_folder(app.panes[app.focused]);
-                group = app.panes[app.focused].group;
+            if (app.terminals.focused < app.terminals.panes.size()) {
+                spec.folder = pane_folder(app.terminals.panes[app.terminals.focused]);
+                group = app.terminals.panes[app.terminals.focused].group;
             } else if (app.project.open) {
                 spec.folder = app.project.open->folder;
             }
-            if (auto problem = spawn_terminal_pane(app, std::move(spec), group, false)) app.notice = *problem;
+            if (auto problem = spawn_terminal_pane(app, std::move(spec), group, false)) app.ui.notice = *problem;
             return;
         }
         case PaneShortcut::ClosePane:
-            if (live_focused(app) && !notes::stops_close(app.notes, app.focused, notes_host(app)) &&
-                confirm_close_pane(app, app.focused))
-                close_pane(app, app.focused);
+            if (live_focused(app) && !notes::stops_close(app.notes, app.terminals.focused, notes_host(app)) &&
+                confirm_close_pane(app, app.terminals.focused))
+                close_pane(app, app.terminals.focused);
             return;
         case PaneShortcut::Paste: paste(app); return;
         case PaneShortcut::Copy: copy_selection(app); return;
@@ -339,27 +339,27 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         case PaneShortcut::MoveForward: move_focused(app, 1); return;
         case PaneShortcut::OpenProject: pick_project_folder(app, app.project); return;
         case PaneShortcut::Find:
-            if (live_focused(app)) app.find_bar = FindBar{app.panes[app.focused].id, {}, 0, {}, 0};
-            app.needs_frame = true;
+            if (live_focused(app)) app.terminals.find_bar = FindBar{app.terminals.panes[app.terminals.focused].id, {}, 0, {}, 0};
+            app.screen.needs_frame = true;
             return;
         case PaneShortcut::Clear:
             if (clear_focused_pane(app)) return;
             break;
-        case PaneShortcut::ZoomIn: set_zoom_step(app, app.zoom_step + 1); return;
-        case PaneShortcut::ZoomOut: set_zoom_step(app, app.zoom_step - 1); return;
+        case PaneShortcut::ZoomIn: set_zoom_step(app, app.terminals.zoom_step + 1); return;
+        case PaneShortcut::ZoomOut: set_zoom_step(app, app.terminals.zoom_step - 1); return;
         case PaneShortcut::ZoomReset: set_zoom_step(app, default_zoom_step); return;
         case PaneShortcut::None: break;
     }
     if (!live_focused(app)) return;
-    Pane& pane = app.panes[app.focused];
+    Pane& pane = app.terminals.panes[app.terminals.focused];
     if (pane.scroll == 0 && route_suggestion_key(app, pane, key)) return;
-    send_to_focused_pane(app, encode_key(key, app.modifiers, pane.grid.modes.app_cursor_keys));
+    send_to_focused_pane(app, encode_key(key, app.terminals.modifiers, pane.grid.modes.app_cursor_keys));
     // What the key changes on screen comes back as the program's output,
     // which repaints only the cells it changes.
     if (pane.selection) {
         pane.selection.reset();
         for (const PaneCard& card : app_pane_cards(app))
-            if (card.pane == app.focused) app.dirty = core::union_rect(app.dirty.value_or(card.card), card.card);
+            if (card.pane == app.terminals.focused) app.screen.dirty = core::union_rect(app.screen.dirty.value_or(card.card), card.card);
     }
 }
 
@@ -369,24 +369,24 @@ void repaint_card_of(App& app, std::uint64_t pane_id) {
     auto index = pane_index(app, pane_id);
     if (!index) return;
     for (const PaneCard& card : app_pane_cards(app))
-        if (card.pane == *index) app.dirty = core::union_rect(app.dirty.value_or(card.card), card.card);
+        if (card.pane == *index) app.screen.dirty = core::union_rect(app.screen.dirty.value_or(card.card), card.card);
 }
 
 // Marks the link under the pointer (its pane's card is repainted to show
 // the underline, and the card of the link it leaves). True over a link.
 bool hover_link(App& app, const std::optional<Hit>& hit) {
-    std::optional<App::HoveredLink> now;
+    std::optional<Pointer::HoveredLink> now;
     if (hit && hit->cell) {
-        const Pane& pane = app.panes[hit->pane];
+        const Pane& pane = app.terminals.panes[hit->pane];
         const std::span<const term::Cell> cells = term::row_cells(pane.grid, hit->cell->row);
         if (hit->cell->col >= 0 && static_cast<std::size_t>(hit->cell->col) < cells.size() &&
             cells[static_cast<std::size_t>(hit->cell->col)].link != 0)
-            now = App::HoveredLink{pane.id, cells[static_cast<std::size_t>(hit->cell->col)].link};
+            now = Pointer::HoveredLink{pane.id, cells[static_cast<std::size_t>(hit->cell->col)].link};
     }
-    if (now != app.hovered_link) {
-        if (app.hovered_link) repaint_card_of(app, app.hovered_link->pane);
+    if (now != app.pointer.hovered_link) {
+        if (app.pointer.hovered_link) repaint_card_of(app, app.pointer.hovered_link->pane);
         if (now) repaint_card_of(app, now->pane);
-        app.hovered_link = now;
+        app.pointer.hovered_link = now;
     }
     return now.has_value();
 }
@@ -394,11 +394,11 @@ bool hover_link(App& app, const std::optional<Hit>& hit) {
 // The scroll bar under the pointer is drawn highlighted.
 void hover_scrollbar(App& app, std::int32_t x, std::int32_t y) {
     std::optional<std::uint64_t> now;
-    if (auto bar = scrollbar_at(app, x, y)) now = app.panes[bar->pane].id;
-    if (now == app.hovered_scrollbar) return;
-    if (app.hovered_scrollbar) repaint_card_of(app, *app.hovered_scrollbar);
+    if (auto bar = scrollbar_at(app, x, y)) now = app.terminals.panes[bar->pane].id;
+    if (now == app.pointer.hovered_scrollbar) return;
+    if (app.pointer.hovered_scrollbar) repaint_card_of(app, *app.pointer.hovered_scrollbar);
     if (now) repaint_card_of(app, *now);
-    app.hovered_scrollbar = now;
+    app.pointer.hovered_scrollbar = now;
 }
 
 // The pointer's shape: the resize edges, the hand over a link, the I-beam
@@ -406,7 +406,7 @@ void hover_scrollbar(App& app, std::int32_t x, std::int32_t y) {
 // the arrow.
 void update_cursor(App& app, std::int32_t x, std::int32_t y) {
     int shape = cursor::arrow;
-    const std::uint8_t zone = resize_zone_at(x, y, app.frame_width, app.frame_height, false);
+    const std::uint8_t zone = resize_zone_at(x, y, app.screen.frame_width, app.screen.frame_height, false);
     std::optional<Hit> hit = hit_at(app, x, y);
     if (hit && !hit->card.text.contains(x, y)) hit.reset();
     const bool over_link = hover_link(app, hit);
@@ -417,78 +417,78 @@ void update_cursor(App& app, std::int32_t x, std::int32_t y) {
     } else if (over_link) {
         shape = cursor::hand;
     } else if (hit) {
-        const bool reporting = app.panes[hit->pane].grid.modes.mouse_tracking != term::mouse_tracking::off;
-        shape = reporting && !app.modifiers.shift ? cursor::arrow : cursor::ibeam;
+        const bool reporting = app.terminals.panes[hit->pane].grid.modes.mouse_tracking != term::mouse_tracking::off;
+        shape = reporting && !app.terminals.modifiers.shift ? cursor::arrow : cursor::ibeam;
     }
-    if (shape == app.cursor_shape) return;
-    app.cursor_shape = shape;
-    plat::set_cursor(app.main_window, shape);
+    if (shape == app.pointer.cursor_shape) return;
+    app.pointer.cursor_shape = shape;
+    plat::set_cursor(app.window.handle, shape);
 }
 
 }  // namespace
 
 std::optional<std::size_t> drop_target(const App& app) {
-    if (!app.tab_drag || !app.tab_drag->moving) return std::nullopt;
-    auto hit = hit_at(app, app.pointer_x, app.pointer_y);
-    if (!hit || app.panes[hit->pane].id == app.tab_drag->pane) return std::nullopt;
+    if (!app.pointer.tab_drag || !app.pointer.tab_drag->moving) return std::nullopt;
+    auto hit = hit_at(app, app.pointer.x, app.pointer.y);
+    if (!hit || app.terminals.panes[hit->pane].id == app.pointer.tab_drag->pane) return std::nullopt;
     return hit->pane;
 }
 
 void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
-    app.pointer_x = x;
-    app.pointer_y = y;
+    app.pointer.x = x;
+    app.pointer.y = y;
     if (notes::pointer_move(app.notes, x, y, notes_host(app))) return;
     if (board_pointer_move(app, x, y)) return;
-    if (app.tab_drag) {
-        App::TabDrag& drag = *app.tab_drag;
+    if (app.pointer.tab_drag) {
+        Pointer::TabDrag& drag = *app.pointer.tab_drag;
         const double dx = x - drag.press_x, dy = y - drag.press_y;
-        if (!drag.moving && std::sqrt(dx * dx + dy * dy) >= 3 * app.ui_scale) {
+        if (!drag.moving && std::sqrt(dx * dx + dy * dy) >= 3 * app.window.scale) {
             drag.moving = true;
-            app.cursor_shape = cursor::move;
-            plat::set_cursor(app.main_window, cursor::move);
+            app.pointer.cursor_shape = cursor::move;
+            plat::set_cursor(app.window.handle, cursor::move);
         }
-        if (drag.moving) app.needs_frame = true;  // the drop target's outline follows
+        if (drag.moving) app.screen.needs_frame = true;  // the drop target's outline follows
         return;
     }
     update_cursor(app, x, y);
-    if (!app.scroll_drag && !app.selecting) hover_scrollbar(app, x, y);
-    if (app.scroll_drag) {
-        auto index = pane_index(app, app.scroll_drag->pane);
+    if (!app.pointer.scroll_drag && !app.pointer.selecting) hover_scrollbar(app, x, y);
+    if (app.pointer.scroll_drag) {
+        auto index = pane_index(app, app.pointer.scroll_drag->pane);
         if (!index) return;
         for (const PaneCard& card : app_pane_cards(app)) {
             if (card.pane != *index) continue;
-            const Pane& pane = app.panes[*index];
+            const Pane& pane = app.terminals.panes[*index];
             auto bar = card_scrollbar(card.card, scrollbar_rows(pane.grid.scrollback.size(), pane.grid.alt_screen()),
-                                  pane.grid.rows, pane.scroll, app.ui_scale);
-            if (bar) scroll_to(app, *index, scroll_for_thumb(*bar, pane.grid.scrollback.size(), y, app.scroll_drag->grab));
+                                  pane.grid.rows, pane.scroll, app.window.scale);
+            if (bar) scroll_to(app, *index, scroll_for_thumb(*bar, pane.grid.scrollback.size(), y, app.pointer.scroll_drag->grab));
         }
         return;
     }
-    if (app.selecting) {
-        auto index = pane_index(app, *app.selecting);
+    if (app.pointer.selecting) {
+        auto index = pane_index(app, *app.pointer.selecting);
         auto hit = hit_at(app, x, y);
-        if (index && hit && hit->pane == *index && hit->cell && app.panes[*index].selection) {
-            CellSelection& s = *app.panes[*index].selection;
+        if (index && hit && hit->pane == *index && hit->cell && app.terminals.panes[*index].selection) {
+            CellSelection& s = *app.terminals.panes[*index].selection;
             if (s.end_row != hit->cell->row || s.end_col != hit->cell->col) {
                 s.end_row = hit->cell->row;
                 s.end_col = hit->cell->col;
-                app.needs_frame = true;
+                app.screen.needs_frame = true;
             }
         }
         // Past the top or bottom of the grid the frame animation scrolls the selection on.
-        if (index && !app.animating)
+        if (index && !app.screen.animating)
             for (const PaneCard& card : app_pane_cards(app))
                 if (card.pane == *index && (y < card.text.y || y >= card.text.y + card.text.h)) {
-                    app.animating = true;
-                    app.needs_frame = true;
+                    app.screen.animating = true;
+                    app.screen.needs_frame = true;
                 }
         return;
     }
-    if (app.pending_press) {
-        auto index = pane_index(app, app.pending_press->pane);
+    if (app.pointer.pending_press) {
+        auto index = pane_index(app, app.pointer.pending_press->pane);
         auto hit = hit_at(app, x, y);
         if (index && hit && hit->pane == *index && hit->cell)
-            send_report(app, *index, term::mouse_event::make(term::mouse_event::drag, app.pending_press->button),
+            send_report(app, *index, term::mouse_event::make(term::mouse_event::drag, app.pointer.pending_press->button),
                         *hit->cell);
         return;
     }
@@ -498,134 +498,134 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 
 void route_button(App& app, std::uint8_t button, bool released) {
     if (button == 0 && (released ? notes::release(app.notes)
-                                 : notes::press(app.notes, app.pointer_x, app.pointer_y, app.modifiers.shift,
+                                 : notes::press(app.notes, app.pointer.x, app.pointer.y, app.terminals.modifiers.shift,
                                                 notes_host(app))))
         return;
     if (released && button == 0 && board_release(app)) return;
-    if (released && button == 0 && app.tab_drag) {
-        const App::TabDrag drag = *app.tab_drag;
+    if (released && button == 0 && app.pointer.tab_drag) {
+        const Pointer::TabDrag drag = *app.pointer.tab_drag;
         const std::optional<std::size_t> target = drop_target(app);
-        app.tab_drag.reset();
+        app.pointer.tab_drag.reset();
         if (auto from = pane_index(app, drag.pane); from && target) move_pane(app, *from, *target);
-        app.needs_frame = true;
-        app.cursor_shape = -1;  // set again by the move below
-        route_pointer_move(app, app.pointer_x, app.pointer_y);
+        app.screen.needs_frame = true;
+        app.pointer.cursor_shape = -1;  // set again by the move below
+        route_pointer_move(app, app.pointer.x, app.pointer.y);
         return;
     }
     if (released) {
-        if (app.scroll_drag && button == 0) {
-            app.scroll_drag.reset();
-        } else if (app.selecting) {
-            app.selecting.reset();
-        } else if (app.pending_press && app.pending_press->button == report_button(button)) {
-            auto index = pane_index(app, app.pending_press->pane);
-            auto hit = hit_at(app, app.pointer_x, app.pointer_y);
+        if (app.pointer.scroll_drag && button == 0) {
+            app.pointer.scroll_drag.reset();
+        } else if (app.pointer.selecting) {
+            app.pointer.selecting.reset();
+        } else if (app.pointer.pending_press && app.pointer.pending_press->button == report_button(button)) {
+            auto index = pane_index(app, app.pointer.pending_press->pane);
+            auto hit = hit_at(app, app.pointer.x, app.pointer.y);
             if (index && hit && hit->pane == *index && hit->cell)
-                send_report(app, *index, term::mouse_event::make(term::mouse_event::release, app.pending_press->button),
+                send_report(app, *index, term::mouse_event::make(term::mouse_event::release, app.pointer.pending_press->button),
                             *hit->cell);
-            app.pending_press.reset();
+            app.pointer.pending_press.reset();
         }
         return;
     }
     // The board first: a card's resize edges lie over its scroll bar's edge.
-    if (button == 0 && board_press(app, app.pointer_x, app.pointer_y)) return;
+    if (button == 0 && board_press(app, app.pointer.x, app.pointer.y)) return;
     if (button == 0) {
-        if (auto bar = scrollbar_at(app, app.pointer_x, app.pointer_y)) {
+        if (auto bar = scrollbar_at(app, app.pointer.x, app.pointer.y)) {
             focus_pane(app, bar->pane);
-            const bool on_thumb = bar->bar.thumb.contains(app.pointer_x, app.pointer_y);
-            const std::int32_t grab = on_thumb ? app.pointer_y - bar->bar.thumb.y : bar->bar.thumb.h / 2;
-            app.scroll_drag = App::ScrollDrag{app.panes[bar->pane].id, grab};
-            const std::size_t sb = app.panes[bar->pane].grid.scrollback.size();
-            scroll_to(app, bar->pane, scroll_for_thumb(bar->bar, sb, app.pointer_y, grab));
+            const bool on_thumb = bar->bar.thumb.contains(app.pointer.x, app.pointer.y);
+            const std::int32_t grab = on_thumb ? app.pointer.y - bar->bar.thumb.y : bar->bar.thumb.h / 2;
+            app.pointer.scroll_drag = Pointer::ScrollDrag{app.terminals.panes[bar->pane].id, grab};
+            const std::size_t sb = app.terminals.panes[bar->pane].grid.scrollback.size();
+            scroll_to(app, bar->pane, scroll_for_thumb(bar->bar, sb, app.pointer.y, grab));
             return;
         }
     }
-    auto hit = hit_at(app, app.pointer_x, app.pointer_y);
+    auto hit = hit_at(app, app.pointer.x, app.pointer.y);
     // A press on a card's header picks the pane up to move it among the others.
-    if (button == 0 && hit && !hit->card.text.contains(app.pointer_x, app.pointer_y) &&
-        app.pointer_y < hit->card.card.y + px(card_header_height, app.ui_scale)) {
+    if (button == 0 && hit && !hit->card.text.contains(app.pointer.x, app.pointer.y) &&
+        app.pointer.y < hit->card.card.y + px(card_header_height, app.window.scale)) {
         focus_pane(app, hit->pane);
-        app.tab_drag = App::TabDrag{app.panes[hit->pane].id, app.pointer_x, app.pointer_y, false};
+        app.pointer.tab_drag = Pointer::TabDrag{app.terminals.panes[hit->pane].id, app.pointer.x, app.pointer.y, false};
         return;
     }
     if (button == 0 || button == plat_middle) {
-        if (hit && hit->cell && hit->card.text.contains(app.pointer_x, app.pointer_y) &&
-            app.panes[hit->pane].grid.modes.mouse_tracking != term::mouse_tracking::off) {
+        if (hit && hit->cell && hit->card.text.contains(app.pointer.x, app.pointer.y) &&
+            app.terminals.panes[hit->pane].grid.modes.mouse_tracking != term::mouse_tracking::off) {
             focus_pane(app, hit->pane);
             const std::uint8_t b = report_button(button);
             if (send_report(app, hit->pane, term::mouse_event::make(term::mouse_event::press, b), *hit->cell))
-                app.pending_press = App::PendingPress{app.panes[hit->pane].id, b};
+                app.pointer.pending_press = Pointer::PendingPress{app.terminals.panes[hit->pane].id, b};
             return;
         }
     }
-    if (button == 0 && hit && hit->cell && app.modifiers.control && !app.modifiers.alt &&
-        open_link_at(app, app.panes[hit->pane], *hit->cell))
+    if (button == 0 && hit && hit->cell && app.terminals.modifiers.control && !app.terminals.modifiers.alt &&
+        open_link_at(app, app.terminals.panes[hit->pane], *hit->cell))
         return;
     if (button == 0 && hit) {
         focus_pane(app, hit->pane);
-        Pane& pane = app.panes[hit->pane];
+        Pane& pane = app.terminals.panes[hit->pane];
         pane.selection.reset();
         if (hit->cell) {
             pane.selection = CellSelection{hit->cell->row, hit->cell->col, hit->cell->row, hit->cell->col};
-            app.selecting = pane.id;
+            app.pointer.selecting = pane.id;
         }
-        app.needs_frame = true;
+        app.screen.needs_frame = true;
         return;
     }
     if (button == 1) {
-        if (live_focused(app) && has_selection(app.panes[app.focused])) copy_selection(app);
+        if (live_focused(app) && has_selection(app.terminals.panes[app.terminals.focused])) copy_selection(app);
         else paste(app);
     }
 }
 
 void route_wheel(App& app, float vertical) {
-    if (notes::wheel(app.notes, vertical, app.modifiers.control, notes_host(app))) return;
-    if (app.modifiers.control && board_wheel_zoom(app, vertical)) return;
-    auto hit = hit_at(app, app.pointer_x, app.pointer_y);
+    if (notes::wheel(app.notes, vertical, app.terminals.modifiers.control, notes_host(app))) return;
+    if (app.terminals.modifiers.control && board_wheel_zoom(app, vertical)) return;
+    auto hit = hit_at(app, app.pointer.x, app.pointer.y);
     if (!hit) return;
-    Pane& pane = app.panes[hit->pane];
-    if (pane.grid.modes.mouse_tracking != term::mouse_tracking::off && !app.modifiers.shift && hit->cell) {
-        if ((app.wheel_rest > 0) != (vertical > 0)) app.wheel_rest = 0;
-        app.wheel_rest += vertical;
-        while (std::fabs(app.wheel_rest) >= 1) {
-            const bool up = app.wheel_rest > 0;
+    Pane& pane = app.terminals.panes[hit->pane];
+    if (pane.grid.modes.mouse_tracking != term::mouse_tracking::off && !app.terminals.modifiers.shift && hit->cell) {
+        if ((app.pointer.wheel_rest > 0) != (vertical > 0)) app.pointer.wheel_rest = 0;
+        app.pointer.wheel_rest += vertical;
+        while (std::fabs(app.pointer.wheel_rest) >= 1) {
+            const bool up = app.pointer.wheel_rest > 0;
             send_report(app, hit->pane,
                         term::mouse_event::make(up ? term::mouse_event::wheel_up : term::mouse_event::wheel_down, 0),
                         *hit->cell);
-            app.wheel_rest += up ? -1 : 1;
+            app.pointer.wheel_rest += up ? -1 : 1;
         }
         return;
     }
     const float lines = vertical * wheel_rows_per_notch;
-    if (pane.grid.alt_screen() && pane.grid.modes.alternate_scroll && !app.modifiers.shift &&
+    if (pane.grid.alt_screen() && pane.grid.modes.alternate_scroll && !app.terminals.modifiers.shift &&
         pane.grid.modes.mouse_tracking == term::mouse_tracking::off) {
         // A full-screen program without mouse reports scrolls by cursor keys.
-        if ((app.wheel_rest > 0) != (lines > 0)) app.wheel_rest = 0;
-        app.wheel_rest += lines;
+        if ((app.pointer.wheel_rest > 0) != (lines > 0)) app.pointer.wheel_rest = 0;
+        app.pointer.wheel_rest += lines;
         const char* up = pane.grid.modes.app_cursor_keys ? "\x1bOA" : "\x1b[A";
         const char* down = pane.grid.modes.app_cursor_keys ? "\x1bOB" : "\x1b[B";
-        while (std::fabs(app.wheel_rest) >= 1) {
-            const bool towards_older = app.wheel_rest > 0;
+        while (std::fabs(app.pointer.wheel_rest) >= 1) {
+            const bool towards_older = app.pointer.wheel_rest > 0;
             pane.program.input.write(towards_older ? up : down);
-            app.wheel_rest += towards_older ? -1 : 1;
+            app.pointer.wheel_rest += towards_older ? -1 : 1;
         }
         return;
     }
-    app.wheel_rest = 0;
+    app.pointer.wheel_rest = 0;
     scroll_to(app, hit->pane, pane.scroll_target + lines, true);
 }
 
 void route_focus(App& app, bool focused) {
-    if (focused != app.window_focused && live_focused(app) && app.panes[app.focused].grid.modes.focus_reports)
-        app.panes[app.focused].program.input.write(focused ? "\x1b[I" : "\x1b[O");
-    app.window_focused = focused;
-    if (focused && app.focused < app.panes.size()) app.panes[app.focused].attention = false;
+    if (focused != app.window.focused && live_focused(app) && app.terminals.panes[app.terminals.focused].grid.modes.focus_reports)
+        app.terminals.panes[app.terminals.focused].program.input.write(focused ? "\x1b[I" : "\x1b[O");
+    app.window.focused = focused;
+    if (focused && app.terminals.focused < app.terminals.panes.size()) app.terminals.panes[app.terminals.focused].attention = false;
     if (!focused) {
-        app.scroll_drag.reset();
-        app.selecting.reset();
-        app.pending_press.reset();
+        app.pointer.scroll_drag.reset();
+        app.pointer.selecting.reset();
+        app.pointer.pending_press.reset();
     }
-    app.needs_frame = true;
+    app.screen.needs_frame = true;
 }
 
 }  // namespace app

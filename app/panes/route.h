@@ -35,7 +35,7 @@ void clear_pane(App& app, std::size_t index);
 void remove_pane(App& app, std::size_t index, bool replace_last);
 // Closed by the user: the card fades out and then goes. The project's last
 // terminal is replaced, unless the close setting is "quit"; either way the
-// window's close action follows (app.last_terminal_closed).
+// window's close action follows (app.window.last_terminal_closed).
 void close_pane(App& app, std::size_t index);
 
 }  // namespace app

@@ -26,10 +26,10 @@ struct Window {
     std::vector<std::shared_ptr<term::PaneOutputBuffer>> output;
 
     explicit Window(std::size_t panes) {
-        app.palettes = core::builtin_palettes();
-        app.frame_width = 1280;
-        app.frame_height = 800;
-        app.pane_fonts.current.pane =
+        app.settings.palettes = core::builtin_palettes();
+        app.screen.frame_width = 1280;
+        app.screen.frame_height = 800;
+        app.terminals.pane_fonts.current.pane =
             std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
         for (std::size_t i = 0; i < panes; ++i) {
             app::Pane pane;
@@ -37,12 +37,12 @@ struct Window {
             pane.grid = term::new_terminal(80, 24);
             output.push_back(std::make_shared<term::PaneOutputBuffer>());
             pane.program.output = term::PaneOutputHold(output.back());
-            app.panes.push_back(std::move(pane));
+            app.terminals.panes.push_back(std::move(pane));
         }
-        app.needs_frame = false;
+        app.screen.needs_frame = false;
     }
     std::string row(std::size_t pane, int y) const {
-        std::string text = term::row_text(app.panes[pane].grid.screen.row_span(y));
+        std::string text = term::row_text(app.terminals.panes[pane].grid.screen.row_span(y));
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
     core::Rect card(std::size_t pane) const {
@@ -64,7 +64,7 @@ TEST(PaneOutputDrain, every_pane_waiting_is_parsed_in_order) {
     EXPECT_EQ(w.row(1, 0), "");
     EXPECT_EQ(w.row(2, 0), "three");
     EXPECT_TRUE(w.output[0]->empty() && w.output[2]->empty());
-    EXPECT_EQ(w.app.output_chunks, 2u);
+    EXPECT_EQ(w.app.screen.output_chunks, 2u);
 }
 
 TEST(PaneOutputDrain, a_spent_budget_leaves_the_rest_for_the_next_turn) {
@@ -85,8 +85,8 @@ TEST(PaneOutputDrain, a_spent_budget_leaves_the_rest_for_the_next_turn) {
 
 TEST(PaneOutputDrain, output_repaints_the_cells_it_changed_and_all_of_a_card_that_scrolled) {
     Window w(1);
-    const std::int32_t line = w.app.pane_fonts.current.pane->line_height;
-    const std::int32_t cell = w.app.pane_fonts.current.pane->cell_width;
+    const std::int32_t line = w.app.terminals.pane_fonts.current.pane->line_height;
+    const std::int32_t cell = w.app.terminals.pane_fonts.current.pane->cell_width;
     struct Case {
         const char* name;
         std::string before;  // parsed and painted first
@@ -103,24 +103,24 @@ TEST(PaneOutputDrain, output_repaints_the_cells_it_changed_and_all_of_a_card_tha
         {"nothing changed", "abc", "\x1b[0m", -1, false},
     };
     for (const Case& c : cases) {
-        w.app.panes[0].grid = term::new_terminal(80, 24);
+        w.app.terminals.panes[0].grid = term::new_terminal(80, 24);
         w.output[0]->append(c.before);
         app::parse_waiting_output(w.app, later());
-        w.app.dirty.reset();
+        w.app.screen.dirty.reset();
         w.output[0]->append(c.output);
         app::parse_waiting_output(w.app, later());
         if (c.rows < 0) {
-            EXPECT_FALSE(w.app.dirty.has_value()) << c.name;
+            EXPECT_FALSE(w.app.screen.dirty.has_value()) << c.name;
             continue;
         }
-        ASSERT_TRUE(w.app.dirty.has_value()) << c.name;
+        ASSERT_TRUE(w.app.screen.dirty.has_value()) << c.name;
         if (c.rows == 0) {
-            EXPECT_EQ(*w.app.dirty, w.card(0)) << c.name;
+            EXPECT_EQ(*w.app.screen.dirty, w.card(0)) << c.name;
             continue;
         }
-        EXPECT_EQ(w.app.dirty->h, c.rows * line) << c.name;
-        EXPECT_LT(w.app.dirty->w, 80 * cell) << c.name;
-        EXPECT_EQ(c.narrow, w.app.dirty->w <= 8 * cell) << c.name;
+        EXPECT_EQ(w.app.screen.dirty->h, c.rows * line) << c.name;
+        EXPECT_LT(w.app.screen.dirty->w, 80 * cell) << c.name;
+        EXPECT_EQ(c.narrow, w.app.screen.dirty->w <= 8 * cell) << c.name;
     }
 }
 
@@ -157,7 +157,7 @@ TEST(ZenPipeEvents, our_line_flips_the_panes_busy_mark) {
         app::drain_app_events(host);
     }
     EXPECT_EQ(host.app.zen.agent_busy, (std::map<std::uint64_t, bool>{{11, true}}));
-    EXPECT_TRUE(host.app.needs_frame);
+    EXPECT_TRUE(host.app.screen.needs_frame);
     send(std::string(hex) + "-11 idle\n");
     for (int i = 0; i < 300 && host.app.zen.agent_busy[11]; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

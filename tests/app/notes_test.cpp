@@ -19,39 +19,39 @@ namespace {
 
 App window_with_panes(std::size_t count) {
     App app;
-    app.palettes = core::builtin_palettes();
-    app.frame_width = 1280;
-    app.frame_height = 800;
-    app.pane_fonts.current.pane = std::make_unique<render::SizedFont>(terminal_font(SettingChoices{0, 2, 0, 0}, 1));
+    app.settings.palettes = core::builtin_palettes();
+    app.screen.frame_width = 1280;
+    app.screen.frame_height = 800;
+    app.terminals.pane_fonts.current.pane = std::make_unique<render::SizedFont>(terminal_font(SettingChoices{0, 2, 0, 0}, 1));
     for (std::size_t i = 0; i < count; ++i) {
         Pane pane;
         pane.id = 10 + i;
         pane.grid = term::new_terminal(80, 24);
-        app.panes.push_back(std::move(pane));
+        app.terminals.panes.push_back(std::move(pane));
     }
     app.project.open = core::new_workspace("/nowhere/site");
     return app;
 }
 
 void ctrl_shift(App& app, const char* letter) {
-    app.modifiers = {true, true, false};
+    app.terminals.modifiers = {true, true, false};
     route_key(app, std::string(letter));
-    app.modifiers = {};
+    app.terminals.modifiers = {};
 }
 
 TEST(Notes, a_pane_note_loses_the_keyboard_only_when_its_card_is_gone) {
     App app = window_with_panes(3);  // two cards a screen: pane 2 is on the second screen
-    app.focused = 2;
+    app.terminals.focused = 2;
     ctrl_shift(app, "J");
     ASSERT_TRUE(app.notes.panel.open);
     ASSERT_EQ(app.notes.panel.pane, 12u);
     fit_terminals(app);
     EXPECT_TRUE(app.notes.panel.focused);
-    app.focused = 0;  // its card leaves the screen
+    app.terminals.focused = 0;  // its card leaves the screen
     fit_terminals(app);
     EXPECT_FALSE(app.notes.panel.focused);
     route_key(app, std::string("z"));
-    EXPECT_EQ(app.panes[2].note.text, "");
+    EXPECT_EQ(app.terminals.panes[2].note.text, "");
 }
 
 core::Style bold() {
@@ -87,31 +87,31 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
 
     // A pane whose note holds unsaved words shows it with its warning
     // instead of closing; closing it again drops the note and closes.
-    app.panes[1].group.space = 7;  // not saved with the workspace
-    app.panes[1].exited = true;    // no program runs there to ask about
+    app.terminals.panes[1].group.space = 7;  // not saved with the workspace
+    app.terminals.panes[1].exited = true;    // no program runs there to ask about
     answer_note(app, {11, "write", "keep me"});
-    dispatch(app, views::act::CloseTerminal{app.panes[1].id});
-    EXPECT_FALSE(app.panes[1].closing);
+    dispatch(app, views::act::CloseTerminal{app.terminals.panes[1].id});
+    EXPECT_FALSE(app.terminals.panes[1].closing);
     EXPECT_TRUE(app.notes.panel.open);
     EXPECT_EQ(app.notes.panel.pane, 11u);
     EXPECT_TRUE(app.notes.panel.warning);
     app.notes.panel = notes::NotesPanel{};
-    app.focused = 1;
+    app.terminals.focused = 1;
     ctrl_shift(app, "W");
-    EXPECT_FALSE(app.panes[1].closing) << "the close key is refused the same way";
+    EXPECT_FALSE(app.terminals.panes[1].closing) << "the close key is refused the same way";
     EXPECT_EQ(app.notes.panel.pane, 11u);
     EXPECT_TRUE(app.notes.panel.warning);
     route_key(app, plat::KeyCode::Escape);  // the note keeps its card and warning
     ctrl_shift(app, "W");
-    EXPECT_TRUE(app.panes[1].closing) << "a second close drops the note it showed";
+    EXPECT_TRUE(app.terminals.panes[1].closing) << "a second close drops the note it showed";
 
     // A project pane's note goes with the workspace: closing saves it first
     // and nothing stops the close.
     answer_note(app, {10, "write", "saved on close"});
-    app.panes[0].exited = true;
+    app.terminals.panes[0].exited = true;
     app.notes.panel = notes::NotesPanel{};
-    dispatch(app, views::act::CloseTerminal{app.panes[0].id});
-    EXPECT_TRUE(app.panes[0].closing);
+    dispatch(app, views::act::CloseTerminal{app.terminals.panes[0].id});
+    EXPECT_TRUE(app.terminals.panes[0].closing);
     EXPECT_FALSE(app.notes.panel.open);
     std::filesystem::remove_all(folder);
 }

@@ -10,11 +10,11 @@ namespace {
 // choice closes the popup and opens nothing.
 app::App app_with_popup(std::string query = {}) {
     app::App app;
-    app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(13, false, false));
-    app.palettes = core::builtin_palettes();
-    app.frame_width = 640;
-    app.frame_height = 480;
-    app.frame.assign(640 * 480, 0);
+    app.ui.font = std::make_unique<render::SizedFont>(render::load_ui_font(13, false, false));
+    app.settings.palettes = core::builtin_palettes();
+    app.screen.frame_width = 640;
+    app.screen.frame_height = 480;
+    app.screen.frame.assign(640 * 480, 0);
     for (int i = 0; i < 10; ++i)
         app.spaces.push_back({"space " + std::string(1, static_cast<char>('a' + i)), "/nowhere/at/all", {}, {}, {}, {}, {}});
     app::open_saved_spaces_popup(app, {100, 0, 80, 40}, std::move(query));
@@ -43,9 +43,9 @@ TEST(PopupFrame, paints_over_the_frame_and_keeps_its_hit_rectangles) {
     EXPECT_EQ(box.y, 44);
     std::size_t painted = 0;
     for (std::int32_t y = box.y; y < box.y + box.h; ++y)
-        for (std::int32_t x = box.x; x < box.x + box.w; ++x) painted += app.frame[static_cast<std::size_t>(y) * 640 + x] != 0;
+        for (std::int32_t x = box.x; x < box.x + box.w; ++x) painted += app.screen.frame[static_cast<std::size_t>(y) * 640 + x] != 0;
     EXPECT_GT(painted, static_cast<std::size_t>(box.w * box.h / 2));
-    EXPECT_EQ(app.frame[0], 0u);  // nothing outside it
+    EXPECT_EQ(app.screen.frame[0], 0u);  // nothing outside it
 }
 
 TEST(PopupFrame, typing_edits_the_query_and_the_editing_keys_move_through_it) {
@@ -104,16 +104,16 @@ TEST(PopupFrame, clicks_choose_a_row_place_the_caret_or_close_it) {
 
     // A press in the search field's left end puts the caret before the query.
     const core::Rect search = first_of(app, app::PopupHitKind::Search).rect;
-    app.pointer_x = search.x + 1;
-    app.pointer_y = search.y + 5;
+    app.pointer.x = search.x + 1;
+    app.pointer.y = search.y + 5;
     EXPECT_TRUE(app::popup_button(app, 0, false));
     EXPECT_TRUE(app::popup_button(app, 0, true));
     ASSERT_TRUE(app.spaces_popup);
     EXPECT_EQ(app.spaces_popup->caret, 0u);
 
     // The wheel over it scrolls its rows, within the list.
-    app.pointer_x = third.x + 5;
-    app.pointer_y = third.y + 5;
+    app.pointer.x = third.x + 5;
+    app.pointer.y = third.y + 5;
     EXPECT_TRUE(app::popup_wheel(app, -5));
     EXPECT_EQ(app.spaces_popup->scroll, 2u);
     EXPECT_TRUE(app::popup_wheel(app, 1));
@@ -126,8 +126,8 @@ TEST(PopupFrame, clicks_choose_a_row_place_the_caret_or_close_it) {
 
     // A press outside closes the popup and is taken.
     app::App other = app_with_popup();
-    other.pointer_x = 5;
-    other.pointer_y = 400;
+    other.pointer.x = 5;
+    other.pointer.y = 400;
     EXPECT_TRUE(app::popup_button(other, 0, false));
     EXPECT_FALSE(other.spaces_popup);
     EXPECT_FALSE(app::popup_button(other, 0, true));
@@ -147,10 +147,10 @@ TEST(PopupFrame, closes_when_the_views_open_something_or_hold_a_press) {
         app::App app = app_with_popup();
         EXPECT_FALSE(app::close_popup_under_views(app)) << "nothing of the views is open yet";
         ASSERT_TRUE(app.spaces_popup);
-        app.needs_frame = false;
-        c.open(app.overlay);
+        app.screen.needs_frame = false;
+        c.open(app.ui.overlay);
         EXPECT_TRUE(app::close_popup_under_views(app)) << c.what;
         EXPECT_FALSE(app.spaces_popup) << c.what;
-        EXPECT_TRUE(app.needs_frame) << c.what;
+        EXPECT_TRUE(app.screen.needs_frame) << c.what;
     }
 }

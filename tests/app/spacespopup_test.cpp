@@ -104,14 +104,14 @@ TEST(SpacesPopup, opens_from_its_command_and_closes_on_other_actions) {
 
 TEST(SpacesPopup, a_click_in_the_search_field_puts_the_caret_at_the_nearest_character) {
     app::App app;
-    app.ui_font = std::make_unique<render::SizedFont>(render::load_ui_font(13, false, false));
+    app.ui.font = std::make_unique<render::SizedFont>(render::load_ui_font(13, false, false));
     app::open_saved_spaces_popup(app, {0, 0, 10, 10}, "abcdef");
     const core::Rect field{20, 0, 200, 30};
-    const std::int32_t three = render::measure_text(*app.ui_font, "abc");
-    app::click_popup_search(app, *app.ui_font, field.x + 12 + three, field, 1.0f);
+    const std::int32_t three = render::measure_text(*app.ui.font, "abc");
+    app::click_popup_search(app, *app.ui.font, field.x + 12 + three, field, 1.0f);
     EXPECT_EQ(app.spaces_popup->caret, 3u);
-    app::click_popup_search(app, *app.ui_font, 0, field, 1.0f);
+    app::click_popup_search(app, *app.ui.font, 0, field, 1.0f);
     EXPECT_EQ(app.spaces_popup->caret, 0u);
-    app::click_popup_search(app, *app.ui_font, 1000, field, 1.0f);
+    app::click_popup_search(app, *app.ui.font, 1000, field, 1.0f);
     EXPECT_EQ(app.spaces_popup->caret, 6u);
 }

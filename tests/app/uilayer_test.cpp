@@ -18,17 +18,17 @@ struct Layered {
     Clock::time_point now = Clock::now();
 
     Layered() {
-        app.view = app::new_main_view_state(plat::WindowHandle{});
-        app.frame_width = 900;
-        app.frame_height = 600;
+        app.ui.view = app::new_main_view_state(plat::WindowHandle{});
+        app.screen.frame_width = 900;
+        app.screen.frame_height = 600;
     }
     // One frame at `now`, composited over a plain grey frame; the pixels it changed.
     std::size_t frame() {
-        app.frame.assign(static_cast<std::size_t>(app.frame_width * app.frame_height), 0x404040);
+        app.screen.frame.assign(static_cast<std::size_t>(app.screen.frame_width * app.screen.frame_height), 0x404040);
         EXPECT_TRUE(app::run_ui_layer(app, now));
-        app::composite_ui_layer(app, {0, 0, app.frame_width, app.frame_height});
+        app::composite_ui_layer(app, {0, 0, app.screen.frame_width, app.screen.frame_height});
         std::size_t changed = 0;
-        for (std::uint32_t pixel : app.frame) changed += (pixel & 0xFFFFFF) != 0x404040;
+        for (std::uint32_t pixel : app.screen.frame) changed += (pixel & 0xFFFFFF) != 0x404040;
         return changed;
     }
 };
@@ -80,27 +80,27 @@ TEST(UiLayer, the_pointer_goes_to_the_layer_only_over_its_parts) {
     layer.frame();
     EXPECT_TRUE(app::ui_layer_pointer_move(layer.app, 10, 10)) << "the title bar is the layer's";
     EXPECT_FALSE(app::ui_layer_pointer_move(layer.app, 300, 300)) << "the panes below are not";
-    layer.app.pointer_x = 300;
-    layer.app.pointer_y = 300;
+    layer.app.pointer.x = 300;
+    layer.app.pointer.y = 300;
     EXPECT_FALSE(app::ui_layer_button(layer.app, 0, false)) << "a press on a pane is the pane's";
     EXPECT_FALSE(app::ui_layer_button(layer.app, 0, true)) << "and so is its release";
 
     EXPECT_TRUE(app::ui_layer_pointer_move(layer.app, 10, 10));
-    layer.app.pointer_x = 10;
-    layer.app.pointer_y = 10;
+    layer.app.pointer.x = 10;
+    layer.app.pointer.y = 10;
     EXPECT_TRUE(app::ui_layer_button(layer.app, 0, false));
     // A press held on the layer keeps the pointer there.
     EXPECT_TRUE(app::ui_layer_pointer_move(layer.app, 300, 300));
-    layer.app.pointer_x = 300;
-    layer.app.pointer_y = 300;
+    layer.app.pointer.x = 300;
+    layer.app.pointer.y = 300;
     EXPECT_TRUE(app::ui_layer_button(layer.app, 0, true));
 }
 
 TEST(UiLayer, without_a_layer_a_toast_becomes_the_top_bar_notice) {
     app::App app;
     app::show_toast(app, "The layout was not opened", "No such file", 4);
-    ASSERT_TRUE(app.notice);
-    EXPECT_EQ(*app.notice, "The layout was not opened: No such file");
+    ASSERT_TRUE(app.ui.notice);
+    EXPECT_EQ(*app.ui.notice, "The layout was not opened: No such file");
     EXPECT_FALSE(app::run_ui_layer(app, Clock::now()));
 }
 
@@ -108,7 +108,7 @@ namespace {
 
 // Where the layer's last frame drew `text`, in window pixels.
 std::optional<std::pair<std::int32_t, std::int32_t>> drawn_at(const app::App& app, std::string_view text) {
-    const quorl::Ctx& ctx = *app.view.ui;
+    const quorl::Ctx& ctx = *app.ui.view.ui;
     for (const quorl::Node& n : ctx.nodes) {
         if (!(n.flags & quorl::kTextNode) || n.text_start + n.text_length > ctx.text_arena.size()) continue;
         if (std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == text)
@@ -133,20 +133,20 @@ TEST(UiLayer, keys_typed_right_after_a_click_go_where_the_click_put_the_keyboard
 
     // Pointer move, press and release taken by the layer, with no frame between.
     ASSERT_TRUE(app::ui_layer_pointer_move(layer.app, plus->first, plus->second));
-    layer.app.pointer_x = plus->first;
-    layer.app.pointer_y = plus->second;
-    layer.app.ui_input_unseen = true;
+    layer.app.pointer.x = plus->first;
+    layer.app.pointer.y = plus->second;
+    layer.app.ui.input_unseen = true;
     app::settle_ui_layer(layer.app, layer.now);  // before the press, for the hover
     ASSERT_TRUE(app::ui_layer_button(layer.app, 0, false));
     ASSERT_TRUE(app::ui_layer_button(layer.app, 0, true));
-    layer.app.ui_input_unseen = true;
-    EXPECT_FALSE(layer.app.overlay.folder_search) << "nothing is open before a frame saw the click";
+    layer.app.ui.input_unseen = true;
+    EXPECT_FALSE(layer.app.ui.overlay.folder_search) << "nothing is open before a frame saw the click";
 
     app::settle_ui_layer(layer.app, layer.now);
-    ASSERT_TRUE(layer.app.overlay.folder_search) << "the click's frame opened the folder search";
-    EXPECT_FALSE(layer.app.ui_input_unseen);
-    EXPECT_TRUE(layer.app.dirty) << "what that frame changed is painted next";
+    ASSERT_TRUE(layer.app.ui.overlay.folder_search) << "the click's frame opened the folder search";
+    EXPECT_FALSE(layer.app.ui.input_unseen);
+    EXPECT_TRUE(layer.app.screen.dirty) << "what that frame changed is painted next";
     EXPECT_TRUE(app::ui_layer_key(layer.app, std::string("a")));
     layer.frame();
-    EXPECT_EQ(layer.app.overlay.folder_search->picker.filter, "a");
+    EXPECT_EQ(layer.app.ui.overlay.folder_search->picker.filter, "a");
 }

@@ -23,8 +23,8 @@ TEST(ViewFrame, only_web_links_open) {
 
 TEST(ViewFrame, the_tabs_are_the_project_and_its_spaces) {
     app::App app;
-    app.frame_width = 1000;
-    app.frame_height = 700;
+    app.screen.frame_width = 1000;
+    app.screen.frame_height = 700;
     app.views.spaces.push_back({std::nullopt, "site", "/tmp", 4, false});
     views::FrameInput in = app::frame_input(app);
     ASSERT_EQ(in.flags.tabs.size(), 2u);
@@ -45,17 +45,17 @@ TEST(ViewFrame, the_tabs_are_the_project_and_its_spaces) {
 TEST(ViewFrame, plus_opens_the_folder_search_for_a_new_space) {
     app::App app;
     app::dispatch(app, views::act::ChooseFolder{});
-    ASSERT_TRUE(app.overlay.folder_search.has_value());
-    EXPECT_EQ(app.overlay.folder_search->picker.target, views::new_space_target);
-    EXPECT_TRUE(app.overlay.folder_search->open_request);
-    EXPECT_TRUE(app.needs_frame);
+    ASSERT_TRUE(app.ui.overlay.folder_search.has_value());
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.target, views::new_space_target);
+    EXPECT_TRUE(app.ui.overlay.folder_search->open_request);
+    EXPECT_TRUE(app.screen.needs_frame);
 }
 
 TEST(ViewFrame, a_refused_link_says_so) {
     app::App app;
     app::dispatch(app, views::act::OpenLink{"javascript:alert(1)"});
-    ASSERT_TRUE(app.notice.has_value());
-    EXPECT_NE(app.notice->find("Only web links"), std::string::npos);
+    ASSERT_TRUE(app.ui.notice.has_value());
+    EXPECT_NE(app.ui.notice->find("Only web links"), std::string::npos);
 }
 
 TEST(ViewFrame, an_api_key_from_its_dialog_is_sealed_and_the_toast_never_shows_it) {
@@ -68,9 +68,9 @@ TEST(ViewFrame, an_api_key_from_its_dialog_is_sealed_and_the_toast_never_shows_i
     app::dispatch(app, views::act::SaveApiKey{1, "sk-codex-secret"});
     EXPECT_EQ(agents::load_agent_key(agents::AgentKind::Codex), "sk-codex-secret");
     EXPECT_EQ(agents::load_agent_key(agents::AgentKind::ClaudeCode), std::nullopt);
-    ASSERT_TRUE(app.notice.has_value());
-    EXPECT_NE(app.notice->find("Codex key saved"), std::string::npos) << *app.notice;
-    EXPECT_EQ(app.notice->find("sk-codex-secret"), std::string::npos);
+    ASSERT_TRUE(app.ui.notice.has_value());
+    EXPECT_NE(app.ui.notice->find("Codex key saved"), std::string::npos) << *app.ui.notice;
+    EXPECT_EQ(app.ui.notice->find("sk-codex-secret"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 
@@ -83,9 +83,9 @@ TEST(ViewFrame, a_setting_that_cannot_be_saved_is_kept_and_says_so) {
     env.set("TESSALOO_DIR", core::path_to_utf8(dir));
     app::App app;
     app::dispatch(app, views::act::SetSettingChoice{1, 4});
-    EXPECT_EQ(app.choices[1], 4u) << "the pick is used now";
-    ASSERT_TRUE(app.notice.has_value());
-    EXPECT_NE(app.notice->find("was not saved"), std::string::npos) << *app.notice;
+    EXPECT_EQ(app.settings.choices[1], 4u) << "the pick is used now";
+    ASSERT_TRUE(app.ui.notice.has_value());
+    EXPECT_NE(app.ui.notice->find("was not saved"), std::string::npos) << *app.ui.notice;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "config.toml"));
     std::filesystem::remove_all(dir);
 }
@@ -96,8 +96,8 @@ TEST(ViewFrame, with_no_project_the_space_area_is_the_start_page) {
     std::filesystem::remove_all(gone);
     std::filesystem::create_directories(here);
     app::App app;
-    app.frame_width = 1000;
-    app.frame_height = 700;
+    app.screen.frame_width = 1000;
+    app.screen.frame_height = 700;
     app.project.recent = {{core::path_to_utf8(gone), "gone", 1}, {core::path_to_utf8(here), "here", 1}};
     const views::FrameInput in = app::frame_input(app);
     ASSERT_TRUE(in.space && in.space->start);
@@ -113,15 +113,15 @@ TEST(ViewFrame, with_no_project_the_space_area_is_the_start_page) {
 TEST(ViewFrame, the_zoom_steps_by_one_and_fit_resets_it) {
     app::App app;
     app::dispatch(app, views::act::ZoomStep{1});
-    EXPECT_EQ(app.zoom_step, app::default_zoom_step + 1);
+    EXPECT_EQ(app.terminals.zoom_step, app::default_zoom_step + 1);
     app::dispatch(app, views::act::ZoomStep{-1});
     app::dispatch(app, views::act::ZoomStep{-1});
-    EXPECT_EQ(app.zoom_step, app::default_zoom_step - 1);
+    EXPECT_EQ(app.terminals.zoom_step, app::default_zoom_step - 1);
     app::dispatch(app, views::act::FitAllTerminals{});
-    EXPECT_EQ(app.zoom_step, app::default_zoom_step);
-    app.zoom_step = 0;
+    EXPECT_EQ(app.terminals.zoom_step, app::default_zoom_step);
+    app.terminals.zoom_step = 0;
     app::dispatch(app, views::act::ZoomStep{-1});
-    EXPECT_EQ(app.zoom_step, 0);
+    EXPECT_EQ(app.terminals.zoom_step, 0);
 }
 
 }  // namespace
@@ -135,20 +135,20 @@ TEST(ViewFrame, browsing_a_pane_folder_opens_the_folder_search_for_that_pane) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessaloo-browse-test";
     std::filesystem::create_directories(folder);
     pane.start_folder = core::path_to_utf8(folder);
-    app.panes.push_back(std::move(pane));
-    ASSERT_TRUE(app::pane_folder(app.panes[0]));
+    app.terminals.panes.push_back(std::move(pane));
+    ASSERT_TRUE(app::pane_folder(app.terminals.panes[0]));
     app::dispatch(app, views::act::ChangeFolder{7});
-    ASSERT_TRUE(app.overlay.folder_search.has_value());
-    EXPECT_EQ(app.overlay.folder_search->picker.target, 7u);
-    EXPECT_EQ(app.overlay.folder_search->picker.path, app::pane_folder(app.panes[0]).value());
+    ASSERT_TRUE(app.ui.overlay.folder_search.has_value());
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.target, 7u);
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.path, app::pane_folder(app.terminals.panes[0]).value());
     // Just closed for the same pane: a repeated request is ignored.
-    app.overlay.folder_search.reset();
-    app.overlay.folder_search_dropped = std::pair{std::uint64_t{7}, std::chrono::steady_clock::now()};
+    app.ui.overlay.folder_search.reset();
+    app.ui.overlay.folder_search_dropped = std::pair{std::uint64_t{7}, std::chrono::steady_clock::now()};
     app::dispatch(app, views::act::ChangeFolder{7});
-    EXPECT_FALSE(app.overlay.folder_search.has_value());
+    EXPECT_FALSE(app.ui.overlay.folder_search.has_value());
     // A terminal that is not there does nothing.
     app::dispatch(app, views::act::ChangeFolder{5});
-    EXPECT_FALSE(app.overlay.folder_search.has_value());
+    EXPECT_FALSE(app.ui.overlay.folder_search.has_value());
 }
 
 }  // namespace

@@ -113,9 +113,9 @@ TEST(Board, the_session_keeps_the_layout_and_pan_beside_the_keys_it_does_not_kno
     app::App app;
     core::WorkspaceSession session;
     session.canvas_extra.push_back({std::string("grid_size"), core::Json::number(std::int64_t{16})});
-    app.board.shown = true;
-    app.board.pan_x = 120;
-    app.board.pan_y = -64;
+    app.terminals.board.shown = true;
+    app.terminals.board.pan_x = 120;
+    app.terminals.board.pan_y = -64;
     app::save_board(app, session);
     app::save_board(app, session);  // saved twice: one layout key
     ASSERT_EQ(session.canvas_extra.size(), 2u);
@@ -123,17 +123,17 @@ TEST(Board, the_session_keeps_the_layout_and_pan_beside_the_keys_it_does_not_kno
 
     app::App later;
     app::restore_board(later, session);
-    EXPECT_TRUE(later.board.shown);
-    EXPECT_EQ(later.board.pan_x, 120);
-    EXPECT_EQ(later.board.pan_y, -64);
+    EXPECT_TRUE(later.terminals.board.shown);
+    EXPECT_EQ(later.terminals.board.pan_x, 120);
+    EXPECT_EQ(later.terminals.board.pan_y, -64);
 
-    later.board.shown = false;
+    later.terminals.board.shown = false;
     app::save_board(later, session);
     ASSERT_EQ(session.canvas_extra.size(), 1u) << "the grid writes no layout key";
     EXPECT_EQ(std::string_view(session.canvas_extra[0].key), "grid_size");
     app::App again;
     app::restore_board(again, session);
-    EXPECT_FALSE(again.board.shown);
+    EXPECT_FALSE(again.terminals.board.shown);
 }
 
 namespace {
@@ -147,25 +147,25 @@ struct Window {
     Clock::time_point now = Clock::now();
 
     Window() {
-        app.view = app::new_main_view_state(plat::WindowHandle{});
-        app.frame_width = 1000;
-        app.frame_height = 700;
+        app.ui.view = app::new_main_view_state(plat::WindowHandle{});
+        app.screen.frame_width = 1000;
+        app.screen.frame_height = 700;
         app.project.open.emplace();
         app::Pane pane;
         pane.id = 7;
         pane.title = "build";
         pane.custom_title = true;
-        app.panes.push_back(std::move(pane));
+        app.terminals.panes.push_back(std::move(pane));
     }
     void frame() {
-        app.frame.assign(static_cast<std::size_t>(app.frame_width * app.frame_height), 0);
+        app.screen.frame.assign(static_cast<std::size_t>(app.screen.frame_width * app.screen.frame_height), 0);
         now += std::chrono::milliseconds(20);
         ASSERT_TRUE(app::run_ui_layer(app, now));
     }
     // The layer's input regions inside a card's header band, left to right.
     std::vector<core::Rect> header_controls(const core::Rect& band) {
         std::vector<core::Rect> out;
-        for (const core::Rect& r : app.overlay.input_regions)
+        for (const core::Rect& r : app.ui.overlay.input_regions)
             if (r.w > 0 && r.y >= band.y && r.y + r.h <= band.y + band.h && r.x >= band.x && r.x + r.w <= band.x + band.w)
                 out.push_back(r);
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
@@ -173,8 +173,8 @@ struct Window {
     }
     void click(const core::Rect& r) {
         const std::int32_t x = r.x + r.w / 2, y = r.y + r.h / 2;
-        app.pointer_x = x;
-        app.pointer_y = y;
+        app.pointer.x = x;
+        app.pointer.y = y;
         EXPECT_TRUE(app::ui_layer_pointer_move(app, x, y)) << "the control is the layer's";
         frame();
         EXPECT_TRUE(app::ui_layer_button(app, 0, false));
@@ -201,7 +201,7 @@ TEST(Board, a_grid_panel_header_is_drawn_by_the_views_and_its_close_closes_the_p
     ASSERT_GE(controls.size(), 3u) << "folder, notes, Clear and Close claim their parts of the band";
     EXPECT_FALSE(app::ui_layer_pointer_move(w.app, 600, 300)) << "the terminal below stays the pane's";
     w.click(controls.back());
-    EXPECT_TRUE(w.app.panes[0].closing) << "Close closed the terminal";
+    EXPECT_TRUE(w.app.terminals.panes[0].closing) << "Close closed the terminal";
 }
 
 TEST(Board, a_canvas_card_folds_to_its_header_and_opens_again) {
@@ -240,23 +240,23 @@ TEST(Board, a_double_press_on_a_card_header_renames_it_inline) {
     EXPECT_FALSE(app::ui_layer_pointer_move(w.app, 400, 68));
     EXPECT_TRUE(app::board_press(w.app, 400, 68));
     EXPECT_TRUE(app::board_release(w.app));
-    EXPECT_FALSE(w.app.overlay.space.rename.name) << "one press only picks the card up";
+    EXPECT_FALSE(w.app.ui.overlay.space.rename.name) << "one press only picks the card up";
     EXPECT_TRUE(app::board_press(w.app, 400, 68));
     app::board_release(w.app);
-    ASSERT_TRUE(w.app.overlay.space.rename.name);
-    EXPECT_EQ(*w.app.overlay.space.rename.name, "build");
+    ASSERT_TRUE(w.app.ui.overlay.space.rename.name);
+    EXPECT_EQ(*w.app.ui.overlay.space.rename.name, "build");
     for (int i = 0; i < 3; ++i) w.frame();  // the field takes the keyboard
-    w.app.modifiers.control = true;  // Ctrl A: the whole name is typed over
+    w.app.terminals.modifiers.control = true;  // Ctrl A: the whole name is typed over
     EXPECT_TRUE(app::ui_layer_key(w.app, std::string("a")));
-    w.app.modifiers.control = false;
+    w.app.terminals.modifiers.control = false;
     w.frame();
     EXPECT_TRUE(app::ui_layer_key(w.app, std::string(" api  ")));
     EXPECT_TRUE(app::ui_layer_key(w.app, plat::KeyCode::Enter));
     w.frame();
     w.frame();
-    EXPECT_FALSE(w.app.overlay.space.rename.name) << "Enter ends the rename";
-    EXPECT_TRUE(w.app.panes[0].custom_title);
-    EXPECT_EQ(w.app.panes[0].title, "api") << "trimmed";
+    EXPECT_FALSE(w.app.ui.overlay.space.rename.name) << "Enter ends the rename";
+    EXPECT_TRUE(w.app.terminals.panes[0].custom_title);
+    EXPECT_EQ(w.app.terminals.panes[0].title, "api") << "trimmed";
 }
 
 TEST(Board, the_board_pans_by_dragging_its_empty_part) {
@@ -268,8 +268,8 @@ TEST(Board, the_board_pans_by_dragging_its_empty_part) {
     EXPECT_TRUE(app::board_press(w.app, 700, 450));
     EXPECT_TRUE(app::board_pointer_move(w.app, 600, 400));
     EXPECT_TRUE(app::board_release(w.app));
-    EXPECT_EQ(w.app.board.pan_x, 100);
-    EXPECT_EQ(w.app.board.pan_y, 50);
+    EXPECT_EQ(w.app.terminals.board.pan_x, 100);
+    EXPECT_EQ(w.app.terminals.board.pan_y, 50);
     EXPECT_EQ(app::app_pane_cards(w.app).at(0).card.x, 8 - 100);
 }
 
@@ -278,16 +278,16 @@ TEST(Board, a_card_dragged_into_the_edge_band_pans_the_board_under_it) {
     app::set_board_layout(w.app, true);
     w.frame();
     EXPECT_TRUE(app::board_press(w.app, 300, 60));
-    w.app.pointer_x = 990;
-    w.app.pointer_y = 300;
+    w.app.pointer.x = 990;
+    w.app.pointer.y = 300;
     EXPECT_TRUE(app::board_pointer_move(w.app, 990, 300));
     ASSERT_EQ(w.app.project.nodes.size(), 1u);
     const float before = w.app.project.nodes[0].node.x;
     EXPECT_TRUE(app::board_edge_pan(w.app, 0)) << "no time passed: nothing moves, the next frame will";
-    EXPECT_EQ(w.app.board.pan_x, 0);
+    EXPECT_EQ(w.app.terminals.board.pan_x, 0);
     EXPECT_TRUE(app::board_edge_pan(w.app, 0.05f));
-    EXPECT_GT(w.app.board.pan_x, 0);
-    EXPECT_LE(w.app.board.pan_x, 45.0f) << "900 units a second at most";
+    EXPECT_GT(w.app.terminals.board.pan_x, 0);
+    EXPECT_LE(w.app.terminals.board.pan_x, 45.0f) << "900 units a second at most";
     EXPECT_GT(w.app.project.nodes[0].node.x, before) << "the card stays under the pointer";
     app::board_release(w.app);
     EXPECT_FALSE(app::board_edge_pan(w.app, 0.05f));
@@ -296,7 +296,7 @@ TEST(Board, a_card_dragged_into_the_edge_band_pans_the_board_under_it) {
 TEST(Board, a_cards_working_badge_goes_off_once_its_agent_is_quiet) {
     Window w;
     app::set_board_layout(w.app, true);
-    app::Pane& pane = w.app.panes[0];
+    app::Pane& pane = w.app.terminals.panes[0];
     pane.agent = app::AgentCode::ClaudeCode;
     const auto now = Clock::now();
     auto activity = [&] {
@@ -392,9 +392,9 @@ TEST(Board, the_zoom_steps_stop_at_the_tables_ends_and_are_saved_with_the_pan) {
     Window w;
     app::set_board_layout(w.app, true);
     app::set_zoom_step(w.app, 40);
-    EXPECT_EQ(w.app.zoom_step, 15);
+    EXPECT_EQ(w.app.terminals.zoom_step, 15);
     app::set_zoom_step(w.app, -3);
-    EXPECT_EQ(w.app.zoom_step, 0);
+    EXPECT_EQ(w.app.terminals.zoom_step, 0);
     app::set_zoom_step(w.app, 13);
     core::WorkspaceSession session;
     app::save_board(w.app, session);
@@ -409,24 +409,24 @@ TEST(Board, the_zoom_steps_stop_at_the_tables_ends_and_are_saved_with_the_pan) {
         app::App later;
         session.zoom = c.saved;
         app::restore_board(later, session);
-        EXPECT_EQ(later.zoom_step, c.step) << c.saved;
+        EXPECT_EQ(later.terminals.zoom_step, c.step) << c.saved;
     }
 }
 
 TEST(Board, ctrl_wheel_zooms_the_board_a_step_a_notch_about_the_pointer) {
     Window w;
     app::set_board_layout(w.app, true);
-    w.app.pointer_x = 408;
-    w.app.pointer_y = 348;
+    w.app.pointer.x = 408;
+    w.app.pointer.y = 348;
     EXPECT_TRUE(app::board_wheel_zoom(w.app, 0.5f));
-    EXPECT_EQ(w.app.zoom_step, 10) << "half a notch is kept for the next";
+    EXPECT_EQ(w.app.terminals.zoom_step, 10) << "half a notch is kept for the next";
     EXPECT_TRUE(app::board_wheel_zoom(w.app, 0.5f));
-    EXPECT_EQ(w.app.zoom_step, 11);
+    EXPECT_EQ(w.app.terminals.zoom_step, 11);
     const app::BoardPoint p = app::board_point(408, 348, app::board_view(w.app));
     EXPECT_NEAR(p.x, 400, 0.01f);
     EXPECT_NEAR(p.y, 300, 0.01f);
     EXPECT_TRUE(app::board_wheel_zoom(w.app, -2));
-    EXPECT_EQ(w.app.zoom_step, 9);
+    EXPECT_EQ(w.app.terminals.zoom_step, 9);
     EXPECT_EQ(app::app_pane_cards(w.app).at(0).card, (core::Rect{48, 78, 504, 324})) << "the card at 0.9 about (408, 348)";
     app::set_board_layout(w.app, false);
     EXPECT_FALSE(app::board_wheel_zoom(w.app, 1)) << "the grid's wheel scrolls the terminal";
@@ -434,8 +434,8 @@ TEST(Board, ctrl_wheel_zooms_the_board_a_step_a_notch_about_the_pointer) {
 
 TEST(Board, dragging_a_cards_corner_resizes_it_and_the_terminal_follows_on_release) {
     Window w;
-    w.app.pane_fonts.base_cell_width = 8;
-    w.app.pane_fonts.base_cell_height = 17;
+    w.app.terminals.pane_fonts.base_cell_width = 8;
+    w.app.terminals.pane_fonts.base_cell_height = 17;
     app::set_board_layout(w.app, true);
     w.frame();
     const core::Rect card = app::app_pane_cards(w.app).at(0).card;
@@ -448,9 +448,9 @@ TEST(Board, dragging_a_cards_corner_resizes_it_and_the_terminal_follows_on_relea
     ASSERT_EQ(w.app.project.nodes.size(), 1u);
     EXPECT_EQ(w.app.project.nodes[0].node.w, 1160) << "(560 + 601) / 770 natural widths, snapped";
     EXPECT_NEAR(w.app.project.nodes[0].node.h, 567.0f * 1160 / 770, 0.01f);
-    w.app.layout_changed = false;
+    w.app.terminals.layout_changed = false;
     EXPECT_TRUE(app::board_release(w.app));
-    EXPECT_TRUE(w.app.layout_changed) << "the terminal is fitted to its new card";
+    EXPECT_TRUE(w.app.terminals.layout_changed) << "the terminal is fitted to its new card";
     const std::vector<app::PaneCard> fit = app::board_fit_cards(w.app);
     ASSERT_EQ(fit.size(), 1u);
     EXPECT_EQ(fit[0].card.w, 1160);
@@ -463,7 +463,7 @@ TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
     w.app.views.spaces.push_back({std::nullopt, "docs", "/tmp", 3, false});
     w.app.views.space_view = true;
     w.app.views.active_space = 3;
-    w.app.panes[0].group.space = 3;
+    w.app.terminals.panes[0].group.space = 3;
     views::FrameInput in = app::frame_input(w.app);
     ASSERT_TRUE(in.space);
     EXPECT_EQ(in.space->grid_header.rect.y, 49);
@@ -475,7 +475,7 @@ TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
         app::Pane more;
         more.id = 20 + static_cast<std::uint64_t>(i);
         more.group.space = 3;
-        w.app.panes.push_back(std::move(more));
+        w.app.terminals.panes.push_back(std::move(more));
     }
     EXPECT_EQ(app::frame_input(w.app).space->grid_header.can_add, 0) << "the space holds four";
     w.frame();
@@ -490,7 +490,7 @@ TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
     app::switch_view(w.app, w.app.views, false, std::nullopt);
     app::Pane project_pane;
     project_pane.id = 30;
-    w.app.panes.push_back(std::move(project_pane));
+    w.app.terminals.panes.push_back(std::move(project_pane));
     in = app::frame_input(w.app);
     ASSERT_TRUE(in.space);
     EXPECT_EQ(in.space->grid_header.can_add, 2) << "the project's view has no grid header";
@@ -541,13 +541,13 @@ TEST(Board, a_drag_on_the_minimap_moves_the_view_and_is_no_card_drag) {
     EXPECT_EQ(map->frame, (core::Rect{780, 550, 200, 130})) << "12 units in from the board's bottom right";
     const std::int32_t x = map->frame.x + map->frame.w - 10, y = map->frame.y + map->frame.h / 2;
     ASSERT_TRUE(app::board_press(w.app, x, y));
-    EXPECT_FALSE(w.app.board.card_drag);
-    const float pan_x = w.app.board.pan_x;
+    EXPECT_FALSE(w.app.terminals.board.card_drag);
+    const float pan_x = w.app.terminals.board.pan_x;
     EXPECT_NE(pan_x, 0);
     EXPECT_TRUE(app::board_pointer_move(w.app, x - 20, y));
-    EXPECT_LT(w.app.board.pan_x, pan_x) << "the view follows the pointer left";
+    EXPECT_LT(w.app.terminals.board.pan_x, pan_x) << "the view follows the pointer left";
     EXPECT_TRUE(app::board_release(w.app));
-    EXPECT_FALSE(w.app.board.minimap_drag);
-    w.app.frame_width = 500;
+    EXPECT_FALSE(w.app.terminals.board.minimap_drag);
+    w.app.screen.frame_width = 500;
     EXPECT_FALSE(app::board_minimap(w.app)) << "a board under 520 units wide has none";
 }

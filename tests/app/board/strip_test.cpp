@@ -9,15 +9,15 @@ namespace {
 // Five panes paged by a slider, two on screen, the first one focused.
 app::App sliding_app() {
     app::App app;
-    app.frame_width = 1000;
-    app.frame_height = 700;
-    app.derived.slider_paging = true;
+    app.screen.frame_width = 1000;
+    app.screen.frame_height = 700;
+    app.settings.derived.slider_paging = true;
     for (std::uint64_t id = 1; id <= 5; ++id) {
         app::Pane pane;
         pane.id = id;
-        app.panes.push_back(std::move(pane));
+        app.terminals.panes.push_back(std::move(pane));
     }
-    app.focused = 0;
+    app.terminals.focused = 0;
     return app;
 }
 
@@ -32,12 +32,12 @@ TEST(Strip, a_slider_with_more_columns_than_the_screen_shows_its_band) {
     EXPECT_EQ(strip.band.h, 26);
     EXPECT_EQ(strip.label, "1–2 of 5");
 
-    app.panes[3].attention = true;  // off screen, it waits for the user
+    app.terminals.panes[3].attention = true;  // off screen, it waits for the user
     strip = app::strip_model(app);
     EXPECT_EQ(strip.state, 1u);
     EXPECT_EQ(strip.waiting, 3u);
 
-    app.derived.slider_paging = false;
+    app.settings.derived.slider_paging = false;
     EXPECT_EQ(app::strip_model(app).state, 2u) << "tabs paging has no strip";
 }
 
@@ -53,10 +53,10 @@ TEST(Strip, scrolling_keeps_the_focus_on_screen) {
     };
     for (const Case& c : cases) {
         app::App app = sliding_app();
-        app.focused = c.focused;
+        app.terminals.focused = c.focused;
         app::scroll_pane_rows(app, c.asked);
-        EXPECT_EQ(app.slider_position, c.first) << c.asked;
-        EXPECT_EQ(app.focused, c.focus_after) << c.asked;
+        EXPECT_EQ(app.terminals.slider_position, c.first) << c.asked;
+        EXPECT_EQ(app.terminals.focused, c.focus_after) << c.asked;
         EXPECT_EQ(app::strip_model(app).first, c.first) << "the strip shows what it asked for";
     }
 }
@@ -64,8 +64,8 @@ TEST(Strip, scrolling_keeps_the_focus_on_screen) {
 TEST(Strip, the_waiting_button_brings_its_column_on_screen) {
     app::App app = sliding_app();
     app::show_strip_column(app, 4);
-    EXPECT_EQ(app.focused, 4u);
+    EXPECT_EQ(app.terminals.focused, 4u);
     EXPECT_EQ(app::strip_model(app).first, 3u);
     app::show_strip_column(app, 9);  // no such column: nothing changes
-    EXPECT_EQ(app.focused, 4u);
+    EXPECT_EQ(app.terminals.focused, 4u);
 }

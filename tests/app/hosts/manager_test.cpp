@@ -24,8 +24,8 @@ namespace {
 // no tool located.
 app::App with_project(std::int32_t width = 1280, std::int32_t height = 800) {
     app::App app;
-    app.frame_width = width;
-    app.frame_height = height;
+    app.screen.frame_width = width;
+    app.screen.frame_height = height;
     app.project.open.emplace();
     app.project.open->folder = "/tmp/shop";
     app.project.open->name = "shop";
@@ -53,12 +53,12 @@ TEST(ManagerPanel, an_open_chat_takes_a_column_at_the_right_that_panes_and_page_
     EXPECT_EQ(app::page_width(app) + 8, chat->x);
 
     // A narrow window gives the chat at most half of the content area.
-    app.frame_width = 500;
+    app.screen.frame_width = 500;
     ASSERT_TRUE(app::manager_chat_rect(app));
     EXPECT_EQ(app::manager_chat_rect(app)->w, app::content_rect(500, 800, 1).w / 2);
 
     // Another session shown, or no project: no chat.
-    app.frame_width = 1280;
+    app.screen.frame_width = 1280;
     app.project.open->sessions.resize(2);
     app.project.open->active_session = 1;
     EXPECT_FALSE(app::manager_chat_rect(app));
@@ -69,8 +69,8 @@ TEST(ManagerPanel, an_open_chat_takes_a_column_at_the_right_that_panes_and_page_
 
 TEST(ManagerPanel, the_frame_offers_the_chat_with_a_project_and_hands_it_in_while_open) {
     app::App none;
-    none.frame_width = 1280;
-    none.frame_height = 800;
+    none.screen.frame_width = 1280;
+    none.screen.frame_height = 800;
     EXPECT_FALSE(app::frame_input(none).flags.manager_offered);
 
     app::App app = with_project();
@@ -91,10 +91,10 @@ TEST(ManagerPanel, opening_the_chat_hands_the_composer_the_keyboard) {
     app::App app = with_project();
     app::dispatch(app, views::act::ToggleManager{});
     EXPECT_TRUE(app.manager.chats[0].shown);
-    EXPECT_TRUE(app.overlay.space.chat.focus_request);
+    EXPECT_TRUE(app.ui.overlay.space.chat.focus_request);
     app::dispatch(app, views::act::ToggleManager{});
     EXPECT_FALSE(app.manager.chats[0].shown);
-    EXPECT_FALSE(app.overlay.space.chat.focus_request);
+    EXPECT_FALSE(app.ui.overlay.space.chat.focus_request);
 }
 
 TEST(ManagerPanel, the_manager_files_open_as_on_disk_and_only_the_prompt_files_are_written) {
@@ -107,8 +107,8 @@ TEST(ManagerPanel, the_manager_files_open_as_on_disk_and_only_the_prompt_files_a
     app.project.open->folder = core::path_to_utf8(folder);
 
     app::dispatch(app, views::act::OpenManagerFiles{});
-    ASSERT_TRUE(app.overlay.project_files);
-    const views::ProjectFilesDialog& dialog = *app.overlay.project_files;
+    ASSERT_TRUE(app.ui.overlay.project_files);
+    const views::ProjectFilesDialog& dialog = *app.ui.overlay.project_files;
     ASSERT_EQ(dialog.files.size(), 3u);
     EXPECT_EQ(dialog.files[0].path, ".tessaloo/manager.md");
     EXPECT_FALSE(dialog.files[0].exists);
@@ -154,11 +154,11 @@ TEST(ManagerTools, the_window_lists_the_shown_sessions_terminals_and_leaves_a_sp
     record.sessions.resize(2);
     record.active_session = 1;
     app.project.open = record;
-    app.panes.push_back(pane(1, "shell", app::AgentCode::None, "/work/shop", false));
-    app.panes.push_back(pane(2, "claude", app::AgentCode::ClaudeCode, "/work/shop/api", true));
+    app.terminals.panes.push_back(pane(1, "shell", app::AgentCode::None, "/work/shop", false));
+    app.terminals.panes.push_back(pane(2, "claude", app::AgentCode::ClaudeCode, "/work/shop/api", true));
     app::Pane in_space = pane(3, "shell", app::AgentCode::None, "/elsewhere", false);
     in_space.group.space = 9;
-    app.panes.push_back(std::move(in_space));
+    app.terminals.panes.push_back(std::move(in_space));
     EXPECT_EQ(agents::answer_manager_tool(app::manager_host(app), {"2", "0", "list_workers"}),
               "[{\"kind\":\"shell\",\"agent\":null,\"folder\":\"/work/shop\",\"state\":\"idle\"},"
               "{\"kind\":\"claude\",\"agent\":\"claude\",\"folder\":\"/work/shop/api\",\"state\":\"working\"}]");

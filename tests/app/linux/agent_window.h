@@ -84,7 +84,7 @@ struct AgentWindow {
     // What the pane's screen shows, row by row.
     std::string screen(std::size_t index) {
         std::string text;
-        const term::Terminal& grid = app().panes[index].grid;
+        const term::Terminal& grid = app().terminals.panes[index].grid;
         for (int y = 0; y < grid.rows; ++y) text += term::row_text(grid.screen.row_span(y)) + "\n";
         return text;
     }

@@ -30,7 +30,7 @@ struct Window {
         fs::create_directories(root / "space");
         plat::set_env("TESSALOO_DIR", core::path_to_utf8(root / "settings"));
         app.wake = channel.wake;
-        app.derived.shell = "/bin/sh";
+        app.settings.derived.shell = "/bin/sh";
     }
     ~Window() {
         app::close_all_panes(app);
@@ -51,24 +51,24 @@ struct Window {
 TEST(Dispatch, pages_of_the_project_panes) {
     Window w;
     w.panes(6);
-    w.app.derived.four_per_screen = true;
+    w.app.settings.derived.four_per_screen = true;
     app::dispatch(w.app, views::act::ShowPage{1});
-    EXPECT_EQ(w.app.focused, 4u);  // the fifth pane starts page 1
-    w.views.project_remembered_pane = w.app.panes[5].id;
+    EXPECT_EQ(w.app.terminals.focused, 4u);  // the fifth pane starts page 1
+    w.views.project_remembered_pane = w.app.terminals.panes[5].id;
     app::dispatch(w.app, views::act::ShowPage{1});
-    EXPECT_EQ(w.app.focused, 5u);
-    w.app.derived.four_per_screen = false;
+    EXPECT_EQ(w.app.terminals.focused, 5u);
+    w.app.settings.derived.four_per_screen = false;
     app::dispatch(w.app, views::act::ShowPage{3});  // past the end
-    EXPECT_EQ(w.app.focused, 5u);
-    w.app.panes[0].closing = true;  // closing panes are not on a page
+    EXPECT_EQ(w.app.terminals.focused, 5u);
+    w.app.terminals.panes[0].closing = true;  // closing panes are not on a page
     app::dispatch(w.app, views::act::ShowPage{0});
-    EXPECT_EQ(w.app.focused, 1u);
+    EXPECT_EQ(w.app.terminals.focused, 1u);
 }
 
 TEST(Dispatch, layout_and_settings_picks_are_saved_but_zen_rows_are_not) {
     Window w;
     app::dispatch(w.app, views::act::SetSettingChoice{10, 1});
-    EXPECT_EQ(w.app.choices[10], 1u);
+    EXPECT_EQ(w.app.settings.choices[10], 1u);
     EXPECT_EQ(w.config(), "");  // left to the Zen settings
     app::dispatch(w.app, views::act::SetTerminalsPerWindow{1});
     EXPECT_NE(w.config().find("per_window = 4"), std::string::npos) << w.config();
@@ -87,21 +87,21 @@ TEST(Dispatch, a_new_terminal_opens_where_the_view_says) {
     spec.folder = core::path_to_utf8(w.root / "a");
     ASSERT_EQ(app::spawn_terminal_pane(w.app, spec, {}, false), std::nullopt);
     app::dispatch(w.app, views::act::NewTerminal{});
-    ASSERT_EQ(w.app.notice, std::nullopt);  // a problem is the notice while no views show toasts
-    ASSERT_EQ(w.app.panes.size(), 2u);
-    EXPECT_EQ(w.app.focused, 1u);
-    EXPECT_EQ(w.app.panes[1].start_folder, core::path_to_utf8(w.root / "a"));  // the focused pane's folder
+    ASSERT_EQ(w.app.ui.notice, std::nullopt);  // a problem is the notice while no views show toasts
+    ASSERT_EQ(w.app.terminals.panes.size(), 2u);
+    EXPECT_EQ(w.app.terminals.focused, 1u);
+    EXPECT_EQ(w.app.terminals.panes[1].start_folder, core::path_to_utf8(w.root / "a"));  // the focused pane's folder
 
     w.views.spaces.push_back({std::nullopt, "s", core::path_to_utf8(w.root / "space"), 9, true});
     w.views.space_view = true;
     w.views.active_space = 9;
     for (int i = 0; i < 5; ++i) app::dispatch(w.app, views::act::NewTerminal{});
     std::size_t in_space = 0;
-    for (const auto& pane : w.app.panes) in_space += pane.group.space == 9u;
+    for (const auto& pane : w.app.terminals.panes) in_space += pane.group.space == 9u;
     EXPECT_EQ(in_space, app::max_space_panes);  // a full space takes no more
     EXPECT_FALSE(w.views.spaces[0].maximized);
-    EXPECT_EQ(w.app.panes.back().start_folder, core::path_to_utf8(w.root / "space"));
-    EXPECT_EQ(w.views.spaces[0].remembered_pane, w.app.panes.back().id);
+    EXPECT_EQ(w.app.terminals.panes.back().start_folder, core::path_to_utf8(w.root / "space"));
+    EXPECT_EQ(w.views.spaces[0].remembered_pane, w.app.terminals.panes.back().id);
 }
 
 TEST(Dispatch, panes_are_focused_cleared_and_closed_and_the_window_asked_to_close) {
@@ -110,21 +110,21 @@ TEST(Dispatch, panes_are_focused_cleared_and_closed_and_the_window_asked_to_clos
     // What went wrong, shown as the notice while no views show toasts.
     auto apply = [&](const app::Action& action) {
         app::dispatch(window.app, action);
-        return window.app.notice;
+        return window.app.ui.notice;
     };
     EXPECT_EQ(apply(app::FocusPane{1}), std::nullopt);
-    EXPECT_EQ(window.app.focused, 1u);
-    EXPECT_EQ(window.views.project_remembered_pane, window.app.panes[1].id);
+    EXPECT_EQ(window.app.terminals.focused, 1u);
+    EXPECT_EQ(window.views.project_remembered_pane, window.app.terminals.panes[1].id);
 
-    app::Pane& pane = window.app.panes[1];
+    app::Pane& pane = window.app.terminals.panes[1];
     for (int i = 0; i < 100; ++i) term::vt_parse(pane.grid, "old output\r\n");
     ASSERT_FALSE(pane.grid.scrollback.empty());
-    apply(views::act::ClearTerminal{window.app.panes[1].id});
-    EXPECT_TRUE(window.app.panes[1].grid.scrollback.empty());
+    apply(views::act::ClearTerminal{window.app.terminals.panes[1].id});
+    EXPECT_TRUE(window.app.terminals.panes[1].grid.scrollback.empty());
 
-    apply(views::act::CloseTerminal{window.app.panes[1].id});
-    EXPECT_TRUE(window.app.panes[1].closing);
-    EXPECT_EQ(window.app.focused, 0u);
+    apply(views::act::CloseTerminal{window.app.terminals.panes[1].id});
+    EXPECT_TRUE(window.app.terminals.panes[1].closing);
+    EXPECT_EQ(window.app.terminals.focused, 0u);
 
     window.views.project_maximized = true;
     apply(app::LeaveMaximized{true});
@@ -132,17 +132,17 @@ TEST(Dispatch, panes_are_focused_cleared_and_closed_and_the_window_asked_to_clos
     apply(app::LeaveMaximized{});
     EXPECT_FALSE(window.views.project_maximized);
 
-    EXPECT_FALSE(window.app.close_requested);
+    EXPECT_FALSE(window.app.window.close_requested);
     apply(views::act::WindowRequest{3});  // the title bar's close
-    EXPECT_TRUE(window.app.close_requested);
+    EXPECT_TRUE(window.app.window.close_requested);
 }
 
 TEST(Dispatch, a_font_setting_rebuilds_the_pane_fonts) {
     Window window;
-    app::rebuild_pane_fonts(window.app.pane_fonts, app::font_builders(window.app.choices), 1, window.app.zoom_step);
-    const std::int32_t before = window.app.pane_fonts.current.pane->line_height;
+    app::rebuild_pane_fonts(window.app.terminals.pane_fonts, app::font_builders(window.app.settings.choices), 1, window.app.terminals.zoom_step);
+    const std::int32_t before = window.app.terminals.pane_fonts.current.pane->line_height;
     app::dispatch(window.app, views::act::SetSettingChoice{1, 5});  // size 150 %
-    ASSERT_TRUE(window.app.pane_fonts.current.pane);
-    EXPECT_GT(window.app.pane_fonts.current.pane->line_height, before);
+    ASSERT_TRUE(window.app.terminals.pane_fonts.current.pane);
+    EXPECT_GT(window.app.terminals.pane_fonts.current.pane->line_height, before);
     EXPECT_NE(window.config().find("font_size"), std::string::npos);
 }

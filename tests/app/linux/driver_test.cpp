@@ -31,8 +31,8 @@ struct Driver {
     app::App& app() { return host->app; }
     plat::LoopControl send(const plat::WindowEvent& event) {
         plat::LoopControl control = app::frame_driver(*host, event);
-        host->app.needs_frame = false;
-        host->app.dirty.reset();
+        host->app.screen.needs_frame = false;
+        host->app.screen.dirty.reset();
         return control;
     }
     void choose(app::DialogPurpose purpose, std::optional<std::string> path) {
@@ -87,7 +87,7 @@ TEST(FrameDriver, a_cancelled_dialog_changes_nothing_but_lets_the_next_one_open)
     driver.choose(app::DialogPurpose::ProjectFolder, std::nullopt);
     EXPECT_FALSE(driver.app().project.picker_open);
     EXPECT_FALSE(driver.app().project.open);
-    EXPECT_TRUE(driver.app().panes.empty());
+    EXPECT_TRUE(driver.app().terminals.panes.empty());
     fs::remove_all(root);
 }
 
@@ -101,8 +101,8 @@ TEST(FrameDriver, a_folder_chosen_for_a_space_opens_beside_the_project) {
     ASSERT_EQ(driver.app().views.spaces.size(), 1u);
     EXPECT_EQ(driver.app().views.spaces[0].name, "other");
     EXPECT_TRUE(driver.app().views.space_view);
-    ASSERT_EQ(driver.app().panes.size(), 1u);
-    EXPECT_EQ(driver.app().panes[0].group.space, driver.app().views.spaces[0].id);
+    ASSERT_EQ(driver.app().terminals.panes.size(), 1u);
+    EXPECT_EQ(driver.app().terminals.panes[0].group.space, driver.app().views.spaces[0].id);
     fs::remove_all(root);
 }
 
@@ -117,22 +117,22 @@ TEST(FrameDriver, closing_steps_aside_to_the_notch_and_quitting_saves_the_projec
     // "zen" (and "tray" without a tray icon) puts the window aside while the
     // notch comes up; where none can, closing quits.
     for (std::uint64_t choice : {0, 1}) {
-        driver.app().choices[8] = choice;
+        driver.app().settings.choices[8] = choice;
         plat::LoopControl control = driver.send(plat::ev::CloseRequested{});
         if (!driver.app().zen.notch) {
             EXPECT_EQ(control.kind, plat::LoopControl::Kind::Exit);
             GTEST_SKIP() << "no notch window can be made here, so closing quit";
         }
         EXPECT_NE(control.kind, plat::LoopControl::Kind::Exit);
-        EXPECT_TRUE(driver.app().placement.stepped_aside);
-        EXPECT_EQ(driver.app().panes.size(), 2u);
+        EXPECT_TRUE(driver.app().window.placement.stepped_aside);
+        EXPECT_EQ(driver.app().terminals.panes.size(), 2u);
         driver.send(plat::ev::ShowApp{});
-        EXPECT_FALSE(driver.app().placement.stepped_aside);
+        EXPECT_FALSE(driver.app().window.placement.stepped_aside);
     }
-    driver.app().choices[8] = 2;  // "quit"
+    driver.app().settings.choices[8] = 2;  // "quit"
     plat::LoopControl control = driver.send(plat::ev::CloseRequested{});
     EXPECT_EQ(control.kind, plat::LoopControl::Kind::Exit);
-    EXPECT_TRUE(driver.app().panes.empty());
+    EXPECT_TRUE(driver.app().terminals.panes.empty());
     core::WorkspaceLoad saved = core::load_workspace(core::path_to_utf8(folder));
     ASSERT_FALSE(saved.workspace.sessions.empty());
     EXPECT_EQ(saved.workspace.sessions[0].nodes.size(), 2u);
@@ -150,14 +150,14 @@ TEST(FrameDriver, a_restart_shows_the_start_page_whose_recent_entry_reopens_the_
         driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
         ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
         ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
-        driver.app().choices[8] = 2;  // "quit"
+        driver.app().settings.choices[8] = 2;  // "quit"
         EXPECT_EQ(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit);
     }
     // Nothing opens by itself: no project and no pane, so the start page shows.
     Driver again(root / "settings");
     app::start_terminals(again.app());
     EXPECT_FALSE(again.app().project.open);
-    EXPECT_TRUE(again.app().panes.empty());
+    EXPECT_TRUE(again.app().terminals.panes.empty());
     ASSERT_FALSE(again.app().project.recent.empty());
     ASSERT_TRUE(app::frame_input(again.app()).space.has_value());
     ASSERT_TRUE(app::frame_input(again.app()).space->start.has_value());
@@ -166,14 +166,14 @@ TEST(FrameDriver, a_restart_shows_the_start_page_whose_recent_entry_reopens_the_
     app::dispatch(again.app(), views::act::OpenRecent{core::path_to_utf8(folder)});
     ASSERT_TRUE(again.app().project.open);
     EXPECT_EQ(again.app().project.open->folder, core::path_to_utf8(folder));
-    EXPECT_EQ(again.app().panes.size(), 2u);
+    EXPECT_EQ(again.app().terminals.panes.size(), 2u);
     EXPECT_FALSE(app::frame_input(again.app()).space.has_value()) << "the start page is gone";
 
     // A folder without saved terminals starts with one shell in it.
     app::dispatch(again.app(), views::act::OpenRecent{core::path_to_utf8(bare)});
     ASSERT_TRUE(again.app().project.open);
     EXPECT_EQ(again.app().project.open->folder, core::path_to_utf8(bare));
-    EXPECT_EQ(again.app().panes.size(), 1u);
+    EXPECT_EQ(again.app().terminals.panes.size(), 1u);
     fs::remove_all(root);
 }
 
@@ -185,19 +185,19 @@ TEST(FrameDriver, quitting_shows_an_unsaved_pane_note_once_and_saves_a_project_p
     driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
     ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
     ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
-    driver.app().choices[8] = 2;  // close: "quit"
+    driver.app().settings.choices[8] = 2;  // close: "quit"
     app::App& state = driver.app();
     // The first pane's note goes with the workspace; the second belongs to a
     // space, which this quit cannot save.
-    state.panes[1].group.space = 4;
-    notes::apply_note_request(state.panes[0].note, "write", "project words");
-    notes::apply_note_request(state.panes[1].note, "write", "space words");
+    state.terminals.panes[1].group.space = 4;
+    notes::apply_note_request(state.terminals.panes[0].note, "write", "project words");
+    notes::apply_note_request(state.terminals.panes[1].note, "write", "space words");
 
     EXPECT_NE(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit);
     EXPECT_TRUE(state.notes.panel.open);
-    EXPECT_EQ(state.notes.panel.pane, state.panes[1].id) << "the note that stayed unsaved is shown";
+    EXPECT_EQ(state.notes.panel.pane, state.terminals.panes[1].id) << "the note that stayed unsaved is shown";
     EXPECT_TRUE(state.notes.panel.warning);
-    EXPECT_FALSE(state.panes[0].note.dirty) << "the project pane's note was saved with the workspace";
+    EXPECT_FALSE(state.terminals.panes[0].note.dirty) << "the project pane's note was saved with the workspace";
     core::WorkspaceLoad saved = core::load_workspace(core::path_to_utf8(folder));
     ASSERT_FALSE(saved.workspace.sessions.empty());
     ASSERT_FALSE(saved.workspace.sessions[0].nodes.empty());

@@ -18,9 +18,9 @@ inline std::unique_ptr<app::AppHost> make_headless_host(const std::shared_ptr<st
     app::AppChannel channel = app::make_app_channel(wake_flag, [] {});
     app::App state;
     state.wake = channel.wake;
-    state.derived.shell = "/bin/sh";
+    state.settings.derived.shell = "/bin/sh";
     state.project.settings_dir = settings_dir;
-    state.needs_frame = false;
+    state.screen.needs_frame = false;
     return std::make_unique<app::AppHost>(
         app::AppHost{std::move(state), std::move(channel.events), std::chrono::steady_clock::now(), false});
 }

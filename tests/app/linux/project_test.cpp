@@ -33,7 +33,7 @@ struct Window {
 
     explicit Window(const fs::path& settings) {
         app.wake = channel.wake;
-        app.derived.shell = "/bin/sh";
+        app.settings.derived.shell = "/bin/sh";
         project.settings_dir = core::path_to_utf8(settings);
         project.recent = views::load_recent(project.settings_dir);
     }
@@ -78,7 +78,7 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
             ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
         }
         app::rename_pane(window.app, window.project, 1, "  Front end ");
-        window.app.panes[1].note = notes::note_from_saved("check the build", {}, 0, 0);
+        window.app.terminals.panes[1].note = notes::note_from_saved("check the build", {}, 0, 0);
         app::move_pane_card(window.app, window.project, 0, 120, 48);
         app::remove_pane(window.app, 2, false);
         EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json"));  // not before the second passes
@@ -93,24 +93,24 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
     ASSERT_EQ(again.project.recent.size(), 1u);
     EXPECT_EQ(again.project.recent[0].name, "shop");
     app::open_project_folder(again.app, again.project, path);
-    ASSERT_EQ(again.app.panes.size(), 2u);
-    EXPECT_FALSE(again.app.panes[0].custom_title);
-    EXPECT_EQ(again.app.panes[0].start_folder, core::path_to_utf8(folder / "api"));
-    EXPECT_EQ(again.app.panes[1].title, "Front end");
-    EXPECT_EQ(again.app.panes[1].note.text, "check the build");
-    EXPECT_EQ(again.app.panes[0].note.text, "");
-    EXPECT_EQ(again.app.panes[1].start_folder, core::path_to_utf8(folder / "web"));
-    EXPECT_EQ(app::pane_node(again.project, again.app.panes[0].id).x, 120.0f);
-    EXPECT_EQ(app::pane_node(again.project, again.app.panes[0].id).y, 48.0f);
+    ASSERT_EQ(again.app.terminals.panes.size(), 2u);
+    EXPECT_FALSE(again.app.terminals.panes[0].custom_title);
+    EXPECT_EQ(again.app.terminals.panes[0].start_folder, core::path_to_utf8(folder / "api"));
+    EXPECT_EQ(again.app.terminals.panes[1].title, "Front end");
+    EXPECT_EQ(again.app.terminals.panes[1].note.text, "check the build");
+    EXPECT_EQ(again.app.terminals.panes[0].note.text, "");
+    EXPECT_EQ(again.app.terminals.panes[1].start_folder, core::path_to_utf8(folder / "web"));
+    EXPECT_EQ(app::pane_node(again.project, again.app.terminals.panes[0].id).x, 120.0f);
+    EXPECT_EQ(app::pane_node(again.project, again.app.terminals.panes[0].id).y, 48.0f);
     // An unchanged workspace is neither rewritten at open nor after it.
     EXPECT_FALSE(again.project.save_deadline);
     EXPECT_FALSE(again.settle());
 
     // Opening it again only asks for a redraw.
-    const std::uint64_t first_id = again.app.panes[0].id;
+    const std::uint64_t first_id = again.app.terminals.panes[0].id;
     app::open_project_folder(again.app, again.project, path + "/");
-    ASSERT_EQ(again.app.panes.size(), 2u);
-    EXPECT_EQ(again.app.panes[0].id, first_id);
+    ASSERT_EQ(again.app.terminals.panes.size(), 2u);
+    EXPECT_EQ(again.app.terminals.panes[0].id, first_id);
 
     // A renamed project keeps its name in the file and in the recent list.
     app::rename_project(again.project, "Shop front");
@@ -135,8 +135,8 @@ TEST(ProjectOpen, a_deleted_pane_folder_starts_in_the_project) {
     fs::remove_all(folder / "old");
     Window again(root / "settings");
     app::open_project_folder(again.app, again.project, core::path_to_utf8(folder));
-    ASSERT_EQ(again.app.panes.size(), 1u);
-    EXPECT_EQ(again.app.panes[0].start_folder, core::path_to_utf8(folder));
+    ASSERT_EQ(again.app.terminals.panes.size(), 1u);
+    EXPECT_EQ(again.app.terminals.panes[0].start_folder, core::path_to_utf8(folder));
     fs::remove_all(root);
 }
 
@@ -213,8 +213,8 @@ TEST(ProjectOpen, a_session_opens_at_most_twenty_four_terminals) {
 
         Window window(root / "settings");
         app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
-        ASSERT_EQ(window.app.panes.size(), 24u) << c.listed;
-        EXPECT_EQ(window.app.panes[23].title, "T23") << c.listed;
+        ASSERT_EQ(window.app.terminals.panes.size(), 24u) << c.listed;
+        EXPECT_EQ(window.app.terminals.panes[23].title, "T23") << c.listed;
         EXPECT_EQ(window.project.toasts, c.toasts) << c.listed;
         ASSERT_TRUE(window.settle()) << c.listed;
         auto saved = core::load_workspace(core::path_to_utf8(folder));
@@ -235,7 +235,7 @@ TEST(ProjectOpen, closing_saves_and_returns_to_the_start_page) {
     ASSERT_EQ(app::spawn_terminal_pane(window.app, {}, {}, false), std::nullopt);
     app::close_project(window.app, window.project);
     EXPECT_FALSE(window.project.open);
-    EXPECT_TRUE(window.app.panes.empty());
+    EXPECT_TRUE(window.app.terminals.panes.empty());
     EXPECT_FALSE(window.project.save_deadline);
     auto saved = core::load_workspace(core::path_to_utf8(folder));
     EXPECT_EQ(saved.workspace.sessions[0].nodes.size(), 1u);
@@ -265,15 +265,15 @@ TEST(ProjectOpen, a_saved_layout_opens_its_project_with_its_panes) {
     app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, layout});
     ASSERT_TRUE(again.project.open);
     EXPECT_EQ(again.project.open->folder, core::path_to_utf8(folder));
-    ASSERT_EQ(again.app.panes.size(), 1u);
-    EXPECT_EQ(again.app.panes[0].title, "Logs");
+    ASSERT_EQ(again.app.terminals.panes.size(), 1u);
+    EXPECT_EQ(again.app.terminals.panes[0].title, "Logs");
     EXPECT_TRUE(again.settle());  // written in the project a second later
     EXPECT_TRUE(fs::exists(folder / ".tessaloo" / "workspace.json"));
 
     app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, core::path_to_utf8(root / "none.json")});
     ASSERT_FALSE(again.project.toasts.empty());
     EXPECT_EQ(again.project.toasts.back().title, "The layout was not opened");
-    EXPECT_EQ(again.app.panes.size(), 1u);
+    EXPECT_EQ(again.app.terminals.panes.size(), 1u);
     fs::remove_all(root);
 }
 

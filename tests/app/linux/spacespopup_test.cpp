@@ -12,7 +12,7 @@ TEST(SpacesPopupChoice, the_chosen_match_opens_as_a_space) {
     std::filesystem::create_directories(dir.path / "blog");
     std::filesystem::create_directories(dir.path / "shop");
     app::App app;
-    app.derived.shell = "/bin/sh";
+    app.settings.derived.shell = "/bin/sh";
     for (const char* name : {"blog", "shop", "shop-admin"})
         app.spaces.push_back({name, dir.file(name == std::string("shop-admin") ? "gone" : name), {}, {}, {}, {}, {}});
     app::open_saved_spaces_popup(app, {0, 0, 10, 10}, "SHOP");
@@ -23,6 +23,6 @@ TEST(SpacesPopupChoice, the_chosen_match_opens_as_a_space) {
     EXPECT_EQ(app.views.spaces[0].name, "shop");
     EXPECT_EQ(app.views.spaces[0].folder, dir.file("shop"));
     EXPECT_TRUE(app.views.space_view);
-    EXPECT_FALSE(app.panes.empty());
+    EXPECT_FALSE(app.terminals.panes.empty());
     app::close_all_panes(app);
 }

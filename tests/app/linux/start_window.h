@@ -22,12 +22,12 @@ struct StartWindow {
     app::App app;
     explicit StartWindow(const std::string& settings) {
         app.wake = channel.wake;
-        app.derived.shell = "/bin/sh";
+        app.settings.derived.shell = "/bin/sh";
         app.project.settings_dir = settings;
     }
     ~StartWindow() { app::close_all_panes(app); }
     void act(const views::StartRequest& request) {
-        views::handle_start_action(app.start, app.overlay.space.start, request, app::start_host(app));
+        views::handle_start_action(app.start, app.ui.overlay.space.start, request, app::start_host(app));
     }
     // Applies the channel's reports until done() holds, for at most ten seconds.
     bool drain_until(const std::function<bool()>& done) {

@@ -35,12 +35,12 @@ TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
     w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
     ASSERT_TRUE(w.app.start.clone_cancel);
     // The start page's status line says what runs until it has ended.
-    auto status = views::start_status(w.app.overlay.space.start);
+    auto status = views::start_status(w.app.ui.overlay.space.start);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->label, std::string("Cloning ") + std::string(kAddress) + ": Starting");
     ASSERT_TRUE(w.drain_until([&] { return w.app.project.open.has_value(); }));
-    EXPECT_FALSE(views::start_status(w.app.overlay.space.start));
-    EXPECT_FALSE(w.app.overlay.space.start.refused);
+    EXPECT_FALSE(views::start_status(w.app.ui.overlay.space.start));
+    EXPECT_FALSE(w.app.ui.overlay.space.start.refused);
     EXPECT_EQ(w.app.project.open->folder, box.path("copy"));
     EXPECT_EQ(box.read("copy/a.txt"), "one\n");
     EXPECT_FALSE(w.app.start.clone_cancel);
@@ -62,7 +62,7 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     ASSERT_TRUE(w.app.start.clone_cancel);
     EXPECT_FALSE(w.app.start.clone_cancel->load());
     EXPECT_TRUE(w.drain_until([&] { return w.app.start.clone_progress && w.app.start.clone_progress->percent == 10; }));
-    auto status = views::start_status(w.app.overlay.space.start);
+    auto status = views::start_status(w.app.ui.overlay.space.start);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->label, std::string("Cloning ") + std::string(kAddress) + ": Receiving objects");
     EXPECT_TRUE(status->known);
@@ -74,8 +74,8 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     EXPECT_TRUE(w.app.project.toasts.empty());
     EXPECT_FALSE(box.exists("one"));
     EXPECT_FALSE(box.exists("two"));
-    EXPECT_FALSE(views::start_status(w.app.overlay.space.start));
-    EXPECT_FALSE(w.app.overlay.space.start.refused);  // a cancel is no failure
+    EXPECT_FALSE(views::start_status(w.app.ui.overlay.space.start));
+    EXPECT_FALSE(w.app.ui.overlay.space.start.refused);  // a cancel is no failure
 }
 
 TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
@@ -94,9 +94,9 @@ TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
     ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(*w.app.start.clone_result));
     const std::string message = std::get<git::CloneFailed>(*w.app.start.clone_result).message;
     EXPECT_FALSE(message.empty());
-    EXPECT_FALSE(views::start_status(w.app.overlay.space.start));
-    ASSERT_TRUE(w.app.overlay.space.start.refused);
-    EXPECT_EQ(*w.app.overlay.space.start.refused, "The clone failed: " + message);
+    EXPECT_FALSE(views::start_status(w.app.ui.overlay.space.start));
+    ASSERT_TRUE(w.app.ui.overlay.space.start.refused);
+    EXPECT_EQ(*w.app.ui.overlay.space.start.refused, "The clone failed: " + message);
     ASSERT_EQ(w.app.project.toasts.size(), 1u);
     EXPECT_EQ(w.app.project.toasts[0].title, "The clone failed");
     EXPECT_FALSE(w.app.project.open);
@@ -105,6 +105,6 @@ TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
     // The next clone starts with the page's message gone.
     lead_to("origin.git");
     w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
-    EXPECT_FALSE(w.app.overlay.space.start.refused);
+    EXPECT_FALSE(w.app.ui.overlay.space.start.refused);
     ASSERT_TRUE(w.drain_until([&] { return w.app.project.open.has_value(); }));
 }

@@ -21,7 +21,7 @@ struct Window {
     app::Views views;
     Window() {
         app.wake = channel.wake;
-        app.derived.shell = "/bin/sh";
+        app.settings.derived.shell = "/bin/sh";
     }
     ~Window() { app::close_all_panes(app); }
 };
@@ -55,19 +55,19 @@ TEST(Views, a_saved_space_opens_its_first_four_terminals_with_their_notes) {
     six.note_size = {14, 20};
     six.note_line = {1, 1.5f};
     ASSERT_EQ(app::open_saved_space(window.app, window.views, six), std::nullopt);
-    ASSERT_EQ(window.app.panes.size(), 4u);
-    EXPECT_EQ(window.app.panes[0].note.text, "first note");
+    ASSERT_EQ(window.app.terminals.panes.size(), 4u);
+    EXPECT_EQ(window.app.terminals.panes[0].note.text, "first note");
     // The second note keeps its styles, size and spacing.
-    EXPECT_EQ(window.app.panes[1].note.runs, (core::SpanList{{0, 3, core::Style{.bold = true}}}));
-    EXPECT_EQ(window.app.panes[1].note.size, 20);
-    EXPECT_EQ(window.app.panes[1].note.spacing, 2);
-    EXPECT_EQ(window.app.panes[3].start_folder, folder("d"));
+    EXPECT_EQ(window.app.terminals.panes[1].note.runs, (core::SpanList{{0, 3, core::Style{.bold = true}}}));
+    EXPECT_EQ(window.app.terminals.panes[1].note.size, 20);
+    EXPECT_EQ(window.app.terminals.panes[1].note.spacing, 2);
+    EXPECT_EQ(window.app.terminals.panes[3].start_folder, folder("d"));
     ASSERT_EQ(window.views.spaces.size(), 1u);
     EXPECT_EQ(window.views.active_space, window.views.spaces[0].id);
     EXPECT_TRUE(window.views.space_view);
-    EXPECT_EQ(window.app.focused, 0u);
+    EXPECT_EQ(window.app.terminals.focused, 0u);
     EXPECT_FALSE(app::space_has_room(window.app, window.views));
-    window.app.panes[1].closing = true;
+    window.app.terminals.panes[1].closing = true;
     EXPECT_TRUE(app::space_has_room(window.app, window.views));
 
     // The same folder again switches to the open space.
@@ -75,7 +75,7 @@ TEST(Views, a_saved_space_opens_its_first_four_terminals_with_their_notes) {
     ASSERT_EQ(app::open_saved_space(window.app, window.views, saved("again", {folder("a") + "/"})), std::nullopt);
     EXPECT_EQ(window.views.spaces.size(), 1u);
     EXPECT_TRUE(window.views.space_view);
-    EXPECT_EQ(window.app.panes.size(), 4u);
+    EXPECT_EQ(window.app.terminals.panes.size(), 4u);
 }
 
 TEST(Views, five_spaces_at_most_and_a_gone_folder_opens_nothing) {
@@ -84,13 +84,13 @@ TEST(Views, five_spaces_at_most_and_a_gone_folder_opens_nothing) {
     for (const char* name : {"a", "b", "c", "d", "e"}) {
         ASSERT_EQ(app::open_saved_space(window.app, window.views, saved(name, {folder(name)})), std::nullopt);
     }
-    EXPECT_EQ(window.app.panes.size(), 5u);
+    EXPECT_EQ(window.app.terminals.panes.size(), 5u);
     EXPECT_TRUE(app::open_saved_space(window.app, window.views, saved("f", {folder("f")})));
     EXPECT_EQ(window.views.spaces.size(), 5u);
     app::close_space(window.app, window.views, window.views.spaces[0].id);
     EXPECT_TRUE(app::open_saved_space(window.app, window.views, saved("gone", {folder("a") + "/missing"})));
     EXPECT_EQ(window.views.spaces.size(), 4u);
-    EXPECT_EQ(window.app.panes.size(), 5u);  // the closed space's pane is fading, not gone
+    EXPECT_EQ(window.app.terminals.panes.size(), 5u);  // the closed space's pane is fading, not gone
 }
 
 TEST(Views, closing_spaces_moves_the_view_and_the_focus) {
@@ -102,19 +102,19 @@ TEST(Views, closing_spaces_moves_the_view_and_the_focus) {
     }
     const std::uint64_t first = window.views.spaces[0].id, second = window.views.spaces[1].id;
     app::switch_view(window.app, window.views, true, first);
-    EXPECT_EQ(window.app.focused, 1u);
+    EXPECT_EQ(window.app.terminals.focused, 1u);
     app::close_space(window.app, window.views, first);
     EXPECT_EQ(window.views.active_space, second);  // the space now in its place
-    EXPECT_EQ(window.app.focused, 2u);
+    EXPECT_EQ(window.app.terminals.focused, 2u);
     app::close_space(window.app, window.views, second);
     EXPECT_TRUE(window.views.space_view);
     EXPECT_EQ(window.views.active_space, std::nullopt);
-    EXPECT_EQ(window.app.focused, 0u);  // the only live pane left: the project's
+    EXPECT_EQ(window.app.terminals.focused, 0u);  // the only live pane left: the project's
 
     // Back in the project view its remembered pane takes the focus.
-    window.views.project_remembered_pane = window.app.panes[0].id;
+    window.views.project_remembered_pane = window.app.terminals.panes[0].id;
     app::switch_view(window.app, window.views, false, std::nullopt);
-    EXPECT_EQ(window.app.focused, 0u);
+    EXPECT_EQ(window.app.terminals.focused, 0u);
     EXPECT_FALSE(window.views.space_view);
 }
 
@@ -124,9 +124,9 @@ TEST(Views, saving_a_space_writes_its_live_terminals_and_their_notes) {
     Window window;
     ASSERT_EQ(app::open_saved_space(window.app, window.views, saved("work", {folder("a"), folder("b")}, {"first", ""})),
               std::nullopt);
-    ASSERT_EQ(window.app.panes.size(), 2u);
+    ASSERT_EQ(window.app.terminals.panes.size(), 2u);
     const std::uint64_t id = *window.views.active_space;
-    notes::NoteText& note = window.app.panes[1].note;
+    notes::NoteText& note = window.app.terminals.panes[1].note;
     note.text = "second";
     note.size = 18;
     note.spacing = 2;
@@ -148,7 +148,7 @@ TEST(Views, saving_a_space_writes_its_live_terminals_and_their_notes) {
     EXPECT_FLOAT_EQ(space.note_size[1], 18.0f);
 
     // A closing pane is left out; saving again replaces the space of that name.
-    window.app.panes[0].closing = true;
+    window.app.terminals.panes[0].closing = true;
     ASSERT_TRUE(app::save_space(window.app, window.views, core::path_to_utf8(settings), id));
     load = core::read_spaces(core::path_to_utf8(settings));
     ASSERT_EQ(load.spaces.size(), 1u);

@@ -27,7 +27,7 @@ struct Window {
 
     explicit Window(const fs::path& settings) {
         app.wake = channel.wake;
-        app.derived.shell = "/bin/sh";
+        app.settings.derived.shell = "/bin/sh";
         app.project.settings_dir = core::path_to_utf8(settings);
     }
     ~Window() { app::close_all_panes(app); }

@@ -80,21 +80,21 @@ TEST(FindBar, the_current_match_is_selected_and_scrolled_half_a_screen_below_the
 
 TEST(FindBar, ctrl_shift_f_opens_it_on_the_focused_pane_and_escape_closes_it) {
     app::App app;
-    app.panes.push_back(pane_with_lines(30, 10));
-    app.modifiers = {true, true, false};
+    app.terminals.panes.push_back(pane_with_lines(30, 10));
+    app.terminals.modifiers = {true, true, false};
     app::route_key(app, std::string("F"));
-    ASSERT_TRUE(app.find_bar);
-    EXPECT_EQ(app.find_bar->pane, 7u);
-    app.modifiers = {};
+    ASSERT_TRUE(app.terminals.find_bar);
+    EXPECT_EQ(app.terminals.find_bar->pane, 7u);
+    app.terminals.modifiers = {};
     app::route_key(app, std::string("error 2"));
-    ASSERT_EQ(app.find_bar->matches.size(), 1u);
-    ASSERT_TRUE(app.panes[0].selection);
-    EXPECT_EQ(app.panes[0].selection->start_row, 23u);
+    ASSERT_EQ(app.terminals.find_bar->matches.size(), 1u);
+    ASSERT_TRUE(app.terminals.panes[0].selection);
+    EXPECT_EQ(app.terminals.panes[0].selection->start_row, 23u);
     app::route_key(app, plat::KeyCode::Escape);
-    EXPECT_FALSE(app.find_bar);
+    EXPECT_FALSE(app.terminals.find_bar);
 
     // A bar whose pane has gone closes on the next key, which the pane list then handles.
-    app.find_bar = app::FindBar{99, "x", 1, {}, 0};
+    app.terminals.find_bar = app::FindBar{99, "x", 1, {}, 0};
     app::route_key(app, plat::KeyCode::Escape);
-    EXPECT_FALSE(app.find_bar);
+    EXPECT_FALSE(app.terminals.find_bar);
 }

@@ -22,7 +22,7 @@ std::string config_text(const AgentWindow& w) {
 
 // Until the pane's shell waits at its prompt.
 bool at_prompt(AgentWindow& w, std::size_t index) {
-    return w.pump_until([&] { return term::at_prompt_line(w.app().panes[index].grid); });
+    return w.pump_until([&] { return term::at_prompt_line(w.app().terminals.panes[index].grid); });
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ TEST(AgentStart, a_request_that_does_not_fit_the_tools_does_nothing) {
     AgentWindow w("fit", {"claude"});
     app::start_agent(w.app(), 0, 0, AgentKind::ClaudeCode);  // install, but it is there
     app::start_agent(w.app(), 2, 0, AgentKind::Codex);  // open, but it is missing
-    EXPECT_TRUE(w.app().panes.empty());
+    EXPECT_TRUE(w.app().terminals.panes.empty());
     EXPECT_EQ(config_text(w).find("agent ="), std::string::npos) << config_text(w);
     EXPECT_FALSE(w.app().manager.tool_wait_since);
 }
@@ -41,10 +41,10 @@ TEST(AgentStart, choosing_codex_makes_it_the_default_before_its_pane_starts) {
     AgentWindow w("codex", {"claude", "codex"});
     app::start_agent(w.app(), 2, 0, AgentKind::Codex);
     EXPECT_NE(config_text(w).find("agent = \"codex\""), std::string::npos) << config_text(w);
-    EXPECT_EQ(w.app().derived.agent, app::CodingAgent::Codex);
-    ASSERT_EQ(w.app().panes.size(), 1u);
-    EXPECT_EQ(w.app().focused, 0u);
-    EXPECT_FALSE(w.app().panes[0].group.space);
+    EXPECT_EQ(w.app().settings.derived.agent, app::CodingAgent::Codex);
+    ASSERT_EQ(w.app().terminals.panes.size(), 1u);
+    EXPECT_EQ(w.app().terminals.focused, 0u);
+    EXPECT_FALSE(w.app().terminals.panes[0].group.space);
     // The tool's folder is on the PATH: its bare name was typed.
     EXPECT_TRUE(w.pump_until([&] { return w.screen(0).find("codex") != std::string::npos; })) << w.screen(0);
 }
@@ -53,7 +53,7 @@ TEST(AgentStart, a_full_space_takes_the_agent_at_the_focused_prompt_only) {
     if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
     AgentWindow w("space", {"claude"});
     // The program's own shell marks where a command starts to run.
-    w.app().derived.shell = std::nullopt;
+    w.app().settings.derived.shell = std::nullopt;
     fs::create_directories(w.root / "side");
     w.app().views.spaces.push_back({std::nullopt, "side", core::path_to_utf8(w.root / "side"), 3, false});
     w.app().views.space_view = true;
@@ -63,12 +63,12 @@ TEST(AgentStart, a_full_space_takes_the_agent_at_the_focused_prompt_only) {
         launch.folder = core::path_to_utf8(w.root / "side");
         ASSERT_EQ(app::spawn_terminal_pane(w.app(), launch, app::PaneGroup{3}, false), std::nullopt);
     }
-    ASSERT_EQ(w.app().focused, 3u);
+    ASSERT_EQ(w.app().terminals.focused, 3u);
     ASSERT_TRUE(at_prompt(w, 3));
 
     // A program runs there: nothing is typed (it would run once the program ends).
-    w.app().panes[3].program.input.write("sleep 1\r");
-    ASSERT_TRUE(w.pump_until([&] { return !term::at_prompt_line(w.app().panes[3].grid); })) << w.screen(3);
+    w.app().terminals.panes[3].program.input.write("sleep 1\r");
+    ASSERT_TRUE(w.pump_until([&] { return !term::at_prompt_line(w.app().terminals.panes[3].grid); })) << w.screen(3);
     app::start_agent(w.app(), 2, 0, AgentKind::ClaudeCode);
     ASSERT_TRUE(at_prompt(w, 3));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -76,7 +76,7 @@ TEST(AgentStart, a_full_space_takes_the_agent_at_the_focused_prompt_only) {
     EXPECT_TRUE(w.runs("claude").empty());
 
     app::start_agent(w.app(), 2, 0, AgentKind::ClaudeCode);
-    EXPECT_EQ(w.app().panes.size(), 4u) << "the full space gets no fifth pane";
+    EXPECT_EQ(w.app().terminals.panes.size(), 4u) << "the full space gets no fifth pane";
     ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 1; }));
     EXPECT_EQ(*w.runs("claude")[0].get("cwd")->as_string(), core::path_to_utf8(w.root / "side"));
 }
@@ -91,12 +91,12 @@ TEST(WorkerPanes, a_session_holds_twenty_four_and_refuses_the_next) {
     ASSERT_EQ(w.app().project.toasts.size(), 1u);
     EXPECT_EQ(w.app().project.toasts[0].detail, refusal);
     EXPECT_EQ(w.app().project.toasts[0].level, 3);
-    EXPECT_EQ(w.app().panes.size(), app::max_session_panes + 1);
+    EXPECT_EQ(w.app().terminals.panes.size(), app::max_session_panes + 1);
 
-    w.app().panes[0].closing = true;  // fading out counts as closed
+    w.app().terminals.panes[0].closing = true;  // fading out counts as closed
     EXPECT_EQ(app::open_worker_pane(w.app(), "shell"), std::nullopt);
-    EXPECT_EQ(w.app().panes.back().kind_label, "shell");
-    EXPECT_EQ(w.app().panes.back().agent, AgentKind::None);
+    EXPECT_EQ(w.app().terminals.panes.back().kind_label, "shell");
+    EXPECT_EQ(w.app().terminals.panes.back().agent, AgentKind::None);
     EXPECT_TRUE(w.app().project.save_deadline);
 }
 
@@ -105,16 +105,16 @@ TEST(WorkerPanes, an_agent_worker_takes_the_tool_that_is_there) {
     {
         AgentWindow w("none", {});
         EXPECT_EQ(app::open_worker_pane(w.app(), "agent"), "no coding agent is installed");
-        EXPECT_TRUE(w.app().panes.empty());
+        EXPECT_TRUE(w.app().terminals.panes.empty());
     }
     AgentWindow w("only-codex", {"codex"});
     agents::relocate_agent_tools(w.app().manager, app::manager_host(w.app()));
-    ASSERT_EQ(w.app().derived.agent, app::CodingAgent::ClaudeCode);
+    ASSERT_EQ(w.app().settings.derived.agent, app::CodingAgent::ClaudeCode);
     ASSERT_EQ(app::open_worker_pane(w.app(), "agent"), std::nullopt);
-    ASSERT_EQ(w.app().panes.size(), 1u);
-    EXPECT_EQ(w.app().panes[0].agent, AgentKind::Codex);
-    EXPECT_EQ(w.app().panes[0].kind_label, "agent");
-    EXPECT_EQ(w.app().panes[0].start_folder, core::path_to_utf8(w.project()));
+    ASSERT_EQ(w.app().terminals.panes.size(), 1u);
+    EXPECT_EQ(w.app().terminals.panes[0].agent, AgentKind::Codex);
+    EXPECT_EQ(w.app().terminals.panes[0].kind_label, "agent");
+    EXPECT_EQ(w.app().terminals.panes[0].start_folder, core::path_to_utf8(w.project()));
 }
 
 TEST(WorkerPanes, an_approved_role_starts_claude_code_with_its_files_and_limits) {
@@ -128,13 +128,13 @@ TEST(WorkerPanes, an_approved_role_starts_claude_code_with_its_files_and_limits)
     app::reload_project_roles(w.app());
     EXPECT_EQ(app::open_worker_pane(w.app(), "review"), "role review: Needs approval (see list_roles)");
     EXPECT_EQ(app::open_worker_pane(w.app(), "ghost"), "role ghost: No such role (see list_roles)");
-    EXPECT_TRUE(w.app().panes.empty());
+    EXPECT_TRUE(w.app().terminals.panes.empty());
 
     app::approve_project_role(w.app(), "review");
     ASSERT_EQ(app::open_worker_pane(w.app(), "review"), std::nullopt) << ::testing::PrintToString(w.toast_titles());
-    ASSERT_EQ(w.app().panes.size(), 1u);
-    EXPECT_EQ(w.app().panes[0].kind_label, "review");
-    EXPECT_EQ(w.app().panes[0].agent, AgentKind::ClaudeCode);
+    ASSERT_EQ(w.app().terminals.panes.size(), 1u);
+    EXPECT_EQ(w.app().terminals.panes[0].kind_label, "review");
+    EXPECT_EQ(w.app().terminals.panes[0].agent, AgentKind::ClaudeCode);
     const fs::path prompt = w.settings() / "roles" / "role-review.md";
     EXPECT_EQ(core::read_file(core::path_to_utf8(prompt)).value_or(""), "Review the web code.");
     ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 1; }));
@@ -168,7 +168,7 @@ TEST(AgentStart, a_missing_tool_is_installed_in_a_pane_and_found_once_it_is_ther
     script("npm", "#!/bin/sh\necho \"$@\" > \"$FAKE_AGENT_LOG/npm.args\"\ncp '" + (kFakes / "codex").string() + "' '" +
                       (w.root / "bin" / "codex").string() + "'\n");
     app::start_agent(w.app(), 0, 0, AgentKind::Codex);
-    ASSERT_EQ(w.app().panes.size(), 1u);
+    ASSERT_EQ(w.app().terminals.panes.size(), 1u);
     ASSERT_TRUE(w.app().manager.tool_wait_since);
     EXPECT_NE(config_text(w).find("agent = \"codex\""), std::string::npos);
     ASSERT_TRUE(w.pump_until([&] { return w.screen(0).find("Codex is installed.") != std::string::npos; })) << w.screen(0);
