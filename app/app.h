@@ -110,7 +110,7 @@ struct App {
     std::optional<core::Rect> ui_damage;
     bool ui_pointer_inside = false;
     bool ui_input_unseen = false;  // the views took a click or move no frame of theirs has seen
-    std::vector<plat::PixelRect> drag_interactive;
+    std::vector<core::Rect> drag_interactive;
     std::int32_t drag_caption = -1;
     std::optional<std::chrono::steady_clock::time_point> ui_wake;  // its next frame
     std::unique_ptr<render::SizedFont> ui_font;  // card titles and the top bar

@@ -222,8 +222,7 @@ void paint_float(App& app, std::uint64_t terminal) {
                              theme.border);
     if (plat::present_layered(record->window, pixels, size.width, size.height, std::nullopt)) record->visible = true;
 
-    const auto edges = [](const core::Rect& r) { return plat::PixelRect{r.x, r.y, r.x + r.w, r.y + r.h}; };
-    plat::set_float_caption(record->window, {edges(layout.chip), edges(layout.hide), edges(layout.kill)},
+    plat::set_float_caption(record->window, {layout.chip, layout.hide, layout.kill},
                             zen::float_px(zen::kFloatResizeBorder, scale), layout.header.h);
     if (focused)
         plat::place_ime(record->window, layout.text.x + pane.grid.x * fonts.font.cell_width,
@@ -414,8 +413,8 @@ void float_terminal(App& app, std::uint64_t terminal) {
     if (!record) {
         const plat::WorkArea area = plat::work_area_at(plat::pointer_on_screen());
         const float scale = static_cast<float>(std::max<std::uint32_t>(area.dpi, 96)) / 96.0f;
-        const core::Rect at = zen::place_new_float(area.rect.left, area.rect.top, area.rect.right,
-                                                       area.rect.bottom, scale, app.floats.made++);
+        const core::Rect at = zen::place_new_float(area.rect.x, area.rect.y, area.rect.right(),
+                                                       area.rect.bottom(), scale, app.floats.made++);
         const std::optional<plat::WindowHandle> window = plat::create_float_window(at.x, at.y, at.w, at.h);
         if (!window) return;
         app.floats.list.push_back(FloatRecord{terminal, *window, std::nullopt, {}, false, false});

@@ -107,7 +107,7 @@ void update_zen_pill(App& app) {
     }
     const zen::PillGeometry geometry = zen::pill_geometry(scale);
     const plat::WorkArea area = plat::popup_work_area(app.main_window);
-    const zen::PillPoint at = zen::pill_position(geometry, area.rect.right, area.rect.bottom);
+    const zen::PillPoint at = zen::pill_position(geometry, area.rect.right(), area.rect.bottom());
     const plat::ScreenPoint pointer = plat::pointer_on_screen();
     if (busy && zen::orb_hovered(geometry, at, pointer.x, pointer.y)) {
         if (!app.pill.hover_since) app.pill.hover_since = now;

@@ -89,20 +89,20 @@ void list_project_files(App& app) {
 void draw_terminals_bar(App& app, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
     const std::int32_t top = std::int32_t(std::lround(40 * s));
-    const tasks::PageRect canvas{0, top, page_width(app), std::max(app.frame_height - top, 0)};
+    const core::Rect canvas{0, top, page_width(app), std::max(app.frame_height - top, 0)};
     tasks::ProjectView view;
     view.full_page = true;
     view.layout = tasks::page_layout(canvas, s, true, page_columns(app.derived.columns), kSideHeight, true);
     std::vector<tasks::CardRegion> cards;
     tasks::project_page(ctx, view, app.page.state, s, app.page_actions, cards);
-    for (const tasks::CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.width, card.rect.height});
+    for (const tasks::CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.w, card.rect.h});
 }
 
 void draw_page(App& app, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
     const std::int32_t top = std::int32_t(std::lround(40 * s));
-    const tasks::PageRect canvas{0, top, page_width(app), std::max(app.frame_height - top, 0)};
-    regions.push_back({canvas.x, canvas.y, canvas.width, canvas.height});
+    const core::Rect canvas{0, top, page_width(app), std::max(app.frame_height - top, 0)};
+    regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
 
     tasks::ProjectView view;
     view.full_page = false;

@@ -44,11 +44,11 @@ void connect(App& app) {
 // band drags it. While a dialog or menu is open nothing drags.
 void update_drag_areas(App& app) {
     if (!app.main_window) return;
-    std::vector<plat::PixelRect> interactive;
+    std::vector<core::Rect> interactive;
     if (views::overlay_modal_open(app.overlay)) {
         interactive.push_back({0, 0, app.frame_width, app.frame_height});
     } else {
-        for (const core::Rect& r : app.overlay.drag_exclusions) interactive.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+        interactive = app.overlay.drag_exclusions;
     }
     const auto caption = static_cast<std::int32_t>(40 * safe_scale(app));
     if (interactive == app.drag_interactive && caption == app.drag_caption) return;

@@ -134,7 +134,7 @@ void paint_minimap(const App& app, render::Canvas& canvas) {
     const float s = app.ui_scale > 0 ? app.ui_scale : 1.0f;
     render::draw_card(canvas, {map->frame.x, map->frame.y, map->frame.w, map->frame.h}, px(10, s), palette.border,
                       palette.header_background);
-    const render::Rect saved = canvas.clip;
+    const core::Rect saved = canvas.clip;
     canvas.clip = render::clip_rect(canvas, {map->frame.x + 1, map->frame.y + 1, map->frame.w - 2, map->frame.h - 2});
     const std::vector<PaneCard> cards = board_cards(app);
     for (std::size_t i = 0; i < map->cards.size(); ++i) {
