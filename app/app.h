@@ -16,7 +16,6 @@
 #include "app/commands.h"
 #include "app/panes/findbar.h"
 #include "app/floats.h"
-#include "app/keys.h"
 #include "app/mainwindow.h"
 #include "app/manager.h"
 #include "app/notes.h"
@@ -53,6 +52,7 @@
 #include "space/scan/features.h"
 #include "space/views/overlay.h"
 #include "space/zen/notchwindow.h"
+#include "term/keys.h"
 #include "term/relay.h"
 
 namespace app {
@@ -89,7 +89,7 @@ struct App {
     std::uint64_t next_id = 0;  // ids of panes and other objects
     std::size_t slider_position = 0;
     bool layout_changed = false;
-    KeyModifiers modifiers;  // as the last modifier event left them
+    term::KeyModifiers modifiers;  // as the last modifier event left them
     // The panes' fonts, built for the canvas zoom step (current.pane draws
     // the grids), and how the frame reaches the screen.
     PaneFonts pane_fonts;

@@ -6,7 +6,6 @@
 #include "app/app.h"
 #include "app/panes/cards.h"
 #include "app/panes/input.h"
-#include "app/keys.h"
 #include "app/panes/pane.h"
 #include "app/record.h"
 #include "app/panes/route.h"
@@ -22,6 +21,7 @@
 #include "render/paint.h"
 #include "space/views/picker.h"
 #include "space/zen/floatpaint.h"
+#include "term/keys.h"
 #include "term/mouse.h"
 #include "term/reflow.h"
 #include "term/selection.h"
@@ -554,7 +554,7 @@ bool float_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         case PaneShortcut::Clear: break;
         default: return true;  // the main window's own shortcuts do nothing here
     }
-    send_to_terminal(app, *index, encode_key(key, app.modifiers, pane.grid.modes.app_cursor_keys));
+    send_to_terminal(app, *index, term::encode_key(key, app.modifiers, pane.grid.modes.app_cursor_keys));
     if (pane.selection) {
         pane.selection.reset();
         mark_float_dirty(app, terminal);

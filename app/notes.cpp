@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/notestore.h"
 #include "plat/clipboard.h"
+#include "term/keys.h"
 
 namespace app {
 
@@ -61,7 +62,7 @@ void note_changed(App& app) {
     app.needs_frame = true;
 }
 
-bool is_ctrl_shift_letter(const std::variant<plat::KeyCode, std::string>& key, const KeyModifiers& mods, char letter) {
+bool is_ctrl_shift_letter(const std::variant<plat::KeyCode, std::string>& key, const term::KeyModifiers& mods, char letter) {
     const auto* text = std::get_if<std::string>(&key);
     return text && mods.control && mods.shift && !mods.alt && text->size() == 1 &&
            std::tolower(static_cast<unsigned char>((*text)[0])) == letter;
