@@ -35,7 +35,7 @@ void BM_KeyToPaintedFrame(benchmark::State& state) {
     app::Pane pane;
     pane.grid = term::new_terminal(151, 34);
     app.panes.push_back(std::move(pane));
-    const app::Rect card = app::app_pane_cards(app).at(0).card;
+    const core::Rect card = app::app_pane_cards(app).at(0).card;
     app::paint_frame(app);
 
     char buffer[8192];
