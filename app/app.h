@@ -14,7 +14,6 @@
 #include "app/choices.h"
 #include "app/dispatch.h"
 #include "app/panes/findbar.h"
-#include "app/keys.h"
 #include "app/mainwindow.h"
 #include "space/notes/notes.h"
 #include "app/panes/pane.h"
@@ -43,6 +42,7 @@
 #include "space/views/overlay.h"
 #include "space/views/startpage.h"
 #include "space/zen/state.h"
+#include "term/keys.h"
 #include "term/relay.h"
 
 namespace app {
@@ -102,7 +102,7 @@ struct Terminals {
     std::uint64_t next_id = 0;  // ids of panes and other objects
     std::size_t slider_position = 0;
     bool layout_changed = false;
-    KeyModifiers modifiers;  // as the last modifier event left them
+    term::KeyModifiers modifiers;  // as the last modifier event left them
     // The panes' fonts, built for the canvas zoom step (current.pane draws the grids).
     PaneFonts pane_fonts;
     std::uint8_t zoom_step = default_zoom_step;
@@ -163,7 +163,7 @@ struct UiLayer {
     std::optional<core::Rect> damage;
     bool pointer_inside = false;
     bool input_unseen = false;  // the views took a click or move no frame of theirs has seen
-    std::vector<plat::PixelRect> drag_interactive;
+    std::vector<core::Rect> drag_interactive;
     std::int32_t drag_caption = -1;
     std::optional<std::chrono::steady_clock::time_point> next_frame;
     std::unique_ptr<render::SizedFont> font;  // card titles and the top bar

@@ -63,14 +63,12 @@ bool step_aside(App& app, Project& project, WindowPlacement& placement, const Wi
     return true;
 }
 
-plat::PixelRect compact_window_rect(plat::PixelRect work, std::uint32_t dpi) {
+core::Rect compact_window_rect(core::Rect work, std::uint32_t dpi) {
     auto scaled = [dpi](std::int64_t units) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(units * dpi / 96, INT32_MIN, INT32_MAX));
     };
-    const std::int32_t work_width = work.right - work.left, work_height = work.bottom - work.top;
-    const std::int32_t width = std::min(scaled(560), work_width), height = std::min(scaled(680), work_height);
-    const std::int32_t left = work.left + (work_width - width) / 2, top = work.top + (work_height - height) / 2;
-    return {left, top, left + width, top + height};
+    const std::int32_t width = std::min(scaled(560), work.w), height = std::min(scaled(680), work.h);
+    return {work.x + (work.w - width) / 2, work.y + (work.h - height) / 2, width, height};
 }
 
 void show_compact_window(App& app, WindowPlacement& placement) {

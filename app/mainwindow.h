@@ -38,13 +38,13 @@ struct WindowPlacement {
     bool compact = false;         // in Zen mode, shown as the compact panel beside the notch
     // Where the whole window stood before it first became the compact panel
     // (kept until it is whole again).
-    std::optional<plat::PixelRect> full_rect;
+    std::optional<core::Rect> full_rect;
     bool full_maximized = false;
 };
 
 // The compact panel of Zen mode: 560 x 680 at 96 DPI, scaled by the
-// monitor's DPI, at most the work area (left, top, right, bottom), centred in it.
-plat::PixelRect compact_window_rect(plat::PixelRect work, std::uint32_t dpi);
+// monitor's DPI, at most the work area, centred in it.
+core::Rect compact_window_rect(core::Rect work, std::uint32_t dpi);
 
 // What the close action and stepping aside need from the rest of the
 // program: the notch (true when it is up), the quit request and the save.

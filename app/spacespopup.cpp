@@ -76,7 +76,7 @@ std::vector<PopupHit> paint_saved_spaces_popup(render::Canvas& canvas, render::S
                                                float scale, const PopupColours& colours) {
     if (!popup.anchor) return {};
     const std::vector<std::size_t> rows = filter_saved_spaces(popup, spaces);
-    const PopupGeometry g = popup_geometry(popup, *popup.anchor, rows.size(), canvas.area.width, canvas.area.height, scale);
+    const PopupGeometry g = popup_geometry(popup, *popup.anchor, rows.size(), canvas.area.w, canvas.area.h, scale);
     const std::int32_t pad = scaled(4, scale), p = scaled(12, scale), line = font.line_height;
     const std::uint32_t border = mix(colours.border, 14, colours.text, 3);
     std::vector<PopupHit> hits;

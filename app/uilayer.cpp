@@ -45,11 +45,11 @@ void connect(App& app) {
 // band drags it. While a dialog or menu is open nothing drags.
 void update_drag_areas(App& app) {
     if (!app.window.handle) return;
-    std::vector<plat::PixelRect> interactive;
+    std::vector<core::Rect> interactive;
     if (views::overlay_modal_open(app.ui.overlay)) {
         interactive.push_back({0, 0, app.screen.frame_width, app.screen.frame_height});
     } else {
-        for (const core::Rect& r : app.ui.overlay.drag_exclusions) interactive.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+        interactive = app.ui.overlay.drag_exclusions;
     }
     const auto caption = static_cast<std::int32_t>(40 * safe_scale(app));
     if (interactive == app.ui.drag_interactive && caption == app.ui.drag_caption) return;

@@ -64,7 +64,7 @@ void BM_OutputLineToFrame(benchmark::State& state) {
     app.terminals.panes.push_back(std::move(pane));
     const std::string line = "\r\n\x1b[32mok\x1b[0m  build step finished in 12 ms";
     // Range 0: the whole window is painted; 1: only the pane's card, as pane output does.
-    const std::optional<app::Rect> region =
+    const std::optional<core::Rect> region =
         state.range(0) == 1 ? std::optional(app::app_pane_cards(app).at(0).card) : std::nullopt;
     app::paint_frame(app);
     for (auto _ : state) {

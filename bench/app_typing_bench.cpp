@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
-#include "app/keys.h"
+#include "term/keys.h"
 #include "app/panes/pane.h"
 #include "core/palette.h"
 #include "plat/pty.h"
@@ -35,7 +35,7 @@ void BM_KeyToPaintedFrame(benchmark::State& state) {
     app::Pane pane;
     pane.grid = term::new_terminal(151, 34);
     app.terminals.panes.push_back(std::move(pane));
-    const app::Rect card = app::app_pane_cards(app).at(0).card;
+    const core::Rect card = app::app_pane_cards(app).at(0).card;
     app::paint_frame(app);
 
     char buffer[8192];
@@ -44,7 +44,7 @@ void BM_KeyToPaintedFrame(benchmark::State& state) {
         // A line's worth of keys, then Enter, keeps the line discipline's buffer small.
         const bool enter = ++typed % 60 == 0;
         const std::string bytes =
-            app::encode_key(enter ? std::variant<plat::KeyCode, std::string>(plat::KeyCode::Enter)
+            term::encode_key(enter ? std::variant<plat::KeyCode, std::string>(plat::KeyCode::Enter)
                                   : std::variant<plat::KeyCode, std::string>(std::string("x")),
                             {}, false);
         if (!process->input.write(bytes)) {

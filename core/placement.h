@@ -4,16 +4,11 @@
 // it lies wholly inside. Sizes are device pixels, so the same rule holds at
 // every DPI.
 
-#include <cstdint>
+#include "core/rect.h"
 
 namespace core {
 
-struct ScreenRect {
-    std::int32_t x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const ScreenRect&) const = default;
-};
-
 // An empty work area (none known) leaves the window as it is.
-ScreenRect fit_to_work_area(ScreenRect window, ScreenRect work);
+Rect fit_to_work_area(Rect window, Rect work);
 
 }  // namespace core

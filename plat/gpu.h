@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/rect.h"
 #include "plat/window_handle.h"
 
 namespace plat {
@@ -25,10 +26,6 @@ struct GpuVertex {
     float x = 0, y = 0;            // target pixels, origin top-left
     std::uint32_t colour = 0;      // straight B, G, R, A: 0xAARRGGBB
     float u = 0, v = 0;            // 0..1 across the texture
-};
-
-struct GpuRect {
-    std::int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
 // 0 is no texture: triangles then take the vertex colour alone.
@@ -58,17 +55,17 @@ public:
 
     // Texels are 0xAARRGGBB words, straight alpha. 0 when the texture cannot be made.
     virtual GpuTexture create_texture(std::int32_t width, std::int32_t height, GpuFilter filter) = 0;
-    virtual bool update_texture(GpuTexture texture, GpuRect area, const std::uint32_t* texels,
+    virtual bool update_texture(GpuTexture texture, core::Rect area, const std::uint32_t* texels,
                                 std::int32_t pitch_texels) = 0;
     virtual void destroy_texture(GpuTexture texture) = 0;
 
     // Indices count from the start of `vertices`; three a triangle.
     virtual void draw(std::span<const GpuVertex> vertices, std::span<const std::uint32_t> indices,
-                      GpuTexture texture, GpuRect scissor, GpuBlend blend) = 0;
+                      GpuTexture texture, core::Rect scissor, GpuBlend blend) = 0;
 
     // The target's pixels inside `area` (within the target), 0xAARRGGBB,
-    // area.width a row; empty when the device cannot read back.
-    virtual std::vector<std::uint32_t> read_pixels(GpuRect area) = 0;
+    // area.w a row; empty when the device cannot read back.
+    virtual std::vector<std::uint32_t> read_pixels(core::Rect area) = 0;
 
     // Copies the target to the window and shows it. False when that failed
     // (the device is then best made anew).

@@ -14,8 +14,8 @@ HitArea hit_test(std::int32_t x, std::int32_t y, std::int32_t right, std::int32_
     if (x >= right - b) return y < bottom - b ? HitArea::Right : HitArea::BottomRight;
     if (y >= bottom - b) return HitArea::Bottom;
     if (y >= areas.caption_height) return HitArea::Client;
-    for (const PixelRect& r : areas.interactive)
-        if (r.left <= x && x < r.right && r.top <= y && y < r.bottom) return HitArea::Client;
+    for (const core::Rect& r : areas.interactive)
+        if (r.contains(x, y)) return HitArea::Client;
     return HitArea::Caption;
 }
 

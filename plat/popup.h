@@ -17,7 +17,7 @@ namespace plat {
 std::optional<WindowHandle> create_float_window(std::int32_t x, std::int32_t y, std::int32_t width,
                                                 std::int32_t height);
 // Replaces the panel's caption layout; rectangles are client pixels.
-void set_float_caption(WindowHandle window, std::vector<PixelRect> interactive, std::int32_t border_width,
+void set_float_caption(WindowHandle window, std::vector<core::Rect> interactive, std::int32_t border_width,
                        std::int32_t caption_height);
 // 0 arrow, 1 hand, 2 I-beam.
 void set_float_cursor(int kind);
@@ -56,7 +56,7 @@ ScreenPoint pointer_on_screen();
 
 // A monitor's work area (the screen less task bars and panels) and its DPI.
 struct WorkArea {
-    PixelRect rect;
+    core::Rect rect;
     std::uint32_t dpi = 96;
 };
 // The primary monitor's, or with a window the one nearest to it.
@@ -66,7 +66,7 @@ WorkArea popup_work_area(std::optional<WindowHandle> beside);
 WorkArea work_area_at(ScreenPoint point);
 
 // Whether the window in front covers part of the screen rectangle.
-bool foreground_covers(PixelRect rect);
+bool foreground_covers(core::Rect rect);
 
 // What a point of a window with caption band and edges means.
 enum class HitArea {

@@ -7,22 +7,16 @@
 #include <optional>
 #include <span>
 
+#include "core/rect.h"
 #include "plat/window_handle.h"
 
 namespace plat {
-
-struct PresentRect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
 
 // Copies the rectangle of a frame of buffer_width pixels a row into the window
 // at the same place. Nothing for an empty rectangle; a rectangle whose rows lie
 // outside the buffer is a programming error and stops the program.
 void present(WindowHandle window, std::span<const std::uint32_t> pixels, std::int32_t buffer_width,
-             PresentRect rect);
+             core::Rect rect);
 
 struct ScreenPoint {
     std::int32_t x = 0;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/rect.h"
 #include "plat/window_handle.h"
 
 namespace plat {
@@ -44,20 +45,12 @@ void set_cursor(WindowHandle window, int kind);
 void begin_window_drag(WindowHandle window);
 void begin_resize_drag(WindowHandle window, int edge);
 
-struct PixelRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    bool operator==(const PixelRect&) const = default;
-};
-
 // Where a window's own title bar lies, for systems on which the drag must be
 // known before the press (the press is then a move or resize, not input):
 // the band of caption_height pixels drags the window except over the
 // interactive rectangles (buttons), and border_width pixels at the edges resize.
 struct DragAreas {
-    std::vector<PixelRect> interactive;
+    std::vector<core::Rect> interactive;
     std::int32_t border_width = 0;
     std::int32_t caption_height = 0;
 };
@@ -80,10 +73,10 @@ bool is_maximized(WindowHandle window);
 void set_maximized(WindowHandle window, bool on);
 
 // Restores a maximised window, then gives it this place and size on the
-// screen (left, top, right, bottom) without showing it.
-void place_window(WindowHandle window, PixelRect rect);
-// Its place and size on the screen (left, top, right, bottom), shown or not.
-PixelRect window_rect(WindowHandle window);
+// screen without showing it.
+void place_window(WindowHandle window, core::Rect rect);
+// Its place and size on the screen, shown or not.
+core::Rect window_rect(WindowHandle window);
 
 // Shows the window (restored when minimised) and brings it to the front.
 void show_window(WindowHandle window);

@@ -2,28 +2,28 @@
 
 namespace render {
 
-void SingleAvatarPaint::paint(quorl::Ctx& ctx, const LogicalRect& rect) const {
+void SingleAvatarPaint::paint(quorl::Ctx& ctx, const quorl::Rect& rect) const {
     if (painter_) painter_(ctx, rect, look_, false);
 }
 
-void SingleAvatarPaint::paint_once(quorl::Ctx& ctx, const LogicalRect& rect) {
+void SingleAvatarPaint::paint_once(quorl::Ctx& ctx, const quorl::Rect& rect) {
     paint(ctx, rect);
     painter_ = nullptr;
 }
 
-void AvatarStackPaint::paint(quorl::Ctx& ctx, const LogicalRect& rect) const {
+void AvatarStackPaint::paint(quorl::Ctx& ctx, const quorl::Rect& rect) const {
     if (!painter_ || looks_.empty()) return;
     for (std::size_t k = looks_.size(); k-- > 0;) {
         if (!looks_[k]) continue;
         // Slots to the right of this one; saturates at 0 when count < k + 1.
         const std::uint64_t right = count_ > k ? count_ - (k + 1) : 0;
-        const LogicalRect square{rect.x + rect.width - rect.height - static_cast<float>(right) * step_, rect.y,
+        const quorl::Rect square{rect.x + rect.width - rect.height - static_cast<float>(right) * step_, rect.y,
                                  rect.height, rect.height};
         painter_(ctx, square, *looks_[k], outline_);
     }
 }
 
-void AvatarStackPaint::paint_once(quorl::Ctx& ctx, const LogicalRect& rect) {
+void AvatarStackPaint::paint_once(quorl::Ctx& ctx, const quorl::Rect& rect) {
     paint(ctx, rect);
     looks_ = {};
     looks_.shrink_to_fit();

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "ui/rect.h"
+
 namespace quorl {
 struct Ctx;
 }
@@ -26,29 +28,25 @@ struct AvatarLook {
     bool raised = false;       // drawn one cell higher
 };
 
-struct LogicalRect {
-    float x = 0, y = 0, width = 0, height = 0;  // logical pixels
-};
-
 // Paints one look centred in a rectangle; `outline` first paints the figure
 // in black two device pixels to the right.
-using AvatarPainter = std::function<void(quorl::Ctx&, const LogicalRect&, const AvatarLook&, bool outline)>;
+using AvatarPainter = std::function<void(quorl::Ctx&, const quorl::Rect&, const AvatarLook&, bool outline)>;
 
 // What the canvas widget calls in its paint pass.
 class PaintCallback {
 public:
     virtual ~PaintCallback() = default;
     // May run every frame; changes nothing in the callback.
-    virtual void paint(quorl::Ctx& ctx, const LogicalRect& rect) const = 0;
+    virtual void paint(quorl::Ctx& ctx, const quorl::Rect& rect) const = 0;
     // Paints as `paint` does, then releases the callback's state.
-    virtual void paint_once(quorl::Ctx& ctx, const LogicalRect& rect) = 0;
+    virtual void paint_once(quorl::Ctx& ctx, const quorl::Rect& rect) = 0;
 };
 
 class SingleAvatarPaint final : public PaintCallback {
 public:
     SingleAvatarPaint(AvatarLook look, AvatarPainter painter) : look_(look), painter_(std::move(painter)) {}
-    void paint(quorl::Ctx& ctx, const LogicalRect& rect) const override;
-    void paint_once(quorl::Ctx& ctx, const LogicalRect& rect) override;
+    void paint(quorl::Ctx& ctx, const quorl::Rect& rect) const override;
+    void paint_once(quorl::Ctx& ctx, const quorl::Rect& rect) override;
 
 private:
     AvatarLook look_;
@@ -62,8 +60,8 @@ public:
     AvatarStackPaint(std::vector<std::optional<AvatarLook>> looks, std::uint64_t count, float step, bool outline,
                      AvatarPainter painter)
         : looks_(std::move(looks)), count_(count), step_(step), outline_(outline), painter_(std::move(painter)) {}
-    void paint(quorl::Ctx& ctx, const LogicalRect& rect) const override;
-    void paint_once(quorl::Ctx& ctx, const LogicalRect& rect) override;
+    void paint(quorl::Ctx& ctx, const quorl::Rect& rect) const override;
+    void paint_once(quorl::Ctx& ctx, const quorl::Rect& rect) override;
 
 private:
     std::vector<std::optional<AvatarLook>> looks_;

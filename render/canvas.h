@@ -15,13 +15,11 @@
 
 namespace render {
 
-using Rect = ClipRect;  // x, y, width, height in pixels
-
 struct Canvas {
     std::uint32_t* pixels = nullptr;  // row 0 at the top
     std::uint64_t pixel_count = 0;
-    Rect clip;  // nothing outside it is written or recorded; lies inside the buffer
-    Rect area;  // the whole drawing area
+    core::Rect clip;  // nothing outside it is written or recorded; lies inside the buffer
+    core::Rect area;  // the whole drawing area
     Recorder* recorder = nullptr;  // when set, no pixel is touched
     std::int32_t stride = 0;  // pixels from one row to the next
 };
@@ -32,11 +30,11 @@ Canvas canvas_over(std::uint32_t* pixels, std::int32_t width, std::int32_t heigh
 Canvas canvas_recording(Recorder& recorder, std::int32_t width, std::int32_t height);
 
 // The rectangle cut to the clip; width or height <= 0 when nothing is left.
-Rect clip_rect(const Canvas& canvas, const Rect& rect);
+core::Rect clip_rect(const Canvas& canvas, const core::Rect& rect);
 
-void fill_rect(Canvas& canvas, const Rect& rect, std::uint32_t colour);
+void fill_rect(Canvas& canvas, const core::Rect& rect, std::uint32_t colour);
 // Corners of `radius` anti-aliased; the whole shape covered with `alpha` (0-255).
-void fill_rounded_rect(Canvas& canvas, const Rect& rect, std::int32_t radius, std::uint32_t colour,
+void fill_rounded_rect(Canvas& canvas, const core::Rect& rect, std::int32_t radius, std::uint32_t colour,
                        std::int32_t alpha);
 // The glyph's bitmap with its top-left corner at (x, y).
 void blend_glyph(Canvas& canvas, const CachedGlyph& glyph, std::int32_t x, std::int32_t y, std::uint32_t colour);

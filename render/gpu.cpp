@@ -25,9 +25,10 @@ std::int32_t ceil_to_int(float v) {
                                                         std::numeric_limits<std::int32_t>::max()));
 }
 
-plat::GpuRect intersect(plat::GpuRect a, plat::GpuRect b) {
+// The part both hold; all zeros when none.
+core::Rect overlap(core::Rect a, core::Rect b) {
     const std::int32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const std::int32_t x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    const std::int32_t x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
     if (x0 >= x1 || y0 >= y1) return {};
     return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -77,7 +78,7 @@ std::uint32_t unpremultiply(std::uint32_t p) {
     return a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 | un(p & 0xFF);
 }
 
-plat::GpuRect batch_scissor(const float clip[4], std::int32_t frame_width, std::int32_t frame_height) {
+core::Rect batch_scissor(const float clip[4], std::int32_t frame_width, std::int32_t frame_height) {
     const std::int32_t x0 = std::max(floor_to_int(clip[0]), 0);
     const std::int32_t y0 = std::max(floor_to_int(clip[1]), 0);
     const std::int32_t x1 = std::min(ceil_to_int(clip[0] + clip[2]), frame_width);
@@ -101,19 +102,19 @@ std::uint32_t rounded_level(const RoundedCommand& c, std::int32_t x, std::int32_
 }
 
 void replay_recorded(const Recorder& recorder, Canvas& canvas) {
-    const Rect whole = canvas.clip;
+    const core::Rect whole = canvas.clip;
     for (const DrawCommand& command : recorder.commands) {
         canvas.clip = whole;
         if (const auto* f = std::get_if<FillCommand>(&command)) {
             fill_rect(canvas, {f->x, f->y, f->width, f->height}, f->colour);
         } else if (const auto* r = std::get_if<RoundedCommand>(&command)) {
             canvas.clip = clip_rect(canvas, r->clip);
-            if (canvas.clip.width > 0 && canvas.clip.height > 0)
+            if (canvas.clip.w > 0 && canvas.clip.h > 0)
                 fill_rounded_rect(canvas, {r->x, r->y, r->width, r->height}, r->radius, r->colour, r->alpha);
         } else if (const auto* g = std::get_if<GlyphCommand>(&command)) {
             auto it = recorder.bitmaps.find(g->bitmap_id);
             canvas.clip = clip_rect(canvas, g->clip);
-            if (it == recorder.bitmaps.end() || canvas.clip.width <= 0 || canvas.clip.height <= 0) continue;
+            if (it == recorder.bitmaps.end() || canvas.clip.w <= 0 || canvas.clip.h <= 0) continue;
             CachedGlyph glyph;
             glyph.coverage = it->second.coverage;
             glyph.width = std::uint64_t(std::max(it->second.width, 0));
@@ -123,7 +124,7 @@ void replay_recorded(const Recorder& recorder, Canvas& canvas) {
         } else if (const auto* i = std::get_if<ImageCommand>(&command)) {
             auto it = recorder.bitmaps.find(i->bitmap_id);
             canvas.clip = clip_rect(canvas, i->clip);
-            if (it == recorder.bitmaps.end() || canvas.clip.width <= 0 || canvas.clip.height <= 0) continue;
+            if (it == recorder.bitmaps.end() || canvas.clip.w <= 0 || canvas.clip.h <= 0) continue;
             blit_image(canvas, it->second.colour.data(), it->second.colour.size(), it->second.width, i->x, i->y);
         }
     }
@@ -147,13 +148,12 @@ bool GpuFrameDrawer::reset_atlas() {
     return device_.update_texture(atlas_texture_, {white_.x, white_.y, 1, 1}, &white, 1);
 }
 
-void GpuFrameDrawer::quad(plat::GpuRect r, const ClipRect& clip, std::uint32_t colour, float u0, float v0,
+void GpuFrameDrawer::quad(core::Rect r, const core::Rect& clip, std::uint32_t colour, float u0, float v0,
                           float texture_size) {
     // The quad cut to its clip; texture coordinates follow the cut.
-    const plat::GpuRect cut = intersect(intersect(r, {clip.x, clip.y, clip.width, clip.height}),
-                                        {0, 0, frame_width_, frame_height_});
-    if (cut.width <= 0 || cut.height <= 0) return;
-    const float x0 = float(cut.x), y0 = float(cut.y), x1 = float(cut.x + cut.width), y1 = float(cut.y + cut.height);
+    const core::Rect cut = overlap(overlap(r, clip), {0, 0, frame_width_, frame_height_});
+    if (cut.w <= 0 || cut.h <= 0) return;
+    const float x0 = float(cut.x), y0 = float(cut.y), x1 = float(cut.x + cut.w), y1 = float(cut.y + cut.h);
     // A texture size of 0 samples the one texel (u0, v0) everywhere (fills).
     const float step = texture_size > 0 ? 1.0f : 0.0f, size = texture_size > 0 ? texture_size : float(kAtlasSize);
     auto u = [&](float x) { return (u0 + (x - float(r.x)) * step) / size; };
@@ -184,10 +184,10 @@ void GpuFrameDrawer::bitmap_texels(const StoredBitmap& b) {
     }
 }
 
-void GpuFrameDrawer::draw_bitmap(const StoredBitmap& b, std::int32_t x, std::int32_t y, const ClipRect& clip,
+void GpuFrameDrawer::draw_bitmap(const StoredBitmap& b, std::int32_t x, std::int32_t y, const core::Rect& clip,
                                  std::uint32_t colour, std::uint32_t id, bool stable) {
     if (b.width < 1 || b.height < 1) return;
-    const plat::GpuRect rect{x, y, b.width, b.height};
+    const core::Rect rect{x, y, b.width, b.height};
     std::optional<AtlasSpot> spot = stable ? atlas_map_.find(id) : std::nullopt;
     if (stable && !spot && atlas_texture_) {
         spot = atlas_map_.alloc(b.width, b.height);
@@ -214,11 +214,10 @@ void GpuFrameDrawer::draw_bitmap(const StoredBitmap& b, std::int32_t x, std::int
     if (!own) return;
     bitmap_texels(b);
     if (device_.update_texture(own, {0, 0, b.width, b.height}, texels_.data(), b.width)) {
-        const plat::GpuRect cut = intersect(intersect(rect, {clip.x, clip.y, clip.width, clip.height}),
-                                            {0, 0, frame_width_, frame_height_});
-        if (cut.width > 0 && cut.height > 0) {
-            const float x0 = float(cut.x), y0 = float(cut.y), x1 = float(cut.x + cut.width),
-                        y1 = float(cut.y + cut.height);
+        const core::Rect cut = overlap(overlap(rect, clip), {0, 0, frame_width_, frame_height_});
+        if (cut.w > 0 && cut.h > 0) {
+            const float x0 = float(cut.x), y0 = float(cut.y), x1 = float(cut.x + cut.w),
+                        y1 = float(cut.y + cut.h);
             const float w = float(b.width), h = float(b.height);
             const plat::GpuVertex v[4] = {{x0, y0, colour, (x0 - float(x)) / w, (y0 - float(y)) / h},
                                           {x1, y0, colour, (x1 - float(x)) / w, (y0 - float(y)) / h},
@@ -237,23 +236,22 @@ void GpuFrameDrawer::draw_recorded(const Recorder& recorder) {
     for (const DrawCommand& command : recorder.commands) {
         if (const auto* f = std::get_if<FillCommand>(&command)) {
             // Fills are opaque whatever their top byte says.
-            const ClipRect all{0, 0, frame_width_, frame_height_};
+            const core::Rect all{0, 0, frame_width_, frame_height_};
             if (atlas_texture_)
                 quad({f->x, f->y, f->width, f->height}, all, 0xFF000000u | (f->colour & 0xFFFFFF),
                      float(white_.x) + 0.5f, float(white_.y) + 0.5f, 0);
         } else if (const auto* r = std::get_if<RoundedCommand>(&command)) {
-            const plat::GpuRect area =
-                intersect(intersect({r->x, r->y, r->width, r->height}, {r->clip.x, r->clip.y, r->clip.width, r->clip.height}),
-                          {0, 0, frame_width_, frame_height_});
-            if (area.width <= 0 || area.height <= 0 || !ensure_patch_texture()) continue;
+            const core::Rect area =
+                overlap(overlap({r->x, r->y, r->width, r->height}, r->clip), {0, 0, frame_width_, frame_height_});
+            if (area.w <= 0 || area.h <= 0 || !ensure_patch_texture()) continue;
             flush_quads();
-            texels_.resize(std::size_t(area.width) * std::size_t(area.height));
-            for (std::int32_t y = 0; y < area.height; ++y)
-                for (std::int32_t x = 0; x < area.width; ++x)
-                    texels_[std::size_t(y) * area.width + x] =
+            texels_.resize(std::size_t(area.w) * std::size_t(area.h));
+            for (std::int32_t y = 0; y < area.h; ++y)
+                for (std::int32_t x = 0; x < area.w; ++x)
+                    texels_[std::size_t(y) * area.w + x] =
                         std::min<std::uint32_t>(rounded_level(*r, area.x + x, area.y + y), 255) << 24 |
                         (r->colour & 0xFFFFFF);
-            if (device_.update_texture(patch_, area, texels_.data(), area.width))
+            if (device_.update_texture(patch_, area, texels_.data(), area.w))
                 draw_patch_quad(area, plat::GpuBlend::Over);
         } else if (const auto* g = std::get_if<GlyphCommand>(&command)) {
             auto it = recorder.bitmaps.find(g->bitmap_id);
@@ -299,8 +297,8 @@ bool GpuFrameDrawer::ensure_patch_texture() {
     return patch_ != 0;
 }
 
-void GpuFrameDrawer::draw_patch_quad(plat::GpuRect a, plat::GpuBlend blend) {
-    const float x0 = float(a.x), y0 = float(a.y), x1 = float(a.x + a.width), y1 = float(a.y + a.height);
+void GpuFrameDrawer::draw_patch_quad(core::Rect a, plat::GpuBlend blend) {
+    const float x0 = float(a.x), y0 = float(a.y), x1 = float(a.x + a.w), y1 = float(a.y + a.h);
     const float w = float(patch_width_), h = float(patch_height_);
     const plat::GpuVertex quad[4] = {{x0, y0, 0xFFFFFFFFu, x0 / w, y0 / h},
                                      {x1, y0, 0xFFFFFFFFu, x1 / w, y0 / h},
@@ -311,7 +309,7 @@ void GpuFrameDrawer::draw_patch_quad(plat::GpuRect a, plat::GpuBlend blend) {
 }
 
 void GpuFrameDrawer::draw_patch(const quorl::DrawLists& lists, std::span<const std::uint32_t> tri,
-                                const quorl::Batch& batch, plat::GpuRect scissor) {
+                                const quorl::Batch& batch, core::Rect scissor) {
     // The triangles' bounding box, cut to the scissor, is the patch.
     float lo_x = std::numeric_limits<float>::max(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
     const std::size_t n = lists.vertices.size();
@@ -324,8 +322,8 @@ void GpuFrameDrawer::draw_patch(const quorl::DrawLists& lists, std::span<const s
         hi_y = std::max(hi_y, v.pos[1]);
     }
     const float box[4] = {lo_x, lo_y, hi_x - lo_x, hi_y - lo_y};
-    const plat::GpuRect area = intersect(batch_scissor(box, frame_width_, frame_height_), scissor);
-    if (area.width <= 0 || area.height <= 0 || !ensure_patch_texture()) return;
+    const core::Rect area = overlap(batch_scissor(box, frame_width_, frame_height_), scissor);
+    if (area.w <= 0 || area.h <= 0 || !ensure_patch_texture()) return;
 
     // The run alone, moved so that the patch's corner is the origin. Local
     // coordinates are relative to each shape, so they stay.
@@ -349,38 +347,38 @@ void GpuFrameDrawer::draw_patch(const quorl::DrawLists& lists, std::span<const s
     quorl::Batch b = batch;
     b.clip[0] = float(scissor.x - area.x);
     b.clip[1] = float(scissor.y - area.y);
-    b.clip[2] = float(scissor.width);
-    b.clip[3] = float(scissor.height);
+    b.clip[2] = float(scissor.w);
+    b.clip[3] = float(scissor.h);
     b.first_index = 0;
     b.index_count = static_cast<std::uint32_t>(sub.indices.size());
     b.param[0] = b.param[1] = 0;
     sub.batches.push_back(b);
 
-    const std::size_t count = std::size_t(area.width) * std::size_t(area.height);
+    const std::size_t count = std::size_t(area.w) * std::size_t(area.h);
     texels_.assign(count, 0);
     BandJob job;
     job.slots = slots_;
-    job.stride = std::int64_t(area.width) * 4;
+    job.stride = std::int64_t(area.w) * 4;
     job.lists = &sub;
     job.atlas_texture = atlas_;
     job.first_batch = 0;
     job.end_batch = 1;
-    job.width = area.width;
+    job.width = area.w;
     job.first_row = 0;
-    job.end_row = area.height;
+    job.end_row = area.h;
     job.first_column = 0;
-    job.end_column = area.width;
+    job.end_column = area.w;
     job.bgra = true;  // B, G, R, A bytes: 0xAARRGGBB words on this little-endian layout
     rasterize_band(job, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(texels_.data()), count * 4));
     for (std::uint32_t& p : texels_) p = unpremultiply(p);
-    if (!device_.update_texture(patch_, area, texels_.data(), area.width)) return;
+    if (!device_.update_texture(patch_, area, texels_.data(), area.w)) return;
     draw_patch_quad(area, plat::GpuBlend::Over);
 }
 
 void GpuFrameDrawer::blur(const quorl::Batch& batch) {
-    const plat::GpuRect whole{0, 0, frame_width_, frame_height_};
-    const plat::GpuRect region = batch_scissor(batch.clip, frame_width_, frame_height_);
-    if (region.width <= 0 || region.height <= 0 || !ensure_patch_texture()) return;
+    const core::Rect whole{0, 0, frame_width_, frame_height_};
+    const core::Rect region = batch_scissor(batch.clip, frame_width_, frame_height_);
+    if (region.w <= 0 || region.h <= 0 || !ensure_patch_texture()) return;
     // The software renderer blurs in place over the whole frame; reading the
     // whole frame back keeps every sample it reads the same.
     std::vector<std::uint32_t> frame = device_.read_pixels(whole);
@@ -397,7 +395,7 @@ void GpuFrameDrawer::blur(const quorl::Batch& batch) {
 }
 
 void GpuFrameDrawer::draw_batch(const quorl::DrawLists& lists, const quorl::Batch& batch,
-                                const TextureSlot* texture, std::uint64_t texture_id, plat::GpuRect scissor) {
+                                const TextureSlot* texture, std::uint64_t texture_id, core::Rect scissor) {
     const std::size_t first = batch.first_index;
     const std::size_t end = std::min<std::size_t>(first + batch.index_count, lists.indices.size());
     const std::size_t n = lists.vertices.size();
@@ -471,8 +469,8 @@ bool GpuFrameDrawer::draw(const quorl::FrameDrawData& frame, std::span<const Tex
             blur(batch);
             continue;
         }
-        const plat::GpuRect scissor = batch_scissor(batch.clip, frame_width_, frame_height_);
-        if (scissor.width <= 0 || scissor.height <= 0 || batch.index_count < 3) continue;
+        const core::Rect scissor = batch_scissor(batch.clip, frame_width_, frame_height_);
+        if (scissor.w <= 0 || scissor.h <= 0 || batch.index_count < 3) continue;
         const std::uint64_t id = batch.texture != 0 ? batch.texture : frame.atlas_texture;
         draw_batch(lists, batch, slot_of(slots, id), id, scissor);
     }
@@ -559,7 +557,7 @@ void WindowRenderer::draw(const quorl::FrameDrawData& frame, Recorder* recorded)
 }
 
 bool WindowRenderer::show_pixels_on_gpu(std::span<const std::uint32_t> pixels, std::int32_t width,
-                                        std::int32_t height, plat::GpuRect dirty) {
+                                        std::int32_t height, core::Rect dirty) {
     if (!frame_texture_ || frame_width_ != width || frame_height_ != height) {
         if (frame_texture_) gpu_->destroy_texture(frame_texture_);
         frame_texture_ = gpu_->create_texture(width, height, plat::GpuFilter::Nearest);
@@ -569,7 +567,7 @@ bool WindowRenderer::show_pixels_on_gpu(std::span<const std::uint32_t> pixels, s
         dirty = {0, 0, width, height};  // a new texture holds nothing yet
     }
     const std::int32_t left = std::max(dirty.x, 0), top = std::max(dirty.y, 0);
-    const std::int32_t right = std::min(dirty.x + dirty.width, width), bottom = std::min(dirty.y + dirty.height, height);
+    const std::int32_t right = std::min(dirty.x + dirty.w, width), bottom = std::min(dirty.y + dirty.h, height);
     if (left < right && top < bottom) {
         const std::int32_t w = right - left, h = bottom - top;
         frame_rows_.resize(std::size_t(w) * std::size_t(h));
@@ -591,7 +589,7 @@ bool WindowRenderer::show_pixels_on_gpu(std::span<const std::uint32_t> pixels, s
 }
 
 void WindowRenderer::show_pixels(std::span<const std::uint32_t> pixels, std::int32_t width, std::int32_t height,
-                                 plat::GpuRect dirty) {
+                                 core::Rect dirty) {
     if (width < 1 || height < 1 || pixels.size() < std::size_t(width) * std::size_t(height)) return;
     if (gpu_) {
         if (show_pixels_on_gpu(pixels, width, height, dirty)) return;
@@ -606,7 +604,7 @@ void WindowRenderer::show_pixels(std::span<const std::uint32_t> pixels, std::int
         dirty = {0, 0, width, height};  // the window holds nothing of the software frames yet
     }
     const std::int32_t left = std::max(dirty.x, 0), top = std::max(dirty.y, 0);
-    const std::int32_t right = std::min(dirty.x + dirty.width, width), bottom = std::min(dirty.y + dirty.height, height);
+    const std::int32_t right = std::min(dirty.x + dirty.w, width), bottom = std::min(dirty.y + dirty.h, height);
     if (window_ && left < right && top < bottom)
         plat::present(window_, pixels.first(std::size_t(width) * std::size_t(height)), width,
                       {left, top, right - left, bottom - top});

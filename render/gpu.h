@@ -44,7 +44,7 @@ std::uint32_t device_colour(std::uint32_t quorl_colour);
 std::uint32_t unpremultiply(std::uint32_t pixel);
 
 // Whole pixels of a batch clip, cut to the frame; empty when width or height <= 0.
-plat::GpuRect batch_scissor(const float clip[4], std::int32_t frame_width, std::int32_t frame_height);
+core::Rect batch_scissor(const float clip[4], std::int32_t frame_width, std::int32_t frame_height);
 
 // The 0..255 level of a recorded rounded rectangle at pixel (x, y): its
 // alpha, and in the corners the share of the pixel inside the arc. The
@@ -87,19 +87,19 @@ private:
 
     plat::GpuTexture coverage_texture(std::uint64_t id, const TextureSlot& slot);
     void draw_batch(const quorl::DrawLists& lists, const quorl::Batch& batch, const TextureSlot* texture,
-                    std::uint64_t texture_id, plat::GpuRect scissor);
+                    std::uint64_t texture_id, core::Rect scissor);
     void draw_patch(const quorl::DrawLists& lists, std::span<const std::uint32_t> triangle_indices,
-                    const quorl::Batch& batch, plat::GpuRect scissor);
+                    const quorl::Batch& batch, core::Rect scissor);
     void blur(const quorl::Batch& batch);
     void draw_recorded(const Recorder& recorder);
     bool reset_atlas();
-    void quad(plat::GpuRect rect, const ClipRect& clip, std::uint32_t colour, float u0, float v0, float texture_size);
+    void quad(core::Rect rect, const core::Rect& clip, std::uint32_t colour, float u0, float v0, float texture_size);
     void flush_quads();
-    void draw_bitmap(const StoredBitmap& bitmap, std::int32_t x, std::int32_t y, const ClipRect& clip,
+    void draw_bitmap(const StoredBitmap& bitmap, std::int32_t x, std::int32_t y, const core::Rect& clip,
                      std::uint32_t colour, std::uint32_t id, bool stable);
     void bitmap_texels(const StoredBitmap& bitmap);
     bool ensure_patch_texture();
-    void draw_patch_quad(plat::GpuRect area, plat::GpuBlend blend);
+    void draw_patch_quad(core::Rect area, plat::GpuBlend blend);
 
     plat::GpuDevice& device_;
     std::unordered_map<std::uint64_t, DeviceTexture> textures_;
@@ -146,7 +146,7 @@ public:
     // frame after a size change or a new device); in software the dirty
     // part is copied to the window. A failed GPU frame is shown in software.
     void show_pixels(std::span<const std::uint32_t> pixels, std::int32_t width, std::int32_t height,
-                     plat::GpuRect dirty);
+                     core::Rect dirty);
     // Texels of CPU-drawn frames that crossed to the device so far.
     std::uint64_t frame_texels_sent() const { return frame_texels_sent_; }
 
@@ -167,7 +167,7 @@ private:
     void drop_device();
     void draw_software(const quorl::FrameDrawData& frame, Recorder* recorded);
     bool show_pixels_on_gpu(std::span<const std::uint32_t> pixels, std::int32_t width, std::int32_t height,
-                            plat::GpuRect dirty);
+                            core::Rect dirty);
 
     plat::WindowHandle window_;
     std::shared_ptr<SoftwareRenderer> store_;

@@ -30,16 +30,16 @@ std::int32_t round_i(double v) { return round_to_i32(static_cast<float>(v)); }
 
 }  // namespace
 
-void draw_card(Canvas& canvas, const Rect& r, std::int32_t radius, std::uint32_t border, std::uint32_t fill) {
+void draw_card(Canvas& canvas, const core::Rect& r, std::int32_t radius, std::uint32_t border, std::uint32_t fill) {
     struct Layer {
         std::int32_t dx, dy, grow_w, grow_h, extra_radius, alpha;
     };
     constexpr std::array<Layer, 3> shadows = {{{-6, -4, 12, 12, 6, 10}, {-4, -2, 8, 8, 4, 14}, {-2, 0, 4, 4, 2, 22}}};
     for (const Layer& l : shadows)
-        fill_rounded_rect(canvas, Rect{r.x + l.dx, r.y + l.dy, r.width + l.grow_w, r.height + l.grow_h},
+        fill_rounded_rect(canvas, core::Rect{r.x + l.dx, r.y + l.dy, r.w + l.grow_w, r.h + l.grow_h},
                           radius + l.extra_radius, 0x000000, l.alpha);
     fill_rounded_rect(canvas, r, radius, border, 255);
-    fill_rounded_rect(canvas, Rect{r.x + 1, r.y + 1, std::max(0, r.width - 2), std::max(0, r.height - 2)},
+    fill_rounded_rect(canvas, core::Rect{r.x + 1, r.y + 1, std::max(0, r.w - 2), std::max(0, r.h - 2)},
                       radius < 2 ? 0 : radius - 1, fill, 255);
 }
 
@@ -58,13 +58,13 @@ void draw_composition(Canvas& canvas, SizedFont& face, std::string_view text, co
         }
         const std::int32_t x = origin_x + column * grid.cell_width;
         const std::int32_t y = origin_y + row * grid.cell_height;
-        fill_rect(canvas, Rect{x, y, w * grid.cell_width, grid.cell_height}, colours.background);
+        fill_rect(canvas, core::Rect{x, y, w * grid.cell_width, grid.cell_height}, colours.background);
         const CachedGlyph& g = cached_glyph(face, ch.code, false, false);
         const std::int32_t gx = x + g.left;
         const std::int32_t gy = y + grid.baseline - g.bottom - static_cast<std::int32_t>(g.height);
         blend_glyph(canvas, g, gx, gy, colours.text);
         if (g.synthetic_bold) blend_glyph(canvas, g, gx + std::max(1, grid.cell_width / 10), gy, colours.text);
-        fill_rect(canvas, Rect{x, y + grid.cell_height - 2 * u, w * grid.cell_width, u}, colours.text);
+        fill_rect(canvas, core::Rect{x, y + grid.cell_height - 2 * u, w * grid.cell_width, u}, colours.text);
         column += w;
     }
     if (column >= grid.columns) {
@@ -72,15 +72,15 @@ void draw_composition(Canvas& canvas, SizedFont& face, std::string_view text, co
         ++row;
     }
     fill_rect(canvas,
-              Rect{origin_x + column * grid.cell_width, origin_y + row * grid.cell_height, std::max(2, u),
-                   grid.cell_height},
+              core::Rect{origin_x + column * grid.cell_width, origin_y + row * grid.cell_height, std::max(2, u),
+                         grid.cell_height},
               colours.caret);
 }
 
 void draw_scroll_thumb(Canvas& canvas, const GridView& grid, std::int64_t offset, std::uint32_t colour,
-                       const Rect& pane, std::int32_t top_inset, float scale, bool hovered) {
+                       const core::Rect& pane, std::int32_t top_inset, float scale, bool hovered) {
     if (grid.scrollback_lines <= 0 || grid.alternate_screen) return;
-    const std::int64_t track = std::int64_t(pane.height) - top_inset - 3;
+    const std::int64_t track = std::int64_t(pane.h) - top_inset - 3;
     if (track <= 0) return;
     const std::int64_t min_thumb = std::min<std::int64_t>(round_i(14.0 * scale), track);
     const std::int64_t rows = std::max(grid.rows, 0);
@@ -92,19 +92,20 @@ void draw_scroll_thumb(Canvas& canvas, const GridView& grid, std::int64_t offset
                                 0.0, 1.0);
     const std::int64_t position = round_i(f * static_cast<double>(std::max<std::int64_t>(0, track - thumb)));
     const std::int32_t width = round_i(scale * (hovered ? 7.0 : 4.0));
-    const std::int32_t right = pane.x + pane.width - round_i(3.0 * scale);
+    const std::int32_t right = pane.x + pane.w - round_i(3.0 * scale);
     fill_rounded_rect(canvas,
-                      Rect{right - width, static_cast<std::int32_t>(pane.y + top_inset + 1 + position), width,
-                           static_cast<std::int32_t>(thumb)},
+                      core::Rect{right - width, static_cast<std::int32_t>(pane.y + top_inset + 1 + position), width,
+                                 static_cast<std::int32_t>(thumb)},
                       width / 2, colour, hovered ? 200 : 120);
 }
 
-void draw_activity_dots(Canvas& canvas, const Rect& rect, double time, std::uint32_t first, std::uint32_t second) {
-    const std::int32_t h = rect.height;
+void draw_activity_dots(Canvas& canvas, const core::Rect& rect, double time, std::uint32_t first,
+                        std::uint32_t second) {
+    const std::int32_t h = rect.h;
     const std::int32_t gap = std::max(1, h / 18);
     const std::int32_t dot = std::max(1, ((17 * h) / 20 - 3 * gap) / 4);
     const std::int32_t step = dot + gap;
-    const std::int32_t left = rect.x + (rect.width - (step + dot)) / 2;
+    const std::int32_t left = rect.x + (rect.w - (step + dot)) / 2;
     const std::int32_t top = rect.y + (h - (3 * step + dot)) / 2;
     const double phase = time / kDotCycleSeconds * 2.0 * std::numbers::pi;
     for (int i = 0; i < 4; ++i) {
@@ -116,7 +117,7 @@ void draw_activity_dots(Canvas& canvas, const Rect& rect, double time, std::uint
                 const double weight = (std::sin(phase + 0.9 * i + shift) * 0.5 + 0.5) * kDotWeight;
                 c = mix(row_colour, second, weight);
             }
-            fill_rect(canvas, Rect{left + side * step, top + i * step, dot, dot}, c);
+            fill_rect(canvas, core::Rect{left + side * step, top + i * step, dot, dot}, c);
         }
     }
 }

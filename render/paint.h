@@ -31,7 +31,7 @@ struct CompositionColours {
 };
 
 // A card with a soft three-layer shadow growing downwards and a 1-pixel border.
-void draw_card(Canvas& canvas, const Rect& rect, std::int32_t radius, std::uint32_t border, std::uint32_t fill);
+void draw_card(Canvas& canvas, const core::Rect& rect, std::int32_t radius, std::uint32_t border, std::uint32_t fill);
 
 // The input method's composition text over the grid's cells at its cursor,
 // underlined, with a caret after it. `origin` is the grid's top-left pixel.
@@ -41,10 +41,11 @@ void draw_composition(Canvas& canvas, SizedFont& face, std::string_view text, co
 // The scroll bar thumb of a terminal pane; nothing without scroll-back or on
 // the alternate screen. `offset` is in lines back from the newest output.
 void draw_scroll_thumb(Canvas& canvas, const GridView& grid, std::int64_t offset, std::uint32_t colour,
-                       const Rect& pane, std::int32_t top_inset, float scale, bool hovered);
+                       const core::Rect& pane, std::int32_t top_inset, float scale, bool hovered);
 
 // The 2 x 4 dot indicator of an agent's activity; still when time <= 0.
-void draw_activity_dots(Canvas& canvas, const Rect& rect, double time, std::uint32_t first, std::uint32_t second);
+void draw_activity_dots(Canvas& canvas, const core::Rect& rect, double time, std::uint32_t first,
+                        std::uint32_t second);
 
 // The text, shortened with a trailing "…" until it fits `width`.
 std::string fit_with_ellipsis(SizedFont& face, std::string_view text, std::int32_t width);

@@ -26,16 +26,16 @@ void record_fill(Recorder& recorder, std::uint32_t colour, std::int32_t x, std::
 }
 
 void record_rounded(Recorder& recorder, std::int32_t radius, std::uint32_t colour, std::int32_t alpha,
-                    const ClipRect& rect, const ClipRect& clip) {
-    recorder.commands.push_back(RoundedCommand{radius, colour, alpha, rect.x, rect.y, rect.width, rect.height, clip});
+                    const core::Rect& rect, const core::Rect& clip) {
+    recorder.commands.push_back(RoundedCommand{radius, colour, alpha, rect.x, rect.y, rect.w, rect.h, clip});
 }
 
 void record_glyph(Recorder& recorder, std::uint32_t bitmap_id, std::int32_t width, std::int32_t height,
-                  std::span<const std::uint8_t> coverage, std::int32_t x, std::int32_t y, const ClipRect& clip,
+                  std::span<const std::uint8_t> coverage, std::int32_t x, std::int32_t y, const core::Rect& clip,
                   std::uint32_t colour) {
     if (width <= 0 || height <= 0) return;
     // Rows are left to the GPU's scissor; only the columns are tested here.
-    if (overlap(x, width, clip.x, clip.width) <= 0) return;
+    if (overlap(x, width, clip.x, clip.w) <= 0) return;
     const std::size_t count = std::size_t(width) * std::size_t(height);
     if (coverage.size() < count) return;  // a bitmap shorter than its size is not drawable
     if (!recorder.bitmaps.contains(bitmap_id)) {
@@ -50,12 +50,13 @@ void record_glyph(Recorder& recorder, std::uint32_t bitmap_id, std::int32_t widt
 }
 
 void record_image(Recorder& recorder, bool stable, std::uint32_t bitmap_id, const std::uint32_t* pixels,
-                  std::uint64_t pixel_count, std::int32_t width, std::int32_t x, std::int32_t y, const ClipRect& clip) {
+                  std::uint64_t pixel_count, std::int32_t width, std::int32_t x, std::int32_t y,
+                  const core::Rect& clip) {
     if (width < 1) return;
     const std::uint64_t rows = pixel_count / static_cast<std::uint64_t>(width);
     if (rows == 0 || rows > static_cast<std::uint64_t>(INT32_MAX)) return;
     const auto height = static_cast<std::int32_t>(rows);
-    if (overlap(x, width, clip.x, clip.width) <= 0 || overlap(y, height, clip.y, clip.height) <= 0) return;
+    if (overlap(x, width, clip.x, clip.w) <= 0 || overlap(y, height, clip.y, clip.h) <= 0) return;
     if (!stable) {
         bitmap_id = next_bitmap_id();
         recorder.one_shot_ids.push_back(bitmap_id);

@@ -13,12 +13,9 @@
 #include <variant>
 #include <vector>
 
-namespace render {
+#include "core/rect.h"
 
-struct ClipRect {
-    std::int32_t x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const ClipRect&) const = default;
-};
+namespace render {
 
 // Kind 0: colour over an already clipped rectangle.
 struct FillCommand {
@@ -31,14 +28,14 @@ struct RoundedCommand {
     std::uint32_t colour;
     std::int32_t alpha;   // 0..255
     std::int32_t x, y, width, height;
-    ClipRect clip;
+    core::Rect clip;
 };
 // Kind 2: a coverage bitmap at its top-left corner; its size is the stored bitmap's.
 struct GlyphCommand {
     std::int32_t x, y;
     std::uint32_t bitmap_id;
     std::uint32_t colour;
-    ClipRect clip;
+    core::Rect clip;
 };
 // Kind 3: a premultiplied image; `stable` is false when the id was made for
 // this command alone.
@@ -46,7 +43,7 @@ struct ImageCommand {
     bool stable;
     std::int32_t x, y;
     std::uint32_t bitmap_id;
-    ClipRect clip;
+    core::Rect clip;
 };
 // The variant index is the command's kind.
 using DrawCommand = std::variant<FillCommand, RoundedCommand, GlyphCommand, ImageCommand>;
@@ -73,14 +70,15 @@ struct Recorder {
 void record_fill(Recorder& recorder, std::uint32_t colour, std::int32_t x, std::int32_t y, std::int32_t width,
                  std::int32_t height);
 void record_rounded(Recorder& recorder, std::int32_t radius, std::uint32_t colour, std::int32_t alpha,
-                    const ClipRect& rect, const ClipRect& clip);
+                    const core::Rect& rect, const core::Rect& clip);
 
 void record_glyph(Recorder& recorder, std::uint32_t bitmap_id, std::int32_t width, std::int32_t height,
-                  std::span<const std::uint8_t> coverage, std::int32_t x, std::int32_t y, const ClipRect& clip,
+                  std::span<const std::uint8_t> coverage, std::int32_t x, std::int32_t y, const core::Rect& clip,
                   std::uint32_t colour);
 // With `stable` false the given id is ignored and a fresh one is taken.
 void record_image(Recorder& recorder, bool stable, std::uint32_t bitmap_id, const std::uint32_t* pixels,
-                  std::uint64_t pixel_count, std::int32_t width, std::int32_t x, std::int32_t y, const ClipRect& clip);
+                  std::uint64_t pixel_count, std::int32_t width, std::int32_t x, std::int32_t y,
+                  const core::Rect& clip);
 
 // After the GPU has drawn the commands: empties the list and forgets the
 // frame's one-shot images.

@@ -17,6 +17,7 @@
 #include "ui/drawlist.h"
 #include "ui/wheel.h"
 #include "ui/node.h"
+#include "ui/rect.h"
 #include "ui/theme.h"
 #include "ui/truetype.h"
 
@@ -297,10 +298,6 @@ struct GlyphAtlas {
 
 // ---- painter -------------------------------------------------------------------
 
-struct ClipRect {
-    float x = 0, y = 0, width = 0, height = 0;
-};
-
 struct LayerEntry {
     float scale = 1, offset_x = 0, offset_y = 0, opacity = 1;
 };
@@ -358,7 +355,7 @@ struct Ctx {
     std::int32_t toolbar_depth = 0; // above 0 inside a toolbar scope
     std::vector<TableRecord> tables;
     std::vector<PopupRecord> popups;
-    std::vector<ClipRect> clip_stack;
+    std::vector<Rect> clip_stack;
     std::vector<LayerEntry> layer_stack;
     std::uint64_t current_texture = 0;
     std::string text_input;

@@ -259,7 +259,7 @@ void draw_text(Ctx& ctx, std::int32_t font, float size, float x, float y, Colour
             bottom = bottom * layer.scale + oy;
             c = apply_opacity(ctx, c);
         }
-        const ClipRect& clip = ctx.clip_stack.back();
+        const Rect& clip = ctx.clip_stack.back();
         if (clip.width <= 0 || clip.height <= 0) continue;
         if (top > clip.y + clip.height || bottom < clip.y || left > clip.x + clip.width || right < clip.x) continue;
 

@@ -19,7 +19,7 @@ constexpr float kFullTurn = 6.282186f; // a full turn less 0.001
 
 const LayerEntry& top_layer(const Ctx& ctx) { return ctx.layer_stack.back(); }
 
-bool same_clip(const float a[4], const ClipRect& b) {
+bool same_clip(const float a[4], const Rect& b) {
     float bb[4] = {b.x, b.y, b.width, b.height};
     return std::memcmp(a, bb, sizeof bb) == 0;
 }
@@ -128,7 +128,7 @@ void reset_draw_state(Ctx& ctx) {
 }
 
 std::uint32_t reserve(Ctx& ctx, std::uint32_t nv, std::uint32_t ni) {
-    const ClipRect& clip = ctx.clip_stack.back();
+    const Rect& clip = ctx.clip_stack.back();
     Batch* batch = nullptr;
     if (!ctx.draw.batches.empty() && ctx.draw.batches.back().param[0] == 0) {
         Batch& last = ctx.draw.batches.back();
@@ -163,7 +163,7 @@ std::uint32_t reserve(Ctx& ctx, std::uint32_t nv, std::uint32_t ni) {
 std::uint32_t sdf_quad(Ctx& ctx, float cx, float cy, float hw, float hh, float aa, const float radii[4],
                        float border_width, int kind, const Colour colours[4], Colour border_colour,
                        std::uint64_t texture, float u_min, float v_min, float u_max, float v_max) {
-    const ClipRect& clip = ctx.clip_stack.back();
+    const Rect& clip = ctx.clip_stack.back();
     if (clip.width <= 0 || clip.height <= 0) return 0;
     const LayerEntry& l = top_layer(ctx);
     float s = l.scale;
@@ -219,7 +219,7 @@ void push_clip(Ctx& ctx, Rect r) {
     float k = ctx.ui_scale * l.scale;
     float x0 = std::floor(r.x * k + l.offset_x), y0 = std::floor(r.y * k + l.offset_y);
     float x1 = std::ceil((r.x + r.width) * k + l.offset_x), y1 = std::ceil((r.y + r.height) * k + l.offset_y);
-    const ClipRect& top = ctx.clip_stack.back();
+    const Rect& top = ctx.clip_stack.back();
     float nx0 = std::max(x0, top.x), ny0 = std::max(y0, top.y);
     float nx1 = std::min(x1, top.x + top.width), ny1 = std::min(y1, top.y + top.height);
     ctx.clip_stack.push_back({nx0, ny0, std::max(0.0f, nx1 - nx0), std::max(0.0f, ny1 - ny0)});
@@ -500,7 +500,7 @@ void blur_region(Ctx& ctx, Rect r, float blur, float radius) {
     float k = ctx.ui_scale * l.scale;
     float x0 = r.x * k + l.offset_x, y0 = r.y * k + l.offset_y;
     float x1 = x0 + r.width * k, y1 = y0 + r.height * k;
-    const ClipRect& clip = ctx.clip_stack.back();
+    const Rect& clip = ctx.clip_stack.back();
     x0 = std::max(x0, clip.x);
     y0 = std::max(y0, clip.y);
     x1 = std::min(x1, clip.x + clip.width);

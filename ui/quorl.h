@@ -131,10 +131,6 @@ T& state(Ctx& ctx, std::uint32_t id) {
     return *static_cast<T*>(entry.objects.back().object.get());
 }
 
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
-};
 // The rectangle the last layout gave the id; zeros when it has none.
 Rect rect_of(const Ctx& ctx, std::uint32_t id);
 

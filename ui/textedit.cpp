@@ -646,8 +646,7 @@ EditResult edit_focused_field(Ctx& ctx, std::uint32_t id, const Response& respon
         s.initialised = true;
         s.preferred_x = -1;
     }
-    Rect area = rect_of(ctx, id ^ kTextAreaKey);
-    options.area = {area.x, area.y, area.width, area.height};
+    options.area = rect_of(ctx, id ^ kTextAreaKey);
     FontEditMetrics metrics(ctx, font, size);
     EditResult result =
         edit_step(s, buffer, options, edit_input(ctx, response), metrics, ctx.clipboard_hook.get());

@@ -140,10 +140,6 @@ std::size_t row_of(const std::vector<EditRow>& rows, std::size_t pos);
 
 // ---- the editing step ----------------------------------------------------------------
 
-struct EditRect {
-    float x = 0, y = 0, width = 0, height = 0;
-};
-
 // What one frame handed to the focused field.
 struct EditInput {
     std::array<std::uint8_t, kKeyCount> key_presses{};
@@ -163,7 +159,7 @@ struct EditOptions {
     bool multiline = false;
     bool password = false; // masked unless the state says revealed
     bool editable = true;  // neither read-only nor disabled
-    EditRect area;         // the text area as the previous frame laid it out
+    Rect area;             // the text area as the previous frame laid it out
     float row_height = 16;
 };
 

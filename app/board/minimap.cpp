@@ -20,39 +20,39 @@ float board_zoom_of(const BoardView& view) {
     return z > 0 && std::isfinite(z) ? z : 1.0f;
 }
 
-BoardRect to_board(const core::Rect& r, const BoardView& view) {
+quorl::Rect to_board(const core::Rect& r, const BoardView& view) {
     const BoardPoint p = board_point(r.x, r.y, view);
     const float z = board_zoom_of(view);
     return {p.x, p.y, static_cast<float>(r.w) / z, static_cast<float>(r.h) / z};
 }
 
-core::Rect to_minimap(const BoardRect& r, const Minimap& map) {
+core::Rect to_minimap(const quorl::Rect& r, const Minimap& map) {
     const auto left = static_cast<std::int32_t>(std::floor((r.x - map.origin_x) * map.scale));
     const auto top = static_cast<std::int32_t>(std::floor((r.y - map.origin_y) * map.scale));
-    const auto w = static_cast<std::int32_t>(std::ceil(r.w * map.scale));
-    const auto h = static_cast<std::int32_t>(std::ceil(r.h * map.scale));
+    const auto w = static_cast<std::int32_t>(std::ceil(r.width * map.scale));
+    const auto h = static_cast<std::int32_t>(std::ceil(r.height * map.scale));
     return {map.frame.x + left, map.frame.y + top, std::max(w, 1), std::max(h, 1)};
 }
 
 // What the board shows: its origin's offset and the visible part's size.
-BoardRect visible_part(const App& app) {
+quorl::Rect visible_part(const App& app) {
     const core::Rect area = pane_content_rect(app);
     return to_board(area, board_view(app));
 }
 
 }  // namespace
 
-std::optional<Minimap> minimap_layout(const std::vector<BoardRect>& cards, const BoardRect& visible,
+std::optional<Minimap> minimap_layout(const std::vector<quorl::Rect>& cards, const quorl::Rect& visible,
                                       const core::Rect& frame, std::int32_t margin) {
     if (cards.empty()) return std::nullopt;
     const float room_w = static_cast<float>(frame.w - 2 * margin), room_h = static_cast<float>(frame.h - 2 * margin);
     if (!(room_w > 0) || !(room_h > 0)) return std::nullopt;
-    float left = cards[0].x, top = cards[0].y, right = left + cards[0].w, bottom = top + cards[0].h;
-    for (const BoardRect& c : cards) {
+    float left = cards[0].x, top = cards[0].y, right = left + cards[0].width, bottom = top + cards[0].height;
+    for (const quorl::Rect& c : cards) {
         left = std::min(left, c.x);
         top = std::min(top, c.y);
-        right = std::max(right, c.x + c.w);
-        bottom = std::max(bottom, c.y + c.h);
+        right = std::max(right, c.x + c.width);
+        bottom = std::max(bottom, c.y + c.height);
     }
     const float bw = std::max(right - left, 1.0f), bh = std::max(bottom - top, 1.0f);
     Minimap map;
@@ -62,7 +62,7 @@ std::optional<Minimap> minimap_layout(const std::vector<BoardRect>& cards, const
     // Centred in the room left over on the longer side.
     map.origin_x = left - (static_cast<float>(margin) + (room_w - bw * map.scale) / 2) / map.scale;
     map.origin_y = top - (static_cast<float>(margin) + (room_h - bh * map.scale) / 2) / map.scale;
-    for (const BoardRect& c : cards) map.cards.push_back(to_minimap(c, map));
+    for (const quorl::Rect& c : cards) map.cards.push_back(to_minimap(c, map));
     map.view = core::clamp_rect(to_minimap(visible, map), frame.x + frame.w, frame.y + frame.h);
     if (map.view.w > 0) {
         // Held inside the frame on its left and top too.
@@ -85,7 +85,7 @@ std::optional<Minimap> board_minimap(const App& app) {
     const core::Rect area = pane_content_rect(app);
     if (static_cast<float>(area.w) < least_board_width * s) return std::nullopt;
     const BoardView view = board_view(app);
-    std::vector<BoardRect> cards;
+    std::vector<quorl::Rect> cards;
     for (const PaneCard& card : board_cards(app)) cards.push_back(to_board(card.card, view));
     const std::int32_t w = px(minimap_width, s), h = px(minimap_height, s), inset = px(minimap_inset, s);
     const core::Rect frame{area.x + area.w - inset - w, area.y + area.h - inset - h, w, h};
@@ -95,8 +95,8 @@ std::optional<Minimap> board_minimap(const App& app) {
 namespace {
 
 void jump(App& app, const Minimap& map, std::int32_t x, std::int32_t y) {
-    const BoardRect visible = visible_part(app);
-    const BoardPoint pan = minimap_pan(map, x, y, visible.w, visible.h);
+    const quorl::Rect visible = visible_part(app);
+    const BoardPoint pan = minimap_pan(map, x, y, visible.width, visible.height);
     if (pan.x == app.terminals.board.pan_x && pan.y == app.terminals.board.pan_y) return;
     app.terminals.board.pan_x = pan.x;
     app.terminals.board.pan_y = pan.y;
@@ -134,7 +134,7 @@ void paint_minimap(const App& app, render::Canvas& canvas) {
     const float s = app.window.scale > 0 ? app.window.scale : 1.0f;
     render::draw_card(canvas, {map->frame.x, map->frame.y, map->frame.w, map->frame.h}, px(10, s), palette.border,
                       palette.header_background);
-    const render::Rect saved = canvas.clip;
+    const core::Rect saved = canvas.clip;
     canvas.clip = render::clip_rect(canvas, {map->frame.x + 1, map->frame.y + 1, map->frame.w - 2, map->frame.h - 2});
     const std::vector<PaneCard> cards = board_cards(app);
     for (std::size_t i = 0; i < map->cards.size(); ++i) {

@@ -11,15 +11,11 @@
 #include "app/board/board.h"
 #include "app/panes/cards.h"
 #include "render/canvas.h"
+#include "ui/rect.h"
 
 namespace app {
 
 struct App;
-
-// A rectangle in board units.
-struct BoardRect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
 
 struct Minimap {
     core::Rect frame;                          // where it is drawn, window pixels
@@ -31,8 +27,8 @@ struct Minimap {
 
 // Fits the cards into the frame (a margin inside it), centred; the mapping
 // depends on the cards only, so it stays put while the board pans. Nothing
-// without cards or room.
-std::optional<Minimap> minimap_layout(const std::vector<BoardRect>& cards, const BoardRect& visible,
+// without cards or room. The cards and the visible part are in board units.
+std::optional<Minimap> minimap_layout(const std::vector<quorl::Rect>& cards, const quorl::Rect& visible,
                                       const core::Rect& frame, std::int32_t margin);
 
 // The pan that puts the board point under minimap point (x, y) in the middle

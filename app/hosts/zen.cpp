@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/keys.h"
+#include "term/keys.h"
 #include "app/mainwindow.h"
 #include "app/panes/input.h"
 #include "app/panes/pane.h"
@@ -140,7 +140,7 @@ zen::ZenHost zen_host(App& app) {
     };
     host.key_event = [&app](const zen::Key& key) { return key_event(app, key); };
     host.encode_key = [&app](const zen::Key& key, bool app_cursor_keys) {
-        return encode_key(key, app.terminals.modifiers, app_cursor_keys);
+        return term::encode_key(key, app.terminals.modifiers, app_cursor_keys);
     };
     host.shortcut = [&app](const zen::Key& key, bool has_selection) {
         return float_shortcut(pane_shortcut(key, app.terminals.modifiers, has_selection));

@@ -102,9 +102,9 @@ void paint_find_bar(App& app, render::Canvas& canvas, const PaneCard& card, cons
     const std::int32_t count_width = count.empty() ? 0 : render::measure_text(font, count);
     const std::int32_t count_x = x + bw - pad - 1 - count_width;
     if (!count.empty()) render::draw_text(canvas, font, count, count_x, text_y, base.muted, 0);
-    render::Rect saved = canvas.clip;
+    core::Rect saved = canvas.clip;
     canvas.clip = render::clip_rect(canvas, {x + pad + 1, y, std::max(0, count_x - pad - (x + pad + 1)), bh});
-    if (canvas.clip.width > 0 && canvas.clip.height > 0) {
+    if (canvas.clip.w > 0 && canvas.clip.h > 0) {
         if (bar.query.empty()) {
             render::draw_text(canvas, font, "Search", x + pad + 1, text_y, base.muted, 0);
         } else {
@@ -140,9 +140,9 @@ render::SizedFont* prose_font_for(App& app, const Pane& pane) {
 void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pane,
                 const core::TerminalPalette& palette, bool focused) {
     if (!app.terminals.pane_fonts.current.pane) return;
-    render::Rect saved = canvas.clip;
+    core::Rect saved = canvas.clip;
     canvas.clip = render::clip_rect(canvas, {card.text.x, card.text.y, card.text.w, card.text.h});
-    if (canvas.clip.width > 0 && canvas.clip.height > 0) {
+    if (canvas.clip.w > 0 && canvas.clip.h > 0) {
         PaneLook look;
         look.palette = &palette;
         look.scroll = pane.scroll;
@@ -178,19 +178,19 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
     const bool focused = card.pane == app.terminals.focused && !pane.closing;
     const std::int32_t radius = px(card_radius, app.window.scale);
     const std::uint32_t ring = focused ? pane.custom_accent.value_or(base.accent) : base.border;
-    const render::Rect outer{card.card.x, card.card.y, card.card.w, card.card.h};
+    const core::Rect outer{card.card.x, card.card.y, card.card.w, card.card.h};
     render::fill_rounded_rect(canvas, outer, radius, ring, 255);
-    const bool roomy = outer.width >= 3 && outer.height >= 3;
+    const bool roomy = outer.w >= 3 && outer.h >= 3;
     render::fill_rounded_rect(canvas,
-                              {outer.x + 1, outer.y + 1, roomy ? outer.width - 2 : 0, roomy ? outer.height - 2 : 0},
+                              {outer.x + 1, outer.y + 1, roomy ? outer.w - 2 : 0, roomy ? outer.h - 2 : 0},
                               std::max(0, radius - 1), palette.background, 255);
     const std::int32_t header = px(card_header, app.window.scale);
-    if (card.text.h >= 1) render::fill_rect(canvas, {outer.x + 1, outer.y + header - 1, outer.width - 2, 1}, base.border);
+    if (card.text.h >= 1) render::fill_rect(canvas, {outer.x + 1, outer.y + header - 1, outer.w - 2, 1}, base.border);
     if (app.ui.font && header > 2 && !header_by_views) {
         const std::int32_t inset = px(header_inset, app.window.scale);
-        render::Rect saved = canvas.clip;
-        canvas.clip = render::clip_rect(canvas, {outer.x + 1, outer.y + 1, outer.width - 2, header - 1});
-        if (canvas.clip.width > 0 && canvas.clip.height > 0) {
+        core::Rect saved = canvas.clip;
+        canvas.clip = render::clip_rect(canvas, {outer.x + 1, outer.y + 1, outer.w - 2, header - 1});
+        if (canvas.clip.w > 0 && canvas.clip.h > 0) {
             std::string title = pane_number_label(position) + "  " + pane_title(pane) + (pane.exited ? " (ended)" : "");
             const std::int32_t text_y = outer.y + 1 + (header - 1 - app.ui.font->line_height) / 2;
             const std::int32_t width =

@@ -19,7 +19,7 @@ std::optional<char> single_lower_letter(const std::variant<plat::KeyCode, std::s
 
 }  // namespace
 
-PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, KeyModifiers mods,
+PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, term::KeyModifiers mods,
                            bool has_selection) {
     if (!mods.control || mods.alt) return PaneShortcut::None;
     const auto* code = std::get_if<plat::KeyCode>(&key);

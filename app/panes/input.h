@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "app/panes/cards.h"
-#include "app/keys.h"
 #include "plat/events.h"
+#include "term/keys.h"
 
 namespace app {
 
@@ -34,7 +34,7 @@ enum class PaneShortcut {
 
 // Which shortcut the key is. Letters are compared in lower case; Ctrl+C
 // without a selection reaches the program as an interrupt.
-PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, KeyModifiers mods,
+PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, term::KeyModifiers mods,
                            bool has_selection);
 
 // Clipboard text as keys for the program: line ends become carriage returns.

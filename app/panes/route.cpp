@@ -14,6 +14,7 @@
 #include "plat/window.h"
 #include "core/link.h"
 #include "core/suggest.h"
+#include "term/keys.h"
 #include "term/mouse.h"
 #include "term/prompt.h"
 #include "term/selection.h"
@@ -353,7 +354,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (!live_focused(app)) return;
     Pane& pane = app.terminals.panes[app.terminals.focused];
     if (pane.scroll == 0 && route_suggestion_key(app, pane, key)) return;
-    send_to_focused_pane(app, encode_key(key, app.terminals.modifiers, pane.grid.modes.app_cursor_keys));
+    send_to_focused_pane(app, term::encode_key(key, app.terminals.modifiers, pane.grid.modes.app_cursor_keys));
     // What the key changes on screen comes back as the program's output,
     // which repaints only the cells it changes.
     if (pane.selection) {

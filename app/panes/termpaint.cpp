@@ -233,13 +233,13 @@ std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const te
     const std::int32_t g = (lh - font.ascent) / 4 >= 2 ? (lh - font.ascent) / 4 : 1;
     const std::int32_t d = canvas.clip.x - origin_x;
     const int col_begin = std::max(0, d / cw - 1);
-    const int col_end = std::min(grid.cols, (d + canvas.clip.width) / cw + 2);
+    const int col_end = std::min(grid.cols, (d + canvas.clip.w) / cw + 2);
     const std::size_t total = sb + static_cast<std::size_t>(grid.rows);
 
     // The grid's last row ends the pane's text: while scrolled back, the
     // row below it never peeks into the spare pixels under the grid.
-    const render::Rect saved_clip = canvas.clip;
-    canvas.clip = render::clip_rect(canvas, {canvas.clip.x, origin_y, canvas.clip.width, grid.rows * lh});
+    const core::Rect saved_clip = canvas.clip;
+    canvas.clip = render::clip_rect(canvas, {canvas.clip.x, origin_y, canvas.clip.w, grid.rows * lh});
     const std::uint32_t match_tint = mix(pal.selection, pal.background, match_tint_keep, 255 - match_tint_keep);
     auto matched = [&](std::size_t row, int col) {
         if (look.matches.empty()) return false;
@@ -254,7 +254,7 @@ std::size_t paint_pane(render::Canvas& canvas, render::SizedFont& font, const te
     for (; r <= static_cast<std::size_t>(grid.rows) && first_row + r < total; ++r) {
         const std::size_t row = first_row + r;
         const std::int32_t y = y0 + static_cast<std::int32_t>(r) * lh;
-        if (y + lh <= canvas.clip.y || y >= canvas.clip.y + canvas.clip.height) continue;
+        if (y + lh <= canvas.clip.y || y >= canvas.clip.y + canvas.clip.h) continue;
         std::span<const term::Cell> cells =
             row < sb ? std::span<const term::Cell>(grid.scrollback[row].cells)
                      : grid.screen.row_span(static_cast<int>(row - sb));

@@ -12,7 +12,7 @@
 namespace plat {
 namespace {
 
-SDL_Rect to_sdl(GpuRect r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
+SDL_Rect to_sdl(core::Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
 // SDL_Renderer over the window (OpenGL through the system's driver where it
 // starts, else SDL's own software rasteriser when that is allowed). The frame
@@ -79,10 +79,10 @@ public:
         return id;
     }
 
-    bool update_texture(GpuTexture texture, GpuRect area, const std::uint32_t* texels,
+    bool update_texture(GpuTexture texture, core::Rect area, const std::uint32_t* texels,
                         std::int32_t pitch_texels) override {
         auto it = textures_.find(texture);
-        if (it == textures_.end() || area.width <= 0 || area.height <= 0) return false;
+        if (it == textures_.end() || area.w <= 0 || area.h <= 0) return false;
         const SDL_Rect r = to_sdl(area);
         return SDL_UpdateTexture(it->second, &r, texels, pitch_texels * 4) == 0;
     }
@@ -95,8 +95,8 @@ public:
     }
 
     void draw(std::span<const GpuVertex> vertices, std::span<const std::uint32_t> indices, GpuTexture texture,
-              GpuRect scissor, GpuBlend blend) override {
-        if (vertices.empty() || indices.size() < 3 || scissor.width <= 0 || scissor.height <= 0) return;
+              core::Rect scissor, GpuBlend blend) override {
+        if (vertices.empty() || indices.size() < 3 || scissor.w <= 0 || scissor.h <= 0) return;
         SDL_Texture* t = nullptr;
         if (texture != 0) {
             auto it = textures_.find(texture);
@@ -121,14 +121,14 @@ public:
                               static_cast<int>(indices.size()), 4);
     }
 
-    std::vector<std::uint32_t> read_pixels(GpuRect area) override {
-        if (!target_ || area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-            area.x + area.width > target_width_ || area.y + area.height > target_height_)
+    std::vector<std::uint32_t> read_pixels(core::Rect area) override {
+        if (!target_ || area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 ||
+            area.x + area.w > target_width_ || area.y + area.h > target_height_)
             return {};
-        std::vector<std::uint32_t> pixels(std::size_t(area.width) * std::size_t(area.height));
+        std::vector<std::uint32_t> pixels(std::size_t(area.w) * std::size_t(area.h));
         SDL_RenderSetClipRect(renderer_, nullptr);
         const SDL_Rect r = to_sdl(area);
-        if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, pixels.data(), area.width * 4) != 0)
+        if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, pixels.data(), area.w * 4) != 0)
             return {};
         return pixels;
     }

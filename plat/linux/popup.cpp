@@ -42,7 +42,7 @@ std::optional<WindowHandle> create_float_window(std::int32_t x, std::int32_t y, 
     return sdl::handle_of(w);
 }
 
-void set_float_caption(WindowHandle window, std::vector<PixelRect> interactive, std::int32_t border_width,
+void set_float_caption(WindowHandle window, std::vector<core::Rect> interactive, std::int32_t border_width,
                        std::int32_t caption_height) {
     sdl::Record* r = sdl::find(window);
     if (!r || r->role != sdl::Role::Float) return;
@@ -147,7 +147,7 @@ WorkArea display_work_area(int display) {
     WorkArea area;
     SDL_Rect usable{};
     if (!sdl::ensure_video() || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1280, 800};
-    area.rect = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    area.rect = {usable.x, usable.y, usable.w, usable.h};
     float dpi = 0;
     // X servers often report a made-up value: like the main window, the
     // notch never draws below the base size and rounds to quarter steps.
@@ -188,7 +188,7 @@ namespace {
 
 struct ActiveWindow {
     Window id;
-    PixelRect rect;
+    core::Rect rect;
 };
 
 // The window the desktop names active (_NET_ACTIVE_WINDOW of the root) and
@@ -218,14 +218,14 @@ std::optional<ActiveWindow> active_window() {
     int x = 0, y = 0;
     Window child = None;
     if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) return std::nullopt;
-    return ActiveWindow{window, PixelRect{x, y, x + attributes.width, y + attributes.height}};
+    return ActiveWindow{window, core::Rect{x, y, attributes.width, attributes.height}};
 }
 
 }  // namespace
 
 // The window in front is the one the desktop names active; the program's own
 // popups never count (the notch and its halo are not what lies behind them).
-bool foreground_covers(PixelRect rect) {
+bool foreground_covers(core::Rect rect) {
     const std::optional<ActiveWindow> front = active_window();
     if (!front) return false;
     for (auto& [id, record] : sdl::state().windows) {
@@ -236,8 +236,8 @@ bool foreground_covers(PixelRect rect) {
             info.info.x11.window == front->id)
             return false;
     }
-    const PixelRect& r = front->rect;
-    return r.left < rect.right && rect.left < r.right && r.top < rect.bottom && rect.top < r.bottom;
+    const core::Rect& r = front->rect;
+    return r.x < rect.right() && rect.x < r.right() && r.y < rect.bottom() && rect.y < r.bottom();
 }
 
 }  // namespace plat

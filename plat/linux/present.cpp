@@ -53,18 +53,18 @@ void shape_from_alpha(const sdl::Record& r, std::span<const std::uint32_t> pixel
 }  // namespace
 
 void present(WindowHandle window, std::span<const std::uint32_t> pixels, std::int32_t buffer_width,
-             PresentRect rect) {
-    if (rect.width <= 0 || rect.height <= 0) return;
-    if (rect.x < 0 || rect.y < 0 || buffer_width <= 0 || rect.x + rect.width > buffer_width ||
-        static_cast<std::uint64_t>(buffer_width) * static_cast<std::uint64_t>(rect.y + rect.height) > pixels.size())
+             core::Rect rect) {
+    if (rect.w <= 0 || rect.h <= 0) return;
+    if (rect.x < 0 || rect.y < 0 || buffer_width <= 0 || rect.x + rect.w > buffer_width ||
+        static_cast<std::uint64_t>(buffer_width) * static_cast<std::uint64_t>(rect.y + rect.h) > pixels.size())
         core::fatal("the present rectangle lies outside the frame");
     sdl::Record* r = sdl::find(window);
     if (!r) return;
     const int frame_height = static_cast<int>(pixels.size() / static_cast<std::size_t>(buffer_width));
     const std::uint32_t* first = pixels.data() + static_cast<std::size_t>(rect.y) * buffer_width + rect.x;
     // The changed rectangle alone crosses to the display.
-    if (sdl::show_on_surface(*r, first, buffer_width, SDL_Rect{rect.x, rect.y, rect.width, rect.height})) return;
-    sdl::upload_and_show(*r, first, buffer_width, SDL_Rect{rect.x, rect.y, rect.width, rect.height}, buffer_width,
+    if (sdl::show_on_surface(*r, first, buffer_width, SDL_Rect{rect.x, rect.y, rect.w, rect.h})) return;
+    sdl::upload_and_show(*r, first, buffer_width, SDL_Rect{rect.x, rect.y, rect.w, rect.h}, buffer_width,
                          frame_height);
 }
 

@@ -57,15 +57,15 @@ MainWindow create_main_window(std::string_view title, float width, float height,
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | (show ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     // Centred, and kept inside the display's usable area: at a high scale a
     // small screen cannot hold the window whole.
-    core::ScreenRect placed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scaled(width, scale), scaled(height, scale)};
+    core::Rect placed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scaled(width, scale), scaled(height, scale)};
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        core::ScreenRect work{usable.x, usable.y, usable.w, usable.h};
-        placed.x = work.x + (work.width - placed.width) / 2;
-        placed.y = work.y + (work.height - placed.height) / 2;
+        core::Rect work{usable.x, usable.y, usable.w, usable.h};
+        placed.x = work.x + (work.w - placed.w) / 2;
+        placed.y = work.y + (work.h - placed.h) / 2;
         placed = core::fit_to_work_area(placed, work);
     }
-    SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), placed.x, placed.y, placed.width, placed.height,
+    SDL_Window* window = SDL_CreateWindow(std::string(title).c_str(), placed.x, placed.y, placed.w, placed.h,
                                           flags);
     if (!window) core::fatal("cannot create the window");
     SDL_SetWindowMinimumSize(window, scaled(min_width, scale), scaled(min_height, scale));
@@ -144,21 +144,21 @@ void set_maximized(WindowHandle window, bool on) {
     else SDL_RestoreWindow(r->window);
 }
 
-void place_window(WindowHandle window, PixelRect rect) {
+void place_window(WindowHandle window, core::Rect rect) {
     sdl::Record* r = sdl::find(window);
     if (!r) return;
     if (SDL_GetWindowFlags(r->window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(r->window);
-    SDL_SetWindowSize(r->window, std::max(rect.right - rect.left, 1), std::max(rect.bottom - rect.top, 1));
-    SDL_SetWindowPosition(r->window, rect.left, rect.top);
+    SDL_SetWindowSize(r->window, std::max(rect.w, 1), std::max(rect.h, 1));
+    SDL_SetWindowPosition(r->window, rect.x, rect.y);
 }
 
-PixelRect window_rect(WindowHandle window) {
+core::Rect window_rect(WindowHandle window) {
     sdl::Record* r = sdl::find(window);
     if (!r) return {};
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(r->window, &x, &y);
     SDL_GetWindowSize(r->window, &w, &h);
-    return {x, y, x + w, y + h};
+    return {x, y, w, h};
 }
 
 void hide_window(WindowHandle window) {

@@ -164,11 +164,11 @@ public:
         return id;
     }
 
-    bool update_texture(GpuTexture texture, GpuRect a, const std::uint32_t* texels,
+    bool update_texture(GpuTexture texture, core::Rect a, const std::uint32_t* texels,
                         std::int32_t pitch_texels) override {
         auto it = textures_.find(texture);
-        if (it == textures_.end() || a.width <= 0 || a.height <= 0 || a.x < 0 || a.y < 0) return false;
-        const D3D11_BOX box{UINT(a.x), UINT(a.y), 0, UINT(a.x + a.width), UINT(a.y + a.height), 1};
+        if (it == textures_.end() || a.w <= 0 || a.h <= 0 || a.x < 0 || a.y < 0) return false;
+        const D3D11_BOX box{UINT(a.x), UINT(a.y), 0, UINT(a.x + a.w), UINT(a.y + a.h), 1};
         context_->UpdateSubresource(it->second.texture.get(), 0, &box, texels, UINT(pitch_texels) * 4, 0);
         return true;
     }
@@ -176,8 +176,8 @@ public:
     void destroy_texture(GpuTexture texture) override { textures_.erase(texture); }
 
     void draw(std::span<const GpuVertex> vertices, std::span<const std::uint32_t> indices, GpuTexture texture,
-              GpuRect scissor, GpuBlend blend) override {
-        if (!target_ || vertices.empty() || indices.size() < 3 || scissor.width <= 0 || scissor.height <= 0) return;
+              core::Rect scissor, GpuBlend blend) override {
+        if (!target_ || vertices.empty() || indices.size() < 3 || scissor.w <= 0 || scissor.h <= 0) return;
         ID3D11ShaderResourceView* view = white_view_.get();
         ID3D11SamplerState* sampler = linear_.get();
         if (texture != 0) {
@@ -196,7 +196,7 @@ public:
         context_->OMSetRenderTargets(1, &rtv, nullptr);
         const D3D11_VIEWPORT viewport{0, 0, float(target_width_), float(target_height_), 0, 1};
         context_->RSSetViewports(1, &viewport);
-        const D3D11_RECT rect{scissor.x, scissor.y, scissor.x + scissor.width, scissor.y + scissor.height};
+        const D3D11_RECT rect{scissor.x, scissor.y, scissor.x + scissor.w, scissor.y + scissor.h};
         context_->RSSetScissorRects(1, &rect);
         context_->RSSetState(rasterizer_.get());
         context_->OMSetBlendState(blend == GpuBlend::Over ? over_.get() : replace_.get(), nullptr, 0xFFFFFFFF);
@@ -217,9 +217,9 @@ public:
         context_->PSSetShaderResources(0, 1, &none);
     }
 
-    std::vector<std::uint32_t> read_pixels(GpuRect a) override {
-        if (!target_ || a.width <= 0 || a.height <= 0 || a.x < 0 || a.y < 0 || a.x + a.width > target_width_ ||
-            a.y + a.height > target_height_)
+    std::vector<std::uint32_t> read_pixels(core::Rect a) override {
+        if (!target_ || a.w <= 0 || a.h <= 0 || a.x < 0 || a.y < 0 || a.x + a.w > target_width_ ||
+            a.y + a.h > target_height_)
             return {};
         if (!staging_) {
             D3D11_TEXTURE2D_DESC d{};
@@ -232,12 +232,12 @@ public:
         context_->CopyResource(staging_.get(), target_.get());
         D3D11_MAPPED_SUBRESOURCE mapped{};
         if (FAILED(context_->Map(staging_.get(), 0, D3D11_MAP_READ, 0, &mapped))) return {};
-        std::vector<std::uint32_t> pixels(std::size_t(a.width) * std::size_t(a.height));
-        for (std::int32_t row = 0; row < a.height; ++row)
-            std::memcpy(pixels.data() + std::size_t(row) * a.width,
+        std::vector<std::uint32_t> pixels(std::size_t(a.w) * std::size_t(a.h));
+        for (std::int32_t row = 0; row < a.h; ++row)
+            std::memcpy(pixels.data() + std::size_t(row) * a.w,
                         static_cast<const std::uint8_t*>(mapped.pData) + std::size_t(a.y + row) * mapped.RowPitch +
                             std::size_t(a.x) * 4,
-                        std::size_t(a.width) * 4);
+                        std::size_t(a.w) * 4);
         context_->Unmap(staging_.get(), 0);
         return pixels;
     }

@@ -384,7 +384,8 @@ WorkArea work_area_of(HMONITOR monitor, UINT dpi) {
     info.cbSize = sizeof info;
     WorkArea area;
     if (monitor && GetMonitorInfoW(monitor, &info))
-        area.rect = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+        area.rect = {info.rcWork.left, info.rcWork.top, info.rcWork.right - info.rcWork.left,
+                     info.rcWork.bottom - info.rcWork.top};
     else
         area.rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     area.dpi = dpi < 96 ? 96 : dpi;
@@ -433,7 +434,7 @@ std::optional<WindowHandle> create_float_window(std::int32_t x, std::int32_t y, 
     return handle_of(window);
 }
 
-void set_float_caption(WindowHandle window, std::vector<PixelRect> interactive, std::int32_t border_width,
+void set_float_caption(WindowHandle window, std::vector<core::Rect> interactive, std::int32_t border_width,
                        std::int32_t caption_height) {
     if (FloatEntry* e = float_entry(hwnd_of(window)))
         e->areas = DragAreas{std::move(interactive), border_width, caption_height};
@@ -512,7 +513,7 @@ void raise_popup(WindowHandle window) {
     SetWindowPos(hwnd_of(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-bool foreground_covers(PixelRect rect) {
+bool foreground_covers(core::Rect rect) {
     HWND front = GetForegroundWindow();
     if (!front || IsIconic(front) || !IsWindowVisible(front)) return false;
     wchar_t name[64] = {};
@@ -522,7 +523,7 @@ bool foreground_covers(PixelRect rect) {
     RECT bounds{};
     if (DwmGetWindowAttribute(front, DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds) != S_OK)
         GetWindowRect(front, &bounds);
-    return bounds.left < rect.right && rect.left < bounds.right && bounds.top < rect.bottom && rect.top < bounds.bottom;
+    return bounds.left < rect.right() && rect.x < bounds.right && bounds.top < rect.bottom() && rect.y < bounds.bottom;
 }
 
 }  // namespace plat

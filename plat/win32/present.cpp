@@ -25,17 +25,17 @@ BITMAPINFO top_down_header(std::int32_t width, std::int32_t height) {
 }  // namespace
 
 void present(WindowHandle window, std::span<const std::uint32_t> pixels, std::int32_t buffer_width,
-             PresentRect rect) {
-    if (rect.width <= 0 || rect.height <= 0) return;
+             core::Rect rect) {
+    if (rect.w <= 0 || rect.h <= 0) return;
     if (rect.y < 0 || buffer_width <= 0 ||
-        static_cast<std::uint64_t>(buffer_width) * static_cast<std::uint64_t>(rect.y + rect.height) > pixels.size())
+        static_cast<std::uint64_t>(buffer_width) * static_cast<std::uint64_t>(rect.y + rect.h) > pixels.size())
         core::fatal("the present rectangle lies outside the frame");
     HWND w = win32::hwnd_of(window);
     HDC dc = GetDC(w);
     if (!dc) return;
-    BITMAPINFO info = top_down_header(buffer_width, rect.height);
-    SetDIBitsToDevice(dc, rect.x, rect.y, static_cast<DWORD>(rect.width), static_cast<DWORD>(rect.height), rect.x, 0,
-                      0, static_cast<UINT>(rect.height), pixels.data() + static_cast<size_t>(rect.y) * buffer_width,
+    BITMAPINFO info = top_down_header(buffer_width, rect.h);
+    SetDIBitsToDevice(dc, rect.x, rect.y, static_cast<DWORD>(rect.w), static_cast<DWORD>(rect.h), rect.x, 0,
+                      0, static_cast<UINT>(rect.h), pixels.data() + static_cast<size_t>(rect.y) * buffer_width,
                       &info, DIB_RGB_COLORS);
     ReleaseDC(w, dc);
 }

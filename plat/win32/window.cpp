@@ -39,8 +39,8 @@ bool key_down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 // The work area of the monitor that holds most of the rectangle (the nearest
 // one when none does); empty when there is no monitor information.
-core::ScreenRect work_area_near(core::ScreenRect area) {
-    RECT r{area.x, area.y, area.x + area.width, area.y + area.height};
+core::Rect work_area_near(core::Rect area) {
+    RECT r{area.x, area.y, area.x + area.w, area.y + area.h};
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info)) return {};
@@ -152,10 +152,10 @@ LRESULT CALLBACK main_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         case WM_DPICHANGED: {
             const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
             // A restored window scaled up for the new monitor may not fit on it.
-            core::ScreenRect placed{suggested->left, suggested->top, suggested->right - suggested->left,
-                                    suggested->bottom - suggested->top};
+            core::Rect placed{suggested->left, suggested->top, suggested->right - suggested->left,
+                              suggested->bottom - suggested->top};
             if (!IsZoomed(window) && !s.full_screen) placed = core::fit_to_work_area(placed, work_area_near(placed));
-            SetWindowPos(window, nullptr, placed.x, placed.y, placed.width, placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(window, nullptr, placed.x, placed.y, placed.w, placed.h, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         case wake_message:
@@ -260,10 +260,10 @@ MainWindow create_main_window(std::string_view title, float width, float height,
     // at a high DPI a small screen cannot hold it whole.
     RECT placed{};
     GetWindowRect(window, &placed);
-    core::ScreenRect wanted{placed.left, placed.top, saturate(width * scale), saturate(height * scale)};
-    core::ScreenRect fitted = core::fit_to_work_area(wanted, work_area_near(wanted));
+    core::Rect wanted{placed.left, placed.top, saturate(width * scale), saturate(height * scale)};
+    core::Rect fitted = core::fit_to_work_area(wanted, work_area_near(wanted));
     // The frame change makes WM_NCCALCSIZE take the system frame away.
-    SetWindowPos(window, nullptr, fitted.x, fitted.y, fitted.width, fitted.height,
+    SetWindowPos(window, nullptr, fitted.x, fitted.y, fitted.w, fitted.h,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (show) ShowWindow(window, SW_SHOW);
     s.main_window = window;
@@ -384,17 +384,16 @@ bool is_maximized(WindowHandle handle) { return IsZoomed(hwnd_of(handle)) != FAL
 
 void set_maximized(WindowHandle handle, bool on) { ShowWindow(hwnd_of(handle), on ? SW_MAXIMIZE : SW_RESTORE); }
 
-void place_window(WindowHandle handle, PixelRect rect) {
+void place_window(WindowHandle handle, core::Rect rect) {
     HWND window = hwnd_of(handle);
     if (IsZoomed(window)) ShowWindow(window, SW_RESTORE);
-    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, rect.x, rect.y, rect.w, rect.h, SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
-PixelRect window_rect(WindowHandle handle) {
+core::Rect window_rect(WindowHandle handle) {
     RECT r{};
     if (!GetWindowRect(hwnd_of(handle), &r)) return {};
-    return {r.left, r.top, r.right, r.bottom};
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 bool ask_yes_no(std::string_view caption, std::string_view text) {

@@ -126,7 +126,7 @@ void paint_note_card(render::Canvas& canvas, NoteFaceCache& faces, const NoteCar
     const core::Rect area{band.x + inset, band.y + inset, band.w - 2 * inset, band.h - 2 * inset};
     cache.text_area = area;
     if (area.w < 1 || area.h < 1) return;
-    const render::Rect old_clip = canvas.clip;
+    const core::Rect old_clip = canvas.clip;
     canvas.clip = render::clip_rect(canvas, {area.x, area.y, area.w, area.h});
 
     NoteLayoutContext context = notepad_context(note, faces, in.zoom);

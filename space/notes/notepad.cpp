@@ -224,7 +224,7 @@ std::uint64_t line_bounds(const NoteText& note, const NotepadLayout& layout, boo
 }
 
 NotepadKeyResult notepad_key(NoteText& note, NotepadLayout& layout, NoteMetrics& metrics, const NoteKey& key,
-                             app::KeyModifiers mods, const std::function<std::optional<std::string>()>& clipboard) {
+                             term::KeyModifiers mods, const std::function<std::optional<std::string>()>& clipboard) {
     NotepadKeyResult result;
     const std::uint64_t start = note.selection_start(), end = note.selection_end();
     const auto selected = [&] { return note.text.substr(start, end - start); };

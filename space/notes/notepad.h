@@ -11,10 +11,10 @@
 #include <string_view>
 #include <variant>
 
-#include "app/keys.h"
 #include "plat/events.h"
 #include "space/notes/notelayout.h"
 #include "space/notes/notetext.h"
+#include "term/keys.h"
 
 namespace notes {
 
@@ -69,6 +69,6 @@ struct NotepadKeyResult {
 
 using NoteKey = std::variant<plat::KeyCode, std::string>;
 NotepadKeyResult notepad_key(NoteText& note, NotepadLayout& layout, NoteMetrics& metrics, const NoteKey& key,
-                             app::KeyModifiers mods, const std::function<std::optional<std::string>()>& clipboard);
+                             term::KeyModifiers mods, const std::function<std::optional<std::string>()>& clipboard);
 
 }  // namespace notes

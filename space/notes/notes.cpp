@@ -45,7 +45,7 @@ void note_changed(NotesState& state, const NotesHost& host) {
     host.repaint();
 }
 
-bool is_ctrl_shift_letter(const NoteKey& key, const app::KeyModifiers& mods, char letter) {
+bool is_ctrl_shift_letter(const NoteKey& key, const term::KeyModifiers& mods, char letter) {
     const auto* text = std::get_if<std::string>(&key);
     return text && mods.control && mods.shift && !mods.alt && text->size() == 1 &&
            std::tolower(static_cast<unsigned char>((*text)[0])) == letter;
@@ -156,7 +156,7 @@ void keep_focus(NotesState& state, const NotesHost& host) {
     if (!host.card_shown(*state.panel.pane)) state.panel.focused = false;
 }
 
-bool key(NotesState& state, const NoteKey& key, app::KeyModifiers mods, const NotesHost& host) {
+bool key(NotesState& state, const NoteKey& key, term::KeyModifiers mods, const NotesHost& host) {
     if (is_ctrl_shift_letter(key, mods, 'e')) {
         toggle(state, std::nullopt, host);
         return true;

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/keys.h"
+#include "term/keys.h"
 #include "core/rect.h"
 #include "render/canvas.h"
 #include "space/notes/notecard.h"
@@ -123,7 +123,7 @@ void save(NotesState& state, const NotesHost& host);
 void keep_focus(NotesState& state, const NotesHost& host);
 
 // Input of the main window, offered to the panel first; true when taken.
-bool key(NotesState& state, const NoteKey& key, app::KeyModifiers mods, const NotesHost& host);
+bool key(NotesState& state, const NoteKey& key, term::KeyModifiers mods, const NotesHost& host);
 // A left press: inside the card it takes the keyboard, starts a text or
 // scroll bar drag, or selects a word on a second press at one pixel (Shift
 // extends the selection); a press elsewhere gives the keyboard back and is

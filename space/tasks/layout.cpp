@@ -60,19 +60,19 @@ ColumnOrder swap_columns(ColumnOrder order, ColumnKind a, ColumnKind b) {
     return order;
 }
 
-PageLayout page_layout(PageRect canvas, float scale, bool full_page, const ColumnOrder& order, float side_height,
+PageLayout page_layout(core::Rect canvas, float scale, bool full_page, const ColumnOrder& order, float side_height,
                        bool no_resources) {
-    const std::int64_t X = canvas.x, Y = canvas.y, W = canvas.width, H = canvas.height;
+    const std::int64_t X = canvas.x, Y = canvas.y, W = canvas.w, H = canvas.h;
     const std::int32_t g = round_px(kPageGap * scale);
     const std::int64_t t = std::min<std::int64_t>(round_px(kStripHeight * scale), H);
     PageLayout layout;
     layout.order = order;
-    layout.strip = {canvas.x, std::int32_t(Y + H - t), canvas.width, std::int32_t(t)};
+    layout.strip = {canvas.x, std::int32_t(Y + H - t), canvas.w, std::int32_t(t)};
     const std::int64_t v = std::min<std::int64_t>(g, std::max<std::int64_t>(H - t, 0));
     const std::int32_t inner_x = std::int32_t(X + g), inner_y = std::int32_t(Y + v);
     const std::int32_t inner_w = at_least_zero(W - 2 * g);
     const std::int32_t inner_h = at_least_zero(H - t - v - g);
-    const PageRect corner{inner_x, inner_y, 0, 0};
+    const core::Rect corner{inner_x, inner_y, 0, 0};
     layout.origin = corner;
     layout.content = corner;
     layout.columns = {corner, corner, corner};
@@ -102,32 +102,32 @@ PageLayout page_layout(PageRect canvas, float scale, bool full_page, const Colum
 
     auto below_gap = [&](std::int32_t h) { return std::max<std::int64_t>(std::int64_t(h) - g, 0); };
     {
-        const PageRect c = layout.columns[std::size_t(ColumnKind::Processes)];
+        const core::Rect c = layout.columns[std::size_t(ColumnKind::Processes)];
         std::int64_t r;
         if (!no_resources) {
-            const std::int64_t F = std::min<std::int64_t>(round_px(kResourcesHeight * scale), below_gap(c.height));
-            layout.res = PageRect{c.x, std::int32_t(c.y + c.height - F), c.width, std::int32_t(F)};
-            r = below_gap(c.height) - F;
+            const std::int64_t F = std::min<std::int64_t>(round_px(kResourcesHeight * scale), below_gap(c.h));
+            layout.res = core::Rect{c.x, std::int32_t(c.y + c.h - F), c.w, std::int32_t(F)};
+            r = below_gap(c.h) - F;
         } else {
-            r = c.height;
+            r = c.h;
         }
         const std::int64_t G = std::min<std::int64_t>(round_px(kCodeHeight * scale), std::max<std::int64_t>(r - g, 0));
-        layout.code = PageRect{c.x, std::int32_t(c.y + r - G), c.width, std::int32_t(G)};
-        layout.apps = PageRect{c.x, c.y, c.width, std::int32_t(std::max<std::int64_t>(r - g, 0) - G)};
+        layout.code = core::Rect{c.x, std::int32_t(c.y + r - G), c.w, std::int32_t(G)};
+        layout.apps = core::Rect{c.x, c.y, c.w, std::int32_t(std::max<std::int64_t>(r - g, 0) - G)};
     }
     if (git_shown) {
-        const PageRect c = layout.columns[std::size_t(ColumnKind::Git)];
+        const core::Rect c = layout.columns[std::size_t(ColumnKind::Git)];
         std::int64_t S = std::min<std::int64_t>({std::int64_t(round_px(double(side_height) * scale)),
-                                                 std::int64_t(std::trunc(0.45 * c.height)), below_gap(c.height)});
+                                                 std::int64_t(std::trunc(0.45 * c.h)), below_gap(c.h)});
         S = std::max<std::int64_t>(S, 0);
-        layout.side = PageRect{c.x, std::int32_t(c.y + c.height - S), c.width, std::int32_t(S)};
-        layout.control = PageRect{c.x, c.y, c.width, std::int32_t(below_gap(c.height) - S)};
+        layout.side = core::Rect{c.x, std::int32_t(c.y + c.h - S), c.w, std::int32_t(S)};
+        layout.control = core::Rect{c.x, c.y, c.w, std::int32_t(below_gap(c.h) - S)};
     }
     {
-        const PageRect c = layout.columns[std::size_t(ColumnKind::Workstation)];
-        const std::int64_t Q = std::min<std::int64_t>(round_px(kPromptHeight * scale), below_gap(c.height));
-        layout.prompt = PageRect{c.x, std::int32_t(c.y + c.height - Q), c.width, std::int32_t(Q)};
-        layout.station = PageRect{c.x, c.y, c.width, std::int32_t(below_gap(c.height) - Q)};
+        const core::Rect c = layout.columns[std::size_t(ColumnKind::Workstation)];
+        const std::int64_t Q = std::min<std::int64_t>(round_px(kPromptHeight * scale), below_gap(c.h));
+        layout.prompt = core::Rect{c.x, std::int32_t(c.y + c.h - Q), c.w, std::int32_t(Q)};
+        layout.station = core::Rect{c.x, c.y, c.w, std::int32_t(below_gap(c.h) - Q)};
     }
     return layout;
 }

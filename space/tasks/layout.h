@@ -9,12 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace tasks {
+#include "core/rect.h"
 
-struct PageRect {
-    std::int32_t x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const PageRect&) const = default;
-};
+namespace tasks {
 
 enum class ColumnKind : std::uint8_t { Workstation = 0, Processes = 1, Git = 2 };
 using ColumnOrder = std::array<ColumnKind, 3>;
@@ -30,14 +27,14 @@ std::string column_order_text(const ColumnOrder& order);
 ColumnOrder swap_columns(ColumnOrder order, ColumnKind a, ColumnKind b);
 
 struct PageLayout {
-    std::optional<PageRect> apps, code, res;  // processes column, top to bottom
-    std::optional<PageRect> side;             // bottom of the git column
-    std::optional<PageRect> station, prompt;  // workstation column, top and bottom
-    std::optional<PageRect> control;          // top of the git column
-    PageRect origin;   // zero size at the content's top-left corner
-    PageRect content;  // full-page mode only; zero size otherwise
-    PageRect strip;    // below the content, across the canvas
-    std::array<PageRect, 3> columns;  // by ColumnKind; a hidden column has zero size
+    std::optional<core::Rect> apps, code, res;  // processes column, top to bottom
+    std::optional<core::Rect> side;             // bottom of the git column
+    std::optional<core::Rect> station, prompt;  // workstation column, top and bottom
+    std::optional<core::Rect> control;          // top of the git column
+    core::Rect origin;   // zero size at the content's top-left corner
+    core::Rect content;  // full-page mode only; zero size otherwise
+    core::Rect strip;    // below the content, across the canvas
+    std::array<core::Rect, 3> columns;  // by ColumnKind; a hidden column has zero size
     ColumnOrder order = kDefaultColumnOrder;
 };
 
@@ -51,7 +48,7 @@ inline constexpr float kPromptHeight = 158;
 
 // `side_height` is the vaults card's wanted height in logical pixels;
 // `no_resources` leaves the resources card out.
-PageLayout page_layout(PageRect canvas, float scale, bool full_page, const ColumnOrder& order, float side_height,
+PageLayout page_layout(core::Rect canvas, float scale, bool full_page, const ColumnOrder& order, float side_height,
                        bool no_resources);
 
 }  // namespace tasks

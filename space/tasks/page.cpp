@@ -38,11 +38,11 @@ CardStyle plain(float scale) { return {0, card_radius(scale), 0, 0}; }
 
 }  // namespace
 
-PageRect card_inset(PageRect slot) {
-    return {slot.x + 1, slot.y + 1, std::max(slot.width - 2, 0), std::max(slot.height - 2, 0)};
+core::Rect card_inset(core::Rect slot) {
+    return {slot.x + 1, slot.y + 1, std::max(slot.w - 2, 0), std::max(slot.h - 2, 0)};
 }
 
-void card_layer(quorl::Ctx& ctx, std::string_view id, PageRect rect, float scale, const CardStyle& style,
+void card_layer(quorl::Ctx& ctx, std::string_view id, core::Rect rect, float scale, const CardStyle& style,
                 const CardContent& content, PageActions& actions, std::optional<float> slot_height) {
     quorl::Style layer;
     layer.width = quorl::percent(100);
@@ -52,7 +52,7 @@ void card_layer(quorl::Ctx& ctx, std::string_view id, PageRect rect, float scale
     layer.direction = quorl::Direction::Stack;
     quorl::open_node(ctx, layer);
 
-    CardSetup setup{id, std::max(float(rect.width) / scale, 0.0f), std::max(float(rect.height) / scale, 0.0f), scale};
+    CardSetup setup{id, std::max(float(rect.w) / scale, 0.0f), std::max(float(rect.h) / scale, 0.0f), scale};
     setup.slot_height = slot_height.value_or(setup.height);
     quorl::Style card;
     card.label = id;
@@ -70,13 +70,13 @@ void card_layer(quorl::Ctx& ctx, std::string_view id, PageRect rect, float scale
     quorl::end_container(ctx);
 }
 
-std::optional<PageRect> map_corner_rect(const PageState& state, const ProjectView& view, float scale) {
+std::optional<core::Rect> map_corner_rect(const PageState& state, const ProjectView& view, float scale) {
     if (!view.code_map || view.bench_open || view.map_cards == 0) return std::nullopt;
     if (view.database && (view.database->database_open || view.database->redis_open)) return std::nullopt;
     const float h = state.corner_height > 0 ? state.corner_height : 30.0f * float(view.map_category_rows) + 74;
-    const PageRect& c = view.layout.content;
-    return PageRect{c.x, c.y, std::min(std::int32_t(std::ceil(272 * scale)) + 1, c.width),
-                    std::min(std::int32_t(std::ceil((h + 12) * scale)) + 1, c.height)};
+    const core::Rect& c = view.layout.content;
+    return core::Rect{c.x, c.y, std::min(std::int32_t(std::ceil(272 * scale)) + 1, c.w),
+                    std::min(std::int32_t(std::ceil((h + 12) * scale)) + 1, c.h)};
 }
 
 namespace {
@@ -87,7 +87,7 @@ struct Drawer {
     PageActions& actions;
     std::vector<CardRegion>& regions;
 
-    void card(std::string_view id, PageRect rect, const CardStyle& style, const CardContent& content,
+    void card(std::string_view id, core::Rect rect, const CardStyle& style, const CardContent& content,
               std::optional<float> slot_height = {}) {
         card_layer(ctx, id, rect, s, style, content, actions, slot_height);
         regions.push_back({quorl::id_from_label(ctx, id), rect});
@@ -96,11 +96,11 @@ struct Drawer {
 
 void modal_bar(quorl::Ctx& ctx, const ProjectView& view, float s, PageActions& actions,
                std::vector<CardRegion>& regions) {
-    const PageRect& c = view.layout.content;
+    const core::Rect& c = view.layout.content;
     quorl::Style layer;
     layer.width = quorl::percent(100);
     layer.height = quorl::percent(100);
-    layer.padding_override[3] = std::max(float(c.x + c.width) / s - 12 - kModalBarWidth, 0.0f);
+    layer.padding_override[3] = std::max(float(c.x + c.w) / s - 12 - kModalBarWidth, 0.0f);
     layer.padding_override[0] = std::max(float(c.y) / s + 12 - kPageTop, 0.0f);
     layer.direction = quorl::Direction::Stack;
     quorl::open_node(ctx, layer);
@@ -131,20 +131,20 @@ void modal_bar(quorl::Ctx& ctx, const ProjectView& view, float s, PageActions& a
     quorl::end_container(ctx);
 
     regions.push_back({quorl::id_from_label(ctx, "modal-bar"),
-                       {c.x + c.width - px(12 * s) - px(kModalBarWidth * s), c.y + px(12 * s), px(kModalBarWidth * s),
+                       {c.x + c.w - px(12 * s) - px(kModalBarWidth * s), c.y + px(12 * s), px(kModalBarWidth * s),
                         px(kModalBarHeight * s)}});
 }
 
 void full_page(Drawer& d, const ProjectView& view, PageState& state) {
     const PageCards& cards = view.cards;
     const float s = d.s;
-    const PageRect content = card_inset(view.layout.content);
+    const core::Rect content = card_inset(view.layout.content);
     const bool db_open = view.database && view.database->database_open;
     const bool redis_open = view.database && view.database->redis_open;
     state.full_view_open = db_open || redis_open || view.bench_open;
     if (view.bench_open) {
         d.card("api-view", content, {quorl::theme_marker(1), card_radius(s), 0, 0}, cards.api_view);
-        const float w = float(content.width) / s, h = float(content.height) / s;
+        const float w = float(content.w) / s, h = float(content.h) / s;
         if (view.bench_panel_open) {
             const float pw = std::min(std::max(0.42f * w, 220.0f), 330.0f), ph = std::max(h - 77, 120.0f);
             d.card("api-panel", {content.x + px(12 * s), content.y + px(65 * s), px(pw * s), px(ph * s)},
@@ -165,7 +165,7 @@ void full_page(Drawer& d, const ProjectView& view, PageState& state) {
     } else {
         if (view.code_map) {
             d.card("map", content, plain(s), cards.map);
-            if (std::optional<PageRect> corner = map_corner_rect(state, view, s))
+            if (std::optional<core::Rect> corner = map_corner_rect(state, view, s))
                 d.card("map-corner", *corner, {}, cards.map_corner);
         }
         modal_bar(d.ctx, view, s, d.actions, d.regions);
@@ -198,18 +198,18 @@ void normal_page(Drawer& d, const ProjectView& view, PageState& state) {
     const std::optional<ColumnKind> target = drop_column(d.ctx, view, d.actions);
 
     if (l.apps) d.card("apps", card_inset(*l.apps), plain(s), cards.apps);
-    if (l.code && l.code->height > 0) d.card("code", card_inset(*l.code), plain(s), cards.code);
-    if (l.res && l.res->height > 0) d.card("res", card_inset(*l.res), plain(s), cards.res);
+    if (l.code && l.code->h > 0) d.card("code", card_inset(*l.code), plain(s), cards.code);
+    if (l.res && l.res->h > 0) d.card("res", card_inset(*l.res), plain(s), cards.res);
     if (l.station) d.card("station", card_inset(*l.station), plain(s), cards.station);
     if (l.prompt) {
-        const PageRect p = *l.prompt;
+        const core::Rect p = *l.prompt;
         const std::int32_t top = l.station ? l.station->y : p.y;
         const std::int32_t wanted = std::int32_t(std::ceil(state.prompt_height * s));
-        const std::int32_t grow = std::min(std::max(wanted - p.height, 0), std::max(p.y - top, 0));
-        d.card("prompt", {p.x, p.y - grow, p.width, p.height + grow}, {}, cards.prompt, float(p.height) / s);
+        const std::int32_t grow = std::min(std::max(wanted - p.h, 0), std::max(p.y - top, 0));
+        d.card("prompt", {p.x, p.y - grow, p.w, p.h + grow}, {}, cards.prompt, float(p.h) / s);
         if (view.answer_source) {
             const std::int32_t h = (p.y - grow) - top - px(8 * s);
-            if (h > 0) d.card("answer", {p.x, top, p.width, h}, {}, cards.answer);
+            if (h > 0) d.card("answer", {p.x, top, p.w, h}, {}, cards.answer);
         }
     }
     if (l.control) d.card("control", card_inset(*l.control), plain(s), cards.control);
@@ -232,7 +232,7 @@ void normal_page(Drawer& d, const ProjectView& view, PageState& state) {
     if (state.contract) {
         const std::int32_t top = px(40 * s);
         d.card("contract",
-               {0, top, std::max(l.strip.x + l.strip.width, 0), std::max(l.strip.y + l.strip.height - top, 0)}, {},
+               {0, top, std::max(l.strip.x + l.strip.w, 0), std::max(l.strip.y + l.strip.h - top, 0)}, {},
                cards.contract);
     }
 }

@@ -81,7 +81,7 @@ struct PageState {
 
 struct CardRegion {
     std::uint32_t node = 0;
-    PageRect rect;
+    core::Rect rect;
     bool operator==(const CardRegion&) const = default;
 };
 
@@ -95,16 +95,16 @@ struct CardStyle {
 
 // One card in the page's frame: the layer and the card node, its content
 // drawn inside.
-void card_layer(quorl::Ctx& ctx, std::string_view id, PageRect rect, float scale, const CardStyle& style,
+void card_layer(quorl::Ctx& ctx, std::string_view id, core::Rect rect, float scale, const CardStyle& style,
                 const CardContent& content, PageActions& actions, std::optional<float> slot_height = {});
 
 // The slot shrunk by one window pixel on every side.
-PageRect card_inset(PageRect slot);
+core::Rect card_inset(core::Rect slot);
 
 void project_page(quorl::Ctx& ctx, const ProjectView& view, PageState& state, float scale, PageActions& frame_actions,
                   std::vector<CardRegion>& regions);
 
 // Where the code map's corner panel goes, in window pixels.
-std::optional<PageRect> map_corner_rect(const PageState& state, const ProjectView& view, float scale);
+std::optional<core::Rect> map_corner_rect(const PageState& state, const ProjectView& view, float scale);
 
 }  // namespace tasks

@@ -80,21 +80,21 @@ void draw_terminals_bar(TaskPageState& state, const PageWindow& window, PageActi
                         std::vector<core::Rect>& regions) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
-    const PageRect canvas{0, top, window.width, std::max(window.height - top, 0)};
+    const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     ProjectView view;
     view.full_page = true;
     view.layout = page_layout(canvas, s, true, window.columns, kSideHeight, true);
     std::vector<CardRegion> cards;
     project_page(ctx, view, state.page.state, s, actions, cards);
-    for (const CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.width, card.rect.height});
+    for (const CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.w, card.rect.h});
 }
 
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& list_files, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
-    const PageRect canvas{0, top, window.width, std::max(window.height - top, 0)};
-    regions.push_back({canvas.x, canvas.y, canvas.width, canvas.height});
+    const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
+    regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
 
     ProjectView view;
     view.full_page = false;

@@ -83,7 +83,7 @@ void update_alert(ZenState& zen, const ZenHost& host) {
 
     const plat::WorkArea area = plat::popup_work_area(host.main_window());
     const auto margin = static_cast<std::int32_t>(std::lround(16 * s));
-    const std::int32_t x = area.rect.right - (card.width + margin), y = area.rect.bottom - (card.height + margin);
+    const std::int32_t x = area.rect.right() - (card.width + margin), y = area.rect.bottom() - (card.height + margin);
     plat::set_alert_theme(*alert.window, light);
     plat::set_alert_frame(card.pixels, card.width, card.height);
     plat::present_layered(alert.window->window, card.pixels, card.width, card.height, plat::ScreenPoint{x, y});
@@ -95,10 +95,9 @@ void update_alert(ZenState& zen, const ZenHost& host) {
                               size, size, plat::ScreenPoint{cx - size / 2, cy - size / 2});
     }
     if (orb) {
-        const plat::PixelRect square{x + card.icon_x, y + card.icon_y, x + card.icon_x + card.icon_size,
-                                     y + card.icon_y + card.icon_size};
+        const core::Rect square{x + card.icon_x, y + card.icon_y, card.icon_size, card.icon_size};
         alert.orb_square = square;
-        begin_pill_alert_mode(zen, alert_icon_anchor(square.left, square.top, card.icon_size, s), host);
+        begin_pill_alert_mode(zen, alert_icon_anchor(square.x, square.y, card.icon_size, s), host);
     } else {
         alert.orb_square.reset();
         end_pill_alert_mode(zen, host);

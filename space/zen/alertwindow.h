@@ -29,7 +29,7 @@ struct Alert {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     // The card's icon square on the screen while the Zen pill's orb stands
     // in it (Zen mode, or the pill shown).
-    std::optional<plat::PixelRect> orb_square;
+    std::optional<core::Rect> orb_square;
 };
 
 // How long an alert stays up when nobody answers it.

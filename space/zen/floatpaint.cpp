@@ -30,7 +30,7 @@ void icon_centred(render::Canvas& canvas, render::SizedFont& icons, char32_t cod
     text_at(canvas, icons, glyph, cx - render::measure_text(icons, glyph) / 2, mid, colour);
 }
 
-render::Rect rect_of(const core::Rect& r) { return {r.x, r.y, r.w, r.h}; }
+core::Rect rect_of(const core::Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 }  // namespace
 
@@ -69,9 +69,9 @@ void draw_float(render::Canvas& canvas, const FloatLayout& l, render::FontSet& f
 
     if (l.panel.w > 0 && l.panel.h > 0) render::fill_rounded_rect(canvas, rect_of(l.panel), l.panel_radius, kOpaque, 255);
     if (!picture.terminal || l.text.w <= 0 || l.text.h <= 0) return;
-    const render::Rect saved = canvas.clip;
+    const core::Rect saved = canvas.clip;
     canvas.clip = render::clip_rect(canvas, rect_of(l.text));
-    if (canvas.clip.width > 0 && canvas.clip.height > 0) picture.terminal(canvas, l.text);
+    if (canvas.clip.w > 0 && canvas.clip.h > 0) picture.terminal(canvas, l.text);
     canvas.clip = saved;
 }
 

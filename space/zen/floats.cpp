@@ -198,8 +198,7 @@ void paint_float(ZenState& zen, std::uint64_t terminal, const ZenHost& host) {
     round_float_corners(pixels, size.width, size.height, float_px(kFloatCornerRadius, scale), scale, theme.border);
     if (plat::present_layered(record->window, pixels, size.width, size.height, std::nullopt)) record->visible = true;
 
-    const auto edges = [](const core::Rect& r) { return plat::PixelRect{r.x, r.y, r.x + r.w, r.y + r.h}; };
-    plat::set_float_caption(record->window, {edges(layout.chip), edges(layout.hide), edges(layout.kill)},
+    plat::set_float_caption(record->window, {layout.chip, layout.hide, layout.kill},
                             float_px(kFloatResizeBorder, scale), layout.header.h);
     if (focused)
         plat::place_ime(record->window, layout.text.x + view->grid.x * fonts.font.cell_width,
@@ -392,7 +391,7 @@ void float_terminal(ZenState& zen, std::uint64_t terminal, const ZenHost& host) 
     if (!record) {
         const plat::WorkArea area = plat::work_area_at(plat::pointer_on_screen());
         const float scale = static_cast<float>(std::max<std::uint32_t>(area.dpi, 96)) / 96.0f;
-        const core::Rect at = place_new_float(area.rect.left, area.rect.top, area.rect.right, area.rect.bottom, scale,
+        const core::Rect at = place_new_float(area.rect.x, area.rect.y, area.rect.right(), area.rect.bottom(), scale,
                                               zen.floats.made++);
         const std::optional<plat::WindowHandle> window = plat::create_float_window(at.x, at.y, at.w, at.h);
         if (!window) return;

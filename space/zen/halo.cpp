@@ -69,7 +69,7 @@ void update_halo(Halo& halo, const HaloShape& shape, std::int32_t capsule_x, std
     const std::int32_t left = capsule_x - (m + s + 1);
     const std::int32_t width = shape.width + 2 * (m + s + 1), height = shape.height + m + 1;
     const std::int32_t top = shape.bottom ? window_bottom - height : window_y;
-    halo.target = plat::foreground_covers({left, top, left + width, top + height}) ? 1.0f : 0.0f;
+    halo.target = plat::foreground_covers({left, top, width, height}) ? 1.0f : 0.0f;
     halo.opacity = fade_halo(halo.opacity, halo.target);
     const auto byte = static_cast<std::uint8_t>(std::lround(halo.opacity * 255));
     if (byte == 0) {

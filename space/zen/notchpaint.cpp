@@ -65,7 +65,7 @@ double face_look(const NotchState& notch, std::int32_t face_centre, float scale)
 
 void paint_card(NotchState& notch, render::Canvas& canvas, const NotchLayout& l,
                 std::span<const NotchCapsule> capsules, NotchFonts& fonts, const NotchPreview& preview,
-                std::optional<render::Rect>& kill) {
+                std::optional<core::Rect>& kill) {
     const auto u = [&](float k) { return scaled(l.scale, k); };
     const std::int32_t x = l.card_left, y = l.card_top, w = l.card_width, h = l.card_height;
     render::fill_rounded_rect(canvas, {x, y, w, h}, l.card_radius, kOpaque | kCardBorder, 255);
@@ -88,7 +88,7 @@ void paint_card(NotchState& notch, render::Canvas& canvas, const NotchLayout& l,
     kill.reset();
     if (notch.zen) {
         const std::int32_t text_width = render::measure_text(fonts.text, "Kill");
-        const render::Rect button{x + w - u(6) - (2 * u(10) + text_width), y + u(4) + u(6) / 2, 2 * u(10) + text_width,
+        const core::Rect button{x + w - u(6) - (2 * u(10) + text_width), y + u(4) + u(6) / 2, 2 * u(10) + text_width,
                                   u(30) - u(6)};
         const bool hot = hovering(notch, HitKind::Kill);
         if (hot) render::fill_rounded_rect(canvas, button, u(6), kOpaque | kButtonHover, 255);
@@ -104,14 +104,14 @@ void paint_card(NotchState& notch, render::Canvas& canvas, const NotchLayout& l,
         if (!folder.empty()) text_at(canvas, fonts.text, "  \u00b7  " + folder, title_end, header_mid, kDim);
     }
 
-    const render::Rect box{x + u(6), y + u(4) + u(30) + u(8), w - 2 * u(6), l.preview_height + 2 * u(14)};
+    const core::Rect box{x + u(6), y + u(4) + u(30) + u(8), w - 2 * u(6), l.preview_height + 2 * u(14)};
     render::fill_rounded_rect(canvas, box, u(14), kOpaque, 255);
     if (preview.draw) {
-        const render::Rect clip{box.x + (box.width - l.preview_width) / 2, box.y + u(14), l.preview_width,
+        const core::Rect clip{box.x + (box.w - l.preview_width) / 2, box.y + u(14), l.preview_width,
                                 l.preview_height};
-        const render::Rect saved = canvas.clip;
+        const core::Rect saved = canvas.clip;
         canvas.clip = render::clip_rect(canvas, clip);
-        if (canvas.clip.width > 0 && canvas.clip.height > 0) preview.draw(canvas, clip.x, clip.y, l.preview_lines);
+        if (canvas.clip.w > 0 && canvas.clip.h > 0) preview.draw(canvas, clip.x, clip.y, l.preview_lines);
         canvas.clip = saved;
     }
 }
@@ -187,7 +187,7 @@ void paint_notch(NotchState& notch, render::Canvas& canvas, const NotchLayout& l
     const int digits = capsule_number_digits(capsules.size());
     if (l.visible >= 1) {
         const std::int32_t strip = x;
-        const render::Rect saved = canvas.clip;
+        const core::Rect saved = canvas.clip;
         canvas.clip = render::clip_rect(canvas, {strip, l.capsule_top, l.strip_width, l.capsule_height});
         const auto shift = static_cast<std::int32_t>(std::lround(l.pitch * notch.smoothed_scroll));
         const std::string icon = utf8_of(kTerminalIcon);
@@ -239,12 +239,12 @@ void paint_notch(NotchState& notch, render::Canvas& canvas, const NotchLayout& l
     notch.hits.push_back({x, top, b, b, HitKind::Close, 0});
 
     if (l.card && preview) {
-        std::optional<render::Rect> kill;
+        std::optional<core::Rect> kill;
         paint_card(notch, canvas, l, capsules, fonts, *preview, kill);
         if (l.eased_openness > 0.5) {
             notch.hits.push_back({l.card_left, l.card_top, l.card_width, l.card_height, HitKind::CardBody, 0});
             if (kill && notch.card_target)
-                notch.hits.push_back({kill->x, kill->y, kill->width, kill->height, HitKind::Kill, *notch.card_target});
+                notch.hits.push_back({kill->x, kill->y, kill->w, kill->h, HitKind::Kill, *notch.card_target});
         }
     }
 }

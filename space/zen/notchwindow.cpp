@@ -69,14 +69,14 @@ void update_notch(NotchWindow& notch, std::span<const NotchCapsule> capsules, co
     in.bottom = state.bottom;
     in.scale = scale;
     in.digit_width = notch_digit_width(*notch.fonts, capsule_number_digits(capsules.size()));
-    in.work_width = area.rect.right - area.rect.left;
-    in.work_height = area.rect.bottom - area.rect.top;
+    in.work_width = area.rect.w;
+    in.work_height = area.rect.h;
     if (preview && state.card_target) in.card = preview->size;
     in.eased_openness = ease_in_out(state.card_openness);
     notch.layout = notch_layout(in);
     const NotchLayout& l = notch.layout;
 
-    const NotchPoint origin = notch_position(area.rect.left, area.rect.top, area.rect.right, area.rect.bottom,
+    const NotchPoint origin = notch_position(area.rect.x, area.rect.y, area.rect.right(), area.rect.bottom(),
                                              l.window_width, l.window_height, l.bottom);
     // The stored pointer keeps naming the same screen point when the window moves.
     if (state.pointer_inside && origin != notch.origin) {

@@ -107,7 +107,7 @@ void update_pill(ZenState& zen, const ZenHost& host) {
     }
     const PillGeometry geometry = pill_geometry(scale);
     const plat::WorkArea area = plat::popup_work_area(host.main_window());
-    const PillPoint at = pill_position(geometry, area.rect.right, area.rect.bottom);
+    const PillPoint at = pill_position(geometry, area.rect.right(), area.rect.bottom());
     const plat::ScreenPoint pointer = plat::pointer_on_screen();
     if (busy && orb_hovered(geometry, at, pointer.x, pointer.y)) {
         if (!pill.hover_since) pill.hover_since = now;

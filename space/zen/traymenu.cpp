@@ -62,14 +62,14 @@ TrayMenuFrame tray_menu_frame(quorl::Ctx& ctx, float dt, bool open_request) {
 }
 
 std::optional<TrayPlacement> place_tray_menu(std::int32_t anchor_x, std::int32_t anchor_y, quorl::Rect popup,
-                                             plat::PixelRect work, float scale) {
+                                             core::Rect work, float scale) {
     if (popup.width <= 0 || popup.height <= 0) return std::nullopt;
     const std::int32_t width = round_px(popup.width * scale), height = round_px(popup.height * scale);
     // Above the point; below it when there is no room above; never above the work area.
     std::int32_t top = anchor_y - height;
-    if (top < work.top) top = std::min(anchor_y, work.bottom - height);
-    top = std::max(top, work.top);
-    const std::int32_t left = std::max(work.left, std::min(anchor_x, work.right - width));
+    if (top < work.y) top = std::min(anchor_y, work.bottom() - height);
+    top = std::max(top, work.y);
+    const std::int32_t left = std::max(work.x, std::min(anchor_x, work.right() - width));
     // Room for the popup's shadow around it.
     TrayPlacement placed;
     placed.crop_x = round_px(std::max(0.0f, popup.x - 18) * scale);

@@ -37,6 +37,6 @@ struct TrayPlacement {
 // Where the popup of canvas rectangle `popup` lands for an opening at
 // (anchor_x, anchor_y) in the work area at `scale`; none for an empty popup.
 std::optional<TrayPlacement> place_tray_menu(std::int32_t anchor_x, std::int32_t anchor_y, quorl::Rect popup,
-                                             plat::PixelRect work, float scale);
+                                             core::Rect work, float scale);
 
 }  // namespace zen

@@ -75,13 +75,13 @@ TEST(MainWindow, the_system_border_lies_halfway_between_the_background_and_the_b
 TEST(MainWindow, the_compact_panel_is_560_by_680_scaled_inside_the_work_area) {
     struct Case {
         const char* name;
-        plat::PixelRect work;
+        core::Rect work;
         std::uint32_t dpi;
-        plat::PixelRect expected;
+        core::Rect expected;
     } cases[] = {
-        {"at 100 %", {0, 0, 1920, 1040}, 96, {680, 180, 1240, 860}},
-        {"at 200 % the height is the work area's", {0, 0, 1366, 728}, 192, {123, 0, 1243, 728}},
-        {"a second monitor's work area", {1920, 40, 3200, 1024}, 96, {2280, 192, 2840, 872}},
+        {"at 100 %", {0, 0, 1920, 1040}, 96, {680, 180, 560, 680}},
+        {"at 200 % the height is the work area's", {0, 0, 1366, 728}, 192, {123, 0, 1120, 728}},
+        {"a second monitor's work area", {1920, 40, 1280, 984}, 96, {2280, 192, 560, 680}},
     };
     for (const Case& c : cases) EXPECT_EQ(app::compact_window_rect(c.work, c.dpi), c.expected) << c.name;
 }

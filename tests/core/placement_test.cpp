@@ -6,14 +6,14 @@
 
 namespace {
 
-using core::ScreenRect;
+using core::Rect;
 
 TEST(FitToWorkArea, shrinks_and_moves_a_window_into_the_work_area) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-    const ScreenRect screen{0, 0, 1280, 760};  // 1280 x 800 with a 40 px taskbar
+    const core::Rect screen{0, 0, 1280, 760};  // 1280 x 800 with a 40 px taskbar
     struct Case {
         const char* what;
-        ScreenRect window, work, fitted;
+        core::Rect window, work, fitted;
     };
     const Case cases[] = {
         {"fits as it is", {26, 26, 1280 * 3 / 4, 800 * 3 / 4}, screen, {26, 26, 960, 600}},
@@ -26,8 +26,8 @@ TEST(FitToWorkArea, shrinks_and_moves_a_window_into_the_work_area) {
         {"no work area known", {-50, -50, 5000, 5000}, {0, 0, 0, 0}, {-50, -50, 5000, 5000}},
     };
     for (const Case& c : cases) {
-        const ScreenRect got = core::fit_to_work_area(c.window, c.work);
-        EXPECT_EQ(got, c.fitted) << c.what << ": " << got.x << "," << got.y << " " << got.width << "x" << got.height;
+        const core::Rect got = core::fit_to_work_area(c.window, c.work);
+        EXPECT_EQ(got, c.fitted) << c.what << ": " << got.x << "," << got.y << " " << got.w << "x" << got.h;
     }
 }
 

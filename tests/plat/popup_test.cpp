@@ -7,7 +7,7 @@ namespace {
 using plat::HitArea;
 
 TEST(HitTest, EdgesCaptionAndInteractiveRectangles) {
-    plat::DragAreas areas{{{300, 4, 330, 28}}, 6, 32};
+    plat::DragAreas areas{{{300, 4, 30, 24}}, 6, 32};
     struct Case {
         int x, y;
         HitArea area;

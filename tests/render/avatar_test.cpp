@@ -5,12 +5,12 @@
 #include <vector>
 
 using render::AvatarLook;
-using render::LogicalRect;
+using quorl::Rect;
 
 namespace {
 
 struct Painted {
-    LogicalRect rect;
+    Rect rect;
     std::uint32_t body;
     bool outline;
 };
@@ -19,7 +19,7 @@ struct Painted {
 struct Recording {
     std::vector<Painted> calls;
     render::AvatarPainter painter() {
-        return [this](quorl::Ctx&, const LogicalRect& r, const AvatarLook& look, bool outline) {
+        return [this](quorl::Ctx&, const Rect& r, const AvatarLook& look, bool outline) {
             calls.push_back({r, look.body, outline});
         };
     }

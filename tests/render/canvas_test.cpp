@@ -5,7 +5,7 @@
 #include <vector>
 
 using render::Canvas;
-using render::Rect;
+using core::Rect;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 using render::Canvas;
-using render::Rect;
+using core::Rect;
 
 namespace {
 

@@ -169,7 +169,7 @@ void paint_background(Ctx& ctx, std::int32_t index, const NodeEditorFrame& f) {
     ws.content_height = r.height + kWheelContentSlack;
     Rect seen = r;
     if (!ctx.clip_stack.empty()) {
-        const ClipRect& c = ctx.clip_stack.back();
+        const Rect& c = ctx.clip_stack.back();
         const float s = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f;
         const float x0 = std::max(r.x, c.x / s), y0 = std::max(r.y, c.y / s);
         const float x1 = std::min(r.x + r.width, (c.x + c.width) / s);

@@ -512,7 +512,7 @@ TEST(Board, the_terminals_bar_has_its_own_row_above_the_cards) {
 
 TEST(Board, the_minimap_holds_every_card_and_a_press_there_centres_the_view_on_that_point) {
     // Two cards 1000 units apart fit a 200 x 130 frame with an 8-pixel margin.
-    const std::vector<app::BoardRect> cards{{0, 0, 500, 300}, {1000, 200, 500, 300}};
+    const std::vector<quorl::Rect> cards{{0, 0, 500, 300}, {1000, 200, 500, 300}};
     const core::Rect frame{700, 500, 200, 130};
     const auto map = app::minimap_layout(cards, {0, 0, 984, 644}, frame, 8);
     ASSERT_TRUE(map);

@@ -6,10 +6,10 @@ using app::PaneShortcut;
 using plat::KeyCode;
 
 TEST(PaneShortcuts, window_keeps_its_shortcuts_and_passes_the_rest) {
-    const app::KeyModifiers none, ctrl{false, true, false}, ctrl_shift{true, true, false}, ctrl_alt{false, true, true};
+    const term::KeyModifiers none, ctrl{false, true, false}, ctrl_shift{true, true, false}, ctrl_alt{false, true, true};
     struct Case {
         std::variant<KeyCode, std::string> key;
-        app::KeyModifiers mods;
+        term::KeyModifiers mods;
         bool selection;
         PaneShortcut want;
     };

@@ -71,7 +71,7 @@ TEST(FloatingPanel, its_caption_drags_except_over_buttons_and_edges_resize) {
     auto panel = plat::create_float_window(200, 100, 400, 300);
     ASSERT_TRUE(panel);
     HWND window = hwnd_of(*panel);
-    plat::set_float_caption(*panel, {{300, 4, 330, 28}}, 6, 32);
+    plat::set_float_caption(*panel, {{300, 4, 30, 24}}, 6, 32);
     RECT client{};
     GetClientRect(window, &client);
     ASSERT_EQ(client.right, 400) << "a floating panel has no system frame";
@@ -97,17 +97,17 @@ TEST(FloatingPanel, its_caption_drags_except_over_buttons_and_edges_resize) {
 
 TEST(WorkArea, the_monitor_at_a_point_holds_it_and_has_a_real_dpi) {
     const plat::WorkArea primary = plat::popup_work_area(std::nullopt);
-    const plat::ScreenPoint inside{primary.rect.left + 5, primary.rect.top + 5};
+    const plat::ScreenPoint inside{primary.rect.x + 5, primary.rect.y + 5};
     const plat::WorkArea at = plat::work_area_at(inside);
-    EXPECT_LE(at.rect.left, inside.x);
-    EXPECT_GT(at.rect.right, inside.x);
-    EXPECT_LE(at.rect.top, inside.y);
-    EXPECT_GT(at.rect.bottom, inside.y);
+    EXPECT_LE(at.rect.x, inside.x);
+    EXPECT_GT(at.rect.right(), inside.x);
+    EXPECT_LE(at.rect.y, inside.y);
+    EXPECT_GT(at.rect.bottom(), inside.y);
     EXPECT_GE(at.dpi, 96u);
     // A point off every screen still gets its nearest monitor.
     const plat::WorkArea distant = plat::work_area_at({1 << 24, 1 << 24});
-    EXPECT_GT(distant.rect.right, distant.rect.left);
-    EXPECT_GT(distant.rect.bottom, distant.rect.top);
+    EXPECT_GT(distant.rect.right(), distant.rect.x);
+    EXPECT_GT(distant.rect.bottom(), distant.rect.y);
 }
 
 }  // namespace

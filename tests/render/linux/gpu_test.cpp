@@ -292,7 +292,7 @@ TEST_F(Gpu, recorded_commands_match_the_canvas) {
         render::blend_glyph(c, glyph, 100, 70, 0xFFFFFF);
         render::blit_image(c, image.data(), image.size(), 10, 30, 80);  // one-shot
         // A glyph cut in half by the clip, and a rounded rectangle cut by it.
-        const render::Rect whole = c.clip;
+        const core::Rect whole = c.clip;
         c.clip = {0, 0, 127, kHeight};
         render::blend_glyph(c, glyph, 120, 90, 0xFF4040);
         render::fill_rounded_rect(c, {110, 60, 40, 30}, 8, 0x808080, 255);

@@ -13,7 +13,7 @@ using plat::KeyCode;
 
 struct Press {
     NoteKey key;
-    app::KeyModifiers mods;
+    term::KeyModifiers mods;
 };
 Press key(KeyCode code) { return {code, {}}; }
 Press shift(KeyCode code) { return {code, {true, false, false}}; }

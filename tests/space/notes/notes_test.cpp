@@ -30,7 +30,7 @@ struct Window {
     std::size_t focused = 0;
     std::optional<std::string> project = "site";
     bool save_scheduled = false;
-    app::KeyModifiers mods;
+    term::KeyModifiers mods;
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(std::size_t(window_width) * window_height);
     NotesHost host;
 

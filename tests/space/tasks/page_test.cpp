@@ -13,36 +13,36 @@
 namespace {
 
 using tasks::ColumnKind;
-using tasks::PageRect;
+using core::Rect;
 
 constexpr tasks::ColumnOrder kDefault = tasks::kDefaultColumnOrder;
 
 TEST(PageLayout, NormalModeSharesTheColumnsByWeight) {
     const tasks::PageLayout l = tasks::page_layout({0, 40, 1280, 760}, 1, false, kDefault, 200, false);
-    EXPECT_EQ(l.strip, (PageRect{0, 772, 1280, 28}));
-    EXPECT_EQ(l.columns[0], (PageRect{8, 48, 686, 716}));
-    EXPECT_EQ(l.columns[1], (PageRect{702, 48, 312, 716}));
-    EXPECT_EQ(l.columns[2], (PageRect{1022, 48, 250, 716}));
-    EXPECT_EQ(*l.station, (PageRect{8, 48, 686, 550}));
-    EXPECT_EQ(*l.prompt, (PageRect{8, 606, 686, 158}));
-    EXPECT_EQ(*l.apps, (PageRect{702, 48, 312, 502}));
-    EXPECT_EQ(*l.code, (PageRect{702, 558, 312, 54}));
-    EXPECT_EQ(*l.res, (PageRect{702, 620, 312, 144}));
-    EXPECT_EQ(*l.control, (PageRect{1022, 48, 250, 508}));
-    EXPECT_EQ(*l.side, (PageRect{1022, 564, 250, 200}));
-    EXPECT_EQ(l.content, (PageRect{8, 48, 0, 0}));
+    EXPECT_EQ(l.strip, (core::Rect{0, 772, 1280, 28}));
+    EXPECT_EQ(l.columns[0], (core::Rect{8, 48, 686, 716}));
+    EXPECT_EQ(l.columns[1], (core::Rect{702, 48, 312, 716}));
+    EXPECT_EQ(l.columns[2], (core::Rect{1022, 48, 250, 716}));
+    EXPECT_EQ(*l.station, (core::Rect{8, 48, 686, 550}));
+    EXPECT_EQ(*l.prompt, (core::Rect{8, 606, 686, 158}));
+    EXPECT_EQ(*l.apps, (core::Rect{702, 48, 312, 502}));
+    EXPECT_EQ(*l.code, (core::Rect{702, 558, 312, 54}));
+    EXPECT_EQ(*l.res, (core::Rect{702, 620, 312, 144}));
+    EXPECT_EQ(*l.control, (core::Rect{1022, 48, 250, 508}));
+    EXPECT_EQ(*l.side, (core::Rect{1022, 564, 250, 200}));
+    EXPECT_EQ(l.content, (core::Rect{8, 48, 0, 0}));
 }
 
 TEST(PageLayout, NarrowCanvasHidesGitAndKeepsTheOrder) {
     const tasks::ColumnOrder order = {ColumnKind::Git, ColumnKind::Processes, ColumnKind::Workstation};
     const tasks::PageLayout l = tasks::page_layout({0, 0, 900, 600}, 1, false, order, 200, true);
-    EXPECT_EQ(l.columns[1], (PageRect{8, 8, 274, 556}));    // processes first now
-    EXPECT_EQ(l.columns[0], (PageRect{290, 8, 602, 556}));  // the last takes the rest
-    EXPECT_EQ(l.columns[2], (PageRect{8, 8, 0, 0}));
+    EXPECT_EQ(l.columns[1], (core::Rect{8, 8, 274, 556}));    // processes first now
+    EXPECT_EQ(l.columns[0], (core::Rect{290, 8, 602, 556}));  // the last takes the rest
+    EXPECT_EQ(l.columns[2], (core::Rect{8, 8, 0, 0}));
     EXPECT_FALSE(l.control);
     EXPECT_FALSE(l.side);
     EXPECT_FALSE(l.res);  // no resources: the code card sits at the bottom
-    EXPECT_EQ(*l.code, (PageRect{8, 8 + 556 - 54, 274, 54}));
+    EXPECT_EQ(*l.code, (core::Rect{8, 8 + 556 - 54, 274, 54}));
     // At scale 2 the git column needs 2000 window pixels.
     EXPECT_FALSE(tasks::page_layout({0, 0, 1999, 900}, 2, false, kDefault, 200, false).control);
     EXPECT_TRUE(tasks::page_layout({0, 0, 2000, 900}, 2, false, kDefault, 200, false).control);
@@ -50,12 +50,12 @@ TEST(PageLayout, NarrowCanvasHidesGitAndKeepsTheOrder) {
 
 TEST(PageLayout, FullPageHasOnlyTheContent) {
     const tasks::PageLayout l = tasks::page_layout({0, 40, 1280, 760}, 1, true, kDefault, 200, false);
-    EXPECT_EQ(l.content, (PageRect{8, 48, 1264, 716}));
+    EXPECT_EQ(l.content, (core::Rect{8, 48, 1264, 716}));
     EXPECT_FALSE(l.station || l.prompt || l.apps || l.code || l.res || l.control || l.side);
     // A canvas smaller than the strip gives no negative sizes.
     const tasks::PageLayout tiny = tasks::page_layout({0, 0, 10, 20}, 1, true, kDefault, 200, false);
-    EXPECT_EQ(tiny.content, (PageRect{8, 0, 0, 0}));
-    EXPECT_EQ(tiny.strip, (PageRect{0, 0, 10, 20}));
+    EXPECT_EQ(tiny.content, (core::Rect{8, 0, 0, 0}));
+    EXPECT_EQ(tiny.strip, (core::Rect{0, 0, 10, 20}));
 }
 
 TEST(ColumnOrder, NamesSwapsAndText) {
@@ -105,8 +105,8 @@ TEST(ProjectPage, NormalModeDrawsTheSlotsInOrderAndReportsThem) {
     page.frame();
     EXPECT_EQ(page.drawn, (std::vector<std::string>{"apps", "code", "res", "station", "prompt", "control", "side"}));
     ASSERT_EQ(page.regions.size(), 7u);
-    EXPECT_EQ(page.regions[3].rect, (PageRect{9, 49, 684, 548}));  // the station slot, inset
-    EXPECT_EQ(page.regions[4].rect, (PageRect{8, 606, 686, 158}));  // the prompt, not inset
+    EXPECT_EQ(page.regions[3].rect, (core::Rect{9, 49, 684, 548}));  // the station slot, inset
+    EXPECT_EQ(page.regions[4].rect, (core::Rect{8, 606, 686, 158}));  // the prompt, not inset
     page.frame();
     // Logical pixels, 40 above the window's top.
     EXPECT_EQ(page.rect("station"), (quorl::Rect{9, 9, 684, 548}));
@@ -121,12 +121,12 @@ TEST(ProjectPage, PromptGrowsOverTheStationAndTheAnswerCoversWhatIsLeft) {
     auto region = [&](std::size_t i) { return page.regions[i].rect; };
     ASSERT_EQ(page.drawn.size(), 8u);
     EXPECT_EQ(page.drawn[5], "answer");
-    EXPECT_EQ(region(4), (PageRect{8, 606 - 142, 686, 300}));
-    EXPECT_EQ(region(5), (PageRect{8, 48, 686, 464 - 48 - 8}));
+    EXPECT_EQ(region(4), (core::Rect{8, 606 - 142, 686, 300}));
+    EXPECT_EQ(region(5), (core::Rect{8, 48, 686, 464 - 48 - 8}));
     // Wanting more than the station leaves: the prompt stops at its top, no answer.
     page.state.prompt_height = 5000;
     page.frame();
-    EXPECT_EQ(region(4), (PageRect{8, 48, 686, 716}));
+    EXPECT_EQ(region(4), (core::Rect{8, 48, 686, 716}));
     EXPECT_EQ(std::count(page.drawn.begin(), page.drawn.end(), "answer"), 0);
 }
 
@@ -136,7 +136,7 @@ TEST(ProjectPage, FullPageModes) {
         page.frame();
         EXPECT_TRUE(page.drawn.empty());  // terminals: only the bar
         ASSERT_EQ(page.regions.size(), 1u);
-        EXPECT_EQ(page.regions[0].rect, (PageRect{8 + 1264 - 12 - 168, 60, 168, 36}));
+        EXPECT_EQ(page.regions[0].rect, (core::Rect{8 + 1264 - 12 - 168, 60, 168, 36}));
     }
     {
         Page page(true);
@@ -147,7 +147,7 @@ TEST(ProjectPage, FullPageModes) {
         page.view.map_category_rows = 2;
         page.frame();
         EXPECT_EQ(page.drawn, (std::vector<std::string>{"map", "map-corner"}));
-        EXPECT_EQ(page.regions[1].rect, (PageRect{8, 48, 273, 147}));
+        EXPECT_EQ(page.regions[1].rect, (core::Rect{8, 48, 273, 147}));
     }
     {
         Page page(true);
@@ -225,7 +225,7 @@ TEST(ProjectPage, ContractPageCoversThePageAfterTheSheets) {
     page.frame();
     EXPECT_TRUE(sheets);
     EXPECT_EQ(page.drawn.back(), "contract");
-    EXPECT_EQ(page.regions.back().rect, (PageRect{0, 40, 1280, 760}));
+    EXPECT_EQ(page.regions.back().rect, (core::Rect{0, 40, 1280, 760}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ using zen::TrayChoice;
 
 // The popup of a 200 x 90 menu at (10, 10) on the canvas.
 constexpr quorl::Rect kPopup{10, 10, 200, 90};
-constexpr plat::PixelRect kWork{0, 0, 1280, 760};
+constexpr core::Rect kWork{0, 0, 1280, 760};
 
 TEST(TrayMenuPlace, above_the_point_below_it_near_the_top_and_inside_on_the_right) {
     struct Case {

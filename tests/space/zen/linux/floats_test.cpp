@@ -246,7 +246,7 @@ TEST_F(Floats, the_focused_float_takes_the_keys_and_shows_the_output) {
 
 TEST_F(Floats, a_smaller_window_resizes_the_terminal_and_its_console) {
     const int cols = pane().grid.cols, rows = pane().grid.rows;
-    plat::place_window(window, {100, 100, 500, 400});
+    plat::place_window(window, {100, 100, 400, 300});
     float_event(5);
     ASSERT_TRUE(settle([&] { return pane().grid.cols < cols && pane().grid.rows < rows; }));
     const int now_cols = pane().grid.cols, now_rows = pane().grid.rows;

@@ -9,7 +9,7 @@
 
 #include "plat/events.h"
 
-namespace app {
+namespace term {
 
 struct KeyModifiers {
     bool shift = false;
@@ -22,4 +22,4 @@ struct KeyModifiers {
 std::string encode_key(const std::variant<plat::KeyCode, std::string>& key, KeyModifiers mods,
                        bool app_cursor_keys);
 
-}  // namespace app
+}  // namespace term

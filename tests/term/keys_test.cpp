@@ -1,4 +1,4 @@
-#include "app/keys.h"
+#include "term/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 
 struct Case {
     std::variant<KeyCode, std::string> key;
-    app::KeyModifiers mods;
+    term::KeyModifiers mods;
     bool app_cursor;
     std::string bytes;
 };
@@ -22,7 +22,7 @@ std::string shown(const std::string& bytes) {
 }  // namespace
 
 TEST(KeyEncoding, named_keys_text_and_modifiers) {
-    const app::KeyModifiers none, shift{true, false, false}, ctrl{false, true, false}, alt{false, false, true},
+    const term::KeyModifiers none, shift{true, false, false}, ctrl{false, true, false}, alt{false, false, true},
         ctrl_alt{false, true, true}, ctrl_shift{true, true, false};
     const Case cases[] = {
         {KeyCode::Enter, none, false, "\r"},
@@ -60,7 +60,7 @@ TEST(KeyEncoding, named_keys_text_and_modifiers) {
         {std::string(""), alt, false, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(shown(app::encode_key(c.key, c.mods, c.app_cursor)), shown(c.bytes))
+        EXPECT_EQ(shown(term::encode_key(c.key, c.mods, c.app_cursor)), shown(c.bytes))
             << "key " << (c.key.index() == 0 ? std::to_string(int(std::get<0>(c.key))) : std::get<1>(c.key));
 }
 
@@ -97,7 +97,7 @@ TEST(KeyEncoding, function_and_cursor_keys_carry_modifiers) {
         {KeyCode::F12, "\x1b[24~", "\x1b[24~", "\x1b[24;", "~"},
     };
     struct Combination {
-        app::KeyModifiers mods;
+        term::KeyModifiers mods;
         char parameter;
     };
     const Combination combinations[] = {
@@ -107,12 +107,12 @@ TEST(KeyEncoding, function_and_cursor_keys_carry_modifiers) {
     };
     for (const Key& k : keys) {
         const std::string name = "key " + std::to_string(int(k.key));
-        EXPECT_EQ(shown(app::encode_key(k.key, {}, false)), shown(k.plain)) << name;
-        EXPECT_EQ(shown(app::encode_key(k.key, {}, true)), shown(k.application)) << name;
+        EXPECT_EQ(shown(term::encode_key(k.key, {}, false)), shown(k.plain)) << name;
+        EXPECT_EQ(shown(term::encode_key(k.key, {}, true)), shown(k.application)) << name;
         for (const Combination& c : combinations) {
             const std::string expected = k.modified_prefix + c.parameter + k.modified_final;
             for (bool application : {false, true})
-                EXPECT_EQ(shown(app::encode_key(k.key, c.mods, application)), shown(expected))
+                EXPECT_EQ(shown(term::encode_key(k.key, c.mods, application)), shown(expected))
                     << name << " parameter " << c.parameter << (application ? " application" : "");
         }
     }

@@ -1,8 +1,8 @@
-#include "app/keys.h"
+#include "term/keys.h"
 
 #include <optional>
 
-namespace app {
+namespace term {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::string encode_key(const std::variant<plat::KeyCode, std::string>& key, KeyM
     return bytes;
 }
 
-}  // namespace app
+}  // namespace term
