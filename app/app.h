@@ -21,12 +21,12 @@
 #include "app/present.h"
 #include "app/results.h"
 #include "app/settingsrows.h"
-#include "app/spacespopup.h"
+#include "space/views/spacespopup.h"
 #include "app/refresh.h"
 #include "app/watcher.h"
 #include "app/project.h"
 #include "app/uistate.h"
-#include "app/views.h"
+#include "space/views/spaces.h"
 #include "app/panes/zoom.h"
 #include "app/wake.h"
 #include "core/palette.h"
@@ -57,7 +57,7 @@ struct App {
     core::PaletteSet palettes{};
     int theme = core::kThemeDark;
     std::vector<core::Space> spaces;  // from spaces.toml
-    std::optional<SavedSpacesPopup> spaces_popup;  // open over the views
+    std::optional<views::SavedSpacesPopup> spaces_popup;  // open over the views
     // What the Zen rows of the settings reach beyond config.toml.
     ZenRowEffects zen_row_effects;
 
@@ -161,7 +161,7 @@ struct App {
     agents::ProcessList processes;
     // Its role files and the user's approvals of them; empty while none is open.
     agents::ProjectRoles roles;
-    Views views;
+    views::SpacesState views;
     WindowPlacement placement;
     std::vector<Action> actions;
     // The start page's clone and dialogs, and the generation of the open

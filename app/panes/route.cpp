@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/hosts/notes.h"
+#include "app/hosts/spaces.h"
 #include "app/panes/closeguard.h"
 #include "app/panes/input.h"
 #include "app/panes/panelist.h"
@@ -143,7 +144,7 @@ bool open_link_at(App& app, const Pane& pane, const GridCell& cell) {
 
 void focus_pane(App& app, std::size_t index) {
     if (index == app.focused) return;
-    focus_pane(app, app.views, index);
+    views::focus_pane(app.views, index, spaces_host(app));
 }
 
 void move_focused(App& app, int step) {
@@ -207,9 +208,24 @@ void close_pane(App& app, std::size_t index) {
     pane.selection.reset();
     if (app.selecting == pane.id) app.selecting.reset();
     if (app.find_bar && app.find_bar->pane == pane.id) app.find_bar.reset();
-    if (app.focused == index) focus_after_leave(app, app.views, index);
+    if (app.focused == index) focus_after_leave(app, index);
     app.layout_changed = true;
     app.needs_frame = true;
+}
+
+void focus_after_leave(App& app, std::size_t index) {
+    if (index >= app.panes.size()) return;
+    const Pane& leaving = app.panes[index];
+    std::vector<PaneStanding> standing;
+    for (const Pane& pane : app.panes) standing.push_back({pane.closing, pane.group.space});
+    const std::size_t near = nearest_pane(standing, index, 0, standing.size(), leaving.group.space).index;
+    if (near >= app.panes.size()) return;
+    const Pane& chosen = app.panes[near];
+    // Only the focus moves: the view shown stays.
+    app.focused = near;
+    app.layout_changed = true;
+    app.needs_frame = true;
+    if (chosen.group == leaving.group) views::remember_pane(app.views, {chosen.id, chosen.group.space, chosen.closing});
 }
 
 void refresh_folder_suggestions(Pane& pane) {
