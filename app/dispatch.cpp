@@ -9,6 +9,7 @@
 #include "app/board/strip.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
+#include "app/hosts/roles.h"
 #include "app/hosts/spaces.h"
 #include "app/hosts/views.h"
 #include "app/hosts/zen.h"
@@ -22,7 +23,6 @@
 #include "app/panes/zoom.h"
 #include "app/pickers.h"
 #include "app/project.h"
-#include "app/rolesdialog.h"
 #include "app/settingsave.h"
 #include "app/settingsrows.h"
 #include "space/views/spacespopup.h"
@@ -568,10 +568,16 @@ void dispatch(App& app, const Action& action) {
                     start_agent(app, start_in_pane, *index, agent_kind_of(o.agent));
             },
             [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },
-            [&](const act::OpenRoles&) { open_roles_dialog(app); },
-            [&](const act::SaveRole& r) { save_role_from_dialog(app, role_form(r)); },
-            [&](const act::ApproveRole& r) { approve_role_from_dialog(app, r.name); },
-            [&](const act::DeleteRole& r) { delete_role_from_dialog(app, r.name); },
+            [&](const act::OpenRoles&) { views::open_roles_dialog(app.roles, app.overlay, roles_host(app)); },
+            [&](const act::SaveRole& r) {
+                views::save_role_from_dialog(app.roles, app.overlay, role_form(r), roles_host(app));
+            },
+            [&](const act::ApproveRole& r) {
+                views::approve_role_from_dialog(app.roles, app.overlay, r.name, roles_host(app));
+            },
+            [&](const act::DeleteRole& r) {
+                views::delete_role_from_dialog(app.roles, app.overlay, r.name, roles_host(app));
+            },
             [&](const ReloadRoles&) {
                 reload_project_roles(app);
                 full_repaint(app);

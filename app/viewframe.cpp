@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/hosts/roles.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/activity.h"
 #include "app/app.h"
@@ -9,7 +10,6 @@
 #include "app/board/minimap.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/zen.h"
-#include "app/rolesdialog.h"
 #include "app/settingsrows.h"
 #include "app/board/strip.h"
 #include "app/hosts/tasks.h"

@@ -1,4 +1,4 @@
-#include "app/rolesdialog.h"
+#include "space/views/rolesdialog.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(RolesDialog, lists_each_role_with_its_state_and_the_form_a_selection_copies
     roles.project = "/p";
     roles.roles = {entry("tester", kTester), entry("reviewer", kReviewer), entry("broken", "no header")};
     roles.approvals = {{"tester", kTester}, {"reviewer", "an older text"}};
-    const views::RolesDialog dialog = app::roles_dialog_for(roles, "reviewer");
+    const views::RolesDialog dialog = views::roles_dialog_for(roles, "reviewer");
     ASSERT_EQ(dialog.roles.size(), 3u);
     EXPECT_EQ(dialog.roles[0].state, views::RoleFileState::readable);
     EXPECT_EQ(dialog.roles[1].state, views::RoleFileState::waiting) << "changed since it was approved";
@@ -41,5 +41,5 @@ TEST(RolesDialog, lists_each_role_with_its_state_and_the_form_a_selection_copies
 
     // Without a project no role counts as approved.
     roles.project.clear();
-    EXPECT_EQ(app::roles_dialog_for(roles, std::nullopt).roles[0].state, views::RoleFileState::waiting);
+    EXPECT_EQ(views::roles_dialog_for(roles, std::nullopt).roles[0].state, views::RoleFileState::waiting);
 }
