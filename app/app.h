@@ -20,12 +20,12 @@
 #include "app/present.h"
 #include "app/results.h"
 #include "app/settingsrows.h"
-#include "app/spacespopup.h"
+#include "space/views/spacespopup.h"
 #include "app/refresh.h"
 #include "app/watcher.h"
 #include "app/project.h"
 #include "app/uistate.h"
-#include "app/views.h"
+#include "space/views/spaces.h"
 #include "app/panes/zoom.h"
 #include "app/wake.h"
 #include "core/palette.h"
@@ -194,9 +194,9 @@ struct App {
     Project project;
     agents::ProcessList processes;
     agents::ProjectRoles roles;
-    Views views;
+    views::SpacesState views;
     std::vector<core::Space> spaces;  // from spaces.toml
-    std::optional<SavedSpacesPopup> spaces_popup;  // open over the views
+    std::optional<views::SavedSpacesPopup> spaces_popup;  // open over the views
     // The start page's clone and dialogs, the open project's folder watch,
     // scan and what its tools last reported.
     views::StartJobs start;

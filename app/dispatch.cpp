@@ -9,6 +9,8 @@
 #include "app/board/strip.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
+#include "app/hosts/roles.h"
+#include "app/hosts/spaces.h"
 #include "app/hosts/views.h"
 #include "app/hosts/zen.h"
 #include "app/mainwindow.h"
@@ -21,13 +23,11 @@
 #include "app/panes/zoom.h"
 #include "app/pickers.h"
 #include "app/project.h"
-#include "app/rolesdialog.h"
 #include "app/settingsave.h"
 #include "app/settingsrows.h"
-#include "app/spacespopup.h"
+#include "space/views/spacespopup.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
-#include "app/views.h"
 #include "app/work.h"
 #include "core/names.h"
 #include "core/overloaded.h"
@@ -88,14 +88,14 @@ agents::AgentKind agent_kind_of(std::uint32_t agent) {
 
 std::optional<std::string> new_terminal(App& app) {
     Project& project = app.project;
-    Views& views = app.views;
+    views::SpacesState& views = app.views;
     if (views.space_view) {
-        OpenSpace* space = views.active_space ? find_space(views, *views.active_space) : nullptr;
+        views::OpenSpace* space = views.active_space ? views::find_space(views, *views.active_space) : nullptr;
         if (!space) {
             pick_space_folder(app, project, views.spaces.size(), std::nullopt);
             return std::nullopt;
         }
-        if (!space_has_room(app, views)) return std::nullopt;
+        if (!views::space_has_room(views, space_panes(app))) return std::nullopt;
         space->maximized = false;
         PaneSpec spec;
         spec.folder = space->folder;
@@ -109,7 +109,7 @@ std::optional<std::string> new_terminal(App& app) {
         }
         if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, false)) return failed;
     }
-    focus_pane(app, views, app.terminals.panes.size() - 1);
+    views::focus_pane(views, app.terminals.panes.size() - 1, spaces_host(app));
     schedule_workspace_save(project, Project::Clock::now());
     return std::nullopt;
 }
@@ -118,14 +118,14 @@ void show_page(App& app, std::size_t page) {
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
         if (!app.terminals.panes[i].group.space && !app.terminals.panes[i].closing) shown.push_back(i);
-    const std::size_t per_page = panes_per_page(app.settings.derived.four_per_screen);
+    const std::size_t per_page = views::panes_per_page(app.settings.derived.four_per_screen);
     const std::size_t first = page * per_page;
     if (first >= shown.size()) return;
     const std::size_t end = std::min(first + per_page, shown.size());
     for (std::size_t k = first; k < end; ++k) {
-        if (app.views.project_remembered_pane == app.terminals.panes[shown[k]].id) return focus_pane(app, app.views, shown[k]);
+        if (app.views.project_remembered_pane == app.terminals.panes[shown[k]].id) return views::focus_pane(app.views, shown[k], spaces_host(app));
     }
-    focus_pane(app, app.views, shown[first]);
+    views::focus_pane(app.views, shown[first], spaces_host(app));
 }
 
 // Maximised or full screen goes back to the window; a window becomes
@@ -145,7 +145,7 @@ void toggle_maximize(App& app) {
 
 void leave_maximized(App& app) {
     if (!app.views.space_view) app.views.project_maximized = false;
-    else if (OpenSpace* space = app.views.active_space ? find_space(app.views, *app.views.active_space) : nullptr)
+    else if (views::OpenSpace* space = app.views.active_space ? views::find_space(app.views, *app.views.active_space) : nullptr)
         space->maximized = false;
     app.terminals.layout_changed = true;
 }
@@ -174,7 +174,7 @@ void browse_pane_folder(App& app, std::size_t index) {
     if (const auto& dropped = app.ui.overlay.folder_search_dropped;
         dropped && dropped->first == id && now - dropped->second < reopen_pause)
         return;
-    focus_pane(app, app.views, index);
+    views::focus_pane(app.views, index, spaces_host(app));
     std::optional<core::Rect> anchor;
     for (const PaneCard& card : app_pane_cards(app))
         if (card.pane == index) anchor = core::Rect{card.text.x, card.card.y, card.text.w, px(card_header_height, app.window.scale)};
@@ -203,7 +203,7 @@ void open_folder(App& app, const act::OpenFolder& open) {
         space.name = core::path_to_utf8(core::path_from_utf8(open.path).filename());
         if (space.name.empty()) space.name = open.path;
         space.dir = open.path;
-        if (auto problem = open_saved_space(app, app.views, space)) show_toast(app, *problem, "", 3);
+        if (auto problem = views::open_saved_space(app.views, space, spaces_host(app))) show_toast(app, *problem, "", 3);
         return;
     }
     // A pane's folder: its shell changes to it, in the shell's own words.
@@ -222,9 +222,9 @@ void save_space_tab(App& app, std::uint64_t id) {
         space.name = name = app.project.open->name;
         space.dir = app.project.open->folder;
         saved = core::write_spaces(app.project.settings_dir, app.spaces, std::move(space));
-    } else if (const OpenSpace* open = find_space(app.views, id)) {
+    } else if (const views::OpenSpace* open = views::find_space(app.views, id)) {
         name = open->name;
-        saved = save_space(app, app.views, app.project.settings_dir, id);
+        saved = views::save_space(app.views, app.spaces, app.project.settings_dir, id, spaces_host(app));
     } else {
         return;
     }
@@ -322,7 +322,8 @@ void click_in_popup_search(App& app, const ClickPopupSearch& a) {
         app.spaces_popup->caret = app.spaces_popup->query.size();
         return;
     }
-    click_popup_search(app, *app.ui.font, a.pointer_x, {a.field_x, a.field_y, a.field_w, a.field_h}, app.window.scale);
+    views::click_popup_search(app.spaces_popup, *app.ui.font, a.pointer_x, {a.field_x, a.field_y, a.field_w, a.field_h},
+                             app.window.scale, spaces_host(app));
 }
 
 }  // namespace
@@ -404,22 +405,22 @@ void dispatch(App& app, const Action& action) {
             // The project, its spaces and its layouts.
             [&](const act::SwitchView& v) {
                 if (v.index != 0) return;
-                switch_view(app, app.views, false, std::nullopt);
+                views::switch_view(app.views, false, std::nullopt, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::ShowSpace& s) {
-                if (s.id == project_tab) switch_view(app, app.views, false, std::nullopt);
-                else switch_view(app, app.views, true, s.id);
+                if (s.id == project_tab) views::switch_view(app.views, false, std::nullopt, spaces_host(app));
+                else views::switch_view(app.views, true, s.id, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::CloseSpace& s) {
                 if (s.id == project_tab) close_project(app, app.project);
-                else close_space(app, app.views, s.id);
+                else views::close_space(app.views, s.id, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::RenameSpace& r) {
                 if (r.id == project_tab) rename_project(app.project, r.name);
-                else if (OpenSpace* space = find_space(app.views, r.id)) space->name = core::clean_name(r.name);
+                else if (views::OpenSpace* space = views::find_space(app.views, r.id)) space->name = core::clean_name(r.name);
                 full_repaint(app);
             },
             [&](const act::RenameWorkspace& r) {
@@ -428,14 +429,14 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::SaveSpaceTab& s) { save_space_tab(app, s.id); },
             [&](const act::LoadSpace& l) {
-                open_saved_spaces_popup(app, l.rect, {});
+                views::open_saved_spaces_popup(app.spaces_popup, l.rect, {}, spaces_host(app));
                 full_repaint(app);
             },
             [&](const OpenSavedSpacesPopup& o) {
-                open_saved_spaces_popup(app, o.anchor, o.query);
+                views::open_saved_spaces_popup(app.spaces_popup, o.anchor, o.query, spaces_host(app));
                 full_repaint(app);
             },
-            [&](const ApplyPopupChoice& a) { show_problem(app, apply_popup_choice(app, a.row)); },
+            [&](const ApplyPopupChoice& a) { show_problem(app, views::apply_popup_choice(app.views, app.spaces_popup, app.spaces, a.row, spaces_host(app))); },
             [&](const ClickPopupSearch& a) { click_in_popup_search(app, a); },
             [&](const act::SaveWorkspace&) { save_workspace(app); },
             [&](const act::LoadFolder&) {
@@ -467,7 +468,7 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::SetLayout& l) {
-                if (app.views.space_view) set_space_layout(app, l.index != 0);
+                if (app.views.space_view) views::set_space_layout(app.views, l.index != 0, spaces_host(app));
                 else set_board_layout(app, l.index != 0);
             },
             // The start page.
@@ -502,7 +503,7 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const FocusPane& f) {
                 app.spaces_popup.reset();
-                focus_pane(app, app.views, f.pane);
+                views::focus_pane(app.views, f.pane, spaces_host(app));
             },
             [&](const act::RenameTerminal& r) {
                 for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
@@ -567,10 +568,16 @@ void dispatch(App& app, const Action& action) {
                     start_agent(app, start_in_pane, *index, agent_kind_of(o.agent));
             },
             [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },
-            [&](const act::OpenRoles&) { open_roles_dialog(app); },
-            [&](const act::SaveRole& r) { save_role_from_dialog(app, role_form(r)); },
-            [&](const act::ApproveRole& r) { approve_role_from_dialog(app, r.name); },
-            [&](const act::DeleteRole& r) { delete_role_from_dialog(app, r.name); },
+            [&](const act::OpenRoles&) { views::open_roles_dialog(app.roles, app.ui.overlay, roles_host(app)); },
+            [&](const act::SaveRole& r) {
+                views::save_role_from_dialog(app.roles, app.ui.overlay, role_form(r), roles_host(app));
+            },
+            [&](const act::ApproveRole& r) {
+                views::approve_role_from_dialog(app.roles, app.ui.overlay, r.name, roles_host(app));
+            },
+            [&](const act::DeleteRole& r) {
+                views::delete_role_from_dialog(app.roles, app.ui.overlay, r.name, roles_host(app));
+            },
             [&](const ReloadRoles&) {
                 reload_project_roles(app);
                 full_repaint(app);

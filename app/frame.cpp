@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/animate.h"
+#include "app/hosts/spaces.h"
 #include "app/panes/cardpaint.h"
 #include "app/panes/cards.h"
 #include "app/panes/closeguard.h"
@@ -111,7 +112,7 @@ void apply_dialog_choice(App& app, const DialogChosen& chosen) {
             core::Space space;
             space.name = core::path_to_utf8(core::path_from_utf8(*chosen.path).filename());
             space.dir = *chosen.path;
-            if (auto problem = open_saved_space(app, app.views, space)) app.ui.notice = *problem;
+            if (auto problem = views::open_saved_space(app.views, space, spaces_host(app))) app.ui.notice = *problem;
         }
     }
     app.terminals.layout_changed = true;
@@ -326,7 +327,7 @@ void paint_frame(App& app, std::optional<core::Rect> region) {
     if (app_top_band(app) == TopBand::space_header) paint_space_frame(app, canvas, palette);
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
-        if (in_shown_view(app, app.terminals.panes[i])) view.push_back(i);
+        if (views::in_shown_view(app.views, app.terminals.panes[i].group.space)) view.push_back(i);
     const std::optional<std::size_t> target = drop_target(app);
     const std::vector<PaneCard> cards = app_pane_cards(app);
     const std::vector<std::optional<core::Rect>> bands = views_header_bands(app, cards);

@@ -47,7 +47,7 @@ std::string layout_start_folder(std::string_view project_folder) {
 }
 
 bool pick_space_folder(App& app, Project& project, std::size_t open_spaces, std::optional<std::string> start_folder) {
-    if (project.picker_open || open_spaces >= max_open_spaces) return false;
+    if (project.picker_open || open_spaces >= views::max_open_spaces) return false;
     project.picker_open = true;
     run_dialog_thread(app.wake, app.window.handle, plat::PickFolder{}, "Open a folder as a space", std::move(start_folder),
                       DialogPurpose::Folder);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/views.h"
+#include "space/views/spaces.h"
 #include "app/wake.h"
 
 namespace app {

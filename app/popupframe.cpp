@@ -55,7 +55,7 @@ std::size_t next_boundary(std::string_view text, std::size_t at) {
 }
 
 // Keeps the highlighted row on the page, the page within the matches.
-void keep_in_view(SavedSpacesPopup& popup, std::size_t matches) {
+void keep_in_view(views::SavedSpacesPopup& popup, std::size_t matches) {
     const std::size_t page = std::max<std::size_t>(popup.rows_per_page, 1);
     if (popup.hovered) {
         if (*popup.hovered < popup.scroll) popup.scroll = *popup.hovered;
@@ -65,13 +65,13 @@ void keep_in_view(SavedSpacesPopup& popup, std::size_t matches) {
 }
 
 // A new query starts its list at the top with nothing highlighted.
-void query_changed(SavedSpacesPopup& popup) {
+void query_changed(views::SavedSpacesPopup& popup) {
     popup.scroll = 0;
     popup.hovered.reset();
 }
 
-const PopupHit* hit_under(const SavedSpacesPopup& popup, std::int32_t x, std::int32_t y) {
-    for (const PopupHit& hit : popup.hits)
+const views::PopupHit* hit_under(const views::SavedSpacesPopup& popup, std::int32_t x, std::int32_t y) {
+    for (const views::PopupHit& hit : popup.hits)
         if (hit.rect.contains(x, y)) return &hit;
     return nullptr;
 }
@@ -83,21 +83,21 @@ void paint_popup_over_frame(App& app, core::Rect region) {
         dump_popup({});
         return;
     }
-    SavedSpacesPopup& popup = *app.spaces_popup;
+    views::SavedSpacesPopup& popup = *app.spaces_popup;
     const core::Rect r = core::clamp_rect(region, app.screen.frame_width, app.screen.frame_height);
     if (r.w <= 0 || r.h <= 0) return;
     render::Canvas canvas = render::canvas_over(app.screen.frame.data(), app.screen.frame_width, app.screen.frame_height);
     canvas.clip = {r.x, r.y, r.w, r.h};
     const core::TerminalPalette& palette = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
-    const PopupColours colours{palette.ui_foreground, palette.muted, palette.ui_background, palette.border};
-    popup.hits = paint_saved_spaces_popup(canvas, *app.ui.font, popup, app.spaces, app.window.scale, colours);
+    const views::PopupColours colours{palette.ui_foreground, palette.muted, palette.ui_background, palette.border};
+    popup.hits = views::paint_saved_spaces_popup(canvas, *app.ui.font, popup, app.spaces, app.window.scale, colours);
 
     std::vector<std::string> lines;
-    const std::vector<std::size_t> rows = filter_saved_spaces(popup, app.spaces);
-    for (const PopupHit& hit : popup.hits) {
-        if (hit.kind == PopupHitKind::Search)
+    const std::vector<std::size_t> rows = views::filter_saved_spaces(popup, app.spaces);
+    for (const views::PopupHit& hit : popup.hits) {
+        if (hit.kind == views::PopupHitKind::Search)
             lines.push_back(dump_line(hit.rect, popup.query.empty() ? std::string("Search spaces") : popup.query));
-        else if (hit.kind == PopupHitKind::Row && hit.row < rows.size())
+        else if (hit.kind == views::PopupHitKind::Row && hit.row < rows.size())
             lines.push_back(dump_line(hit.rect, app.spaces[rows[hit.row]].name));
     }
     if (popup.anchor && rows.empty()) lines.push_back("0 0 No saved spaces");
@@ -106,8 +106,8 @@ void paint_popup_over_frame(App& app, core::Rect region) {
 
 bool popup_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (!app.spaces_popup) return false;
-    SavedSpacesPopup& popup = *app.spaces_popup;
-    const std::size_t matches = filter_saved_spaces(popup, app.spaces).size();
+    views::SavedSpacesPopup& popup = *app.spaces_popup;
+    const std::size_t matches = views::filter_saved_spaces(popup, app.spaces).size();
     app.screen.needs_frame = true;
     if (const auto* text = std::get_if<std::string>(&key)) {
         // Control characters (a chord's letter) are not part of a name.
@@ -168,9 +168,9 @@ bool popup_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
 
 bool popup_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     if (!app.spaces_popup) return false;
-    SavedSpacesPopup& popup = *app.spaces_popup;
-    const PopupHit* hit = hit_under(popup, x, y);
-    if (hit && hit->kind == PopupHitKind::Row && popup.hovered != hit->row) {
+    views::SavedSpacesPopup& popup = *app.spaces_popup;
+    const views::PopupHit* hit = hit_under(popup, x, y);
+    if (hit && hit->kind == views::PopupHitKind::Row && popup.hovered != hit->row) {
         popup.hovered = hit->row;
         app.screen.needs_frame = true;
     }
@@ -179,17 +179,17 @@ bool popup_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 
 bool popup_button(App& app, std::uint8_t button, bool released) {
     if (!app.spaces_popup) return false;
-    SavedSpacesPopup& popup = *app.spaces_popup;
-    const PopupHit* hit = hit_under(popup, app.pointer.x, app.pointer.y);
+    views::SavedSpacesPopup& popup = *app.spaces_popup;
+    const views::PopupHit* hit = hit_under(popup, app.pointer.x, app.pointer.y);
     if (released) return hit != nullptr;
     if (!hit) {
         close_popup(app);
         return true;
     }
     if (button != 0) return true;
-    if (hit->kind == PopupHitKind::Row) {
+    if (hit->kind == views::PopupHitKind::Row) {
         dispatch(app, ApplyPopupChoice{hit->row});
-    } else if (hit->kind == PopupHitKind::Search) {
+    } else if (hit->kind == views::PopupHitKind::Search) {
         const core::Rect f = hit->rect;
         dispatch(app, ClickPopupSearch{app.pointer.x, f.x, f.y, f.w, f.h});
     }
@@ -198,9 +198,9 @@ bool popup_button(App& app, std::uint8_t button, bool released) {
 
 bool popup_wheel(App& app, float vertical) {
     if (!app.spaces_popup) return false;
-    SavedSpacesPopup& popup = *app.spaces_popup;
+    views::SavedSpacesPopup& popup = *app.spaces_popup;
     if (!hit_under(popup, app.pointer.x, app.pointer.y)) return false;
-    const std::size_t matches = filter_saved_spaces(popup, app.spaces).size();
+    const std::size_t matches = views::filter_saved_spaces(popup, app.spaces).size();
     const std::size_t steps = static_cast<std::size_t>(std::max(1.0f, vertical < 0 ? -vertical : vertical));
     if (vertical > 0) popup.scroll = popup.scroll > steps ? popup.scroll - steps : 0;
     else if (vertical < 0) popup.scroll += steps;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "app/hosts/roles.h"
+#include "app/hosts/spaces.h"
 #include "app/panes/activity.h"
 #include "app/app.h"
 #include "app/fade.h"
 #include "app/board/minimap.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/zen.h"
-#include "app/rolesdialog.h"
 #include "app/settingsrows.h"
 #include "app/board/strip.h"
 #include "app/hosts/tasks.h"
@@ -88,7 +89,7 @@ void add_card_items(const App& app, views::SpaceInput& space) {
     const std::vector<std::optional<core::Rect>> bands = views_header_bands(app, cards);
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
-        if (in_shown_view(app, app.terminals.panes[i])) view.push_back(i);
+        if (views::in_shown_view(app.views, app.terminals.panes[i].group.space)) view.push_back(i);
     const bool board = board_shown(app);
     const Clock::time_point now = Clock::now();
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -135,7 +136,7 @@ void add_space_header(const App& app, views::SpaceInput& space) {
     const core::Rect strip = space_header_strip(app.screen.frame_width, app.screen.frame_height, app.window.scale);
     const bool canvas = space_canvas_shown(app);
     space.grid_header = {{strip.x, strip.y, strip.w, strip.h}, canvas ? 1 : 0,
-                         static_cast<std::uint8_t>(space_has_room(app, app.views) ? 1 : 0)};
+                         static_cast<std::uint8_t>(views::space_has_room(app.views, space_panes(app)) ? 1 : 0)};
     if (canvas) {
         const core::Rect area = pane_content_rect(app);
         space.empty_rect = {area.x, area.y, area.w, area.h};
@@ -149,7 +150,7 @@ std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock
     if (!board_shown(app) || !app.ui.view.ui) return std::nullopt;
     std::vector<PaneActivity> panes;
     for (const Pane& pane : app.terminals.panes)
-        if (in_shown_view(app, pane) && !pane.closing) panes.push_back(pane_activity(pane));
+        if (views::in_shown_view(app.views, pane.group.space) && !pane.closing) panes.push_back(pane_activity(pane));
     // Only what lies ahead: a badge that has gone off was drawn so.
     const Clock::time_point none = Clock::time_point::max();
     const Clock::time_point next = next_activity_deadline(panes, now + stale_deadline, none);
@@ -200,7 +201,7 @@ views::FrameInput frame_input(const App& app) {
     } else {
         f.tabs.push_back({"Terminals", project_tab, !app.views.space_view, false, false});
     }
-    for (const OpenSpace& space : app.views.spaces)
+    for (const views::OpenSpace& space : app.views.spaces)
         f.tabs.push_back({space.name, space.id, app.views.space_view && app.views.active_space == space.id, false, false});
     for (views::TabItem& tab : f.tabs) {
         for (const Pane& pane : app.terminals.panes) {
@@ -208,7 +209,7 @@ views::FrameInput frame_input(const App& app) {
             if (here && pane.attention && !pane.closing) tab.waiting = true;
         }
     }
-    f.can_add = app.views.spaces.size() < max_open_spaces;
+    f.can_add = app.views.spaces.size() < views::max_open_spaces;
     f.terminals_per_window = app.settings.derived.four_per_screen ? 1 : 0;
     f.paging = app.settings.derived.slider_paging ? 1 : 0;
     f.theme_names = {"Light", "Dark", "Friendly"};

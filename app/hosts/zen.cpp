@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/hosts/spaces.h"
 #include "term/keys.h"
 #include "app/mainwindow.h"
 #include "app/panes/input.h"
@@ -17,7 +18,6 @@
 #include "app/settingsrows.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
-#include "app/views.h"
 #include "plat/window.h"
 #include "space/zen/notchmode.h"
 #include "space/zen/state.h"
@@ -86,7 +86,7 @@ zen::ZenHost zen_host(App& app) {
     host.space_name = [&app](std::uint64_t id) -> std::optional<std::string> {
         const Pane* pane = live_pane(app, id);
         if (!pane || !pane->group.space) return std::nullopt;
-        if (const OpenSpace* space = find_space(app.views, *pane->group.space)) return space->name;
+        if (const views::OpenSpace* space = views::find_space(app.views, *pane->group.space)) return space->name;
         return std::nullopt;
     };
     host.send = [&app](std::uint64_t id, std::string_view bytes) {
@@ -121,7 +121,7 @@ zen::ZenHost zen_host(App& app) {
         if (Pane* pane = live_pane(app, id)) pane->attention = false;
     };
     host.focus = [&app](std::uint64_t id) {
-        if (const auto index = live_index(app, id)) focus_pane(app, app.views, *index);
+        if (const auto index = live_index(app, id)) views::focus_pane(app.views, *index, spaces_host(app));
     };
     host.end = [&app](std::uint64_t id) {
         if (const auto index = live_index(app, id)) close_pane(app, *index);

@@ -5,9 +5,9 @@
 
 #include "app/app.h"
 #include "app/hosts/manager.h"
+#include "app/hosts/spaces.h"
 #include "app/project.h"
 #include "app/panes/shellkind.h"
-#include "app/views.h"
 #include "core/config.h"
 #include "core/file.h"
 #include "core/path.h"
@@ -67,7 +67,7 @@ void start_in_place(App& app, std::size_t index, AgentKind kind) {
     if (pane.closing || !term::at_prompt_line(pane.grid)) return;
     const std::optional<std::string> line = agent_line(app, kind, pane.path_value);
     if (!line) return;
-    focus_pane(app, app.views, index);
+    views::focus_pane(app.views, index, spaces_host(app));
     app.terminals.panes[index].program.input.write(*line + "\r");
     app.screen.needs_frame = true;
 }
@@ -99,10 +99,10 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agen
     PaneGroup group;
     std::optional<std::string> folder;
     if (app.views.space_view) {
-        const OpenSpace* space = app.views.active_space ? find_space(app.views, *app.views.active_space) : nullptr;
-        if (!space || live_panes(app, PaneGroup{space->id}) >= max_space_panes) {
+        const views::OpenSpace* space = app.views.active_space ? views::find_space(app.views, *app.views.active_space) : nullptr;
+        if (!space || live_panes(app, PaneGroup{space->id}) >= views::max_space_panes) {
             // A full space takes the agent at the focused pane's prompt.
-            if (app.terminals.focused < app.terminals.panes.size() && in_shown_view(app, app.terminals.panes[app.terminals.focused]))
+            if (app.terminals.focused < app.terminals.panes.size() && views::in_shown_view(app.views, app.terminals.panes[app.terminals.focused].group.space))
                 start_in_place(app, app.terminals.focused, agent);
             return;
         }
@@ -121,7 +121,7 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agen
         app.project.needs_redraw = true;
         return;
     }
-    focus_pane(app, app.views, app.terminals.panes.size() - 1);
+    views::focus_pane(app.views, app.terminals.panes.size() - 1, spaces_host(app));
     if (install) app.manager.tool_wait_since = std::chrono::steady_clock::now();
     app.screen.needs_frame = true;
 }
@@ -171,7 +171,7 @@ std::optional<std::string> open_worker_pane(App& app, std::string_view kind) {
     Pane& pane = app.terminals.panes.back();
     pane.kind_label = std::string(kind);
     pane.agent = agent;
-    focus_pane(app, app.views, app.terminals.panes.size() - 1);
+    views::focus_pane(app.views, app.terminals.panes.size() - 1, spaces_host(app));
     schedule_workspace_save(app.project, Project::Clock::now());
     return std::nullopt;
 }

@@ -188,7 +188,7 @@ void send_to_pane(App& app, std::size_t index, std::string_view bytes) {
 TopBand app_top_band(const App& app) {
     if (tasks::terminals_page_shown(app.task_page, app.work, project_in_view(app))) return TopBand::terminals_bar;
     if (app.views.space_view && app.views.active_space)
-        for (const OpenSpace& space : app.views.spaces)
+        for (const views::OpenSpace& space : app.views.spaces)
             if (space.id == *app.views.active_space) return TopBand::space_header;
     return TopBand::none;
 }
@@ -199,7 +199,7 @@ core::Rect app_pane_area(const App& app) {
 
 bool space_canvas_shown(const App& app) {
     if (!app.views.space_view || !app.views.active_space) return false;
-    for (const OpenSpace& space : app.views.spaces)
+    for (const views::OpenSpace& space : app.views.spaces)
         if (space.id == *app.views.active_space) return space.canvas;
     return false;
 }
@@ -207,7 +207,7 @@ bool space_canvas_shown(const App& app) {
 CardInputs app_card_inputs(const App& app) {
     CardInputs in;
     for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
-        if (in_shown_view(app, app.terminals.panes[i])) in.view_panes.push_back(i);
+        if (views::in_shown_view(app.views, app.terminals.panes[i].group.space)) in.view_panes.push_back(i);
     if (app.terminals.focused < app.terminals.panes.size()) in.focused = app.terminals.focused;
     in.four_per_screen = app.settings.derived.four_per_screen;
     in.slider_paging = app.settings.derived.slider_paging;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/views.h"
+#include "space/views/spaces.h"
 
 namespace app {
 
@@ -25,7 +25,7 @@ float scrollbar_rows_back(const ScrollbarDrag& drag) {
     return std::clamp(back, 0.0f, static_cast<float>(drag.scrollback_rows));
 }
 
-void move_pane_by_offset(App& app, const Views& views, std::size_t index, std::ptrdiff_t offset) {
+void move_pane_by_offset(App& app, const views::SpacesState& views, std::size_t index, std::ptrdiff_t offset) {
     PaneGroup group;
     if (views.space_view) {
         if (!views.active_space) return;

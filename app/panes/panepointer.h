@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace views {
+struct SpacesState;
+}
+
 namespace app {
 
 struct App;
-struct Views;
 
 struct ScrollbarDrag {
     std::int32_t card_top = 0;
@@ -30,7 +33,7 @@ float scrollbar_rows_back(const ScrollbarDrag& drag);
 
 // Moves the pane by `offset` places among the live panes of the view shown
 // (the active space, or the project); nothing past either end.
-void move_pane_by_offset(App& app, const Views& views, std::size_t index, std::ptrdiff_t offset);
+void move_pane_by_offset(App& app, const views::SpacesState& views, std::size_t index, std::ptrdiff_t offset);
 
 // Takes the pane out at `from` and puts it in at `to`, the panes between
 // shifting by one; the focused index follows, and drags on panes end.

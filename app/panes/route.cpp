@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/hosts/notes.h"
+#include "app/hosts/spaces.h"
 #include "app/panes/closeguard.h"
 #include "app/panes/input.h"
 #include "app/panes/panelist.h"
@@ -144,7 +145,7 @@ bool open_link_at(App& app, const Pane& pane, const GridCell& cell) {
 
 void focus_pane(App& app, std::size_t index) {
     if (index == app.terminals.focused) return;
-    focus_pane(app, app.views, index);
+    views::focus_pane(app.views, index, spaces_host(app));
 }
 
 void move_focused(App& app, int step) {
@@ -208,9 +209,24 @@ void close_pane(App& app, std::size_t index) {
     pane.selection.reset();
     if (app.pointer.selecting == pane.id) app.pointer.selecting.reset();
     if (app.terminals.find_bar && app.terminals.find_bar->pane == pane.id) app.terminals.find_bar.reset();
-    if (app.terminals.focused == index) focus_after_leave(app, app.views, index);
+    if (app.terminals.focused == index) focus_after_leave(app, index);
     app.terminals.layout_changed = true;
     app.screen.needs_frame = true;
+}
+
+void focus_after_leave(App& app, std::size_t index) {
+    if (index >= app.terminals.panes.size()) return;
+    const Pane& leaving = app.terminals.panes[index];
+    std::vector<PaneStanding> standing;
+    for (const Pane& pane : app.terminals.panes) standing.push_back({pane.closing, pane.group.space});
+    const std::size_t near = nearest_pane(standing, index, 0, standing.size(), leaving.group.space).index;
+    if (near >= app.terminals.panes.size()) return;
+    const Pane& chosen = app.terminals.panes[near];
+    // Only the focus moves: the view shown stays.
+    app.terminals.focused = near;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
+    if (chosen.group == leaving.group) views::remember_pane(app.views, {chosen.id, chosen.group.space, chosen.closing});
 }
 
 void refresh_folder_suggestions(Pane& pane) {

@@ -37,5 +37,8 @@ void remove_pane(App& app, std::size_t index, bool replace_last);
 // terminal is replaced, unless the close setting is "quit"; either way the
 // window's close action follows (app.window.last_terminal_closed).
 void close_pane(App& app, std::size_t index);
+// Moves the focus off a pane that is closing, to the nearest live pane of
+// its view, else of any view; the view shown stays.
+void focus_after_leave(App& app, std::size_t index);
 
 }  // namespace app

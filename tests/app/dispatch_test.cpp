@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/project.h"
-#include "app/views.h"
+#include "space/views/spaces.h"
 #include "core/path.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +17,7 @@ struct Fixture {
     fs::path root;
     app::App app;
     app::Project& project = app.project;
-    app::Views& views = app.views;
+    views::SpacesState& views = app.views;
     explicit Fixture(const char* name) : root(fs::temp_directory_path() / (std::string("tessaloo-dispatch-") + name)) {
         fs::remove_all(root);
         fs::create_directories(root / "p");
@@ -96,4 +96,31 @@ TEST(Dispatch, the_pending_list_is_taken_whole) {
     EXPECT_TRUE(pending.empty());
     ASSERT_TRUE(f.project.open);
     EXPECT_EQ(f.project.open->name, "A");
+}
+
+namespace {
+
+std::vector<core::Space> spaces_named(int n) {
+    std::vector<core::Space> out;
+    for (int i = 0; i < n; ++i) out.push_back({"space " + std::string(1, static_cast<char>('a' + i)), "", {}, {}, {}, {}, {}});
+    return out;
+}
+
+}  // namespace
+
+// The saved-spaces popup's actions, as the dispatch applies them to the App.
+TEST(SpacesPopup, opens_from_its_command_and_closes_on_other_actions) {
+    app::App app;
+    app.spaces = spaces_named(2);
+    app::dispatch(app, app::OpenSavedSpacesPopup{{5, 5, 20, 20}, "sp"});
+    ASSERT_TRUE(app.spaces_popup);
+    EXPECT_EQ(app.spaces_popup->query, "sp");
+    EXPECT_EQ(app.spaces_popup->caret, 2u);
+    app::dispatch(app, app::ClickPopupSearch{0, 0, 0, 100, 30});
+    EXPECT_TRUE(app.spaces_popup);
+    // A row outside the filtered list keeps the popup as it was.
+    app::dispatch(app, app::ApplyPopupChoice{7});
+    ASSERT_TRUE(app.spaces_popup);
+    app::dispatch(app, views::act::ShowPage{0});
+    EXPECT_FALSE(app.spaces_popup);
 }

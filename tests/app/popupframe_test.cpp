@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/hosts/spaces.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ app::App app_with_popup(std::string query = {}) {
     app.screen.frame.assign(640 * 480, 0);
     for (int i = 0; i < 10; ++i)
         app.spaces.push_back({"space " + std::string(1, static_cast<char>('a' + i)), "/nowhere/at/all", {}, {}, {}, {}, {}});
-    app::open_saved_spaces_popup(app, {100, 0, 80, 40}, std::move(query));
+    views::open_saved_spaces_popup(app.spaces_popup, {100, 0, 80, 40}, std::move(query), app::spaces_host(app));
     app::paint_popup_over_frame(app, {0, 0, 640, 480});
     return app;
 }
 
-const app::PopupHit& first_of(const app::App& app, app::PopupHitKind kind) {
-    for (const app::PopupHit& hit : app.spaces_popup->hits)
+const views::PopupHit& first_of(const app::App& app, views::PopupHitKind kind) {
+    for (const views::PopupHit& hit : app.spaces_popup->hits)
         if (hit.kind == kind) return hit;
     throw std::runtime_error("no such hit rectangle");
 }
@@ -103,7 +104,7 @@ TEST(PopupFrame, clicks_choose_a_row_place_the_caret_or_close_it) {
     EXPECT_FALSE(app::popup_pointer_move(app, 5, 300));  // outside: the panes' and views'
 
     // A press in the search field's left end puts the caret before the query.
-    const core::Rect search = first_of(app, app::PopupHitKind::Search).rect;
+    const core::Rect search = first_of(app, views::PopupHitKind::Search).rect;
     app.pointer.x = search.x + 1;
     app.pointer.y = search.y + 5;
     EXPECT_TRUE(app::popup_button(app, 0, false));

@@ -5,7 +5,6 @@
 
 #include "app/app.h"
 #include "app/panes/pane.h"
-#include "app/views.h"
 
 namespace {
 
@@ -97,19 +96,3 @@ TEST(Project, a_missing_folder_only_says_so) {
     EXPECT_EQ(project.toasts[0], (app::ProjectToast{"Folder not found", "/no/such/folder/here", 4}));
 }
 
-TEST(Project, a_focused_pane_shows_its_view) {
-    app::Views views;
-    views.spaces.push_back({std::nullopt, "s", "/s", 3, false});
-    app::Pane pane;
-    pane.id = 11;
-    pane.group.space = 3;
-    app::remember_focused_pane(views, pane);
-    EXPECT_TRUE(views.space_view);
-    EXPECT_EQ(views.active_space, 3u);
-    EXPECT_EQ(views.spaces[0].remembered_pane, 11u);
-    pane.group.space.reset();
-    pane.id = 12;
-    app::remember_focused_pane(views, pane);
-    EXPECT_FALSE(views.space_view);
-    EXPECT_EQ(views.project_remembered_pane, 12u);
-}

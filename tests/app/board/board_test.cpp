@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/panes/input.h"
 #include "app/board/minimap.h"
+#include "app/hosts/spaces.h"
 #include "app/hosts/tasks.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
@@ -480,14 +481,14 @@ TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
     EXPECT_EQ(app::frame_input(w.app).space->grid_header.can_add, 0) << "the space holds four";
     w.frame();
 
-    app::set_space_layout(w.app, true);
+    views::set_space_layout(w.app.views, true, app::spaces_host(w.app));
     EXPECT_TRUE(app::app_pane_cards(w.app).empty());
     in = app::frame_input(w.app);
     ASSERT_TRUE(in.space);
     EXPECT_EQ(in.space->empty_kind, 2) << "the board's notice while a space's Canvas is picked";
     EXPECT_EQ(in.space->grid_header.layout, 1);
 
-    app::switch_view(w.app, w.app.views, false, std::nullopt);
+    views::switch_view(w.app.views, false, std::nullopt, app::spaces_host(w.app));
     app::Pane project_pane;
     project_pane.id = 30;
     w.app.terminals.panes.push_back(std::move(project_pane));

@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "app/project.h"
-#include "app/views.h"
+#include "space/views/spaces.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "plat/paths.h"
@@ -23,7 +23,7 @@ struct Window {
     app::AppChannel channel = app::make_app_channel(flag, [] {});
     app::App app;
     app::Project& project = app.project;
-    app::Views& views = app.views;
+    views::SpacesState& views = app.views;
     Window() {
         fs::remove_all(root);
         fs::create_directories(root / "a");
@@ -98,7 +98,7 @@ TEST(Dispatch, a_new_terminal_opens_where_the_view_says) {
     for (int i = 0; i < 5; ++i) app::dispatch(w.app, views::act::NewTerminal{});
     std::size_t in_space = 0;
     for (const auto& pane : w.app.terminals.panes) in_space += pane.group.space == 9u;
-    EXPECT_EQ(in_space, app::max_space_panes);  // a full space takes no more
+    EXPECT_EQ(in_space, views::max_space_panes);  // a full space takes no more
     EXPECT_FALSE(w.views.spaces[0].maximized);
     EXPECT_EQ(w.app.terminals.panes.back().start_folder, core::path_to_utf8(w.root / "space"));
     EXPECT_EQ(w.views.spaces[0].remembered_pane, w.app.terminals.panes.back().id);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/views.h"
+#include "space/views/spaces.h"
 
 TEST(PanePointer, scrollbar_drag_maps_the_track_to_the_scrollback) {
     // Card 0..445: track = 445 - 42 - 3 = 400; 24 of 124 rows visible: thumb 77.4.
@@ -42,7 +42,7 @@ std::vector<std::uint64_t> ids(const app::App& app) {
 
 TEST(PanePointer, panes_move_among_the_live_panes_of_their_view) {
     app::App app;
-    app::Views views;
+    views::SpacesState views;
     add(app, 1);
     add(app, 2, 7);  // a space pane between
     add(app, 3, std::nullopt, true);  // closing

@@ -1,14 +1,13 @@
-#include "app/spacespopup.h"
+#include "space/views/spacespopup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "app/app.h"
 #include "core/utf8.h"
 #include "render/paint.h"
 
-namespace app {
+namespace views {
 
 namespace {
 
@@ -109,32 +108,36 @@ std::vector<PopupHit> paint_saved_spaces_popup(render::Canvas& canvas, render::S
     return hits;
 }
 
-void open_saved_spaces_popup(App& app, const core::Rect& anchor, std::string query) {
-    SavedSpacesPopup popup;
-    popup.anchor = anchor;
-    popup.caret = query.size();
-    popup.query = std::move(query);
-    app.spaces_popup = std::move(popup);
-    app.screen.needs_frame = true;
+void open_saved_spaces_popup(std::optional<SavedSpacesPopup>& popup, const core::Rect& anchor, std::string query,
+                             const SpacesHost& host) {
+    SavedSpacesPopup opened;
+    opened.anchor = anchor;
+    opened.caret = query.size();
+    opened.query = std::move(query);
+    popup = std::move(opened);
+    host.repaint();
 }
 
-std::optional<std::string> apply_popup_choice(App& app, std::size_t row) {
-    if (!app.spaces_popup) return std::nullopt;
-    SavedSpacesPopup popup = std::move(*app.spaces_popup);
-    app.spaces_popup.reset();
-    const std::vector<std::size_t> rows = filter_saved_spaces(popup, app.spaces);
+std::optional<std::string> apply_popup_choice(SpacesState& state, std::optional<SavedSpacesPopup>& popup,
+                                              const std::vector<core::Space>& spaces, std::size_t row,
+                                              const SpacesHost& host) {
+    if (!popup) return std::nullopt;
+    SavedSpacesPopup open = std::move(*popup);
+    popup.reset();
+    const std::vector<std::size_t> rows = filter_saved_spaces(open, spaces);
     if (row >= rows.size()) {
-        app.spaces_popup = std::move(popup);
+        popup = std::move(open);
         return std::nullopt;
     }
-    const core::Space saved = app.spaces[rows[row]];
-    app.screen.needs_frame = true;
-    return open_saved_space(app, app.views, saved);
+    const core::Space saved = spaces[rows[row]];
+    host.repaint();
+    return open_saved_space(state, saved, host);
 }
 
-void click_popup_search(App& app, render::SizedFont& font, std::int32_t pointer_x, const core::Rect& field, float scale) {
-    if (!app.spaces_popup) return;
-    SavedSpacesPopup& popup = *app.spaces_popup;
+void click_popup_search(std::optional<SavedSpacesPopup>& open, render::SizedFont& font, std::int32_t pointer_x,
+                        const core::Rect& field, float scale, const SpacesHost& host) {
+    if (!open) return;
+    SavedSpacesPopup& popup = *open;
     const std::int32_t x = pointer_x - field.x - scaled(12, scale);
     std::size_t best = 0;
     std::int32_t best_distance = std::abs(x);
@@ -147,7 +150,7 @@ void click_popup_search(App& app, render::SizedFont& font, std::int32_t pointer_
         }
     }
     popup.caret = best;
-    app.screen.needs_frame = true;
+    host.repaint();
 }
 
-}  // namespace app
+}  // namespace views

@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/panes/cards.h"
+#include "core/rect.h"
 #include "core/spaces.h"
 #include "render/canvas.h"
 #include "render/fonts.h"
+#include "space/views/spaces.h"
 
-namespace app {
-
-struct App;
+namespace views {
 
 inline constexpr std::size_t popup_rows_per_page = 8;
 
@@ -69,15 +68,19 @@ std::vector<PopupHit> paint_saved_spaces_popup(render::Canvas& canvas, render::S
                                                const SavedSpacesPopup& popup, const std::vector<core::Space>& spaces,
                                                float scale, const PopupColours& colours);
 
-// App command: opens the popup under the anchor with `query` typed in,
-// replacing any popup that is open.
-void open_saved_spaces_popup(App& app, const core::Rect& anchor, std::string query);
-// Action: opens the saved space of the row of the filtered list and closes
-// the popup; a row outside the list leaves the popup open as it is. The
-// error is for the user.
-std::optional<std::string> apply_popup_choice(App& app, std::size_t row);
-// Action: a click in the search field at pointer x puts the caret at the
-// nearest character boundary.
-void click_popup_search(App& app, render::SizedFont& font, std::int32_t pointer_x, const core::Rect& field, float scale);
+// Opens the popup under the anchor with `query` typed in, replacing any
+// popup that is open.
+void open_saved_spaces_popup(std::optional<SavedSpacesPopup>& popup, const core::Rect& anchor, std::string query,
+                             const SpacesHost& host);
+// Opens the saved space of the row of the filtered list and closes the
+// popup; a row outside the list leaves the popup open as it is. The error
+// is for the user.
+std::optional<std::string> apply_popup_choice(SpacesState& state, std::optional<SavedSpacesPopup>& popup,
+                                              const std::vector<core::Space>& spaces, std::size_t row,
+                                              const SpacesHost& host);
+// A click in the search field at pointer x puts the caret at the nearest
+// character boundary.
+void click_popup_search(std::optional<SavedSpacesPopup>& popup, render::SizedFont& font, std::int32_t pointer_x,
+                        const core::Rect& field, float scale, const SpacesHost& host);
 
-}  // namespace app
+}  // namespace views

@@ -1,0 +1,59 @@
+#include "app/hosts/spaces.h"
+
+#include <utility>
+
+#include "app/app.h"
+#include "app/panes/pane.h"
+#include "app/panes/route.h"
+
+namespace app {
+
+std::vector<views::SpacePane> space_panes(const App& app) {
+    std::vector<views::SpacePane> panes;
+    panes.reserve(app.terminals.panes.size());
+    for (const Pane& pane : app.terminals.panes) panes.push_back({pane.id, pane.group.space, pane.closing});
+    return panes;
+}
+
+views::SpacesHost spaces_host(App& app) {
+    views::SpacesHost host;
+    host.panes = [&app] { return space_panes(app); };
+    host.focused = [&app] { return app.terminals.focused; };
+    host.focus = [&app](std::size_t index) {
+        const std::size_t old = app.terminals.focused;
+        // Programs that asked for focus reports hear of the change while the
+        // window has the keyboard.
+        if (index != old && app.window.focused) {
+            if (old < app.terminals.panes.size() && app.terminals.panes[old].grid.modes.focus_reports)
+                app.terminals.panes[old].program.input.write("\x1b[O");
+            if (app.terminals.panes[index].grid.modes.focus_reports) app.terminals.panes[index].program.input.write("\x1b[I");
+        }
+        app.terminals.focused = index;
+        app.terminals.panes[index].attention = false;
+    };
+    host.leave = [&app](std::size_t index) { focus_after_leave(app, index); };
+    host.close_panes = [&app](std::uint64_t space) {
+        for (Pane& pane : app.terminals.panes)
+            if (pane.group.space == space) {
+                pane.closing = true;  // the frame animation fades the card out, then ends the pane
+                retarget(pane.fade, 0);
+            }
+    };
+    host.open_terminal = [&app](std::uint64_t space, std::string folder, std::optional<notes::NoteText> note) {
+        PaneSpec spec;
+        spec.folder = std::move(folder);
+        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{space}, true)) return failed;
+        if (note) app.terminals.panes.back().note = std::move(*note);
+        return std::optional<std::string>();
+    };
+    host.folder = [&app](std::size_t index) { return pane_folder(app.terminals.panes[index]); };
+    host.note = [&app](std::size_t index) { return &app.terminals.panes[index].note; };
+    host.relayout = [&app] {
+        app.terminals.layout_changed = true;
+        app.screen.needs_frame = true;
+    };
+    host.repaint = [&app] { app.screen.needs_frame = true; };
+    return host;
+}
+
+}  // namespace app
