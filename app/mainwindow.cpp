@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "app/app.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "plat/popup.h"
 #include "plat/window.h"
 #include "space/zen/pillwindow.h"

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/resultevents.h"
+#include "app/project/resultevents.h"
 #include "space/agents/handback.h"
 #include "space/agents/toolrelay.h"
 #include "space/git/clone.h"

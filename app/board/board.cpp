@@ -8,7 +8,7 @@
 #include "app/hosts/spaces.h"
 #include "app/panes/input.h"
 #include "app/board/minimap.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "app/values.h"
 #include "app/panes/zoom.h"
 #include "space/views/cards.h"

@@ -6,7 +6,7 @@
 #include "app/app.h"
 #include "app/panes/cards.h"
 #include "app/panes/pane.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "app/wake.h"
 #include "plat/paths.h"
 #include "space/agents/managerpanel.h"

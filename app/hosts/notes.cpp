@@ -6,7 +6,7 @@
 #include "app/choices.h"
 #include "app/panes/cards.h"
 #include "app/panes/pane.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "plat/clipboard.h"
 #include "space/notes/notestore.h"
 

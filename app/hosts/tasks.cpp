@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "app/hosts/manager.h"
-#include "app/work.h"
+#include "app/project/work.h"
 #include "core/config.h"
 #include "plat/clipboard.h"
 #include "plat/dialogs.h"

@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/hosts/git.h"
 #include "app/panes/pane.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "core/path.h"
 #include "plat/dialogs.h"
 #include "plat/paths.h"

@@ -6,7 +6,7 @@
 #include "app/app.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/spaces.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "app/panes/shellkind.h"
 #include "core/config.h"
 #include "core/file.h"

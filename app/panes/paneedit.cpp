@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "app/panes/pane.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "core/names.h"
 
 namespace app {

@@ -9,7 +9,7 @@
 #include "app/panes/input.h"
 #include "app/panes/panelist.h"
 #include "app/panes/panepointer.h"
-#include "app/pickers.h"
+#include "app/project/pickers.h"
 #include "plat/clipboard.h"
 #include "plat/open.h"
 #include "plat/window.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "space/views/spaces.h"
 #include "core/path.h"
 

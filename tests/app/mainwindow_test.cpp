@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/project.h"
+#include "app/project/project.h"
 
 TEST(MainWindow, text_on_accents) {
     for (std::size_t i = 1; i < app::accent_colours.size(); ++i) {

@@ -12,7 +12,7 @@
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/hosts/manager.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"

@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/frame.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "tests/app/linux/agent_window.h"

@@ -1,4 +1,4 @@
-#include "app/project.h"
+#include "app/project/project.h"
 
 #include <gtest/gtest.h>
 

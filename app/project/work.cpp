@@ -1,8 +1,8 @@
-#include "app/work.h"
+#include "app/project/work.h"
 
 #include "app/app.h"
 #include "app/hosts/manager.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "core/workspace.h"
 #include "plat/search_path.h"
 #include "space/agents/crew.h"

@@ -1,11 +1,11 @@
-#include "app/pickers.h"
+#include "app/project/pickers.h"
 
 #include <filesystem>
 #include <system_error>
 #include <thread>
 
 #include "app/app.h"
-#include "app/project.h"
+#include "app/project/project.h"
 #include "app/values.h"
 #include "core/names.h"
 #include "core/path.h"

@@ -1,6 +1,6 @@
 // Watches over folder trees, which inotify follows into new sub-folders.
 #include "../watchchannel.h"
-#include "../tempdir.h"
+#include "tests/app/tempdir.h"
 
 using namespace watch_test;
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "app/results.h"
+#include "app/project/results.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "core/file.h"
 #include "plat/host.h"
 #include "space/scan/cache.h"
-#include "tempdir.h"
+#include "tests/app/tempdir.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Opening real project folders with /bin/sh panes.
-#include "app/project.h"
+#include "app/project/project.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/hosts/notes.h"
 #include "app/panes/paneedit.h"
-#include "app/pickers.h"
+#include "app/project/pickers.h"
 #include "app/panes/route.h"
 #include "core/file.h"
 #include "core/path.h"

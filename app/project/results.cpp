@@ -1,4 +1,4 @@
-#include "app/results.h"
+#include "app/project/results.h"
 
 #include "app/app.h"
 #include "app/hosts/linux.h"

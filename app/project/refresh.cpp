@@ -1,4 +1,4 @@
-#include "app/refresh.h"
+#include "app/project/refresh.h"
 
 #include <filesystem>
 

@@ -1,5 +1,5 @@
 #include "watchchannel.h"
-#include "tempdir.h"
+#include "tests/app/tempdir.h"
 
 using namespace watch_test;
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "app/watcher.h"
+#include "app/project/watcher.h"
 
 #include <filesystem>
 #include <system_error>

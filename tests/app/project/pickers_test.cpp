@@ -1,9 +1,9 @@
-#include "app/pickers.h"
+#include "app/project/pickers.h"
 
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/project.h"
+#include "app/project/project.h"
 
 TEST(Pickers, layout_file_names) {
     struct Case {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/watcher.h"
+#include "app/project/watcher.h"
 
 namespace watch_test {
 

@@ -1,6 +1,6 @@
 // The task lifecycle inside the App: what opening a project reads, and the
 // lifecycle's events on the App channel.
-#include "app/work.h"
+#include "app/project/work.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "../../space/git/linux/repo_fixture.h"
+#include "tests/space/git/linux/repo_fixture.h"
 #include "app/app.h"
-#include "app/project.h"
-#include "app/results.h"
+#include "app/project/project.h"
+#include "app/project/results.h"
 #include "app/hosts/tasks.h"
 #include "core/file.h"
 #include "core/path.h"

@@ -1,4 +1,4 @@
-#include "app/project.h"
+#include "app/project/project.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "space/notes/notestore.h"
 #include "app/panes/pane.h"
-#include "app/work.h"
+#include "app/project/work.h"
 #include "core/names.h"
 #include "core/path.h"
 
