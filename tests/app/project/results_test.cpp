@@ -2,13 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/app.h"
 #include "core/file.h"
+#include "core/path.h"
 #include "plat/host.h"
+#include "plat/paths.h"
 #include "space/scan/cache.h"
 #include "tests/app/tempdir.h"
 
 namespace {
+
+// Where the system has WSL (Windows) the pack's feature checks that these
+// tests set off start powershell on their own threads, after the test that
+// asked for them; a check still running when the program ends outlives it
+// under wine and holds the test runner's output open. An empty PATH lets
+// each check end at once, finding no tool.
+struct NoFeatureTools : ::testing::Environment {
+    std::filesystem::path empty = std::filesystem::temp_directory_path() / "tessaloo-results-no-tools";
+    void SetUp() override {
+        if (!plat::has_wsl()) return;
+        std::filesystem::create_directories(empty);
+        plat::set_env("PATH", core::path_to_utf8(empty));
+    }
+};
+[[maybe_unused]] ::testing::Environment* const no_feature_tools =
+    ::testing::AddGlobalTestEnvironment(new NoFeatureTools);
 
 struct Window {
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
