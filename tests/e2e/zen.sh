@@ -202,7 +202,16 @@ xdotool click 3
 tray=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-traymenu$' | head -n 1)
 [[ -n "$tray" ]] || fail "the tray menu did not open a third time"
 xdotool key --window "$tray" Down Return
-compact=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+compact=$(timeout 5 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+# Without a window manager the Return can reach the toolkit before the menu
+# has the keyboard back from the compact panel, and be lost: Show, chosen by
+# the Down, is taken again.
+for _try in 1 2; do
+  [[ -n "$compact" ]] && break
+  xdotool windowfocus --sync "$tray" 2>/dev/null
+  xdotool key --window "$tray" Return
+  compact=$(timeout 5 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+done
 [[ -n "$compact" ]] || fail "Show tessaloo did not bring the compact panel back"
 wait_for 10 compact_size || fail "the compact panel is ${WIDTH}x$HEIGHT at $X,$Y, not 560x680 centred"
 xdotool windowfocus --sync "$compact" 2>/dev/null
