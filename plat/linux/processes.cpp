@@ -1,6 +1,7 @@
 #include "plat/processes.h"
 
 #include <charconv>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +13,13 @@ namespace {
 std::optional<std::string> read_proc_file(std::uint32_t id, const char* name) {
     std::ifstream file("/proc/" + std::to_string(id) + "/" + name, std::ios::binary);
     if (!file) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    // A process that ends while it is read fails the read (ESRCH), which the
+    // stream reports by throwing: it is gone, as if it had never been listed.
+    try {
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
