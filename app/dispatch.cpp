@@ -97,17 +97,17 @@ std::optional<std::string> new_terminal(App& app) {
         }
         if (!views::space_has_room(views, space_panes(app))) return std::nullopt;
         space->maximized = false;
-        PaneSpec spec;
-        spec.folder = space->folder;
-        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{space->id}, false)) return failed;
+        PaneSpec launch;
+        launch.folder = space->folder;
+        if (auto failed = spawn_terminal_pane(app, launch, PaneGroup{space->id}, false)) return failed;
     } else {
-        PaneSpec spec;
+        PaneSpec launch;
         if (app.terminals.focused < app.terminals.panes.size() && !app.terminals.panes[app.terminals.focused].group.space) {
-            spec.folder = pane_start_folder(app.terminals.panes[app.terminals.focused]);
+            launch.folder = pane_start_folder(app.terminals.panes[app.terminals.focused]);
         } else if (project.open) {
-            spec.folder = project.open->folder;
+            launch.folder = project.open->folder;
         }
-        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, false)) return failed;
+        if (auto failed = spawn_terminal_pane(app, launch, PaneGroup{}, false)) return failed;
     }
     views::focus_pane(views, app.terminals.panes.size() - 1, spaces_host(app));
     schedule_workspace_save(project, Project::Clock::now());

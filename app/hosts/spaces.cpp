@@ -40,9 +40,9 @@ views::SpacesHost spaces_host(App& app) {
             }
     };
     host.open_terminal = [&app](std::uint64_t space, std::string folder, std::optional<notes::NoteText> note) {
-        PaneSpec spec;
-        spec.folder = std::move(folder);
-        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{space}, true)) return failed;
+        PaneSpec launch;
+        launch.folder = std::move(folder);
+        if (auto failed = spawn_terminal_pane(app, launch, PaneGroup{space}, true)) return failed;
         if (note) app.terminals.panes.back().note = std::move(*note);
         return std::optional<std::string>();
     };

@@ -33,7 +33,7 @@ constexpr int start_rows = 24;
 
 }  // namespace
 
-std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGroup group, bool background) {
+std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec launch, PaneGroup group, bool background) {
     const std::uint64_t id = app.terminals.next_id++;
     PaneLaunchInputs inputs;
     inputs.shell_setting = app.settings.derived.shell;
@@ -42,27 +42,27 @@ std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGrou
     inputs.terminal_id = id;
     inputs.path_value = plat::refreshed_path();
     if (app.relay) inputs.relay = PaneRelayInfo{app.relay->hook_port(), app.relay->note_port(), app.relay->token()};
-    if (spec.folder && core::is_folder(*spec.folder)) inputs.folder = spec.folder;
+    if (launch.folder && core::is_folder(*launch.folder)) inputs.folder = launch.folder;
 
     auto started = start_pane_program(inputs, app.wake);
     if (!started) return started.error();
 
-    if (spec.startup_command) started->input.write(*spec.startup_command + "\r");  // a failed write is ignored
+    if (launch.startup_command) started->input.write(*launch.startup_command + "\r");  // a failed write is ignored
 
     Pane pane;
     pane.group = group;
     pane.grid = term::new_terminal(start_cols, start_rows);
-    pane.custom_title = !spec.title.empty();
-    pane.title = pane.custom_title ? spec.title : "Terminal " + std::to_string(id + 1);
+    pane.custom_title = !launch.title.empty();
+    pane.title = pane.custom_title ? launch.title : "Terminal " + std::to_string(id + 1);
     pane.path_value = inputs.path_value;
     pane.start_folder = inputs.folder;
     auto colour = [](const std::optional<std::string>& text) -> std::optional<std::uint32_t> {
         if (!text) return std::nullopt;
         return core::parse_hex_colour(*text);
     };
-    pane.custom_background = colour(spec.background);
-    pane.custom_foreground = colour(spec.foreground);
-    pane.custom_accent = colour(spec.accent);
+    pane.custom_background = colour(launch.background);
+    pane.custom_foreground = colour(launch.foreground);
+    pane.custom_accent = colour(launch.accent);
     pane.created = std::chrono::steady_clock::now();
     pane.id = id;
     pane.program = std::move(*started);

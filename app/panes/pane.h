@@ -72,10 +72,10 @@ struct Pane {
     std::optional<std::string> dismissed_suggestions;
 };
 
-// Starts the spec's shell in a new pane appended to the App's pane list and,
+// Starts the shell `launch` names in a new pane appended to the App's pane list and,
 // unless `background`, focuses it. On failure nothing is added and the
 // message reads "could not start PROGRAM: REASON".
-std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec spec, PaneGroup group, bool background);
+std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec launch, PaneGroup group, bool background);
 
 // The card's title: the last part of the folder the shell reported, unless
 // the pane keeps its own title or no folder is known.

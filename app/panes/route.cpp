@@ -198,9 +198,9 @@ void close_pane(App& app, std::size_t index) {
     if (project_pane && live_project < 2) {
         app.window.last_terminal_closed = true;
         if (static_cast<CloseChoice>(std::min<std::uint64_t>(app.settings.choices[8], 2)) != CloseChoice::Quit) {
-            PaneSpec spec;
-            spec.folder = pane_folder(app.terminals.panes[index]);
-            if (auto problem = spawn_terminal_pane(app, std::move(spec), {}, false)) app.ui.notice = *problem;
+            PaneSpec launch;
+            launch.folder = pane_folder(app.terminals.panes[index]);
+            if (auto problem = spawn_terminal_pane(app, std::move(launch), {}, false)) app.ui.notice = *problem;
         }
     }
     Pane& pane = app.terminals.panes[index];  // the list may have grown
@@ -333,15 +333,15 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     switch (pane_shortcut(key, app.terminals.modifiers, selected)) {
         case PaneShortcut::NewTerminal: {
             // The new terminal starts where the focused one is.
-            PaneSpec spec;
+            PaneSpec launch;
             PaneGroup group;
             if (app.terminals.focused < app.terminals.panes.size()) {
-                spec.folder = pane_folder(app.terminals.panes[app.terminals.focused]);
+                launch.folder = pane_folder(app.terminals.panes[app.terminals.focused]);
                 group = app.terminals.panes[app.terminals.focused].group;
             } else if (app.project.open) {
-                spec.folder = app.project.open->folder;
+                launch.folder = app.project.open->folder;
             }
-            if (auto problem = spawn_terminal_pane(app, std::move(spec), group, false)) app.ui.notice = *problem;
+            if (auto problem = spawn_terminal_pane(app, std::move(launch), group, false)) app.ui.notice = *problem;
             return;
         }
         case PaneShortcut::ClosePane:

@@ -229,10 +229,10 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     if (saved.size() > max_restored_terminals) saved.resize(max_restored_terminals);
     distinct_node_ids(saved);
     for (core::CanvasNode& node : saved) {
-        PaneSpec spec;
-        spec.title = node.name.value_or("");
-        spec.folder = (node.dir && core::is_folder(*node.dir)) ? *node.dir : open.folder;
-        if (auto failed = spawn_terminal_pane(app, spec, PaneGroup{}, true)) {
+        PaneSpec launch;
+        launch.title = node.name.value_or("");
+        launch.folder = (node.dir && core::is_folder(*node.dir)) ? *node.dir : open.folder;
+        if (auto failed = spawn_terminal_pane(app, launch, PaneGroup{}, true)) {
             project.toasts.push_back({"A terminal did not start", *failed, 4});
             continue;
         }

@@ -21,18 +21,6 @@ constexpr float kSideHeight = (3 + 1) * 28 + 63;
 
 float page_scale(const PageWindow& window) { return window.scale > 0 ? window.scale : 1.0f; }
 
-// A card whose own view is not built yet: its panel, empty.
-void empty_card(quorl::Ctx& ctx, const CardSetup&, PageActions&) {
-    quorl::Style panel;
-    panel.width = quorl::fill();
-    panel.height = quorl::fill();
-    panel.background = quorl::theme_marker(1);
-    panel.border_width = 1;
-    panel.corner_radius = 12;
-    quorl::open_node(ctx, panel);
-    quorl::end_container(ctx);
-}
-
 void panel_around(quorl::Ctx& ctx, float padding) {
     quorl::Style panel;
     panel.width = quorl::fill();
@@ -43,6 +31,12 @@ void panel_around(quorl::Ctx& ctx, float padding) {
     panel.padding = padding;
     panel.gap = 8;
     quorl::open_node(ctx, panel);
+}
+
+// A card whose own view is not built yet: its panel, empty.
+void empty_card(quorl::Ctx& ctx, const CardSetup&, PageActions&) {
+    panel_around(ctx, 0);
+    quorl::end_container(ctx);
 }
 
 SheetFacts sheet_facts(const TaskPageState& state, const Work& work, float width, float height) {
