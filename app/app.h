@@ -18,14 +18,9 @@
 #include "space/notes/notes.h"
 #include "app/panes/pane.h"
 #include "app/present.h"
-#include "app/project/results.h"
 #include "app/settingsrows.h"
-#include "space/views/spacespopup.h"
-#include "app/project/refresh.h"
-#include "app/project/watcher.h"
 #include "app/project/project.h"
 #include "app/uistate.h"
-#include "space/views/spaces.h"
 #include "app/panes/zoom.h"
 #include "app/wake.h"
 #include "core/palette.h"
@@ -34,13 +29,10 @@
 #include "plat/window.h"
 #include "render/fonts.h"
 #include "space/agents/crew.h"
-#include "space/agents/projectroles.h"
-#include "space/agents/processes.h"
 #include "space/agents/managerstate.h"
-#include "space/tasks/taskpage.h"
-#include "space/tasks/work.h"
 #include "space/views/overlay.h"
-#include "space/views/startpage.h"
+#include "space/views/state.h"
+#include "space/tasks/state.h"
 #include "space/zen/state.h"
 #include "term/keys.h"
 #include "term/relay.h"
@@ -168,6 +160,14 @@ struct UiLayer {
     std::optional<std::chrono::steady_clock::time_point> next_frame;
     std::unique_ptr<render::SizedFont> font;  // card titles and the top bar
     std::optional<std::string> notice;        // a message for the user, shown in the top bar
+    std::vector<Action> actions;  // raised while a frame is built, applied in order once it is done
+};
+
+// The hook and note relay for programs in the panes (none when it could not
+// start), and the hook messages received, for the features that use them.
+struct PaneRelay {
+    std::unique_ptr<term::Relay> server;
+    std::vector<term::HookMessage> hooks;
 };
 
 struct App {
@@ -181,41 +181,16 @@ struct App {
     Terminals terminals;
     Pointer pointer;
     UiLayer ui;
-    // The hook and note relay for programs in the panes; none when it could
-    // not start. And the hook messages received, for the features that use them.
-    std::unique_ptr<term::Relay> relay;
-    std::vector<term::HookMessage> hooks;
-    // The requests raised while a frame is built, applied in order once it is done.
-    std::vector<Action> actions;
+    PaneRelay relay;
 
-    // The open project (none: only loose terminals), its process list as
-    // processes.json keeps it (started only by the user's Start), its role
-    // files and the user's approvals of them, and the spaces beside it.
-    Project project;
-    agents::ProcessList processes;
-    agents::ProjectRoles roles;
-    views::SpacesState views;
-    std::vector<core::Space> spaces;  // from spaces.toml
-    std::optional<views::SavedSpacesPopup> spaces_popup;  // open over the views
-    // The start page's clone and dialogs, the open project's folder watch,
-    // scan and what its tools last reported.
-    views::StartJobs start;
-    ProjectWatch project_watch;
-    PendingScan pending_scan;
-    ProjectResults results;
-    pack::PackState pack;    // the Linux pack's panel, whatever project is open
+    // The features, one member each.
+    Project project;          // the open project (none: only loose terminals) and what hangs on it
+    views::ViewsState views;  // the spaces beside the project and the start page
+    pack::PackState pack;     // the Linux pack's panel, whatever project is open
     notes::NotesState notes;  // the notes panel and the workspace note
     zen::ZenState zen;        // the agents' reports, the notch, alert, pill, floats, tray menu and Zen mode
-    // The coding agents' part: the backlog, the Manager's and the tasks'
-    // runs and their Git jobs, for the open project; and the lifecycle's
-    // activity lines, newest last.
-    tasks::Work work;
-    std::vector<std::string> work_log;
-    // The Manager chat of each session, its runs and the listener of their
-    // tool calls, the prompt file editor, and the agent tools' search.
-    agents::ManagerState manager;
-    // The task page over the panes, its cards and the code map's features.
-    tasks::TaskPageState task_page;
+    tasks::TasksState tasks;  // the backlog, its runs and the task page
+    agents::ManagerState manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
 };
 
 // The App with what only the event loop needs beside it.

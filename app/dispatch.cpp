@@ -88,7 +88,7 @@ agents::AgentKind agent_kind_of(std::uint32_t agent) {
 
 std::optional<std::string> new_terminal(App& app) {
     Project& project = app.project;
-    views::SpacesState& views = app.views;
+    views::SpacesState& views = app.views.open;
     if (views.space_view) {
         views::OpenSpace* space = views.active_space ? views::find_space(views, *views.active_space) : nullptr;
         if (!space) {
@@ -123,9 +123,9 @@ void show_page(App& app, std::size_t page) {
     if (first >= shown.size()) return;
     const std::size_t end = std::min(first + per_page, shown.size());
     for (std::size_t k = first; k < end; ++k) {
-        if (app.views.project_remembered_pane == app.terminals.panes[shown[k]].id) return views::focus_pane(app.views, shown[k], spaces_host(app));
+        if (app.views.open.project_remembered_pane == app.terminals.panes[shown[k]].id) return views::focus_pane(app.views.open, shown[k], spaces_host(app));
     }
-    views::focus_pane(app.views, shown[first], spaces_host(app));
+    views::focus_pane(app.views.open, shown[first], spaces_host(app));
 }
 
 // Maximised or full screen goes back to the window; a window becomes
@@ -144,8 +144,8 @@ void toggle_maximize(App& app) {
 }
 
 void leave_maximized(App& app) {
-    if (!app.views.space_view) app.views.project_maximized = false;
-    else if (views::OpenSpace* space = app.views.active_space ? views::find_space(app.views, *app.views.active_space) : nullptr)
+    if (!app.views.open.space_view) app.views.open.project_maximized = false;
+    else if (views::OpenSpace* space = app.views.open.active_space ? views::find_space(app.views.open, *app.views.open.active_space) : nullptr)
         space->maximized = false;
     app.terminals.layout_changed = true;
 }
@@ -174,7 +174,7 @@ void browse_pane_folder(App& app, std::size_t index) {
     if (const auto& dropped = app.ui.overlay.folder_search_dropped;
         dropped && dropped->first == id && now - dropped->second < reopen_pause)
         return;
-    views::focus_pane(app.views, index, spaces_host(app));
+    views::focus_pane(app.views.open, index, spaces_host(app));
     std::optional<core::Rect> anchor;
     for (const PaneCard& card : app_pane_cards(app))
         if (card.pane == index) anchor = core::Rect{card.text.x, card.card.y, card.text.w, px(card_header_height, app.window.scale)};
@@ -203,7 +203,7 @@ void open_folder(App& app, const act::OpenFolder& open) {
         space.name = core::path_to_utf8(core::path_from_utf8(open.path).filename());
         if (space.name.empty()) space.name = open.path;
         space.dir = open.path;
-        if (auto problem = views::open_saved_space(app.views, space, spaces_host(app))) show_toast(app, *problem, "", 3);
+        if (auto problem = views::open_saved_space(app.views.open, space, spaces_host(app))) show_toast(app, *problem, "", 3);
         return;
     }
     // A pane's folder: its shell changes to it, in the shell's own words.
@@ -221,10 +221,10 @@ void save_space_tab(App& app, std::uint64_t id) {
         core::Space space;
         space.name = name = app.project.open->name;
         space.dir = app.project.open->folder;
-        saved = core::write_spaces(app.project.settings_dir, app.spaces, std::move(space));
-    } else if (const views::OpenSpace* open = views::find_space(app.views, id)) {
+        saved = core::write_spaces(app.project.settings_dir, app.views.saved, std::move(space));
+    } else if (const views::OpenSpace* open = views::find_space(app.views.open, id)) {
         name = open->name;
-        saved = views::save_space(app.views, app.spaces, app.project.settings_dir, id, spaces_host(app));
+        saved = views::save_space(app.views.open, app.views.saved, app.project.settings_dir, id, spaces_host(app));
     } else {
         return;
     }
@@ -293,13 +293,13 @@ void forget_recent(App& app, const std::string& folder) {
 // A backlog task that has an agent write the map of the project that every
 // agent reads first.
 void add_index_task(App& app) {
-    if (!app.project.open || !app.work.project) {
+    if (!app.project.open || !app.tasks.work.project) {
         show_toast(app, "No project is open", "The task goes to a project's backlog: open one first.", 3);
         return;
     }
-    tasks::add_task(app.work.store, tasks::TaskKind::Feature, index_task_text, false, {}, std::nullopt,
+    tasks::add_task(app.tasks.work.store, tasks::TaskKind::Feature, index_task_text, false, {}, std::nullopt,
                     core::unix_now());
-    tasks::save_tasks(app.work, work_host(app, app.project));
+    tasks::save_tasks(app.tasks.work, work_host(app, app.project));
     show_toast(app, "Task added", "Write index.md: it waits in the backlog.", 2);
 }
 
@@ -317,12 +317,12 @@ agents::RoleForm role_form(const act::SaveRole& r) {
 }
 
 void click_in_popup_search(App& app, const ClickPopupSearch& a) {
-    if (!app.spaces_popup) return;
+    if (!app.views.popup) return;
     if (!app.ui.font) {
-        app.spaces_popup->caret = app.spaces_popup->query.size();
+        app.views.popup->caret = app.views.popup->query.size();
         return;
     }
-    views::click_popup_search(app.spaces_popup, *app.ui.font, a.pointer_x, {a.field_x, a.field_y, a.field_w, a.field_h},
+    views::click_popup_search(app.views.popup, *app.ui.font, a.pointer_x, {a.field_x, a.field_y, a.field_w, a.field_h},
                              app.window.scale, spaces_host(app));
 }
 
@@ -342,11 +342,11 @@ void dispatch(App& app, const Action& action) {
                 switch (r.code) {
                     case 0: plat::begin_window_drag(app.window.handle); break;
                     case 1:
-                        app.spaces_popup.reset();
+                        app.views.popup.reset();
                         plat::minimize_window(app.window.handle);
                         break;
                     case 2:
-                        app.spaces_popup.reset();
+                        app.views.popup.reset();
                         toggle_maximize(app);
                         break;
                     case 3: app.window.close_requested = true; break;
@@ -357,23 +357,23 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
             [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
             [&](const LeaveMaximized& l) {
-                app.spaces_popup.reset();
+                app.views.popup.reset();
                 if (!l.keep) leave_maximized(app);
             },
             [&](const StepAside&) {
-                app.spaces_popup.reset();
+                app.views.popup.reset();
                 // Without a notch window the main window stays where it is.
                 step_aside(app, app.project, app.window.placement, WindowHooks{[] { return false; }, [] {}, [] {}});
             },
             // The settings and the look.
             [&](const act::SetTheme& t) {
-                app.spaces_popup.reset();
+                app.views.popup.reset();
                 app.settings.theme = static_cast<int>(std::min(t.index, 2u));
                 apply_window_frame_colours(app);
                 show_problem(app, save_settings(app));
             },
             [&](const act::SetTerminalsPerWindow& p) {
-                app.spaces_popup.reset();
+                app.views.popup.reset();
                 app.settings.derived.four_per_screen = p.index == 1;
                 app.terminals.slider_position = 0;
                 const std::optional<std::string> problem = save_settings(app);
@@ -381,7 +381,7 @@ void dispatch(App& app, const Action& action) {
                 show_problem(app, problem);
             },
             [&](const act::SetPaging& p) {
-                app.spaces_popup.reset();
+                app.views.popup.reset();
                 app.settings.derived.slider_paging = p.index == 1;
                 app.terminals.slider_position = 0;
                 const std::optional<std::string> problem = save_settings(app);
@@ -389,7 +389,7 @@ void dispatch(App& app, const Action& action) {
                 show_problem(app, problem);
             },
             [&](const act::SetSettingChoice& s) {
-                app.spaces_popup.reset();
+                app.views.popup.reset();
                 show_problem(app, set_setting(app, s.kind, s.index));
             },
             [&](const act::SaveApiKey& k) {
@@ -405,22 +405,22 @@ void dispatch(App& app, const Action& action) {
             // The project, its spaces and its layouts.
             [&](const act::SwitchView& v) {
                 if (v.index != 0) return;
-                views::switch_view(app.views, false, std::nullopt, spaces_host(app));
+                views::switch_view(app.views.open, false, std::nullopt, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::ShowSpace& s) {
-                if (s.id == project_tab) views::switch_view(app.views, false, std::nullopt, spaces_host(app));
-                else views::switch_view(app.views, true, s.id, spaces_host(app));
+                if (s.id == project_tab) views::switch_view(app.views.open, false, std::nullopt, spaces_host(app));
+                else views::switch_view(app.views.open, true, s.id, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::CloseSpace& s) {
                 if (s.id == project_tab) close_project(app, app.project);
-                else views::close_space(app.views, s.id, spaces_host(app));
+                else views::close_space(app.views.open, s.id, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::RenameSpace& r) {
                 if (r.id == project_tab) rename_project(app.project, r.name);
-                else if (views::OpenSpace* space = views::find_space(app.views, r.id)) space->name = core::clean_name(r.name);
+                else if (views::OpenSpace* space = views::find_space(app.views.open, r.id)) space->name = core::clean_name(r.name);
                 full_repaint(app);
             },
             [&](const act::RenameWorkspace& r) {
@@ -429,18 +429,18 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::SaveSpaceTab& s) { save_space_tab(app, s.id); },
             [&](const act::LoadSpace& l) {
-                views::open_saved_spaces_popup(app.spaces_popup, l.rect, {}, spaces_host(app));
+                views::open_saved_spaces_popup(app.views.popup, l.rect, {}, spaces_host(app));
                 full_repaint(app);
             },
             [&](const OpenSavedSpacesPopup& o) {
-                views::open_saved_spaces_popup(app.spaces_popup, o.anchor, o.query, spaces_host(app));
+                views::open_saved_spaces_popup(app.views.popup, o.anchor, o.query, spaces_host(app));
                 full_repaint(app);
             },
-            [&](const ApplyPopupChoice& a) { show_problem(app, views::apply_popup_choice(app.views, app.spaces_popup, app.spaces, a.row, spaces_host(app))); },
+            [&](const ApplyPopupChoice& a) { show_problem(app, views::apply_popup_choice(app.views.open, app.views.popup, app.views.saved, a.row, spaces_host(app))); },
             [&](const ClickPopupSearch& a) { click_in_popup_search(app, a); },
             [&](const act::SaveWorkspace&) { save_workspace(app); },
             [&](const act::LoadFolder&) {
-                pick_space_folder(app, app.project, app.views.spaces.size(), focused_folder(app));
+                pick_space_folder(app, app.project, app.views.open.spaces.size(), focused_folder(app));
                 full_repaint(app);
             },
             [&](const act::OpenLayout&) {
@@ -468,7 +468,7 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::SetLayout& l) {
-                if (app.views.space_view) views::set_space_layout(app.views, l.index != 0, spaces_host(app));
+                if (app.views.open.space_view) views::set_space_layout(app.views.open, l.index != 0, spaces_host(app));
                 else set_board_layout(app, l.index != 0);
             },
             // The start page.
@@ -478,18 +478,18 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::CancelClone&) {
-                views::handle_start_action(app.start, app.ui.overlay.space.start, views::CancelCloneRequest{},
+                views::handle_start_action(app.views.start, app.ui.overlay.space.start, views::CancelCloneRequest{},
                                            start_host(app));
             },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {
-                app.spaces_popup.reset();
+                app.views.popup.reset();
                 show_problem(app, new_terminal(app));
             },
             [&](const act::NewTerminalOf& n) {
                 if (n.kind == "shell") {
-                    app.spaces_popup.reset();
+                    app.views.popup.reset();
                     show_problem(app, new_terminal(app));
                 } else if (n.kind == "agent") {
                     open_agent(app, app.settings.derived.agent == CodingAgent::Codex ? 1 : 0, false);
@@ -498,12 +498,12 @@ void dispatch(App& app, const Action& action) {
                 }
             },
             [&](const act::ShowPage& p) {
-                app.spaces_popup.reset();
+                app.views.popup.reset();
                 show_page(app, static_cast<std::size_t>(p.id));
             },
             [&](const FocusPane& f) {
-                app.spaces_popup.reset();
-                views::focus_pane(app.views, f.pane, spaces_host(app));
+                app.views.popup.reset();
+                views::focus_pane(app.views.open, f.pane, spaces_host(app));
             },
             [&](const act::RenameTerminal& r) {
                 for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
@@ -514,19 +514,19 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::ChangeFolder& c) {
                 if (auto pane = live_pane(app, c.node)) {
-                    app.spaces_popup.reset();
+                    app.views.popup.reset();
                     browse_pane_folder(app, *pane);
                 }
             },
             [&](const act::ClearTerminal& c) {
                 if (auto pane = live_pane(app, c.node)) {
-                    app.spaces_popup.reset();
+                    app.views.popup.reset();
                     clear_pane(app, *pane);
                 }
             },
             [&](const act::CloseTerminal& c) {
                 if (auto pane = live_pane(app, c.node)) {
-                    app.spaces_popup.reset();
+                    app.views.popup.reset();
                     close_terminal(app, *pane);
                 }
             },
@@ -538,10 +538,10 @@ void dispatch(App& app, const Action& action) {
             // Notes.
             [&](const act::ToggleNotes& t) {
                 if (t.node == ~std::uint64_t{0}) {
-                    app.spaces_popup.reset();
+                    app.views.popup.reset();
                     notes::toggle(app.notes, std::nullopt, notes_host(app));
                 } else if (auto pane = live_pane(app, t.node)) {
-                    app.spaces_popup.reset();
+                    app.views.popup.reset();
                     notes::toggle(app.notes, *pane, notes_host(app));
                 }
             },
@@ -551,12 +551,12 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::NoteFormat& f) {
                 if (auto command = note_command_of(f)) {
-                    app.spaces_popup.reset();
+                    app.views.popup.reset();
                     notes::format(app.notes, command->first, command->second, notes_host(app));
                 }
             },
             [&](const act::SaveSpace&) {
-                app.spaces_popup.reset();
+                app.views.popup.reset();
                 notes::save(app.notes, notes_host(app));
             },
             // Coding agents, their roles and the Manager.
@@ -568,15 +568,15 @@ void dispatch(App& app, const Action& action) {
                     start_agent(app, start_in_pane, *index, agent_kind_of(o.agent));
             },
             [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },
-            [&](const act::OpenRoles&) { views::open_roles_dialog(app.roles, app.ui.overlay, roles_host(app)); },
+            [&](const act::OpenRoles&) { views::open_roles_dialog(app.project.roles, app.ui.overlay, roles_host(app)); },
             [&](const act::SaveRole& r) {
-                views::save_role_from_dialog(app.roles, app.ui.overlay, role_form(r), roles_host(app));
+                views::save_role_from_dialog(app.project.roles, app.ui.overlay, role_form(r), roles_host(app));
             },
             [&](const act::ApproveRole& r) {
-                views::approve_role_from_dialog(app.roles, app.ui.overlay, r.name, roles_host(app));
+                views::approve_role_from_dialog(app.project.roles, app.ui.overlay, r.name, roles_host(app));
             },
             [&](const act::DeleteRole& r) {
-                views::delete_role_from_dialog(app.roles, app.ui.overlay, r.name, roles_host(app));
+                views::delete_role_from_dialog(app.project.roles, app.ui.overlay, r.name, roles_host(app));
             },
             [&](const ReloadRoles&) {
                 reload_project_roles(app);
@@ -625,7 +625,7 @@ void dispatch_view_actions(App& app) {
 }
 
 void dispatch_queued(App& app) {
-    std::vector<Action> taken = std::exchange(app.actions, {});
+    std::vector<Action> taken = std::exchange(app.ui.actions, {});
     for (const Action& a : taken) dispatch(app, a);
 }
 

@@ -112,7 +112,7 @@ void apply_dialog_choice(App& app, const DialogChosen& chosen) {
             core::Space space;
             space.name = core::path_to_utf8(core::path_from_utf8(*chosen.path).filename());
             space.dir = *chosen.path;
-            if (auto problem = views::open_saved_space(app.views, space, spaces_host(app))) app.ui.notice = *problem;
+            if (auto problem = views::open_saved_space(app.views.open, space, spaces_host(app))) app.ui.notice = *problem;
         }
     }
     app.terminals.layout_changed = true;
@@ -260,8 +260,8 @@ void apply(App& app, AppEvent& event) {
             apply_hook_event(app, *read);
             zen::consider_pill(app.zen, zen_host(app));
         }
-        if (app.hooks.size() >= max_kept_hooks) app.hooks.erase(app.hooks.begin());
-        app.hooks.push_back(std::move(hook->message));
+        if (app.relay.hooks.size() >= max_kept_hooks) app.relay.hooks.erase(app.relay.hooks.begin());
+        app.relay.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
         note->answer->set_value(answer_note(app, note->request));
     } else if (auto* tool = std::get_if<ToolAsked>(&event)) {
@@ -327,7 +327,7 @@ void paint_frame(App& app, std::optional<core::Rect> region) {
     if (app_top_band(app) == TopBand::space_header) paint_space_frame(app, canvas, palette);
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
-        if (views::in_shown_view(app.views, app.terminals.panes[i].group.space)) view.push_back(i);
+        if (views::in_shown_view(app.views.open, app.terminals.panes[i].group.space)) view.push_back(i);
     const std::optional<std::size_t> target = drop_target(app);
     const std::vector<PaneCard> cards = app_pane_cards(app);
     const std::vector<std::optional<core::Rect>> bands = views_header_bands(app, cards);
@@ -577,7 +577,7 @@ void start_terminals(App& app) {
                 return {false, "the window has closed"};  // the event was dropped unanswered
             }
         });
-    if (relay) app.relay = std::move(*relay);
+    if (relay) app.relay.server = std::move(*relay);
     else std::fprintf(stderr, "tessaloo: hooks and notes are off: %s\n", relay.error().c_str());
     agents::sweep_old_manager_runs(app.project.settings_dir);
     agents::start_tool_server(app.manager, manager_host(app));
@@ -710,7 +710,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         if (!popup_wheel(app, wheel->vertical) && !ui_layer_wheel(app, wheel->horizontal, wheel->vertical))
             route_wheel(app, wheel->vertical);
     dispatch_queued(app);
-    tasks::watch_features(app.task_page, std::chrono::steady_clock::now(), feature_watch_host(app));
+    tasks::watch_features(app.tasks.page, std::chrono::steady_clock::now(), feature_watch_host(app));
     take_project_toasts(app);
     if (app.window.last_terminal_closed)
         if (auto ended = last_terminal_closed(app)) return *ended;

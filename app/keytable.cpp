@@ -21,7 +21,7 @@ bool pane_key(App& app, const Key& key) {
 bool float_key(App& app, const Key& key) { return zen::float_key(app.zen, key, zen_host(app)); }
 
 bool task_page_key(App& app, const Key& key) {
-    return tasks::task_page_key(app.task_page, key_event(app, key), app.project.open.has_value(), task_page_host(app));
+    return tasks::task_page_key(app.tasks.page, key_event(app, key), app.project.open.has_value(), task_page_host(app));
 }
 
 // Highest priority first.

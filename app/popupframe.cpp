@@ -36,7 +36,7 @@ std::string dump_line(const core::Rect& r, std::string_view text) {
 }
 
 void close_popup(App& app) {
-    app.spaces_popup.reset();
+    app.views.popup.reset();
     app.screen.needs_frame = true;
 }
 
@@ -79,35 +79,35 @@ const views::PopupHit* hit_under(const views::SavedSpacesPopup& popup, std::int3
 }  // namespace
 
 void paint_popup_over_frame(App& app, core::Rect region) {
-    if (!app.spaces_popup || !app.ui.font || app.screen.frame.empty()) {
+    if (!app.views.popup || !app.ui.font || app.screen.frame.empty()) {
         dump_popup({});
         return;
     }
-    views::SavedSpacesPopup& popup = *app.spaces_popup;
+    views::SavedSpacesPopup& popup = *app.views.popup;
     const core::Rect r = core::clamp_rect(region, app.screen.frame_width, app.screen.frame_height);
     if (r.w <= 0 || r.h <= 0) return;
     render::Canvas canvas = render::canvas_over(app.screen.frame.data(), app.screen.frame_width, app.screen.frame_height);
     canvas.clip = {r.x, r.y, r.w, r.h};
     const core::TerminalPalette& palette = app.settings.palettes[static_cast<std::size_t>(app.settings.theme)];
     const views::PopupColours colours{palette.ui_foreground, palette.muted, palette.ui_background, palette.border};
-    popup.hits = views::paint_saved_spaces_popup(canvas, *app.ui.font, popup, app.spaces, app.window.scale, colours);
+    popup.hits = views::paint_saved_spaces_popup(canvas, *app.ui.font, popup, app.views.saved, app.window.scale, colours);
 
     std::vector<std::string> lines;
-    const std::vector<std::size_t> rows = views::filter_saved_spaces(popup, app.spaces);
+    const std::vector<std::size_t> rows = views::filter_saved_spaces(popup, app.views.saved);
     for (const views::PopupHit& hit : popup.hits) {
         if (hit.kind == views::PopupHitKind::Search)
             lines.push_back(dump_line(hit.rect, popup.query.empty() ? std::string("Search spaces") : popup.query));
         else if (hit.kind == views::PopupHitKind::Row && hit.row < rows.size())
-            lines.push_back(dump_line(hit.rect, app.spaces[rows[hit.row]].name));
+            lines.push_back(dump_line(hit.rect, app.views.saved[rows[hit.row]].name));
     }
     if (popup.anchor && rows.empty()) lines.push_back("0 0 No saved spaces");
     dump_popup(lines);
 }
 
 bool popup_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
-    if (!app.spaces_popup) return false;
-    views::SavedSpacesPopup& popup = *app.spaces_popup;
-    const std::size_t matches = views::filter_saved_spaces(popup, app.spaces).size();
+    if (!app.views.popup) return false;
+    views::SavedSpacesPopup& popup = *app.views.popup;
+    const std::size_t matches = views::filter_saved_spaces(popup, app.views.saved).size();
     app.screen.needs_frame = true;
     if (const auto* text = std::get_if<std::string>(&key)) {
         // Control characters (a chord's letter) are not part of a name.
@@ -167,8 +167,8 @@ bool popup_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
 }
 
 bool popup_pointer_move(App& app, std::int32_t x, std::int32_t y) {
-    if (!app.spaces_popup) return false;
-    views::SavedSpacesPopup& popup = *app.spaces_popup;
+    if (!app.views.popup) return false;
+    views::SavedSpacesPopup& popup = *app.views.popup;
     const views::PopupHit* hit = hit_under(popup, x, y);
     if (hit && hit->kind == views::PopupHitKind::Row && popup.hovered != hit->row) {
         popup.hovered = hit->row;
@@ -178,8 +178,8 @@ bool popup_pointer_move(App& app, std::int32_t x, std::int32_t y) {
 }
 
 bool popup_button(App& app, std::uint8_t button, bool released) {
-    if (!app.spaces_popup) return false;
-    views::SavedSpacesPopup& popup = *app.spaces_popup;
+    if (!app.views.popup) return false;
+    views::SavedSpacesPopup& popup = *app.views.popup;
     const views::PopupHit* hit = hit_under(popup, app.pointer.x, app.pointer.y);
     if (released) return hit != nullptr;
     if (!hit) {
@@ -197,10 +197,10 @@ bool popup_button(App& app, std::uint8_t button, bool released) {
 }
 
 bool popup_wheel(App& app, float vertical) {
-    if (!app.spaces_popup) return false;
-    views::SavedSpacesPopup& popup = *app.spaces_popup;
+    if (!app.views.popup) return false;
+    views::SavedSpacesPopup& popup = *app.views.popup;
     if (!hit_under(popup, app.pointer.x, app.pointer.y)) return false;
-    const std::size_t matches = views::filter_saved_spaces(popup, app.spaces).size();
+    const std::size_t matches = views::filter_saved_spaces(popup, app.views.saved).size();
     const std::size_t steps = static_cast<std::size_t>(std::max(1.0f, vertical < 0 ? -vertical : vertical));
     if (vertical > 0) popup.scroll = popup.scroll > steps ? popup.scroll - steps : 0;
     else if (vertical < 0) popup.scroll += steps;
@@ -212,7 +212,7 @@ bool popup_wheel(App& app, float vertical) {
 }
 
 bool close_popup_under_views(App& app) {
-    if (!app.spaces_popup) return false;
+    if (!app.views.popup) return false;
     if (!views::overlay_modal_open(app.ui.overlay) && !app.ui.overlay.press_capture) return false;
     close_popup(app);
     return true;

@@ -74,7 +74,7 @@ int run_gui() {
     app.settings.theme = core::theme_index(config.settings.theme);
     apply_window_frame_colours(app);
     core::SpacesLoad spaces = core::read_spaces(settings_dir);  // a problem is on standard error already
-    app.spaces = std::move(spaces.spaces);
+    app.views.saved = std::move(spaces.spaces);
     // A windowed program has no console on Windows: each file problem that
     // went to standard error is shown in the window too.
     for (const std::optional<std::string>& problem : {config.problem, spaces.problem, std::optional(recent_problem)})

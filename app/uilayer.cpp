@@ -116,13 +116,13 @@ bool run_ui_layer(App& app, Clock::time_point now) {
         app.ui.notice.reset();
     }
     views::FrameInput input = frame_input(app);
-    input.page = tasks::task_page_draw(app.task_page, app.work, page_window(app), task_page_host(app));
+    input.page = tasks::task_page_draw(app.tasks.page, app.tasks.work, page_window(app), task_page_host(app));
     const std::uint64_t built = app.ui.overlay.frames_built;
     if (auto damage = views::overlay_frame(app.ui.overlay, *ctx, input, now))
         app.ui.damage = core::Rect{damage->x, damage->y, damage->w, damage->h};
     if (app.ui.overlay.frames_built != built) dump_view_texts(app, *ctx);
     dispatch_view_actions(app);
-    tasks::apply_page_actions(app.task_page, app.work, task_page_host(app));
+    tasks::apply_page_actions(app.tasks.page, app.tasks.work, task_page_host(app));
     update_drag_areas(app);
     return true;
 }

@@ -89,7 +89,7 @@ void add_card_items(const App& app, views::SpaceInput& space) {
     const std::vector<std::optional<core::Rect>> bands = views_header_bands(app, cards);
     std::vector<std::size_t> view;
     for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
-        if (views::in_shown_view(app.views, app.terminals.panes[i].group.space)) view.push_back(i);
+        if (views::in_shown_view(app.views.open, app.terminals.panes[i].group.space)) view.push_back(i);
     const bool board = board_shown(app);
     const Clock::time_point now = Clock::now();
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -136,7 +136,7 @@ void add_space_header(const App& app, views::SpaceInput& space) {
     const core::Rect strip = space_header_strip(app.screen.frame_width, app.screen.frame_height, app.window.scale);
     const bool canvas = space_canvas_shown(app);
     space.grid_header = {{strip.x, strip.y, strip.w, strip.h}, canvas ? 1 : 0,
-                         static_cast<std::uint8_t>(views::space_has_room(app.views, space_panes(app)) ? 1 : 0)};
+                         static_cast<std::uint8_t>(views::space_has_room(app.views.open, space_panes(app)) ? 1 : 0)};
     if (canvas) {
         const core::Rect area = pane_content_rect(app);
         space.empty_rect = {area.x, area.y, area.w, area.h};
@@ -150,7 +150,7 @@ std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock
     if (!board_shown(app) || !app.ui.view.ui) return std::nullopt;
     std::vector<PaneActivity> panes;
     for (const Pane& pane : app.terminals.panes)
-        if (views::in_shown_view(app.views, pane.group.space) && !pane.closing) panes.push_back(pane_activity(pane));
+        if (views::in_shown_view(app.views.open, pane.group.space) && !pane.closing) panes.push_back(pane_activity(pane));
     // Only what lies ahead: a badge that has gone off was drawn so.
     const Clock::time_point none = Clock::time_point::max();
     const Clock::time_point next = next_activity_deadline(panes, now + stale_deadline, none);
@@ -159,7 +159,7 @@ std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock
 
 std::vector<std::optional<core::Rect>> views_header_bands(const App& app, const std::vector<PaneCard>& cards) {
     std::vector<std::optional<core::Rect>> bands(cards.size());
-    if (!app.ui.view.ui || tasks::task_page_shown(app.task_page, app.work, project_in_view(app))) return bands;
+    if (!app.ui.view.ui || tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) return bands;
     const core::Rect content = pane_content_rect(app);
     // The minimap lies over the board: a header under it is the frame's.
     const std::optional<Minimap> map = board_minimap(app);
@@ -197,19 +197,19 @@ views::FrameInput frame_input(const App& app) {
     // The project and its spaces are the title bar's tabs.
     f.view = 1;
     if (app.project.open) {
-        f.tabs.push_back({app.project.open->name, project_tab, !app.views.space_view, false, false});
+        f.tabs.push_back({app.project.open->name, project_tab, !app.views.open.space_view, false, false});
     } else {
-        f.tabs.push_back({"Terminals", project_tab, !app.views.space_view, false, false});
+        f.tabs.push_back({"Terminals", project_tab, !app.views.open.space_view, false, false});
     }
-    for (const views::OpenSpace& space : app.views.spaces)
-        f.tabs.push_back({space.name, space.id, app.views.space_view && app.views.active_space == space.id, false, false});
+    for (const views::OpenSpace& space : app.views.open.spaces)
+        f.tabs.push_back({space.name, space.id, app.views.open.space_view && app.views.open.active_space == space.id, false, false});
     for (views::TabItem& tab : f.tabs) {
         for (const Pane& pane : app.terminals.panes) {
             const bool here = tab.id == project_tab ? !pane.group.space : pane.group.space == tab.id;
             if (here && pane.attention && !pane.closing) tab.waiting = true;
         }
     }
-    f.can_add = app.views.spaces.size() < views::max_open_spaces;
+    f.can_add = app.views.open.spaces.size() < views::max_open_spaces;
     f.terminals_per_window = app.settings.derived.four_per_screen ? 1 : 0;
     f.paging = app.settings.derived.slider_paging ? 1 : 0;
     f.theme_names = {"Light", "Dark", "Friendly"};
@@ -229,7 +229,7 @@ views::FrameInput frame_input(const App& app) {
     } else {
         views::SpaceInput space;
         add_card_items(app, space);
-        if (!tasks::task_page_shown(app.task_page, app.work, project_in_view(app))) space.strip = strip_model(app);
+        if (!tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) space.strip = strip_model(app);
         add_space_header(app, space);
         if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2)
             in.space = std::move(space);
@@ -246,8 +246,8 @@ views::FrameInput frame_input(const App& app) {
         in.space->add_node = std::move(*add);
     }
     // The project's own terminals tile or lie on the board, as the user picks.
-    f.layout_switch_allowed = app.project.open && !app.views.space_view &&
-                              !tasks::task_page_shown(app.task_page, app.work, project_in_view(app));
+    f.layout_switch_allowed = app.project.open && !app.views.open.space_view &&
+                              !tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app));
     f.layout = board_shown(app) ? 1 : 0;
     // The settings rows: text size, line height, letter spacing, start-up and notch.
     const std::vector<std::uint64_t> order(std::begin(settings_sheet_order), std::end(settings_sheet_order));

@@ -158,7 +158,7 @@ BoardView board_view(const App& app) {
     return {app.terminals.board.pan_x, app.terminals.board.pan_y, app.window.scale, zoom_factor(app.terminals.zoom_step), band};
 }
 
-bool board_shown(const App& app) { return app.terminals.board.shown && app.project.open && !app.views.space_view; }
+bool board_shown(const App& app) { return app.terminals.board.shown && app.project.open && !app.views.open.space_view; }
 
 namespace {
 
@@ -169,7 +169,7 @@ void walk_board_cards(const App& app, const BoardView& view, bool with_folds, Vi
     std::size_t missing = 0;
     for (std::size_t i = 0; i < app.terminals.panes.size(); ++i) {
         const Pane& pane = app.terminals.panes[i];
-        if (!views::in_shown_view(app.views, pane.group.space)) continue;
+        if (!views::in_shown_view(app.views.open, pane.group.space)) continue;
         const bool saved = std::any_of(app.project.nodes.begin(), app.project.nodes.end(),
                                        [&](const PaneNode& e) { return e.pane_id == pane.id; });
         float openness = -1;
@@ -349,13 +349,13 @@ bool board_press(App& app, std::int32_t x, std::int32_t y) {
     const bool folding = std::any_of(app.terminals.board.folds.begin(), app.terminals.board.folds.end(),
                                      [&](const auto& entry) { return entry.first == id; });
     if (auto handle = resize_handle_at(card.card, pane_node(app.project, id).collapsed || folding, x, y, app.window.scale)) {
-        views::focus_pane(app.views, card.pane, spaces_host(app));
+        views::focus_pane(app.views.open, card.pane, spaces_host(app));
         app.terminals.board.card_drag = card_drag_at(pane_node(app.project, id), id, x, y, view, handle);
         app.terminals.board.last_header_pane.reset();
         return true;
     }
     if (y >= card.card.y + px(card_header_units, app.window.scale)) return false;
-    views::focus_pane(app.views, card.pane, spaces_host(app));
+    views::focus_pane(app.views.open, card.pane, spaces_host(app));
     const auto now = std::chrono::steady_clock::now();
     if (app.terminals.board.last_header_pane == id && now - app.terminals.board.last_header_press < double_click) {
         app.terminals.board.last_header_pane.reset();

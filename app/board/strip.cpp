@@ -57,7 +57,7 @@ void scroll_pane_rows(App& app, std::size_t first) {
     const auto position = static_cast<std::size_t>(at - in.view_panes.begin());
     if (at != in.view_panes.end() && position >= begin && position < end) return;
     const bool below = at != in.view_panes.end() && position >= end;
-    views::focus_pane(app.views, in.view_panes[below ? end - 1 : begin], spaces_host(app));
+    views::focus_pane(app.views.open, in.view_panes[below ? end - 1 : begin], spaces_host(app));
 }
 
 void show_strip_column(App& app, std::size_t position) {
@@ -66,7 +66,7 @@ void show_strip_column(App& app, std::size_t position) {
     if (!geometry) return;
     const std::size_t index = position * geometry->per_column;
     if (index >= in.view_panes.size()) return;
-    views::focus_pane(app.views, in.view_panes[index], spaces_host(app));
+    views::focus_pane(app.views.open, in.view_panes[index], spaces_host(app));
     app.terminals.layout_changed = true;
     app.screen.needs_frame = true;
 }

@@ -17,7 +17,7 @@ git::SetupHost setup_host(App& app) {
     host.is_open_project = [&app](std::string_view folder) {
         return app.project.open && views::same_path(app.project.open->folder, folder);
     };
-    host.rescan = [&app] { app.pending_scan.rescan = true; };
+    host.rescan = [&app] { app.project.pending_scan.rescan = true; };
     host.open_project = [&app](std::string folder) { views::open_start_project(folder, start_host(app)); };
     return host;
 }

@@ -20,7 +20,7 @@ agents::ManagerContext manager_context(const App& app) {
     context.project = app.project.open ? &*app.project.open : nullptr;
     context.default_agent = app.settings.derived.agent == CodingAgent::Codex ? agents::AgentKind::Codex
                                                                     : agents::AgentKind::ClaudeCode;
-    context.tools = &app.work.tools.located;
+    context.tools = &app.tasks.work.tools.located;
     return context;
 }
 
@@ -36,8 +36,8 @@ agents::ManagerHost manager_host(App& app) {
         schedule_workspace_save(app.project, Project::Clock::now());
     };
     host.tools_found = [&app](agents::AgentToolPaths located, agents::AgentKind preferred) {
-        app.work.tools.located = std::move(located);
-        app.work.tools.preferred = preferred;
+        app.tasks.work.tools.located = std::move(located);
+        app.tasks.work.tools.preferred = preferred;
     };
     host.toast = [&app](std::string title, std::string detail, int level) {
         app.project.toasts.push_back({std::move(title), std::move(detail), level});
@@ -60,7 +60,7 @@ agents::ManagerHost manager_host(App& app) {
         app.ui.overlay.space.chat.focus_request = shown;  // the composer takes the typing
         app.terminals.layout_changed = true;
     };
-    host.roles = [&app]() -> const agents::ProjectRoles& { return app.roles; };
+    host.roles = [&app]() -> const agents::ProjectRoles& { return app.project.roles; };
     host.shown_workers = [&app] {
         std::vector<agents::WorkerEntry> workers;
         for (const Pane& pane : app.terminals.panes) {

@@ -29,10 +29,10 @@ tasks::PageHost page_host(App& app) {
     host.clipboard_files = [window] { return plat::clipboard_files(window); };
     host.clipboard_picture = [window] { return plat::clipboard_picture(window); };
     host.pick_files = [&app, window] {
-        if (!app.work.project || app.project.picker_open) return;
+        if (!app.tasks.work.project || app.project.picker_open) return;
         app.project.picker_open = true;
         const WakeHandle wake = app.wake;
-        const std::string project = *app.work.project;
+        const std::string project = *app.tasks.work.project;
         agents::start_job_thread([wake, window, project] {
             FilesPicked picked{project, {}, std::nullopt};
             auto chosen = plat::run_files_dialog(window, plat::OpenFile{"All files", "*.*"}, "Attach files", project);
@@ -74,7 +74,7 @@ tasks::PageHost page_host(App& app) {
 
 }  // namespace
 
-bool project_in_view(const App& app) { return app.project.open.has_value() && !app.views.space_view; }
+bool project_in_view(const App& app) { return app.project.open.has_value() && !app.views.open.space_view; }
 
 tasks::PageWindow page_window(const App& app) {
     tasks::PageWindow window;
@@ -96,7 +96,7 @@ tasks::TaskPageHost task_page_host(App& app) {
     };
     // A finished issues read comes back as an App event naming the project
     // it was read for.
-    host.post_issues = [wake, project = app.work.project.value_or(std::string())](tasks::IssuesState state) {
+    host.post_issues = [wake, project = app.tasks.work.project.value_or(std::string())](tasks::IssuesState state) {
         wake_app(wake, IssuesDone{project, std::move(state)});
     };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
@@ -116,7 +116,7 @@ tasks::FeatureWatchHost feature_watch_host(App& app) {
         return tasks::FeaturePane{pane.agent != AgentCode::None, pane.working, pane.attention, pane.exited,
                                   pane.last_output};
     };
-    host.log = [&app](std::string line) { add_work_log(app.work_log, std::move(line)); };
+    host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
@@ -124,14 +124,14 @@ tasks::FeatureWatchHost feature_watch_host(App& app) {
 
 bool apply_page_event(App& app, AppEvent& event) {
     if (auto* listed = std::get_if<ProjectFilesListed>(&event)) {
-        tasks::page_files_listed(app.task_page, app.work, std::move(listed->project), std::move(listed->paths),
+        tasks::page_files_listed(app.tasks.page, app.tasks.work, std::move(listed->project), std::move(listed->paths),
                                  task_page_host(app));
         return true;
     }
     auto* picked = std::get_if<FilesPicked>(&event);
     if (!picked) return false;
     app.project.picker_open = false;
-    tasks::page_files_picked(app.task_page, app.work, picked->project, picked->paths, picked->problem,
+    tasks::page_files_picked(app.tasks.page, app.tasks.work, picked->project, picked->paths, picked->problem,
                              task_page_host(app));
     return true;
 }

@@ -91,18 +91,18 @@ views::StartHost start_host(App& app) {
 
 bool apply_start_event(App& app, AppEvent& event) {
     if (auto* answer = std::get_if<SetupAnswer>(&event)) {
-        git::apply_setup_answer(app.start.setup, *answer, setup_host(app));
+        git::apply_setup_answer(app.views.start.setup, *answer, setup_host(app));
         return true;
     }
     if (auto* report = std::get_if<CloneReport>(&event)) {
-        views::apply_clone_report(app.start, app.ui.overlay.space.start, *report, start_host(app));
+        views::apply_clone_report(app.views.start, app.ui.overlay.space.start, *report, start_host(app));
         return true;
     }
     if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         auto target = target_of(chosen->purpose);
         if (!target) return false;
         app.project.picker_open = false;
-        views::apply_chosen_path(app.start, *target, chosen->path, start_host(app));
+        views::apply_chosen_path(app.views.start, *target, chosen->path, start_host(app));
         return true;
     }
     return false;

@@ -86,7 +86,7 @@ zen::ZenHost zen_host(App& app) {
     host.space_name = [&app](std::uint64_t id) -> std::optional<std::string> {
         const Pane* pane = live_pane(app, id);
         if (!pane || !pane->group.space) return std::nullopt;
-        if (const views::OpenSpace* space = views::find_space(app.views, *pane->group.space)) return space->name;
+        if (const views::OpenSpace* space = views::find_space(app.views.open, *pane->group.space)) return space->name;
         return std::nullopt;
     };
     host.send = [&app](std::uint64_t id, std::string_view bytes) {
@@ -121,7 +121,7 @@ zen::ZenHost zen_host(App& app) {
         if (Pane* pane = live_pane(app, id)) pane->attention = false;
     };
     host.focus = [&app](std::uint64_t id) {
-        if (const auto index = live_index(app, id)) views::focus_pane(app.views, *index, spaces_host(app));
+        if (const auto index = live_index(app, id)) views::focus_pane(app.views.open, *index, spaces_host(app));
     };
     host.end = [&app](std::uint64_t id) {
         if (const auto index = live_index(app, id)) close_pane(app, *index);

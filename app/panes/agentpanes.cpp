@@ -28,7 +28,7 @@ using agents::AgentKind;
 
 const std::optional<std::string>& located_tool(const App& app, AgentKind kind) {
     static const std::optional<std::string> none;
-    return kind == AgentKind::None ? none : app.work.tools.located[static_cast<std::size_t>(kind)];
+    return kind == AgentKind::None ? none : app.tasks.work.tools.located[static_cast<std::size_t>(kind)];
 }
 
 AgentKind default_agent(const App& app) {
@@ -54,7 +54,7 @@ std::size_t live_panes(const App& app, const PaneGroup& group) {
 void make_default(App& app, AgentKind kind) {
     if (kind == default_agent(app)) return;
     app.settings.derived.agent = kind == AgentKind::Codex ? CodingAgent::Codex : CodingAgent::ClaudeCode;
-    app.work.tools.preferred = kind;
+    app.tasks.work.tools.preferred = kind;
     const std::string value = "\"" + std::string(agents::program_name(kind)) + "\"";
     if (auto saved = core::set_config_keys(plat::settings_dir(), {{"agent", value}}); !saved)
         std::fprintf(stderr, "tessaloo: the default agent was not saved: %s\n", saved.error().c_str());
@@ -67,7 +67,7 @@ void start_in_place(App& app, std::size_t index, AgentKind kind) {
     if (pane.closing || !term::at_prompt_line(pane.grid)) return;
     const std::optional<std::string> line = agent_line(app, kind, pane.path_value);
     if (!line) return;
-    views::focus_pane(app.views, index, spaces_host(app));
+    views::focus_pane(app.views.open, index, spaces_host(app));
     app.terminals.panes[index].program.input.write(*line + "\r");
     app.screen.needs_frame = true;
 }
@@ -98,11 +98,11 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agen
     if (flags & start_in_pane) return start_in_place(app, pane, agent);
     PaneGroup group;
     std::optional<std::string> folder;
-    if (app.views.space_view) {
-        const views::OpenSpace* space = app.views.active_space ? views::find_space(app.views, *app.views.active_space) : nullptr;
+    if (app.views.open.space_view) {
+        const views::OpenSpace* space = app.views.open.active_space ? views::find_space(app.views.open, *app.views.open.active_space) : nullptr;
         if (!space || live_panes(app, PaneGroup{space->id}) >= views::max_space_panes) {
             // A full space takes the agent at the focused pane's prompt.
-            if (app.terminals.focused < app.terminals.panes.size() && views::in_shown_view(app.views, app.terminals.panes[app.terminals.focused].group.space))
+            if (app.terminals.focused < app.terminals.panes.size() && views::in_shown_view(app.views.open, app.terminals.panes[app.terminals.focused].group.space))
                 start_in_place(app, app.terminals.focused, agent);
             return;
         }
@@ -121,7 +121,7 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, AgentKind agen
         app.project.needs_redraw = true;
         return;
     }
-    views::focus_pane(app.views, app.terminals.panes.size() - 1, spaces_host(app));
+    views::focus_pane(app.views.open, app.terminals.panes.size() - 1, spaces_host(app));
     if (install) app.manager.tool_wait_since = std::chrono::steady_clock::now();
     app.screen.needs_frame = true;
 }
@@ -145,7 +145,7 @@ std::optional<std::string> open_worker_pane(App& app, std::string_view kind) {
         if (agent == AgentKind::None) return refuse(app, "no coding agent is installed");
         command = agents::agent_command(agent, pane_shell(app), *located_tool(app, agent), plat::refreshed_path());
     } else if (kind != "shell") {
-        auto resolved = agents::resolve_role(app.roles, kind, located_tool(app, AgentKind::ClaudeCode).has_value(),
+        auto resolved = agents::resolve_role(app.project.roles, kind, located_tool(app, AgentKind::ClaudeCode).has_value(),
                                              located_tool(app, AgentKind::Codex).has_value(), default_agent(app));
         if (!resolved) return refuse(app, "role " + std::string(kind) + ": " + resolved.error() + " (see list_roles)");
         agent = resolved->agent;
@@ -171,35 +171,35 @@ std::optional<std::string> open_worker_pane(App& app, std::string_view kind) {
     Pane& pane = app.terminals.panes.back();
     pane.kind_label = std::string(kind);
     pane.agent = agent;
-    views::focus_pane(app.views, app.terminals.panes.size() - 1, spaces_host(app));
+    views::focus_pane(app.views.open, app.terminals.panes.size() - 1, spaces_host(app));
     schedule_workspace_save(app.project, Project::Clock::now());
     return std::nullopt;
 }
 
 void reload_project_roles(App& app) {
     if (!app.project.open) return;
-    agents::reload_roles(app.roles);
+    agents::reload_roles(app.project.roles);
     app.screen.needs_frame = true;
     app.project.needs_redraw = true;
 }
 
 void approve_project_role(App& app, std::string_view name) {
     if (!app.project.open) return;
-    if (auto approved = agents::approve_role(app.roles, name); !approved)
+    if (auto approved = agents::approve_role(app.project.roles, name); !approved)
         app.project.toasts.push_back({"The role was not approved", approved.error(), 3});
     app.project.needs_redraw = true;
 }
 
 void delete_project_role(App& app, std::string_view name) {
     if (!app.project.open) return;
-    if (auto deleted = agents::delete_role(app.roles, name); !deleted)
+    if (auto deleted = agents::delete_role(app.project.roles, name); !deleted)
         app.project.toasts.push_back({"The role was not deleted", deleted.error(), 3});
     app.project.needs_redraw = true;
 }
 
 void save_project_role(App& app, const agents::RoleForm& form) {
     if (!app.project.open) return;
-    if (auto notice = agents::save_role(app.roles, form))
+    if (auto notice = agents::save_role(app.project.roles, form))
         app.project.toasts.push_back({std::move(notice->title), std::move(notice->text), static_cast<int>(notice->kind)});
     app.project.needs_redraw = true;
 }

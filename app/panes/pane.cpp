@@ -41,7 +41,7 @@ std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec launch, PaneGr
     inputs.gui_process_id = plat::own_process_id();
     inputs.terminal_id = id;
     inputs.path_value = plat::refreshed_path();
-    if (app.relay) inputs.relay = PaneRelayInfo{app.relay->hook_port(), app.relay->note_port(), app.relay->token()};
+    if (app.relay.server) inputs.relay = PaneRelayInfo{app.relay.server->hook_port(), app.relay.server->note_port(), app.relay.server->token()};
     if (launch.folder && core::is_folder(*launch.folder)) inputs.folder = launch.folder;
 
     auto started = start_pane_program(inputs, app.wake);
@@ -186,10 +186,10 @@ void send_to_pane(App& app, std::size_t index, std::string_view bytes) {
 }
 
 TopBand app_top_band(const App& app) {
-    if (tasks::terminals_page_shown(app.task_page, app.work, project_in_view(app))) return TopBand::terminals_bar;
-    if (app.views.space_view && app.views.active_space)
-        for (const views::OpenSpace& space : app.views.spaces)
-            if (space.id == *app.views.active_space) return TopBand::space_header;
+    if (tasks::terminals_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) return TopBand::terminals_bar;
+    if (app.views.open.space_view && app.views.open.active_space)
+        for (const views::OpenSpace& space : app.views.open.spaces)
+            if (space.id == *app.views.open.active_space) return TopBand::space_header;
     return TopBand::none;
 }
 
@@ -198,16 +198,16 @@ core::Rect app_pane_area(const App& app) {
 }
 
 bool space_canvas_shown(const App& app) {
-    if (!app.views.space_view || !app.views.active_space) return false;
-    for (const views::OpenSpace& space : app.views.spaces)
-        if (space.id == *app.views.active_space) return space.canvas;
+    if (!app.views.open.space_view || !app.views.open.active_space) return false;
+    for (const views::OpenSpace& space : app.views.open.spaces)
+        if (space.id == *app.views.open.active_space) return space.canvas;
     return false;
 }
 
 CardInputs app_card_inputs(const App& app) {
     CardInputs in;
     for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
-        if (views::in_shown_view(app.views, app.terminals.panes[i].group.space)) in.view_panes.push_back(i);
+        if (views::in_shown_view(app.views.open, app.terminals.panes[i].group.space)) in.view_panes.push_back(i);
     if (app.terminals.focused < app.terminals.panes.size()) in.focused = app.terminals.focused;
     in.four_per_screen = app.settings.derived.four_per_screen;
     in.slider_paging = app.settings.derived.slider_paging;

@@ -145,12 +145,12 @@ bool open_link_at(App& app, const Pane& pane, const GridCell& cell) {
 
 void focus_pane(App& app, std::size_t index) {
     if (index == app.terminals.focused) return;
-    views::focus_pane(app.views, index, spaces_host(app));
+    views::focus_pane(app.views.open, index, spaces_host(app));
 }
 
 void move_focused(App& app, int step) {
     if (!live_focused(app)) return;
-    move_pane_by_offset(app, app.views, app.terminals.focused, step);
+    move_pane_by_offset(app, app.views.open, app.terminals.focused, step);
     app.screen.needs_frame = true;
 }
 
@@ -226,7 +226,7 @@ void focus_after_leave(App& app, std::size_t index) {
     app.terminals.focused = near;
     app.terminals.layout_changed = true;
     app.screen.needs_frame = true;
-    if (chosen.group == leaving.group) views::remember_pane(app.views, {chosen.id, chosen.group.space, chosen.closing});
+    if (chosen.group == leaving.group) views::remember_pane(app.views.open, {chosen.id, chosen.group.space, chosen.closing});
 }
 
 void refresh_folder_suggestions(Pane& pane) {

@@ -199,9 +199,9 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     project.open = std::move(record);
     open_work(app, project, project.open->folder);
     // A project opens on its task page, ready for the task box.
-    app.task_page.page.full_page = false;
-    app.task_page.page.box.focus_request = true;
-    if (!app.project_watch.watch(app.wake, project.open->folder, true))
+    app.tasks.page.page.full_page = false;
+    app.tasks.page.page.box.focus_request = true;
+    if (!app.project.watch.watch(app.wake, project.open->folder, true))
         project.toasts.push_back({"The project folder is not watched",
                                   "Changes to its files are seen only when it opens again.", 3});
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
@@ -212,14 +212,14 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     // The crew and the tasks were read by open_work. The process list is
     // read here; nothing of it starts.
     agents::LoadedProcesses processes = agents::load_processes(open.folder);
-    app.processes = std::move(processes.list);
+    app.project.processes = std::move(processes.list);
     std::vector<agents::JobNotice> notices;
     if (processes.problem) notices.push_back(std::move(*processes.problem));
-    app.roles = agents::ProjectRoles{open.folder, project.settings_dir, {}, {}, std::nullopt};
-    agents::reload_roles(app.roles);
-    if (app.roles.approvals_error && !project.settings_dir.empty())
+    app.project.roles = agents::ProjectRoles{open.folder, project.settings_dir, {}, {}, std::nullopt};
+    agents::reload_roles(app.project.roles);
+    if (app.project.roles.approvals_error && !project.settings_dir.empty())
         notices.push_back({agents::NoticeKind::Warning, "Role approvals cannot be read",
-                           *app.roles.approvals_error +
+                           *app.project.roles.approvals_error +
                                ". Every role needs approval until the file can be read; it is left as it is."});
     for (agents::JobNotice& notice : notices)
         project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
@@ -285,10 +285,10 @@ void close_project(App& app, Project& project) {
     app.terminals.board = CanvasBoard{};
     set_zoom_step(app, default_zoom_step);
     close_work(app);
-    app.project_watch.stop();
+    app.project.watch.stop();
     project.open.reset();
-    app.processes = {};
-    app.roles = {};
+    app.project.processes = {};
+    app.project.roles = {};
     project.last_saved.reset();
     app.notes.workspace_note = notes::NoteText{};
     project.saving_off = false;

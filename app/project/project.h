@@ -18,6 +18,11 @@
 #include "core/canvas.h"
 #include "core/toast.h"
 #include "core/workspace.h"
+#include "app/project/refresh.h"
+#include "app/project/results.h"
+#include "app/project/watcher.h"
+#include "space/agents/processes.h"
+#include "space/agents/projectroles.h"
 #include "space/views/recent.h"
 
 namespace app {
@@ -60,6 +65,17 @@ struct Project {
     std::vector<ProjectToast> toasts;  // taken by the frame
     bool picker_open = false;  // a file dialog runs; no second one starts
     bool needs_redraw = false;
+
+    // Its process list as processes.json keeps it (started only by the
+    // user's Start), its role files and the user's approvals of them, its
+    // folder watch, scan and what its tools last reported, and the task
+    // lifecycle's activity lines, newest last.
+    agents::ProcessList processes;
+    agents::ProjectRoles roles;
+    ProjectWatch watch;
+    PendingScan pending_scan;
+    ProjectResults results;
+    std::vector<std::string> work_log;
 };
 
 // The most terminals a session starts at once.

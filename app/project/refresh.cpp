@@ -10,7 +10,7 @@ namespace app {
 bool apply_refresh_event(App& app, AppEvent& event) {
     auto* refresh = std::get_if<ProjectRefresh>(&event);
     if (!refresh) return false;
-    if (!app.project.open || refresh->generation != app.project_watch.current() ||
+    if (!app.project.open || refresh->generation != app.project.watch.current() ||
         refresh->folder != app.project.open->folder)
         return true;
     std::error_code error;
@@ -20,8 +20,8 @@ bool apply_refresh_event(App& app, AppEvent& event) {
         app.screen.needs_frame = true;
         return true;
     }
-    app.pending_scan.rescan |= refresh->rescan;
-    app.pending_scan.remap |= refresh->remap;
+    app.project.pending_scan.rescan |= refresh->rescan;
+    app.project.pending_scan.remap |= refresh->remap;
     return true;
 }
 

@@ -20,17 +20,17 @@ bool same_project(const App& app, const std::string& folder) {
 }
 
 void apply_git(App& app, const git::GitDone& done) {
-    if (done.final) app.results.git_busy = false;
+    if (done.final) app.project.results.git_busy = false;
     show(app, git::git_done_toast(done.operation, done.outcome));
 }
 
 void apply_service(App& app, const services::ServiceEvent& event) {
-    agents::ProcessEntry* service = app.processes.find(event.service);
+    agents::ProcessEntry* service = app.project.processes.find(event.service);
     if (!service) return;
     if (event.line) return;  // the service list's own log takes the line
     service->state = 0;
-    ++app.processes.changes;
-    ProjectResults& r = app.results;
+    ++app.project.processes.changes;
+    ProjectResults& r = app.project.results;
     if (r.bench_waiting && r.bench_waiting->first == event.service) {
         show(app, services::bench_wait_failed_toast(r.bench_waiting->second));
         r.bench_waiting.reset();
@@ -39,7 +39,7 @@ void apply_service(App& app, const services::ServiceEvent& event) {
 }
 
 void apply_checks(App& app, const ChecksDone& done) {
-    ProjectResults& r = app.results;
+    ProjectResults& r = app.project.results;
     if (r.checks_run != done.run) return;
     r.checks_tally = done.tally;
     if (!done.final) return;
@@ -48,8 +48,8 @@ void apply_checks(App& app, const ChecksDone& done) {
 }
 
 void apply_postgres(App& app, const PostgresJobDone& done) {
-    ProjectResults& r = app.results;
-    if (!app.processes.find(done.service)) return;
+    ProjectResults& r = app.project.results;
+    if (!app.project.processes.find(done.service)) return;
     if (const auto* progress = std::get_if<PostgresInstallProgress>(&done.job)) {
         r.postgres_progress = progress->line;
     } else if (const auto* install = std::get_if<PostgresInstallFinished>(&done.job)) {
@@ -61,7 +61,7 @@ void apply_postgres(App& app, const PostgresJobDone& done) {
 }
 
 void apply_scan_done(App& app, const ProjectScanDone& done) {
-    ProjectResults& r = app.results;
+    ProjectResults& r = app.project.results;
     if (!scan::apply_scan(r.scan, done.result, core::unix_now())) return;
     if (!done.result.from_cache)
         if (auto saved = scan::save_scan_cache(done.project, done.result, r.scan.scanned_at); !saved)
@@ -82,7 +82,7 @@ bool apply_result_event(App& app, AppEvent& event) {
                           std::is_same_v<E, DependencyListDone> || std::is_same_v<E, LicenceScanDone> ||
                           std::is_same_v<E, IssuesDone> || std::is_same_v<E, CodeMapDone>) {
                 if (!same_project(app, e.project)) return;
-                ProjectResults& r = app.results;
+                ProjectResults& r = app.project.results;
                 if constexpr (std::is_same_v<E, git::GitDone>) apply_git(app, e);
                 if constexpr (std::is_same_v<E, services::ServiceEvent>) apply_service(app, e);
                 if constexpr (std::is_same_v<E, ChecksDone>) apply_checks(app, e);
@@ -105,10 +105,10 @@ bool apply_result_event(App& app, AppEvent& event) {
                     r.code_map_running = false;
                     r.log.push_back(tasks::code_map_done(r.board, e.scan, static_cast<std::int64_t>(core::unix_now())));
                     // Saved at once: the deadline is now.
-                    app.task_page.feature_map_save = std::chrono::steady_clock::now();
+                    app.tasks.page.feature_map_save = std::chrono::steady_clock::now();
                 }
                 if constexpr (std::is_same_v<E, IssuesDone>) {
-                    show(app, tasks::issues_done(app.task_page.cards, std::move(e.state)));
+                    show(app, tasks::issues_done(app.tasks.page.cards, std::move(e.state)));
                     app.ui.overlay.dirty = true;
                 }
                 app.screen.needs_frame = true;

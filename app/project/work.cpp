@@ -30,7 +30,7 @@ tasks::WorkHost work_host(App& app, Project& project) {
         project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
         project.needs_redraw = true;
     };
-    host.log = [&app](std::string line) { add_work_log(app.work_log, std::move(line)); };
+    host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
     host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
     const WakeHandle wake = app.wake;
     host.post = [wake](tasks::WorkReport report) { wake_app(wake, WorkReported{std::move(report)}); };
@@ -42,7 +42,7 @@ tasks::WorkHost work_host(App& app, Project& project) {
     };
     host.now = [] { return core::unix_now(); };
     host.refresh_git = [&app, wake] {
-        if (app.work.project) read_git_later(wake, *app.work.project);
+        if (app.tasks.work.project) read_git_later(wake, *app.tasks.work.project);
     };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
@@ -50,18 +50,18 @@ tasks::WorkHost work_host(App& app, Project& project) {
 
 void close_work(App& app) {
     agents::close_manager_chats(app.manager, manager_host(app));
-    for (tasks::TaskRun& run : app.work.runs)
+    for (tasks::TaskRun& run : app.tasks.work.runs)
         if (run.session) agents::close_agent(*run.session);
-    for (tasks::ManagerRun& run : app.work.managers)
+    for (tasks::ManagerRun& run : app.tasks.work.managers)
         if (run.session) agents::close_agent(*run.session);
-    app.work = tasks::Work{};
-    app.work_log.clear();
+    app.tasks.work = tasks::Work{};
+    app.project.work_log.clear();
 }
 
 void open_work(App& app, Project& project, std::string_view folder) {
     close_work(app);
     const std::string path(folder);
-    tasks::Work& work = app.work;
+    tasks::Work& work = app.tasks.work;
     work.project = path;
     work.settings_dir = project.settings_dir;
 
@@ -82,19 +82,19 @@ bool apply_work_event(App& app, Project& project, AppEvent& event) {
         if (agents::apply_manager_event(app.manager, manager_host(app), line->key, line->generation, line->event))
             return true;
         const tasks::WorkHost host = work_host(app, project);
-        tasks::on_agent_event(app.work, host, line->key, line->generation, line->event);
+        tasks::on_agent_event(app.tasks.work, host, line->key, line->generation, line->event);
         return true;
     }
     if (auto* reported = std::get_if<WorkReported>(&event)) {
         const tasks::WorkHost host = work_host(app, project);
-        tasks::apply_work_report(app.work, host, std::move(reported->report));
+        tasks::apply_work_report(app.tasks.work, host, std::move(reported->report));
         return true;
     }
     if (auto* read = std::get_if<ProjectGitRead>(&event)) {
-        if (app.work.project && *app.work.project == read->project) {
-            app.work.git = read->git;
+        if (app.tasks.work.project && *app.tasks.work.project == read->project) {
+            app.tasks.work.git = read->git;
             const tasks::WorkHost host = work_host(app, project);
-            tasks::pump_tasks(app.work, host);
+            tasks::pump_tasks(app.tasks.work, host);
         }
         return true;
     }

@@ -17,7 +17,7 @@ struct Fixture {
     fs::path root;
     app::App app;
     app::Project& project = app.project;
-    views::SpacesState& views = app.views;
+    views::SpacesState& views = app.views.open;
     explicit Fixture(const char* name) : root(fs::temp_directory_path() / (std::string("tessaloo-dispatch-") + name)) {
         fs::remove_all(root);
         fs::create_directories(root / "p");
@@ -90,7 +90,7 @@ TEST(Dispatch, pulse_panel_and_spaces) {
 
 TEST(Dispatch, the_pending_list_is_taken_whole) {
     Fixture f("list");
-    std::vector<app::Action>& pending = f.app.actions;
+    std::vector<app::Action>& pending = f.app.ui.actions;
     pending = {app::OpenProjectFolder{f.folder()}, views::act::RenameWorkspace{"A"}, app::Repaint{}};
     app::dispatch_queued(f.app);
     EXPECT_TRUE(pending.empty());
@@ -111,16 +111,16 @@ std::vector<core::Space> spaces_named(int n) {
 // The saved-spaces popup's actions, as the dispatch applies them to the App.
 TEST(SpacesPopup, opens_from_its_command_and_closes_on_other_actions) {
     app::App app;
-    app.spaces = spaces_named(2);
+    app.views.saved = spaces_named(2);
     app::dispatch(app, app::OpenSavedSpacesPopup{{5, 5, 20, 20}, "sp"});
-    ASSERT_TRUE(app.spaces_popup);
-    EXPECT_EQ(app.spaces_popup->query, "sp");
-    EXPECT_EQ(app.spaces_popup->caret, 2u);
+    ASSERT_TRUE(app.views.popup);
+    EXPECT_EQ(app.views.popup->query, "sp");
+    EXPECT_EQ(app.views.popup->caret, 2u);
     app::dispatch(app, app::ClickPopupSearch{0, 0, 0, 100, 30});
-    EXPECT_TRUE(app.spaces_popup);
+    EXPECT_TRUE(app.views.popup);
     // A row outside the filtered list keeps the popup as it was.
     app::dispatch(app, app::ApplyPopupChoice{7});
-    ASSERT_TRUE(app.spaces_popup);
+    ASSERT_TRUE(app.views.popup);
     app::dispatch(app, views::act::ShowPage{0});
-    EXPECT_FALSE(app.spaces_popup);
+    EXPECT_FALSE(app.views.popup);
 }

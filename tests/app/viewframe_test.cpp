@@ -25,7 +25,7 @@ TEST(ViewFrame, the_tabs_are_the_project_and_its_spaces) {
     app::App app;
     app.screen.frame_width = 1000;
     app.screen.frame_height = 700;
-    app.views.spaces.push_back({std::nullopt, "site", "/tmp", 4, false});
+    app.views.open.spaces.push_back({std::nullopt, "site", "/tmp", 4, false});
     views::FrameInput in = app::frame_input(app);
     ASSERT_EQ(in.flags.tabs.size(), 2u);
     EXPECT_EQ(in.flags.tabs[0].name, "Terminals");
@@ -35,8 +35,8 @@ TEST(ViewFrame, the_tabs_are_the_project_and_its_spaces) {
     EXPECT_EQ(in.flags.view, 1u);
     EXPECT_TRUE(in.flags.can_add);
     EXPECT_EQ(in.flags.zoom_percent, 100u);
-    app.views.space_view = true;
-    app.views.active_space = 4;
+    app.views.open.space_view = true;
+    app.views.open.active_space = 4;
     in = app::frame_input(app);
     EXPECT_FALSE(in.flags.tabs[0].active);
     EXPECT_TRUE(in.flags.tabs[1].active);

@@ -461,9 +461,9 @@ TEST(Board, dragging_a_cards_corner_resizes_it_and_the_terminal_follows_on_relea
 
 TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
     Window w;
-    w.app.views.spaces.push_back({std::nullopt, "docs", "/tmp", 3, false});
-    w.app.views.space_view = true;
-    w.app.views.active_space = 3;
+    w.app.views.open.spaces.push_back({std::nullopt, "docs", "/tmp", 3, false});
+    w.app.views.open.space_view = true;
+    w.app.views.open.active_space = 3;
     w.app.terminals.panes[0].group.space = 3;
     views::FrameInput in = app::frame_input(w.app);
     ASSERT_TRUE(in.space);
@@ -481,14 +481,14 @@ TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
     EXPECT_EQ(app::frame_input(w.app).space->grid_header.can_add, 0) << "the space holds four";
     w.frame();
 
-    views::set_space_layout(w.app.views, true, app::spaces_host(w.app));
+    views::set_space_layout(w.app.views.open, true, app::spaces_host(w.app));
     EXPECT_TRUE(app::app_pane_cards(w.app).empty());
     in = app::frame_input(w.app);
     ASSERT_TRUE(in.space);
     EXPECT_EQ(in.space->empty_kind, 2) << "the board's notice while a space's Canvas is picked";
     EXPECT_EQ(in.space->grid_header.layout, 1);
 
-    views::switch_view(w.app.views, false, std::nullopt, app::spaces_host(w.app));
+    views::switch_view(w.app.views.open, false, std::nullopt, app::spaces_host(w.app));
     app::Pane project_pane;
     project_pane.id = 30;
     w.app.terminals.panes.push_back(std::move(project_pane));
@@ -500,9 +500,9 @@ TEST(Board, a_spaces_terminals_sit_in_its_frame_under_the_grid_header) {
 
 TEST(Board, the_terminals_bar_has_its_own_row_above_the_cards) {
     Window w;
-    w.app.work.project = "/tmp/demo";
-    w.app.task_page.page.full_page = true;
-    ASSERT_TRUE(tasks::terminals_page_shown(w.app.task_page, w.app.work, app::project_in_view(w.app)));
+    w.app.tasks.work.project = "/tmp/demo";
+    w.app.tasks.page.page.full_page = true;
+    ASSERT_TRUE(tasks::terminals_page_shown(w.app.tasks.page, w.app.tasks.work, app::project_in_view(w.app)));
     EXPECT_EQ(app::app_pane_cards(w.app).at(0).card.y, 104) << "48 + 12 + 36 + 8";
     app::set_board_layout(w.app, true);
     EXPECT_EQ(app::app_pane_cards(w.app).at(0).card.y, 104) << "the board begins below it too";

@@ -23,7 +23,7 @@ struct Window {
     app::AppChannel channel = app::make_app_channel(flag, [] {});
     app::App app;
     app::Project& project = app.project;
-    views::SpacesState& views = app.views;
+    views::SpacesState& views = app.views.open;
     Window() {
         fs::remove_all(root);
         fs::create_directories(root / "a");

@@ -98,11 +98,11 @@ TEST(FrameDriver, a_folder_chosen_for_a_space_opens_beside_the_project) {
     Driver driver(root / "settings");
     driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(root / "p"));
     driver.choose(app::DialogPurpose::Folder, core::path_to_utf8(root / "other"));
-    ASSERT_EQ(driver.app().views.spaces.size(), 1u);
-    EXPECT_EQ(driver.app().views.spaces[0].name, "other");
-    EXPECT_TRUE(driver.app().views.space_view);
+    ASSERT_EQ(driver.app().views.open.spaces.size(), 1u);
+    EXPECT_EQ(driver.app().views.open.spaces[0].name, "other");
+    EXPECT_TRUE(driver.app().views.open.space_view);
     ASSERT_EQ(driver.app().terminals.panes.size(), 1u);
-    EXPECT_EQ(driver.app().terminals.panes[0].group.space, driver.app().views.spaces[0].id);
+    EXPECT_EQ(driver.app().terminals.panes[0].group.space, driver.app().views.open.spaces[0].id);
     fs::remove_all(root);
 }
 

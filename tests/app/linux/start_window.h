@@ -27,7 +27,7 @@ struct StartWindow {
     }
     ~StartWindow() { app::close_all_panes(app); }
     void act(const views::StartRequest& request) {
-        views::handle_start_action(app.start, app.ui.overlay.space.start, request, app::start_host(app));
+        views::handle_start_action(app.views.start, app.ui.overlay.space.start, request, app::start_host(app));
     }
     // Applies the channel's reports until done() holds, for at most ten seconds.
     bool drain_until(const std::function<bool()>& done) {

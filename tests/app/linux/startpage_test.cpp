@@ -33,7 +33,7 @@ TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
     point_address_at_origin(box);
     Window w(box.path("settings"));
     w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
-    ASSERT_TRUE(w.app.start.clone_cancel);
+    ASSERT_TRUE(w.app.views.start.clone_cancel);
     // The start page's status line says what runs until it has ended.
     auto status = views::start_status(w.app.ui.overlay.space.start);
     ASSERT_TRUE(status);
@@ -43,9 +43,9 @@ TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
     EXPECT_FALSE(w.app.ui.overlay.space.start.refused);
     EXPECT_EQ(w.app.project.open->folder, box.path("copy"));
     EXPECT_EQ(box.read("copy/a.txt"), "one\n");
-    EXPECT_FALSE(w.app.start.clone_cancel);
-    ASSERT_TRUE(w.app.start.clone_result);
-    EXPECT_TRUE(std::holds_alternative<git::Cloned>(*w.app.start.clone_result));
+    EXPECT_FALSE(w.app.views.start.clone_cancel);
+    ASSERT_TRUE(w.app.views.start.clone_result);
+    EXPECT_TRUE(std::holds_alternative<git::Cloned>(*w.app.views.start.clone_result));
 }
 
 TEST(StartPageClone, a_second_clone_cancels_the_first) {
@@ -55,13 +55,13 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     std::filesystem::permissions(box.path("bin/git"), std::filesystem::perms::owner_all);
     Window w(box.path("settings"));
     w.act(views::CloneFormRequest{std::string(kAddress), box.path("one"), std::nullopt});
-    git::CancelFlag first = w.app.start.clone_cancel;
+    git::CancelFlag first = w.app.views.start.clone_cancel;
     ASSERT_TRUE(first);
     w.act(views::CloneFormRequest{std::string(kAddress), box.path("two"), std::nullopt});
     EXPECT_TRUE(first->load());
-    ASSERT_TRUE(w.app.start.clone_cancel);
-    EXPECT_FALSE(w.app.start.clone_cancel->load());
-    EXPECT_TRUE(w.drain_until([&] { return w.app.start.clone_progress && w.app.start.clone_progress->percent == 10; }));
+    ASSERT_TRUE(w.app.views.start.clone_cancel);
+    EXPECT_FALSE(w.app.views.start.clone_cancel->load());
+    EXPECT_TRUE(w.drain_until([&] { return w.app.views.start.clone_progress && w.app.views.start.clone_progress->percent == 10; }));
     auto status = views::start_status(w.app.ui.overlay.space.start);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->label, std::string("Cloning ") + std::string(kAddress) + ": Receiving objects");
@@ -69,8 +69,8 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     EXPECT_FLOAT_EQ(status->fraction, 0.1f);
     // The status line's Cancel stops it.
     app::dispatch(w.app, views::act::CancelClone{});
-    ASSERT_TRUE(w.drain_until([&] { return w.app.start.clone_result.has_value(); }));
-    EXPECT_TRUE(std::holds_alternative<git::CloneCancelled>(*w.app.start.clone_result));
+    ASSERT_TRUE(w.drain_until([&] { return w.app.views.start.clone_result.has_value(); }));
+    EXPECT_TRUE(std::holds_alternative<git::CloneCancelled>(*w.app.views.start.clone_result));
     EXPECT_TRUE(w.app.project.toasts.empty());
     EXPECT_FALSE(box.exists("one"));
     EXPECT_FALSE(box.exists("two"));
@@ -90,9 +90,9 @@ TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
     lead_to("nothing-here.git");
     Window w(box.path("settings"));
     w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
-    ASSERT_TRUE(w.drain_until([&] { return w.app.start.clone_result.has_value(); }));
-    ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(*w.app.start.clone_result));
-    const std::string message = std::get<git::CloneFailed>(*w.app.start.clone_result).message;
+    ASSERT_TRUE(w.drain_until([&] { return w.app.views.start.clone_result.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(*w.app.views.start.clone_result));
+    const std::string message = std::get<git::CloneFailed>(*w.app.views.start.clone_result).message;
     EXPECT_FALSE(message.empty());
     EXPECT_FALSE(views::start_status(w.app.ui.overlay.space.start));
     ASSERT_TRUE(w.app.ui.overlay.space.start.refused);

@@ -90,22 +90,22 @@ TEST(ProjectResults, results_become_toasts_for_the_open_project_only) {
 
     agents::ProcessEntry api;
     api.name = "api";
-    w.app.processes.add(api);
-    ASSERT_TRUE(w.app.processes.find(1));
+    w.app.project.processes.add(api);
+    ASSERT_TRUE(w.app.project.processes.find(1));
     for (auto& c : cases) EXPECT_EQ(w.send(std::move(c.event)), c.toasts) << c.name;
 }
 
 TEST(ProjectResults, a_checks_run_reports_only_its_own_final_result) {
     TempDir dir;
     Window w(dir.text());
-    w.app.results.checks_run = 7;
+    w.app.project.results.checks_run = 7;
     EXPECT_EQ(w.send(app::ChecksDone{w.folder, 6, true, {1, 3, 0}}), Toasts{});
     EXPECT_EQ(w.send(app::ChecksDone{w.folder, 7, false, {1, 3, 0}}), Toasts{});
-    EXPECT_TRUE(w.app.results.checks_run);
+    EXPECT_TRUE(w.app.project.results.checks_run);
     EXPECT_EQ(w.send(app::ChecksDone{w.folder, 7, true, {1, 3, 0}}),
               (Toasts{{"Some API checks fail", "Checks: 1 passing, 3 failing. Flows failing: 0. The API workbench says why.", 4}}));
-    EXPECT_FALSE(w.app.results.checks_run);
-    w.app.results.checks_run = 8;
+    EXPECT_FALSE(w.app.project.results.checks_run);
+    w.app.project.results.checks_run = 8;
     EXPECT_EQ(w.send(app::ChecksDone{w.folder, 8, true, {4, 0, 0}}), Toasts{});
 }
 
@@ -125,19 +125,19 @@ TEST(ProjectResults, an_equal_scan_writes_no_cache) {
     result.from_cache = true;
     w.send(app::ProjectScanDone{w.folder, result});
     EXPECT_FALSE(std::filesystem::exists(cache));
-    EXPECT_EQ(w.app.results.scan.result->migrations.size(), 2u);
+    EXPECT_EQ(w.app.project.results.scan.result->migrations.size(), 2u);
 }
 
 TEST(ProjectResults, a_licence_report_before_any_list_is_dropped) {
     TempDir dir;
     Window w(dir.text());
     w.send(app::LicenceScanDone{w.folder, {{{"react", "MIT"}}}});
-    EXPECT_FALSE(w.app.results.dependencies);
+    EXPECT_FALSE(w.app.project.results.dependencies);
     w.send(app::DependencyListDone{w.folder, deps::DependencyList{{"react"}, std::nullopt}});
     w.send(app::LicenceScanDone{w.folder, {{{"react", "MIT"}}}});
-    ASSERT_TRUE(w.app.results.dependencies && w.app.results.dependencies->licences);
+    ASSERT_TRUE(w.app.project.results.dependencies && w.app.project.results.dependencies->licences);
     w.send(app::DependencyListDone{"/elsewhere", deps::DependencyList{}});
-    EXPECT_EQ(w.app.results.dependencies->packages.size(), 1u);
+    EXPECT_EQ(w.app.project.results.dependencies->packages.size(), 1u);
 }
 
 TEST(ProjectResults, an_issues_read_ends_the_wait_and_says_a_failure_only_while_waiting) {
@@ -166,16 +166,16 @@ TEST(ProjectResults, an_issues_read_ends_the_wait_and_says_a_failure_only_while_
         {"not signed in", w.folder, tasks::IssuesReading{}, tasks::NotSignedIn{}, {}, 4},
     };
     for (const Case& c : cases) {
-        w.app.task_page.cards.issues = c.before;
-        w.app.task_page.cards.issues_reading = true;
+        w.app.tasks.page.cards.issues = c.before;
+        w.app.tasks.page.cards.issues_reading = true;
         EXPECT_EQ(w.send(app::IssuesDone{c.project, c.result}), c.toasts) << c.name;
-        EXPECT_EQ(w.app.task_page.cards.issues.index(), c.stored) << c.name;
-        EXPECT_EQ(w.app.task_page.cards.issues_reading, c.project != w.folder) << c.name;
+        EXPECT_EQ(w.app.tasks.page.cards.issues.index(), c.stored) << c.name;
+        EXPECT_EQ(w.app.tasks.page.cards.issues_reading, c.project != w.folder) << c.name;
     }
     // The list itself is what the view shows.
     EXPECT_TRUE(w.send(app::IssuesDone{w.folder, listed}).empty());
-    ASSERT_TRUE(std::holds_alternative<tasks::IssuesRead>(w.app.task_page.cards.issues));
-    EXPECT_EQ(std::get<tasks::IssuesRead>(w.app.task_page.cards.issues).issues.at(0).title, "Crash on save");
+    ASSERT_TRUE(std::holds_alternative<tasks::IssuesRead>(w.app.tasks.page.cards.issues));
+    EXPECT_EQ(std::get<tasks::IssuesRead>(w.app.tasks.page.cards.issues).issues.at(0).title, "Crash on save");
 }
 
 TEST(ProjectResults, a_code_map_lays_the_board_out_and_logs_its_size) {
@@ -185,21 +185,21 @@ TEST(ProjectResults, a_code_map_lays_the_board_out_and_logs_its_size) {
     scan.files = {{"App", "src/App.tsx", 40, 0, 1}, {"api", "src/api.ts", 12, 0, 10}};
     scan.edges = {{0, 1}};
 
-    w.app.results.code_map_running = true;
+    w.app.project.results.code_map_running = true;
     EXPECT_TRUE(w.send(app::CodeMapDone{"/elsewhere", scan}).empty());
-    EXPECT_TRUE(w.app.results.code_map_running);  // another project's map changes nothing
-    EXPECT_TRUE(w.app.results.board.cards.empty());
-    EXPECT_FALSE(w.app.task_page.feature_map_save);
+    EXPECT_TRUE(w.app.project.results.code_map_running);  // another project's map changes nothing
+    EXPECT_TRUE(w.app.project.results.board.cards.empty());
+    EXPECT_FALSE(w.app.tasks.page.feature_map_save);
 
     EXPECT_TRUE(w.send(app::CodeMapDone{w.folder, scan}).empty());
-    EXPECT_FALSE(w.app.results.code_map_running);
-    ASSERT_TRUE(w.app.results.board.scanned);
-    EXPECT_GT(*w.app.results.board.scanned, 0);
-    EXPECT_EQ(w.app.results.board.imports.size(), 1u);
-    ASSERT_FALSE(w.app.results.log.empty());
-    EXPECT_EQ(w.app.results.log.back(), "Code map: 2 files, 1 links");
-    ASSERT_TRUE(w.app.task_page.feature_map_save);
-    EXPECT_LE(*w.app.task_page.feature_map_save, std::chrono::steady_clock::now());
+    EXPECT_FALSE(w.app.project.results.code_map_running);
+    ASSERT_TRUE(w.app.project.results.board.scanned);
+    EXPECT_GT(*w.app.project.results.board.scanned, 0);
+    EXPECT_EQ(w.app.project.results.board.imports.size(), 1u);
+    ASSERT_FALSE(w.app.project.results.log.empty());
+    EXPECT_EQ(w.app.project.results.log.back(), "Code map: 2 files, 1 links");
+    ASSERT_TRUE(w.app.tasks.page.feature_map_save);
+    EXPECT_LE(*w.app.tasks.page.feature_map_save, std::chrono::steady_clock::now());
 }
 
 namespace {

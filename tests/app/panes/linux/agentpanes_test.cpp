@@ -55,9 +55,9 @@ TEST(AgentStart, a_full_space_takes_the_agent_at_the_focused_prompt_only) {
     // The program's own shell marks where a command starts to run.
     w.app().settings.derived.shell = std::nullopt;
     fs::create_directories(w.root / "side");
-    w.app().views.spaces.push_back({std::nullopt, "side", core::path_to_utf8(w.root / "side"), 3, false});
-    w.app().views.space_view = true;
-    w.app().views.active_space = 3;
+    w.app().views.open.spaces.push_back({std::nullopt, "side", core::path_to_utf8(w.root / "side"), 3, false});
+    w.app().views.open.space_view = true;
+    w.app().views.open.active_space = 3;
     for (int i = 0; i < 4; ++i) {
         app::PaneSpec launch;
         launch.folder = core::path_to_utf8(w.root / "side");
@@ -178,7 +178,7 @@ TEST(AgentStart, a_missing_tool_is_installed_in_a_pane_and_found_once_it_is_ther
     const auto now = std::chrono::steady_clock::now();
     ASSERT_TRUE(agents::next_tool_search(w.app().manager, now));
     agents::relocate_while_installing(w.app().manager, app::manager_host(w.app()), now + std::chrono::seconds(4));
-    EXPECT_TRUE(w.app().work.tools.located[1]);
+    EXPECT_TRUE(w.app().tasks.work.tools.located[1]);
     EXPECT_FALSE(w.app().manager.tool_wait_since) << "found: the wait is over";
     EXPECT_FALSE(agents::next_tool_search(w.app().manager, now));
 }
@@ -195,23 +195,23 @@ TEST(RoleCommands, save_approve_and_delete_change_only_the_roles_and_the_setting
     run(form);
     const fs::path file = w.project() / ".tessaloo" / "roles" / "tester.md";
     ASSERT_TRUE(fs::exists(file)) << ::testing::PrintToString(w.toast_titles());
-    const agents::RoleEntry* entry = agents::find_role(w.app().roles, "tester");
+    const agents::RoleEntry* entry = agents::find_role(w.app().project.roles, "tester");
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(agents::role_status(w.app().roles, *entry), "Approved");
+    EXPECT_EQ(agents::role_status(w.app().project.roles, *entry), "Approved");
     EXPECT_TRUE(fs::exists(w.settings() / "approvals.json"));
 
     ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(file), "---\nagent: codex\n---\nWrite more tests.\n"));
     run(app::ReloadRoles{});
-    entry = agents::find_role(w.app().roles, "tester");
+    entry = agents::find_role(w.app().project.roles, "tester");
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(agents::role_status(w.app().roles, *entry), "Needs approval");
+    EXPECT_EQ(agents::role_status(w.app().project.roles, *entry), "Needs approval");
     run(views::act::ApproveRole{"tester"});
-    EXPECT_EQ(agents::role_status(w.app().roles, *agents::find_role(w.app().roles, "tester")), "Approved");
+    EXPECT_EQ(agents::role_status(w.app().project.roles, *agents::find_role(w.app().project.roles, "tester")), "Approved");
 
     run(views::act::DeleteRole{"../roles/tester"});
     EXPECT_TRUE(fs::exists(file)) << "a name that is no role's reaches no file";
     run(views::act::DeleteRole{"tester"});
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(agents::find_role(w.app().roles, "tester"), nullptr);
+    EXPECT_EQ(agents::find_role(w.app().project.roles, "tester"), nullptr);
     EXPECT_FALSE(fs::exists(w.project() / ".tessaloo" / "workspace.json")) << "nothing of it is in the project's workspace";
 }

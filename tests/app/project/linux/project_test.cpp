@@ -285,13 +285,13 @@ TEST(ProjectOpen, roles_are_listed_with_the_approvals_of_the_settings_folder) {
     {
         Window window(root / "settings");
         app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
-        ASSERT_EQ(window.app.roles.roles.size(), 1u);
-        EXPECT_EQ(agents::role_status(window.app.roles, window.app.roles.roles[0]), "Needs approval");
-        ASSERT_TRUE(agents::approve_role(window.app.roles, "review"));
+        ASSERT_EQ(window.app.project.roles.roles.size(), 1u);
+        EXPECT_EQ(agents::role_status(window.app.project.roles, window.app.project.roles.roles[0]), "Needs approval");
+        ASSERT_TRUE(agents::approve_role(window.app.project.roles, "review"));
         app::close_project(window.app, window.project);
-        EXPECT_TRUE(window.app.roles.roles.empty());
+        EXPECT_TRUE(window.app.project.roles.roles.empty());
         app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
-        EXPECT_EQ(agents::role_status(window.app.roles, window.app.roles.roles[0]), "Approved");
+        EXPECT_EQ(agents::role_status(window.app.project.roles, window.app.project.roles.roles[0]), "Approved");
         EXPECT_EQ(text_of(folder / ".tessaloo" / "workspace.json").find("approved"), std::string::npos);
     }
     // A damaged approvals file is reported once and left as it is.
@@ -301,7 +301,7 @@ TEST(ProjectOpen, roles_are_listed_with_the_approvals_of_the_settings_folder) {
     ASSERT_EQ(window.project.toasts.size(), 1u);
     EXPECT_EQ(window.project.toasts[0].title, "Role approvals cannot be read");
     EXPECT_EQ(window.project.toasts[0].level, 3);
-    EXPECT_EQ(agents::role_status(window.app.roles, window.app.roles.roles[0]), "Needs approval");
+    EXPECT_EQ(agents::role_status(window.app.project.roles, window.app.project.roles.roles[0]), "Needs approval");
     EXPECT_EQ(text_of(root / "settings" / "approvals.json"), "[1");
     fs::remove_all(root);
 }

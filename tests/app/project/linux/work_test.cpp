@@ -53,28 +53,28 @@ TEST(AppWork, OpeningAProjectReadsItsBacklogAndItsRepository) {
     {
         Window window(root / "settings");
         app::open_project_folder(window.app, window.app.project, core::path_to_utf8(folder));
-        const tasks::Work& work = window.app.work;
+        const tasks::Work& work = window.app.tasks.work;
         ASSERT_EQ(work.project, core::path_to_utf8(folder));
         ASSERT_EQ(work.store.tasks.size(), 1u);
         EXPECT_EQ(work.store.tasks[0].stage, tasks::TaskStage::Review);
         EXPECT_EQ(tasks::task_label(work.store, work.store.tasks[0].id), "SH-01");
         EXPECT_FALSE(work.git.loaded);  // read off the UI thread
-        ASSERT_TRUE(window.drain_until([&] { return window.app.work.git.loaded; }));
-        EXPECT_TRUE(window.app.work.git.repository);
-        EXPECT_FALSE(window.app.work.git.has_commit);
+        ASSERT_TRUE(window.drain_until([&] { return window.app.tasks.work.git.loaded; }));
+        EXPECT_TRUE(window.app.tasks.work.git.repository);
+        EXPECT_FALSE(window.app.tasks.work.git.has_commit);
 
         // A report for another project, and a line of no run, change nothing.
         app::AppEvent other = app::WorkReported{tasks::make_report(tasks::WorkReport::Kind::Start, 1, "/elsewhere")};
         EXPECT_TRUE(app::apply_work_event(window.app, window.app.project, other));
         app::AppEvent stray = app::AgentLineArrived{tasks::kRunKeyTag | 99, 0, {agents::AgentEvent::Kind::Line, "{}"}};
         EXPECT_TRUE(app::apply_work_event(window.app, window.app.project, stray));
-        EXPECT_EQ(window.app.work.store.tasks[0].stage, tasks::TaskStage::Review);
+        EXPECT_EQ(window.app.tasks.work.store.tasks[0].stage, tasks::TaskStage::Review);
         app::AppEvent output = app::PaneOutput{1, "x"};
         EXPECT_FALSE(app::apply_work_event(window.app, window.app.project, output));
 
         app::close_project(window.app, window.app.project);
-        EXPECT_FALSE(window.app.work.project);
-        EXPECT_TRUE(window.app.work.store.tasks.empty());
+        EXPECT_FALSE(window.app.tasks.work.project);
+        EXPECT_TRUE(window.app.tasks.work.store.tasks.empty());
     }
     fs::remove_all(root);
 }
@@ -94,18 +94,18 @@ TEST(AppWork, AReadOfTheIssuesComesBackToTheTaskPage) {
     {
         Window window(box.path("settings"));
         app::open_project_folder(window.app, window.app.project, box.project());
-        window.app.task_page.cards.pending.push_back(tasks::act::ReadIssues{});
-        tasks::apply_page_actions(window.app.task_page, window.app.work, app::task_page_host(window.app));
-        EXPECT_TRUE(window.app.task_page.cards.issues_reading);
-        const auto read = [&] { return std::holds_alternative<tasks::IssuesRead>(window.app.task_page.cards.issues); };
+        window.app.tasks.page.cards.pending.push_back(tasks::act::ReadIssues{});
+        tasks::apply_page_actions(window.app.tasks.page, window.app.tasks.work, app::task_page_host(window.app));
+        EXPECT_TRUE(window.app.tasks.page.cards.issues_reading);
+        const auto read = [&] { return std::holds_alternative<tasks::IssuesRead>(window.app.tasks.page.cards.issues); };
         for (int i = 0; i < 500 && !read(); ++i) {
             while (auto event = window.channel.events.try_receive())
                 if (!app::apply_result_event(window.app, *event)) app::apply_work_event(window.app, window.app.project, *event);
             if (!read()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_TRUE(read());
-        EXPECT_FALSE(window.app.task_page.cards.issues_reading);
-        EXPECT_EQ(std::get<tasks::IssuesRead>(window.app.task_page.cards.issues).issues.at(0).title, "Crash on save");
+        EXPECT_FALSE(window.app.tasks.page.cards.issues_reading);
+        EXPECT_EQ(std::get<tasks::IssuesRead>(window.app.tasks.page.cards.issues).issues.at(0).title, "Crash on save");
     }
     for (const auto& [name, value] : saved) plat::set_env(name, value);
 }
