@@ -316,7 +316,7 @@ agents::RoleForm role_form(const act::SaveRole& r) {
     return form;
 }
 
-void click_in_popup_search(App& app, const ClickPopupSearch& a) {
+void click_in_popup_search(App& app, const views::ClickPopupSearch& a) {
     if (!app.views.popup) return;
     if (!app.ui.font) {
         app.views.popup->caret = app.views.popup->query.size();
@@ -436,8 +436,8 @@ void dispatch(App& app, const Action& action) {
                 views::open_saved_spaces_popup(app.views.popup, o.anchor, o.query, spaces_host(app));
                 full_repaint(app);
             },
-            [&](const ApplyPopupChoice& a) { show_problem(app, views::apply_popup_choice(app.views.open, app.views.popup, app.views.saved, a.row, spaces_host(app))); },
-            [&](const ClickPopupSearch& a) { click_in_popup_search(app, a); },
+            [&](const views::ApplyPopupChoice& a) { show_problem(app, views::apply_popup_choice(app.views.open, app.views.popup, app.views.saved, a.row, spaces_host(app))); },
+            [&](const views::ClickPopupSearch& a) { click_in_popup_search(app, a); },
             [&](const act::SaveWorkspace&) { save_workspace(app); },
             [&](const act::LoadFolder&) {
                 pick_space_folder(app, app.project, app.views.open.spaces.size(), focused_folder(app));

@@ -11,6 +11,7 @@
 
 #include "core/rect.h"
 #include "space/views/actions.h"
+#include "space/views/popupinput.h"
 
 namespace app {
 
@@ -27,15 +28,6 @@ struct LeaveMaximized {
 };
 // The main window goes aside for the notch.
 struct StepAside {};
-// A row of the saved-spaces popup, by its index in the filtered list.
-struct ApplyPopupChoice {
-    std::size_t row = 0;
-};
-// A click in the saved-spaces popup's search field.
-struct ClickPopupSearch {
-    std::int32_t pointer_x = 0;
-    std::int32_t field_x = 0, field_y = 0, field_w = 0, field_h = 0;
-};
 // Opens the saved-spaces popup under the anchor with `query` typed in.
 struct OpenSavedSpacesPopup {
     core::Rect anchor;
@@ -58,8 +50,8 @@ struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
     using type = std::variant<ViewRequests..., HostRequests...>;
 };
 
-using Action = WithHostRequests<views::OverlayAction, FocusPane, LeaveMaximized, StepAside, ApplyPopupChoice,
-                                ClickPopupSearch, OpenSavedSpacesPopup, OpenProjectFolder, ReloadRoles,
+using Action = WithHostRequests<views::OverlayAction, FocusPane, LeaveMaximized, StepAside,
+                                views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, OpenProjectFolder, ReloadRoles,
                                 Repaint>::type;
 
 // What a view raised, as the App's request: the same struct, not a translation.

@@ -116,10 +116,10 @@ TEST(SpacesPopup, opens_from_its_command_and_closes_on_other_actions) {
     ASSERT_TRUE(app.views.popup);
     EXPECT_EQ(app.views.popup->query, "sp");
     EXPECT_EQ(app.views.popup->caret, 2u);
-    app::dispatch(app, app::ClickPopupSearch{0, 0, 0, 100, 30});
+    app::dispatch(app, views::ClickPopupSearch{0, 0, 0, 100, 30});
     EXPECT_TRUE(app.views.popup);
     // A row outside the filtered list keeps the popup as it was.
-    app::dispatch(app, app::ApplyPopupChoice{7});
+    app::dispatch(app, views::ApplyPopupChoice{7});
     ASSERT_TRUE(app.views.popup);
     app::dispatch(app, views::act::ShowPage{0});
     EXPECT_FALSE(app.views.popup);
