@@ -11,6 +11,7 @@
 #include "app/hosts/notes.h"
 #include "app/hosts/roles.h"
 #include "app/hosts/spaces.h"
+#include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/hosts/zen.h"
 #include "app/mainwindow.h"
@@ -356,6 +357,9 @@ void dispatch(App& app, const Action& action) {
             [&](const act::QuitApp&) { app.window.quit_requested = true; },
             [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
             [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
+            [&](const tasks::PageAction& a) { tasks::apply_page_action(app.tasks.page, app.tasks.work, task_page_host(app), a); },
+            [&](const zen::ShowWindow&) { show_main_window(app, app.window.placement, notch_window_hooks(app)); },
+            [&](const zen::ShowCompactPanel&) { show_compact_window(app, app.window.placement); },
             [&](const LeaveMaximized& l) {
                 app.views.popup.reset();
                 if (!l.keep) leave_maximized(app);
@@ -622,6 +626,14 @@ void dispatch(App& app, const Action& action) {
 void dispatch_view_actions(App& app) {
     std::vector<views::OverlayAction> actions = std::exchange(app.ui.overlay.actions, {});
     for (views::OverlayAction& a : actions) dispatch(app, widen(std::move(a)));
+}
+
+void dispatch_page_actions(App& app) {
+    tasks::TaskPageState& page = app.tasks.page;
+    if (page.actions.empty() && page.cards.pending.empty()) return;
+    tasks::PageActions actions = std::exchange(page.actions, {});
+    for (tasks::PageAction& a : actions) dispatch(app, Action{std::move(a)});
+    tasks::apply_card_actions(page, app.tasks.work, task_page_host(app));
 }
 
 void dispatch_queued(App& app) {

@@ -11,7 +11,9 @@
 
 #include "core/rect.h"
 #include "space/views/actions.h"
+#include "space/tasks/pageaction.h"
 #include "space/views/popupinput.h"
+#include "space/zen/requests.h"
 
 namespace app {
 
@@ -42,7 +44,9 @@ struct ReloadRoles {};
 // Nothing changes; the window is drawn again.
 struct Repaint {};
 
-// The views' requests first, each as its own alternative, then the host's.
+// The views' requests first, each as its own alternative, then the task
+// page's (one alternative: they are applied by the tasks' own handler), then
+// the host's.
 template <class ViewRequests, class... HostRequests>
 struct WithHostRequests;
 template <class... ViewRequests, class... HostRequests>
@@ -50,8 +54,8 @@ struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
     using type = std::variant<ViewRequests..., HostRequests...>;
 };
 
-using Action = WithHostRequests<views::OverlayAction, FocusPane, LeaveMaximized, StepAside,
-                                views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, OpenProjectFolder, ReloadRoles,
+using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPane, LeaveMaximized, StepAside,
+                                views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
                                 Repaint>::type;
 
 // What a view raised, as the App's request: the same struct, not a translation.
@@ -64,6 +68,10 @@ void dispatch(App& app, const Action& action);
 
 // Takes the views' requests of the frame just built out and applies them in order.
 void dispatch_view_actions(App& app);
+
+// Takes the task page's requests of the frame just built out and applies
+// them in order, then what its cards raised.
+void dispatch_page_actions(App& app);
 
 // Takes the App's queued requests out whole (those raised meanwhile wait
 // for the next frame) and applies them in order.

@@ -122,7 +122,7 @@ bool run_ui_layer(App& app, Clock::time_point now) {
         app.ui.damage = core::Rect{damage->x, damage->y, damage->w, damage->h};
     if (app.ui.overlay.frames_built != built) dump_view_texts(app, *ctx);
     dispatch_view_actions(app);
-    tasks::apply_page_actions(app.tasks.page, app.tasks.work, task_page_host(app));
+    dispatch_page_actions(app);
     update_drag_areas(app);
     return true;
 }

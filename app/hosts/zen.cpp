@@ -158,8 +158,9 @@ zen::ZenHost zen_host(App& app) {
     host.window_place = [&app] {
         return zen::WindowPlace{app.window.placement.stepped_aside, app.window.placement.hidden_to_tray, app.window.placement.compact};
     };
-    host.show_window = [&app] { show_main_window(app, app.window.placement, notch_window_hooks(app)); };
-    host.show_compact_window = [&app] { show_compact_window(app, app.window.placement); };
+    host.ask = [&app](const zen::ZenRequest& request) {
+        std::visit([&app](const auto& r) { dispatch(app, r); }, request);
+    };
     host.step_aside = [&app] { return step_aside(app, app.project, app.window.placement, notch_window_hooks(app)); };
     host.hide_window = [&app] { plat::hide_window(app.window.handle); };
 
@@ -170,7 +171,6 @@ zen::ZenHost zen_host(App& app) {
     };
     host.starts_with_system = [&app] { app.settings.choices[start_with_system_row] = 0; };  // "On"
 
-    host.quit = [&app] { app.window.quit_requested = true; };
     host.notice = [&app](std::string text) { app.ui.notice = std::move(text); };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     host.now = [] { return std::chrono::steady_clock::now(); };

@@ -198,10 +198,11 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     return page;
 }
 
-void apply_page_actions(TaskPageState& state, Work& work, const TaskPageHost& host) {
-    if (state.actions.empty() && state.cards.pending.empty()) return;
-    PageActions actions = std::exchange(state.actions, {});
-    for (PageAction& action : actions) page_action_handler(work, state.page, host.page, std::move(action));
+void apply_page_action(TaskPageState& state, Work& work, const TaskPageHost& host, PageAction action) {
+    page_action_handler(work, state.page, host.page, std::move(action));
+}
+
+void apply_card_actions(TaskPageState& state, Work& work, const TaskPageHost& host) {
     CardHost card_host;
     card_host.open_task = [&state](std::uint32_t task) { open_sheet(state.sheet, task); };
     card_host.post_issues = host.post_issues;

@@ -76,8 +76,10 @@ bool task_page_key(TaskPageState& state, const views::KeyEvent& key, bool projec
 std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, const PageWindow& window,
                                               const TaskPageHost& host);
 
-// Carries out the actions the last frame raised, in order.
-void apply_page_actions(TaskPageState& state, Work& work, const TaskPageHost& host);
+// Carries out one action the last frame raised (the host takes them out of
+// `state.actions` in order), then, once they are done, what the cards raised.
+void apply_page_action(TaskPageState& state, Work& work, const TaskPageHost& host, PageAction action);
+void apply_card_actions(TaskPageState& state, Work& work, const TaskPageHost& host);
 
 // A finished list of the project's files; one for another project than the
 // open one is dropped.

@@ -124,7 +124,7 @@ void apply_alert_click(ZenState& zen, const plat::ev::AlertClick& click, const Z
     if (!click.open || !terminal) return;
     // Opening the alert brings the window back to its terminal.
     zen.mode = false;
-    host.show_window();
+    host.ask(ShowWindow{});
     host.focus(*terminal);
 }
 

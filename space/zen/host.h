@@ -26,6 +26,7 @@
 #include "space/agents/commandline.h"
 #include "space/views/frame_input.h"
 #include "space/views/input.h"
+#include "space/zen/requests.h"
 #include "term/selection.h"
 #include "term/terminal.h"
 
@@ -118,8 +119,7 @@ struct ZenHost {
     // The main window.
     std::function<plat::WindowHandle()> main_window;
     std::function<WindowPlace()> window_place;
-    std::function<void()> show_window;          // whole again where it stood; the notch goes
-    std::function<void()> show_compact_window;  // Zen mode's compact panel, the notch staying
+    std::function<void(const ZenRequest&)> ask;  // shown whole or as the compact panel, or the program quits
     std::function<bool()> step_aside;           // for the notch; false when it could not come up
     std::function<void()> hide_window;          // for the pill
 
@@ -132,7 +132,6 @@ struct ZenHost {
     std::function<void(bool autostart)> autostart;
     std::function<void()> starts_with_system;
 
-    std::function<void()> quit;  // asks to quit; handled in the same turn
     std::function<void(std::string)> notice;
     std::function<void()> repaint;  // the main window
     std::function<std::chrono::steady_clock::time_point()> now;

@@ -78,7 +78,7 @@ void update(ZenState& zen, Clock::time_point now, const ZenHost& host) {
 }
 
 void leave_notch(std::optional<std::uint64_t> to, const ZenHost& host) {
-    host.show_window();
+    host.ask(ShowWindow{});
     if (to) host.focus(*to);
 }
 
@@ -161,7 +161,7 @@ bool apply_notch_pointer(ZenState& zen, const plat::ev::NotchPointer& pointer, c
     const NotchAction action = handle_notch_event(zen.notch->state, event, live, now);
     if (zen.mode) {
         switch (action.kind) {
-            case NotchActionKind::Leave: host.quit(); return true;
+            case NotchActionKind::Leave: host.ask(views::act::QuitApp{}); return true;
             case NotchActionKind::Float:
                 float_terminal(zen, action.terminal, host);
                 zen.notch->state.dirty = true;

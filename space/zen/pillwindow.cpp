@@ -161,7 +161,7 @@ void apply_pill_click(ZenState& zen, const ZenHost& host) {
         return;
     }
     if (!zen.pill.shown || working(zen, host)) return;
-    host.show_window();
+    host.ask(ShowWindow{});
 }
 
 std::optional<Clock::time_point> tick_pill(ZenState& zen, Clock::time_point now, const ZenHost& host) {

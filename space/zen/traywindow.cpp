@@ -105,11 +105,11 @@ TrayChoice paint(ZenState& zen, const ZenHost& host) {
 
 void act_on(const ZenState& zen, TrayChoice choice, const ZenHost& host) {
     if (choice == TrayChoice::Quit) {
-        host.quit();
+        host.ask(views::act::QuitApp{});
     } else if (choice == TrayChoice::Show) {
         // In Zen mode the window comes back as the compact panel beside the notch.
-        if (zen.mode && host.window_place().stepped_aside) host.show_compact_window();
-        else host.show_window();
+        if (zen.mode && host.window_place().stepped_aside) host.ask(ShowCompactPanel{});
+        else host.ask(ShowWindow{});
     }
 }
 

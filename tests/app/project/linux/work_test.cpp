@@ -10,6 +10,7 @@
 
 #include "tests/space/git/linux/repo_fixture.h"
 #include "app/app.h"
+#include "app/dispatch.h"
 #include "app/project/project.h"
 #include "app/project/results.h"
 #include "app/hosts/tasks.h"
@@ -95,7 +96,7 @@ TEST(AppWork, AReadOfTheIssuesComesBackToTheTaskPage) {
         Window window(box.path("settings"));
         app::open_project_folder(window.app, window.app.project, box.project());
         window.app.tasks.page.cards.pending.push_back(tasks::act::ReadIssues{});
-        tasks::apply_page_actions(window.app.tasks.page, window.app.tasks.work, app::task_page_host(window.app));
+        app::dispatch_page_actions(window.app);
         EXPECT_TRUE(window.app.tasks.page.cards.issues_reading);
         const auto read = [&] { return std::holds_alternative<tasks::IssuesRead>(window.app.tasks.page.cards.issues); };
         for (int i = 0; i < 500 && !read(); ++i) {

@@ -150,15 +150,13 @@ zen::ZenHost shell_host(ShellTerminal& shell, const fs::path& folder) {
     host.ui_scale = [] { return 1.0f; };
     host.main_window = [] { return plat::WindowHandle{}; };
     host.window_place = [] { return zen::WindowPlace{}; };
-    host.show_window = [] {};
-    host.show_compact_window = [] {};
+    host.ask = [](const zen::ZenRequest&) {};
     host.step_aside = [] { return false; };
     host.hide_window = [] {};
     host.notch_at_bottom = [] { return false; };
     host.settings_dir = [] { return std::string(); };
     host.autostart = [](bool) {};
     host.starts_with_system = [] {};
-    host.quit = [] {};
     host.notice = [](std::string) {};
     host.repaint = [] {};
     host.now = [] { return Clock::now(); };
