@@ -224,6 +224,7 @@ views::FrameInput frame_input(const App& app) {
     f.zen_on = app.zen.mode;
     f.show_window_offered = !app.zen.has_tray && app.window.placement.compact;
     if (auto start = start_page_model(app)) {
+        f.start_page = true;
         in.space.emplace();
         in.space->start = std::move(*start);
     } else {

@@ -53,6 +53,9 @@ struct ViewFlags {
     std::vector<TabItem> tabs;
     bool view_switch_offered = false;
     bool can_add = false;
+    // The start page shows: no terminal runs, so the switches of how they are
+    // laid out and the Agent menu are not offered.
+    bool start_page = false;
     std::uint8_t terminals_per_window = 2;  // 0 two, 1 four, 2 no switch
     std::uint8_t paging = 0;                // 0 tabs, 1 slider
     bool layout_switch_allowed = false;

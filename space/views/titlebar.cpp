@@ -176,6 +176,10 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
         quorl::end_container(ctx);
         return;
     }
+    if (f.start_page) {
+        quorl::end_container(ctx);
+        return;
+    }
     quorl::OptionStripArgs small;
     small.size = quorl::kSizeSmall;
     if (f.terminals_per_window != 2) {

@@ -105,6 +105,17 @@ TEST(TitleBar, the_manager_button_shows_where_a_manager_can_start) {
     }
 }
 
+TEST(TitleBar, the_terminal_switches_and_agent_menu_show_only_where_terminals_can_run) {
+    for (const bool start_page : {false, true}) {
+        Screen s;
+        s.input.flags.start_page = start_page;
+        s.input.flags.terminals_per_window = 0;
+        s.settle();
+        for (const char* text : {"Tabs", "Slider", "Agent"})
+            EXPECT_EQ(s.shows(text), !start_page) << text << (start_page ? " on the start page" : " beside terminals");
+    }
+}
+
 TEST(TitleBar, tabs_and_the_plus_button_by_view) {
     Screen s;
     s.input.flags.view = 1;
