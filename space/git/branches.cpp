@@ -23,10 +23,10 @@ constexpr std::string_view kSnapshotMessage = "tessaloo: the folder before a tas
 // never chose to commit. Excluding pathspecs cannot do it: git refuses them
 // when the folder is ignored already, so the entries are taken out after.
 GitResult stage_folder(std::string_view folder, const EnvPairs& env, bool without_env_files) {
-    if (auto add = run_git(folder, {"add", "-A", "--", "."}, env); !add) return add;
+    if (auto add = run_git(GitKind::Change, folder, {"add", "-A", "--", "."}, env); !add) return add;
     std::vector<std::string> out = {"rm", "-r", "-q", "--cached", "--ignore-unmatch", "--", ":(top).tessaloo"};
     if (without_env_files) out.insert(out.end(), {":(glob)**/.env", ":(glob)**/.env.*"});
-    return run_git(folder, out, env);
+    return run_git(GitKind::Change, folder, out, env);
 }
 
 std::mutex& repository_lock() {
@@ -45,12 +45,12 @@ std::vector<std::string> joined(std::vector<std::string> first, const std::vecto
 }
 
 bool ref_exists(std::string_view folder, const std::string& ref) {
-    return run_git(folder, {"rev-parse", "--verify", "-q", ref}).has_value();
+    return run_git(GitKind::Read, folder, {"rev-parse", "--verify", "-q", ref}).has_value();
 }
 
 // Adds ".tessaloo/" to the repository's exclude file once.
 void exclude_own_folder(std::string_view project) {
-    auto where = run_git(project, {"rev-parse", "--git-path", "info/exclude"});
+    auto where = run_git(GitKind::Read, project, {"rev-parse", "--git-path", "info/exclude"});
     fs::path file = where ? core::path_from_utf8(trim_ascii(*where)) : fs::path(".git/info/exclude");
     if (file.is_relative()) file = core::path_from_utf8(project) / file;
     std::error_code ec;
@@ -94,21 +94,21 @@ bool path_inside(std::string_view path, std::string_view folder) {
 GitResult ensure_repository(std::string_view project) {
     std::lock_guard hold(repository_lock());
     if (!core::git_branch(std::string(project))) {
-        if (auto init = run_git(project, {"init", "-q"}); !init) return init;
+        if (auto init = run_git(GitKind::Change, project, {"init", "-q"}); !init) return init;
     }
     if (!ref_exists(project, "HEAD")) {
         // The exclude line comes before anything is added, so that the
         // program's own folder never lands in the first commit.
         exclude_own_folder(project);
         if (auto add = stage_folder(project, {}, true); !add) return add;
-        auto commit = run_git(project, joined(git_identity_args(project),
+        auto commit = run_git(GitKind::Change, project, joined(git_identity_args(project),
                                               {"commit", "-q", "--allow-empty", "-m", "First commit"}));
         if (!commit) return commit;
     }
-    if (auto branch = run_git(project, {"symbolic-ref", "--short", "-q", "HEAD"})) {
+    if (auto branch = run_git(GitKind::Read, project, {"symbolic-ref", "--short", "-q", "HEAD"})) {
         if (std::string name = trim_ascii(*branch); !name.empty()) return name;
     }
-    auto head = run_git(project, {"rev-parse", "HEAD"});
+    auto head = run_git(GitKind::Read, project, {"rev-parse", "HEAD"});
     if (!head) return head;
     return trim_ascii(*head);
 }
@@ -123,11 +123,11 @@ GitResult add_task_worktree(std::string_view project, std::string_view worktree,
     fs::create_directories(folder.parent_path(), ec);
     if (ec) return std::unexpected(core::path_to_utf8(folder.parent_path()) + ": " + ec.message());
     const bool present = ref_exists(project, "refs/heads/" + std::string(branch));
-    (void)run_git(project, {"worktree", "prune"});
+    (void)run_git(GitKind::Change, project, {"worktree", "prune"});
     const std::string where(worktree);
-    auto added = present ? run_git(project, {"worktree", "add", "-q", where, std::string(branch)})
-                         : run_git(project, {"worktree", "add", "-q", "-b", std::string(branch), where,
-                                             std::string(base)});
+    auto added = present ? run_git(GitKind::Change, project, {"worktree", "add", "-q", where, std::string(branch)})
+                         : run_git(GitKind::Change, project,
+                                   {"worktree", "add", "-q", "-b", std::string(branch), where, std::string(base)});
     if (!added) return added;
     return std::string();
 }
@@ -140,13 +140,13 @@ std::expected<std::vector<std::string>, std::string> commit_task_work(std::strin
     for (std::string_view name : {branch, base})
         if (!usable_ref(name)) return std::unexpected(unusable_ref(name));
     if (is_there(core::path_from_utf8(worktree) / ".git")) {
-        if (auto add = run_git(worktree, {"add", "-A"}); !add) return std::unexpected(add.error());
-        if (!run_git(worktree, {"diff", "--cached", "--quiet"})) {
-            auto commit = run_git(worktree, {"commit", "-q", "-m", std::string(message)});
+        if (auto add = run_git(GitKind::Change, worktree, {"add", "-A"}); !add) return std::unexpected(add.error());
+        if (!run_git(GitKind::Read, worktree, {"diff", "--cached", "--quiet"})) {
+            auto commit = run_git(GitKind::Change, worktree, {"commit", "-q", "-m", std::string(message)});
             if (!commit) return std::unexpected(commit.error());
         }
     }
-    auto diff = run_git(project, {"diff", "--name-status", "--no-renames",
+    auto diff = run_git(GitKind::Read, project, {"diff", "--name-status", "--no-renames",
                                   std::string(base) + "..." + std::string(branch)});
     if (!diff) return std::unexpected(diff.error());
     std::vector<std::string> lines = nonblank_lines(*diff);
@@ -164,19 +164,20 @@ RemovedWorktree remove_task_worktree(std::string_view project, std::string_view 
         if (!path_inside(worktree, worktrees_root)) {
             removed.problems.push_back(std::string(worktree) + " is not in the worktrees folder, so it was left alone");
         } else {
-            (void)run_git(project, {"worktree", "remove", "--force", std::string(worktree)});
+            (void)run_git(GitKind::Change, project, {"worktree", "remove", "--force", std::string(worktree)});
             std::error_code ec;
             fs::remove_all(folder, ec);
             if (ec) removed.problems.push_back(std::string(worktree) + ": " + ec.message());
         }
     }
-    (void)run_git(project, {"worktree", "prune"});
+    (void)run_git(GitKind::Change, project, {"worktree", "prune"});
     if (branch && !usable_ref(*branch)) {
         removed.problems.push_back(unusable_ref(*branch));
         branch.reset();
     }
     if (branch && !branch->empty() && removal != BranchRemoval::Keep) {
-        auto deleted = run_git(project, {"branch", removal == BranchRemoval::Force ? "-D" : "-d", *branch});
+        auto deleted =
+            run_git(GitKind::Change, project, {"branch", removal == BranchRemoval::Force ? "-D" : "-d", *branch});
         if (!deleted && ref_exists(project, "refs/heads/" + *branch)) {
             removed.branch_kept = true;
             if (removal == BranchRemoval::Force) removed.problems.push_back(deleted.error());
@@ -190,7 +191,7 @@ RemovedWorktree remove_task_worktree(std::string_view project, std::string_view 
 std::string snapshot_ref(std::uint32_t num) { return "refs/tessaloo/in-place/" + std::to_string(num); }
 
 GitResult write_folder_tree(std::string_view project) {
-    auto index = run_git(project, {"rev-parse", "--git-path", "index"});
+    auto index = run_git(GitKind::Read, project, {"rev-parse", "--git-path", "index"});
     if (!index) return index;
     fs::path real_index = core::path_from_utf8(trim_ascii(*index));
     if (real_index.is_relative()) real_index = core::path_from_utf8(project) / real_index;
@@ -202,7 +203,7 @@ GitResult write_folder_tree(std::string_view project) {
     fs::copy_file(real_index, copy, ec);  // without one git starts from an empty index
     const EnvPairs env = {{"GIT_INDEX_FILE", core::path_to_utf8(copy)}};
     GitResult tree = stage_folder(project, env, false);
-    if (tree) tree = run_git(project, {"write-tree"}, env);
+    if (tree) tree = run_git(GitKind::Change, project, {"write-tree"}, env);
     fs::remove_all(folder, ec);
     if (!tree) return tree;
     return trim_ascii(*tree);
@@ -215,13 +216,13 @@ std::expected<bool, std::string> save_in_place_snapshot(std::string_view project
     if (!tree) return std::unexpected(tree.error());
     std::vector<std::string> args = joined(git_identity_args(project),
                                            {"commit-tree", *tree, "-m", std::string(kSnapshotMessage)});
-    if (auto parent = run_git(project, {"rev-parse", "--verify", "-q", "HEAD"})) {
+    if (auto parent = run_git(GitKind::Read, project, {"rev-parse", "--verify", "-q", "HEAD"})) {
         args.push_back("-p");
         args.push_back(trim_ascii(*parent));
     }
-    auto commit = run_git(project, args);
+    auto commit = run_git(GitKind::Change, project, args);
     if (!commit) return std::unexpected(commit.error());
-    auto updated = run_git(project, {"update-ref", ref, trim_ascii(*commit)});
+    auto updated = run_git(GitKind::Change, project, {"update-ref", ref, trim_ascii(*commit)});
     if (!updated) return std::unexpected(updated.error());
     return true;
 }
@@ -232,13 +233,13 @@ std::expected<std::optional<std::vector<std::string>>, std::string> changes_sinc
     if (!ref_exists(project, ref)) return std::optional<std::vector<std::string>>();
     auto tree = write_folder_tree(project);
     if (!tree) return std::unexpected(tree.error());
-    auto diff = run_git(project, {"diff", "--name-status", "--no-renames", "--relative", ref, *tree});
+    auto diff = run_git(GitKind::Read, project, {"diff", "--name-status", "--no-renames", "--relative", ref, *tree});
     if (!diff) return std::unexpected(diff.error());
     return std::optional<std::vector<std::string>>(nonblank_lines(*diff));
 }
 
 void delete_in_place_snapshot(std::string_view project, std::uint32_t num) {
-    (void)run_git(project, {"update-ref", "-d", snapshot_ref(num)});
+    (void)run_git(GitKind::Change, project, {"update-ref", "-d", snapshot_ref(num)});
 }
 
 }  // namespace git

@@ -13,6 +13,7 @@
 #include "plat/piped.h"
 #include "plat/search_path.h"
 #include "plat/seal.h"
+#include "space/git/run.h"
 
 namespace git {
 
@@ -330,10 +331,10 @@ CloneResult clone_repository(const CloneRequest& request, const CancelFlag& canc
     plat::PipedLaunch launch;
     launch.program = *git;
     const auto* token = request.sign_in ? std::get_if<TokenSignIn>(&*request.sign_in) : nullptr;
-    if (token) launch.args = {"-c", "credential.helper="};
-    for (const char* arg : {"clone", "--progress", "--"}) launch.args.emplace_back(arg);
-    launch.args.push_back(request.address);
-    launch.args.push_back(request.target);
+    auto args = git_arguments(GitKind::Change, {}, {"clone", "--progress", "--", request.address, request.target});
+    if (!args) return CloneFailed{args.error()};
+    launch.args = std::move(*args);
+    if (token) launch.args.insert(launch.args.begin(), {"-c", "credential.helper="});
     launch.env.emplace_back("GIT_TERMINAL_PROMPT", "0");
     if (const auto* key = request.sign_in ? std::get_if<KeySignIn>(&*request.sign_in) : nullptr) {
         std::string path = key->key_path;

@@ -29,13 +29,13 @@ std::string join(const std::vector<std::string>& items, std::string_view separat
 
 std::vector<std::string> conflicting_files(std::string_view folder) {
     std::vector<std::string> files;
-    if (auto diff = run_git(folder, {"diff", "--name-only", "--diff-filter=U"}))
+    if (auto diff = run_git(GitKind::Read, folder, {"diff", "--name-only", "--diff-filter=U"}))
         for (const std::string& line : nonblank_lines(*diff)) files.push_back(trim_ascii(line));
     return files;
 }
 
 std::expected<void, std::string> branch_check(std::string_view project, std::string_view base) {
-    auto head = run_git(project, {"symbolic-ref", "--short", "-q", "HEAD"});
+    auto head = run_git(GitKind::Read, project, {"symbolic-ref", "--short", "-q", "HEAD"});
     const std::string current = head ? trim_ascii(*head) : std::string();
     if (current == base) return {};
     const std::string b(base);
@@ -58,10 +58,11 @@ GitResult merge_task_branch(std::string_view project, std::string_view branch, s
     if (!usable_ref(branch)) return std::unexpected(unusable_ref(branch));
     if (auto checked = branch_check(project, base); !checked) return std::unexpected(checked.error());
     auto merged =
-        run_git(project, joined(git_identity_args(project), {"merge", "--no-ff", "--no-edit", "-q", std::string(branch)}));
+        run_git(GitKind::Change, project,
+                joined(git_identity_args(project), {"merge", "--no-ff", "--no-edit", "-q", std::string(branch)}));
     if (!merged) {
         const std::vector<std::string> files = conflicting_files(project);
-        (void)run_git(project, {"merge", "--abort"});
+        (void)run_git(GitKind::Change, project, {"merge", "--abort"});
         const std::string& m = merged.error();
         if (!files.empty())
             return std::unexpected("It clashes with changes already in your project (" + join(files, ", ") +
@@ -74,9 +75,9 @@ GitResult merge_task_branch(std::string_view project, std::string_view branch, s
                 std::string("Your project has unsaved changes to the same files. Commit or undo them first."));
         return std::unexpected(m);
     }
-    const std::string head = trimmed_or_empty(run_git(project, {"rev-parse", "HEAD"}));
-    const bool merge_commit = run_git(project, {"rev-parse", "--verify", "-q", "HEAD^2"}).has_value();
-    (void)run_git(project, {"branch", "-d", std::string(branch)});
+    const std::string head = trimmed_or_empty(run_git(GitKind::Read, project, {"rev-parse", "HEAD"}));
+    const bool merge_commit = run_git(GitKind::Read, project, {"rev-parse", "--verify", "-q", "HEAD^2"}).has_value();
+    (void)run_git(GitKind::Change, project, {"branch", "-d", std::string(branch)});
     return merge_commit ? head : std::string();
 }
 
@@ -85,7 +86,7 @@ std::expected<void, std::string> check_project_for_task(std::string_view project
     if (auto checked = branch_check(project, base); !checked) return checked;
     std::vector<std::string> args = {"status", "--porcelain", "--untracked-files=no", "--"};
     for (const std::string& line : changed) args.push_back(name_status_path(line));
-    auto status = run_git(project, args);
+    auto status = run_git(GitKind::Read, project, args);
     if (!status) return std::unexpected(status.error());
     if (trim_ascii(*status).empty()) return {};
     return std::unexpected(
@@ -95,37 +96,39 @@ std::expected<void, std::string> check_project_for_task(std::string_view project
 std::optional<std::string> branch_tip_if_gone(const std::optional<std::string>& saved_tip, std::string_view project,
                                               std::string_view branch) {
     if (!saved_tip) return std::nullopt;
-    if (run_git(project, {"rev-parse", "--verify", "-q", "refs/heads/" + std::string(branch)})) return std::nullopt;
+    if (run_git(GitKind::Read, project, {"rev-parse", "--verify", "-q", "refs/heads/" + std::string(branch)}))
+        return std::nullopt;
     return saved_tip;
 }
 
 std::expected<void, std::string> remake_task_branch(std::string_view project, std::string_view branch,
                                                     std::string_view commit) {
     const std::string name(branch);
-    (void)run_git(project, {"worktree", "prune"});
-    (void)run_git(project, {"branch", "-D", name});
+    (void)run_git(GitKind::Change, project, {"worktree", "prune"});
+    (void)run_git(GitKind::Change, project, {"branch", "-D", name});
     auto temp = plat::make_private_temp_folder("tessaloo-rewind-");
     if (!temp) return std::unexpected("no private temporary folder: " + temp.error());
     const std::string folder = core::path_to_utf8(core::path_from_utf8(*temp) / "work");
     auto cleanup = [&] {
         std::error_code ec;
         fs::remove_all(core::path_from_utf8(*temp), ec);
-        (void)run_git(project, {"worktree", "prune"});
+        (void)run_git(GitKind::Change, project, {"worktree", "prune"});
     };
-    auto added = run_git(project, {"worktree", "add", "-q", "-b", name, folder, std::string(commit)});
+    auto added = run_git(GitKind::Change, project, {"worktree", "add", "-q", "-b", name, folder, std::string(commit)});
     if (!added) {
         cleanup();
         return std::unexpected(added.error());
     }
-    auto reverted = run_git(folder, joined(git_identity_args(folder), {"revert", "--no-edit", std::string(commit)}));
+    auto reverted = run_git(GitKind::Change, folder,
+                            joined(git_identity_args(folder), {"revert", "--no-edit", std::string(commit)}));
     if (!reverted) {
-        (void)run_git(folder, {"revert", "--abort"});
-        (void)run_git(project, {"worktree", "remove", "--force", folder});
+        (void)run_git(GitKind::Change, folder, {"revert", "--abort"});
+        (void)run_git(GitKind::Change, project, {"worktree", "remove", "--force", folder});
         cleanup();
-        (void)run_git(project, {"branch", "-D", name});
+        (void)run_git(GitKind::Change, project, {"branch", "-D", name});
         return std::unexpected(reverted.error());
     }
-    (void)run_git(project, {"worktree", "remove", "--force", folder});
+    (void)run_git(GitKind::Change, project, {"worktree", "remove", "--force", folder});
     cleanup();
     return {};
 }
@@ -141,11 +144,12 @@ std::expected<RewindOutcome, std::string> rewind_task_work(const RewindInput& in
         if (!state) return std::unexpected(state.error());
         if (*state == "OPEN") {
             std::optional<std::string> tip;
-            if (auto rev = run_git(project, {"rev-parse", "refs/heads/" + input.branch})) tip = trim_ascii(*rev);
+            if (auto rev = run_git(GitKind::Read, project, {"rev-parse", "refs/heads/" + input.branch}))
+                tip = trim_ascii(*rev);
             auto closed = run_gh(project, {"pr", "close", *input.pr_branch, "--delete-branch"});
             if (!closed) return std::unexpected(closed.error());
             if (auto gone = branch_tip_if_gone(tip, project, input.branch)) {
-                auto made = run_git(project, {"branch", input.branch, *gone});
+                auto made = run_git(GitKind::Change, project, {"branch", input.branch, *gone});
                 if (!made) return std::unexpected(made.error());
             }
             return RewindOutcome{false, true};
@@ -153,7 +157,7 @@ std::expected<RewindOutcome, std::string> rewind_task_work(const RewindInput& in
         if (*state != "MERGED") return RewindOutcome{};
         if (auto checked = check_project_for_task(project, input.base, input.changed); !checked)
             return std::unexpected(checked.error());
-        if (auto pulled = run_git(project, {"pull", "--ff-only", "-q"}); !pulled)
+        if (auto pulled = run_git(GitKind::Change, project, {"pull", "--ff-only", "-q"}); !pulled)
             return std::unexpected("Your project could not be brought up to date with GitHub (" + pulled.error() +
                                    "). Pull it yourself, then try again.");
         auto oid = run_gh(project, {"pr", "view", *input.pr_branch, "--json", "mergeCommit", "--jq", ".mergeCommit.oid"});
@@ -167,25 +171,25 @@ std::expected<RewindOutcome, std::string> rewind_task_work(const RewindInput& in
 
     if (auto checked = check_project_for_task(project, input.base, input.changed); !checked)
         return std::unexpected(checked.error());
-    auto before = run_git(project, {"rev-parse", "HEAD"});
+    auto before = run_git(GitKind::Read, project, {"rev-parse", "HEAD"});
     if (!before) return std::unexpected(before.error());
-    const bool merge = run_git(project, {"rev-parse", "--verify", "-q", commit + "^2"}).has_value();
+    const bool merge = run_git(GitKind::Read, project, {"rev-parse", "--verify", "-q", commit + "^2"}).has_value();
     std::vector<std::string> args = joined(git_identity_args(project), {"revert", "--no-edit"});
     if (merge) args.insert(args.end(), {"-m", "1"});
     args.push_back(commit);
-    auto reverted = run_git(project, args);
+    auto reverted = run_git(GitKind::Change, project, args);
     if (!reverted) {
         const std::vector<std::string> files = conflicting_files(project);
-        (void)run_git(project, {"revert", "--abort"});
+        (void)run_git(GitKind::Change, project, {"revert", "--abort"});
         if (!files.empty())
             return std::unexpected("A later change touched the same lines (" + join(files, ", ") +
                                    "). Nothing was changed.");
         return std::unexpected(reverted.error() + " Nothing was changed.");
     }
-    auto after = run_git(project, {"rev-parse", "HEAD"});
+    auto after = run_git(GitKind::Read, project, {"rev-parse", "HEAD"});
     if (!after) return std::unexpected(after.error());
     if (auto made = remake_task_branch(project, input.branch, trim_ascii(*after)); !made) {
-        (void)run_git(project, {"reset", "-q", "--keep", trim_ascii(*before)});
+        (void)run_git(GitKind::Change, project, {"reset", "-q", "--keep", trim_ascii(*before)});
         return std::unexpected("The task's branch could not be made again (" + made.error() + "). Nothing was changed.");
     }
     return RewindOutcome{true, false};
@@ -195,7 +199,8 @@ GitResult open_pull_request(std::string_view project, std::string_view branch, s
                             std::string_view title, std::string_view body) {
     for (std::string_view name : {branch, base})
         if (!usable_ref(name)) return std::unexpected(unusable_ref(name));
-    if (auto pushed = run_git(project, {"push", "-q", "-u", "origin", std::string(branch)}); !pushed) return pushed;
+    if (auto pushed = run_git(GitKind::Change, project, {"push", "-q", "-u", "origin", std::string(branch)}); !pushed)
+        return pushed;
     GhCommand command = gh_command();
     // Values joined to their options, so a title beginning with "-" is never
     // read as an option of its own.

@@ -1,5 +1,7 @@
 #include "space/git/run.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <thread>
 
@@ -15,6 +17,9 @@ namespace {
 
 // An address that names no mailbox, for commits in a repository without one.
 constexpr std::string_view kStandInEmail = "tessaloo@localhost.invalid";
+
+// Reads that never open a working-tree file, so no filter can run in them.
+constexpr std::string_view kContentFreeReads[] = {"config", "log", "remote", "rev-parse", "symbolic-ref"};
 
 bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -100,26 +105,116 @@ std::string git_message(std::string_view error_output, std::string_view output) 
     return "git failed";
 }
 
-GitResult run_git(std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env) {
-    std::vector<std::string> all = {"--no-optional-locks", "-C", std::string(folder), "-c", "core.quotepath=false"};
-    all.insert(all.end(), args.begin(), args.end());
+namespace {
+
+// git never asks for a user name or password: it fails instead.
+std::expected<Captured, std::string> run_git_child(const std::vector<std::string>& all, const EnvPairs& env) {
     EnvPairs environment = env;
     environment.emplace_back("GIT_TERMINAL_PROMPT", "0");
     auto run = run_captured("git", all, environment, {});
     if (!run) return std::unexpected("git could not run: " + run.error().message + ". Install git, or put it on PATH.");
+    return *run;
+}
+
+// The names of the filter drivers git's settings define for `folder` ("x"
+// of filter.x.clean). A name holding "=" cannot be given to "-c", so a read
+// that would have to switch it off is refused.
+std::expected<std::vector<std::string>, std::string> configured_filters(std::string_view folder, const EnvPairs& env) {
+    auto all = git_arguments(GitKind::Read, folder, {"config", "-z", "--name-only", "--get-regexp", "^filter\\."}, env);
+    if (!all) return std::unexpected(all.error());
+    auto run = run_git_child(*all, env);
+    if (!run) return std::unexpected(run.error());
+    std::vector<std::string> names;
+    if (run->exit_code == 1) return names;  // none is set
+    if (run->exit_code != 0) return std::unexpected(git_message(run->error, run->output));
+    std::string_view listed = run->output;
+    while (!listed.empty()) {
+        std::size_t end = listed.find('\0');
+        std::string_view key = listed.substr(0, end);
+        listed.remove_prefix(end == std::string_view::npos ? listed.size() : end + 1);
+        std::size_t last_dot = key.rfind('.');
+        if (!key.starts_with("filter.") || last_dot == std::string_view::npos || last_dot < 7) continue;
+        std::string name(key.substr(7, last_dot - 7));
+        if (name.find('=') != std::string::npos)
+            return std::unexpected("This repository's settings name a filter (\"" + name +
+                                   "\") that git cannot be told to skip, so it was not read.");
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// Options that go right after a read's command name.
+std::vector<std::string> read_command_options(std::string_view command) {
+    if (command == "diff") return {"--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty"};
+    if (command == "log") return {"--no-ext-diff", "--no-textconv"};
+    // A dirty submodule is found by a git status inside it, under its own settings.
+    if (command == "status") return {"--ignore-submodules=dirty"};
+    return {};
+}
+
+}  // namespace
+
+std::expected<std::vector<std::string>, std::string> git_arguments(GitKind kind, std::string_view folder,
+                                                                   const std::vector<std::string>& args,
+                                                                   const EnvPairs& env) {
+    std::vector<std::string> all = {"--no-optional-locks"};
+    if (!folder.empty()) all.insert(all.end(), {"-C", std::string(folder)});
+    all.insert(all.end(), {"-c", "core.quotepath=false", "-c", "core.fsmonitor=false"});
+    if (kind == GitKind::Change || args.empty()) {
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    }
+    // Hooks need no switch: git starts them only around writes (commits,
+    // checkouts, refs, the index), and "--no-optional-locks" keeps a read
+    // from refreshing the index.
+    all.insert(all.end(), {"--no-pager", "-c", "core.pager=cat", "-c", "log.showSignature=false"});
+    const std::string& command = args.front();
+    if (std::find(std::begin(kContentFreeReads), std::end(kContentFreeReads), command) == std::end(kContentFreeReads)) {
+        auto filters = configured_filters(folder, env);
+        if (!filters) return std::unexpected(filters.error());
+        // An unset command makes the filter pass content through unchanged;
+        // a required one would fail the read instead.
+        for (const std::string& name : *filters)
+            for (const char* setting : {".clean=", ".smudge=", ".process=", ".required=false"})
+                all.insert(all.end(), {"-c", "filter." + name + setting});
+    }
+    all.push_back(command);
+    for (std::string& option : read_command_options(command)) all.push_back(std::move(option));
+    all.insert(all.end(), args.begin() + 1, args.end());
+    return all;
+}
+
+GitResult run_git(GitKind kind, std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env) {
+    auto all = git_arguments(kind, folder, args, env);
+    if (!all) return std::unexpected(all.error());
+    auto run = run_git_child(*all, env);
+    if (!run) return std::unexpected(run.error());
     if (run->exit_code == 0) return run->output;
     return std::unexpected(git_message(run->error, run->output));
 }
 
 std::vector<std::string> git_identity_args(std::string_view folder) {
-    auto email = run_git(folder, {"config", "user.email"});
+    auto email = run_git(GitKind::Read, folder, {"config", "user.email"});
     if (email && !trim(*email).empty()) return {};
     return {"-c", "user.name=tessaloo", "-c", "user.email=" + std::string(kStandInEmail)};
 }
 
 bool has_git_remote(std::string_view folder) {
-    auto remotes = run_git(folder, {"remote"});
+    auto remotes = run_git(GitKind::Read, folder, {"remote"});
     return remotes && !trim(*remotes).empty();
+}
+
+EnvPairs git_fsmonitor_off_env() {
+    std::size_t given = 0;
+    if (auto count = plat::env("GIT_CONFIG_COUNT"); count && !count->empty()) {
+        auto [end, error] = std::from_chars(count->data(), count->data() + count->size(), given);
+        // git refuses a count it cannot read, so there is nothing to add to.
+        if (error != std::errc() || end != count->data() + count->size()) return {};
+    }
+    const std::string at = std::to_string(given);
+    return {{"GIT_CONFIG_COUNT", std::to_string(given + 1)},
+            {"GIT_CONFIG_KEY_" + at, "core.fsmonitor"},
+            {"GIT_CONFIG_VALUE_" + at, "false"}};
 }
 
 std::optional<std::string> locate_gh() {
@@ -139,6 +234,7 @@ GhCommand gh_command() {
     GhCommand command;
     command.program = locate_gh().value_or("gh");
     command.env = {{"GH_PROMPT_DISABLED", "1"}, {"NO_COLOR", "1"}};
+    for (auto& pair : git_fsmonitor_off_env()) command.env.push_back(std::move(pair));
     return command;
 }
 

@@ -19,8 +19,31 @@ namespace git {
 using GitResult = std::expected<std::string, std::string>;
 using EnvPairs = std::vector<std::pair<std::string, std::string>>;
 
+// What a git command may start of the repository's choosing. A project
+// folder can come from anyone (an archive, a shared folder), and its
+// .git/config and .gitattributes can name programs for git to run.
+enum class GitKind : std::uint8_t {
+    // Looks at the repository: nothing its settings name runs (no file
+    // system monitor, hook, filter, external diff, text conversion, pager
+    // or signature program), and no submodule's own files are looked into.
+    Read,
+    // Changes the repository because the user asked (a task's worktree and
+    // commit, a merge, the Git panel's actions): hooks and filters run as
+    // git runs them for the user; the file system monitor never does.
+    Change,
+};
+
+// The whole argument list of a git command of `kind`: git's options, "-C"
+// `folder` (left out when empty), then `args`, which begin with the command's
+// name. A read that may look at working-tree files first asks git, with
+// `env`, which filter drivers are configured, to switch each one off.
+std::expected<std::vector<std::string>, std::string> git_arguments(GitKind kind, std::string_view folder,
+                                                                   const std::vector<std::string>& args,
+                                                                   const EnvPairs& env = {});
+
 // git's output untrimmed (decoded as UTF-8, bad bytes as U+FFFD).
-GitResult run_git(std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env = {});
+GitResult run_git(GitKind kind, std::string_view folder, const std::vector<std::string>& args,
+                  const EnvPairs& env = {});
 // Nothing, or four options naming a stand-in author when the repository
 // has no e-mail configured; put before every command that makes a commit.
 std::vector<std::string> git_identity_args(std::string_view folder);
@@ -47,10 +70,15 @@ std::expected<Captured, StartFailure> run_captured(std::string_view program, con
 
 // The GitHub CLI's path, or nothing.
 std::optional<std::string> locate_gh();
+// Environment for a program that runs git itself (the GitHub CLI): its git
+// commands never start the repository's file system monitor. Added after
+// any settings the environment passes to git already.
+EnvPairs git_fsmonitor_off_env();
+
 // A GitHub CLI command, prepared but not started.
 struct GhCommand {
     std::string program;  // the located path, or "gh"
-    EnvPairs env;         // GH_PROMPT_DISABLED and NO_COLOR
+    EnvPairs env;         // GH_PROMPT_DISABLED, NO_COLOR, git_fsmonitor_off_env
     std::vector<std::string> args;
     std::string folder;
     std::expected<Captured, StartFailure> run() const;

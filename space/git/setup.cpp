@@ -155,7 +155,7 @@ std::expected<void, std::string> make_project_folder(const fs::path& folder, boo
     if (auto made = make_folder(folder); !made) return std::unexpected("Couldn't make " + text + ": " + made.error());
     std::error_code error;
     if (with_git && !fs::exists(folder / ".git", error)) {
-        auto init = run_git(text, {"init", "-q"});
+        auto init = run_git(GitKind::Change, text, {"init", "-q"});
         if (!init) return std::unexpected("Couldn't make " + text + ": " + init.error());
     }
     return {};

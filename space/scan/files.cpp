@@ -42,7 +42,8 @@ bool inside_repository(const fs::path& folder) {
 
 std::optional<std::vector<std::string>> git_file_list(std::string_view folder) {
     if (!inside_repository(core::path_from_utf8(folder))) return std::nullopt;
-    auto listed = git::run_git(folder, {"ls-files", "-z", "--cached", "--others", "--exclude-standard"});
+    auto listed =
+        git::run_git(git::GitKind::Read, folder, {"ls-files", "-z", "--cached", "--others", "--exclude-standard"});
     if (!listed) return std::nullopt;
     std::vector<std::string> files;
     std::size_t from = 0;

@@ -25,14 +25,14 @@ std::string project_name(std::string_view project) {
 ProjectGit read_project_git(std::string_view project) {
     ProjectGit git;
     git.loaded = true;
-    auto top = git::run_git(project, {"rev-parse", "--is-inside-work-tree"});
+    auto top = git::run_git(git::GitKind::Read, project, {"rev-parse", "--is-inside-work-tree"});
     if (!top || git::trim_ascii(*top) != "true") return git;
     git.repository = true;
-    if (auto head = git::run_git(project, {"rev-parse", "--verify", "-q", "HEAD"})) {
+    if (auto head = git::run_git(git::GitKind::Read, project, {"rev-parse", "--verify", "-q", "HEAD"})) {
         git.has_commit = true;
         git.head = git::trim_ascii(*head);
     }
-    auto branch = git::run_git(project, {"symbolic-ref", "--short", "-q", "HEAD"});
+    auto branch = git::run_git(git::GitKind::Read, project, {"symbolic-ref", "--short", "-q", "HEAD"});
     git.branch = branch && !git::trim_ascii(*branch).empty() ? git::trim_ascii(*branch) : "HEAD";
     return git;
 }

@@ -39,7 +39,7 @@ std::optional<std::string> create_project_folder(std::string_view folder, bool m
     fs::create_directories(path, error);
     if (error) return "Couldn't make " + std::string(folder) + ": " + error.message();
     if (make_git_repository && !fs::exists(path / ".git", error)) {
-        auto made = git::run_git(folder, {"init", "-q"});
+        auto made = git::run_git(git::GitKind::Change, folder, {"init", "-q"});
         if (!made) return "Couldn't make " + std::string(folder) + ": " + made.error();
     }
     // A folder that is a project already keeps its own file.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plat/paths.h"
+
 namespace {
 
 TEST(GitMessage, FirstTellingLineWithoutItsPrefixes) {
@@ -25,6 +27,27 @@ TEST(GitMessage, FirstTellingLineWithoutItsPrefixes) {
 TEST(GitMessage, NonblankLinesDropTrailingSpaceAndEmptyLines) {
     EXPECT_EQ(git::nonblank_lines("M\ta.txt  \n\n  \nA\tb c.txt\r\n"),
               (std::vector<std::string>{"M\ta.txt", "A\tb c.txt"}));
+}
+
+// Settings already handed to git through the environment stay; the monitor's
+// comes after them.
+TEST(GitEnvironment, MonitorOffFollowsTheSettingsAlreadyGiven) {
+    struct Case {
+        std::optional<std::string> count;
+        git::EnvPairs env;
+    };
+    const Case cases[] = {
+        {std::nullopt,
+         {{"GIT_CONFIG_COUNT", "1"}, {"GIT_CONFIG_KEY_0", "core.fsmonitor"}, {"GIT_CONFIG_VALUE_0", "false"}}},
+        {"2", {{"GIT_CONFIG_COUNT", "3"}, {"GIT_CONFIG_KEY_2", "core.fsmonitor"}, {"GIT_CONFIG_VALUE_2", "false"}}},
+        {"two", {}},
+    };
+    const std::optional<std::string> saved = plat::env("GIT_CONFIG_COUNT");
+    for (const Case& c : cases) {
+        plat::set_env("GIT_CONFIG_COUNT", c.count);
+        EXPECT_EQ(git::git_fsmonitor_off_env(), c.env) << c.count.value_or("unset");
+    }
+    plat::set_env("GIT_CONFIG_COUNT", saved);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST(ProjectFiles, InsideARepositoryGitListsThemRelativeToTheFolder) {
     top.write("a/b/app/.tessaloo/tasks.json", "{}");
     top.write(".gitignore", "*.log\n");
     top.write("outside.txt", "x");
-    ASSERT_TRUE(git::run_git(top.dir(), {"init", "-q"}));
-    ASSERT_TRUE(git::run_git(top.dir(), {"add", "a/b/app/src/tracked.cpp"}));
+    ASSERT_TRUE(git::run_git(git::GitKind::Change, top.dir(), {"init", "-q"}));
+    ASSERT_TRUE(git::run_git(git::GitKind::Change, top.dir(), {"add", "a/b/app/src/tracked.cpp"}));
     const std::string folder = top.file("a/b/app");
     EXPECT_EQ(sorted(scan::git_file_list(folder).value_or(std::vector<std::string>{"<none>"})),
               (std::vector<std::string>{".tessaloo/tasks.json", "notes.txt", "src/tracked.cpp"}));

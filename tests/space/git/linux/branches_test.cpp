@@ -131,13 +131,14 @@ TEST(InPlaceSnapshot, ListsChangesSinceTheFirstSnapshotAndLeavesTheIndexAlone) {
 TEST(GitRunner, FailureBecomesGitsFirstErrorLine) {
     GitSandbox box;
     box.make_project();
-    auto bad = git::run_git(box.project(), {"rev-parse", "--verify", "no-such-ref"});
+    auto bad = git::run_git(git::GitKind::Read, box.project(), {"rev-parse", "--verify", "no-such-ref"});
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(), "Needed a single revision");
-    auto quiet = git::run_git(box.project(), {"diff", "--quiet", "HEAD", "--", "a.txt"});
+    auto quiet = git::run_git(git::GitKind::Read, box.project(), {"diff", "--quiet", "HEAD", "--", "a.txt"});
     EXPECT_TRUE(quiet);
     box.write("project/a.txt", "x\n");
-    EXPECT_EQ(git::run_git(box.project(), {"diff", "--quiet", "HEAD", "--", "a.txt"}).error(), "git failed");
+    EXPECT_EQ(git::run_git(git::GitKind::Read, box.project(), {"diff", "--quiet", "HEAD", "--", "a.txt"}).error(),
+              "git failed");
     EXPECT_TRUE(git::git_identity_args(box.project()).empty());
     box.write("gitconfig", "[init]\n\tdefaultBranch = main\n");
     EXPECT_EQ(git::git_identity_args(box.project()).size(), 4u);

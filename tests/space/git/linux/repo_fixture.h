@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plat/paths.h"
 
@@ -74,6 +76,64 @@ public:
     void make_project() {
         sh("project", "git init -q && echo one > a.txt && git add a.txt && git commit -qm start");
     }
+    // A project repository whose settings name a program for each thing git
+    // can be told to run: the file system monitor, hooks (core.hooksPath),
+    // the clean and smudge filters of .gitattributes, an external diff, a
+    // text conversion, the pager and the signature check of its signed last
+    // commit; its submodule "sub" names a filter and a monitor of its own.
+    // Each program leaves a file named after itself in markers/ when it
+    // runs. a.txt and sub/s.txt are changed with their sizes kept, so git
+    // has to read them, through the filters, to tell. The filter "p" of d.dat
+    // is left for a test to set to the long-running filter program
+    // hostile/process (which git cannot work with, so it ends the command).
+    void make_hostile_project() {
+        const std::string marks = path("markers");
+        std::filesystem::create_directories(marks);
+        auto program = [&](const std::string& file, const std::string& marker, const std::string& body) {
+            write(file, "#!/bin/sh\ntouch '" + marks + "/" + marker + "'\n" + body + "\n");
+            std::filesystem::permissions(root_ / file, std::filesystem::perms::owner_all);
+        };
+        const std::pair<const char*, const char*> programs[] = {
+            {"fsmonitor", "exit 1"},  {"clean", "cat"}, {"smudge", "cat"},     {"textconv", "cat \"$1\""},
+            {"extdiff", "exit 0"},    {"pager", "cat"}, {"gpg", "exit 1"},     {"sub-clean", "cat"},
+            {"sub-fsmonitor", "exit 1"}, {"process", "exit 0"}};
+        for (const auto& [name, body] : programs) program("hostile/" + std::string(name), name, body);
+        for (const char* hook : {"pre-commit", "prepare-commit-msg", "commit-msg", "post-commit", "post-checkout",
+                                 "post-merge", "pre-merge-commit", "post-index-change", "reference-transaction",
+                                 "post-rewrite", "pre-push", "pre-auto-gc"})
+            program("hooks/" + std::string(hook), "hook-" + std::string(hook), "cat >/dev/null; exit 0");
+
+        sh("", "git init -q sub-src && cd sub-src && echo s > s.txt && printf '*.txt filter=y\\n' > .gitattributes"
+               " && git add . && git commit -qm sub");
+        sh("project", "git init -q && echo one > a.txt && printf '*.txt filter=x diff=t\\n*.dat filter=p\\n'"
+                      " > .gitattributes && echo data > d.dat && git add . && git commit -qm start"
+                      " && git -c protocol.file.allow=always submodule add -q '" + path("sub-src") + "' sub"
+                      " && git commit -qm sub");
+        // A last commit with a signature, so that showing it asks gpg.program.
+        sh("project", "now=$(date +%s) && id=$(printf 'tree %s\\nparent %s\\nauthor T <t@example.invalid> %s +0000"
+                      "\\ncommitter T <t@example.invalid> %s +0000\\ngpgsig -----BEGIN PGP SIGNATURE-----\\n"
+                      " \\n iQEzBAABCAAdFiEE\\n -----END PGP SIGNATURE-----\\n\\nsigned\\n'"
+                      " $(git rev-parse 'HEAD^{tree}') $(git rev-parse HEAD) $now $now"
+                      " | git hash-object -t commit -w --stdin) && git update-ref refs/heads/main $id");
+        const std::string hostile = path("hostile");
+        const std::vector<std::string> settings = {
+            "core.fsmonitor " + hostile + "/fsmonitor", "core.hooksPath " + path("hooks"),
+            "filter.x.clean " + hostile + "/clean",     "filter.x.smudge " + hostile + "/smudge",
+            "diff.external " + hostile + "/extdiff",    "diff.t.textconv " + hostile + "/textconv",
+            "core.pager " + hostile + "/pager",         "log.showSignature true",
+            "gpg.program " + hostile + "/gpg"};
+        for (const std::string& setting : settings) sh("project", "git config " + setting);
+        sh("project/sub", "git config filter.y.clean " + hostile + "/sub-clean && git config core.fsmonitor " +
+                              hostile + "/sub-fsmonitor");
+        write("project/a.txt", "owe\n");
+        write("project/sub/s.txt", "t\n");
+        write("project/d.dat", "dada\n");
+        clear_markers();
+    }
+    // The markers left so far, in name order, joined by blanks.
+    std::string markers() const { return sh("markers", "ls | tr '\\n' ' '"); }
+    void clear_markers() const { sh("markers", "rm -f ./*"); }
+
     void make_origin() {
         sh("", "git init -q --bare origin.git");
         sh("project", "git remote add origin '" + path("origin.git") + "' && git push -q -u origin main");

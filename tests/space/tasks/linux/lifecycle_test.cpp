@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <variant>
 
 #include "space/git/run.h"
+#include "space/scan/files.h"
 #include "tests/space/git/linux/repo_fixture.h"
 
 namespace {
@@ -172,6 +174,36 @@ TEST_F(Lifecycle, ManagersTwoJobPlanRunsOnTheTaskBranchAndApprovalMergesIt) {
     EXPECT_EQ(task(id)->changes, (std::vector<std::string>{"A\tone.txt", "A\ttwo.txt"}));
     // The saved file holds the done task.
     EXPECT_NE(box.read("project/.tessaloo/tasks.json").find("\"stage\": \"done\""), std::string::npos);
+}
+
+// A project whose git settings name programs (a file system monitor, hooks,
+// filters, ...): reading it at open runs none of them, and a task's run,
+// approval and rewind run its hooks as git would for the user but never
+// its monitor.
+TEST_F(Lifecycle, AProjectsGitProgramsRunOnlyWhereTheUserAskedForAChange) {
+    box.make_hostile_project();
+    host.refresh_git();
+    EXPECT_TRUE(work.git.repository && work.git.has_commit);
+    EXPECT_EQ(work.git.branch, "main");
+    const std::vector<std::string> files = scan::project_files(box.project());
+    EXPECT_NE(std::find(files.begin(), files.end(), "a.txt"), files.end());
+    EXPECT_EQ(box.markers(), "") << "reading the project at open";
+
+    const std::uint32_t id = add("write asked.txt", 1u);
+    tasks::run_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    tasks::approve_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Done));
+    ASSERT_TRUE(task(id)->merged) << box.markers();
+    ASSERT_TRUE(box.exists("project/asked.txt"));
+    tasks::rewind_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    EXPECT_FALSE(box.exists("project/asked.txt"));
+    const std::string markers = " " + box.markers() + " ";
+    EXPECT_EQ(markers.find(" fsmonitor "), std::string::npos) << markers;
+    EXPECT_EQ(markers.find(" sub-fsmonitor "), std::string::npos) << markers;
+    EXPECT_NE(markers.find(" hook-pre-commit "), std::string::npos) << markers;
+    EXPECT_NE(markers.find(" hook-post-merge "), std::string::npos) << markers;
 }
 
 TEST_F(Lifecycle, EditingAgentsStartWithTheGuardAndARewindNoteGoesOnce) {
@@ -353,8 +385,8 @@ TEST_F(Lifecycle, DeletingAnUnfinishedTaskKeepsABranchThatHoldsWork) {
     ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
     const std::string branch = task(id)->branch;
     const std::string worktree = tasks::worktree_path(work.settings_dir, box.project(), branch);
-    ASSERT_TRUE(git::run_git(worktree, {"add", "-A"}));
-    ASSERT_TRUE(git::run_git(worktree, {"commit", "-q", "-m", "agent's commit"}));
+    ASSERT_TRUE(git::run_git(git::GitKind::Change, worktree, {"add", "-A"}));
+    ASSERT_TRUE(git::run_git(git::GitKind::Change, worktree, {"commit", "-q", "-m", "agent's commit"}));
     tasks::delete_task(work, host, id);
     EXPECT_FALSE(task(id));
     ASSERT_TRUE(pump_until([&] { return logged("was kept: it holds work not added to the project"); }));
