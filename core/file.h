@@ -20,6 +20,7 @@ struct FileError {
     bool missing = false;    // the file does not exist (as opposed to unreadable)
     bool too_large = false;  // it holds more than the reader's limit, and was not read
     std::string message;     // the system's error text, or the limit in plain words
+    bool outside_project = false;  // a link leads it outside its project, and it was not read
 };
 
 // The whole file as bytes. A file larger than `max_bytes` is not read (nor

@@ -13,6 +13,7 @@
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/utf8.h"
 #include "plat/piped.h"
 #include "plat/search_path.h"
@@ -360,7 +361,7 @@ core::Json setup_answers_json(const SetupAnswers& answers) {
 
 std::expected<void, std::string> write_setup_member(std::string_view project_folder, const core::Json& value) {
     const fs::path file = core::path_from_utf8(project_folder) / ".tessaloo" / "project.json";
-    auto text = core::read_file(core::path_to_utf8(file));
+    auto text = core::read_project_file(project_folder, core::path_to_utf8(file));
     std::optional<core::Json> project = text ? core::json_parse(*text) : std::nullopt;
     if (!project || !project->is_object()) project = core::Json::object();
     project->set("setup", value);
