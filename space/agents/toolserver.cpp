@@ -18,7 +18,7 @@ std::expected<std::unique_ptr<ToolServer>, std::string> ToolServer::start(std::s
             if (!admitted) return std::nullopt;  // closed without a word
             return tool_reply_text(answer(*admitted));
         },
-        .refusal = {},  // closed without a word
+        .refusal = {},
         .max_request_bytes = kMaxRequestBytes,
         .request_deadline = kToolRequestDeadline,
     });
