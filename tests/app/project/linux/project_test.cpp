@@ -222,7 +222,7 @@ TEST(ProjectOpen, files_that_lead_out_of_the_project_are_named_and_never_read_no
                          "A role was not read|" + at + "roles/spy.md" + refused +
                              ". The role is not used; the file is left as it is.",
                      }));
-    EXPECT_TRUE(window.app.roles.roles.empty());
+    EXPECT_TRUE(window.app.project.roles.roles.empty());
     window.settle();
     app::save_everything(window.app, window.project);
     for (const char* file : files) {
