@@ -28,7 +28,9 @@ TEST(TestFolders, a_folder_is_made_new_and_under_the_temporary_folder) {
     const std::filesystem::path one = make_unique_temp_folder("tessaloo-unique");
     const std::filesystem::path two = make_unique_temp_folder("tessaloo-unique");
     EXPECT_NE(one, two);
-    EXPECT_EQ(one.parent_path(), std::filesystem::temp_directory_path());
+    // The temporary folder may be named with a separator at its end.
+    EXPECT_EQ((one.parent_path() / "").lexically_normal(),
+              (std::filesystem::temp_directory_path() / "").lexically_normal());
     EXPECT_TRUE(std::filesystem::is_directory(one) && std::filesystem::is_empty(one));
     std::filesystem::remove(one);
     std::filesystem::remove(two);
