@@ -6,8 +6,10 @@
 //
 // Windows: created suspended with CREATE_NO_WINDOW, assigned to a job object
 // that kills on close, then resumed, so that nothing it starts escapes the
-// job. A batch file runs through the command processor; its arguments may
-// not hold the processor's special characters. Linux: fork and exec, the
+// job. A batch file runs through the command processor, its arguments quoted
+// by the processor's rules (quote_batch_word); an argument that no quoting
+// carries through is refused. A command line of several lines runs them one
+// after another (cmd_command_text). Linux: fork and exec, the
 // child leads a process group of its own (set before exec) and gets SIGKILL
 // when the program ends (it is forked on the one spawner thread, which lives
 // as long as the program).
