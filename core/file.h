@@ -38,6 +38,16 @@ std::string too_large_text(std::size_t max_bytes);
 // file, never written through. The error is a plain-words message.
 std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes);
 
+// Who may read a file, and the folders for it, that a save makes new.
+enum class NewFileAccess {
+    owner_only,  // the program's own records
+    usual,       // the user's own work (a new project's sources): the system's usual permissions
+};
+
+// The same, with the access of what the save makes new chosen.
+std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes,
+                                                   NewFileAccess access);
+
 // The same for a file of the settings folder: a link at `path` is written
 // through when it leads to a file inside `settings_dir` (a user who keeps the
 // file elsewhere in that folder keeps the link), and refused otherwise.

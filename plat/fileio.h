@@ -14,10 +14,11 @@ namespace plat {
 
 // Creates `path`, which must not exist yet (a link at that name counts as
 // existing and is never followed), writes `bytes`, gives it `mode` (the
-// permission bits, where the system has them; the umask does not apply) and
+// permission bits, where the system has them; the umask does not apply; with
+// no mode the file gets the system's usual permissions for a new file) and
 // flushes it to the disk. On failure a file this call made is removed again.
 std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
-                                                std::filesystem::perms mode);
+                                                std::optional<std::filesystem::perms> mode);
 
 // Flushes the folder's entries (a rename just made in it) to the disk, where
 // the system can; otherwise a no-op.

@@ -19,8 +19,10 @@ constexpr std::size_t kMaxLinkTarget = 64 * 1024;
 }  // namespace
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
-                                                std::filesystem::perms mode) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                                std::optional<std::filesystem::perms> mode) {
+    // Without a mode the umask shapes the usual 0666; with one the file is
+    // made private first and given that mode once written.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode ? 0600 : 0666);
     if (fd < 0) return std::unexpected(error_text());
     auto fail = [&]() -> std::expected<void, std::string> {
         std::string message = error_text();
@@ -34,7 +36,7 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& pat
         if (put <= 0) return fail();
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
-    if (::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) return fail();
+    if (mode && ::fchmod(fd, static_cast<mode_t>(*mode) & 07777) != 0) return fail();
     if (::fsync(fd) != 0) return fail();
     if (::close(fd) != 0) {
         std::string message = error_text();

@@ -57,7 +57,7 @@ std::wstring win32_form(std::wstring name) {
 }  // namespace
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
-                                                std::filesystem::perms) {
+                                                std::optional<std::filesystem::perms>) {
     // CREATE_NEW fails on any existing name, a link or junction included;
     // FILE_FLAG_OPEN_REPARSE_POINT keeps a link made in between from being followed.
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

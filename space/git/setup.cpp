@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -83,14 +81,10 @@ std::expected<void, std::string> write_text(const fs::path& file, std::string_vi
 }
 
 // A project's own file, made as the user's other files are (the system's
-// usual permissions), replacing an older one.
+// usual permissions), replacing an older one whole: a link at its name is
+// replaced, never written through.
 std::expected<void, std::string> write_project_file(const fs::path& file, std::string_view text) {
-    if (auto made = make_folder(file.parent_path()); !made) return made;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) return std::unexpected(std::error_code(errno, std::generic_category()).message());
-    return {};
+    return core::write_file_atomic(core::path_to_utf8(file), text, core::NewFileAccess::usual);
 }
 
 std::string read_text_or_empty(const fs::path& file) {
