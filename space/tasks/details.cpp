@@ -91,7 +91,7 @@ void badge_with_tip(quorl::Ctx& ctx, std::string_view id, std::string_view text,
 
 bool worked_in_folder(const Task& task) { return task.in_place || task.branch.empty(); }
 
-constexpr std::string_view kLogEnd = "agent-log-end";
+constexpr std::string_view kRunEnd = "run-end";
 constexpr float kFollowSlack = 24;  // logical pixels above the log's end that still count as at its end
 
 void changed_files(quorl::Ctx& ctx, const ChangedFiles& changed) {
@@ -389,20 +389,18 @@ void agent_log_entries(quorl::Ctx& ctx, const agents::Conversation& conversation
 }
 
 void follow_agent_log(quorl::Ctx& ctx, std::uint32_t body, DetailsState& state, bool running) {
-    if (!running) {
-        state.log_was_running = false;
-        return;
-    }
-    if (!state.log_was_running) {
-        // A run that starts while the sheet is open shows its log.
+    if (running && !state.log_was_running) {
+        // A run under way when the sheet opens, or starting while it is
+        // open, shows its log.
         state.log_open = true;
         state.follow_log = true;
+        state.log_followed = true;
     }
-    state.log_was_running = true;
-    if (!state.log_open) return;
+    state.log_was_running = running;
+    if (!state.log_followed || !state.log_open) return;
     quorl::ScrollState& scroll = quorl::state<quorl::ScrollState>(ctx, body);
     const quorl::Rect view = quorl::rect_of(ctx, body);
-    const quorl::Rect end = quorl::rect_of(ctx, quorl::id_from_label(ctx, kLogEnd));
+    const quorl::Rect end = quorl::rect_of(ctx, quorl::id_from_label(ctx, kRunEnd));
     if (view.height <= 0 || end.width <= 0) return;  // not laid out yet
     // Last frame's places, in the area's content: its offset then is the
     // one it still holds before the area takes this frame's wheel.
@@ -494,16 +492,17 @@ DetailsAnswer task_details_body(quorl::Ctx& ctx, const DetailsInputs& in, Task& 
         agent_log_entries(ctx, *log, actions);
         quorl::end_container(ctx);
         quorl::end_section(ctx);
-        // Where the log ends, for the body that follows it.
-        quorl::Style end;
-        end.label = kLogEnd;
-        end.width = quorl::fill();
-        end.height = quorl::fixed(1);
-        quorl::open_node(ctx, end);
-        quorl::end_container(ctx);
     }
 
     if (const std::optional<ChangedFiles> changed = changed_files_section(task, in.review)) changed_files(ctx, *changed);
+    // Where what a run shows ends (its log, then the files it changed), for
+    // the body that follows it.
+    quorl::Style end;
+    end.label = kRunEnd;
+    end.width = quorl::fill();
+    end.height = quorl::fixed(0);
+    quorl::open_node(ctx, end);
+    quorl::end_container(ctx);
 
     const std::vector<HistoryEntry> history = task_history_entries(in.now, task);
     if (!history.empty()) {

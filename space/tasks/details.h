@@ -89,8 +89,9 @@ struct DetailsInputs {
 struct DetailsState {
     bool log_open = false;
     bool prompted_open = false;
-    bool follow_log = true;        // the body keeps the running log's newest line in view
+    bool follow_log = true;        // the body keeps the end of the run's log in view
     bool log_was_running = false;  // the log's run was under way last frame
+    bool log_followed = false;     // a run was under way in this sheet: its end stays followed
 };
 
 struct DetailsAnswer {
@@ -108,10 +109,11 @@ DetailsAnswer task_details_body(quorl::Ctx& ctx, const DetailsInputs& in, Task& 
 void agent_log_entries(quorl::Ctx& ctx, const agents::Conversation& conversation, PageActions& actions);
 
 // Keeps the newest line of a running agent log in view in the scroll area
-// `body`: call it right before the area is opened, with the body's state;
-// the log's end marker is the node "agent-log-end" inside the area. The
-// user's scrolling away from the end stops the following, scrolling back to
-// it starts it again.
+// `body`, and once the run is over the files it changed under it: call it
+// right before the area is opened, with the body's state; the end of what
+// the run shows is the node "run-end" of the body. The user's scrolling
+// away from that end stops the following, scrolling back to it starts it
+// again. A sheet opened after the run follows nothing.
 void follow_agent_log(quorl::Ctx& ctx, std::uint32_t body, DetailsState& state, bool running);
 
 // A task in review: one line asking for changes ("ask_changes" on Enter or

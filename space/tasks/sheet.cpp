@@ -96,6 +96,7 @@ void open_sheet(TaskSheetState& sheet, std::uint32_t task) {
     sheet.details.log_open = true;
     sheet.details.follow_log = true;
     sheet.details.log_was_running = false;
+    sheet.details.log_followed = false;
     sheet.read_changes = true;
 }
 

@@ -361,6 +361,17 @@ TEST(TaskDetailsFrames, TheRunningLogIsOpenAndFollowsItsNewestLineUnlessScrolled
     say(50, 60);
     EXPECT_LT(y_of(sheet, "line 59"), bottom);
     EXPECT_GT(y_of(sheet, "line 59"), top);
+
+    // The run is over and the task waits for review: the files it changed
+    // come into view under the log's end.
+    log.busy = false;
+    sheet.store.tasks[0].stage = TaskStage::Review;
+    tasks::ReviewChanges read;
+    read.lines = std::vector<std::string>{"A\tfarewell.txt"};
+    sheet.facts.review = &read;
+    sheet.screen.frames(30);
+    EXPECT_GT(y_of(sheet, "A  farewell.txt"), top);
+    EXPECT_LT(y_of(sheet, "A  farewell.txt"), y_of(sheet, "Approve"));
 }
 
 }  // namespace
