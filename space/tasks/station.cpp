@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json.h"
 #include "space/agents/avatar.h"
+#include "space/tasks/display.h"
 #include "space/tasks/texts.h"
 #include "ui/colour.h"
 
@@ -176,6 +178,16 @@ std::optional<std::string> activity_line(const agents::Conversation* conversatio
             line = std::move(words);
             break;
         }
+    }
+    const auto* tool = line ? std::get_if<agents::ToolCallMessage>(&conversation->messages.back()) : nullptr;
+    if (tool) {
+        // A file's own name says what the tool works on; the summary's cut of
+        // a long path drops just that.
+        auto input = core::json_parse(tool->input_text);
+        const core::Json* path = input ? input->get("file_path") : nullptr;
+        if (input && !path) path = input->get("path");
+        if (path && path->as_string() && !path->as_string()->empty())
+            line = std::string(agents::without_own_tool_prefix(tool->name)) + " " + path_tail(*path->as_string());
     }
     if (line && char_count(*line) > kActivityChars) line = first_chars(*line, kActivityChars - 1) + "\xE2\x80\xA6";
     return line;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "space/tasks/display.h"
 #include "space/tasks/texts.h"
 
 using namespace tasks;
@@ -147,6 +148,17 @@ TEST(Station, TheRowsActivityLineIsWhatTheAgentWritesNowInOneShortLine) {
     call.summary = "src/greeter.py";
     talk.messages.push_back(call);
     EXPECT_EQ(activity_line(&talk), "edit src/greeter.py");
+    // A long path keeps its file's name.
+    const std::string path = "/home/someone/.config/tessaloo/worktrees/greeter-0a1b2c3d/task-add-a-farewell-1/farewell.txt";
+    agents::ToolCallMessage write;
+    write.name = "Write";
+    core::Json input = core::Json::object();
+    input.set("file_path", core::Json::string(path));
+    write.summary = agents::tool_summary(input);
+    write.input_text = "{\"file_path\": \"" + path + "\"}";
+    talk.messages.push_back(write);
+    EXPECT_EQ(activity_line(&talk), "Write " + path_tail(path));
+    EXPECT_TRUE(activity_line(&talk)->ends_with("/farewell.txt"));
     talk.messages.push_back(agents::ThinkingMessage{});
     EXPECT_EQ(activity_line(&talk), "Thinking");
 }
