@@ -1,6 +1,5 @@
 #include "space/git/review.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 

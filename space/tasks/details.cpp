@@ -92,7 +92,7 @@ void badge_with_tip(quorl::Ctx& ctx, std::string_view id, std::string_view text,
 bool worked_in_folder(const Task& task) { return task.in_place || task.branch.empty(); }
 
 constexpr std::string_view kRunEnd = "run-end";
-constexpr float kFollowSlack = 24;  // logical pixels above the log's end that still count as at its end
+constexpr float kFollowSlack = 24;  // logical pixels short of the run's end that still count as at it
 
 void changed_files(quorl::Ctx& ctx, const ChangedFiles& changed) {
     if (changed.note) {

@@ -1,6 +1,8 @@
 // The task sheet's details: the history table, the own-branch switch's
-// locks and hints, the files a folder task changed that are not its own
-// edits, and frames of the badge row, the change request and the agent log.
+// locks and hints, the changed-files section (what Approve brings in, the
+// files a folder task changed that are not its own edits), and frames of
+// the badge row, the change request, the whole prompt, the review list and
+// the running agent log that the body follows.
 #include "space/tasks/details.h"
 
 #include <gtest/gtest.h>
