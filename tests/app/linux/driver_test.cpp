@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/app.h"
 #include "app/dispatch.h"
+#include "app/keytable.h"
+#include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "core/json.h"
@@ -116,6 +120,39 @@ TEST(FrameDriver, without_a_chooser_the_folder_search_picks_the_project_and_says
     EXPECT_EQ(app.terminals.panes.size(), 1u);
     ASSERT_FALSE(views::load_recent(app.project.settings_dir).empty());
     EXPECT_EQ(views::load_recent(app.project.settings_dir)[0].path, core::path_to_utf8(folder));
+    fs::remove_all(root);
+}
+
+TEST(FrameDriver, ctrl_shift_o_on_the_task_page_asks_for_a_folder_and_without_a_chooser_opens_the_search) {
+    fs::path root = fresh_folder("key");
+    fs::create_directories(root / "p");
+    fs::create_directories(root / "bin");  // a PATH with no chooser on it
+    Driver driver(root / "settings");
+    app::App& app = driver.app();
+    driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(root / "p"));
+    ASSERT_TRUE(app.project.open);
+    ASSERT_FALSE(app.tasks.page.page.full_page) << "the project shows its task page";
+    // Its task box has the keyboard: the views' layer takes the keys typed.
+    app.ui.view = app::new_main_view_state(plat::WindowHandle{});
+    app.ui.overlay.text_focus = true;
+
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", core::path_to_utf8(root / "bin").c_str(), 1);
+    app.terminals.modifiers.control = app.terminals.modifiers.shift = true;
+    app::dispatch_key(app, std::string("O"));
+    app.terminals.modifiers = {};
+    EXPECT_TRUE(app.project.picker_open) << "the key asked for a folder";
+    // The dialog's thread answers that there is no chooser.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (app.project.picker_open && std::chrono::steady_clock::now() < deadline) {
+        if (driver.flag->exchange(false)) driver.send(plat::ev::Wake{});
+        std::this_thread::yield();
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(app.project.picker_open);
+    ASSERT_TRUE(app.ui.overlay.folder_search);
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.target, views::project_folder_target);
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.path, core::path_to_utf8(root)) << "it starts beside the project";
     fs::remove_all(root);
 }
 
