@@ -97,3 +97,20 @@ screenshot_shows_task_page() {
   mean=$(convert "$1" -crop "300x12+$((x + 40))+$((y - 6))" +repage -colorspace gray -format '%[fx:mean]' info: 2>/dev/null)
   [[ -n "$mean" ]] && awk -v m="$mean" 'BEGIN { exit !(m < 0.6) }'
 }
+
+# load_another_project PATH opens another folder while a project is open,
+# by Ctrl+Shift+O with the chooser answering PATH, and waits until the
+# title bar names it and its task page shows.
+load_another_project() {
+  local folder=$1 try
+  asked() { [[ ! -e "$chooser_dir/answer" ]]; }
+  for try in 1 2 3; do
+    printf '%s\n' "$folder" >"$chooser_dir/answer"
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --window "$window" ctrl+shift+o
+    wait_for 5 asked && break
+  done
+  asked || fail "Ctrl+Shift+O did not ask the folder chooser: $(cat "$(view_dump)")"
+  named() { view_shows "$(basename "$folder")" && task_page_shows; }
+  wait_for 20 named || fail "the folder $folder did not open on its task page: $(cat "$(view_dump)")"
+}
