@@ -114,3 +114,23 @@ load_another_project() {
   named() { view_shows "$(basename "$folder")" && task_page_shows; }
   wait_for 20 named || fail "the folder $folder did not open on its task page: $(cat "$(view_dump)")"
 }
+
+# open_project_by_file_dialog WINDOWS_PATH: the same for the Windows
+# program under wine, whose Load… shows the system's folder dialog
+# ("Choose a folder"): the path is typed in its name field and Enter takes
+# it.
+open_project_by_file_dialog() {
+  local folder=$1 dialog="" try
+  wait_for 30 view_shows "Load…" || fail "the start page offers no Load…: $(cat "$(view_dump)" 2>/dev/null)"
+  for try in 1 2 3; do
+    xdotool windowmap --sync "$window" 2>/dev/null
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    click_view $(view_where "Load…")
+    dialog=$(find_window 10 '^Choose a folder$' --onlyvisible) && break
+  done
+  [[ -n "$dialog" ]] || fail "a click on Load… showed no folder dialog: $(cat "$(view_dump)")"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool type --delay 30 "$folder"
+  xdotool key Return
+  wait_for 30 task_page_shows || fail "the folder $folder did not open on its task page: $(cat "$(view_dump)")"
+}
