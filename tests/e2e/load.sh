@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A first start under a virtual X server, from an empty settings folder:
-# the start page offers its four ways to begin; "Load…" asks the desktop's
+# the start page offers its four ways to begin ("New" and "Clone…" say on
+# the page that they are not built yet); "Load…" asks the desktop's
 # folder chooser (a stand-in zenity that answers a folder) and the folder
 # opens as a project on its task page, with its terminals a key away; it is
 # in the recent list and its .tessaloo folder is made; after a restart the
@@ -34,6 +35,23 @@ wait_for 20 view_shows "No workspaces yet" || fail "a first start does not show 
 for way in "Load…" "New" "Clone…" "Open layout…"; do
   view_shows "$way" || fail "the start page does not offer $way: $(cat "$(view_dump)")"
 done
+
+# The two not built yet say so on the page (a click the window took before
+# it was ready is given again).
+says_after_click() {  # says_after_click BUTTON TEXT
+  local try
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    click_view $(view_where "$1")
+    wait_for 5 view_shows "$2" && return 0
+  done
+  return 1
+}
+says_after_click New "Making a new project here is not built yet: make its folder, then open it with Load…" ||
+  fail "New does not say that it is not built yet: $(cat "$(view_dump)")"
+says_after_click "Clone…" "Cloning here is not built yet: clone the repository with git, then open its folder with Load…" ||
+  fail "Clone… does not say that it is not built yet: $(cat "$(view_dump)")"
+import -window root "$work/not-built.png" 2>/dev/null || fail "no screenshot"
 
 open_project_by_load "$work/shop"
 wait_for 10 screenshot_shows_task_page "$work/task-page.png" || fail "the screenshot does not show the task page"
