@@ -300,14 +300,14 @@ TEST(ProjectOpen, a_saved_layout_opens_its_project_with_its_panes) {
         spec.title = "Logs";
         ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
         window.project.picker_open = true;
-        app::apply_layout_choice(window.app, window.project, {app::DialogPurpose::SaveLayout, layout});
+        app::apply_layout_choice(window.app, window.project, {app::DialogPurpose::SaveLayout, layout, std::nullopt});
         EXPECT_FALSE(window.project.picker_open);
         ASSERT_EQ(window.project.toasts.size(), 1u);
         EXPECT_EQ(window.project.toasts[0].title, "Layout saved");
     }
     fs::remove_all(folder / ".tessaloo");
     Window again(root / "settings");
-    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, layout});
+    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, layout, std::nullopt});
     ASSERT_TRUE(again.project.open);
     EXPECT_EQ(again.project.open->folder, core::path_to_utf8(folder));
     ASSERT_EQ(again.app.terminals.panes.size(), 1u);
@@ -315,7 +315,7 @@ TEST(ProjectOpen, a_saved_layout_opens_its_project_with_its_panes) {
     EXPECT_TRUE(again.settle());  // written in the project a second later
     EXPECT_TRUE(fs::exists(folder / ".tessaloo" / "workspace.json"));
 
-    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, core::path_to_utf8(root / "none.json")});
+    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, core::path_to_utf8(root / "none.json"), std::nullopt});
     ASSERT_FALSE(again.project.toasts.empty());
     EXPECT_EQ(again.project.toasts.back().title, "The layout was not opened");
     EXPECT_EQ(again.app.terminals.panes.size(), 1u);
