@@ -35,8 +35,8 @@ before=$(sha256sum "$work/private/tasks.json" "$work/private/spy.md")
 shows() { view_shows "$1"; }
 dump_has() { grep -q -- "$1" "$(view_dump)" 2>/dev/null; }
 
-recent_projects "$work/shop"
-start_program shop
+start_program
+open_project_by_load "$work/shop"
 wait_for shows "The tasks could not be read" || fail "no notice named tasks.json: $(cat "$(view_dump)")"
 wait_for shows "A role was not read" || fail "no notice named the role file: $(cat "$(view_dump)")"
 dump_has "spy.md" || fail "the role's notice does not name its file: $(cat "$(view_dump)")"

@@ -104,9 +104,8 @@ click_last() {
 }
 y_of() { local at; at=$(last_at "$1"); printf '%s' "${at#* }"; }
 
-# Until the shared helper that opens a folder by Load… on the start page lands, the project is reached as tasks.sh reaches it.
-recent_projects "$project"
-start_program greeter
+start_program
+open_project_by_load "$project"
 wait_for 20 shows "Auto" || fail "the project did not open on its task page: $(dump)"
 
 # Typed into the task box and sent: the Manager plans it.
