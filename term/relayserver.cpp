@@ -74,6 +74,31 @@ void take_input(Caller& caller, const RelayRules& rules, bool ready) {
     }
 }
 
+// Where a new connection goes when every place is held: the place of
+// `caller`, or none (every place holds a proven caller), or, while the
+// callers without a token are all within their grace, nowhere until
+// `rest_until`.
+struct FreedPlace {
+    std::list<Caller>::iterator caller;
+    std::optional<Clock::time_point> rest_until;
+};
+
+FreedPlace place_to_free(std::list<Caller>& callers, const RelayRules& rules, Clock::time_point now) {
+    // Those known to hold no token go first, oldest first.
+    const auto tokenless = [](const Caller& c) { return !c.proven && (c.failed || c.refused || c.ended); };
+    if (auto known = std::ranges::find_if(callers, tokenless); known != callers.end()) return {known, std::nullopt};
+    for (auto it = callers.begin(); it != callers.end(); ++it) {
+        if (it->proven) continue;
+        // What has come since the last wait decides first: a caller whose
+        // token is in keeps its place.
+        take_input(*it, rules, false);
+        if (it->proven) continue;
+        if (tokenless(*it) || now - it->accepted >= kDisplaceGrace) return {it, std::nullopt};
+        return {callers.end(), it->accepted + kDisplaceGrace};
+    }
+    return {callers.end(), std::nullopt};
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<RelayServer>, std::string> RelayServer::start(RelayRules rules) {
@@ -144,6 +169,21 @@ void RelayServer::read_loop() {
         if (!ready.listener) continue;
 
         for (std::size_t taken = 0; taken < kAcceptsPerRound; ++taken) {
+            std::size_t answering = 0;
+            {
+                std::lock_guard lock(mutex_);
+                answering = answering_;
+            }
+            const bool full = callers.size() + answering >= kMaxLiveConnections;
+            auto freed = callers.end();
+            if (full) {
+                const FreedPlace place = place_to_free(callers, rules_, Clock::now());
+                if (place.rest_until) {
+                    listen_again = *place.rest_until;
+                    break;
+                }
+                freed = place.caller;
+            }
             auto accepted = listener_.accept_waiting();
             if (!accepted) {
                 // Out of descriptors or memory: the waiting connections stay
@@ -158,15 +198,9 @@ void RelayServer::read_loop() {
             // A caller's request arrives with its connection: taking what is
             // there already proves it before a flood can take its place.
             take_input(caller, rules_, false);
-            std::size_t answering = 0;
-            {
-                std::lock_guard lock(mutex_);
-                answering = answering_;
-            }
-            if (callers.size() + answering >= kMaxLiveConnections) {
-                auto oldest = std::ranges::find_if(callers, [](const Caller& c) { return !c.proven; });
-                if (oldest == callers.end()) continue;  // every place holds a proven caller: this one is closed
-                callers.erase(oldest);
+            if (full) {
+                if (freed == callers.end()) continue;  // every place holds a proven caller: this one is closed
+                callers.erase(freed);
             }
             callers.push_back(std::move(caller));
         }

@@ -33,9 +33,16 @@ namespace term {
 inline constexpr std::chrono::milliseconds kTokenDeadline{1000};
 // At most this many connections are held at once, those being answered
 // included. When all places are taken, a new connection takes the place of
-// the oldest one that has not shown a token; when every place holds a
+// the oldest one whose first line was no token, else of the oldest one that
+// has shown none for kDisplaceGrace; while the oldest such one is younger,
+// new connections wait in the listener's queue. When every place holds a
 // proven caller the new one is closed.
 inline constexpr std::size_t kMaxLiveConnections = 64;
+// How long a new connection keeps its place against a crowd before its
+// first line has come, so that a caller the system was slow to run gets to
+// send its token. A caller behind a crowd of N waits about
+// N / kMaxLiveConnections times this for a place.
+inline constexpr std::chrono::milliseconds kDisplaceGrace{10};
 // A first line longer than this is no token: its caller is closed.
 inline constexpr std::size_t kMaxTokenLine = 256;
 // Workers are made as needed, one for each request being answered, and kept.

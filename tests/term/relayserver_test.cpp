@@ -159,3 +159,16 @@ TEST(RelayServer, a_crowd_beyond_the_places_keeps_no_valid_call_out) {
     EXPECT_EQ(f.call(std::string(kToken) + "\nfirst"), "echo:" + std::string(kToken) + "\nfirst");
     EXPECT_EQ(f.call(std::string(kToken) + "\nsecond"), "echo:" + std::string(kToken) + "\nsecond");
 }
+
+// A caller the system is slow to run may connect and only later send its
+// token: a crowd pressing for places does not take its place at once.
+TEST(RelayServer, a_new_caller_keeps_its_place_against_a_crowd_for_its_grace) {
+    Fixture f;
+    std::vector<TcpStream> crowd;
+    for (std::size_t i = 0; i < term::kMaxLiveConnections; ++i) crowd.push_back(f.open());
+    const auto opened = Clock::now();
+    TcpStream late = f.open();
+    for (std::size_t i = 0; i < 2 * term::kMaxLiveConnections; ++i) crowd.push_back(f.open());
+    ASSERT_TRUE(ended_before(late, opened + kRequestDeadline));
+    EXPECT_GE(Clock::now() - opened, term::kDisplaceGrace) << "the crowd took its place at once";
+}
