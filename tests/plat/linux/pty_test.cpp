@@ -228,10 +228,11 @@ TEST(LinuxPty, pane_job_ends_what_outlives_the_wait) {
     waiter.join();
 }
 
-// Polls the pane's activity until `done` holds for it, at most five seconds.
+// Polls the pane's activity until `done` holds for it, at most until the
+// step deadline.
 template <typename Done>
 plat::PaneActivity activity_when(const plat::PaneConsole& console, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + kStepDeadline;
     plat::PaneActivity now = console.activity();
     while (!done(now) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -251,18 +252,24 @@ TEST(LinuxPty, activity_names_the_foreground_program_and_the_newest_child) {
     read_until(pane.output, "$ ");
     EXPECT_FALSE(pane.console.activity().foreground) << "the shell itself has the terminal";
 
+    // The shell's fork is named "sh" until it has started the program: the
+    // wait is for the program's own name.
+    const auto names_sleep = [](const std::optional<std::string>& name) { return name && *name == "sleep"; };
     ASSERT_TRUE(pane.input.write("sleep 30\n"));
-    plat::PaneActivity running = activity_when(pane.console, [](const plat::PaneActivity& a) { return a.foreground; });
-    ASSERT_TRUE(running.foreground) << "no foreground program within 5 s";
+    plat::PaneActivity running = activity_when(pane.console, [&](const plat::PaneActivity& a) {
+        return names_sleep(a.foreground) && names_sleep(a.newest_child);
+    });
+    ASSERT_TRUE(running.foreground) << "no foreground program";
     EXPECT_EQ(*running.foreground, "sleep");
     EXPECT_EQ(running.newest_child, "sleep");
 
     ASSERT_TRUE(pane.input.write("\x03"));
     plat::PaneActivity back = activity_when(pane.console, [](const plat::PaneActivity& a) { return !a.foreground; });
-    EXPECT_FALSE(back.foreground) << "the interrupted program still has the terminal after 5 s";
+    EXPECT_FALSE(back.foreground) << "the interrupted program still has the terminal";
 
     ASSERT_TRUE(pane.input.write("sleep 31 &\n"));
-    plat::PaneActivity job = activity_when(pane.console, [](const plat::PaneActivity& a) { return a.newest_child; });
+    plat::PaneActivity job =
+        activity_when(pane.console, [&](const plat::PaneActivity& a) { return names_sleep(a.newest_child); });
     EXPECT_EQ(job.newest_child, "sleep");
     EXPECT_FALSE(job.foreground) << "a background job does not take the terminal";
 
