@@ -8,22 +8,24 @@
 #include "app/project/project.h"
 #include "space/views/spaces.h"
 #include "core/path.h"
+#include "tests/app/tempdir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct Fixture {
-    fs::path root;
+    // First, so that it goes after the App: on Windows the folder of a pane
+    // the App still runs cannot be removed.
+    TempDir dir;
+    const fs::path& root = dir.path;
     app::App app;
     app::Project& project = app.project;
     views::SpacesState& views = app.views.open;
-    explicit Fixture(const char* name) : root(fs::temp_directory_path() / (std::string("tessaloo-dispatch-") + name)) {
-        fs::remove_all(root);
+    Fixture() {
         fs::create_directories(root / "p");
         project.settings_dir = core::path_to_utf8(root / "settings");
     }
-    ~Fixture() { fs::remove_all(root); }
     std::string folder() const { return core::path_to_utf8(root / "p"); }
     void run(const app::Action& action) { app::dispatch(app, action); }
 };
@@ -33,7 +35,7 @@ fs::path root_file(const Fixture& f) { return f.root / "p" / ".tessaloo" / "work
 }  // namespace
 
 TEST(Dispatch, save_workspace_waits_for_an_unreadable_file_and_keeps_what_it_then_holds) {
-    Fixture f("unreadable");
+    Fixture f;
     const fs::path file = root_file(f);
     fs::create_directories(file / "blocker");  // a folder in the file's place cannot be read
     f.run(app::OpenProjectFolder{f.folder()});
@@ -57,7 +59,7 @@ TEST(Dispatch, save_workspace_waits_for_an_unreadable_file_and_keeps_what_it_the
 }
 
 TEST(Dispatch, recent_folders_are_opened_and_forgotten) {
-    Fixture f("recent");
+    Fixture f;
     f.run(app::OpenProjectFolder{f.folder()});
     ASSERT_EQ(f.project.recent.size(), 1u);
     EXPECT_EQ(views::load_recent(f.project.settings_dir).size(), 1u);
@@ -73,7 +75,7 @@ TEST(Dispatch, recent_folders_are_opened_and_forgotten) {
 }
 
 TEST(Dispatch, pulse_panel_and_spaces) {
-    Fixture f("pulse");
+    Fixture f;
     f.run(views::act::ToggleLog{});  // no project: nothing
     EXPECT_FALSE(f.project.save_deadline);
     f.run(app::OpenProjectFolder{f.folder()});
@@ -89,7 +91,7 @@ TEST(Dispatch, pulse_panel_and_spaces) {
 }
 
 TEST(Dispatch, the_pending_list_is_taken_whole) {
-    Fixture f("list");
+    Fixture f;
     std::vector<app::Action>& pending = f.app.ui.actions;
     pending = {app::OpenProjectFolder{f.folder()}, views::act::RenameWorkspace{"A"}, app::Repaint{}};
     app::dispatch_queued(f.app);
