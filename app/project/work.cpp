@@ -14,6 +14,8 @@ namespace app {
 namespace {
 
 void read_git_later(const WakeHandle& wake, const std::string& folder) {
+    // An App with no channel (a test's) has no one to hand the answer to.
+    if (!wake.channel) return;
     agents::start_job_thread([wake, folder] { wake_app(wake, ProjectGitRead{folder, tasks::read_project_git(folder)}); });
 }
 
