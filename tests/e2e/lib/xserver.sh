@@ -2,25 +2,36 @@
 #
 # start_xvfb FIRST LAST LOG starts Xvfb (1280x800, 24 bits) on the first free
 # display number in FIRST..LAST, exports DISPLAY, sets xvfb_pid (the caller
-# stops it) and waits until the server answers. On failure it returns 1 with
-# the reason in xvfb_problem.
+# stops it) and waits until the server answers. A number another script took
+# at the same moment is given up for the next one. On failure it returns 1
+# with the reason in xvfb_problem.
 start_xvfb() {
-  local first=$1 last=$2 log=$3 n display=""
+  local first=$1 last=$2 log=$3 n
+  xvfb_problem="no free display number"
   for n in $(seq "$first" "$last"); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+    [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] || continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 100); do
+      # The lock file names the server that holds the number: ours, or the
+      # one that took it first (then ours ends).
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      if [[ "$(tr -d ' \n' 2>/dev/null </tmp/.X$n-lock)" == "$xvfb_pid" ]] &&
+         xdotool getdisplaygeometry >/dev/null 2>&1; then
+        return 0
+      fi
+      sleep 0.1
+    done
+    if kill -0 "$xvfb_pid" 2>/dev/null; then
+      kill "$xvfb_pid" 2>/dev/null
+      wait "$xvfb_pid" 2>/dev/null
+      xvfb_problem="the X server did not start"
+      return 1
+    fi
+    wait "$xvfb_pid" 2>/dev/null
   done
-  if [[ -z "$display" ]]; then
-    xvfb_problem="no free display number"
-    return 1
-  fi
-  Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$display"
-  for _ in $(seq 50); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  xvfb_problem="the X server did not start"
+  xvfb_pid=""
   return 1
 }
 

@@ -5,7 +5,7 @@
 # program with every process it started.
 # $1 is the Windows build folder; WINEPREFIX names the wine prefix.
 set -uo pipefail
-build=${1:?usage: pane.sh <windows build folder>}
+build=$(cd "${1:?usage: pane.sh <windows build folder>}" && pwd)
 program="$build/tessaloo.exe"
 [[ -f "$program" ]] || { echo "pane.sh: $program is missing" >&2; exit 1; }
 : "${WINEPREFIX:?pane.sh: WINEPREFIX must name the wine prefix}"
@@ -30,14 +30,22 @@ view_dump_file="$work/views.txt"
 project=$(windows_path "$work/proj")
 unset TESSALOO_STATS
 
-# The programs of this prefix whose command line names the given word.
+# The programs of this prefix that run the given program file of the build:
+# wine names each by the path it was started with, the one started here by
+# its own path, the ones the program starts by their Windows path. (A word
+# of a command line would match this script too, whose line holds the
+# build's folder.)
 prefix_programs() {
-  local p
+  local p first unix=${1,,} windows
+  windows=$(windows_path "$1")
+  windows=${windows,,}
   for p in /proc/[0-9]*; do
     { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    { tr '\0' ' ' <"$p/cmdline"; } 2>/dev/null | grep -F "$1" | sed "s|^|${p#/proc/} |"
+    first=$({ tr '\0' '\n' <"$p/cmdline"; } 2>/dev/null | head -n 1)
+    [[ "${first,,}" == "$unix" || "${first,,}" == "$windows" ]] && echo "${p#/proc/} $first"
   done
 }
+shell_program="$build/tessaloo_shell.exe"
 
 /usr/lib/wine/wine64 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -54,7 +62,7 @@ for _ in $(seq 100); do
 done
 record | grep -aq $'\e]133;A' || fail "the pane's shell showed no prompt"
 sleep 1
-[[ -n "$(prefix_programs tessaloo_shell.exe)" ]] || fail "the pane's shell ended: $(record | tr -d '\000-\037' | tail -c 300)"
+[[ -n "$(prefix_programs "$shell_program")" ]] || fail "the pane's shell ended: $(record | tr -d '\000-\037' | tail -c 300)"
 
 xdotool windowmap --sync "$window" 2>/dev/null
 xdotool windowfocus --sync "$window" 2>/dev/null
@@ -75,6 +83,6 @@ for _ in $(seq 200); do
 done
 kill -0 "$app_pid" 2>/dev/null && fail "Alt+F4 did not end the program"
 app_pid=""
-left=$(prefix_programs tessaloo)
+left=$(prefix_programs "$program"; prefix_programs "$shell_program")
 [[ -z "$left" ]] || fail "processes left in the prefix: $left"
 echo "$name: the pane's shell runs typed lines and Alt+F4 leaves no process behind"
