@@ -33,17 +33,20 @@ std::string joined(const std::string& folder, std::string_view name) {
 }
 
 // Adds a watch on `relative` and on every folder below it; folders that
-// cannot be watched are left out.
-bool watch_tree(DirWatchState& state, const std::string& relative) {
+// cannot be watched are left out. With `found`, what is below is added to
+// it: in a folder made while the watch runs, what was made before its watch
+// was added sends no event of its own.
+bool watch_tree(DirWatchState& state, const std::string& relative, std::vector<std::string>* found = nullptr) {
     const std::string full = relative.empty() ? state.root : state.root + "/" + relative;
     int wd = ::inotify_add_watch(state.fd, full.c_str(), kWatchMask);
     if (wd < 0) return false;
     state.folders[wd] = relative;
     std::error_code error;
     for (std::filesystem::directory_iterator it(full, error), end; !error && it != end; it.increment(error)) {
+        const std::string below = joined(relative, it->path().filename().string());
+        if (found) found->push_back(below);
         std::error_code kind_error;
-        if (it->is_directory(kind_error) && !it->is_symlink(kind_error))
-            watch_tree(state, joined(relative, it->path().filename().string()));
+        if (it->is_directory(kind_error) && !it->is_symlink(kind_error)) watch_tree(state, below, found);
     }
     return true;
 }
@@ -92,7 +95,8 @@ WatchResult wait_dir_changes(DirWatch& watch, std::uint32_t milliseconds) {
         if (folder != state.folders.end() && !name.empty()) {
             const std::string path = joined(folder->second, name);
             result.paths.push_back(path);
-            if ((header.mask & IN_ISDIR) && (header.mask & (IN_CREATE | IN_MOVED_TO))) watch_tree(state, path);
+            if ((header.mask & IN_ISDIR) && (header.mask & (IN_CREATE | IN_MOVED_TO)))
+                watch_tree(state, path, &result.paths);
         }
         if (header.mask & IN_IGNORED) state.folders.erase(header.wd);
         at += record;

@@ -11,13 +11,13 @@
 
 #include "core/path.h"
 #include "plat/dirwatch.h"
+#include "tests/core/temp_folder.h"
 
 class DirWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tessaloo-dirwatch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
+        dir_ = make_unique_temp_folder("tessaloo-dirwatch-" +
+                                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_ / "src");
         auto watch = plat::open_dir_watch(core::path_to_utf8(dir_));
         ASSERT_TRUE(watch) << watch.error().message;
