@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "core/path.h"
 #include "plat/dirwatch.h"
@@ -20,7 +21,7 @@ bool folder_exists(const std::string& folder) {
 }  // namespace
 
 void watch_project_folder(std::string folder, bool start, std::uint64_t generation, WatchGeneration shared,
-                          WakeHandle wake) {
+                          WakeHandle wake, WatchOpened opened) {
     using Clock = std::chrono::steady_clock;
     auto watch = plat::open_dir_watch(folder);
     if (!watch) return;
@@ -31,6 +32,8 @@ void watch_project_folder(std::string folder, bool start, std::uint64_t generati
     };
     while (shared->load() == generation) {
         plat::WatchResult changes = plat::wait_dir_changes(*watch, watch_wait_ms);
+        // The first wait has the system keep the changes from then on.
+        if (opened) std::exchange(opened, {})();
         if (shared->load() != generation) break;
         if (changes.kind == plat::WatchResult::Kind::Failed || !folder_exists(folder)) {
             // The folder went away (or the system stopped answering): one
@@ -56,10 +59,11 @@ void watch_project_folder(std::string folder, bool start, std::uint64_t generati
     }
 }
 
-bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder, bool start) {
+bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder, bool start,
+                         WatchOpened opened) {
     const std::uint64_t generation = shared->fetch_add(1) + 1;
     try {
-        std::thread(watch_project_folder, std::move(folder), start, generation, shared, wake).detach();
+        std::thread(watch_project_folder, std::move(folder), start, generation, shared, wake, std::move(opened)).detach();
     } catch (const std::system_error&) {
         return false;
     }

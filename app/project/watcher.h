@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,15 +20,20 @@ using WatchGeneration = std::shared_ptr<std::atomic<std::uint64_t>>;
 inline constexpr std::uint32_t watch_wait_ms = 250;
 inline constexpr auto watch_quiet_time = std::chrono::seconds(2);
 
+// Called on the watch's thread once the folder is watched (after its first
+// wait): changes from then on are seen.
+using WatchOpened = std::function<void()>;
+
 // The thread's body: runs until the shared generation differs from
 // `generation`, the App is gone, or the folder can no longer be watched
 // (then one refresh with both flags tells the App to look again).
 void watch_project_folder(std::string folder, bool start, std::uint64_t generation, WatchGeneration shared,
-                          WakeHandle wake);
+                          WakeHandle wake, WatchOpened opened = {});
 
 // Moves the generation on (stopping any earlier watch) and starts a watch of
 // `folder` on a thread of its own. False when the thread could not start.
-bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder, bool start);
+bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder, bool start,
+                         WatchOpened opened = {});
 // Stops the running watch within one wait.
 void stop_project_watch(const WatchGeneration& shared);
 

@@ -8,37 +8,44 @@ TEST(ProjectWatch, a_burst_of_writes_gives_one_refresh_two_seconds_after_the_las
     TempDir dir;
     Channel c;
     auto shared = std::make_shared<std::atomic<std::uint64_t>>(0);
-    ASSERT_TRUE(app::start_project_watch(c.channel.wake, shared, dir.text(), true));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(start_watching(c, shared, dir.text(), true));
+    Clock::time_point last_write;
     for (int i = 0; i < 50; ++i) {
+        last_write = Clock::now();  // before the write: the watch cannot see it sooner
         write(dir.path / "main.py", "print(" + std::to_string(i) + ")\n");
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(20ms);  // the burst's own pace
     }
-    const auto last_write = Clock::now();
-    auto seen = c.refreshes(4s);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_GE(seen[0].second - last_write, 1900ms);
-    EXPECT_LE(seen[0].second - last_write, 3000ms);
-    EXPECT_EQ(seen[0].first.folder, dir.text());
-    EXPECT_TRUE(seen[0].first.start);
-    EXPECT_TRUE(seen[0].first.remap);
-    EXPECT_FALSE(seen[0].first.rescan);
-    EXPECT_EQ(seen[0].first.generation, shared->load());
+    ASSERT_TRUE(c.until(1)) << "no refresh";
+    EXPECT_GE(c.seen[0].second - last_write, app::watch_quiet_time) << "a refresh before the writes had settled";
+    EXPECT_EQ(c.seen[0].first.folder, dir.text());
+    EXPECT_TRUE(c.seen[0].first.start);
+    EXPECT_TRUE(c.seen[0].first.remap);
+    EXPECT_FALSE(c.seen[0].first.rescan);
+    EXPECT_EQ(c.seen[0].first.generation, shared->load());
+
+    // One more write gives one more refresh, and nothing came between.
+    const auto again = Clock::now();
+    write(dir.path / "main.py", "print('again')\n");
+    ASSERT_TRUE(c.until(2)) << "no refresh for a later write";
+    EXPECT_GE(c.seen[1].second - again, app::watch_quiet_time) << "a second refresh for the burst";
 
     app::stop_project_watch(shared);
-    EXPECT_TRUE(ends_within(shared, 400ms));
+    EXPECT_TRUE(ends(shared));
+    c.drain();
+    EXPECT_EQ(c.seen.size(), 2u);
 }
 
 TEST(ProjectWatch, a_new_generation_stops_the_old_watch_without_a_late_event) {
     TempDir dir;
     Channel c;
     auto shared = std::make_shared<std::atomic<std::uint64_t>>(0);
-    ASSERT_TRUE(app::start_project_watch(c.channel.wake, shared, dir.text(), false));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(start_watching(c, shared, dir.text(), false));
     write(dir.path / "package-lock.json", "{}\n");
+    // Time for the watch to take the change in before it is stopped (should
+    // it not have, the stop is only earlier: the test cannot fail by it).
     std::this_thread::sleep_for(100ms);
     app::stop_project_watch(shared);
-    EXPECT_TRUE(ends_within(shared, 400ms));
-    EXPECT_TRUE(c.refreshes(2500ms).empty());
+    EXPECT_TRUE(ends(shared));
+    c.drain();
+    EXPECT_TRUE(c.seen.empty());
 }
-

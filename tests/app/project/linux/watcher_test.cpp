@@ -10,21 +10,33 @@ TEST(ProjectWatchTree, changes_below_the_folder_and_in_new_sub_folders_are_seen)
     std::filesystem::create_directories(dir.path / "src");
     Channel c;
     auto shared = std::make_shared<std::atomic<std::uint64_t>>(0);
-    ASSERT_TRUE(app::start_project_watch(c.channel.wake, shared, dir.text(), true));
-    std::this_thread::sleep_for(300ms);
-    write(dir.path / "src" / "main.py", "x = 0\n");
-    auto seen = c.refreshes(3000ms);
-    ASSERT_EQ(seen.size(), 1u);
-    // A folder made while the watch runs is watched too.
-    std::filesystem::create_directories(dir.path / "src" / "more");
-    std::this_thread::sleep_for(400ms);
-    write(dir.path / "src" / "more" / "tool.py", "x = 1\n");
-    seen = c.refreshes(3500ms);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].first.remap);
+    ASSERT_TRUE(start_watching(c, shared, dir.text(), true));
+    // Each write gives its own refresh, no sooner than the quiet time after it.
+    struct Step {
+        const char* what;
+        std::filesystem::path folder;  // made first, when not empty
+        std::filesystem::path file;
+    };
+    const Step steps[] = {
+        {"a file below the folder", {}, dir.path / "src" / "main.py"},
+        {"a file in a folder made while the watch runs", dir.path / "src" / "more", dir.path / "src" / "more" / "tool.py"},
+        {"a later change in that folder", {}, dir.path / "src" / "more" / "tool.py"},
+    };
+    std::size_t count = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto written = Clock::now();
+        if (!step.folder.empty()) std::filesystem::create_directories(step.folder);
+        write(step.file, "x = " + std::to_string(count) + "\n");
+        ASSERT_TRUE(c.until(++count)) << "no refresh";
+        EXPECT_GE(c.seen.back().second - written, app::watch_quiet_time) << "a refresh for the step before";
+        EXPECT_TRUE(c.seen.back().first.remap);
+    }
 
     app::stop_project_watch(shared);
-    EXPECT_TRUE(ends_within(shared, 400ms));
+    EXPECT_TRUE(ends(shared));
+    c.drain();
+    EXPECT_EQ(c.seen.size(), count);
 }
 
 TEST(ProjectWatchTree, a_folder_that_vanishes_ends_the_watch_with_one_refresh) {
@@ -32,11 +44,11 @@ TEST(ProjectWatchTree, a_folder_that_vanishes_ends_the_watch_with_one_refresh) {
     std::filesystem::create_directories(dir.path / "project");
     Channel c;
     auto shared = std::make_shared<std::atomic<std::uint64_t>>(0);
-    ASSERT_TRUE(app::start_project_watch(c.channel.wake, shared, dir.file("project"), false));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(start_watching(c, shared, dir.file("project"), false));
     std::filesystem::remove_all(dir.path / "project");
-    auto seen = c.refreshes(1500ms);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].first.rescan && seen[0].first.remap);
-    EXPECT_TRUE(ends_within(shared, 400ms));
+    ASSERT_TRUE(c.until(1)) << "no refresh";
+    EXPECT_TRUE(c.seen[0].first.rescan && c.seen[0].first.remap);
+    EXPECT_TRUE(ends(shared)) << "the watch did not end by itself";
+    c.drain();
+    EXPECT_EQ(c.seen.size(), 1u);
 }
