@@ -68,24 +68,30 @@ wait_for saved '"layout": "canvas"' || fail "the Canvas layout was not kept in t
 
 # Three terminals: the newest card lies on top, the others' headers under it.
 xdotool key ctrl+shift+n
-sleep 1
+wait_for 20 cards_saved 2 || fail "a second terminal was not saved as a card: $(cat "$file")"
 xdotool key ctrl+shift+n
 wait_for 20 cards_saved 3 || fail "three terminals were not saved as cards: $(cat "$file")"
 wait_for shown "$close_glyph" || fail "no card header shows a Close button: $(cat "$work/views.txt")"
 
-read -r x y < <(card_close_at)
+closed_at=$(card_close_at)
+read -r x y <<<"$closed_at"
 click_at "$x" "$y"
 wait_for 20 cards_saved 2 || fail "Close did not close the card's terminal: $(cat "$file")"
 
-# The second card's header is uncovered now: its name, double clicked, is a field.
-sleep 1
+# The second card's header is uncovered now (the window has drawn the board
+# without the closed card): its name, double clicked, is a field.
+uncovered() { [[ -n "$(card_close_at)" && "$(card_close_at)" != "$closed_at" ]]; }
+wait_for 20 uncovered || fail "the closed card is still drawn: $(cat "$work/views.txt")"
 read -r x y < <(last_at demo)
 [[ -n "${x:-}" ]] || fail "the card's name is not shown: $(cat "$work/views.txt")"
-# The field replaces the name; a double click the loaded machine split in
-# two is given once more.
+# The field replaces the name. The window tells a double click by when it
+# takes each press: a loaded machine that drew a frame between the two
+# splits it, so it is given again while no field shows.
 renaming() { ! shown demo; }
-click_at "$x" "$y" 2
-wait_for 3 renaming || click_at "$x" "$y" 2
+for _ in 1 2 3; do
+  click_at "$x" "$y" 2
+  wait_for 5 renaming && break
+done
 wait_for renaming || fail "a double click on the card's name shows no field: $(cat "$work/views.txt")"
 xdotool key ctrl+a
 xdotool type --delay 40 "  api server  "

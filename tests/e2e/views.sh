@@ -60,8 +60,9 @@ show_terminals
 
 # The title bar is the views': the project's tab, the menu and the window buttons.
 wait_for shows demo || fail "the title bar does not show the project's tab: $(cat "$work/views.txt" 2>/dev/null)"
-shot first
-(( $(band_colours first) >= 4 )) || fail "the title band holds only $(band_colours first) colours"
+# The screen shows a frame a little after the dump says it was built.
+band_drawn() { import -window root "$work/first.png" 2>/dev/null && (( $(band_colours first) >= 4 )); }
+wait_for 20 band_drawn || fail "the title band holds only $(band_colours first) colours"
 
 # A drag of the band's empty middle moves the window by the drag's distance.
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -110,13 +111,22 @@ click_at $plus
 wait_for shows 'Open here' || fail "+ did not open the folder search"
 wait_for shows alphabet || fail "the folder search does not list the project's neighbours: $(cat "$work/views.txt")"
 xdotool type --delay 40 alph
-sleep 0.5
-hidden zulu || fail "typing did not narrow the list"
+wait_for hidden zulu || fail "typing did not narrow the list"
 xdotool key Return
 wait_for hidden 'Open here' || fail "Enter did not close the folder search"
 wait_for shows alphabet || fail "the space's tab did not appear"
 shot space
-sleep 1
+# The space's terminal runs its shell in the folder before it is typed to.
+space_shell() {
+  local keeper shell
+  for keeper in $(pgrep -P "$app_pid"); do
+    for shell in $(pgrep -P "$keeper" -f tessaloo_shell); do
+      [[ "$(readlink "/proc/$shell/cwd")" == "$work/alphabet" ]] && return 0
+    done
+  done
+  return 1
+}
+wait_for 20 space_shell || fail "no shell runs in the space's folder"
 xdotool type --delay 30 "pwd > $work/pwd.txt"
 xdotool key Return
 ran() { [[ "$(cat "$work/pwd.txt" 2>/dev/null)" == "$work/alphabet" ]]; }
