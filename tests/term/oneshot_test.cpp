@@ -63,7 +63,7 @@ struct RecordingRelay {
     }
     bool wait_for_hooks(std::size_t n) {
         std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(5), [&] { return hooks.size() >= n; });
+        return arrived.wait_for(lock, std::chrono::seconds(20), [&] { return hooks.size() >= n; });
     }
     void fill(FakeProcess& p) {
         p.vars["TESSALOO_PANE"] = "7";
@@ -154,6 +154,8 @@ TEST(HookMode, silent_cases) {
         term::relay_hook(p.io());
         EXPECT_NE(p.output, "") << port;
     }
+    EXPECT_TRUE(relay.wait_for_hooks(2));
+    // A moment for a hook that should not have been sent to show.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::lock_guard lock(relay.mutex);
     EXPECT_EQ(relay.hooks.size(), 2u);

@@ -69,8 +69,10 @@ TEST_F(NotifyRelay, runs_the_then_program_with_the_payload_even_without_a_listen
                      "", env_);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
-    for (int i = 0; i < 100 && !fs::exists("then.txt"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The program may still run after the shell ended: its line is whole once it ends.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!read_all("then.txt").ends_with("\n") && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(read_all("then.txt"), "{\"type\":\"agent-turn-complete\"}\n");
 }
 

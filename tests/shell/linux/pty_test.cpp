@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
 #include <thread>
 
 #include "tests/shell/shell_runner.h"
@@ -93,6 +96,46 @@ protected:
         }
         return false;
     }
+    // Waits until a program under the pane (the shell or one it started)
+    // holds `done` for its process folder in /proc.
+    bool wait_for_process(const std::function<bool(const fs::path&)>& done) {
+        const std::string pane = tmux("display-message -p -t t '#{pane_pid}'");
+        const long pane_pid = std::strtol(pane.c_str(), nullptr, 10);
+        auto until = std::chrono::steady_clock::now() + screen_wait;
+        while (std::chrono::steady_clock::now() < until) {
+            std::map<long, long> parents;
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+                const std::string stat = read_all(entry.path() / "stat");
+                const std::size_t close = stat.rfind(')');
+                if (close == std::string::npos) continue;
+                long pid = 0, parent = 0;
+                char state = 0;
+                if (std::sscanf(stat.c_str(), "%ld", &pid) == 1 &&
+                    std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2)
+                    parents[pid] = parent;
+            }
+            for (const auto& [pid, parent] : parents) {
+                long up = parent;
+                for (int depth = 0; depth < 8 && up > 1 && up != pane_pid; ++depth)
+                    up = parents.contains(up) ? parents[up] : 0;
+                if (up == pane_pid && done(fs::path("/proc") / std::to_string(pid))) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool runs_program(const std::string& name) {
+        return wait_for_process([&](const fs::path& proc) { return read_all(proc / "comm") == name + "\n"; });
+    }
+    bool has_open(const std::string& file) {
+        return wait_for_process([&](const fs::path& proc) {
+            std::error_code ec;
+            for (const auto& fd : fs::directory_iterator(proc / "fd", ec))
+                if (fs::read_symlink(fd.path(), ec) == file) return true;
+            return false;
+        });
+    }
     // The screen's rows with trailing spaces removed, empty rows at the end dropped.
     std::vector<std::string> rows() {
         std::vector<std::string> out;
@@ -159,10 +202,11 @@ TEST_F(Terminal, alt_keys_and_escape) {
     keys("Enter");
     ASSERT_TRUE(wait_for_end("\nkeepx\ntessaloo>\n")) << screen();
     type("echo gone");
+    ASSERT_TRUE(wait_for_end("\ntessaloo> echo gone\n")) << screen();
     keys("Escape");
     // A key that follows Esc at once reads as Alt with that key, as in
-    // every terminal; a person's next key comes later.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // every terminal; a person's next key comes once Esc has emptied the line.
+    ASSERT_TRUE(wait_for_end("\nkeepx\ntessaloo>\n")) << screen();
     type("echo fresh");
     keys("Enter");
     ASSERT_TRUE(wait_for("\nfresh\n")) << screen();
@@ -216,7 +260,7 @@ TEST_F(Terminal, ctrl_c_drops_the_line_or_stops_the_program_but_not_the_shell) {
     ASSERT_TRUE(wait_for_end("\n130\ntessaloo>\n")) << screen();
     type("sleep 30; echo after");
     keys("Enter");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(runs_program("sleep")) << screen();
     keys("C-c");
     ASSERT_TRUE(wait_for_end("after\ntessaloo>\n")) << screen();
     type("echo alive");
@@ -225,7 +269,7 @@ TEST_F(Terminal, ctrl_c_drops_the_line_or_stops_the_program_but_not_the_shell) {
     // A built-in runs inside the shell and stops on Ctrl+C as a program would.
     type("cat /dev/zero; echo stopped=$?");
     keys("Enter");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(has_open("/dev/zero")) << screen();
     keys("C-c");
     ASSERT_TRUE(wait_for_end("stopped=130\ntessaloo>\n")) << screen();
 }
@@ -243,10 +287,10 @@ TEST_F(Terminal, a_resized_window_redraws_the_line_around_the_cursor) {
 TEST_F(Terminal, exit_ends_the_shell_with_its_status) {
     type("exit 3");
     keys("Enter");
+    // The status line is whole once it ends.
     auto until = std::chrono::steady_clock::now() + screen_wait;
-    while (!fs::exists(root_ / "status.txt") && std::chrono::steady_clock::now() < until)
+    while (!read_all(root_ / "status.txt").ends_with("\n") && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(read_all(root_ / "status.txt"), "3\n");
 }
 

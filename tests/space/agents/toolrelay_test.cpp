@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,7 +21,8 @@ namespace {
 const ToolRequest kWorkers{"2", "m-7", "list_workers"};
 
 // A relay of one connection: it answers a request that shows `token`, closes
-// on any other, and with `silent` reads the request and never answers.
+// on any other, and with `silent` reads the request and never answers (it
+// holds the connection until the relay goes).
 class OneCallRelay {
 public:
     // What arrived is put in `received` before the thread ends (read it once the relay is gone).
@@ -33,7 +36,8 @@ public:
             if (!bytes) return;
             if (received) *received = *bytes;
             if (silent) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                std::unique_lock lock(mutex_);
+                going_.wait(lock, [this] { return gone_; });
                 return;
             }
             auto request = agents::parse_tool_request(*bytes, token);
@@ -44,6 +48,11 @@ public:
         });
     }
     ~OneCallRelay() {
+        {
+            std::lock_guard lock(mutex_);
+            gone_ = true;
+        }
+        going_.notify_all();
         listener_.close();
         thread_.join();
     }
@@ -51,6 +60,9 @@ public:
 
 private:
     plat::TcpListener listener_;
+    std::mutex mutex_;
+    std::condition_variable going_;
+    bool gone_ = false;
     std::thread thread_;
 };
 
