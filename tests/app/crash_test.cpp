@@ -7,15 +7,14 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path fresh_folder(const char* name) {
-    fs::path dir = fs::temp_directory_path() / ("tessaloo-crash-" + std::string(name));
-    fs::remove_all(dir);
-    return dir;
+    return make_unique_temp_folder("tessaloo-crash-" + std::string(name));
 }
 
 const core::FatalReport sample{"app/frame.cpp", 42, 7, "index out of range"};

@@ -9,6 +9,7 @@
 #include "app/frame.h"
 #include "app/panes/route.h"
 #include "term/vt.h"
+#include "tests/core/temp_folder.h"
 
 // The notes as the whole window drives them: which cards the board shows,
 // and the actions, the close path and the workspace file. The panel's own
@@ -61,9 +62,7 @@ core::Style bold() {
 }
 
 TEST(NoteActions, toggle_format_save_and_close_guard) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessaloo-notes-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = make_unique_temp_folder("tessaloo-notes-test");
     App app = window_with_panes(2);
     app.project.open = core::new_workspace(folder.string());
     app.project.session_restored = true;

@@ -7,15 +7,14 @@
 #include "../plat/env_fixture.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(PaneRecording, EachPaneGetsItsOwnFileOfRawOutputAndResizeMarkers) {
-    fs::path dir = fs::temp_directory_path() / "tessaloo-record-test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::path dir = make_unique_temp_folder("tessaloo-record-test");
     ScopedEnv env;
     env.set("TESSALOO_RECORD", core::path_to_utf8(dir));
     app::record_pane_output(7, "ls\r\n");
@@ -32,8 +31,7 @@ TEST(PaneRecording, EachPaneGetsItsOwnFileOfRawOutputAndResizeMarkers) {
 }
 
 TEST(PaneRecording, AMissingFolderOrVariableWritesNothing) {
-    fs::path dir = fs::temp_directory_path() / "tessaloo-record-missing";
-    fs::remove_all(dir);
+    fs::path dir = make_unique_temp_folder("tessaloo-record-missing") / "record";
     ScopedEnv env;
     env.set("TESSALOO_RECORD", core::path_to_utf8(dir));
     app::record_pane_output(1, "bytes");
@@ -41,6 +39,7 @@ TEST(PaneRecording, AMissingFolderOrVariableWritesNothing) {
     env.set("TESSALOO_RECORD", std::nullopt);
     app::record_pane_output(1, "bytes");  // nothing to write to, and no failure
     EXPECT_FALSE(fs::exists(dir));
+    fs::remove_all(dir.parent_path());
 }
 
 }  // namespace

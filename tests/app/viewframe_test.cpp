@@ -6,6 +6,7 @@
 #include "app/dispatch.h"
 #include "core/path.h"
 #include "space/agents/tools.h"
+#include "tests/core/temp_folder.h"
 #include "tests/plat/env_fixture.h"
 
 #include <filesystem>
@@ -59,9 +60,7 @@ TEST(ViewFrame, a_refused_link_says_so) {
 }
 
 TEST(ViewFrame, an_api_key_from_its_dialog_is_sealed_and_the_toast_never_shows_it) {
-    const auto dir = std::filesystem::temp_directory_path() / "tessaloo-viewframe-key";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const auto dir = make_unique_temp_folder("tessaloo-viewframe-key");
     ScopedEnv env;
     env.set("TESSALOO_DIR", core::path_to_utf8(dir));
     app::App app;
@@ -75,8 +74,7 @@ TEST(ViewFrame, an_api_key_from_its_dialog_is_sealed_and_the_toast_never_shows_i
 }
 
 TEST(ViewFrame, a_setting_that_cannot_be_saved_is_kept_and_says_so) {
-    const auto dir = std::filesystem::temp_directory_path() / "tessaloo-viewframe-config";
-    std::filesystem::remove_all(dir);
+    const auto dir = make_unique_temp_folder("tessaloo-viewframe-config");
     // A folder where config.toml should be: it can be neither read nor replaced.
     std::filesystem::create_directories(dir / "config.toml");
     ScopedEnv env;
@@ -91,8 +89,8 @@ TEST(ViewFrame, a_setting_that_cannot_be_saved_is_kept_and_says_so) {
 }
 
 TEST(ViewFrame, with_no_project_the_space_area_is_the_start_page) {
-    const auto gone = std::filesystem::temp_directory_path() / "tessaloo-viewframe-gone";
-    const auto here = std::filesystem::temp_directory_path() / "tessaloo-viewframe-here";
+    const auto gone = make_unique_temp_folder("tessaloo-viewframe") / "gone";
+    const auto here = make_unique_temp_folder("tessaloo-viewframe-here");
     std::filesystem::remove_all(gone);
     std::filesystem::create_directories(here);
     app::App app;
@@ -132,8 +130,7 @@ TEST(ViewFrame, browsing_a_pane_folder_opens_the_folder_search_for_that_pane) {
     app::App app;
     app::Pane pane;
     pane.id = 7;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessaloo-browse-test";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = make_unique_temp_folder("tessaloo-browse-test");
     pane.start_folder = core::path_to_utf8(folder);
     app.terminals.panes.push_back(std::move(pane));
     ASSERT_TRUE(app::pane_folder(app.terminals.panes[0]));

@@ -17,6 +17,7 @@
 #include "core/path.h"
 
 #include <filesystem>
+#include "tests/core/temp_folder.h"
 
 namespace {
 
@@ -99,8 +100,7 @@ TEST(ManagerPanel, opening_the_chat_hands_the_composer_the_keyboard) {
 
 TEST(ManagerPanel, the_manager_files_open_as_on_disk_and_only_the_prompt_files_are_written) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "tessaloo-manager-files";
-    fs::remove_all(folder);
+    const fs::path folder = make_unique_temp_folder("tessaloo-manager-files");
     fs::create_directories(folder / ".tessaloo");
     ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(folder / "CLAUDE.md"), "Be brief."));
     app::App app = with_project();

@@ -20,6 +20,7 @@
 #include "term/selection.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/app/linux/headless_host.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ struct AgentWindow {
 
     // `tools` are the stand-ins on the PATH ("claude", "codex").
     explicit AgentWindow(const std::string& name, std::initializer_list<const char*> tools) {
-        root = fs::temp_directory_path() / ("tessaloo-agents-" + name);
-        fs::remove_all(root);
+        root = make_unique_temp_folder("tessaloo-agents-" + name);
         fs::create_directories(root / "bin");
         fs::create_directories(root / "log");
         fs::create_directories(root / "home");

@@ -12,20 +12,20 @@
 #include "core/path.h"
 #include "plat/paths.h"
 #include "term/vt.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct Window {
-    fs::path root = fs::temp_directory_path() / "tessaloo-dispatch";
+    fs::path root = make_unique_temp_folder("tessaloo-dispatch");
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
     app::AppChannel channel = app::make_app_channel(flag, [] {});
     app::App app;
     app::Project& project = app.project;
     views::SpacesState& views = app.views.open;
     Window() {
-        fs::remove_all(root);
         fs::create_directories(root / "a");
         fs::create_directories(root / "space");
         plat::set_env("TESSALOO_DIR", core::path_to_utf8(root / "settings"));

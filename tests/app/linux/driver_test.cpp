@@ -18,6 +18,7 @@
 #include "core/path.h"
 #include "core/workspace.h"
 #include "tests/app/linux/headless_host.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -47,9 +48,7 @@ struct Driver {
 };
 
 fs::path fresh_folder(const std::string& name) {
-    fs::path folder = fs::temp_directory_path() / ("tessaloo-driver-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    fs::path folder = make_unique_temp_folder("tessaloo-driver-" + name);
     return folder;
 }
 

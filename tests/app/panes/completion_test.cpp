@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ TEST(Completion, names_that_need_quotes) {
 
 TEST(Completion, agent_config_dirs_need_the_prefix_and_a_projects_folder) {
     namespace fs = std::filesystem;
-    fs::path home = fs::temp_directory_path() / ("tessaloo-agentdirs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(home);
+    fs::path home = make_unique_temp_folder("tessaloo-agentdirs");
     fs::create_directories(home / ".claude" / "projects");
     fs::create_directories(home / ".claude-empty");
     fs::create_directories(home / ".claude-work" / "projects");

@@ -10,6 +10,7 @@
 #include "app/panes/panepointer.h"
 #include "app/panes/route.h"
 #include "term/vt.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
@@ -226,8 +227,7 @@ TEST(Panes, titles_follow_the_shell_folder_unless_the_pane_keeps_its_own) {
 
 TEST(Panes, a_typed_cd_command_offers_folders_that_the_keys_pick_and_dismiss) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "tessaloo-pane-suggestions";
-    fs::remove_all(folder);
+    const fs::path folder = make_unique_temp_folder("tessaloo-pane-suggestions");
     for (const char* name : {"src1", "src2", "docs"}) fs::create_directories(folder / name);
     app::App app = window_with_panes(1);
     app::Pane& pane = app.terminals.panes[0];

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,9 +15,7 @@ namespace {
 struct Folder {
     fs::path root;
     explicit Folder(const char* name, std::initializer_list<const char*> folders, std::initializer_list<const char*> files = {}) {
-        root = fs::temp_directory_path() / (std::string("tessaloo-suggest-") + name);
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = make_unique_temp_folder(std::string("tessaloo-suggest-") + name);
         for (const char* f : folders) fs::create_directories(root / f);
         for (const char* f : files) std::ofstream(root / f) << "x";
     }

@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +26,7 @@ std::string call(const std::string& tool) { return R"({"tool_name":")" + tool + 
 }  // namespace
 
 TEST(Guard, allows_edits_only_inside_the_listed_folders) {
-    const fs::path root = fs::temp_directory_path() / "tessaloo-guard-table";
-    fs::remove_all(root);
+    const fs::path root = make_unique_temp_folder("tessaloo-guard-table");
     fs::create_directories(root / "shop" / "app");
     fs::create_directories(root / "shop" / "app2");
     fs::create_directories(root / "shop" / "docs");
@@ -70,8 +70,7 @@ TEST(Guard, allows_edits_only_inside_the_listed_folders) {
 }
 
 TEST(Guard, a_link_out_of_the_folder_is_followed) {
-    const fs::path root = fs::temp_directory_path() / "tessaloo-guard-link";
-    fs::remove_all(root);
+    const fs::path root = make_unique_temp_folder("tessaloo-guard-link");
     fs::create_directories(root / "shop" / "app");
     fs::create_directories(root / "elsewhere");
     std::error_code error;

@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "tests/plat/env_fixture.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace agents;
@@ -57,8 +58,7 @@ TEST(HookSettings, job_settings_files_are_named_by_branch_or_in_place_task) {
 }
 
 TEST(HookSettings, a_job_settings_file_is_written_then_removed_when_the_run_ends) {
-    const fs::path dir = fs::temp_directory_path() / "tessaloo-hook-settings";
-    fs::remove_all(dir);
+    const fs::path dir = make_unique_temp_folder("tessaloo-hook-settings") / "settings";
     ScopedEnv env;
     env.set("TESSALOO_DIR", core::path_to_utf8(dir));
     auto path = prepare_job_settings({"task/a-1", "A-1", 0}, "/work/shop", {"src"});
@@ -75,7 +75,7 @@ TEST(HookSettings, a_job_settings_file_is_written_then_removed_when_the_run_ends
     auto failed = prepare_job_settings({"task/a-1", "A-1", 0}, "/work/shop", {"src"});
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().starts_with(core::path_to_utf8(dir / "jobs" / "task-a-1-1.json" / "x"))) << failed.error();
-    fs::remove_all(dir);
+    fs::remove_all(dir.parent_path());
 }
 
 TEST(WorkerTail, claude_workers_get_their_prompt_settings_and_limits) {

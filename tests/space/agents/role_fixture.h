@@ -10,14 +10,13 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 class RoleFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                (std::string("tessaloo-roles-") + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(root_);
+        root_ = make_unique_temp_folder(std::string("tessaloo-roles-") + info->test_suite_name() + "-" + info->name());
         std::filesystem::create_directories(root_ / "project");
         std::filesystem::create_directories(root_ / "settings");
     }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 TEST(NameSlug, keeps_safe_characters_and_turns_the_rest_into_dashes) {
     const struct {
@@ -42,9 +43,7 @@ TEST(SuggestionItems, skips_set_mode_objects_and_copies_the_rest_in_order) {
 }
 
 TEST(ChangedFiles, letters_follow_the_status_and_times_come_from_the_disk) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tessaloo-changed-files";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = make_unique_temp_folder("tessaloo-changed-files");
     std::ofstream(dir / "new.txt") << "x";
     std::ofstream(dir / "edited.txt") << "y";
     const agents::ChangedEntry entries[] = {

@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "tests/plat/env_fixture.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,8 +16,7 @@ namespace {
 class AgentSettingsFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = fs::temp_directory_path() / "tessaloo-agent-settings-home";
-        fs::remove_all(home_);
+        home_ = make_unique_temp_folder("tessaloo-agent-settings-home");
         for (const char* folder : {".claude/projects", ".claude-work/projects", ".claudex", "claude/projects",
                                    ".claud/projects"})
             fs::create_directories(home_ / folder);

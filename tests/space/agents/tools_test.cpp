@@ -8,6 +8,7 @@
 #include "core/path.h"
 #include "plat/seal.h"
 #include "tests/plat/env_fixture.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 using agents::AgentKind;
@@ -17,9 +18,7 @@ namespace {
 class AgentKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "tessaloo-agent-keys";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = make_unique_temp_folder("tessaloo-agent-keys");
         env_.set("TESSALOO_DIR", core::path_to_utf8(dir_));
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -14,6 +14,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 using Clock = app::Project::Clock;
@@ -48,9 +49,7 @@ struct Window {
 };
 
 fs::path fresh_folder(const std::string& name) {
-    fs::path folder = fs::temp_directory_path() / ("tessaloo-project-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    fs::path folder = make_unique_temp_folder("tessaloo-project-" + name);
     return folder;
 }
 

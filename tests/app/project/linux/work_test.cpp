@@ -16,6 +16,7 @@
 #include "app/hosts/tasks.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +45,7 @@ struct Window {
 };
 
 TEST(AppWork, OpeningAProjectReadsItsBacklogAndItsRepository) {
-    const fs::path root = fs::temp_directory_path() / "tessaloo-app-work";
-    fs::remove_all(root);
+    const fs::path root = make_unique_temp_folder("tessaloo-app-work");
     const fs::path folder = root / "shop";
     fs::create_directories(folder / ".tessaloo");
     ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(folder / ".tessaloo" / "tasks.json"),

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 using agents::AgentKind;
@@ -31,8 +32,7 @@ TEST(AgentCommandLinux, the_bare_name_when_the_tools_folder_is_on_path_else_its_
 }
 
 TEST(AgentCommandLinux, a_batch_shim_is_replaced_by_the_script_beside_it) {
-    const fs::path dir = fs::temp_directory_path() / "tessaloo-shim";
-    fs::create_directories(dir);
+    const fs::path dir = make_unique_temp_folder("tessaloo-shim");
     std::ofstream(dir / "codex") << "#!/bin/sh\n";
     std::ofstream(dir / "codex.cmd") << "@echo off\n";
     EXPECT_EQ(agents::agent_command(AgentKind::Codex, PaneShell::Other, (dir / "codex.cmd").string(), ""),

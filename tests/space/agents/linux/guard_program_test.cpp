@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -52,8 +53,7 @@ std::string edit(const std::string& path) {
 TEST(GuardProgram, refuses_edits_outside_and_shell_under_noshell_and_allows_inside) {
     const fs::path program = fs::path(plat::program_path()).parent_path() / "tessaloo";
     if (!fs::exists(program)) GTEST_SKIP() << "the tessaloo program is not built beside the tests: " << program;
-    const fs::path root = fs::temp_directory_path() / "tessaloo-guard-program";
-    fs::remove_all(root);
+    const fs::path root = make_unique_temp_folder("tessaloo-guard-program");
     fs::create_directories(root / "shop" / "app");
     fs::create_directories(root / "shop" / "app2");
     fs::create_directories(root / "secrets");

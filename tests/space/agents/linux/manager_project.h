@@ -21,6 +21,7 @@
 #include "term/relay.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/space/agents/manager_fixture.h"
+#include "tests/core/temp_folder.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ struct ManagerProject {
 
     // `tools` are the stand-ins on the PATH ("claude", "codex").
     explicit ManagerProject(const std::string& name, std::initializer_list<const char*> tools) {
-        root = fs::temp_directory_path() / ("tessaloo-manager-" + name);
-        fs::remove_all(root);
+        root = make_unique_temp_folder("tessaloo-manager-" + name);
         fs::create_directories(root / "bin");
         fs::create_directories(root / "log");
         fs::create_directories(root / "home");

@@ -16,6 +16,7 @@
 #include "plat/search_path.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/space/agents/agent_fixture.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace agents;
@@ -28,10 +29,8 @@ class AgentSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
-        log_ = fs::temp_directory_path() / ("tessaloo-agent-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(log_);
-        fs::create_directories(log_);
+        log_ = make_unique_temp_folder(std::string("tessaloo-agent-") +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         env_.set("PATH", kFakes + ":" + plat::env("PATH").value_or("/usr/bin:/bin"));
     }
     void TearDown() override { fs::remove_all(log_); }

@@ -10,6 +10,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "tests/plat/env_fixture.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 using agents::AgentKind;
@@ -25,8 +26,7 @@ void tool_at(const fs::path& path, bool runnable = true) {
 }  // namespace
 
 TEST(LocateAgentTool, searches_local_bin_then_npm_then_path_for_a_runnable_file) {
-    const fs::path root = fs::temp_directory_path() / "tessaloo-locate";
-    fs::remove_all(root);
+    const fs::path root = make_unique_temp_folder("tessaloo-locate");
     ScopedEnv env;
     env.set("HOME", (root / "home").string());
     env.set("NPM_CONFIG_PREFIX", (root / "npm").string());
@@ -53,9 +53,7 @@ namespace {
 class AgentKeysLinux : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "tessaloo-agent-keys-linux";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = make_unique_temp_folder("tessaloo-agent-keys-linux");
         env_.set("TESSALOO_DIR", dir_.string());
     }
     void TearDown() override { fs::remove_all(dir_); }

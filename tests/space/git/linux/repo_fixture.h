@@ -16,14 +16,13 @@
 #include <vector>
 
 #include "plat/paths.h"
+#include "tests/core/temp_folder.h"
 
 class GitSandbox {
 public:
     GitSandbox() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("tessaloo-git-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(root_);
+        root_ = make_unique_temp_folder("tessaloo-git-" + std::string(info->test_suite_name()) + "-" + info->name());
         std::filesystem::create_directories(root_ / "project");
         std::filesystem::create_directories(root_ / "bin");
         old_path_ = plat::env("PATH").value_or("/usr/bin:/bin");
