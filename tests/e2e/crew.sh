@@ -27,6 +27,9 @@ export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
 
 # Opens the project $1 from the start page, lets it settle, and quits.
+# open_once FOLDER [notice]: opens the folder as a project and takes a
+# screenshot; with "notice", once a notice shows in its corner (or 20 s
+# passed), else after a moment in which a notice would have shown.
 open_once() {
   cd "$work/elsewhere" || fail "no folder to start in"
   rm -f "$work/views.txt"
@@ -38,7 +41,12 @@ open_once() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   open_project_by_load "$1"
   show_terminals  # the notices' corner then shows the terminal's plain background
-  sleep 1.5
+  if [[ "${2:-}" == notice ]]; then
+    notice_shown() { import -window root "$work/shot.png" 2>/dev/null && (( $(notice_colours) > 10 )); }
+    wait_for 20 notice_shown
+  else
+    sleep 1.5
+  fi
   import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
   xdotool key --window "$window" alt+F4 2>/dev/null
   gone() { ! kill -0 "$app_pid" 2>/dev/null; }
@@ -94,7 +102,7 @@ mkdir -p "$work/linked" "$work/target"
 printf '%s\n' "$tasks" >"$work/target/tasks.json"
 ln -s "$work/target" "$work/linked/.tessaloo"
 original=$(sha256sum <"$work/target/tasks.json")
-open_once "$work/linked"
+open_once "$work/linked" notice
 (( $(notice_colours) > 10 )) || fail "no notice said the agents were not saved"
 open_once "$work/linked"
 [[ ! -e "$work/target/agents.json" ]] || fail "agents.json was written through the link"
@@ -109,7 +117,7 @@ open_once "$work/cloned"
 
 # A damaged processes.json is reported and left as it is.
 printf '{"processes": [' >"$work/cloned/.tessaloo/processes.json"
-open_once "$work/cloned"
+open_once "$work/cloned" notice
 (( $(notice_colours) > 10 )) || fail "no notice said the processes could not be read"
 [[ "$(cat "$work/cloned/.tessaloo/processes.json")" == '{"processes": [' ]] || fail "the damaged processes.json was written over"
 
@@ -117,7 +125,7 @@ open_once "$work/cloned"
 mkdir -p "$work/damaged/.tessaloo"
 printf '%s\n' "$tasks" >"$work/damaged/.tessaloo/tasks.json"
 printf '{"agents": [' >"$work/damaged/.tessaloo/agents.json"
-open_once "$work/damaged"
+open_once "$work/damaged" notice
 (( $(notice_colours) > 10 )) || fail "no notice said the agents could not be read"
 [[ "$(cat "$work/damaged/.tessaloo/agents.json")" == '{"agents": [' ]] || fail "the damaged agents.json was written over"
 [[ "$(agents_of "$work/damaged/.tessaloo/tasks.json")" == "1 2 6 7 | 6 3" ]] || fail "a damaged crew renumbered the tasks"

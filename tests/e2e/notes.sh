@@ -64,9 +64,9 @@ show_terminals
 read -r x y w h < <(first_line_box)
 before=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
 xdotool key ctrl+shift+e
-sleep 1
-after=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
-(( after > 4 )) || fail "the note's first line shows $after colours (before opening it: $before): no text"
+# The screen shows the note a frame after the key.
+text_drawn() { after=$(colours_in "$x" "$y" "$w" "$h") && (( after > 4 )); }
+wait_for 20 text_drawn || fail "the note's first line shows ${after:-no} colours (before opening it: $before): no text"
 cp "$work/shot.png" "$build/notes-e2e.png" 2>/dev/null
 grep -q '"styles": "9-16:b"' "$file" || fail "the bold run is gone from the workspace file"
 
@@ -80,8 +80,7 @@ wait_for note_saved '"note": "from the shell"' || fail "the pane's note was not 
 read -r x y w h < <(first_line_box)
 before=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
 xdotool key ctrl+shift+j
-sleep 1
-after=$(colours_in "$x" "$y" "$w" "$h") || fail "no screenshot"
-(( after > 4 && after != before )) || fail "the pane's note shows $after colours (before: $before): no text"
+pane_note_drawn() { after=$(colours_in "$x" "$y" "$w" "$h") && (( after > 4 && after != before )); }
+wait_for 20 pane_note_drawn || fail "the pane's note shows ${after:-no} colours (before: $before): no text"
 stop_program
 echo "notes.sh: the workspace note kept its text and bold word across a resize and a restart, and a pane note written from its shell showed; screenshot $build/notes-e2e.png"

@@ -36,9 +36,11 @@ TEST_F(WindowsRules, lookup_tries_program_extensions_in_order) {
 TEST_F(WindowsRules, cmd_commands_take_hostile_words_literally) {
     ShellRun r = line("mkdir \"a&b c^d\" \"x)(y\" x=1 'q\"&echo INJECTED&\"'");
     EXPECT_EQ(r.out.find("INJECTED"), std::string::npos) << r.out;
-    EXPECT_TRUE(fs::is_directory("a&b c^d"));
-    EXPECT_TRUE(fs::is_directory("x)(y"));
-    EXPECT_TRUE(fs::is_directory("x=1"));
+    // What the shell and cmd said, should a folder be missing.
+    const std::string said = "status " + std::to_string(r.status) + ", out: " + r.out + ", err: " + r.err;
+    EXPECT_TRUE(fs::is_directory("a&b c^d")) << said;
+    EXPECT_TRUE(fs::is_directory("x)(y")) << said;
+    EXPECT_TRUE(fs::is_directory("x=1")) << said;
 }
 
 TEST_F(WindowsRules, batch_files_get_their_arguments) {
