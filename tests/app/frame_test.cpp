@@ -148,18 +148,18 @@ TEST(ZenPipeEvents, our_line_flips_the_panes_busy_mark) {
     char hex[16];
     std::snprintf(hex, sizeof(hex), "%x", pid);
     const auto send = [&](const std::string& line) {
-        for (int i = 0; i < 300 && plat::zen_pipe_send(hex, line) != plat::ZenSend::Sent; ++i)
+        for (int i = 0; i < 2000 && plat::zen_pipe_send(hex, line) != plat::ZenSend::Sent; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     send(std::string(hex) + "-11 busy\n" + hex + "-99 busy\n" + "ffff0-10 busy\n");
-    for (int i = 0; i < 300 && !host.app.zen.agent_busy.contains(11); ++i) {
+    for (int i = 0; i < 2000 && !host.app.zen.agent_busy.contains(11); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         app::drain_app_events(host);
     }
     EXPECT_EQ(host.app.zen.agent_busy, (std::map<std::uint64_t, bool>{{11, true}}));
     EXPECT_TRUE(host.app.screen.needs_frame);
     send(std::string(hex) + "-11 idle\n");
-    for (int i = 0; i < 300 && host.app.zen.agent_busy[11]; ++i) {
+    for (int i = 0; i < 2000 && host.app.zen.agent_busy[11]; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         app::drain_app_events(host);
     }

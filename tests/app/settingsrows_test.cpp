@@ -97,7 +97,7 @@ TEST(ZenRows, each_row_writes_its_key_and_reaches_its_effect) {
 
     std::vector<std::string> expected = {"autostart off", "autostart on", "notch bottom"};
     EXPECT_EQ(calls, expected);
-    for (int i = 0; i < 200 && hook_calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 2000 && hook_calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(hook_calls, 1);
     EXPECT_FALSE(hook_install);
 

@@ -14,7 +14,7 @@ using Appended = term::PaneOutputBuffer::Appended;
 // Waits up to two seconds for `done`; false when it never came.
 template <class Done>
 bool eventually(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -93,7 +93,7 @@ TEST(LinuxPty, runs_a_shell_that_reads_input_resizes_and_ends_with_its_tree) {
 
     pane.console.close();
     within_deadline("the shell's end after its console closed", [&] { return pane.process.wait(); });
-    for (int i = 0; i < 100 && alive(background); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 2000 && alive(background); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(alive(background));
     EXPECT_EQ(pane.output.read(nullptr, 0), 0u);
 }

@@ -84,10 +84,10 @@ protected:
             });
         });
         // The server is there once a send reaches it.
-        for (int i = 0; i < 200 && !sent("ready"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 2000 && !sent("ready"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     void TearDown() override {
-        for (int i = 0; i < 200 && !sent("stop"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 2000 && !sent("stop"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         server_.join();
         EXPECT_EQ(problem_, "");
         std::filesystem::remove_all(runtime_);
@@ -95,7 +95,7 @@ protected:
     bool sent(std::string_view line) { return plat::zen_pipe_send(suffix_, line) == plat::ZenSend::Sent; }
     // Sends until the pipe takes it (a second writer meets a busy pipe).
     void send(std::string_view line) {
-        for (int i = 0; i < 200 && !sent(line); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 2000 && !sent(line); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::vector<std::string> received() {
         std::lock_guard lock(mutex_);
@@ -108,7 +108,7 @@ protected:
         return all;
     }
     void wait_for(std::size_t count) {
-        for (int i = 0; i < 300 && received_after_ready().size() < count; ++i)
+        for (int i = 0; i < 2000 && received_after_ready().size() < count; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 

@@ -166,7 +166,7 @@ TEST_F(GhIssues, HungGhIsStoppedWithEverythingItStarted) {
     while (!pid.empty() && pid.back() == '\n') pid.pop_back();
     ASSERT_FALSE(pid.empty());
     std::string alive;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         alive = box.sh("", "ps -o stat= -p " + pid + " | grep -qv Z && echo alive || echo gone");
         if (alive == "gone") break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

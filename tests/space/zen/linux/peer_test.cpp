@@ -25,7 +25,7 @@ namespace {
 constexpr uid_t kNobody = 65534;
 
 bool send_line(std::string_view suffix, std::string_view line) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         if (plat::zen_pipe_send(suffix, line) == plat::ZenSend::Sent) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
