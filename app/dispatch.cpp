@@ -207,6 +207,10 @@ void open_folder(App& app, const act::OpenFolder& open) {
         if (auto problem = views::open_saved_space(app.views.open, space, spaces_host(app))) show_toast(app, *problem, "", 3);
         return;
     }
+    if (open.target == views::project_folder_target) {
+        open_project(app, open.path);
+        return;
+    }
     // A pane's folder: its shell changes to it, in the shell's own words.
     for (Pane& pane : app.terminals.panes)
         if (pane.id == open.target && !pane.closing) pane.program.input.write(cd_command(app.settings.derived.shell, open.path));
@@ -459,8 +463,12 @@ void dispatch(App& app, const Action& action) {
                 close_project(app, app.project);
                 full_repaint(app);
             },
+            [&](const act::LoadProject&) {
+                pick_project_folder(app, app.project);
+                full_repaint(app);
+            },
             [&](const OpenProjectFolder& o) {
-                open_project_folder(app, app.project, o.folder);
+                open_project(app, o.folder);
                 full_repaint(app);
             },
             [&](const act::ChooseFolder&) {
@@ -476,7 +484,7 @@ void dispatch(App& app, const Action& action) {
                 else set_board_layout(app, l.index != 0);
             },
             // The start page.
-            [&](const act::OpenRecent& o) { views::open_start_project(o.path, start_host(app)); },
+            [&](const act::OpenRecent& o) { open_project(app, o.path); },
             [&](const act::RemoveRecent& r) {
                 forget_recent(app, r.path);
                 full_repaint(app);

@@ -43,6 +43,7 @@
 #include "render/paint.h"
 #include "space/agents/managertools.h"
 #include "space/agents/toolsearch.h"
+#include "space/views/mainbuild.h"
 #include "space/zen/alertwindow.h"
 #include "space/zen/floats.h"
 #include "space/zen/hooks.h"
@@ -106,8 +107,17 @@ void apply_dialog_choice(App& app, const DialogChosen& chosen) {
         apply_layout_choice(app, app.project, chosen);
     } else {
         app.project.picker_open = false;
-        if (chosen.path && chosen.purpose == DialogPurpose::ProjectFolder) {
-            open_project_folder(app, app.project, *chosen.path);
+        const bool project = chosen.purpose == DialogPurpose::ProjectFolder;
+        if (chosen.problem && (project || chosen.purpose == DialogPurpose::Folder)) {
+            // Without the system's chooser the window's own folder search
+            // picks the folder, and says why it stands in.
+            views::open_folder_search(app.ui.overlay, project ? views::project_folder_target : views::new_space_target,
+                                      folder_search_start(app.project));
+            show_toast(app, "Choose the folder here", *chosen.problem, 3);
+        } else if (chosen.problem) {
+            show_toast(app, file_dialog_failed, *chosen.problem, 4);
+        } else if (chosen.path && chosen.purpose == DialogPurpose::ProjectFolder) {
+            open_project(app, *chosen.path);
         } else if (chosen.path && chosen.purpose == DialogPurpose::Folder) {
             core::Space space;
             space.name = core::path_to_utf8(core::path_from_utf8(*chosen.path).filename());

@@ -3,7 +3,9 @@
 #include "app/hosts/tasks.h"
 #include "app/hosts/zen.h"
 #include "app/hosts/manager.h"
+#include "app/panes/input.h"
 #include "app/panes/route.h"
+#include "app/project/pickers.h"
 #include "app/popupframe.h"
 #include "app/uilayer.h"
 #include "space/zen/floats.h"
@@ -20,6 +22,14 @@ bool pane_key(App& app, const Key& key) {
 
 bool float_key(App& app, const Key& key) { return zen::float_key(app.zen, key, zen_host(app)); }
 
+// Ctrl+Shift+O asks for a folder to open as the project wherever the
+// keyboard is, a text field's included.
+bool open_project_key(App& app, const Key& key) {
+    if (pane_shortcut(key, app.terminals.modifiers, false) != PaneShortcut::OpenProject) return false;
+    pick_project_folder(app, app.project);
+    return true;
+}
+
 bool task_page_key(App& app, const Key& key) {
     return tasks::task_page_key(app.tasks.page, key_event(app, key), app.project.open.has_value(), task_page_host(app));
 }
@@ -28,6 +38,7 @@ bool task_page_key(App& app, const Key& key) {
 constexpr KeyHandler key_table[] = {
     {"float", float_key},
     {"popup", popup_key},
+    {"open project", open_project_key},
     {"manager", manager_key},
     {"task page", task_page_key},
     {"UI layer", ui_layer_key},

@@ -57,7 +57,11 @@ int run_gui() {
     const plat::WindowHandle window = main.window;
     AppChannel channel = make_app_channel(main.wake_flag, [window] { plat::post_wake(window); });
 
-    App app;
+    // The App is built where the event loop keeps it, so what start-up hands
+    // out by reference (the settings rows' effects) stays valid.
+    const auto host = std::make_shared<AppHost>(AppHost{App{}, std::move(channel.events), std::chrono::steady_clock::now(),
+                                                        plat::env("TESSALOO_STATS").has_value()});
+    App& app = host->app;
     app.window.handle = main.window;
     app.wake = channel.wake;
     // The tray's menu shows the window again and quits: closing may hide it there.
@@ -98,11 +102,7 @@ int run_gui() {
     };
     app.settings.zen_row_effects.move_notch = [&app](bool bottom) { zen::move_notch(app.zen, bottom, zen_host(app)); };
 
-    AppHost host{std::move(app), std::move(channel.events), std::chrono::steady_clock::now(),
-                 plat::env("TESSALOO_STATS").has_value()};
-    plat::run_event_loop([host = std::make_shared<AppHost>(std::move(host))](const plat::WindowEvent& event) {
-        return frame_driver(*host, event);
-    });
+    plat::run_event_loop([host](const plat::WindowEvent& event) { return frame_driver(*host, event); });
     return 0;
 }
 

@@ -39,10 +39,12 @@ struct PaneExited {
 };
 // What a file or folder dialog was opened for.
 enum class DialogPurpose { Folder, OpenLayout, SaveLayout, SshKey, Attachment, ProjectFolder, NewProjectFolder, CloneFolder };
-// The path chosen in a dialog; nothing when it was cancelled.
+// The path chosen in a dialog; nothing when it was cancelled or when the
+// system has no chooser, which `problem` then says in plain words.
 struct DialogChosen {
     DialogPurpose purpose = DialogPurpose::Folder;
     std::optional<std::string> path;
+    std::optional<std::string> problem;
 };
 // One line of the Zen pipe: a pane reports idle (busy false) or busy, or
 // that its agent waits for the user's answer.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -32,6 +33,14 @@ std::string random_suffix() {
     return suffix;
 }
 
+// A folder with the system's usual permissions (the umask applies).
+std::expected<void, std::string> make_usual_folder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::create_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::file_exists);
+    if (ec) return std::unexpected(ec.message());
+    return {};
+}
+
 std::string refused_link(const fs::path& folder) {
     return path_to_utf8(folder) + " is a link; tessaloo saves nothing through it";
 }
@@ -39,7 +48,7 @@ std::string refused_link(const fs::path& folder) {
 // Walks the target's folders from the top, making the missing ones. From the
 // project's own folder down, and for every folder made here, a link is
 // refused.
-std::expected<void, std::string> make_parent_folders(const fs::path& parent) {
+std::expected<void, std::string> make_parent_folders(const fs::path& parent, NewFileAccess access) {
     fs::path walked;
     bool inside_project = false;
     for (const fs::path& part : parent) {
@@ -50,7 +59,7 @@ std::expected<void, std::string> make_parent_folders(const fs::path& parent) {
         fs::file_status status = fs::symlink_status(walked, ec);
         bool made = false;
         if (status.type() == fs::file_type::not_found) {
-            auto created = plat::make_private_folder(walked);
+            auto created = access == NewFileAccess::usual ? make_usual_folder(walked) : plat::make_private_folder(walked);
             if (!created && !fs::exists(fs::symlink_status(walked, ec)))
                 return std::unexpected("cannot create the folder " + path_to_utf8(walked) + ": " + created.error());
             made = true;
@@ -98,14 +107,23 @@ std::expected<std::string, FileError> read_file(std::string_view path, std::size
 }
 
 std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes) {
+    return write_file_atomic(path, bytes, NewFileAccess::owner_only);
+}
+
+std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes,
+                                                   NewFileAccess access) {
     fs::path target = path_from_utf8(path);
     fs::path parent = target.parent_path();
     if (!parent.empty())
-        if (auto made = make_parent_folders(parent); !made) return made;
+        if (auto made = make_parent_folders(parent, access); !made) return made;
     std::error_code ec;
     fs::file_status existing = fs::symlink_status(target, ec);
     if (existing.type() == fs::file_type::directory) return std::unexpected(std::string(path) + " is a folder");
-    fs::perms mode = existing.type() == fs::file_type::regular ? existing.permissions() : kPrivateFileMode;
+    std::optional<fs::perms> mode;  // nothing: the system's usual permissions
+    if (existing.type() == fs::file_type::regular)
+        mode = existing.permissions();
+    else if (access == NewFileAccess::owner_only)
+        mode = kPrivateFileMode;
 
     fs::path temporary;
     std::expected<void, std::string> written = std::unexpected(std::string("no temporary name"));

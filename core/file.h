@@ -20,6 +20,7 @@ struct FileError {
     bool missing = false;    // the file does not exist (as opposed to unreadable)
     bool too_large = false;  // it holds more than the reader's limit, and was not read
     std::string message;     // the system's error text, or the limit in plain words
+    bool outside_project = false;  // a link leads it outside its project, and it was not read
 };
 
 // The whole file as bytes. A file larger than `max_bytes` is not read (nor
@@ -36,6 +37,16 @@ std::string too_large_text(std::size_t max_bytes);
 // that is replaced keeps its mode. A link at `path` itself is replaced by the
 // file, never written through. The error is a plain-words message.
 std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes);
+
+// Who may read a file, and the folders for it, that a save makes new.
+enum class NewFileAccess {
+    owner_only,  // the program's own records
+    usual,       // the user's own work (a new project's sources): the system's usual permissions
+};
+
+// The same, with the access of what the save makes new chosen.
+std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes,
+                                                   NewFileAccess access);
 
 // The same for a file of the settings folder: a link at `path` is written
 // through when it leads to a file inside `settings_dir` (a user who keeps the

@@ -35,6 +35,13 @@ std::filesystem::path path_from_utf8(std::string_view text) {
     return std::filesystem::path(std::u8string(valid.begin(), valid.end()));
 }
 
+std::filesystem::path path_from_bytes(std::string_view text) {
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>)
+        return std::filesystem::path(std::string(text));
+    else
+        return path_from_utf8(text);
+}
+
 // Windows paths are UTF-16, which may hold unpaired surrogates; the
 // standard conversion throws on those.
 template <class Path>

@@ -1,12 +1,12 @@
 #include "core/roles.h"
 
-#include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/toml.h"
 
 namespace core {
 
-std::optional<std::pair<std::string, std::string>> read_role_entry(const std::filesystem::directory_entry& entry) {
+std::optional<RoleEntryText> read_role_entry(std::string_view project, const std::filesystem::directory_entry& entry) {
     std::string file_name;
     try {
         // A Windows name that is not valid UTF-16 does not convert.
@@ -15,9 +15,13 @@ std::optional<std::pair<std::string, std::string>> read_role_entry(const std::fi
         return std::nullopt;
     }
     if (!is_utf8(file_name) || file_name.size() < 3 || !file_name.ends_with(".md")) return std::nullopt;
-    auto text = read_file(path_to_utf8(entry.path()));
+    std::string name = file_name.substr(0, file_name.size() - 3);
+    const std::string path = path_to_utf8(entry.path());
+    auto text = read_project_file(project, path);
+    if (!text && text.error().outside_project)
+        return RoleEntryText{std::move(name), std::unexpected(path + ": " + text.error().message)};
     if (!text || !is_utf8(*text)) return std::nullopt;
-    return std::pair{file_name.substr(0, file_name.size() - 3), std::move(*text)};
+    return RoleEntryText{std::move(name), std::move(*text)};
 }
 
 }  // namespace core

@@ -3,9 +3,11 @@
 // role, named <role>.md. The role parser lies with the coding agents; the
 // loader here finds and reads the file and hands its text to that parser.
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace core {
@@ -17,18 +19,30 @@ struct RoleFile {
     Parsed parsed;     // the role parser's result for (name, text)
 };
 
-// The name and text of a roles-folder entry whose UTF-8 name ends in ".md"
-// (exactly: ".MD" is not taken) and whose contents are UTF-8 text.
-std::optional<std::pair<std::string, std::string>> read_role_entry(const std::filesystem::directory_entry& entry);
+// A role file's name without ".md", and its text or why it was not read
+// (the file's path, then the reason in plain words).
+struct RoleEntryText {
+    std::string name;
+    std::expected<std::string, std::string> text;
+};
 
-// The RoleFile of one entry, its text parsed with `parse_role(name, text)`.
+// Nothing for an entry that is not a role file: its UTF-8 name does not end
+// in ".md" (exactly: ".MD" is not taken), or it cannot be read as UTF-8 text.
+// A file that leads outside `project` through a link is not read: its entry
+// says so.
+std::optional<RoleEntryText> read_role_entry(std::string_view project, const std::filesystem::directory_entry& entry);
+
+// The RoleFile of one entry, its text parsed with `parse_role(name, text)`,
+// or why it was not read.
 template <class ParseRole>
-auto role_from_entry(const std::filesystem::directory_entry& entry, ParseRole parse_role)
-    -> std::optional<RoleFile<decltype(parse_role(std::string(), std::string()))>> {
-    auto read = read_role_entry(entry);
+auto role_from_entry(std::string_view project, const std::filesystem::directory_entry& entry, ParseRole parse_role)
+    -> std::optional<std::expected<RoleFile<decltype(parse_role(std::string(), std::string()))>, std::string>> {
+    using Parsed = decltype(parse_role(std::string(), std::string()));
+    auto read = read_role_entry(project, entry);
     if (!read) return std::nullopt;
-    auto parsed = parse_role(read->first, read->second);
-    return RoleFile<decltype(parsed)>{std::move(read->first), std::move(read->second), std::move(parsed)};
+    if (!read->text) return std::unexpected(std::move(read->text.error()));
+    auto parsed = parse_role(read->name, *read->text);
+    return RoleFile<Parsed>{std::move(read->name), std::move(*read->text), std::move(parsed)};
 }
 
 }  // namespace core

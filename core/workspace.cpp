@@ -8,6 +8,7 @@
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/utf8.h"
 
 namespace core {
@@ -168,7 +169,7 @@ std::optional<Workspace> workspace_from_json(const Json& value, const std::strin
 WorkspaceLoad load_workspace(const std::string& folder) {
     WorkspaceLoad load;
     std::string path = workspace_path(folder);
-    auto bytes = read_file(path, kMaxWorkspaceFileBytes);
+    auto bytes = read_project_file(folder, path, kMaxWorkspaceFileBytes);
     if (!bytes) {
         load.workspace = new_workspace(folder);
         if (!bytes.error().missing) {

@@ -36,6 +36,12 @@ struct InputEvent {
 // The process's default Ctrl+C handling (on at start-up).
 void default_interrupt_handling();
 
+// Whether Ctrl+C (or Ctrl+Break) was pressed, while an open Console kept it
+// from ending the shell, since the last clear_interrupt: the shell's own
+// commands, which run inside it, stop on it as a program would.
+bool interrupt_requested();
+void clear_interrupt();
+
 // Gives each standard handle that is missing (null or invalid) the console's
 // own input or output instead, when the process has a console. A program
 // started in a console without usable standard handles can then still talk to

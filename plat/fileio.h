@@ -2,10 +2,11 @@
 // The file-system calls behind atomic saves that the standard library does
 // not offer: a new file made without following any link at its name, flushing
 // a file and its folder to the disk, and telling links (and, on Windows,
-// junctions) apart from real folders.
+// junctions) apart from real folders and reading where they lead.
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,11 @@ namespace plat {
 
 // Creates `path`, which must not exist yet (a link at that name counts as
 // existing and is never followed), writes `bytes`, gives it `mode` (the
-// permission bits, where the system has them; the umask does not apply) and
+// permission bits, where the system has them; the umask does not apply; with
+// no mode the file gets the system's usual permissions for a new file) and
 // flushes it to the disk. On failure a file this call made is removed again.
 std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
-                                                std::filesystem::perms mode);
+                                                std::optional<std::filesystem::perms> mode);
 
 // Flushes the folder's entries (a rename just made in it) to the disk, where
 // the system can; otherwise a no-op.
@@ -24,6 +26,16 @@ void sync_folder(const std::filesystem::path& folder);
 
 // Whether `path` itself is a symbolic link or a junction (never followed).
 bool is_link(const std::filesystem::path& path);
+
+// The target stored in the link at `path` (a symbolic link, or on Windows a
+// junction), as written in it: a relative one is relative to the link's
+// folder. Nothing when `path` is no link or does not exist; an error when
+// the system cannot tell (a folder on the way that may not be searched).
+std::expected<std::optional<std::filesystem::path>, std::string> read_link(const std::filesystem::path& path);
+
+// Whether names that differ only in letter case name the same file here
+// (Windows), so that paths are compared that way.
+bool file_names_fold_case();
 
 // Makes one folder, readable only by its owner where the system has modes.
 std::expected<void, std::string> make_private_folder(const std::filesystem::path& path);

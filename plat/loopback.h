@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -30,6 +32,8 @@ public:
     bool shutdown_send();
     // A read that waits longer than this fails.
     bool set_receive_timeout(std::chrono::milliseconds timeout);
+    // A write that waits longer than this for the peer to take bytes fails.
+    bool set_send_timeout(std::chrono::milliseconds timeout);
     // Sends small writes at once instead of gathering them (TCP_NODELAY).
     bool set_no_delay();
     // Reads to the end of the stream, at most `limit` bytes (more is an
@@ -46,6 +50,7 @@ public:
     static constexpr std::intptr_t kNone = -1;
 
 private:
+    friend class TcpListener;  // waits on many streams at once
     std::intptr_t raw_ = kNone;
 };
 
@@ -70,6 +75,23 @@ public:
     std::optional<TcpStream> accept();
     // The pause after a failed accept before the next try.
     static constexpr std::chrono::milliseconds kAcceptBackOff{50};
+    // A connection that is waiting already; nothing, at once, when none is
+    // (or it went away). A failure that lasts a while (no descriptor or
+    // memory free) is an error.
+    std::expected<std::optional<TcpStream>, std::string> accept_waiting();
+
+    // What has something to read: a connection waiting here to be
+    // accepted, and the indexes of the streams with bytes, their end or an
+    // error.
+    struct Ready {
+        bool listener = false;
+        std::vector<std::size_t> streams;
+    };
+    // Waits until one of `streams` (and, when `listening`, this listener)
+    // has something to read, no later than `deadline`, which may have
+    // passed (nothing is ready then).
+    Ready wait(std::span<const TcpStream* const> streams, std::chrono::steady_clock::time_point deadline,
+               bool listening = true) const;
     // Safe from another thread: a waiting accept() then returns nothing.
     void close();
 

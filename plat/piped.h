@@ -1,14 +1,18 @@
 #pragma once
 // Programs started headless: all three standard streams are pipes, no
 // console window opens, and the process tree lives in a job of its own that
-// ends with the guard (and, on Linux, with the thread that started it).
+// ends with the guard or with the program, whichever comes first (never with
+// the thread that started it).
 //
 // Windows: created suspended with CREATE_NO_WINDOW, assigned to a job object
 // that kills on close, then resumed, so that nothing it starts escapes the
-// job. A batch file runs through the command processor; its arguments may
-// not hold the processor's special characters. Linux: fork and exec, the
+// job. A batch file runs through the command processor, its arguments quoted
+// by the processor's rules (quote_batch_word); an argument that no quoting
+// carries through is refused. A command line of several lines runs them one
+// after another (cmd_command_text). Linux: fork and exec, the
 // child leads a process group of its own (set before exec) and gets SIGKILL
-// when its parent thread ends.
+// when the program ends (it is forked on the one spawner thread, which lives
+// as long as the program).
 
 #include <expected>
 #include <optional>

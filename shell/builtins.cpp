@@ -8,8 +8,10 @@
 #include <system_error>
 
 #include "core/path.h"
+#include "plat/console.h"
 #include "plat/host.h"
 #include "plat/launch.h"
+#include "plat/piped.h"
 #include "shell/exec.h"
 #include "shell/glob.h"
 #include "shell/names.h"
@@ -93,24 +95,48 @@ bool valid_variable_name(std::string_view name) {
 }
 
 // Standalone built-ins report a stopping error and end with 1; a reader
-// that went away ends them quietly with 0.
+// that went away ends them quietly with 0, and Ctrl+C with 130, the status of
+// a program it ended.
 struct Stop {
     int status;
 };
+constexpr int kInterruptedStatus = 130;
 
-class Out {
+// The streams of one run of a stand-alone built-in.
+class Io {
 public:
-    // False once the reader has gone; throws nothing.
+    explicit Io(const BuiltinStreams& streams) : streams_(streams) {}
+
     std::expected<void, Stop> write(std::string_view text) {
-        auto written = plat::write_std(plat::StdStream::Output, text);
+        if (plat::interrupt_requested()) return std::unexpected(Stop{kInterruptedStatus});
+        const BuiltinStream& out = streams_.output;
+        auto written = out.stage ? plat::write_stream(*out.stage, text) : plat::write_std(out.shell, text);
         if (written) return {};
         if (plat::is_broken_pipe(written.error())) return std::unexpected(Stop{0});
-        print_error(written.error().message);
+        error(written.error().message);
         return std::unexpected(Stop{1});
     }
+
+    std::expected<std::size_t, plat::SysError> read(char* buffer, std::size_t size) {
+        const BuiltinStream& in = streams_.input;
+        return in.stage ? plat::read_stream(*in.stage, buffer, size) : plat::read_std_input(buffer, size);
+    }
+
+    // A failure line in the shell's error style, on the built-in's own
+    // error stream.
+    void error(std::string_view message) {
+        const BuiltinStream& err = streams_.error;
+        if (err.stage)
+            (void)plat::write_stream(*err.stage, error_line(message, false));
+        else
+            (void)plat::write_std(err.shell, error_line(message, plat::is_console(err.shell)));
+    }
+
+private:
+    const BuiltinStreams& streams_;
 };
 
-int builtin_echo(const std::vector<std::string>& args) {
+int builtin_echo(Io& io, const std::vector<std::string>& args) {
     std::string text;
     std::size_t first = 0;
     bool newline = true;
@@ -123,27 +149,26 @@ int builtin_echo(const std::vector<std::string>& args) {
         text += args[i];
     }
     if (newline) text += '\n';
-    auto written = Out().write(text);
+    auto written = io.write(text);
     return written ? 0 : written.error().status;
 }
 
-int builtin_list(std::string_view name, const std::vector<std::string>& given) {
+int builtin_list(Io& io, std::string_view name, const std::vector<std::string>& given) {
     std::vector<std::string> paths = given.empty() ? std::vector<std::string>{"."} : given;
     std::vector<std::string> folders, others;
     for (const std::string& p : paths) {
         std::error_code ec;
-        (std::filesystem::is_directory(core::path_from_utf8(p), ec) ? folders : others).push_back(p);
+        (std::filesystem::is_directory(core::path_from_bytes(p), ec) ? folders : others).push_back(p);
     }
-    Out out;
     int status = 0;
     bool wrote_something = false;
     for (const std::string& p : others) {
         std::error_code ec;
-        if (std::filesystem::exists(core::path_from_utf8(p), ec)) {
-            if (auto w = out.write(p + "\n"); !w) return w.error().status;
+        if (std::filesystem::exists(core::path_from_bytes(p), ec)) {
+            if (auto w = io.write(p + "\n"); !w) return w.error().status;
             wrote_something = true;
         } else {
-            print_error(std::string(name) + ": " + p + ": not found");
+            io.error(std::string(name) + ": " + p + ": not found");
             status = 1;
             wrote_something = true;
         }
@@ -153,7 +178,7 @@ int builtin_list(std::string_view name, const std::vector<std::string>& given) {
         if (paths.size() > 1) {
             std::string heading = (f == 0 && !wrote_something) ? "" : "\n";
             heading += folder + ":\n";
-            if (auto w = out.write(heading); !w) return w.error().status;
+            if (auto w = io.write(heading); !w) return w.error().status;
         }
         struct Entry {
             std::string name;
@@ -161,18 +186,16 @@ int builtin_list(std::string_view name, const std::vector<std::string>& given) {
         };
         std::vector<Entry> entries;
         std::error_code ec;
-        std::filesystem::directory_iterator it(core::path_from_utf8(folder), ec);
+        std::filesystem::directory_iterator it(core::path_from_bytes(folder), ec);
         for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
             std::error_code kind_ec;
             bool is_dir = std::filesystem::is_directory(it->path(), kind_ec);
             entries.push_back({valid_utf8(core::path_to_utf8(it->path().filename())), is_dir});
         }
         if (ec) {
-            print_error(std::string(name) + ": " + folder + ": " + system_reason(ec));
+            io.error(std::string(name) + ": " + folder + ": " + system_reason(ec));
             return 1;
         }
-        std::vector<std::string> names;
-        for (const Entry& e : entries) names.push_back(e.name);
         std::vector<std::size_t> order(entries.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -180,63 +203,59 @@ int builtin_list(std::string_view name, const std::vector<std::string>& given) {
         });
         std::string text;
         for (std::size_t i : order) text += entries[i].name + (entries[i].folder ? "/\n" : "\n");
-        if (auto w = out.write(text); !w) return w.error().status;
+        if (auto w = io.write(text); !w) return w.error().status;
     }
     return status;
 }
 
-int builtin_cat(std::string_view name, const std::vector<std::string>& files) {
-    Out out;
+int builtin_cat(Io& io, std::string_view name, const std::vector<std::string>& files) {
     std::vector<char> buffer(64 * 1024);
     if (files.empty()) {
         for (;;) {
-            auto n = plat::read_std_input(buffer.data(), buffer.size());
+            auto n = io.read(buffer.data(), buffer.size());
             if (!n) {
-                print_error(std::string(name) + ": " + n.error().message);
+                io.error(std::string(name) + ": " + n.error().message);
                 return 1;
             }
             if (*n == 0) return 0;
-            if (auto w = out.write(std::string_view(buffer.data(), *n)); !w) return w.error().status;
+            if (auto w = io.write(std::string_view(buffer.data(), *n)); !w) return w.error().status;
         }
     }
     for (const std::string& file : files) {
         auto stream = plat::open_for_reading(file);
         if (!stream) {
-            print_error(std::string(name) + ": " + file + ": " + stream.error().message);
+            io.error(std::string(name) + ": " + file + ": " + stream.error().message);
             return 1;
         }
         for (;;) {
             auto n = plat::read_stream(*stream, buffer.data(), buffer.size());
             if (!n) {
-                print_error(std::string(name) + ": " + file + ": " + n.error().message);
+                io.error(std::string(name) + ": " + file + ": " + n.error().message);
                 return 1;
             }
             if (*n == 0) break;
-            if (auto w = out.write(std::string_view(buffer.data(), *n)); !w) return w.error().status;
+            if (auto w = io.write(std::string_view(buffer.data(), *n)); !w) return w.error().status;
         }
     }
     return 0;
 }
 
-int builtin_which(const std::vector<std::string>& names) {
-    Out out;
+int builtin_which(Io& io, const std::vector<std::string>& names, const std::optional<std::string>& search_path) {
     int status = 0;
-    ShellState empty;
-    std::optional<std::string> path = lookup_variable(empty, "PATH");
     for (const std::string& name : names) {
         std::string answer;
         if (is_state_builtin(name) || is_standalone_builtin(name)) {
             answer = name + ": shell builtin\n";
-        } else if (auto found = find_program(name, path)) {
+        } else if (auto found = find_program(name, search_path)) {
             answer = *found + "\n";
         } else if (is_cmd_command(name)) {
             answer = name + ": cmd builtin\n";
         } else {
-            print_error(found.error().message);
+            io.error(found.error().message);
             status = 1;
             continue;
         }
-        if (auto w = out.write(answer); !w) return w.error().status;
+        if (auto w = io.write(answer); !w) return w.error().status;
     }
     return status;
 }
@@ -249,7 +268,7 @@ std::expected<void, Failure> change_dir(ShellState& state, std::string target) {
         target = ascii_upper(target.substr(0, 1)) + ":\\";
     std::optional<std::string> before = current_folder();
     std::error_code ec;
-    std::filesystem::current_path(core::path_from_utf8(target), ec);
+    std::filesystem::current_path(core::path_from_bytes(target), ec);
     if (ec) return std::unexpected(Failure{"cd: " + target + ": " + system_reason(ec)});
     state.previous_dir = before;
     return {};
@@ -341,28 +360,34 @@ std::string list_variables(const ShellState& state) {
     return text;
 }
 
-int run_standalone_builtin(std::string_view name, const std::vector<std::string>& args) {
-    if (name == "echo") return builtin_echo(args);
+int run_standalone_builtin(std::string_view name, const std::vector<std::string>& args,
+                           const BuiltinStreams& streams, const std::optional<std::string>& search_path) {
+    Io io(streams);
+    if (name == "echo") return builtin_echo(io, args);
     if (name == "pwd" && args.empty()) {
         auto here = current_folder();
         if (!here) {
-            print_error("pwd: the current folder cannot be read");
+            io.error("pwd: the current folder cannot be read");
             return 1;
         }
-        auto w = Out().write(*here + "\n");
+        auto w = io.write(*here + "\n");
         return w ? 0 : w.error().status;
     }
     if (name == "help" && args.empty()) {
-        auto w = Out().write(help_text);
+        auto w = io.write(help_text);
         return w ? 0 : w.error().status;
     }
-    if (name == "ls" || name == "dir") return builtin_list(name, args);
-    if (name == "cat" || name == "type") return builtin_cat(name, args);
-    if (name == "which" && !args.empty()) return builtin_which(args);
+    if (name == "ls" || name == "dir") return builtin_list(io, name, args);
+    if (name == "cat" || name == "type") return builtin_cat(io, name, args);
+    if (name == "which" && !args.empty()) return builtin_which(io, args, search_path);
     if (name == "true") return 0;
     if (name == "false") return 1;
-    print_error("invalid arguments for " + std::string(name));
+    io.error("invalid arguments for " + std::string(name));
     return 1;
+}
+
+int run_standalone_builtin(std::string_view name, const std::vector<std::string>& args) {
+    return run_standalone_builtin(name, args, BuiltinStreams{}, lookup_variable(ShellState{}, "PATH"));
 }
 
 }  // namespace shell

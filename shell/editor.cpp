@@ -112,7 +112,7 @@ std::string_view prompt_text(bool pane_mode) { return pane_mode ? "   " : "tessa
 
 EditResult write_pane_marks(bool pane_mode, EditorOutput& out) {
     if (!pane_mode) return {};
-    if (auto here = current_folder()) out.pending += "\x1b]9;9;\"" + *here + "\"\x1b\\";
+    if (auto here = current_folder()) out.pending += "\x1b]9;9;\"" + valid_utf8(*here) + "\"\x1b\\";
     out.pending += prompt_start_mark;
     return {};
 }

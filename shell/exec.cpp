@@ -25,7 +25,7 @@ bool holds_quoted_text(const Word& word) {
 
 bool is_folder(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_directory(core::path_from_utf8(path), ec);
+    return std::filesystem::is_directory(core::path_from_bytes(path), ec);
 }
 
 bool is_drive_form(std::string_view arg) {
@@ -107,13 +107,17 @@ std::optional<std::string> current_folder() {
     std::error_code ec;
     std::filesystem::path here = std::filesystem::current_path(ec);
     if (ec) return std::nullopt;
-    return valid_utf8(core::path_to_utf8(here));
+    return core::path_to_utf8(here);
 }
 
 void print_error(std::string_view message) {
+    (void)plat::write_std(plat::StdStream::Error, error_line(message, plat::is_console(plat::StdStream::Error)));
+}
+
+std::string error_line(std::string_view message, bool console) {
     std::string out;
     constexpr std::string_view not_found_prefix = "command not found:";
-    if (plat::is_console(plat::StdStream::Error)) {
+    if (console) {
         if (message.starts_with(not_found_prefix)) {
             out = "\x1b[31m" + std::string(not_found_prefix) + "\x1b[39m" +
                   std::string(message.substr(not_found_prefix.size()));
@@ -124,7 +128,7 @@ void print_error(std::string_view message) {
         out = std::string(message);
     }
     out += '\n';
-    (void)plat::write_std(plat::StdStream::Error, out);
+    return out;
 }
 
 void record_history(ShellState& state, std::string_view line) {
@@ -145,7 +149,7 @@ std::optional<std::string> lookup_variable(const ShellState& state, std::string_
     // An inherited PWD names the folder the shell started in, which stops
     // being true at the first cd: the current folder answers instead.
     if (!removed && key != "PWD") {
-        if (auto value = plat::env(name)) return valid_utf8(*value);
+        if (auto value = plat::env(name)) return value;
     }
     if (key == "PWD") return current_folder();
     if (key == "HOME" || key == "USERPROFILE") {

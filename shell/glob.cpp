@@ -12,7 +12,7 @@ namespace shell {
 GlobText glob_chars(std::string_view text, bool wildcard_stars) {
     GlobText out;
     for (std::size_t i = 0; i < text.size();) {
-        Decoded d = decode_at(text, i);
+        Decoded d = decode_keeping_bytes(text, i);
         out.push_back({d.ch, wildcard_stars && d.ch == '*'});
         i += d.length;
     }
@@ -21,7 +21,7 @@ GlobText glob_chars(std::string_view text, bool wildcard_stars) {
 
 std::string chars_to_text(const GlobText& chars) {
     std::string out;
-    for (const GlobChar& c : chars) append_utf8(out, c.ch);
+    for (const GlobChar& c : chars) append_keeping_bytes(out, c.ch);
     return out;
 }
 
@@ -32,7 +32,7 @@ bool has_wildcard(const GlobText& chars) {
 bool segment_matches(const GlobText& segment, std::string_view name_text) {
     std::vector<char32_t> name;
     for (std::size_t i = 0; i < name_text.size();) {
-        Decoded d = decode_at(name_text, i);
+        Decoded d = decode_keeping_bytes(name_text, i);
         name.push_back(lower_char(d.ch));
         i += d.length;
     }
@@ -97,11 +97,11 @@ std::vector<std::string> glob_expand(const GlobText& pattern) {
             bool dot_pattern = !segment.chars.empty() && segment.chars[0].ch == '.';
             for (const std::string& candidate : candidates) {
                 std::error_code ec;
-                std::filesystem::directory_iterator it(core::path_from_utf8(candidate.empty() ? "." : candidate), ec);
+                std::filesystem::directory_iterator it(core::path_from_bytes(candidate.empty() ? "." : candidate), ec);
                 if (ec) continue;
                 for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
                     if (ec) break;
-                    std::string name = valid_utf8(core::path_to_utf8(it->path().filename()));
+                    std::string name = core::path_to_utf8(it->path().filename());
                     if (!dot_pattern && !name.empty() && name[0] == '.') continue;
                     if (!last) {
                         std::error_code dir_ec;
@@ -117,7 +117,7 @@ std::vector<std::string> glob_expand(const GlobText& pattern) {
     std::vector<std::string> found;
     for (std::string& c : candidates) {
         std::error_code ec;
-        if (std::filesystem::exists(core::path_from_utf8(c), ec)) found.push_back(std::move(c));
+        if (std::filesystem::exists(core::path_from_bytes(c), ec)) found.push_back(std::move(c));
     }
     sort_paths(found);
     return found;

@@ -40,7 +40,7 @@ std::string extension_of(std::string_view name) {
 
 std::string make_absolute(const std::string& candidate) {
     std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(core::path_from_utf8(candidate), ec);
+    std::filesystem::path full = std::filesystem::absolute(core::path_from_bytes(candidate), ec);
     if (ec) return candidate;
     return core::path_to_utf8(full.lexically_normal().make_preferred());
 }

@@ -237,6 +237,11 @@ private:
 }  // namespace
 
 std::expected<CommandList, std::string> parse_line(std::string_view line) {
+    // No program can receive a NUL (arguments, names and the environment
+    // all end at one), so a line holding one is refused whole rather than
+    // run cut short.
+    if (line.find('\0') != std::string_view::npos)
+        return std::unexpected(std::string("the line holds a NUL character, which no command can receive"));
     auto tokens = Tokeniser(line).run();
     if (!tokens) return std::unexpected(tokens.error());
 

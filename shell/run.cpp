@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include "core/path.h"
+#include "plat/console.h"
 #include "plat/host.h"
 #include "plat/paths.h"
+#include "shell/builtins.h"
 #include "shell/names.h"
 #include "shell/text.h"
 
@@ -31,7 +34,7 @@ std::string extension_lower(std::string_view path) {
 }
 
 std::string read_first_bytes(const std::string& path) {
-    std::ifstream file(core::path_from_utf8(path), std::ios::binary);
+    std::ifstream file(core::path_from_bytes(path), std::ios::binary);
     if (!file) return {};
     std::string bytes(max_hashbang_bytes, '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -41,7 +44,7 @@ std::string read_first_bytes(const std::string& path) {
 
 bool file_exists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(core::path_from_utf8(path), ec);
+    return std::filesystem::is_regular_file(core::path_from_bytes(path), ec);
 }
 
 std::optional<std::string> find_git_bash(const std::optional<std::string>& search_path) {
@@ -290,6 +293,10 @@ std::expected<void, Failure> copy_slot(StreamSlot& to, const StreamSlot& from) {
 struct PreparedStage {
     plat::LaunchPlan plan;
     std::string name;
+    // A stand-alone built-in that runs inside the shell: its lowered name and
+    // arguments. Empty for a stage that starts a process.
+    std::string builtin;
+    std::vector<std::string> builtin_args;
     StreamSlot input, output, error;
 };
 
@@ -305,6 +312,36 @@ std::expected<void, Failure> fix_for_child(StreamSlot& slot, Target own) {
     return {};
 }
 
+BuiltinStream builtin_stream(const StreamSlot& slot) {
+    BuiltinStream stream;
+    switch (slot.target) {
+        case Target::ShellInput: stream.shell = plat::StdStream::Input; break;
+        case Target::ShellOutput: stream.shell = plat::StdStream::Output; break;
+        case Target::ShellError: stream.shell = plat::StdStream::Error; break;
+        case Target::Owned: stream.stage = &slot.owned; break;
+    }
+    return stream;
+}
+
+// `cat` or `type` without a file reads the shell's own input until its end:
+// it runs as a process of its own, which Ctrl+C and the end of its pipeline
+// end as they end any program. Without a file it has no argument that could
+// be too long for a command line.
+bool reads_shell_input(std::string_view builtin, std::size_t words, const StreamSlot& input) {
+    return (builtin == "cat" || builtin == "type") && words == 1 && input.target == Target::ShellInput;
+}
+
+// Runs a stand-alone built-in on its stage's streams, then lets go of them,
+// so that the stages beside it see the end of their streams.
+int run_inside(PreparedStage& stage, const std::optional<std::string>& search_path) {
+    BuiltinStreams streams{builtin_stream(stage.input), builtin_stream(stage.output), builtin_stream(stage.error)};
+    int status = run_standalone_builtin(stage.builtin, stage.builtin_args, streams, search_path);
+    stage.input.owned.close();
+    stage.output.owned.close();
+    stage.error.owned.close();
+    return status;
+}
+
 }  // namespace
 
 StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Variables& variables,
@@ -315,9 +352,13 @@ StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Varia
         const ExpandedCommand& command = pipeline[i];
         PreparedStage& stage = stages[i];
         stage.name = command.args[0];
-        auto prepared = prepare_stage(command.args, variables, search_path);
-        if (!prepared) return std::unexpected(prepared.error());
-        stage.plan = std::move(prepared->plan);
+        const std::string lowered = ascii_lower(command.args[0]);
+        const bool builtin = is_standalone_builtin(lowered);
+        if (!builtin) {
+            auto prepared = prepare_stage(command.args, variables, search_path);
+            if (!prepared) return std::unexpected(prepared.error());
+            stage.plan = std::move(prepared->plan);
+        }
 
         if (i == 0) {
             if (inherit_stdin) {
@@ -375,12 +416,49 @@ StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Varia
                     break;
             }
         }
+        if (builtin && !reads_shell_input(lowered, command.args.size(), stage.input)) {
+            stage.builtin = lowered;
+            stage.builtin_args.assign(command.args.begin() + 1, command.args.end());
+            continue;  // the built-in uses the shell's own streams as they are
+        }
+        if (builtin) {
+            auto prepared = prepare_stage(command.args, variables, search_path);
+            if (!prepared) return std::unexpected(prepared.error());
+            stage.plan = std::move(prepared->plan);
+        }
         if (auto fixed = fix_for_child(stage.output, Target::ShellOutput); !fixed) return std::unexpected(fixed.error());
         if (auto fixed = fix_for_child(stage.error, Target::ShellError); !fixed) return std::unexpected(fixed.error());
     }
 
+    plat::clear_interrupt();
+    if (stages.size() == 1 && !stages[0].builtin.empty()) return run_inside(stages[0], search_path);
+
+    // Built-ins beside other stages run on threads of their own, as the
+    // programs beside them run in processes of their own.
     std::vector<plat::Child> children;
-    for (PreparedStage& stage : stages) {
+    std::vector<std::thread> threads;
+    std::vector<int> inside_status(stages.size(), 0);
+    const auto stop_started = [&] {
+        for (plat::Child& started : children) {
+            started.terminate();
+            (void)started.wait();
+        }
+        for (std::thread& thread : threads) thread.join();  // their streams end with the processes
+    };
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        PreparedStage& stage = stages[i];
+        if (!stage.builtin.empty()) {
+            try {
+                threads.emplace_back([&, i] { inside_status[i] = run_inside(stages[i], search_path); });
+            } catch (const std::system_error& error) {
+                stage.input.owned.close();
+                stage.output.owned.close();
+                stage.error.owned.close();
+                stop_started();
+                return std::unexpected(Failure{stage.name + ": " + error.what(), false});
+            }
+            continue;
+        }
         plat::ChildStreams streams;
         if (stage.input.target == Target::Owned) streams.input = &stage.input.owned;
         if (stage.output.target == Target::Owned) streams.output = &stage.output.owned;
@@ -392,10 +470,7 @@ StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Varia
         stage.output.owned.close();
         stage.error.owned.close();
         if (!child) {
-            for (plat::Child& started : children) {
-                started.terminate();
-                (void)started.wait();
-            }
+            stop_started();
             return std::unexpected(Failure{stage.name + ": " + child.error().message, false});
         }
         children.push_back(std::move(*child));
@@ -404,13 +479,15 @@ StepResult run_program(const std::vector<ExpandedCommand>& pipeline, const Varia
     StepResult status = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
         auto code = children[i].wait();
-        if (i + 1 == children.size()) {
+        if (i + 1 == children.size() && stages.back().builtin.empty()) {
             if (code)
                 status = *code;
             else
                 status = std::unexpected(from_sys(code.error()));
         }
     }
+    for (std::thread& thread : threads) thread.join();
+    if (!stages.back().builtin.empty()) status = inside_status.back();
     return status;
 }
 

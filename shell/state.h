@@ -36,10 +36,13 @@ using StepResult = std::expected<std::int32_t, Failure>;
 // Writes one failure line to standard error, red when it is a console (only
 // the prefix of a "command not found:" message).
 void print_error(std::string_view message);
+// That line, for a stream that is a console or not.
+std::string error_line(std::string_view message, bool console);
 
 // The user's home folder; empty when none is known.
 std::string home_folder();
-// The current folder as text; nothing when it cannot be read.
+// The current folder as the system names it (on Linux its bytes, which need
+// not be UTF-8); nothing when it cannot be read.
 std::optional<std::string> current_folder();
 
 // The program that runs the stand-alone built-ins (normally this program).

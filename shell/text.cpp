@@ -57,6 +57,23 @@ void append_utf8(std::string& out, char32_t ch) {
     }
 }
 
+namespace {
+constexpr char32_t kByteStandIn = 0xDC00;  // plus the byte, 0x80 to 0xFF
+}  // namespace
+
+Decoded decode_keeping_bytes(std::string_view text, std::size_t at) {
+    Decoded d = decode_at(text, at);
+    if (d.ch == 0xFFFD && d.length == 1) d.ch = kByteStandIn + static_cast<unsigned char>(text[at]);
+    return d;
+}
+
+void append_keeping_bytes(std::string& out, char32_t ch) {
+    if (ch >= kByteStandIn + 0x80 && ch <= kByteStandIn + 0xFF)
+        out += static_cast<char>(ch - kByteStandIn);
+    else
+        append_utf8(out, ch);
+}
+
 std::string valid_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -19,6 +19,13 @@ Decoded decode_at(std::string_view text, std::size_t at);
 // The offset of the character boundary before `at` (0 stays 0).
 std::size_t previous_boundary(std::string_view text, std::size_t at);
 void append_utf8(std::string& out, char32_t ch);
+
+// Like decode_at, but a byte that starts no valid character comes back as a
+// stand-in of its own (U+DC80 to U+DCFF, which no valid UTF-8 holds), and
+// append_keeping_bytes writes such a stand-in back as that very byte: words
+// that pass through characters keep bytes that are not UTF-8 as they are.
+Decoded decode_keeping_bytes(std::string_view text, std::size_t at);
+void append_keeping_bytes(std::string& out, char32_t ch);
 // The text with invalid sequences replaced by U+FFFD.
 std::string valid_utf8(std::string_view text);
 

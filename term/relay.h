@@ -6,22 +6,15 @@
 // them.
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <expected>
 #include <functional>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <utility>
-#include <vector>
 
-#include "plat/loopback.h"
+#include "term/relayserver.h"
 
 namespace term {
 
@@ -56,17 +49,9 @@ bool tokens_equal(std::string_view a, std::string_view b);
 // 32 random hexadecimal digits.
 std::string make_relay_token();
 
-// Each connection is read by one of a few worker threads (made as needed,
-// at most kMaxRelayWorkers, and kept), at most kMaxLiveConnections at once,
-// and must have sent its whole message within kConnectionDeadline of being
-// accepted. When all places are taken, a new
-// connection takes the place of the oldest one that has not shown the token
-// yet; when every place holds a proven caller it is closed at once. So no
-// local program, slow or flooding, keeps a pane's call waiting.
-constexpr std::size_t kMaxLiveConnections = 32;
+// A hook or note call must have arrived whole this soon after its
+// connection was accepted (each is served as relayserver.h says).
 constexpr std::chrono::seconds kConnectionDeadline{5};
-// Live connections plus room for those freed for newer ones, which end at once.
-constexpr std::size_t kMaxRelayWorkers = kMaxLiveConnections + 8;
 
 class Relay {
 public:
@@ -78,38 +63,21 @@ public:
     Relay(const Relay&) = delete;
     Relay& operator=(const Relay&) = delete;
     // Stops listening and waits for the relay's threads.
-    ~Relay();
+    ~Relay() = default;
 
-    std::uint16_t hook_port() const { return hook_listener_.port(); }
-    std::uint16_t note_port() const { return note_listener_.port(); }
+    std::uint16_t hook_port() const { return hooks_->port(); }
+    std::uint16_t note_port() const { return notes_->port(); }
     const std::string& token() const { return token_; }
 
 private:
-    struct Connection;
-    enum class Kind { Hook, Note };
-
     Relay() = default;
-    void serve(plat::TcpListener& listener, Kind kind);
-    bool admit(const std::shared_ptr<Connection>& connection, Kind kind);
-    void work();
-    void handle(const std::shared_ptr<Connection>& connection, Kind kind);
-    void finish(const std::shared_ptr<Connection>& connection);
 
     std::string token_;
-    std::mutex live_mutex_;  // guards everything below
-    std::condition_variable work_ready_;
-    std::list<std::shared_ptr<Connection>> live_;  // oldest first
-    std::deque<std::pair<std::shared_ptr<Connection>, Kind>> queue_;  // admitted, waiting for a worker
-    std::size_t open_ = 0;                          // admitted and not finished, freed ones too
-    std::size_t idle_workers_ = 0;
-    std::vector<std::thread> workers_;
-    bool stopping_ = false;
     HookHandler on_hook_;
     NoteHandler on_note_;
-    plat::TcpListener hook_listener_;
-    plat::TcpListener note_listener_;
-    std::thread hook_thread_;
-    std::thread note_thread_;
+    // Last, so that they stop before what their threads use goes.
+    std::unique_ptr<RelayServer> hooks_;
+    std::unique_ptr<RelayServer> notes_;
 };
 
 }  // namespace term

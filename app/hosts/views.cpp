@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/hosts/git.h"
 #include "app/panes/pane.h"
+#include "app/project/pickers.h"
 #include "app/project/project.h"
 #include "core/path.h"
 #include "plat/dialogs.h"
@@ -49,7 +50,8 @@ bool pick_start_path(App& app, views::BrowseTarget target) {
     try {
         std::thread([wake = app.wake, owner = app.window.handle, kind, title, start, purpose = purpose_of(target)] {
             auto chosen = plat::run_file_dialog(owner, kind, title, start);
-            wake_app(wake, DialogChosen{purpose, chosen ? *chosen : std::nullopt});
+            wake_app(wake, DialogChosen{purpose, chosen ? *chosen : std::nullopt,
+                                        chosen ? std::nullopt : std::optional<std::string>(chosen.error())});
         }).detach();
     } catch (const std::system_error& error) {
         app.project.toasts.push_back({"Couldn't open the file dialog", error.what(), 4});
@@ -89,6 +91,8 @@ views::StartHost start_host(App& app) {
     return host;
 }
 
+void open_project(App& app, std::string_view folder) { views::open_start_project(folder, start_host(app)); }
+
 bool apply_start_event(App& app, AppEvent& event) {
     if (auto* answer = std::get_if<SetupAnswer>(&event)) {
         git::apply_setup_answer(app.views.start.setup, *answer, setup_host(app));
@@ -102,6 +106,7 @@ bool apply_start_event(App& app, AppEvent& event) {
         auto target = target_of(chosen->purpose);
         if (!target) return false;
         app.project.picker_open = false;
+        if (chosen->problem) app.project.toasts.push_back({std::string(file_dialog_failed), *chosen->problem, 4});
         views::apply_chosen_path(app.views.start, *target, chosen->path, start_host(app));
         return true;
     }

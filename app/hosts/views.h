@@ -3,6 +3,8 @@
 // dialogs, the clone thread's reports as App events, and the routing of the
 // start page's App events.
 
+#include <string_view>
+
 #include "app/wake.h"
 #include "space/views/startpage.h"
 
@@ -11,6 +13,10 @@ namespace app {
 struct App;
 
 views::StartHost start_host(App& app);
+// Opens a folder the user chose as the project, however it was chosen (the
+// recent list, a chooser, the folder search, a clone, a new project): on
+// its task page, in the recent list, with a first shell when it has none.
+void open_project(App& app, std::string_view folder);
 // Applies the clone's, the set-up's and the start page dialogs' events;
 // false for any other event.
 bool apply_start_event(App& app, AppEvent& event);

@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::string_view paste_start = "\x1b[200~";
 constexpr std::string_view paste_end = "\x1b[201~";
+// Pasted text never carries an escape: it could end the paste or act as keys.
+constexpr char escape = '\x1b';
 
 std::optional<char> single_lower_letter(const std::variant<plat::KeyCode, std::string>& key) {
     const auto* text = std::get_if<std::string>(&key);
@@ -56,11 +58,13 @@ std::string paste_bytes(std::string_view text, bool bracketed) {
     out.reserve(text.size() + (bracketed ? paste_start.size() + paste_end.size() : 0));
     if (bracketed) out += paste_start;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (bracketed && text.substr(i, paste_end.size()) == paste_end) {
+        // The end mark goes whole, so that no "[201~" is left as text.
+        if (text.substr(i, paste_end.size()) == paste_end) {
             i += paste_end.size() - 1;
             continue;
         }
         char c = text[i];
+        if (c == escape) continue;
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF is one line end
         out += c == '\n' ? '\r' : c;
     }

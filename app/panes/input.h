@@ -37,9 +37,10 @@ enum class PaneShortcut {
 PaneShortcut pane_shortcut(const std::variant<plat::KeyCode, std::string>& key, term::KeyModifiers mods,
                            bool has_selection);
 
-// Clipboard text as keys for the program: line ends become carriage returns.
-// With bracketed paste the text is wrapped in the paste marks, and any end
-// mark inside it is dropped so that pasted text cannot end the paste early.
+// Clipboard text as keys for the program: line ends become carriage returns
+// and every escape character is dropped, so that pasted text can neither end
+// the paste early nor type keys of its own. With bracketed paste the text is
+// wrapped in the paste marks.
 std::string paste_bytes(std::string_view text, bool bracketed);
 
 // A cell of a pane's grid: an absolute row (scrollback first) and a column.

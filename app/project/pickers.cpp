@@ -10,6 +10,7 @@
 #include "core/names.h"
 #include "core/path.h"
 #include "plat/dialogs.h"
+#include "plat/paths.h"
 
 namespace app {
 
@@ -25,7 +26,8 @@ void run_dialog_thread(WakeHandle wake, plat::WindowHandle owner, plat::FileDial
     std::thread([wake = std::move(wake), owner, kind = std::move(kind), title = std::move(title),
                  start = std::move(start), purpose] {
         auto chosen = plat::run_file_dialog(owner, kind, title, start);
-        DialogChosen event{purpose, chosen ? *chosen : std::nullopt};
+        DialogChosen event{purpose, chosen ? *chosen : std::nullopt,
+                           chosen ? std::nullopt : std::optional<std::string>(chosen.error())};
         wake_app(wake, std::move(event));
     }).detach();
 }
@@ -83,8 +85,17 @@ bool pick_layout_file(App& app, Project& project, bool save) {
     return true;
 }
 
+std::string folder_search_start(const Project& project) {
+    if (project.open) {
+        const auto parent = core::path_from_utf8(project.open->folder).parent_path();
+        if (!parent.empty()) return core::path_to_utf8(parent);
+    }
+    return plat::home_dir();
+}
+
 void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen) {
     project.picker_open = false;
+    if (chosen.problem) project.toasts.push_back({std::string(file_dialog_failed), *chosen.problem, 4});
     if (!chosen.path) return;
     if (chosen.purpose == DialogPurpose::SaveLayout) {
         if (!project.open) return;

@@ -33,6 +33,13 @@ bool pick_layout_file(App& app, Project& project, bool save);
 // A folder to open as the project, starting in the open project's folder.
 bool pick_project_folder(App& app, Project& project);
 
+// What a toast says when a file dialog could not open; its detail says why.
+inline constexpr std::string_view file_dialog_failed = "The file dialog did not open";
+
+// Where the window's own folder search starts when it stands in for the
+// system's chooser: beside the open project, else in the home folder.
+std::string folder_search_start(const Project& project);
+
 // Applies a layout dialog's answer: writes the open workspace as a layout,
 // or opens the project a layout names with its panes. Clears the picker.
 void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen);

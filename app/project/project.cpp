@@ -217,6 +217,7 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     if (processes.problem) notices.push_back(std::move(*processes.problem));
     app.project.roles = agents::ProjectRoles{open.folder, project.settings_dir, {}, {}, std::nullopt};
     agents::reload_roles(app.project.roles);
+    for (const agents::JobNotice& problem : app.project.roles.problems) notices.push_back(problem);
     if (app.project.roles.approvals_error && !project.settings_dir.empty())
         notices.push_back({agents::NoticeKind::Warning, "Role approvals cannot be read",
                            *app.project.roles.approvals_error +

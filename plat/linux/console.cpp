@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <deque>
 #include <string>
 
@@ -24,8 +25,9 @@ SysError errno_error() {
 }
 
 int g_resize_pipe[2] = {-1, -1};
+std::atomic<bool> g_interrupted{false};  // lock-free, so a signal handler may set it
 
-void on_interrupt(int) {}
+void on_interrupt(int) { g_interrupted.store(true); }
 void on_resize(int) {
     int saved = errno;
     char byte = 1;
@@ -287,6 +289,9 @@ private:
 };
 
 }  // namespace
+
+bool interrupt_requested() { return g_interrupted.load(); }
+void clear_interrupt() { g_interrupted.store(false); }
 
 void default_interrupt_handling() {
     struct sigaction action{};

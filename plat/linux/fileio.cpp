@@ -13,11 +13,16 @@ namespace {
 
 std::string error_text() { return std::strerror(errno); }
 
+// Far past the longest target the system stores (PATH_MAX).
+constexpr std::size_t kMaxLinkTarget = 64 * 1024;
+
 }  // namespace
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
-                                                std::filesystem::perms mode) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                                std::optional<std::filesystem::perms> mode) {
+    // Without a mode the umask shapes the usual 0666; with one the file is
+    // made private first and given that mode once written.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode ? 0600 : 0666);
     if (fd < 0) return std::unexpected(error_text());
     auto fail = [&]() -> std::expected<void, std::string> {
         std::string message = error_text();
@@ -31,7 +36,7 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& pat
         if (put <= 0) return fail();
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
-    if (::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) return fail();
+    if (mode && ::fchmod(fd, static_cast<mode_t>(*mode) & 07777) != 0) return fail();
     if (::fsync(fd) != 0) return fail();
     if (::close(fd) != 0) {
         std::string message = error_text();
@@ -52,6 +57,26 @@ bool is_link(const std::filesystem::path& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
+
+std::expected<std::optional<std::filesystem::path>, std::string> read_link(const std::filesystem::path& path) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t got = ::readlink(path.c_str(), target.data(), target.size());
+        if (got < 0) {
+            // Not a link, nothing there, or a file where a folder was expected.
+            if (errno == EINVAL || errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+            return std::unexpected(error_text());
+        }
+        if (static_cast<std::size_t>(got) < target.size()) {
+            target.resize(static_cast<std::size_t>(got));
+            return std::filesystem::path(target);
+        }
+        if (target.size() >= kMaxLinkTarget) return std::unexpected(std::string("the link's target is too long"));
+        target.resize(target.size() * 2);  // it may not have fitted
+    }
+}
+
+bool file_names_fold_case() { return false; }
 
 std::expected<void, std::string> make_private_folder(const std::filesystem::path& path) {
     if (::mkdir(path.c_str(), 0700) != 0) return std::unexpected(error_text());

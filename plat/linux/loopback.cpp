@@ -43,12 +43,23 @@ bool TcpStream::write_all(std::string_view bytes) {
 
 bool TcpStream::shutdown_send() { return raw_ != kNone && ::shutdown(static_cast<int>(raw_), SHUT_WR) == 0; }
 
-bool TcpStream::set_receive_timeout(std::chrono::milliseconds timeout) {
-    if (raw_ == kNone) return false;
+namespace {
+
+bool set_timeout(std::intptr_t raw, int option, std::chrono::milliseconds timeout) {
     timeval tv{};
     tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
     tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-    return ::setsockopt(static_cast<int>(raw_), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
+    return ::setsockopt(static_cast<int>(raw), SOL_SOCKET, option, &tv, sizeof tv) == 0;
+}
+
+}  // namespace
+
+bool TcpStream::set_receive_timeout(std::chrono::milliseconds timeout) {
+    return raw_ != kNone && set_timeout(raw_, SO_RCVTIMEO, timeout);
+}
+
+bool TcpStream::set_send_timeout(std::chrono::milliseconds timeout) {
+    return raw_ != kNone && set_timeout(raw_, SO_SNDTIMEO, timeout);
 }
 
 std::optional<std::string> TcpStream::read_to_end(std::size_t limit) {
@@ -69,7 +80,8 @@ TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::stea
     if (raw_ == kNone) return Received::Failed;
     char buffer[16384];
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        // Rounded up: a wait never ends before the deadline.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd waiting{static_cast<int>(raw_), POLLIN, 0};
         int ready = ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         if (ready < 0 && errno == EINTR) continue;
@@ -149,6 +161,41 @@ std::optional<TcpStream> TcpListener::accept() {
         // until one is free again.
         std::this_thread::sleep_for(kAcceptBackOff);
     }
+}
+
+std::expected<std::optional<TcpStream>, std::string> TcpListener::accept_waiting() {
+    std::intptr_t raw = raw_;
+    if (raw == TcpStream::kNone) return std::nullopt;
+    pollfd waiting{static_cast<int>(raw), POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0) return std::nullopt;
+    // A connection that went away meanwhile is an error here, not a wait.
+    int fd = ::accept4(static_cast<int>(raw), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) return TcpStream(fd);
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        return std::unexpected(error_text("accept"));
+    return std::nullopt;
+}
+
+TcpListener::Ready TcpListener::wait(std::span<const TcpStream* const> streams,
+                                     std::chrono::steady_clock::time_point deadline, bool listening) const {
+    std::vector<pollfd> waiting;
+    waiting.reserve(streams.size() + 1);
+    // A closed listener, or one not listened to, is -1, which poll passes over.
+    waiting.push_back({listening ? static_cast<int>(raw_.load()) : -1, POLLIN, 0});
+    for (const TcpStream* stream : streams) waiting.push_back({static_cast<int>(stream->raw_), POLLIN, 0});
+    for (;;) {
+        // Rounded up: a wait never ends before the deadline.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        int ready = ::poll(waiting.data(), waiting.size(), static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return {};
+        break;
+    }
+    Ready ready;
+    ready.listener = waiting[0].revents != 0;
+    for (std::size_t i = 1; i < waiting.size(); ++i)
+        if (waiting[i].revents != 0) ready.streams.push_back(i - 1);
+    return ready;
 }
 
 void TcpListener::close() {

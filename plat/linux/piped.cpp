@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "plat/linux/spawner.h"
+
 namespace plat {
 
 namespace {
@@ -81,9 +83,12 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     const int report_fd = static_cast<int>(report->write.raw());
     const char* folder = launch.folder.empty() ? nullptr : launch.folder.c_str();
 
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::unexpected(last_system_error());
-    if (pid == 0) {
+    pid_t pid = -1;
+    int fork_error = 0;
+    spawner::run([&] {
+        pid = ::fork();
+        if (pid < 0) fork_error = errno;
+        if (pid != 0) return;
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);  // the parent ended before the death signal was set
@@ -101,7 +106,8 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
         ssize_t ignored = ::write(report_fd, &code, sizeof code);
         (void)ignored;
         ::_exit(127);
-    }
+    });
+    if (pid < 0) return std::unexpected(error_of(fork_error));
     ::setpgid(pid, pid);  // also here, so that the group exists when we return
     report->write.close();
     int code = 0;

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "plat/linux/spawner.h"
 #include "plat/paths.h"
 
 extern char** environ;
@@ -474,14 +475,12 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
     winsize size = window_size(launch.cols, launch.rows);
     pid_t parent = ::getpid();
     int master = -1;
-    pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) {
-        int error = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        return std::unexpected(system_error("Can't open a pseudo-terminal", error));
-    }
-    if (pid == 0) {
+    pid_t pid = -1;
+    int fork_error = 0;
+    spawner::run([&] {
+        pid = ::forkpty(&master, nullptr, nullptr, &size);
+        if (pid < 0) fork_error = errno;
+        if (pid != 0) return;
         ::close(report[0]);
         ::prctl(PR_SET_PDEATHSIG, SIGHUP);
         if (::getppid() != parent) ::_exit(127);
@@ -491,7 +490,7 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
         sigset_t handled;
         sigemptyset(&handled);
         for (int s : {SIGCHLD, SIGHUP, SIGTERM}) sigaddset(&handled, s);
-        ::sigprocmask(SIG_BLOCK, &handled, nullptr);
+        ::sigprocmask(SIG_SETMASK, &handled, nullptr);
         for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH, SIGPIPE}) ::signal(s, SIG_IGN);
         pid_t program = ::fork();
         if (program == 0) {
@@ -519,6 +518,11 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
             ::_exit(127);
         }
         keeper::keep(program, handled);
+    });
+    if (pid < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return std::unexpected(system_error("Can't open a pseudo-terminal", fork_error));
     }
     ::close(report[1]);
     int message[2] = {0, 0};

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 namespace plat {
@@ -31,8 +32,15 @@ SysError error_from(DWORD code) {
     return {message + " (os error " + std::to_string(code) + ")", code == ERROR_FILE_NOT_FOUND};
 }
 
-// Ctrl+C and Ctrl+Break reach the programs a line runs; the shell stays.
-BOOL WINAPI ctrl_handler(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+std::atomic<bool> g_interrupted{false};
+
+// Ctrl+C and Ctrl+Break reach the programs a line runs; the shell stays, and
+// its own commands see them through interrupt_requested.
+BOOL WINAPI ctrl_handler(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    g_interrupted.store(true);
+    return TRUE;
+}
 
 class WindowsConsole final : public Console {
 public:
@@ -102,6 +110,9 @@ private:
 }  // namespace
 
 void default_interrupt_handling() { SetConsoleCtrlHandler(nullptr, FALSE); }
+
+bool interrupt_requested() { return g_interrupted.load(); }
+void clear_interrupt() { g_interrupted.store(false); }
 
 void attach_missing_std_streams() {
     struct Slot {

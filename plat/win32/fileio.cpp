@@ -1,8 +1,12 @@
 #include "plat/fileio.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
+#include <cstdint>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace plat {
 
@@ -17,10 +21,43 @@ bool leads_elsewhere(DWORD attributes, DWORD tag) {
            (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
 }
 
+// A reparse point's data as FSCTL_GET_REPARSE_POINT returns it, in the
+// layout of REPARSE_DATA_BUFFER (which the SDK keeps in the driver kit): the
+// tag, then for a symbolic link the substitute and print names' offsets and
+// lengths in bytes and its flags, for a junction the same without flags,
+// then the names themselves.
+constexpr std::size_t kNamesOfSymlink = 20;
+constexpr std::size_t kNamesOfJunction = 16;
+constexpr std::size_t kSubstituteOffsetAt = 8;
+constexpr std::size_t kSymlinkFlagsAt = 16;
+
+std::uint16_t u16_at(const std::vector<unsigned char>& data, std::size_t at) {
+    std::uint16_t value = 0;
+    std::memcpy(&value, data.data() + at, sizeof value);
+    return value;
+}
+
+std::uint32_t u32_at(const std::vector<unsigned char>& data, std::size_t at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, data.data() + at, sizeof value);
+    return value;
+}
+
+// The NT form of a target (\??\C:\x, \??\UNC\server\share, \??\Volume{...}\)
+// in the form the rest of the program takes paths in.
+std::wstring win32_form(std::wstring name) {
+    const std::wstring nt = {L'\\', L'?', L'?', L'\\'};  // spelt out: "??" would start a trigraph
+    if (name.compare(0, nt.size(), nt) != 0) return name;
+    name.erase(0, nt.size());
+    if (name.compare(0, 4, L"UNC\\") == 0) return L"\\\\" + name.substr(4);
+    const bool drive = name.size() >= 2 && name[1] == L':';
+    return drive ? name : L"\\\\?\\" + name;
+}
+
 }  // namespace
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
-                                                std::filesystem::perms) {
+                                                std::optional<std::filesystem::perms>) {
     // CREATE_NEW fails on any existing name, a link or junction included;
     // FILE_FLAG_OPEN_REPARSE_POINT keeps a link made in between from being followed.
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -56,6 +93,46 @@ bool is_link(const std::filesystem::path& path) {
     FindClose(search);
     return leads_elsewhere(found.dwFileAttributes, found.dwReserved0);  // dwReserved0: the reparse tag
 }
+
+std::expected<std::optional<std::filesystem::path>, std::string> read_link(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
+            code == ERROR_DIRECTORY || code == ERROR_BAD_NETPATH || code == ERROR_BAD_PATHNAME)
+            return std::nullopt;
+        return std::unexpected(error_text(code));
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return std::nullopt;
+
+    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::unexpected(error_text(GetLastError()));
+    std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD got = 0;
+    const BOOL read = DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                                      static_cast<DWORD>(data.size()), &got, nullptr);
+    const DWORD code = GetLastError();
+    CloseHandle(handle);
+    if (!read) return std::unexpected(error_text(code));
+    data.resize(got);
+    if (data.size() < kNamesOfJunction) return std::unexpected(std::string("the link's data is damaged"));
+
+    const std::uint32_t tag = u32_at(data, 0);
+    if (tag != IO_REPARSE_TAG_SYMLINK && tag != IO_REPARSE_TAG_MOUNT_POINT) return std::nullopt;  // the file itself
+    const std::size_t names = tag == IO_REPARSE_TAG_SYMLINK ? kNamesOfSymlink : kNamesOfJunction;
+    if (data.size() < names) return std::unexpected(std::string("the link's data is damaged"));
+    const std::size_t offset = u16_at(data, kSubstituteOffsetAt);
+    const std::size_t length = u16_at(data, kSubstituteOffsetAt + 2);
+    if (length == 0 || length % 2 != 0 || names + offset + length > data.size())
+        return std::unexpected(std::string("the link's data is damaged"));
+    std::wstring target(length / 2, L'\0');
+    std::memcpy(target.data(), data.data() + names + offset, length);
+    const bool relative = tag == IO_REPARSE_TAG_SYMLINK && (u32_at(data, kSymlinkFlagsAt) & SYMLINK_FLAG_RELATIVE) != 0;
+    return std::filesystem::path(relative ? target : win32_form(std::move(target)));
+}
+
+bool file_names_fold_case() { return true; }
 
 // The settings folder is per-user already; a project's folder takes the
 // rights of the folder it is in.

@@ -43,16 +43,28 @@ bool TcpStream::write_all(std::string_view bytes) {
 
 bool TcpStream::shutdown_send() { return raw_ != kNone && ::shutdown(native(raw_), SD_SEND) == 0; }
 
-bool TcpStream::set_receive_timeout(std::chrono::milliseconds timeout) {
-    if (raw_ == kNone) return false;
+namespace {
+
+bool set_timeout(std::intptr_t raw, int option, std::chrono::milliseconds timeout) {
     DWORD ms = static_cast<DWORD>(timeout.count());
-    return ::setsockopt(native(raw_), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms) == 0;
+    return ::setsockopt(native(raw), SOL_SOCKET, option, reinterpret_cast<const char*>(&ms), sizeof ms) == 0;
+}
+
+}  // namespace
+
+bool TcpStream::set_receive_timeout(std::chrono::milliseconds timeout) {
+    return raw_ != kNone && set_timeout(raw_, SO_RCVTIMEO, timeout);
+}
+
+bool TcpStream::set_send_timeout(std::chrono::milliseconds timeout) {
+    return raw_ != kNone && set_timeout(raw_, SO_SNDTIMEO, timeout);
 }
 
 TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::steady_clock::time_point deadline) {
     if (raw_ == kNone) return Received::Failed;
     char buffer[16384];
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    // Rounded up: a wait never ends before the deadline.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     WSAPOLLFD waiting{native(raw_), POLLRDNORM, 0};
     if (WSAPoll(&waiting, 1, static_cast<INT>(std::max<std::int64_t>(left.count(), 0))) <= 0) return Received::Failed;
     int got = ::recv(native(raw_), buffer, sizeof buffer, 0);
@@ -148,6 +160,42 @@ std::optional<TcpStream> TcpListener::accept() {
         // Out of sockets or buffers: the waiting connection stays queued.
         std::this_thread::sleep_for(kAcceptBackOff);
     }
+}
+
+std::expected<std::optional<TcpStream>, std::string> TcpListener::accept_waiting() {
+    std::intptr_t raw = raw_;
+    if (raw == TcpStream::kNone) return std::nullopt;
+    WSAPOLLFD waiting{native(raw), POLLRDNORM, 0};
+    if (WSAPoll(&waiting, 1, 0) <= 0) return std::nullopt;
+    // A connection reset meanwhile is an error here, not a wait.
+    SOCKET s = ::accept(native(raw), nullptr, nullptr);
+    if (s != INVALID_SOCKET) return TcpStream(static_cast<std::intptr_t>(s));
+    int error = WSAGetLastError();
+    if (error == WSAEMFILE || error == WSAENOBUFS) return std::unexpected(error_text("accept"));
+    return std::nullopt;
+}
+
+TcpListener::Ready TcpListener::wait(std::span<const TcpStream* const> streams,
+                                     std::chrono::steady_clock::time_point deadline, bool listening) const {
+    std::vector<WSAPOLLFD> waiting;
+    waiting.reserve(streams.size() + 1);
+    if (listening) waiting.push_back({native(raw_.load()), POLLRDNORM, 0});
+    for (const TcpStream* stream : streams) waiting.push_back({native(stream->raw_), POLLRDNORM, 0});
+    const std::size_t first = listening ? 1 : 0;
+    if (waiting.empty()) {
+        // WSAPoll waits on nothing only with an error: sleep out the time instead.
+        std::this_thread::sleep_until(deadline);
+        return {};
+    }
+    // Rounded up: a wait never ends before the deadline.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (WSAPoll(waiting.data(), static_cast<ULONG>(waiting.size()), static_cast<INT>(std::max<std::int64_t>(left.count(), 0))) <= 0)
+        return {};
+    Ready ready;
+    ready.listener = listening && waiting[0].revents != 0;
+    for (std::size_t i = first; i < waiting.size(); ++i)
+        if (waiting[i].revents != 0) ready.streams.push_back(i - first);
+    return ready;
 }
 
 void TcpListener::close() {

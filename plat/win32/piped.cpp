@@ -55,12 +55,6 @@ bool is_batch_file(std::string_view program) {
     return tail == ".cmd" || tail == ".bat";
 }
 
-// Characters the command processor acts on even inside an argument whose
-// quotes it has lost track of.
-bool safe_for_batch(std::string_view arg) {
-    return arg.find_first_of("%^&|<>\r\n") == std::string_view::npos;
-}
-
 }  // namespace
 
 std::expected<void, SysError> write_stream(const Stream& stream, std::string_view bytes) {
@@ -82,17 +76,23 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
         wchar_t system[MAX_PATH] = {};
         const UINT length = GetSystemDirectoryW(system, MAX_PATH);
         application = std::wstring(system, length) + L"\\cmd.exe";
-        line = L"cmd.exe /d /s /c \"" + widen(*launch.command_line) + L"\"";
+        line = L"cmd.exe /d /s /c \"" + widen(cmd_command_text(*launch.command_line)) + L"\"";
     } else if (is_batch_file(launch.program)) {
-        for (const std::string& arg : launch.args)
-            if (!safe_for_batch(arg))
+        // A file name holds no quote; a % in it would be expanded.
+        if (launch.program.find('%') != std::string::npos)
+            return std::unexpected(SysError{"the batch file's path holds a % the command processor would expand", false});
+        std::string inner = "\"" + launch.program + "\"";
+        for (const std::string& arg : launch.args) {
+            auto quoted = quote_batch_word(arg);
+            if (!quoted)
                 return std::unexpected(SysError{"an argument holds a character the command processor would act on", false});
-        std::string inner = quote_command_word(launch.program);
-        for (const std::string& arg : launch.args) inner += " " + quote_command_word(arg);
+            inner += " " + *quoted;
+        }
         wchar_t system[MAX_PATH] = {};
         const UINT length = GetSystemDirectoryW(system, MAX_PATH);
         application = std::wstring(system, length) + L"\\cmd.exe";
-        line = L"cmd.exe /d /s /c \"" + widen(inner) + L"\"";
+        // /v:off: with delayed expansion a ! would act even inside quotes.
+        line = L"cmd.exe /d /v:off /s /c \"" + widen(inner) + L"\"";
     } else {
         application = widen(launch.program);
         line = widen(quote_command_word(launch.program));

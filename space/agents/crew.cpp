@@ -6,6 +6,7 @@
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/utf8.h"
 
 namespace agents {
@@ -173,7 +174,7 @@ std::string crew_file_path(std::string_view project) {
 LoadedCrew load_crew(std::string_view project) {
     const std::string path = crew_file_path(project);
     LoadedCrew loaded{default_crew(), {}, std::nullopt};
-    auto bytes = core::read_file(path);
+    auto bytes = core::read_project_file(project, path);
     if (!bytes) {
         if (bytes.error().missing) {
             // A project from before the file existed: its tasks still count

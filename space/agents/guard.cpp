@@ -1,11 +1,12 @@
 #include "space/agents/guard.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "core/json.h"
 #include "core/path.h"
-#include "plat/host.h"
+#include "core/realpath.h"
 
 namespace agents {
 
@@ -15,36 +16,6 @@ namespace fs = std::filesystem;
 
 bool is_edit_tool(std::string_view tool) {
     return tool == "Edit" || tool == "Write" || tool == "MultiEdit" || tool == "NotebookEdit";
-}
-
-// Absolute, with "." and ".." folded and links resolved as far as the path exists.
-std::optional<fs::path> resolved(const fs::path& path, const fs::path& base) {
-    std::error_code error;
-    fs::path full = path.is_absolute() ? path : base / path;
-    fs::path out = fs::weakly_canonical(full.lexically_normal(), error);
-    if (error) return std::nullopt;
-    return out.lexically_normal();
-}
-
-std::string comparable(const fs::path::string_type& part, bool fold_case) {
-    std::string text = core::path_to_utf8(fs::path(part));
-    if (fold_case)
-        for (char& c : text)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// Whether `path` is `folder` or lies under it, compared part by part, so that
-// "app2" never counts as inside "app".
-bool inside(const fs::path& path, const fs::path& folder) {
-    const bool fold_case = plat::command_rules().windows_lookup;
-    auto p = path.begin();
-    for (auto f = folder.begin(); f != folder.end(); ++f) {
-        if (f->empty()) continue;  // a trailing separator
-        if (p == path.end() || comparable(p->native(), fold_case) != comparable(f->native(), fold_case)) return false;
-        ++p;
-    }
-    return true;
 }
 
 GuardVerdict refuse(std::string reason) { return {false, std::move(reason)}; }
@@ -73,17 +44,27 @@ GuardVerdict guard_decision(const std::vector<std::string>& args, std::string_vi
 
     std::error_code error;
     const fs::path here = fs::current_path(error);
-    const auto project = resolved(core::path_from_utf8(args[1]), here);
-    if (!project) return refuse("The guard cannot find the project folder " + args[1] + ".");
-    const auto file = resolved(core::path_from_utf8(*target->as_string()), here);
-    if (!file) return refuse("The guard cannot resolve " + *target->as_string() + ".");
+    const auto project = core::real_path(core::path_from_utf8(args[1]), here, core::DotDot::AfterLinks);
+    if (!project) return refuse("The guard cannot find the project folder " + args[1] + " (" + project.error() + ").");
+    // The system takes ".." after the links it followed, a tool that tidies
+    // the path first takes it off the text: the write is allowed only when it
+    // lands inside either way.
+    const fs::path file = core::path_from_utf8(*target->as_string());
+    const auto walked = core::real_path(file, here, core::DotDot::AfterLinks);
+    const auto folded = walked ? core::real_path(file, here, core::DotDot::FoldedFirst) : walked;
+    if (!walked || !folded)
+        return refuse("The guard cannot resolve " + *target->as_string() + " (" +
+                      (walked ? folded.error() : walked.error()) + ").");
 
     std::vector<fs::path> folders;
     for (std::size_t i = 3; i < args.size(); ++i)
-        if (auto folder = resolved(core::path_from_utf8(args[i]), *project)) folders.push_back(*folder);
+        if (auto folder = core::real_path(core::path_from_utf8(args[i]), *project, core::DotDot::AfterLinks))
+            folders.push_back(*folder);
     if (args.size() == 3) folders.push_back(*project);
-    for (const fs::path& folder : folders)
-        if (inside(*file, folder)) return {true, {}};
+    auto lands_allowed = [&](const fs::path& landed) {
+        return std::ranges::any_of(folders, [&](const fs::path& folder) { return core::path_is_inside(landed, folder); });
+    };
+    if (lands_allowed(*walked) && lands_allowed(*folded)) return {true, {}};
     std::string allowed;
     for (std::size_t i = 3; i < args.size(); ++i) allowed += (allowed.empty() ? "" : ", ") + args[i];
     return refuse(*target->as_string() + " is outside the folders this agent may change (" +

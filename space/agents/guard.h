@@ -9,8 +9,12 @@
 //       project when none is listed; noshell refuses Bash and PowerShell
 //   guard manager                                      refuses every call
 //
-// Unreadable input or missing limits refuse. A guard rail, not a sandbox: a
-// worker with a shell can still write anywhere through it.
+// A file is where the system's walk of its path lands: every link on the
+// way followed (a dangling last one to the file a write would make), and
+// allowed only when it lands inside with ".." taken either way (after the
+// links, or off the text first). Unreadable input or missing limits refuse.
+// A guard rail, not a sandbox: a worker with a shell can still write
+// anywhere through it.
 
 #include <string>
 #include <string_view>

@@ -104,6 +104,14 @@ bool ManagerRuns::live(std::uint64_t manager) const {
     return std::ranges::any_of(runs_, [&](const Run& run) { return run.number == manager; });
 }
 
+bool ManagerRuns::knows(std::string_view token) const {
+    std::lock_guard lock(mutex_);
+    // Every live token is compared, so the time taken tells nothing of which one came close.
+    bool known = false;
+    for (const auto& run : runs_) known |= term::tokens_equal(token, run.token);
+    return known;
+}
+
 std::optional<ToolRequest> ManagerRuns::admit(std::string_view bytes) const {
     std::lock_guard lock(mutex_);
     // Every live token is compared, so the time taken tells nothing of which one came close.

@@ -47,6 +47,8 @@ public:
     // The token stops working at once.
     void end(std::uint64_t manager);
     bool live(std::uint64_t manager) const;
+    // Whether `token` is a live run's.
+    bool knows(std::string_view token) const;
 
     // The request when it shows a live run's token and names that same run
     // (TESSALOO_SESSION_ID and TESSALOO_MANAGER_ID as its bridge was given them).

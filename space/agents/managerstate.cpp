@@ -2,6 +2,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "plat/paths.h"
 #include "space/agents/conversation.h"
 #include "space/agents/managerconfig.h"
@@ -29,10 +30,13 @@ std::optional<AgentKind> wanted_agent(const ManagerContext& context, std::size_t
 
 // The Manager's instructions: manager.md, written with the built-in text when
 // it is missing; a file that cannot be read is left as it is and the
-// built-in text is used.
-std::string manager_instructions(const std::string& path) {
-    auto text = core::read_file(path);
+// built-in text is used. One that leads outside the project through a link
+// is refused: the agent would read that path itself, so the Manager does
+// not start on it.
+std::expected<std::string, std::string> manager_instructions(const std::string& project, const std::string& path) {
+    auto text = core::read_project_file(project, path);
     if (text) return *text;
+    if (text.error().outside_project) return std::unexpected(path + ": " + text.error().message + ".");
     if (text.error().missing) (void)core::write_file_atomic(path, kBuiltInManagerPrompt);
     return std::string(kBuiltInManagerPrompt);
 }
@@ -59,7 +63,11 @@ bool start_manager(ManagerState& state, const ManagerHost& host, std::size_t ses
         return false;
     }
     const std::string manager_md = project_file(context, ".tessaloo/manager.md");
-    const std::string instructions = manager_instructions(manager_md);
+    const auto instructions = manager_instructions(context.project->folder, manager_md);
+    if (!instructions) {
+        host.toast("The manager can't start", instructions.error(), 4);
+        return false;
+    }
     const std::string executable = plat::program_path();
     if (!state.tool_server || executable.empty()) {
         host.toast("The manager can't start", "tessaloo's tool relay is not running.", 4);
@@ -73,7 +81,7 @@ bool start_manager(ManagerState& state, const ManagerHost& host, std::size_t ses
     input.manager = host.next_id();
     input.project = context.project->folder;
     input.manager_md = manager_md;
-    input.instructions = instructions;
+    input.instructions = *instructions;
     auto config = begin_manager_run(*state.runs, host.settings_dir(), plat::own_process_id(), input);
     if (!config) {
         host.toast("The manager can't start", config.error(), 4);

@@ -39,8 +39,11 @@ void reload_roles(ProjectRoles& roles) {
     roles.roles.clear();
     roles.approvals.clear();
     roles.approvals_error.reset();
+    roles.problems.clear();
     if (roles.project.empty()) return;
-    roles.roles = list_roles(roles.project);
+    RolesRead read = read_roles(roles.project);
+    roles.roles = std::move(read.entries);
+    roles.problems = std::move(read.problems);
     auto approvals = load_approvals(roles.settings_dir, roles.project);
     if (approvals)
         roles.approvals = std::move(*approvals);

@@ -26,6 +26,8 @@ struct ProjectRoles {
     // Set when approvals.json cannot be read: nothing counts as approved and
     // the file is left alone until it can be read again.
     std::optional<std::string> approvals_error;
+    // The roles folder or role files that were not read, each named with why.
+    std::vector<JobNotice> problems{};
 };
 
 // Reads the role files and the approvals again; with no project open the

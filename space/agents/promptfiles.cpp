@@ -1,6 +1,7 @@
 #include "space/agents/promptfiles.h"
 
 #include "core/file.h"
+#include "core/projectfile.h"
 
 namespace agents {
 
@@ -9,9 +10,13 @@ void open_prompt_editor(ManagerState& state, const ManagerHost& host) {
     if (!context.project) return;
     auto tab = [&](std::string title, std::string file, std::string_view fallback) {
         PromptTab made{std::move(title), std::move(file), std::string(fallback), false};
-        if (auto text = core::read_file(project_file(context, made.file))) {
+        const std::string path = project_file(context, made.file);
+        auto text = core::read_project_file(context.project->folder, path);
+        if (text) {
             made.content = std::move(*text);
             made.from_file = true;
+        } else if (text.error().outside_project) {
+            host.toast(made.file + " was not read", path + ": " + text.error().message + ".", 3);
         }
         return made;
     };
@@ -32,7 +37,7 @@ void save_prompt_file(const ManagerHost& host, std::string_view name, std::strin
     const std::string path = project_file(context, name);
     // The editor showed its default in place of a file it could not read:
     // that file is not written over unseen.
-    if (auto old = core::read_file(path); !old && !old.error().missing) {
+    if (auto old = core::read_project_file(context.project->folder, path); !old && !old.error().missing) {
         host.toast(title + " was not saved", "It cannot be read (" + old.error().message + "), so it is left as it is.",
                    4);
         return;

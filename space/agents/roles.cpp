@@ -6,6 +6,7 @@
 
 #include "core/names.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/roles.h"
 
 namespace agents {
@@ -231,19 +232,35 @@ std::string roles_folder(std::string_view project) {
     return core::path_to_utf8(core::path_from_utf8(project) / ".tessaloo" / "roles");
 }
 
-std::vector<RoleEntry> list_roles(std::string_view project) {
-    std::vector<RoleEntry> entries;
+RolesRead read_roles(std::string_view project) {
+    RolesRead read;
+    const std::string folder = roles_folder(project);
+    auto real = core::project_path(project, folder);
+    if (!real) {
+        if (real.error().outside_project)
+            read.problems.push_back({NoticeKind::Warning, "The roles were not read",
+                                     folder + ": " + real.error().message +
+                                         ". Its roles are not used; the folder is left as it is."});
+        return read;
+    }
     std::error_code error;
-    std::filesystem::directory_iterator it(core::path_from_utf8(roles_folder(project)), error);
-    if (error) return entries;
+    std::filesystem::directory_iterator it(*real, error);
+    if (error) return read;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
-        auto file = core::role_from_entry(*it, parse_role_file);
+        auto file = core::role_from_entry(project, *it, parse_role_file);
         if (!file) continue;
-        entries.push_back(RoleEntry{std::move(file->name), std::move(file->text), std::move(file->parsed)});
+        if (!*file) {
+            read.problems.push_back({NoticeKind::Warning, "A role was not read",
+                                     file->error() + ". The role is not used; the file is left as it is."});
+            continue;
+        }
+        read.entries.push_back(RoleEntry{std::move((*file)->name), std::move((*file)->text), std::move((*file)->parsed)});
     }
-    std::ranges::sort(entries, {}, &RoleEntry::name);
-    return entries;
+    std::ranges::sort(read.entries, {}, &RoleEntry::name);
+    return read;
 }
+
+std::vector<RoleEntry> list_roles(std::string_view project) { return read_roles(project).entries; }
 
 }  // namespace agents

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "space/agents/commandline.h"
+#include "space/agents/notice.h"
 
 namespace agents {
 
@@ -58,8 +59,15 @@ std::string write_role_file(const Role& role);
 
 // <project>/.tessaloo/roles.
 std::string roles_folder(std::string_view project);
-// Every <name>.md of the roles folder, sorted by name in byte order; empty
-// when the folder is missing or cannot be read.
+struct RolesRead {
+    std::vector<RoleEntry> entries;   // sorted by name in byte order
+    std::vector<JobNotice> problems;  // the folder or a role file that was not read, named with why
+};
+// Every <name>.md of the roles folder; no entries when the folder is missing
+// or cannot be read. Neither the folder nor a role file is read through a
+// link that leads outside the project.
+RolesRead read_roles(std::string_view project);
+// read_roles' entries alone.
 std::vector<RoleEntry> list_roles(std::string_view project);
 
 }  // namespace agents

@@ -1,7 +1,9 @@
 #pragma once
 // The GUI's side of the Manager's tool calls: a listener on 127.0.0.1 that
 // answers a call only when it shows a live run's own token and names that
-// run. Anything else is closed without a word.
+// run. Anything else is closed without a word. Calls are served as the
+// panes' relays serve theirs (term/relayserver.h): each on its own, and a
+// caller without a live token is cut off at the token deadline.
 
 #include <chrono>
 #include <cstdint>
@@ -9,11 +11,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "plat/loopback.h"
 #include "space/agents/managerrun.h"
 #include "space/agents/toolrelay.h"
+#include "term/relayserver.h"
 
 namespace agents {
 
@@ -22,27 +23,24 @@ inline constexpr std::chrono::milliseconds kToolRequestDeadline{2000};
 
 class ToolServer {
 public:
-    // Called on the server's thread for an admitted call; it may wait for the
-    // UI thread, which holds the roles and the panes.
+    // Called on one of the server's threads for an admitted call, perhaps
+    // beside another; it may wait for the UI thread, which holds the roles
+    // and the panes.
     using Answer = std::function<std::expected<std::string, std::string>(const ToolRequest& request)>;
 
     static std::expected<std::unique_ptr<ToolServer>, std::string> start(std::shared_ptr<const ManagerRuns> runs,
                                                                           Answer answer);
     ToolServer(const ToolServer&) = delete;
     ToolServer& operator=(const ToolServer&) = delete;
-    // Stops listening and waits for the thread.
-    ~ToolServer();
+    // Stops listening and waits for the threads.
+    ~ToolServer() = default;
 
-    std::uint16_t port() const { return listener_.port(); }
+    std::uint16_t port() const { return server_->port(); }
 
 private:
     ToolServer() = default;
-    void serve();
 
-    std::shared_ptr<const ManagerRuns> runs_;
-    Answer answer_;
-    plat::TcpListener listener_;
-    std::thread thread_;
+    std::unique_ptr<term::RelayServer> server_;
 };
 
 }  // namespace agents

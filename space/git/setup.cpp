@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -13,6 +11,7 @@
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/utf8.h"
 #include "plat/piped.h"
 #include "plat/search_path.h"
@@ -82,14 +81,10 @@ std::expected<void, std::string> write_text(const fs::path& file, std::string_vi
 }
 
 // A project's own file, made as the user's other files are (the system's
-// usual permissions), replacing an older one.
+// usual permissions), replacing an older one whole: a link at its name is
+// replaced, never written through.
 std::expected<void, std::string> write_project_file(const fs::path& file, std::string_view text) {
-    if (auto made = make_folder(file.parent_path()); !made) return made;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) return std::unexpected(std::error_code(errno, std::generic_category()).message());
-    return {};
+    return core::write_file_atomic(core::path_to_utf8(file), text, core::NewFileAccess::usual);
 }
 
 std::string read_text_or_empty(const fs::path& file) {
@@ -360,7 +355,7 @@ core::Json setup_answers_json(const SetupAnswers& answers) {
 
 std::expected<void, std::string> write_setup_member(std::string_view project_folder, const core::Json& value) {
     const fs::path file = core::path_from_utf8(project_folder) / ".tessaloo" / "project.json";
-    auto text = core::read_file(core::path_to_utf8(file));
+    auto text = core::read_project_file(project_folder, core::path_to_utf8(file));
     std::optional<core::Json> project = text ? core::json_parse(*text) : std::nullopt;
     if (!project || !project->is_object()) project = core::Json::object();
     project->set("setup", value);

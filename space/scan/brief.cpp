@@ -7,6 +7,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 
 namespace scan {
 
@@ -133,8 +134,10 @@ std::string build_brief(std::string_view project_name, const std::optional<scan:
 std::expected<bool, BriefWriteError> write_brief(std::string_view project_folder, std::string_view text) {
     const std::string path =
         core::path_to_utf8(core::path_from_utf8(project_folder) / ".tessaloo" / "brief.md");
-    auto old = core::read_file(path);
+    auto old = core::read_project_file(project_folder, path);
     if (old && *old == text) return false;
+    if (!old && old.error().outside_project)
+        return std::unexpected(BriefWriteError{path, old.error().message + ", so it is left as it is"});
     if (!old && !old.error().missing)
         return std::unexpected(BriefWriteError{path, "it could not be read, so it is left as it is"});
     if (auto written = core::write_file_atomic(path, text); !written)

@@ -8,6 +8,7 @@
 #include "space/git/run.h"
 #include "space/tasks/inplace.h"
 #include "space/tasks/lifecycle.h"
+#include "space/tasks/review.h"
 #include "space/tasks/texts.h"
 
 namespace tasks {
@@ -109,6 +110,7 @@ void rewound(Work& work, const WorkHost& host, Task& task, bool reverted, bool p
         push_notice(host, NoticeKind::Finished, "Rewound",
                     task.title + " is back in review; its changes stay on its branch. Say what to fix, then Fix.");
     log_task(host, task, "rewound");
+    refresh_review_changes(work, host, task.id, true);
     if (host.refresh_git) host.refresh_git();
     pump_tasks(work, host);
     save_tasks(work, host);
@@ -239,6 +241,8 @@ void apply_review_report(Work& work, const WorkHost& host, const WorkReport& rep
     switch (report.kind) {
     case WorkReport::Kind::Approval:
         push_notice(host, NoticeKind::Error, "The task could not be committed", *report.error);
+        // Its work may have been committed before the step that failed.
+        refresh_review_changes(work, host, id, false);
         break;
     case WorkReport::Kind::AddToProject:
         if (report.error) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <type_traits>
 #include <variant>
 #include <utility>
@@ -90,6 +91,45 @@ void badge_with_tip(quorl::Ctx& ctx, std::string_view id, std::string_view text,
 
 bool worked_in_folder(const Task& task) { return task.in_place || task.branch.empty(); }
 
+constexpr std::string_view kRunEnd = "run-end";
+constexpr float kFollowSlack = 24;  // logical pixels short of the run's end that still count as at it
+
+void changed_files(quorl::Ctx& ctx, const ChangedFiles& changed) {
+    if (changed.note) {
+        small_text(ctx, *changed.note, 6, 12.5f);
+        return;
+    }
+    heading(ctx, changed.heading);
+    if (changed.warning) {
+        quorl::BannerOptions warning;
+        warning.tone = quorl::kToneWarning;
+        quorl::banner(ctx, "Not all of these are its edits", nullptr, warning);
+        small_text(ctx, *changed.warning, 6, 12.5f);
+    }
+    quorl::Style column;
+    column.direction = quorl::Direction::Column;
+    column.gap = 2;
+    column.width = quorl::fill();
+    quorl::open_node(ctx, column);
+    for (std::size_t i = 0; i < changed.rows.size(); ++i) {
+        quorl::push_id(ctx, std::uint32_t(i));
+        const ChangedFileRow& row = changed.rows[i];
+        quorl::open_node(ctx, row_style(6));
+        small_text(ctx, row.status + "  " + row.path, row.foreign ? 7 : 6, 12, false);
+        if (row.foreign) {
+            quorl::BadgeOptions mark;
+            mark.tone = quorl::kToneWarning;
+            mark.size = 1;
+            badge_with_tip(ctx, "not-its-edit", "Not its edit", mark,
+                           "Its agents' edit tools never wrote this file: a command they ran, or someone else, "
+                           "changed it");
+        }
+        quorl::end_container(ctx);
+        quorl::pop_id(ctx);
+    }
+    quorl::end_container(ctx);
+}
+
 }  // namespace
 
 bool own_branch_locked(const Task& task) {
@@ -131,19 +171,54 @@ std::string changed_files_heading(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " file changed" : " files changed");
 }
 
-std::vector<std::string> foreign_files(const Task& task) {
+std::vector<std::string> foreign_files(const Task& task, const std::vector<std::string>& changes) {
     std::vector<std::string> out;
     if (!worked_in_folder(task)) return out;
-    for (const std::string& line : task.changes) {
+    for (const std::string& line : changes) {
         std::string path = change_entry(line).path;
         if (std::find(task.edited.begin(), task.edited.end(), path) == task.edited.end()) out.push_back(std::move(path));
     }
     return out;
 }
 
-std::string prompt_after_title(const Task& task) {
+std::vector<std::string> foreign_files(const Task& task) { return foreign_files(task, task.changes); }
+
+std::optional<ChangedFiles> changed_files_section(const Task& task, const ReviewChanges* review) {
+    const std::vector<std::string>* lines = nullptr;
+    ChangedFiles section;
+    if (task.done && !task.changes.empty()) {
+        lines = &task.changes;
+    } else if (task.stage == TaskStage::Review) {
+        if (review && review->error) {
+            section.note = "The files it changed could not be read: " + *review->error;
+            return section;
+        }
+        if (!review || !review->lines) {
+            section.note = "Reading the files it changed\xE2\x80\xA6";
+            return section;
+        }
+        lines = &*review->lines;
+    } else {
+        return std::nullopt;
+    }
+    section.heading = changed_files_heading(lines->size());
+    const std::vector<std::string> foreign = foreign_files(task, *lines);
+    if (!foreign.empty())
+        section.warning = std::to_string(foreign.size()) +
+                          (foreign.size() == 1 ? " file changed that" : " files changed that") +
+                          " its agents didn't edit themselves: a command they ran (an install, a formatter) or you, "
+                          "working in the folder meanwhile. Check them before you commit.";
+    for (const std::string& line : *lines) {
+        ChangeEntry entry = change_entry(line);
+        const bool not_its_own = std::find(foreign.begin(), foreign.end(), entry.path) != foreign.end();
+        section.rows.push_back({std::move(entry.status), std::move(entry.path), not_its_own});
+    }
+    return section;
+}
+
+std::string shown_prompt(const Task& task) {
     std::string prompt = trim_text(task.prompt);
-    if (!task.title.empty() && prompt.starts_with(task.title)) prompt = trim_text(prompt.substr(task.title.size()));
+    if (prompt == trim_text(task.title)) return {};
     return prompt;
 }
 
@@ -313,12 +388,44 @@ void agent_log_entries(quorl::Ctx& ctx, const agents::Conversation& conversation
     quorl::end_container(ctx);
 }
 
+void follow_agent_log(quorl::Ctx& ctx, std::uint32_t body, DetailsState& state, bool running) {
+    if (running && !state.log_was_running) {
+        // A run under way when the sheet opens, or starting while it is
+        // open, shows its log.
+        state.log_open = true;
+        state.follow_log = true;
+        state.log_followed = true;
+    }
+    state.log_was_running = running;
+    if (!state.log_followed || !state.log_open) return;
+    quorl::ScrollState& scroll = quorl::state<quorl::ScrollState>(ctx, body);
+    const quorl::Rect view = quorl::rect_of(ctx, body);
+    const quorl::Rect end = quorl::rect_of(ctx, quorl::id_from_label(ctx, kRunEnd));
+    if (view.height <= 0 || end.width <= 0) return;  // not laid out yet
+    // Last frame's places, in the area's content: its offset then is the
+    // one it still holds before the area takes this frame's wheel.
+    const float log_end = end.y + end.height - view.y + scroll.offset_y;
+    const float at_end = std::max(0.0f, log_end - scroll.viewport_height);
+    const bool wheel = ctx.scroll_target == body && ctx.scroll_dy != 0;
+    if (wheel || scroll.bar_dragging) {
+        // The user moves the area: it follows again once it is back at the end.
+        const float furthest = std::max(0.0f, scroll.content_height - scroll.viewport_height);
+        const float going_to = std::clamp(scroll.target_y - (wheel ? ctx.scroll_dy : 0), 0.0f, furthest);
+        state.follow_log = going_to >= at_end - kFollowSlack;
+        return;
+    }
+    if (state.follow_log && std::fabs(scroll.target_y - at_end) > 0.5f) {
+        scroll.target_y = at_end;
+        ctx.repaint_requested = true;
+    }
+}
+
 DetailsAnswer task_details_body(quorl::Ctx& ctx, const DetailsInputs& in, Task& task, DetailsState& state,
                                 PageActions& actions, const std::function<void()>& plan) {
     DetailsAnswer answer;
     if (trim_text(task.prompt).empty()) {
         small_text(ctx, "No prompt: the agent works from the title and the attachments.", 6, 14);
-    } else if (const std::string prompt = prompt_after_title(task); !prompt.empty()) {
+    } else if (const std::string prompt = shown_prompt(task); !prompt.empty()) {
         small_text(ctx, prompt, 5, 14);
     }
 
@@ -387,43 +494,15 @@ DetailsAnswer task_details_body(quorl::Ctx& ctx, const DetailsInputs& in, Task& 
         quorl::end_section(ctx);
     }
 
-    if (task.done && !task.changes.empty()) {
-        heading(ctx, changed_files_heading(task.changes.size()));
-        const std::vector<std::string> foreign = foreign_files(task);
-        if (!foreign.empty()) {
-            std::string count = std::to_string(foreign.size()) + (foreign.size() == 1 ? " file changed that" : " files changed that");
-            quorl::BannerOptions warning;
-            warning.tone = quorl::kToneWarning;
-            quorl::banner(ctx, "Not all of these are its edits", nullptr, warning);
-            small_text(ctx,
-                       count + " its agents didn't edit themselves: a command they ran (an install, a formatter) or "
-                               "you, working in the folder meanwhile. Check them before you commit.",
-                       6, 12.5f);
-        }
-        quorl::Style column;
-        column.direction = quorl::Direction::Column;
-        column.gap = 2;
-        column.width = quorl::fill();
-        quorl::open_node(ctx, column);
-        for (std::size_t i = 0; i < task.changes.size(); ++i) {
-            quorl::push_id(ctx, std::uint32_t(i));
-            const ChangeEntry entry = change_entry(task.changes[i]);
-            const bool not_its_own = std::find(foreign.begin(), foreign.end(), entry.path) != foreign.end();
-            quorl::open_node(ctx, row_style(6));
-            small_text(ctx, entry.status + "  " + entry.path, not_its_own ? 7 : 6, 12, false);
-            if (not_its_own) {
-                quorl::BadgeOptions mark;
-                mark.tone = quorl::kToneWarning;
-                mark.size = 1;
-                badge_with_tip(ctx, "not-its-edit", "Not its edit", mark,
-                               "Its agents' edit tools never wrote this file: a command they ran, or someone else, "
-                               "changed it");
-            }
-            quorl::end_container(ctx);
-            quorl::pop_id(ctx);
-        }
-        quorl::end_container(ctx);
-    }
+    if (const std::optional<ChangedFiles> changed = changed_files_section(task, in.review)) changed_files(ctx, *changed);
+    // Where what a run shows ends (its log, then the files it changed), for
+    // the body that follows it.
+    quorl::Style end;
+    end.label = kRunEnd;
+    end.width = quorl::fill();
+    end.height = quorl::fixed(0);
+    quorl::open_node(ctx, end);
+    quorl::end_container(ctx);
 
     const std::vector<HistoryEntry> history = task_history_entries(in.now, task);
     if (!history.empty()) {

@@ -6,6 +6,7 @@
 #include "core/path.h"
 #include "space/agents/attach.h"
 #include "space/tasks/lifecycle.h"
+#include "space/tasks/review.h"
 #include "space/tasks/texts.h"
 
 namespace tasks {
@@ -197,6 +198,7 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
                 if (!a.on) page.state.full_view_open = false;
                 if (host.full_page_changed) host.full_page_changed(a.on);
             },
+            [&](page::ReadChanges& a) { refresh_review_changes(work, host.work, a.task, false); },
         },
         action);
 }

@@ -7,6 +7,7 @@
 #include "core/classify.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "space/git/branches.h"
 #include "space/git/merge.h"
 #include "space/tasks/texts.h"
@@ -60,8 +61,8 @@ std::string states_text(const FileStates& states) {
     return text;
 }
 
-std::optional<FileStates> read_states(const fs::path& file) {
-    auto text = core::read_file(core::path_to_utf8(file));
+std::optional<FileStates> read_states(std::string_view project, const fs::path& file) {
+    auto text = core::read_project_file(project, core::path_to_utf8(file));
     if (!text) return std::nullopt;
     FileStates states;
     std::size_t from = 0;
@@ -103,7 +104,7 @@ std::vector<std::string> in_place_changes(std::string_view project, std::uint32_
             return changed;
         }
     }
-    auto before = read_states(snapshot_file(project, num));
+    auto before = read_states(project, snapshot_file(project, num));
     if (!before) return changed;
     const FileStates now = scan_states(project);
     for (const auto& [path, state] : now) {

@@ -14,6 +14,7 @@
 #include "space/tasks/inplace.h"
 #include "space/tasks/manager.h"
 #include "space/tasks/prompts.h"
+#include "space/tasks/review.h"
 #include "space/tasks/texts.h"
 
 namespace tasks {
@@ -236,6 +237,7 @@ void task_run_event(Work& work, const WorkHost& host, std::size_t index) {
         set_stage(*task, TaskStage::Review);
         log_task(host, *task, "needs review");
         push_notice(host, NoticeKind::Warning, "Needs review", label + " is ready for your review.");
+        refresh_review_changes(work, host, task->id, true);
     }
     pump_tasks(work, host);
     save_tasks(work, host);
@@ -472,6 +474,7 @@ void apply_work_report(Work& work, const WorkHost& host, WorkReport report) {
     switch (report.kind) {
     case WorkReport::Kind::Start: apply_start(work, host, report); break;
     case WorkReport::Kind::Cleanup: apply_cleanup(work, host, report); break;
+    case WorkReport::Kind::ReviewRead: apply_review_changes(work, host, report); break;
     default: apply_review_report(work, host, report); break;
     }
 }

@@ -43,13 +43,14 @@ struct OpenInBrowser { std::string address; };
 struct OpenFile { std::string path; std::uint32_t task = 0; };
 struct SwapColumns { ColumnOrder order = kDefaultColumnOrder; };
 struct SetFullPage { bool on = false; };
+struct ReadChanges { std::uint32_t task = 0; };  // what a task in review changed, read again
 }  // namespace page
 
 using PageAction =
     std::variant<page::TasksChanged, page::AddFromTaskBox, page::PastePicture, page::AttachFiles, page::PlanAgain,
                  page::SetAuto, page::RunTask, page::AskChanges, page::StopAgent, page::ApproveTask, page::BackToBacklog,
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
-                 page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage>;
+                 page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges>;
 
 using PageActions = std::vector<PageAction>;
 

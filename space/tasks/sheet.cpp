@@ -93,6 +93,11 @@ void open_sheet(TaskSheetState& sheet, std::uint32_t task) {
     sheet.open = true;
     sheet.task = task;
     sheet.working.reset();
+    sheet.details.log_open = true;
+    sheet.details.follow_log = true;
+    sheet.details.log_was_running = false;
+    sheet.details.log_followed = false;
+    sheet.read_changes = true;
 }
 
 std::optional<std::string> current_agent_name(const Task& task, const agents::Crew& crew) {
@@ -308,7 +313,7 @@ void plan_cards(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, Task
         card.crew = facts.crew;
         card.changeable = task.stage == TaskStage::Backlog && !task.subtasks[i].done;
         if (current == i && facts.conversation && facts.conversation->busy) {
-            card.activity = activity_text(facts.conversation).value_or("Working");
+            card.activity = activity_line(facts.conversation).value_or("Working");
             card.running = task.stage == TaskStage::Working;
         }
         const CardAnswer answer = job_card(ctx, card);
@@ -328,6 +333,7 @@ bool details(quorl::Ctx& ctx, Task& task, const SheetFacts& facts, TaskSheetStat
     in.has_git = facts.has_git;
     in.agent_busy = facts.agent_busy;
     in.conversation = facts.conversation;
+    in.review = facts.review;
     in.now = facts.now;
     in.today = facts.today;
     const DetailsAnswer header = task_details_header(ctx, in, task);
@@ -335,7 +341,9 @@ bool details(quorl::Ctx& ctx, Task& task, const SheetFacts& facts, TaskSheetStat
     scroll.height = quorl::fit();
     scroll.max_height = std::max(facts.page_height - 260, 160.0f);
     scroll.gap = 12;
-    quorl::scroll_area(ctx, quorl::id_from_label(ctx, "task-details-body"), scroll);
+    const std::uint32_t area = quorl::id_from_label(ctx, "task-details-body");
+    follow_agent_log(ctx, area, sheet.details, facts.conversation && facts.conversation->busy);
+    quorl::scroll_area(ctx, area, scroll);
     const DetailsAnswer body = task_details_body(ctx, in, task, sheet.details, actions,
                                                  [&] { plan_cards(ctx, task, facts, sheet, plan); });
     quorl::end_container(ctx);
@@ -489,8 +497,9 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
         sheet.working.reset();
         return;
     }
-    if (!sheet.working && (task->stage == TaskStage::Planning ||
-                           (task->planned && (task->stage == TaskStage::Queued || task->stage == TaskStage::Working)))) {
+    // While the Manager reads the task there is nothing to act on; a planned
+    // task that runs keeps its sheet, where its agent log is followed.
+    if (!sheet.working && task->stage == TaskStage::Planning) {
         sheet.open = false;
         return;
     }
@@ -516,6 +525,8 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
                 sheet.working.reset();
             }
         } else {
+            if (std::exchange(sheet.read_changes, false) && task->stage == TaskStage::Review)
+                actions.push_back(page::ReadChanges{task->id});
             PlanAsks plan;
             if (details(ctx, *task, facts, sheet, plan, actions)) ++store.revision;
             if (sheet.open_job || plan.moved) leave = true;

@@ -32,9 +32,10 @@ struct TaskSheetState {
     StationFold fold;                     // where "Show under the task" unfolds a plan
     DetailsState details;
     std::map<std::uint32_t, std::string> change_texts, fix_texts;
+    bool read_changes = false;  // one-shot: a task in review has its changed files read again
 };
 
-// Opens the sheet on a task in view mode.
+// Opens the sheet on a task in view mode, its agent log open and followed.
 void open_sheet(TaskSheetState& sheet, std::uint32_t task);
 
 // What the sheet reads of the page each frame.
@@ -48,6 +49,7 @@ struct SheetFacts {
     bool has_git = true;
     bool agent_busy = false;  // the task's agent works on it now
     const agents::Conversation* conversation = nullptr;  // the task's live run, if any
+    const ReviewChanges* review = nullptr;               // what Approve would bring in, in review
     std::uint64_t now = 0;
     std::int64_t today = 0;  // local days since 1970
     float page_width = 800, page_height = 600;  // logical

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json.h"
 #include "space/agents/avatar.h"
+#include "space/tasks/display.h"
 #include "space/tasks/texts.h"
 #include "ui/colour.h"
 
@@ -151,6 +153,44 @@ std::optional<std::string> activity_text(const agents::Conversation* conversatio
         return text;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> activity_line(const agents::Conversation* conversation) {
+    std::optional<std::string> line = activity_text(conversation);
+    const auto* message =
+        line ? std::get_if<agents::AssistantMessage>(&conversation->messages.back()) : nullptr;
+    if (message) {
+        // The newest line that says something, without the Markdown marks
+        // that open it; a code fence says nothing.
+        std::string_view text = message->text;
+        while (!text.empty()) {
+            const std::size_t cut = text.rfind('\n');
+            std::string_view last = cut == std::string_view::npos ? text : text.substr(cut + 1);
+            text = cut == std::string_view::npos ? std::string_view() : text.substr(0, cut);
+            std::string words = trim_text(last);
+            if (words.starts_with("```")) continue;
+            std::string_view rest = words;
+            while (!rest.empty() && (rest.front() == '#' || rest.front() == '>' || rest.front() == ' '))
+                rest.remove_prefix(1);
+            if (rest.starts_with("- ") || rest.starts_with("* ")) rest.remove_prefix(2);
+            words = trim_text(rest);
+            if (words.empty()) continue;
+            line = std::move(words);
+            break;
+        }
+    }
+    const auto* tool = line ? std::get_if<agents::ToolCallMessage>(&conversation->messages.back()) : nullptr;
+    if (tool) {
+        // A file's own name says what the tool works on; the summary's cut of
+        // a long path drops just that.
+        auto input = core::json_parse(tool->input_text);
+        const core::Json* path = input ? input->get("file_path") : nullptr;
+        if (input && !path) path = input->get("path");
+        if (path && path->as_string() && !path->as_string()->empty())
+            line = std::string(agents::without_own_tool_prefix(tool->name)) + " " + path_tail(*path->as_string());
+    }
+    if (line && char_count(*line) > kActivityChars) line = first_chars(*line, kActivityChars - 1) + "\xE2\x80\xA6";
+    return line;
 }
 
 std::string reading_status(std::string_view manager_name, const std::optional<std::string>& activity,

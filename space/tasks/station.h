@@ -59,6 +59,12 @@ const agents::CrewMember& shown_agent(const agents::Crew& crew, const Task& task
 
 // "Writing", "Thinking", a tool's name and detail; nothing otherwise.
 std::optional<std::string> activity_text(const agents::Conversation* conversation);
+// What an agent at work is doing now, in one line of at most
+// kActivityChars characters (cut with "…"): the last line of the text it is
+// writing ("Writing" before its first word), "Thinking", or a tool's name
+// and detail; nothing otherwise.
+inline constexpr std::size_t kActivityChars = 80;
+std::optional<std::string> activity_line(const agents::Conversation* conversation);
 std::string reading_status(std::string_view manager_name, const std::optional<std::string>& activity,
                            std::size_t attachments);
 // The In progress row's status line, the first rule that applies.

@@ -196,8 +196,8 @@ void station_row(quorl::Ctx& ctx, const StationView& view, StationState& state, 
     std::optional<std::string> wait_reason;
     if (task.stage == TaskStage::Queued)
         wait_reason = folder_wait_reason(view.store->tasks, task.id, view.store->prefix, view.git_busy);
-    quorl::label(ctx, row_status(task, agent.name, wait_reason, question, activity_text(talk)),
-                 {.size = 12, .colour = palette(7)});
+    quorl::label(ctx, row_status(task, agent.name, wait_reason, question, activity_line(talk)),
+                 {.size = 12, .colour = palette(7), .truncate = true});
     quorl::end_container(ctx);
     if (working) {
         quorl::ButtonOptions stop;
@@ -279,7 +279,8 @@ void plan_card(quorl::Ctx& ctx, const Task& task, const std::string& prefix, Car
     quorl::label(ctx, editable ? "Click a job to read or change its contract." : "Click a job to read its contract and its report.",
                  {.size = 13, .colour = palette(7)});
     quorl::end_container(ctx);
-    if (task.stage == TaskStage::Backlog || task.stage == TaskStage::Review || task.stage == TaskStage::Done) {
+    // While it runs too: its sheet follows the agent's log.
+    if (task.stage != TaskStage::Planning) {
         quorl::ButtonOptions details;
         details.size = quorl::kSizeSmall;
         details.variant = quorl::kButtonGhost;

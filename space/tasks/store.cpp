@@ -9,6 +9,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/utf8.h"
 #include "space/agents/crew.h"
 #include "space/tasks/texts.h"
@@ -414,7 +415,7 @@ LoadedTasks load_tasks(std::string_view project) {
     TaskStore& store = loaded.store;
     const std::string path = tasks_file_path(project);
     std::optional<Json> document;
-    if (auto bytes = core::read_file(path)) {
+    if (auto bytes = core::read_project_file(project, path)) {
         // The JSON reader takes only well-formed UTF-8, so the text needs its
         // own check only to say why it was refused.
         document = core::json_parse(*bytes);

@@ -9,6 +9,7 @@
 #include "space/tasks/cardslots.h"
 #include "space/tasks/contract.h"
 #include "space/tasks/page.h"
+#include "space/tasks/review.h"
 #include "space/tasks/rows.h"
 #include "space/tasks/taskbox.h"
 
@@ -48,6 +49,7 @@ SheetFacts sheet_facts(const TaskPageState& state, const Work& work, float width
             facts.conversation = &run.session->conversation;
             facts.agent_busy = run.session->conversation.busy;
         }
+    facts.review = review_changes_of(work, state.sheet.task);
     facts.page_width = width;
     facts.page_height = height;
     return facts;
@@ -189,6 +191,12 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
         draw_page(state, work, window, list_files, ctx, regions);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
+    // The agents' streams and the review reads change what the page shows too.
+    for (const TaskRun& run : work.runs)
+        if (run.session) page.revision = page.revision * 31 + run.session->conversation.revision;
+    for (const ManagerRun& run : work.managers)
+        if (run.session) page.revision = page.revision * 31 + run.session->conversation.revision;
+    page.revision = page.revision * 31 + work.reviews_revision;
     return page;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -74,16 +75,17 @@ struct ChosenTool {
 std::expected<ChosenTool, std::string> choose_agent_tool(const AgentTools& tools, agents::AgentKind wanted);
 
 // A job thread's result: a start, an approval, an add to the project, a pull
-// request or a rewind of one task, or what cleaning a deleted task away left.
+// request or a rewind of one task, what cleaning a deleted task away left,
+// or the files a task in review changed.
 struct WorkReport {
-    enum class Kind : std::uint8_t { Start, Approval, AddToProject, PullRequest, Rewind, Cleanup };
+    enum class Kind : std::uint8_t { Start, Approval, AddToProject, PullRequest, Rewind, Cleanup, ReviewRead };
     Kind kind = Kind::Start;
     std::uint32_t task_id = 0;
     std::string project;
     std::optional<std::string> error;
     std::string folder;                 // Start: where the agent works
     std::string base;                   // Start: what its branch came from
-    std::vector<std::string> changes;   // Approval
+    std::vector<std::string> changes;   // Approval, ReviewRead
     std::uint8_t outcome = 2;           // Approval: 0 merged, 1 not added (text says why), 2 committed only
     std::string outcome_text;
     std::string merge_commit;           // Approval (outcome 0) and AddToProject
@@ -92,6 +94,7 @@ struct WorkReport {
     bool pr_closed = false;             // Rewind
     std::string title;                  // Cleanup: the deleted task's title
     std::vector<std::string> log_lines; // Cleanup: what to tell in the activity log
+    std::uint64_t serial = 0;           // ReviewRead: which read it answers
 };
 
 // A report of `kind` for one task of `project`, its other fields empty.
@@ -108,6 +111,15 @@ struct WorkHost {
     std::function<void()> repaint;
 };
 
+// What Approve would bring in for a task in review, as its newest read
+// found it.
+struct ReviewChanges {
+    std::uint64_t serial = 0;  // of the newest read asked for
+    bool reading = false;
+    std::optional<std::vector<std::string>> lines;  // name-status lines; none before the first read
+    std::optional<std::string> error;
+};
+
 struct Work {
     std::optional<std::string> project;  // the open project's folder
     std::string settings_dir;            // worktrees live in its "worktrees" folder
@@ -119,6 +131,8 @@ struct Work {
     std::vector<ManagerRun> managers;
     std::set<std::uint32_t> in_flight;    // approval, add to project, pull request or rewind running
     std::set<std::uint32_t> folder_busy;  // a job of theirs changes the project folder
+    std::map<std::uint32_t, ReviewChanges> reviews;  // by task id
+    std::uint64_t reviews_revision = 0;              // rises with every read that comes back
     bool run_all = false;
     std::string last_answer;  // the Manager's last answer, in Markdown
     std::uint64_t answers = 0;

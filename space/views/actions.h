@@ -33,7 +33,8 @@ struct SaveApiKey { std::uint32_t agent = 0; std::string key; };  // 0 Claude Co
 struct SetSetupPreferences { std::uint8_t ask = 0, wording = 0; };
 struct SetSettingChoice { std::uint32_t kind = 0, index = 0; };
 struct OpenAgent { bool has_target = false; std::uint64_t target = 0; std::uint32_t agent = 0; };
-struct LoadFolder {};
+struct LoadFolder {};   // a folder to open as a space
+struct LoadProject {};  // a folder to open as the project
 struct OpenLayout {};
 struct SaveWorkspaceAs {};
 struct CloseWorkspace {};
@@ -97,7 +98,7 @@ using OverlayAction =
                  act::SetLayout, act::ShowPage, act::ShowSpace, act::SaveSpaceTab, act::LoadSpace, act::CloseSpace,
                  act::RenameSpace, act::RenameWorkspace, act::RenameTerminal, act::SaveWorkspace,
                  act::SetEnvironment, act::SaveApiKey, act::SetSetupPreferences, act::SetSettingChoice,
-                 act::OpenAgent, act::LoadFolder, act::OpenLayout, act::SaveWorkspaceAs, act::CloseWorkspace,
+                 act::OpenAgent, act::LoadFolder, act::LoadProject, act::OpenLayout, act::SaveWorkspaceAs, act::CloseWorkspace,
                  act::ToggleWorkspaceNote, act::ToggleClaudeHooks, act::ToggleZenMode, act::ChooseFolder,
                  act::NewTerminal, act::ZoomStep, act::FitAllTerminals, act::ToggleManager, act::OpenFolder,
                  act::OpenLink, act::NewTerminalOf, act::ScrollStrip, act::ShowWaiting, act::ChangeFolder,
@@ -110,5 +111,7 @@ using OverlayAction =
 // The folder search's target when the chosen folder opens a new space
 // rather than moving a terminal.
 inline constexpr std::uint64_t new_space_target = ~std::uint64_t{0};
+// ... and when it opens as the project.
+inline constexpr std::uint64_t project_folder_target = ~std::uint64_t{0} - 1;
 
 }  // namespace views

@@ -1,6 +1,7 @@
 #include "space/views/folder_search.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "space/views/glyphs.h"
 #include "space/views/picker.h"
@@ -95,7 +96,8 @@ void footer(quorl::Ctx& ctx, FolderSearchState& state, std::size_t shown, std::s
         quorl::label(ctx, page, hint);
     quorl::fill_spacer(ctx);
     quorl::ButtonOptions open;
-    open.tooltip = "Go to this folder in the terminal";
+    open.tooltip = picker.target == project_folder_target ? "Open this folder as the project"
+                                                          : "Go to this folder in the terminal";
     open.disabled = at_drive_list(picker);
     open.size = quorl::kSizeSmall;
     open.variant = quorl::kButtonPrimary;
@@ -137,6 +139,9 @@ void folder_search(quorl::Ctx& ctx, FolderSearchState& state, std::vector<Overla
     field.icon = glyph::search;
     field.placeholder = at_drive_list(picker) ? "Search drives" : "Search folders";
     field.autofocus = true;
+    // A search opened again finds its field's state from before, when it
+    // already had the keyboard once: the new panel asks for it anew.
+    if (std::exchange(state.focus_field, false)) quorl::request_focus(ctx, quorl::id_from_label(ctx, "folder_search"));
     if (quorl::text_input(ctx, "folder_search", picker.filter, field) & quorl::kFieldChanged) {
         picker.cursor = picker.filter.size();
         picker.selected = 0;

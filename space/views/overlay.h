@@ -49,6 +49,7 @@ struct FolderSearchState {
     float wheel_rest = 0;  // wheel units not yet turned into rows
     bool open_request = false, close_request = false, popup_open = false;
     std::optional<core::Rect> anchor;  // window pixels the popup hangs from; none: the title bar's middle
+    bool focus_field = true;  // the search field takes the keyboard at the panel's first frame
 };
 
 // The Rename dialog: kind 0 a space or the workspace (space -1), 1 a

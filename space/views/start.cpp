@@ -87,7 +87,16 @@ void start_header(quorl::Ctx& ctx, float column, bool compact, std::vector<Start
     load.shortcut = "Ctrl Shift O";
     load.variant = quorl::kButtonPrimary;
     if (quorl::label_button(ctx, "Load\xE2\x80\xA6", load)) events.push_back(start_event::Load{});
-    // "New" and "Clone…" join these once their dialogs are part of the program.
+    quorl::ButtonOptions make;
+    make.icon = glyph::plus;
+    make.tooltip = "Start a project in a new folder";
+    make.variant = quorl::kButtonOutline;
+    if (quorl::label_button(ctx, "New", make)) events.push_back(start_event::NewProject{});
+    quorl::ButtonOptions clone;
+    clone.icon = glyph::clone;
+    clone.tooltip = "Clone a git repository and open it";
+    clone.variant = quorl::kButtonOutline;
+    if (quorl::label_button(ctx, "Clone\xE2\x80\xA6", clone)) events.push_back(start_event::Clone{});
     quorl::ButtonOptions layout;
     layout.icon = glyph::open_layout;
     layout.tooltip = "Open a layout saved with Save as";
@@ -96,7 +105,11 @@ void start_header(quorl::Ctx& ctx, float column, bool compact, std::vector<Start
     quorl::end_container(ctx);
     if (state.refused) {
         quorl::spacer(ctx, 8);
-        quorl::label(ctx, *state.refused, text_style(12, 17));
+        quorl::LabelOptions said = text_style(12, 17);
+        said.width = column;
+        said.width_kind = static_cast<std::uint8_t>(quorl::SizeKind::Fixed);
+        said.align = static_cast<std::uint8_t>(quorl::TextAlign::Centre) + 1;
+        quorl::label(ctx, *state.refused, said);
     }
     if (!compact) {
         quorl::spacer(ctx, 12);
@@ -285,19 +298,20 @@ std::optional<StartStatus> start_status(const StartPageState& state) {
     return std::nullopt;
 }
 
-void handle_start_events(StartPageState& state, std::vector<StartEvent>& events, const StartPageModel& model) {
+void handle_start_events(StartPageState& state, std::vector<StartEvent>& events, const StartPageModel&) {
     std::vector<StartEvent> rest;
     for (StartEvent& event : events) {
         if (std::holds_alternative<start_event::Clone>(event)) {
-            if (!state.clone) {
-                state.clone.emplace();
-                state.clone->target = model.projects_folder;
-            }
+            // Its dialog is not part of the program yet; a running clone's
+            // line stays as it is.
+            state.refused = std::string(clone_not_built_text);
+        } else if (std::holds_alternative<start_event::NewProject>(event)) {
+            state.refused = std::string(new_not_built_text);
         } else if (auto* setup = std::get_if<start_event::StartSetup>(&event)) {
             // A set-up under way is never started afresh over.
             if (state.setup && !state.setup->finished) state.refused = std::string(setup_running_text);
             else state.setup = std::move(setup->run);
-        } else if (!std::holds_alternative<start_event::NewProject>(event)) {
+        } else {
             rest.push_back(std::move(event));
         }
     }
@@ -305,7 +319,7 @@ void handle_start_events(StartPageState& state, std::vector<StartEvent>& events,
 }
 
 std::optional<OverlayAction> start_action(const StartEvent& event) {
-    if (std::holds_alternative<start_event::Load>(event)) return act::LoadFolder{};
+    if (std::holds_alternative<start_event::Load>(event)) return act::LoadProject{};
     if (std::holds_alternative<start_event::OpenLayout>(event)) return act::OpenLayout{};
     if (const auto* open = std::get_if<start_event::OpenRecent>(&event)) return act::OpenRecent{open->path};
     if (const auto* remove = std::get_if<start_event::RemoveRecent>(&event)) return act::RemoveRecent{remove->path};

@@ -86,7 +86,7 @@ void clone_finished(StartJobs& jobs, StartPageState& page, git::CloneResult resu
     jobs.clone_progress.reset();
     std::optional<std::string> failure;
     if (auto* cloned = std::get_if<git::Cloned>(&result)) {
-        host.open_project(cloned->target);
+        open_start_project(cloned->target, host);
     } else if (std::holds_alternative<git::GitMissing>(result)) {
         failure = "git isn't on PATH. Install Git for Windows, then try again.";
     } else if (auto* failed = std::get_if<git::CloneFailed>(&result)) {
@@ -116,7 +116,7 @@ void handle_start_action(StartJobs& jobs, StartPageState& page, const StartReque
         [&](const auto& r) {
             using R = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<R, OpenFolderRequest>) {
-                host.open_project(r.folder);
+                open_start_project(r.folder, host);
             } else if constexpr (std::is_same_v<R, BrowseRequest>) {
                 host.browse(r.target);
             } else if constexpr (std::is_same_v<R, CloneFormRequest>) {
@@ -127,7 +127,7 @@ void handle_start_action(StartJobs& jobs, StartPageState& page, const StartReque
                 if (auto problem = create_project_folder(r.folder, r.make_git_repository))
                     host.toast(error_toast("Couldn't make the project", *problem));
                 else
-                    host.open_project(r.folder);
+                    open_start_project(r.folder, host);
             } else if constexpr (std::is_same_v<R, OpenAddressRequest>) {
                 if (auto opened = plat::open_link(core::LinkUrl{r.address}, std::nullopt); !opened)
                     host.toast(error_toast("The link did not open", opened.error()));

@@ -10,6 +10,7 @@
 #include "core/path.h"
 #include "core/spaces.h"
 #include "core/workspace.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,10 +19,8 @@ namespace {
 struct TempDir {
     fs::path path;
     TempDir() {
-        path = fs::temp_directory_path() / ("tessaloo-file-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
+        path = make_unique_temp_folder(std::string("tessaloo-file-test-") +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     ~TempDir() {
         std::error_code ec;

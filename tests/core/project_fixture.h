@@ -8,15 +8,13 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 class ProjectFolder {
 public:
     ProjectFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("tessaloo-project-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        path_ = make_unique_temp_folder("tessaloo-project-" + std::string(info->test_suite_name()) + "-" + info->name());
     }
     ~ProjectFolder() {
         std::error_code ec;

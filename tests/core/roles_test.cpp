@@ -25,10 +25,11 @@ TEST(RoleFromEntry, reads_markdown_files_and_hands_them_to_the_parser) {
 
     std::map<std::string, std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(core::path_from_utf8(roles.dir()))) {
-        auto role = core::role_from_entry(entry, describe);
+        auto role = core::role_from_entry(roles.dir(), entry, describe);
         if (!role) continue;
-        EXPECT_EQ(role->parsed, role->name + "|" + role->text);
-        found[role->name] = role->text;
+        ASSERT_TRUE(*role) << role->error();
+        EXPECT_EQ((*role)->parsed, (*role)->name + "|" + (*role)->text);
+        found[(*role)->name] = (*role)->text;
     }
     EXPECT_EQ(found, (std::map<std::string, std::string>{{"review", "---\nmodel: x\n---\nReview the change.\n"},
                                                          {"", "nameless"}}));

@@ -8,15 +8,13 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 class SettingsFolder {
 public:
     SettingsFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("tessaloo-settings-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        path_ = make_unique_temp_folder("tessaloo-settings-" + std::string(info->test_suite_name()) + "-" + info->name());
     }
     ~SettingsFolder() {
         std::error_code ec;

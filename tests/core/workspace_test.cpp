@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "core/projectfile.h"
+#include "tests/core/outside_fixture.h"
 #include "tests/core/project_fixture.h"
 
 namespace {
@@ -80,6 +82,21 @@ TEST(WorkspaceFile, an_unreadable_file_is_left_alone_and_blocks_saving) {
     EXPECT_TRUE(load.message->ends_with("). Changes are not saved.")) << *load.message;
     EXPECT_TRUE(load.save_blocked);
     EXPECT_TRUE(std::filesystem::is_directory(core::path_from_utf8(project.file(".tessaloo/workspace.json"))));
+}
+
+TEST(WorkspaceFile, a_file_that_leads_out_of_the_project_is_not_read_and_blocks_saving) {
+    ProjectFolder project;
+    const std::string theirs = R"({"name":"someone else's","sessions":[{"nodes":[{"n":1,"role":"shell","dir":"/"}]}]})";
+    OutsideFile outside(theirs);
+    if (!plant_link(outside.path(), core::path_from_utf8(project.file(".tessaloo/workspace.json"))))
+        GTEST_SKIP() << "this system makes no links here";
+    core::WorkspaceLoad load = core::load_workspace(project.dir());
+    ASSERT_TRUE(load.message);
+    EXPECT_EQ(*load.message,
+              "Can't read workspace.json (" + std::string(core::kLeadsOutsideProject) + "). Changes are not saved.");
+    EXPECT_TRUE(load.save_blocked);
+    EXPECT_NE(load.workspace.name, "someone else's");
+    EXPECT_EQ(outside.text(), theirs);
 }
 
 TEST(WorkspaceFile, invalid_utf8_is_read_with_replacement_characters) {

@@ -21,8 +21,6 @@ start_xvfb 231 300 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo" "$work/elsewhere"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
-printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
-  >"$work/settings/recent.json"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_GRID_DUMP="$work/grid.txt"
 unset TESSALOO_STATS
@@ -59,7 +57,8 @@ saved() { [[ -f "$file" ]] && grep -q -- "$1" "$file"; }
 saved_tight() { [[ -f "$file" ]] && tr -d ' \n' <"$file" | grep -q -- "$1"; }
 cards_saved() { [[ -f "$file" ]] && (( $(grep -c '"role"' "$file") == $1 )); }
 
-start_program demo
+start_program
+open_project_by_load "$work/demo"
 show_terminals
 shows_top() { [[ -n "$(at_top "$1")" ]]; }
 wait_for 20 shows_top Canvas || fail "the title bar offers no Canvas layout: $(cat "$work/views.txt" 2>/dev/null)"

@@ -16,6 +16,7 @@ source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/start.sh"
+source "$(dirname "$0")/lib/project.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -27,15 +28,15 @@ unset TESSALOO_STATS
 
 # Opens the project $1 from the start page, lets it settle, and quits.
 open_once() {
-  printf '{"version": 1, "recent": [{"path": "%s", "name": "p", "opened": 1}]}\n' "$1" >"$work/settings/recent.json"
   cd "$work/elsewhere" || fail "no folder to start in"
   rm -f "$work/views.txt"
+  chooser_on_path
   "$program" >>"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
   [[ -n "$window" ]] || fail "the main window did not appear"
   xdotool windowfocus --sync "$window" 2>/dev/null
-  open_recent p
+  open_project_by_load "$1"
   show_terminals  # the notices' corner then shows the terminal's plain background
   sleep 1.5
   import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"

@@ -17,6 +17,7 @@ source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/start.sh"
+source "$(dirname "$0")/lib/project.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime" "$work/cwd" "$work/settings"
@@ -35,12 +36,12 @@ kill "$flood"
 printf '%s\n' "$line" >KEYS
 SCRIPT
 
-recent_projects "$work/cwd"
+chooser_on_path
 (cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
-open_recent cwd
+open_project_by_load "$work/cwd"
 show_terminals
 
 wait_for 20 find_shell || fail "no shell runs under the program"

@@ -99,8 +99,8 @@ no_marker() {
 
 # The recent list is written the way the other scripts write it; the
 # project is then opened by a click on it.
-recent_projects "$project"
-start_program received
+start_program
+open_project_by_load "$project"
 wait_for shows "Auto" || fail "the project did not open on its task page: $(cat "$work/views.txt")"
 
 # The file list: the task box offers the file only git lists.

@@ -63,8 +63,8 @@ rightmost() { grep -- " $1\$" "$(view_dump)" | sort -n -k 1 | tail -n 1 | cut -d
 manager_glyph=$(printf '\xee\x90\x92')
 send_glyph=$(printf '\xee\x81\x8a')
 
-recent_projects "$work/shop"
-start_program shop
+start_program
+open_project_by_load "$work/shop"
 
 # The Manager button in the title bar opens the chat.
 button=$(rightmost "$manager_glyph")

@@ -17,8 +17,6 @@ start_xvfb 231 300 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo" "$work/elsewhere"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
-printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
-  >"$work/settings/recent.json"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
 file="$work/demo/.tessaloo/workspace.json"
@@ -47,7 +45,8 @@ first_line_box() {
   echo "$((card_x + 21)) $((card_y + 101)) 200 14"
 }
 
-start_program demo
+start_program
+open_project_by_load "$work/demo"
 show_terminals
 xdotool key ctrl+shift+e
 sleep 0.5

@@ -12,6 +12,7 @@ source "$(dirname "$0")/lib/run.sh"
 
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/start.sh"
+source "$(dirname "$0")/lib/project.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
@@ -23,7 +24,7 @@ export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODR
 mkdir -p "$work/settings" && printf 'close = "quit"\n' >>"$work/settings/config.toml"
 unset TESSALOO_STATS
 export TESSALOO_VIEW_DUMP="$work/views.txt"
-recent_projects "$work/project"
+chooser_on_path
 
 cd "$work/project" || fail "no project folder"
 "$program" >"$work/app.log" 2>&1 &
@@ -31,7 +32,7 @@ app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
 xdotool windowfocus --sync "$window" 2>/dev/null
-open_recent project
+open_project_by_load "$work/project"
 show_terminals
 eval "$(xdotool getwindowgeometry --shell "$window")"
 

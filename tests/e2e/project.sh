@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A project under a virtual X server: the recent project opens from the start page at
-# start, its panes and their folders are saved a second after a change, and
-# a restart brings the same panes back in the same folders.
+# A project under a virtual X server: a folder loaded from the start page
+# opens as the project, its panes and their folders are saved a second after
+# a change, and after a restart its recent entry brings the same panes back
+# in the same folders.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: project.sh <linux build folder>}
@@ -17,8 +18,6 @@ start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo/sub" "$work/elsewhere"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
-printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
-  >"$work/settings/recent.json"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 unset TESSALOO_STATS
 
@@ -35,7 +34,8 @@ saved_folders() {
 }
 
 # The project opens in its folder: the first pane's shell starts there.
-start_program demo
+start_program
+open_project_by_load "$work/demo"
 show_terminals
 typed "touch first"
 wait_for test -e "$work/demo/first" || fail "the pane did not start in the project folder"

@@ -36,8 +36,8 @@ click_below() {
 }
 role_file="$work/shop/.tessaloo/roles/tester.md"
 
-recent_projects "$work/shop"
-start_program shop
+start_program
+open_project_by_load "$work/shop"
 show_terminals
 
 # The add button beside the "Terminals" bar; its menu ends with "Roles…".

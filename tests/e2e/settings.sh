@@ -13,13 +13,12 @@ name=settings.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/start.sh"
+source "$(dirname "$0")/lib/project.sh"
 start_xvfb 236 300 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo" "$work/home"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
-printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
-  >"$work/settings/recent.json"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 
@@ -42,13 +41,14 @@ stty_size() {  # the pane's rows and columns, as stty answers them
 }
 
 cd "$work/home" || fail "no folder to start in"
+chooser_on_path
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
 [[ -n "$window" ]] || fail "the main window did not appear"
 xdotool windowsize --sync "$window" 1000 640
 xdotool windowfocus --sync "$window" 2>/dev/null
-open_recent demo
+open_project_by_load "$work/demo"
 show_terminals
 wait_for shows demo || fail "the project did not open: $(cat "$work/views.txt" 2>/dev/null)"
 sleep 1

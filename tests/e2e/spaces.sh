@@ -15,13 +15,12 @@ name=spaces.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/start.sh"
+source "$(dirname "$0")/lib/project.sh"
 start_xvfb 232 300 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo" "$work/zulu" "$work/home"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
-printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
-  >"$work/settings/recent.json"
 names=(alpha bravo charlie delta echo foxtrot golf hotel india juliet)
 : >"$work/settings/spaces.toml"
 for n in "${names[@]}"; do
@@ -53,6 +52,7 @@ colours_in() {
 }
 
 cd "$work/home" || fail "no folder to start in"
+chooser_on_path
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
@@ -61,7 +61,7 @@ xdotool windowsize --sync "$window" 1000 640
 xdotool windowmove --sync "$window" 0 0
 xdotool windowfocus --sync "$window" 2>/dev/null
 # The program opens on its start page: the project is opened from there.
-open_recent demo
+open_project_by_load "$work/demo"
 wait_for shows demo || fail "the title bar does not show the project's tab: $(cat "$work/views.txt" 2>/dev/null)"
 
 # A space of its own first: its tab carries the menu with "Load space…".

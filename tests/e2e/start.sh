@@ -16,7 +16,7 @@ source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
-mkdir -p "$work/settings" "$work/elsewhere" "$work/alpha" "$work/beta" "$work/delta" "$work/echo"
+mkdir -p "$work/settings" "$work/elsewhere" "$work/alpha" "$work/beta" "$work/delta" "$work/echo" "$work/gone"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_VIEW_DUMP="$work/views.txt"
@@ -44,8 +44,12 @@ pgrep -P "$app_pid" >/dev/null && fail "a terminal started with no project open"
 import -window root "$work/empty.png" 2>/dev/null || fail "no screenshot"
 stop_program
 
-# Five recent folders, one of them deleted since.
-recent_projects "$work/alpha" "$work/gone" "$work/beta" "$work/delta" "$work/echo"
+# Five recent folders, opened one after the other, one of them deleted since.
+start_program
+open_project_by_load "$work/echo"
+for folder in delta beta gone alpha; do load_another_project "$work/$folder"; done
+stop_program
+rm -rf "$work/gone"
 start_program
 wait_for 20 shows Recent || fail "the start page did not show: $(cat "$(view_dump)" 2>/dev/null)"
 shows "Not found" || fail "the deleted folder is not marked Not found: $(cat "$(view_dump)")"

@@ -21,8 +21,6 @@ mkdir -m 700 "$work/runtime"
 project="$work/shop"
 mkdir -p "$work/settings" "$work/elsewhere" "$project/.tessaloo"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
-printf '{"version": 1, "recent": [{"path": "%s", "name": "shop", "opened": 1}]}\n' "$project" \
-  >"$work/settings/recent.json"
 cat >"$project/.tessaloo/tasks.json" <<'JSON'
 {"prefix": "SH", "tasks": [
   {"num": 1, "title": "Add the cart", "stage": "backlog"},
@@ -61,7 +59,8 @@ import json, sys
 print(" ".join(m["name"] for m in json.load(open(sys.argv[1]))["agents"]))' "$project/.tessaloo/agents.json" 2>/dev/null
 }
 
-start_program shop
+start_program
+open_project_by_load "$project"
 wait_for shows "Workstation" || fail "the task page shows no Workstation card: $(cat "$work/views.txt")"
 counts() { [[ "$(after Backlog) $(after Review) $(after Completed)" == "2 1 3" ]]; }
 wait_for counts || fail "the tabs count '$(after Backlog) $(after Review) $(after Completed)', not '2 1 3'"

@@ -25,8 +25,6 @@ mkdir -m 700 "$work/runtime"
 project="$work/dataViewer"
 mkdir -p "$work/settings" "$work/elsewhere" "$project" "$work/bin"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
-printf '{"version": 1, "recent": [{"path": "%s", "name": "dataViewer", "opened": 1}]}\n' "$project" \
-  >"$work/settings/recent.json"
 # No coding agent is installed here: sent tasks wait in the backlog.
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_VIEW_DUMP="$work/views.txt" PATH="$work/bin:/usr/bin:/bin"
@@ -52,8 +50,15 @@ store = json.load(open(sys.argv[1]))
 for t in store["tasks"]:
     print("%s-%02d %s" % (store["prefix"], t["num"], t["title"]))' "$tasks_file" 2>/dev/null
 }
+# The first time by Load…, then from the start page's recent list.
 open_page() {
-  start_program dataViewer
+  if [[ -z "${loaded_once:-}" ]]; then
+    start_program
+    open_project_by_load "$project"
+    loaded_once=1
+  else
+    start_program dataViewer
+  fi
   wait_for shows "Auto" || fail "the project did not open on its task page: $(cat "$work/views.txt")"
 }
 

@@ -17,6 +17,7 @@ name=views.sh
 source "$(dirname "$0")/lib/run.sh"
 source "$(dirname "$0")/lib/xserver.sh"
 source "$(dirname "$0")/lib/start.sh"
+source "$(dirname "$0")/lib/project.sh"
 start_xvfb 231 300 "$work/xvfb.log" || fail "$xvfb_problem"
 # A bare X server has no window manager: a drag there moves nothing.
 openbox >"$work/openbox.log" 2>&1 &
@@ -26,8 +27,6 @@ trap '[[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/settings" "$work/demo" "$work/alphabet" "$work/zulu" "$work/home"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
-printf '{"version": 1, "recent": [{"path": "%s", "name": "demo", "opened": 1}]}\n' "$work/demo" \
-  >"$work/settings/recent.json"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
 export TESSALOO_VIEW_DUMP="$work/views.txt" TESSALOO_STATS=1
 
@@ -48,6 +47,7 @@ band_colours() {  # distinct colours of the title band in the last screenshot
 }
 
 cd "$work/home" || fail "no folder to start in"
+chooser_on_path
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
@@ -55,7 +55,7 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | he
 xdotool windowsize --sync "$window" 1000 640
 xdotool windowmove --sync "$window" 40 40
 xdotool windowfocus --sync "$window" 2>/dev/null
-open_recent demo
+open_project_by_load "$work/demo"
 show_terminals
 
 # The title bar is the views': the project's tab, the menu and the window buttons.

@@ -81,6 +81,19 @@ TEST(SegmentMatches, star_covers_any_run_and_quoted_star_is_literal) {
     EXPECT_FALSE(segment_matches(mixed, "abc"));
 }
 
+TEST(GlobChars, bytes_that_are_not_utf8_come_back_as_they_were) {
+    for (std::string text : {"a\xff*b", "\xc3", "x\xed\xa0\x80y", "caf\xc3\xa9 \xef\xbf\xbd", "\x80\x80*"}) {
+        GlobText chars = glob_chars(text, true);
+        EXPECT_EQ(chars_to_text(chars), text) << testing::PrintToString(text);
+        for (const GlobChar& c : chars) EXPECT_EQ(c.wildcard, c.ch == '*') << testing::PrintToString(text);
+    }
+    // A byte matches only itself: never U+FFFD, nor another byte.
+    EXPECT_TRUE(segment_matches(pattern("x*"), "x\xffy"));
+    EXPECT_TRUE(segment_matches(pattern("*\xff*"), "x\xffy"));
+    EXPECT_FALSE(segment_matches(pattern("*\xff*"), "x\xef\xbf\xbdy"));
+    EXPECT_FALSE(segment_matches(pattern("*\xfe*"), "x\xffy"));
+}
+
 TEST(PathLess, orders_by_lower_case_with_prefix_first) {
     std::vector<std::string> paths{"b", "A", "a", "ab", "Äx", "äa"};
     sort_paths(paths);

@@ -90,9 +90,10 @@ TEST(ParseLine, only_unquoted_text_can_hold_wildcards) {
 
 TEST(ParseLine, rejects_bad_lines_with_fixed_messages) {
     struct Case {
-        const char* line;
+        std::string_view line;
         const char* message;
     };
+    using namespace std::string_view_literals;
     const Case cases[] = {
         {"echo \"unclosed", "unclosed quote"},
         {"echo 'a", "unclosed quote"},
@@ -117,11 +118,15 @@ TEST(ParseLine, rejects_bad_lines_with_fixed_messages) {
         {"ls ; || pwd", "expected a command before && or ||"},
         // A tokenising error wins over a grouping error earlier on the line.
         {"| ls 'x", "unclosed quote"},
+        // No program can take a NUL: the line is refused, never run cut short.
+        {"echo a\0b"sv, "the line holds a NUL character, which no command can receive"},
+        {"echo 'a\0b'"sv, "the line holds a NUL character, which no command can receive"},
+        {"\0"sv, "the line holds a NUL character, which no command can receive"},
     };
     for (const Case& c : cases) {
         auto parsed = parse_line(c.line);
-        ASSERT_FALSE(parsed.has_value()) << c.line;
-        EXPECT_EQ(parsed.error(), c.message) << c.line;
+        ASSERT_FALSE(parsed.has_value()) << testing::PrintToString(std::string(c.line));
+        EXPECT_EQ(parsed.error(), c.message) << testing::PrintToString(std::string(c.line));
     }
 }
 

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/app.h"
 #include "app/dispatch.h"
+#include "app/keytable.h"
+#include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "core/json.h"
@@ -35,8 +39,9 @@ struct Driver {
         host->app.screen.dirty.reset();
         return control;
     }
-    void choose(app::DialogPurpose purpose, std::optional<std::string> path) {
-        ASSERT_FALSE(app::wake_app(host->app.wake, app::DialogChosen{purpose, std::move(path)}));
+    void choose(app::DialogPurpose purpose, std::optional<std::string> path,
+                std::optional<std::string> problem = std::nullopt) {
+        ASSERT_FALSE(app::wake_app(host->app.wake, app::DialogChosen{purpose, std::move(path), std::move(problem)}));
         send(plat::ev::Wake{});
     }
 };
@@ -62,8 +67,9 @@ TEST(FrameDriver, a_chosen_folder_opens_as_the_project_and_is_saved_once_due) {
     EXPECT_EQ(driver.app().project.open->folder, core::path_to_utf8(folder));
     ASSERT_FALSE(driver.app().project.recent.empty());
     EXPECT_EQ(driver.app().project.recent[0].path, core::path_to_utf8(folder));
+    // It opens as one from the recent list does: with a first shell.
+    ASSERT_EQ(driver.app().terminals.panes.size(), 1u);
 
-    ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
     // The first idle step notes the new pane and asks to be woken for the save.
     plat::LoopControl control = driver.send(plat::ev::Idle{});
     ASSERT_TRUE(driver.app().project.save_deadline);
@@ -91,6 +97,65 @@ TEST(FrameDriver, a_cancelled_dialog_changes_nothing_but_lets_the_next_one_open)
     fs::remove_all(root);
 }
 
+TEST(FrameDriver, without_a_chooser_the_folder_search_picks_the_project_and_says_why) {
+    fs::path root = fresh_folder("no-chooser");
+    fs::path folder = root / "p";
+    fs::create_directories(folder);
+    Driver driver(root / "settings");
+    app::App& app = driver.app();
+    app.project.picker_open = true;
+    driver.choose(app::DialogPurpose::ProjectFolder, std::nullopt, "No file chooser was found on this desktop.");
+    EXPECT_FALSE(app.project.picker_open);
+    EXPECT_FALSE(app.project.open);
+    ASSERT_TRUE(app.ui.overlay.folder_search) << "the window's own folder search stands in";
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.target, views::project_folder_target);
+    // Without a window the message waits on the App instead of in a toast.
+    ASSERT_TRUE(app.ui.notice) << "the user is told why";
+    EXPECT_NE(app.ui.notice->find("No file chooser"), std::string::npos) << *app.ui.notice;
+
+    // The folder it gives opens as the project, as the recent list opens one.
+    app::dispatch(app, views::act::OpenFolder{core::path_to_utf8(folder), views::project_folder_target});
+    ASSERT_TRUE(app.project.open);
+    EXPECT_EQ(app.project.open->folder, core::path_to_utf8(folder));
+    EXPECT_EQ(app.terminals.panes.size(), 1u);
+    ASSERT_FALSE(views::load_recent(app.project.settings_dir).empty());
+    EXPECT_EQ(views::load_recent(app.project.settings_dir)[0].path, core::path_to_utf8(folder));
+    fs::remove_all(root);
+}
+
+TEST(FrameDriver, ctrl_shift_o_on_the_task_page_asks_for_a_folder_and_without_a_chooser_opens_the_search) {
+    fs::path root = fresh_folder("key");
+    fs::create_directories(root / "p");
+    fs::create_directories(root / "bin");  // a PATH with no chooser on it
+    Driver driver(root / "settings");
+    app::App& app = driver.app();
+    driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(root / "p"));
+    ASSERT_TRUE(app.project.open);
+    ASSERT_FALSE(app.tasks.page.page.full_page) << "the project shows its task page";
+    // Its task box has the keyboard: the views' layer takes the keys typed.
+    app.ui.view = app::new_main_view_state(plat::WindowHandle{});
+    app.ui.overlay.text_focus = true;
+
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", core::path_to_utf8(root / "bin").c_str(), 1);
+    app.terminals.modifiers.control = app.terminals.modifiers.shift = true;
+    app::dispatch_key(app, std::string("O"));
+    app.terminals.modifiers = {};
+    EXPECT_TRUE(app.project.picker_open) << "the key asked for a folder";
+    // The dialog's thread answers that there is no chooser.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (app.project.picker_open && std::chrono::steady_clock::now() < deadline) {
+        if (driver.flag->exchange(false)) driver.send(plat::ev::Wake{});
+        std::this_thread::yield();
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(app.project.picker_open);
+    ASSERT_TRUE(app.ui.overlay.folder_search);
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.target, views::project_folder_target);
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.path, core::path_to_utf8(root)) << "it starts beside the project";
+    fs::remove_all(root);
+}
+
 TEST(FrameDriver, a_folder_chosen_for_a_space_opens_beside_the_project) {
     fs::path root = fresh_folder("space");
     fs::create_directories(root / "p");
@@ -101,8 +166,10 @@ TEST(FrameDriver, a_folder_chosen_for_a_space_opens_beside_the_project) {
     ASSERT_EQ(driver.app().views.open.spaces.size(), 1u);
     EXPECT_EQ(driver.app().views.open.spaces[0].name, "other");
     EXPECT_TRUE(driver.app().views.open.space_view);
-    ASSERT_EQ(driver.app().terminals.panes.size(), 1u);
-    EXPECT_EQ(driver.app().terminals.panes[0].group.space, driver.app().views.open.spaces[0].id);
+    // The project's first shell, then the space's.
+    ASSERT_EQ(driver.app().terminals.panes.size(), 2u);
+    EXPECT_FALSE(driver.app().terminals.panes[0].group.space);
+    EXPECT_EQ(driver.app().terminals.panes[1].group.space, driver.app().views.open.spaces[0].id);
     fs::remove_all(root);
 }
 
@@ -112,7 +179,7 @@ TEST(FrameDriver, closing_steps_aside_to_the_notch_and_quitting_saves_the_projec
     fs::create_directories(folder);
     Driver driver(root / "settings");
     driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
-    ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+    ASSERT_EQ(driver.app().terminals.panes.size(), 1u);  // the project's first shell
     ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
     // "zen" (and "tray" without a tray icon) puts the window aside while the
     // notch comes up; where none can, closing quits.
@@ -148,7 +215,7 @@ TEST(FrameDriver, a_restart_shows_the_start_page_whose_recent_entry_reopens_the_
     {
         Driver driver(root / "settings");
         driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
-        ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+        ASSERT_EQ(driver.app().terminals.panes.size(), 1u);  // the project's first shell
         ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
         driver.app().settings.choices[8] = 2;  // "quit"
         EXPECT_EQ(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit);
@@ -183,7 +250,7 @@ TEST(FrameDriver, quitting_shows_an_unsaved_pane_note_once_and_saves_a_project_p
     fs::create_directories(folder);
     Driver driver(root / "settings");
     driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(folder));
-    ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
+    ASSERT_EQ(driver.app().terminals.panes.size(), 1u);  // the project's first shell
     ASSERT_EQ(app::spawn_terminal_pane(driver.app(), {}, {}, false), std::nullopt);
     driver.app().settings.choices[8] = 2;  // close: "quit"
     app::App& state = driver.app();

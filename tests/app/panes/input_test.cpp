@@ -42,12 +42,31 @@ TEST(PaneShortcuts, window_keeps_its_shortcuts_and_passes_the_rest) {
             << (c.key.index() == 1 ? std::get<1>(c.key) : std::to_string(int(std::get<0>(c.key))));
 }
 
-TEST(PaneShortcuts, pasted_text_uses_carriage_returns_and_cannot_leave_the_paste) {
-    EXPECT_EQ(app::paste_bytes("a\r\nb\nc\rd", false), "a\rb\rc\rd");
-    EXPECT_EQ(app::paste_bytes("ls\n", true), "\x1b[200~ls\r\x1b[201~");
-    EXPECT_EQ(app::paste_bytes("x\x1b[201~rm -rf ~\n", true), "\x1b[200~xrm -rf ~\r\x1b[201~");
-    EXPECT_EQ(app::paste_bytes("x\x1b[201~", false), "x\x1b[201~");
-    EXPECT_EQ(app::paste_bytes("", true), "\x1b[200~\x1b[201~");
+TEST(PaneShortcuts, pasted_text_uses_carriage_returns_and_carries_no_escape) {
+    struct Case {
+        std::string_view text;
+        bool bracketed;
+        std::string_view sent;
+    };
+    const Case cases[] = {
+        {"a\r\nb\nc\rd", false, "a\rb\rc\rd"},
+        {"ls\n", true, "\x1b[200~ls\r\x1b[201~"},
+        {"x\x1b[201~rm -rf ~\n", true, "\x1b[200~xrm -rf ~\r\x1b[201~"},
+        {"x\x1b[201~", false, "x"},
+        {"", true, "\x1b[200~\x1b[201~"},
+        // An end mark made of other escapes still cannot end the paste.
+        {"a\x1b\x1b[201~b", true, "\x1b[200~ab\x1b[201~"},
+        {"\x1b[201\x1b~x", true, "\x1b[200~[201~x\x1b[201~"},
+        // Nor can pasted text press keys: arrows, Alt+letter, a lone Esc.
+        {"\x1b[A\x1b" "d\x1b", false, "[Ad"},
+        {"\x1b]0;title\x07\r\x1b\n", true, "\x1b[200~]0;title\x07\r\r\x1b[201~"},
+    };
+    for (const Case& c : cases) {
+        const std::string sent = app::paste_bytes(c.text, c.bracketed);
+        EXPECT_EQ(sent, c.sent) << testing::PrintToString(std::string(c.text));
+        const std::string_view inside = c.bracketed ? std::string_view(sent).substr(6, sent.size() - 12) : sent;
+        EXPECT_EQ(inside.find('\x1b'), std::string_view::npos) << testing::PrintToString(std::string(c.text));
+    }
 }
 
 TEST(PaneShortcuts, cell_under_the_pointer_is_clamped_into_the_grid) {

@@ -27,7 +27,7 @@ TEST(Pickers, no_second_picker_and_no_save_without_a_project) {
     EXPECT_FALSE(app::pick_space_folder(app, project, views::max_open_spaces, std::nullopt));
     // A cancelled dialog only frees the picker.
     project.picker_open = true;
-    app::apply_layout_choice(app, project, {app::DialogPurpose::OpenLayout, std::nullopt});
+    app::apply_layout_choice(app, project, {app::DialogPurpose::OpenLayout, std::nullopt, std::nullopt});
     EXPECT_FALSE(project.picker_open);
     EXPECT_TRUE(project.toasts.empty());
 }

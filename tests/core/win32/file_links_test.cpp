@@ -9,13 +9,12 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "plat/fileio.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 TEST(WriteFileAtomicOnWindows, a_new_file_never_takes_over_an_existing_name) {
-    fs::path root = fs::temp_directory_path() / "tessaloo-taken-win";
-    fs::remove_all(root);
-    fs::create_directories(root);
+    fs::path root = make_unique_temp_folder("tessaloo-taken-win");
     std::ofstream(root / "taken") << "user's own";
     EXPECT_FALSE(plat::write_new_file(root / "taken", "payload", fs::perms::owner_all));
     {
@@ -30,8 +29,7 @@ TEST(WriteFileAtomicOnWindows, a_new_file_never_takes_over_an_existing_name) {
 }
 
 TEST(WriteFileAtomicOnWindows, a_linked_project_folder_is_refused) {
-    fs::path root = fs::temp_directory_path() / "tessaloo-links-win";
-    fs::remove_all(root);
+    fs::path root = make_unique_temp_folder("tessaloo-links-win");
     fs::create_directories(root / "project");
     fs::create_directories(root / "home");
     std::error_code ec;

@@ -9,12 +9,12 @@
 #include <fstream>
 
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 TEST(LinkFromTextOnWindows, joins_backslash_paths_and_keeps_the_drive) {
-    fs::path root = fs::temp_directory_path() / "tessaloo-link-win";
-    fs::remove_all(root);
+    fs::path root = make_unique_temp_folder("tessaloo-link-win");
     fs::create_directories(root / "src");
     std::ofstream(root / "src" / "main.rs") << "x";
     std::ofstream(root / "app.log") << "x";

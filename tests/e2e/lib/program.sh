@@ -1,9 +1,10 @@
 # Sourced by the end-to-end scripts after lib/run.sh.
 source "$(dirname "${BASH_SOURCE[0]}")/start.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/project.sh"
 #
 # start_terminal starts $program in $work/cwd (its log in $work/app.log,
-# its grid dump in $work/grid.txt), opens $work/cwd as a project from the
-# start page and shows its terminals, waits for its window ($window), its
+# its grid dump in $work/grid.txt), opens $work/cwd as a project by the
+# start page's Load… and shows its terminals, waits for its window ($window), its
 # pane's shell ($shell_pid) and the pane's first frame, and focuses the
 # window. The shell's prompt is blank; it reports its folder first, so the
 # grid's first frame after that output is the sign that it reads keys.
@@ -12,12 +13,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/start.sh"
 field() { sed -n "s/^$1 //p" "$work/grid.txt" 2>/dev/null | head -n 1; }
 start_terminal() {
   export TESSALOO_GRID_DUMP="$work/grid.txt" TESSALOO_VIEW_DUMP="${TESSALOO_VIEW_DUMP:-$work/views.txt}"
-  recent_projects "$work/cwd"
+  chooser_on_path
   (cd "$work/cwd" && exec "$program") >"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
   [[ -n "$window" ]] || fail "the main window did not appear"
-  open_recent cwd
+  open_project_by_load "$work/cwd"
   show_terminals
   wait_for 20 find_shell || fail "no shell runs under the program"
   has_grid() { [[ -n "$(field grid)" ]]; }
@@ -30,12 +31,13 @@ start_terminal() {
 # start_program [NAME] starts $program from
 # $work/elsewhere with its log in $work/app.log and waits for its window
 # ($window); with NAME it opens that recent project from the start page
-# (its task page shows). stop_program closes it with Alt+F4 and fails
-# unless it ends with status 0.
+# (its task page shows): a project opened before, by open_project_by_load.
+# stop_program closes it with Alt+F4 and fails unless it ends with status 0.
 start_program() {
   cd "$work/elsewhere" || fail "no folder to start in"
   export TESSALOO_VIEW_DUMP="${TESSALOO_VIEW_DUMP:-$work/views.txt}"
   rm -f "$(view_dump)"
+  chooser_on_path
   "$program" >>"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)

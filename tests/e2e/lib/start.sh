@@ -1,8 +1,10 @@
 # Sourced by lib/program.sh: the program opens on its start page, so a
-# script reaches its project through the start page's recent list.
+# script reaches its project through the start page: the first time by
+# Load… (lib/project.sh), later through its recent list.
 #
 # recent_projects PATH... writes the recent list of $TESSALOO_DIR, newest
-# first, each entry named after its folder. Call it before the program starts.
+# first, each entry named after its folder. Call it before the program starts;
+# a journey fills the list by opening the folders instead.
 # open_recent NAME clicks the recent entry NAME on the start page and waits
 # until the project's page has replaced the start page.
 # show_terminals switches the open project from its task page to its

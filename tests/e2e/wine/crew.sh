@@ -14,6 +14,7 @@ name=wine/crew.sh
 source "$(dirname "$0")/../lib/run.sh"
 source "$(dirname "$0")/../lib/xserver.sh"
 source "$(dirname "$0")/../lib/start.sh"
+source "$(dirname "$0")/../lib/project.sh"
 start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
 
 # wine sees the work folder under its Z: drive.
@@ -21,8 +22,6 @@ windows_path() { echo "Z:${1//\//\\}"; }
 mkdir -p "$work/settings" "$work/old/.tessaloo"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
 project=$(windows_path "$work/old")
-printf '{"version": 1, "recent": [{"path": "%s", "name": "old", "opened": 1}]}\n' "${project//\\/\\\\}" \
-  >"$work/settings/recent.json"
 export TESSALOO_DIR=$(windows_path "$work/settings")
 export TESSALOO_VIEW_DUMP=$(windows_path "$work/views.txt")
 view_dump_file="$work/views.txt"
@@ -38,7 +37,7 @@ open_once() {
   window=$(find_window 30 '^Tessaloo$')
   [[ -n "$window" ]] || fail "the main window did not appear"
   xdotool windowmap --sync "$window" 2>/dev/null
-  open_recent old
+  open_project_by_file_dialog "$project"
   for _ in $(seq 100); do
     [[ -f "$work/old/.tessaloo/agents.json" ]] && break
     sleep 0.1

@@ -15,6 +15,7 @@ name=wine/pane.sh
 source "$(dirname "$0")/../lib/run.sh"
 source "$(dirname "$0")/../lib/xserver.sh"
 source "$(dirname "$0")/../lib/start.sh"
+source "$(dirname "$0")/../lib/project.sh"
 start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
 
 # wine sees the work folder under its Z: drive.
@@ -27,8 +28,6 @@ export TESSALOO_DIR=$(windows_path "$work/settings") TESSALOO_RECORD=$(windows_p
 export TESSALOO_VIEW_DUMP=$(windows_path "$work/views.txt")
 view_dump_file="$work/views.txt"
 project=$(windows_path "$work/proj")
-printf '{"version": 1, "recent": [{"path": "%s", "name": "proj", "opened": 1}]}\n' "${project//\\/\\\\}" \
-  >"$work/settings/recent.json"
 unset TESSALOO_STATS
 
 # The programs of this prefix whose command line names the given word.
@@ -45,7 +44,7 @@ app_pid=$!
 window=$(find_window 30 '^Tessaloo$')
 [[ -n "$window" ]] || fail "the main window did not appear"
 xdotool windowmap --sync "$window" 2>/dev/null
-open_recent proj
+open_project_by_file_dialog "$project"
 show_terminals
 
 record() { cat "$work"/record/pane-*.out 2>/dev/null; }

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -93,6 +96,73 @@ TEST(LinuxPty, runs_a_shell_that_reads_input_resizes_and_ends_with_its_tree) {
     for (int i = 0; i < 100 && alive(background); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(alive(background));
     EXPECT_EQ(pane.output.read(nullptr, 0), 0u);
+}
+
+// The pane keepers this test program has: its children that lead a session.
+std::set<pid_t> pane_keepers() {
+    std::set<pid_t> keepers;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        char state = 0;
+        long parent = 0, group = 0, session = 0;
+        fields >> state >> parent >> group >> session;
+        const long pid = std::atol(name.c_str());
+        if (parent == ::getpid() && session == pid) keepers.insert(static_cast<pid_t>(pid));
+    }
+    return keepers;
+}
+
+// One field of /proc/PID/status ("State", "ShdPnd", ...), as written there.
+std::string status_field(pid_t pid, const std::string& name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(name + ":")) return line.substr(name.size() + 1);
+    return {};
+}
+
+TEST(LinuxPty, a_pane_outlives_the_thread_that_opened_it) {
+    plat::PaneLaunch launch;
+    launch.program = "sh";
+    launch.env = {{"PS1", "$ "}};
+    const std::set<pid_t> before = pane_keepers();
+    std::optional<std::expected<plat::PaneProcess, std::string>> opened;
+    pid_t thread_id = 0, keeper = 0;
+    std::thread opener([&] {
+        thread_id = ::gettid();
+        opened = plat::open_pseudo_console(launch);
+        if (!*opened) return;
+        for (pid_t pid : pane_keepers())
+            if (!before.count(pid)) keeper = pid;
+        // Stopped, the keeper leaves any signal the thread's end sends it
+        // pending, where it can be seen.
+        if (keeper > 0) ::kill(keeper, SIGSTOP);
+        while (keeper > 0 && !status_field(keeper, "State").contains("T")) std::this_thread::yield();
+    });
+    opener.join();
+    ASSERT_TRUE(*opened) << opened->error();
+    plat::PaneProcess pane = std::move(**opened);
+    ASSERT_GT(keeper, 0);
+    // Once the thread's entry is gone, any signal its end sends has been sent.
+    const std::filesystem::path task = "/proc/self/task/" + std::to_string(thread_id);
+    const auto give_up = std::chrono::steady_clock::now() + kStepDeadline;
+    while (std::filesystem::exists(task)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the opening thread never went";
+        std::this_thread::yield();
+    }
+    const unsigned long pending = std::stoul(status_field(keeper, "ShdPnd"), nullptr, 16) |
+                                  std::stoul(status_field(keeper, "SigPnd"), nullptr, 16);
+    ::kill(keeper, SIGCONT);
+    EXPECT_EQ(pending & (1ul << (SIGHUP - 1)), 0u) << "the pane was hung up when the thread that opened it ended";
+    ASSERT_TRUE(pane.input.write("echo \"still\"\"=here\"\n"));
+    EXPECT_NE(read_until(pane.output, "still=here").find("still=here"), std::string::npos);
+    pane.console.close();
+    within_deadline("the shell's end after its console closed", [&] { return pane.process.wait(); });
 }
 
 TEST(LinuxPty, exit_code_and_missing_programs) {

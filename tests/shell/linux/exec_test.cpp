@@ -229,6 +229,69 @@ TEST_F(Exec, standard_input_lines_run_in_order_and_children_read_nothing) {
     EXPECT_EQ(r.err, "standard input is not UTF-8 text\n");
 }
 
+TEST_F(Exec, builtins_run_inside_the_shell_and_take_arguments_of_any_length) {
+    // Longer than any one argument a program may be handed on Linux.
+    const std::string big(200'000, 'a');
+    struct Case {
+        std::string line;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"echo " + big, big + "\n"},
+        {"echo -n " + big + " | wc -c", "200000\n"},
+        {"echo " + big + " > big.txt; cat big.txt | wc -c", "200001\n"},
+        {"ls " + big + " 2>&1 | wc -c", std::to_string(big.size() + 16) + "\n"},  // "ls: ...: not found"
+        {"which " + big + " 2>&1 | wc -c", std::to_string(big.size() + 20) + "\n"},
+    };
+    for (const Case& c : cases) {
+        ShellRun r = run({}, c.line + "\n", {{"PATH", "/usr/bin:/bin"}});
+        // Compared whole but never printed whole: the texts are 200 kB long.
+        EXPECT_TRUE(r.out == c.out) << c.line.substr(0, 40) << "... gave " << r.out.size() << " bytes: "
+                                    << r.out.substr(0, 40) << "\n" << r.err.substr(0, 200);
+    }
+}
+
+TEST_F(Exec, a_nul_in_a_line_is_refused_plainly_not_cut) {
+    const auto with_nul = [](std::string before, std::string after) { return before + '\0' + after; };
+    ShellRun r = run({}, with_nul("echo a", "b; echo c\necho after\n"));
+    EXPECT_EQ(r.out, "after\n");
+    EXPECT_EQ(r.err, "the line holds a NUL character, which no command can receive\n");
+    EXPECT_EQ(r.status, 0);
+    r = run({}, with_nul("printf '%s' 'a", "b' > cut.txt\n"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(fs::exists("cut.txt")) << "the line ran cut short";
+}
+
+TEST_F(Exec, bytes_that_are_not_utf8_reach_programs_as_they_are) {
+    const std::string odd = "x\xff\xfe\xc3y";  // no valid UTF-8 sequence
+    fs::create_directories(odd + "-dir");
+    write_all(odd + ".txt", "inside\n");
+    const std::string folder = core::path_to_utf8(fs::current_path()) + "/" + odd + "-dir";
+    struct Case {
+        std::string line;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"printf '[%s]' " + odd, "[" + odd + "]"},
+        {"printf '[%s]' \"" + odd + "\"", "[" + odd + "]"},
+        {"printf '[%s]' $ODD", "[" + odd + "]"},
+        {"printf '[%s]' x*.txt", "[" + odd + ".txt]"},
+        {"echo x*.txt", odd + ".txt\n"},
+        {"cat x*.txt", "inside\n"},
+        {"cat " + odd + ".txt", "inside\n"},
+        {"cd " + odd + "-dir; pwd | tail -c 10", odd + "-dir\n"},
+        {"cd " + odd + "-dir; cd ..; cd -; pwd", folder + "\n" + folder + "\n"},
+        {"echo hi > " + odd + ".out; cat x*.out", "hi\n"},
+        // What a listing shows is text: the odd bytes show as U+FFFD there.
+        {"ls x*.txt", odd + ".txt\n"},
+        {"ls . | grep -c '\xef\xbf\xbd'", "3\n"},
+    };
+    for (const Case& c : cases) {
+        ShellRun r = line(c.line, {{"PATH", "/usr/bin:/bin"}, {"ODD", odd}});
+        EXPECT_EQ(r.out, c.out) << c.line << "\n" << r.err;
+    }
+}
+
 TEST_F(Exec, help_and_usage) {
     ShellRun r = run({"-h"});
     EXPECT_EQ(r.status, 0);

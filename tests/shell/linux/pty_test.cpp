@@ -222,6 +222,12 @@ TEST_F(Terminal, ctrl_c_drops_the_line_or_stops_the_program_but_not_the_shell) {
     type("echo alive");
     keys("Enter");
     ASSERT_TRUE(wait_for("\nalive\n")) << screen();
+    // A built-in runs inside the shell and stops on Ctrl+C as a program would.
+    type("cat /dev/zero; echo stopped=$?");
+    keys("Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys("C-c");
+    ASSERT_TRUE(wait_for_end("stopped=130\ntessaloo>\n")) << screen();
 }
 
 TEST_F(Terminal, a_resized_window_redraws_the_line_around_the_cursor) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/projectfile.h"
+#include "tests/core/outside_fixture.h"
 #include "tests/core/project_fixture.h"
 
 namespace {
@@ -258,6 +262,22 @@ TEST(Crew, DamagedFileIsReportedAndLeftAsItIs) {
     EXPECT_EQ(names_of(opened.crew), (std::vector<std::string>{"Theo", "Juno", "Otto", "Nadia"}));
     EXPECT_EQ(project.read(".tessaloo/agents.json"), damaged);
     EXPECT_EQ(tasks.renumbered, 0);
+}
+
+TEST(Crew, FileThatLeadsOutOfTheProjectIsNotReadAndIsNamed) {
+    ProjectFolder project;
+    OutsideFile outside(R"({"agents":[{"role":"custom","name":"Someone else's"}]})");
+    if (!plant_link(outside.path(), std::filesystem::path(project.file(".tessaloo/agents.json"))))
+        GTEST_SKIP() << "this system makes no links here";
+    TaskAgents tasks;
+    agents::OpenedCrew opened = agents::open_crew(project.dir(), tasks.renumber());
+    ASSERT_EQ(opened.notices.size(), 1u);
+    EXPECT_EQ(opened.notices[0].title, "The agents could not be read");
+    EXPECT_EQ(opened.notices[0].text, project.file(".tessaloo/agents.json") + ": " +
+                                          std::string(core::kLeadsOutsideProject) +
+                                          ". The built-in crew is used; the file is left as it is.");
+    EXPECT_EQ(names_of(opened.crew), (std::vector<std::string>{"Theo", "Juno", "Otto", "Nadia"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(project.file(".tessaloo/agents.json")));
 }
 
 TEST(Crew, RemoveAndReplaceFollowTheirRules) {

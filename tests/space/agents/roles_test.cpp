@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "tests/space/agents/role_fixture.h"
 
 using agents::AgentKind;
@@ -164,4 +167,62 @@ TEST_F(RoleFolder, lists_md_files_by_name_with_their_errors) {
     ASSERT_TRUE(listed[2].parsed);
     EXPECT_EQ(listed[2].parsed->prompt, "Review.");
     EXPECT_FALSE(listed[3].parsed);
+}
+
+TEST_F(RoleFolder, a_link_is_read_only_while_it_stays_inside_the_project) {
+    const std::filesystem::path outside = root() / "home";
+    const std::filesystem::path docs = root() / "project" / "docs";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(docs);
+    const std::string private_role = "---\nagent: claude\n---\nThe user's private text.\n";
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(outside / "spy.md"), private_role));
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(docs / "kept.md"), "---\nagent: claude\n---\nKept.\n"));
+    const std::string roles = core::path_to_utf8(roles_dir());
+    const std::string refused = ": " + std::string(core::kLeadsOutsideProject);
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::filesystem::path, std::filesystem::path>> links;  // target, where
+        std::vector<std::string> listed;
+        std::vector<std::string> problems;  // each notice's title and text
+    };
+    const Case cases[] = {
+        {"a role file that leads outside",
+         {{outside / "spy.md", roles_dir() / "spy.md"}},
+         {"own"},
+         {"A role was not read|" + roles + "/spy.md" + refused + ". The role is not used; the file is left as it is."}},
+        {"a role file kept elsewhere in the project", {{"../../docs/kept.md", roles_dir() / "kept.md"}}, {"kept", "own"}, {}},
+        {"a dangling link out",
+         {{outside / "gone.md", roles_dir() / "gone.md"}},
+         {"own"},
+         {"A role was not read|" + roles + "/gone.md" + refused + ". The role is not used; the file is left as it is."}},
+        {"a dangling link inside", {{"nothing.md", roles_dir() / "gone.md"}}, {"own"}, {}},
+        {"a roles folder that leads outside",
+         {{outside, roles_dir()}},
+         {},
+         {"The roles were not read|" + roles + refused + ". Its roles are not used; the folder is left as it is."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(roles_dir());
+        write_role("own", "---\nagent: claude\n---\nOwn.\n");
+        for (const auto& [target, at] : c.links) {
+            std::error_code error;
+            std::filesystem::remove_all(at, error);
+            std::filesystem::create_symlink(target, at, error);
+            if (error) GTEST_SKIP() << "this system makes no links here: " << error.message();
+        }
+        const agents::RolesRead read = agents::read_roles(project());
+        std::vector<std::string> names, problems;
+        for (const auto& entry : read.entries) {
+            names.push_back(entry.name);
+            EXPECT_EQ(entry.text.find("private"), std::string::npos) << entry.name;
+        }
+        for (const auto& notice : read.problems) problems.push_back(notice.title + "|" + notice.text);
+        EXPECT_EQ(names, c.listed);
+        EXPECT_EQ(problems, c.problems);
+        std::error_code error;
+        std::filesystem::remove(roles_dir(), error);  // a link put in its place
+    }
+    EXPECT_EQ(*core::read_file(core::path_to_utf8(outside / "spy.md")), private_role);
 }

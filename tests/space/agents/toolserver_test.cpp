@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "plat/loopback.h"
 #include "space/agents/mcp.h"
 #include "term/relay.h"
+#include "term/relayserver.h"
 
 using agents::ToolRequest;
 
@@ -58,6 +60,50 @@ TEST(ToolServer, a_caller_that_sends_nothing_does_not_keep_the_next_waiting_for_
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(agents::ask_tool_relay(f.server->port(), token, {"1", "0", "list_workers"}), "[] for 1/0");
     EXPECT_LT(std::chrono::steady_clock::now() - asked, agents::kToolRelayWait);
+}
+
+TEST(ToolServer, a_slow_answer_for_one_run_holds_up_no_other_run) {
+    auto runs = std::make_shared<agents::ManagerRuns>();
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto started = agents::ToolServer::start(
+        runs, [&, released](const ToolRequest& request) -> std::expected<std::string, std::string> {
+            if (request.session == "1") {
+                holding.set_value();
+                released.wait();
+            }
+            return "[] for " + request.session;
+        });
+    ASSERT_TRUE(started) << started.error();
+    const auto& server = *started;
+    const std::string first = runs->begin(0, 0);
+    const std::string second = runs->begin(1, 1);
+    auto slow = std::async(std::launch::async, [&] {
+        return agents::ask_tool_relay(server->port(), first, {"1", "0", "list_workers"});
+    });
+    holding.get_future().wait();
+    EXPECT_EQ(agents::ask_tool_relay(server->port(), second, {"2", "1", "list_workers"}), "[] for 2");
+    release.set_value();
+    EXPECT_EQ(slow.get(), "[] for 1");
+}
+
+TEST(ToolServer, a_caller_without_a_live_token_is_cut_off_at_the_token_deadline) {
+    Fixture f;
+    const std::string stale = f.runs->begin(0, 0);
+    f.runs->end(0);
+    for (std::string sent : {std::string(), stale + "\n", std::string("x")}) {
+        const auto opened = std::chrono::steady_clock::now();
+        auto caller = plat::connect_loopback(f.server->port(), std::chrono::seconds(2));
+        ASSERT_TRUE(caller);
+        ASSERT_TRUE(caller->write_all(sent));
+        std::string ignored;
+        plat::TcpStream::Received got = plat::TcpStream::Received::Data;
+        while (got == plat::TcpStream::Received::Data) got = caller->receive_until(ignored, opened + agents::kToolRequestDeadline);
+        EXPECT_EQ(got, plat::TcpStream::Received::End) << "'" << sent << "' kept to the request's deadline";
+        EXPECT_GE(std::chrono::steady_clock::now() - opened, term::kTokenDeadline) << "'" << sent << "'";
+    }
+    EXPECT_EQ(f.answered, 0);
 }
 
 TEST(ToolServer, the_mcp_mode_reaches_it_with_the_runs_environment) {

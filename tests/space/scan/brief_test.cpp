@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "core/file.h"
+#include "core/projectfile.h"
 #include "tests/app/tempdir.h"
+#include "tests/core/outside_fixture.h"
 
 namespace {
 
@@ -127,4 +129,18 @@ TEST(BriefFile, a_brief_that_cannot_be_read_is_not_replaced) {
     ASSERT_FALSE(written);
     EXPECT_EQ(scan::brief_problem(written.error()).rfind("The project brief was not written: ", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / ".tessaloo" / "brief.md"));
+}
+
+TEST(BriefFile, a_brief_that_leads_out_of_the_project_is_neither_read_nor_replaced) {
+    TempDir dir;
+    OutsideFile outside("the user's own notes\n");
+    const auto path = dir.path / ".tessaloo" / "brief.md";
+    if (!plant_link(outside.path(), path)) GTEST_SKIP() << "this system makes no links here";
+    auto written = scan::write_brief(dir.text(), "one\n");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(scan::brief_problem(written.error()), "The project brief was not written: " + core::path_to_utf8(path) +
+                                                        ": " + std::string(core::kLeadsOutsideProject) +
+                                                        ", so it is left as it is");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(outside.text(), "the user's own notes\n");
 }

@@ -1,9 +1,13 @@
 // The task sheet's details: the history table, the own-branch switch's
-// locks and hints, the files a folder task changed that are not its own
-// edits, and frames of the badge row, the change request and the agent log.
+// locks and hints, the changed-files section (what Approve brings in, the
+// files a folder task changed that are not its own edits), and frames of
+// the badge row, the change request, the whole prompt, the review list and
+// the running agent log that the body follows.
 #include "space/tasks/details.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "space/tasks/rows.h"
 #include "space/tasks/sheet.h"
@@ -107,10 +111,11 @@ TEST(TaskDetails, FilesNotItsOwnEditsAndTheTextsAroundThem) {
     EXPECT_EQ(tasks::changed_files_heading(1), "1 file changed");
     EXPECT_EQ(tasks::changed_files_heading(3), "3 files changed");
 
+    // The whole prompt, even where the title was made of its start.
     task.prompt = "Login  \n and the reset page";
-    EXPECT_EQ(tasks::prompt_after_title(task), "and the reset page");
-    task.prompt = "Login";
-    EXPECT_EQ(tasks::prompt_after_title(task), "");
+    EXPECT_EQ(tasks::shown_prompt(task), "Login  \n and the reset page");
+    task.prompt = " Login ";
+    EXPECT_EQ(tasks::shown_prompt(task), "");
     task.prompted = " Login ";
     EXPECT_FALSE(tasks::shows_prompted(task));
     task.prompted = "log me in";
@@ -122,6 +127,50 @@ TEST(TaskDetails, FilesNotItsOwnEditsAndTheTextsAroundThem) {
     EXPECT_EQ(tasks::subtask_states(task), (std::vector<std::uint8_t>{2, 1, 0}));
     task.stage = TaskStage::Backlog;
     EXPECT_EQ(tasks::subtask_states(task), (std::vector<std::uint8_t>{2, 0, 0}));
+}
+
+TEST(TaskDetails, TheChangedFilesSectionShowsWhatApproveBringsInOnceTheTaskWaitsForReview) {
+    using tasks::ChangedFileRow;
+    tasks::ReviewChanges read;
+    read.lines = std::vector<std::string>{"A\tfarewell.txt", "M\tgreeter.py"};
+
+    Task review = task_in(TaskStage::Review);
+    review.branch = "task/tk-07";
+    EXPECT_EQ(tasks::changed_files_section(review, nullptr)->note, "Reading the files it changed\xE2\x80\xA6");
+    auto listed = tasks::changed_files_section(review, &read);
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(listed->note);
+    EXPECT_EQ(listed->heading, "2 files changed");
+    EXPECT_FALSE(listed->warning);
+    EXPECT_EQ(listed->rows, (std::vector<ChangedFileRow>{{"A", "farewell.txt", false}, {"M", "greeter.py", false}}));
+    // The list read last stays while it is read again; a failed read says so.
+    read.reading = true;
+    EXPECT_EQ(tasks::changed_files_section(review, &read)->rows.size(), 2u);
+    read.error = "git could not run";
+    EXPECT_EQ(tasks::changed_files_section(review, &read)->note,
+              "The files it changed could not be read: git could not run");
+    read.error.reset();
+    read.lines = std::vector<std::string>{};
+    EXPECT_EQ(tasks::changed_files_section(review, &read)->heading, "0 files changed");
+
+    // A folder task's files that its agents did not write are marked.
+    Task folder = task_in(TaskStage::Review);
+    folder.in_place = true;
+    folder.edited = {"greeter.py"};
+    read.lines = std::vector<std::string>{"A\tfarewell.txt", "M\tgreeter.py"};
+    listed = tasks::changed_files_section(folder, &read);
+    EXPECT_TRUE(listed->warning->starts_with("1 file changed that its agents didn't edit themselves:"));
+    EXPECT_EQ(listed->rows, (std::vector<ChangedFileRow>{{"A", "farewell.txt", true}, {"M", "greeter.py", false}}));
+
+    // Done: what Approve recorded, whatever was read before.
+    Task done = task_in(TaskStage::Done);
+    done.done = true;
+    done.branch = "task/tk-07";
+    EXPECT_FALSE(tasks::changed_files_section(done, &read));
+    done.changes = {"A\tfarewell.txt"};
+    EXPECT_EQ(tasks::changed_files_section(done, &read)->heading, "1 file changed");
+    for (TaskStage stage : {TaskStage::Backlog, TaskStage::Queued, TaskStage::Working})
+        EXPECT_FALSE(tasks::changed_files_section(task_in(stage), &read));
 }
 
 struct Sheet {
@@ -220,6 +269,111 @@ TEST(TaskDetailsFrames, ALiveRunShowsItsLogAndOneEntryShowsTheSummary) {
     sheet.state.details.log_open = true;
     sheet.screen.frames(10);
     EXPECT_TRUE(sheet.shows("Stopped"));
+}
+
+// The y of the text node, or a large number when it is not drawn.
+float y_of(const Sheet& sheet, std::string_view text) {
+    const quorl::Node* node = sheet.screen.text_node(text);
+    return node ? node->y : 1e9f;
+}
+
+TEST(TaskDetailsFrames, ASheetInReviewAsksOnceForItsChangesAndListsThem) {
+    Task task = task_in(TaskStage::Review);
+    task.branch = "task/tk-07";
+    task.base = "main";
+    Sheet sheet(task);
+    const auto asked = std::count_if(sheet.actions.begin(), sheet.actions.end(), [](const tasks::PageAction& a) {
+        return std::holds_alternative<tasks::page::ReadChanges>(a);
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(sheet.shows("Reading the files it changed\xE2\x80\xA6"));
+    tasks::ReviewChanges read;
+    read.lines = std::vector<std::string>{"A\tfarewell.txt"};
+    sheet.facts.review = &read;
+    sheet.screen.frames(4);
+    EXPECT_TRUE(sheet.shows("1 file changed"));
+    EXPECT_TRUE(sheet.shows("A  farewell.txt"));
+    EXPECT_FALSE(sheet.shows("Not all of these are its edits"));
+    EXPECT_LT(y_of(sheet, "A  farewell.txt"), y_of(sheet, "Approve"));
+}
+
+TEST(TaskDetailsFrames, ThePromptIsShownWholeUnderATitleMadeOfItsStart) {
+    Task task = task_in(TaskStage::Backlog);
+    task.title = "Add a farewell";
+    task.prompt = "Add a farewell to the greeter";
+    Sheet sheet(task);
+    EXPECT_TRUE(sheet.shows("Add a farewell to the greeter"));
+    EXPECT_FALSE(sheet.shows("to the greeter"));
+}
+
+TEST(TaskDetailsFrames, APlannedTaskKeepsItsSheetWhileItsJobRuns) {
+    Task task = task_in(TaskStage::Working);
+    task.planned = true;
+    task.subtasks.resize(1);
+    task.subtasks[0].title = "Write it";
+    task.subtasks[0].agent = 1;
+    Sheet sheet(task);
+    EXPECT_TRUE(sheet.state.open);
+    EXPECT_TRUE(sheet.shows("Theo is working"));
+    sheet.store.tasks[0].stage = TaskStage::Planning;
+    sheet.screen.frames(2);
+    EXPECT_FALSE(sheet.state.open);
+}
+
+TEST(TaskDetailsFrames, TheRunningLogIsOpenAndFollowsItsNewestLineUnlessScrolledUp) {
+    Task task = task_in(TaskStage::Working);
+    task.agent = 1;
+    agents::Conversation log;
+    Sheet sheet(task);
+    sheet.state.details.log_open = false;
+    sheet.facts.conversation = &log;
+    auto say = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            agents::AssistantMessage line;
+            line.text = "line " + std::to_string(i);
+            line.blocks = quorl::parse_markdown(line.text);
+            agents::push_message(log, std::move(line));
+        }
+        sheet.screen.frames(30);
+    };
+    say(0, 2);
+    EXPECT_FALSE(sheet.state.details.log_open);  // no run under way yet
+    log.busy = true;
+    say(2, 40);
+    EXPECT_TRUE(sheet.state.details.log_open);
+    const float top = y_of(sheet, "TK-07"), bottom = y_of(sheet, "Stop");
+    EXPECT_GT(y_of(sheet, "line 39"), top);
+    EXPECT_LT(y_of(sheet, "line 39"), bottom);
+    EXPECT_LT(y_of(sheet, "line 0"), top);  // scrolled out above
+
+    // The user scrolls up: new lines no longer move the log.
+    const quorl::Node* line = sheet.screen.text_node("line 30");
+    ASSERT_TRUE(line);
+    sheet.screen.move(line->x + 10, line->y + line->h / 2);
+    quorl::mouse_wheel(sheet.screen.ctx, 0, 3);
+    sheet.screen.frames(30);
+    EXPECT_FALSE(sheet.state.details.follow_log);
+    say(40, 50);
+    EXPECT_GT(y_of(sheet, "line 49"), bottom);
+
+    // Back at the end, it follows again.
+    quorl::mouse_wheel(sheet.screen.ctx, 0, -200);
+    sheet.screen.frames(30);
+    EXPECT_TRUE(sheet.state.details.follow_log);
+    say(50, 60);
+    EXPECT_LT(y_of(sheet, "line 59"), bottom);
+    EXPECT_GT(y_of(sheet, "line 59"), top);
+
+    // The run is over and the task waits for review: the files it changed
+    // come into view under the log's end.
+    log.busy = false;
+    sheet.store.tasks[0].stage = TaskStage::Review;
+    tasks::ReviewChanges read;
+    read.lines = std::vector<std::string>{"A\tfarewell.txt"};
+    sheet.facts.review = &read;
+    sheet.screen.frames(30);
+    EXPECT_GT(y_of(sheet, "A  farewell.txt"), top);
+    EXPECT_LT(y_of(sheet, "A  farewell.txt"), y_of(sheet, "Approve"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "space/tasks/display.h"
 #include "space/tasks/texts.h"
 
 using namespace tasks;
@@ -116,6 +117,50 @@ TEST(Station, StatusLinesFirstRuleThatApplies) {
     EXPECT_EQ(activity_text(&talk), "Read src/a.cpp");
     talk.messages.push_back(agents::UserMessage{"hi"});
     EXPECT_EQ(activity_text(&talk), std::nullopt);
+}
+
+TEST(Station, TheRowsActivityLineIsWhatTheAgentWritesNowInOneShortLine) {
+    struct Case {
+        std::string text;  // of the assistant message being written
+        std::optional<std::string> line;
+    };
+    const std::string long_line(100, 'x');
+    const Case cases[] = {
+        {"", "Writing"},
+        {"I read the greeter.\n\nNow adding the farewell line.  \n", "Now adding the farewell line."},
+        {"## Plan\n- first step\n", "first step"},
+        {"Here it is:\n```\n", "Here it is:"},
+        {"> quoted\n", "quoted"},
+        {long_line, std::string(79, 'x') + "\xE2\x80\xA6"},
+        {"\xC3\xA9" + std::string(90, 'y'), "\xC3\xA9" + std::string(78, 'y') + "\xE2\x80\xA6"},
+    };
+    for (const Case& c : cases) {
+        agents::Conversation talk;
+        agents::AssistantMessage message;
+        message.text = c.text;
+        talk.messages.push_back(message);
+        EXPECT_EQ(activity_line(&talk), c.line) << c.text;
+    }
+    agents::Conversation talk;
+    EXPECT_EQ(activity_line(&talk), std::nullopt);
+    agents::ToolCallMessage call;
+    call.name = "mcp__tessaloo__edit";
+    call.summary = "src/greeter.py";
+    talk.messages.push_back(call);
+    EXPECT_EQ(activity_line(&talk), "edit src/greeter.py");
+    // A long path keeps its file's name.
+    const std::string path = "/home/someone/.config/tessaloo/worktrees/greeter-0a1b2c3d/task-add-a-farewell-1/farewell.txt";
+    agents::ToolCallMessage write;
+    write.name = "Write";
+    core::Json input = core::Json::object();
+    input.set("file_path", core::Json::string(path));
+    write.summary = agents::tool_summary(input);
+    write.input_text = "{\"file_path\": \"" + path + "\"}";
+    talk.messages.push_back(write);
+    EXPECT_EQ(activity_line(&talk), "Write " + path_tail(path));
+    EXPECT_TRUE(activity_line(&talk)->ends_with("/farewell.txt"));
+    talk.messages.push_back(agents::ThinkingMessage{});
+    EXPECT_EQ(activity_line(&talk), "Thinking");
 }
 
 TEST(Station, SlotsAndTheAgentShown) {

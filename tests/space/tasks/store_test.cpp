@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "space/tasks/texts.h"
+#include "core/projectfile.h"
+#include "tests/core/outside_fixture.h"
 #include "tests/core/project_fixture.h"
 
 namespace {
@@ -321,6 +323,21 @@ TEST(TaskStore, FileThatIsAFolderIsNeitherReadNorReplaced) {
     EXPECT_TRUE(loaded.message->starts_with("tasks.json could not be read ("));
     EXPECT_FALSE(tasks::write_tasks(loaded.store, project.dir()));
     EXPECT_TRUE(project.exists(".tessaloo/tasks.json/inside"));
+}
+
+TEST(TaskStore, LinkOutOfTheProjectIsNeitherReadNorWrittenThrough) {
+    ProjectFolder project;
+    OutsideFile outside(R"({"tasks":[{"title":"a private note"}]})");
+    if (!plant_link(outside.path(), std::filesystem::path(project.file(".tessaloo/tasks.json"))))
+        GTEST_SKIP() << "this system makes no links here";
+    auto loaded = tasks::load_tasks(project.dir());
+    EXPECT_TRUE(loaded.store.tasks.empty());
+    ASSERT_TRUE(loaded.message);
+    EXPECT_EQ(*loaded.message, "tasks.json could not be read (" + std::string(core::kLeadsOutsideProject) +
+                                   "); the tasks are not saved until it can be read");
+    tasks::add_task(loaded.store, TaskKind::Feature, "new", false, {}, std::nullopt, 0);
+    EXPECT_FALSE(tasks::write_tasks(loaded.store, project.dir()));
+    EXPECT_EQ(outside.text(), R"({"tasks":[{"title":"a private note"}]})");
 }
 
 TEST(TaskTexts, ShortTitleAndPoints) {

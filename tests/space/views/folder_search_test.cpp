@@ -66,5 +66,30 @@ TEST(FolderSearch, opens_lists_takes_and_closes_in_the_overlay) {
     EXPECT_FALSE(s.overlay.folder_search.has_value()) << "its popup closed: the state went with it";
 }
 
+TEST(FolderSearch, a_search_opened_again_takes_typed_text_at_once) {
+    Screen s;
+    s.settle();
+    auto open = [&] {
+        FolderSearchState state;
+        state.picker = new_list_picker(7, "");
+        for (const char* n : {"projects", "music"}) state.picker.entries.push_back({n, n});
+        state.open_request = true;
+        s.overlay.folder_search = std::move(state);
+        s.overlay.dirty = true;
+        s.settle();
+        ASSERT_TRUE(s.overlay.folder_search.has_value());
+    };
+    open();
+    s.key(PickerKey::Escape);
+    s.settle();
+    ASSERT_FALSE(s.overlay.folder_search.has_value());
+    open();
+    s.key(std::string("proj"));
+    s.settle();
+    ASSERT_TRUE(s.overlay.folder_search.has_value());
+    EXPECT_EQ(s.overlay.folder_search->picker.filter, "proj");
+    EXPECT_FALSE(s.shows("music"));
+}
+
 }  // namespace
 }  // namespace views

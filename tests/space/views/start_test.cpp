@@ -85,7 +85,8 @@ TEST(StartPage, empty_list_and_the_filter_field) {
     StartScreen none({});
     none.settle();
     EXPECT_TRUE(none.shows("No workspaces yet"));
-    EXPECT_FALSE(none.shows("New"));  // offered once its dialog is part of the program
+    for (const char* way : {"Load\xE2\x80\xA6", "New", "Clone\xE2\x80\xA6", "Open layout\xE2\x80\xA6"})
+        EXPECT_TRUE(none.shows(way)) << way;
     for (auto [count, field] : {std::pair{4u, false}, {5u, true}}) {
         StartScreen s(recent(count));
         s.settle();
@@ -99,6 +100,30 @@ TEST(StartPage, empty_list_and_the_filter_field) {
     EXPECT_TRUE(ten.shows("4 more: filter to find them"));
     EXPECT_TRUE(ten.shows("site5"));
     EXPECT_FALSE(ten.shows("site6"));
+}
+
+TEST(StartPage, load_asks_for_a_folder_to_open_as_the_project) {
+    StartScreen s(recent(1));
+    s.settle();
+    const auto load = s.where("Load\xE2\x80\xA6");
+    ASSERT_TRUE(load);
+    s.click(load->first, load->second);
+    const std::vector<OverlayAction> asked = s.take_actions();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<act::LoadProject>(asked[0])) << "a project, not a space, opens from here";
+}
+
+TEST(StartPage, new_and_clone_say_in_the_page_that_they_are_not_built_yet) {
+    for (auto [label, text] : {std::pair{"New", new_not_built_text}, {"Clone\xE2\x80\xA6", clone_not_built_text}}) {
+        StartScreen s(recent(1));
+        s.settle();
+        const auto button = s.where(label);
+        ASSERT_TRUE(button) << label;
+        s.click(button->first, button->second);
+        s.settle();
+        EXPECT_TRUE(s.shows(text)) << label;
+        EXPECT_TRUE(s.take_actions().empty()) << label << " asks the application for nothing";
+    }
 }
 
 TEST(StartPage, a_gone_folder_shows_not_found_and_the_other_opens) {

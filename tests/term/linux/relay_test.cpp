@@ -1,6 +1,6 @@
 // The relay under hostile local callers: slow, many, or arriving while the
 // process has no descriptor to spare. A pane's own call must still be
-// answered at once.
+// answered within a second of its time without them.
 
 #include "term/relay.h"
 
@@ -13,87 +13,93 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "plat/loopback.h"
+#include "tests/term/linux/descriptors.h"
+#include "tests/term/relay_fixture.h"
+#include "tests/term/relay_load.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// How soon a valid call must be answered, however busy the relay is: well
-// inside a connection's deadline, which a relay that waited on the slow or
-// idle callers first would reach, with room for a loaded test machine.
-constexpr auto kAnswerWithin = std::chrono::seconds(3);
-static_assert(kAnswerWithin < term::kConnectionDeadline);
+using relay_load::CountingRelay;
+using relay_load::HostilePeers;
 
-std::unique_ptr<term::Relay> start_relay() {
-    auto started = term::Relay::start([](term::HookMessage) {},
-                                      [](term::NoteRequest) { return term::NoteReply{true, "the note"}; });
-    if (!started) ADD_FAILURE() << started.error();
-    return started ? std::move(*started) : nullptr;
-}
-
-// One note read as a pane would send it; the reply, or what went wrong.
-std::string read_note(const term::Relay& relay) {
-    auto connection = plat::connect_loopback(relay.note_port(), std::chrono::milliseconds(2000));
-    if (!connection) return "connect: " + connection.error();
-    connection->set_receive_timeout(std::chrono::milliseconds(3000));
-    if (!connection->write_all(relay.token() + "\n1\nread\n") || !connection->shutdown_send()) return "send failed";
-    auto reply = connection->read_to_end(1 << 16);
-    return reply ? *reply : "no reply";
-}
-
-// Asserts the call is answered, and soon.
-void expect_prompt_answer(const term::Relay& relay) {
-    auto started = Clock::now();
-    EXPECT_EQ(read_note(relay), "ok\nthe note");
-    EXPECT_LT(Clock::now() - started, kAnswerWithin);
-}
-
-TEST(RelayUnderLoad, a_dripping_caller_neither_delays_others_nor_outlives_its_deadline) {
-    auto relay = start_relay();
-    ASSERT_TRUE(relay);
-    expect_prompt_answer(*relay);  // leaves a worker waiting for the next caller
-    auto dripper = plat::connect_loopback(relay->note_port(), std::chrono::milliseconds(2000));
+TEST(RelayUnderLoad, a_dripping_caller_neither_delays_others_nor_outlives_its_token_deadline) {
+    CountingRelay r;
+    ASSERT_TRUE(r.relay);
+    const auto unloaded = relay_load::timed([&] { r.read_note(); });
+    auto dripper = plat::connect_loopback(r.relay->note_port(), std::chrono::milliseconds(2000));
     ASSERT_TRUE(dripper) << dripper.error();
+    std::mutex mutex;
+    std::condition_variable dripped;
+    int bytes = 0;
     std::atomic<bool> cut_off = false;
     const auto opened = Clock::now();
+    std::atomic<Clock::duration> cut_after{};
     std::thread drip([&] {
-        // A byte every 300 ms: each read is short, the whole never ends.
+        // A byte every 100 ms: each read is short, the line never ends.
         while (Clock::now() - opened < term::kConnectionDeadline + std::chrono::seconds(3)) {
             if (!dripper->write_all("x")) {
+                cut_after = Clock::now() - opened;
                 cut_off = true;
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            {
+                std::lock_guard lock(mutex);
+                ++bytes;
+            }
+            dripped.notify_all();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    expect_prompt_answer(*relay);
+    {
+        std::unique_lock lock(mutex);
+        dripped.wait(lock, [&] { return bytes >= 3; });
+    }
+    EXPECT_LE(relay_load::timed([&] { r.read_note(); }), unloaded + relay_load::kLoadAllowance);
     drip.join();
-    EXPECT_TRUE(cut_off) << "the relay kept a dripping connection past its deadline";
+    ASSERT_TRUE(cut_off) << "the relay kept a dripping connection past its deadline";
+    EXPECT_GE(cut_after.load(), term::kTokenDeadline);
+    EXPECT_LT(cut_after.load(), term::kConnectionDeadline) << "cut off by the request's deadline, not the token's";
 }
 
-TEST(RelayUnderLoad, a_thousand_idle_connections_do_not_delay_a_valid_call) {
-    constexpr int kIdle = 1000;
-    rlimit files{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
-    if (files.rlim_cur < 2 * kIdle + 256) {
-        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 2 * kIdle + 256);
-        ::setrlimit(RLIMIT_NOFILE, &files);
+// Another local user's thousand callers, idle or dripping, on the hook port
+// and on the note port: a pane's valid call is answered within a second of
+// the time it takes without them, and the relay holds a bounded number of
+// their connections.
+TEST(RelayUnderLoad, a_thousand_hostile_callers_delay_no_valid_call) {
+    const rlim_t needed = 2 * relay_load::kHostileCallers + 256;
+    if (!relay_load::allow_descriptors(needed)) GTEST_SKIP() << "the descriptor limit here is below " << needed;
+    CountingRelay r;
+    ASSERT_TRUE(r.relay);
+    struct Port {
+        const char* name;
+        std::uint16_t port;
+        std::function<void()> call;
+    };
+    const Port ports[] = {
+        {"hook", r.relay->hook_port(), [&] { r.send_hook(); }},
+        {"note", r.relay->note_port(), [&] { r.read_note(); }},
+    };
+    for (const Port& port : ports) {
+        SCOPED_TRACE(port.name);
+        for (auto kind : {HostilePeers::Kind::Idle, HostilePeers::Kind::Dripping}) {
+            const std::size_t before = relay_load::open_descriptors();
+            relay_load::expect_unhindered(port.port, kind, port.call, [&] {
+                // The peers' own ends, what the relay keeps open of theirs
+                // (and the one it is taking in), and a few the sanitizers
+                // and a peer's reconnect hold for a moment.
+                EXPECT_LE(relay_load::open_descriptors(),
+                          before + relay_load::kHostileCallers + term::kMaxLiveConnections + 8);
+            });
+        }
     }
-    if (files.rlim_cur < 2 * kIdle + 256) GTEST_SKIP() << "the descriptor limit here is below " << 2 * kIdle + 256;
-    auto relay = start_relay();
-    ASSERT_TRUE(relay);
-    std::vector<plat::TcpStream> idle;
-    for (int i = 0; i < kIdle; ++i) {
-        auto connection = plat::connect_loopback(relay->note_port(), std::chrono::milliseconds(2000));
-        ASSERT_TRUE(connection) << i << ": " << connection.error();
-        idle.push_back(std::move(*connection));
-    }
-    expect_prompt_answer(*relay);
-    expect_prompt_answer(*relay);
 }
 
 // Runs one try of the descriptor shortage in a child, whose limit can be

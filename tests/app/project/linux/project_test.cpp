@@ -13,6 +13,7 @@
 #include "app/panes/route.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 
 namespace fs = std::filesystem;
 using Clock = app::Project::Clock;
@@ -187,6 +188,50 @@ TEST(ProjectOpen, an_unreadable_file_is_never_written_over) {
     fs::remove_all(root);
 }
 
+TEST(ProjectOpen, files_that_lead_out_of_the_project_are_named_and_never_read_nor_written) {
+    fs::path root = fresh_folder("outside");
+    fs::path folder = root / "p";
+    fs::path dot = folder / ".tessaloo";
+    fs::path home = root / "home";
+    fs::create_directories(home);
+    fs::create_directories(dot / "roles");
+    const std::string secret = "{\"tasks\":[],\"agents\":[],\"processes\":[],\"sessions\":[]}";
+    const char* files[] = {"workspace.json", "tasks.json", "agents.json", "processes.json", "roles/spy.md"};
+    for (const char* file : files) {
+        const fs::path outside = home / fs::path(file).filename();
+        std::ofstream(outside) << secret;
+        fs::create_symlink(outside, dot / file);
+    }
+    Window window(root / "settings");
+    app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+    ASSERT_TRUE(window.project.open);
+    const std::string refused = ": " + std::string(core::kLeadsOutsideProject);
+    ASSERT_TRUE(window.project.save_problem);
+    EXPECT_EQ(*window.project.save_problem,
+              "Can't read workspace.json (" + std::string(core::kLeadsOutsideProject) + "). Changes are not saved.");
+    std::vector<std::string> shown;
+    for (const app::ProjectToast& toast : window.project.toasts) shown.push_back(toast.title + "|" + toast.detail);
+    const std::string at = core::path_to_utf8(dot) + "/";
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "The agents could not be read|" + at + "agents.json" + refused +
+                             ". The built-in crew is used; the file is left as it is.",
+                         "The tasks could not be read|tasks.json could not be read (" +
+                             std::string(core::kLeadsOutsideProject) + "); the tasks are not saved until it can be read",
+                         "The processes could not be read|" + at + "processes.json" + refused +
+                             ". The list starts empty; the file is left as it is.",
+                         "A role was not read|" + at + "roles/spy.md" + refused +
+                             ". The role is not used; the file is left as it is.",
+                     }));
+    EXPECT_TRUE(window.app.project.roles.roles.empty());
+    window.settle();
+    app::save_everything(window.app, window.project);
+    for (const char* file : files) {
+        EXPECT_TRUE(fs::is_symlink(dot / file)) << file;
+        EXPECT_EQ(text_of(home / fs::path(file).filename()), secret) << file;
+    }
+    fs::remove_all(root);
+}
+
 TEST(ProjectOpen, a_session_opens_at_most_twenty_four_terminals) {
     struct Case {
         int listed;
@@ -255,14 +300,14 @@ TEST(ProjectOpen, a_saved_layout_opens_its_project_with_its_panes) {
         spec.title = "Logs";
         ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
         window.project.picker_open = true;
-        app::apply_layout_choice(window.app, window.project, {app::DialogPurpose::SaveLayout, layout});
+        app::apply_layout_choice(window.app, window.project, {app::DialogPurpose::SaveLayout, layout, std::nullopt});
         EXPECT_FALSE(window.project.picker_open);
         ASSERT_EQ(window.project.toasts.size(), 1u);
         EXPECT_EQ(window.project.toasts[0].title, "Layout saved");
     }
     fs::remove_all(folder / ".tessaloo");
     Window again(root / "settings");
-    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, layout});
+    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, layout, std::nullopt});
     ASSERT_TRUE(again.project.open);
     EXPECT_EQ(again.project.open->folder, core::path_to_utf8(folder));
     ASSERT_EQ(again.app.terminals.panes.size(), 1u);
@@ -270,7 +315,7 @@ TEST(ProjectOpen, a_saved_layout_opens_its_project_with_its_panes) {
     EXPECT_TRUE(again.settle());  // written in the project a second later
     EXPECT_TRUE(fs::exists(folder / ".tessaloo" / "workspace.json"));
 
-    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, core::path_to_utf8(root / "none.json")});
+    app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, core::path_to_utf8(root / "none.json"), std::nullopt});
     ASSERT_FALSE(again.project.toasts.empty());
     EXPECT_EQ(again.project.toasts.back().title, "The layout was not opened");
     EXPECT_EQ(again.app.terminals.panes.size(), 1u);

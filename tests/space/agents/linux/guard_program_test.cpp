@@ -58,6 +58,8 @@ TEST(GuardProgram, refuses_edits_outside_and_shell_under_noshell_and_allows_insi
     fs::create_directories(root / "shop" / "app2");
     fs::create_directories(root / "secrets");
     fs::create_directory_symlink(root / "secrets", root / "shop" / "app" / "link");
+    fs::create_directory_symlink(root / "secrets", root / "shop" / "app" / "deeplink");
+    fs::create_symlink(root / "secrets" / "planted", root / "shop" / "app" / "dangling");
     const std::string project = (root / "shop").string();
     const std::string app = (root / "shop" / "app").string();
 
@@ -71,6 +73,8 @@ TEST(GuardProgram, refuses_edits_outside_and_shell_under_noshell_and_allows_insi
         {{"guard", "role", project, "shell", "app"}, edit((root / "secrets" / "key").string()), 2},
         {{"guard", "role", project, "shell", "app"}, edit(app + "/link/key"), 2},
         {{"guard", "role", project, "shell", "app"}, edit(project + "/app2/main.c"), 2},
+        {{"guard", "role", project, "shell", "app"}, edit(app + "/deeplink/../key"), 2},
+        {{"guard", "role", project, "shell", "app"}, edit(app + "/dangling"), 2},
         {{"guard", "role", project, "noshell", "app"}, R"({"tool_name":"Bash","tool_input":{"command":"rm -rf /"}})", 2},
         {{"guard", "role", project, "shell", "app"}, R"({"tool_name":"Bash","tool_input":{"command":"ls"}})", 0},
         {{"guard", "manager"}, edit(app + "/main.c"), 2},

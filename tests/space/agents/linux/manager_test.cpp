@@ -14,11 +14,13 @@
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "plat/paths.h"
 #include "space/agents/managerrun.h"
 #include "space/agents/mcp.h"
 #include "space/agents/promptfiles.h"
 #include "term/relay.h"
+#include "tests/core/outside_fixture.h"
 #include "tests/space/agents/linux/manager_project.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +118,35 @@ TEST(ManagerChat, codex_takes_over_when_the_sessions_choice_is_missing_and_keeps
     agents::send_to_manager(w.state, w.host(), "and the logout");
     ASSERT_TRUE(w.pump_until([&] { return w.runs("codex").size() == 2 && !w.chat().turn(); }));
     EXPECT_EQ(w.chat().run, run_number);
+}
+
+TEST(ManagerChat, a_manager_md_that_leads_out_of_the_project_is_never_handed_to_the_agent) {
+    for (const char* tool : {"claude", "codex"}) {
+        ManagerProject w(std::string("outside-") + tool, {tool});
+        OutsideFile outside("the user's private notes\n");
+        const fs::path manager_md = w.project() / ".tessaloo" / "manager.md";
+        ASSERT_TRUE(plant_link(outside.path(), manager_md));
+
+        agents::send_to_manager(w.state, w.host(), "what does it do");
+        ASSERT_EQ(w.toasts().size(), 1u) << tool;
+        EXPECT_EQ(w.toasts()[0].title, "The manager can't start");
+        EXPECT_EQ(w.toasts()[0].detail,
+                  core::path_to_utf8(manager_md) + ": " + std::string(core::kLeadsOutsideProject) + ".");
+        EXPECT_EQ(w.toasts()[0].level, 4);
+        EXPECT_FALSE(w.chat().set_up);
+        EXPECT_TRUE(w.runs(tool).empty()) << "no agent was started";
+        EXPECT_TRUE(fs::is_symlink(manager_md)) << "the link is left as it is";
+        EXPECT_EQ(outside.text(), "the user's private notes\n");
+
+        // The prompt editor shows the built-in text in its place and says why.
+        agents::open_prompt_editor(w.state, w.host());
+        ASSERT_TRUE(w.state.prompt_editor);
+        EXPECT_EQ(w.state.prompt_editor->tabs[0].content, agents::kBuiltInManagerPrompt);
+        EXPECT_FALSE(w.state.prompt_editor->tabs[0].from_file);
+        ASSERT_EQ(w.toasts().size(), 2u);
+        EXPECT_EQ(w.toasts()[1].title, ".tessaloo/manager.md was not read");
+        EXPECT_EQ(w.toasts()[1].detail, w.toasts()[0].detail);
+    }
 }
 
 TEST(ManagerChat, problems_before_a_start_end_as_toasts_and_keep_the_chat_empty) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "core/file.h"
 #include "core/json.h"
 #include "repo_fixture.h"
@@ -199,6 +201,61 @@ TEST(ScaffoldFiles, keep_secrets_and_extend_the_tool_files_once) {
     auto bad = git::write_scaffold_files(plan, box.path("app3"));
     EXPECT_EQ(bad.error(), "package.json isn't valid JSON");
     EXPECT_EQ(read(box.path("app3/package.json")), "{ not json");
+}
+
+TEST(ScaffoldFiles, replace_links_and_never_rewrite_a_file_in_place) {
+    GitSandbox box;
+    box.write("outside/secret", "user's own file\n");
+    const fs::path outside = box.path("outside/secret");
+    const fs::path app = box.path("app");
+    fs::create_directories(app);
+    // What a scaffolder (or a copied template) may leave at a file's name.
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& at, const fs::path& outside);
+    };
+    const Case cases[] = {
+        {"main.py", [](const fs::path& at, const fs::path& o) { fs::create_symlink(o, at); }},
+        {".gitignore", [](const fs::path& at, const fs::path& o) { fs::create_symlink(o, at); }},
+        {"pyproject.toml", [](const fs::path& at, const fs::path& o) { fs::create_hard_link(o, at); }},
+        {"tests/test_health.py", [](const fs::path& at, const fs::path& o) {
+             fs::create_directories(at.parent_path());
+             fs::create_hard_link(o, at);
+         }},
+    };
+    for (const Case& c : cases) c.plant(app / c.name, outside);
+    git::SetupPlan plan;
+    plan.files = {{"main.py", "print('ok')\n"}, {"tests/test_health.py", "def test(): pass\n"}};
+    ASSERT_TRUE(git::write_scaffold_files(plan, app.string()));
+
+    EXPECT_EQ(read(outside.string()), "user's own file\n");
+    for (const Case& c : cases) {
+        EXPECT_FALSE(fs::is_symlink(app / c.name)) << c.name;
+        EXPECT_EQ(fs::hard_link_count(app / c.name), 1u) << c.name;
+    }
+    EXPECT_EQ(read((app / "main.py").string()), "print('ok')\n");
+    EXPECT_EQ(read((app / "pyproject.toml").string()),
+              "user's own file\n\n[tool.pytest.ini_options]\npythonpath = [\".\"]\n");
+}
+
+TEST(ScaffoldFiles, new_files_get_the_usual_permissions_and_old_ones_keep_theirs) {
+    GitSandbox box;
+    const ::mode_t old_mask = ::umask(022);
+    box.write("app/run.sh", "old\n");
+    fs::permissions(box.path("app/run.sh"), fs::perms::owner_all | fs::perms::group_read);
+    git::SetupPlan plan;
+    plan.files = {{"src/app/page.tsx", "page\n"}, {"run.sh", "new\n"}};
+    const bool written = bool(git::write_scaffold_files(plan, box.path("app")));
+    ::umask(old_mask);
+    ASSERT_TRUE(written);
+    const auto rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    const auto folder = rw | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    EXPECT_EQ(fs::status(box.path("app/src/app/page.tsx")).permissions(), rw);
+    EXPECT_EQ(fs::status(box.path("app/.gitignore")).permissions(), rw);
+    EXPECT_EQ(fs::status(box.path("app/src")).permissions(), folder);
+    EXPECT_EQ(fs::status(box.path("app/src/app")).permissions(), folder);
+    EXPECT_EQ(fs::status(box.path("app/run.sh")).permissions(), fs::perms::owner_all | fs::perms::group_read);
+    EXPECT_EQ(read(box.path("app/run.sh")), "new\n");
 }
 
 TEST(SetupRunner, moving_in_refuses_a_name_the_project_has) {

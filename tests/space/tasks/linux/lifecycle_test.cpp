@@ -12,6 +12,7 @@
 
 #include "space/git/run.h"
 #include "space/scan/files.h"
+#include "space/tasks/review.h"
 #include "tests/space/git/linux/repo_fixture.h"
 
 namespace {
@@ -162,6 +163,12 @@ TEST_F(Lifecycle, ManagersTwoJobPlanRunsOnTheTaskBranchAndApprovalMergesIt) {
               std::string::npos);
     EXPECT_TRUE(logged("Theo started job"));
     EXPECT_TRUE(logged("Juno started job"));
+    // Come to review, it has what Approve will bring in read for its sheet.
+    ASSERT_TRUE(pump_until([&] {
+        const tasks::ReviewChanges* read = tasks::review_changes_of(work, id);
+        return read && read->lines;
+    }));
+    EXPECT_EQ(*tasks::review_changes_of(work, id)->lines, (std::vector<std::string>{"A\tone.txt", "A\ttwo.txt"}));
 
     tasks::approve_task(work, host, id);
     ASSERT_TRUE(pump_to_stage(id, TaskStage::Done));
