@@ -185,6 +185,20 @@ TEST(WindowsPty, the_output_of_the_own_shell_comes_back) {
     EXPECT_EQ(code, 0);
 }
 
+// cmd started by the own shell writes to the console the shell found for
+// itself (the shell's standard streams, which cmd inherits), so its output
+// comes back even where the pseudo-console gives the shell no standard
+// handles of its own (wine). The word printed is not in the command line.
+TEST(WindowsPty, the_output_of_cmd_run_by_the_own_shell_comes_back) {
+    if (!fs::exists(own_shell())) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
+    plat::PaneLaunch launch;
+    launch.program = core::path_to_utf8(own_shell());
+    launch.args = {"-c", "cmd /d /c echo tessaloo-cmd-%OS%"};
+    int code = -1;
+    EXPECT_TRUE(output_shows(launch, "tessaloo-cmd-Windows_NT", &code));
+    EXPECT_EQ(code, 0);
+}
+
 TEST(WindowsPty, reports_the_exit_code_of_the_pane_program) {
     for (int expected : {0, 42, 255}) {
         plat::PaneLaunch launch;
