@@ -198,9 +198,9 @@ StartFolder start_folder(const std::string& wanted) {
         if (up == up.parent_path()) break;
     }
     const std::string instead = start.folder ? narrow(*start.folder) : std::string("this program's own folder");
-    start.notice = "The folder's path is too long for Windows to start a shell in (" + std::to_string(full.size()) +
+    start.notice = "The folder's path is too long for Windows to start a program in (" + std::to_string(full.size()) +
                    " characters; at most " + std::to_string(kMaxStartFolder) + "): " + narrow(full) +
-                   "\r\nThe shell starts in " + instead + " instead.\r\n\r\n";
+                   "\r\nThis pane starts in " + instead + " instead.\r\n\r\n";
     return start;
 }
 

@@ -93,9 +93,9 @@ for depth in $(seq 34); do
 done
 windows_deep=$(windows_path "$deep")
 open_project "$deep"
-said="The folder's path is too long for Windows to start a shell in (${#windows_deep} characters; at most 258): $windows_deep"
+said="The folder's path is too long for Windows to start a program in (${#windows_deep} characters; at most 258): $windows_deep"
 [[ "$(record | head -c ${#said})" == "$said" ]] || fail "the pane's output does not begin with the notice: $(record | head -c 600)"
-instead=$(record | grep -ao 'The shell starts in [^ ]* instead\.' | head -n 1 | sed 's/^The shell starts in //; s/ instead\.$//')
+instead=$(record | grep -ao 'This pane starts in [^ ]* instead\.' | head -n 1 | sed 's/^This pane starts in //; s/ instead\.$//')
 [[ -n "$instead" ]] || fail "the notice names no folder the shell starts in"
 # The folder named is the project's ancestor at the depth of its separators.
 root_depth=$(windows_path "$work/q" | tr -cd '\\' | wc -c)

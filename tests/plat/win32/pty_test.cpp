@@ -369,9 +369,9 @@ TEST(WindowsPty, a_folder_too_long_to_start_in_is_said_in_the_pane) {
     launch.folder = core::path_to_utf8(fs::path(folder));
     const std::string output = all_output(launch);
 
-    const std::string said = "The folder's path is too long for Windows to start a shell in (" +
+    const std::string said = "The folder's path is too long for Windows to start a program in (" +
                              std::to_string(folder.size()) + " characters; at most 258): " +
-                             core::path_to_utf8(fs::path(folder)) + "\r\nThe shell starts in ";
+                             core::path_to_utf8(fs::path(folder)) + "\r\nThis pane starts in ";
     ASSERT_TRUE(output.starts_with(said)) << output;
     const std::size_t end = output.find(" instead.\r\n", said.size());
     ASSERT_NE(end, std::string::npos) << output;
