@@ -56,13 +56,14 @@ std::expected<Stream, SysError> duplicate_handle(HANDLE source) {
     return Stream(as_raw(copy));
 }
 
-// The file to start. A bare name with `search_path` is looked up where the
-// system looks, but for the current folder (where a planted copy could
-// stand in): the system folder, the Windows folder, then PATH, with ".exe"
-// added to a name without an extension.
+// The file to start. A bare name is looked up where the system looks, but
+// for the current folder (where a planted copy could stand in): the system
+// folder, the Windows folder, then PATH, with ".exe" added to a name without
+// an extension. Without `search_path` too: the system would take a bare
+// name as a file of the current folder.
 std::expected<std::wstring, SysError> program_to_start(const LaunchPlan& plan) {
     std::wstring program = widen(plan.program);
-    if (!plan.search_path || !win32::is_bare_program_name(program)) return program;
+    if (!win32::is_bare_program_name(program)) return program;
     const std::wstring folders =
         win32::system_folder() + L";" + win32::windows_folder() + L";" + widen(env("PATH").value_or(""));
     if (auto found = win32::find_program(program, folders, L".EXE")) return *found;

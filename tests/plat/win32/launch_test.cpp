@@ -44,11 +44,12 @@ TEST(StartProcessWindows, a_looked_up_name_never_runs_from_the_current_folder) {
     planted::InFolder inside(here);
     PathSetTo path(plat::env("PATH").value_or("") + ";" + core::path_to_utf8(bin));
 
-    for (const char* name : {"cmd", "cmd.exe"}) {
+    // A bare name given as the file to start (a COMSPEC of "cmd.exe") is looked up the same way.
+    for (auto [name, search] : {std::pair{"cmd", true}, {"cmd.exe", true}, {"cmd.exe", false}}) {
         plat::LaunchPlan plan;
         plan.program = name;
         plan.raw_command_tail = "/d /c exit 7";
-        plan.search_path = true;
+        plan.search_path = search;
         auto child = plat::start_process(plan, {});
         ASSERT_TRUE(child) << child.error().message;
         auto code = child->wait();
