@@ -131,6 +131,79 @@ std::expected<std::wstring, std::string> resolve_program(const PaneLaunch& launc
     return std::unexpected("Can't find the program \"" + launch.program + "\" on PATH.");
 }
 
+// The longest folder a program can start in: the system keeps a process's
+// current folder in MAX_PATH characters, with its final backslash and the
+// terminating zero. A longer path is refused or, under some systems, the
+// program quietly starts somewhere else.
+constexpr std::size_t kMaxStartFolder = MAX_PATH - 2;
+
+// The form of a path that file calls take past MAX_PATH characters.
+std::wstring with_long_prefix(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\")) return path;
+    if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
+}
+
+std::wstring without_long_prefix(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
+// The folder as a full path with backslashes and no final one (but a root's).
+std::wstring full_folder(const std::string& folder) {
+    std::wstring given = widen(folder);
+    for (wchar_t& c : given)
+        if (c == L'/') c = L'\\';
+    std::wstring full(given.size() + MAX_PATH, L'\0');
+    DWORD n = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return given;
+    full.resize(n);
+    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+    return full;
+}
+
+// The folder in a form short enough to start in: as it stands, else its
+// short (8.3) name where the volume keeps such names. Nothing when neither fits.
+std::optional<std::wstring> startable(const std::wstring& folder) {
+    if (folder.size() <= kMaxStartFolder) return folder;
+    const std::wstring prefixed = with_long_prefix(folder);
+    DWORD n = GetShortPathNameW(prefixed.c_str(), nullptr, 0);
+    if (n == 0) return std::nullopt;
+    std::wstring shortened(n, L'\0');
+    n = GetShortPathNameW(prefixed.c_str(), shortened.data(), n);
+    if (n == 0 || n >= shortened.size()) return std::nullopt;
+    shortened.resize(n);
+    shortened = without_long_prefix(shortened);
+    if (shortened.size() > kMaxStartFolder) return std::nullopt;
+    return shortened;
+}
+
+struct StartFolder {
+    std::optional<std::wstring> folder;  // none: this program's own
+    std::string notice;                  // for the pane, when it is not the folder asked for
+};
+
+// Where the pane's program starts: in the folder when it fits, else in the
+// nearest folder above it that fits, and the pane is told so.
+StartFolder start_folder(const std::string& wanted) {
+    const std::wstring full = full_folder(wanted);
+    if (auto fits = startable(full)) return {*fits, {}};
+    StartFolder start;
+    for (std::filesystem::path up = std::filesystem::path(full).parent_path();; up = up.parent_path()) {
+        if (auto fits = startable(up.wstring())) {
+            start.folder = *fits;
+            break;
+        }
+        if (up == up.parent_path()) break;
+    }
+    const std::string instead = start.folder ? narrow(*start.folder) : std::string("this program's own folder");
+    start.notice = "The folder's path is too long for Windows to start a program in (" + std::to_string(full.size()) +
+                   " characters; at most " + std::to_string(kMaxStartFolder) + "): " + narrow(full) +
+                   "\r\nThis pane starts in " + instead + " instead.\r\n\r\n";
+    return start;
+}
+
 }  // namespace
 
 void PaneConsole::resize(std::uint32_t cols, std::uint32_t rows) {
@@ -259,14 +332,22 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
     if (!resolved) return std::unexpected(resolved.error());
     const std::wstring& program = *resolved;
 
+    const StartFolder start = launch.folder ? start_folder(*launch.folder) : StartFolder{};
+
     HANDLE console_input = nullptr, input = nullptr, output = nullptr, console_output = nullptr;
     if (!CreatePipe(&console_input, &input, nullptr, 0)) return std::unexpected(system_message(GetLastError()));
-    if (!CreatePipe(&output, &console_output, nullptr, 0)) {
+    // Room for the notice, which waits in the pipe until the pane reads it.
+    const DWORD output_room = start.notice.empty() ? 0 : static_cast<DWORD>(start.notice.size() + 4096);
+    if (!CreatePipe(&output, &console_output, nullptr, output_room)) {
         DWORD error = GetLastError();
         CloseHandle(console_input);
         CloseHandle(input);
         return std::unexpected(system_message(error));
     }
+    // Written before the console exists, the notice comes ahead of all its output.
+    DWORD written = 0;
+    if (!start.notice.empty())
+        WriteFile(console_output, start.notice.data(), static_cast<DWORD>(start.notice.size()), &written, nullptr);
 
     const ConsoleApi& api = console_api();
     HPCON console = nullptr;
@@ -335,13 +416,12 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
         environment.push_back(L'\0');
     }
     environment.push_back(L'\0');
-    std::wstring folder = launch.folder ? widen(*launch.folder) : std::wstring();
 
     SetConsoleCtrlHandler(nullptr, FALSE);
     PROCESS_INFORMATION info{};
     BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
                                   EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                  launch.folder ? folder.c_str() : nullptr, &startup.StartupInfo, &info);
+                                  start.folder ? start.folder->c_str() : nullptr, &startup.StartupInfo, &info);
     DWORD error = GetLastError();
     DeleteProcThreadAttributeList(list);
     if (!started) return fail(error);
