@@ -213,7 +213,8 @@ bool shows_ping_output(std::string_view text) {
 }
 
 // The shell in a pane: a pseudo-console whose output is read all along (its
-// host stops when nobody reads), typed into as the pane types.
+// host stops when nobody reads), typed into as the pane types. A console
+// host that asks where the cursor is (Windows') is told: the top left.
 struct PaneShell {
     plat::PaneProcess pane;
     std::thread drain;
@@ -229,6 +230,8 @@ struct PaneShell {
             char buffer[4096];
             for (std::size_t n; (n = pane.output.read(buffer, sizeof buffer)) > 0;) {
                 std::lock_guard hold(lock);
+                if (std::string_view(buffer, n).find("\x1b[6n") != std::string_view::npos)
+                    pane.input.write("\x1b[1;1R");
                 seen.append(buffer, n);
                 grew.notify_all();
             }

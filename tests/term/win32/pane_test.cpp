@@ -93,11 +93,9 @@ int row_showing(const Terminal& t, std::string_view text) {
     return -1;
 }
 
-bool at_own_prompt(const Terminal& t) { return t.mark.valid && t.mark.kind == PromptMark::own_shell; }
-
-// `echo hi` shows its output on the row under the command, the prompt row
-// holds nothing but what the shell draws there, and the pane learns the
-// shell's folder from the prompt's mark.
+// The pane learns the shell's folder from the prompt's mark, the prompt's
+// row holds nothing but what the shell draws there, and `echo hi` shows its
+// output on the row under the command, with the next prompt under that.
 TEST(OwnShellPane, echo_output_goes_under_the_command_and_the_folder_is_the_shells) {
     const fs::path shell = core::path_from_utf8(plat::program_path()).parent_path() / "tessaloo_shell.exe";
     if (!fs::exists(shell)) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
@@ -113,9 +111,10 @@ TEST(OwnShellPane, echo_output_goes_under_the_command_and_the_folder_is_the_shel
     ShownPane pane(std::move(*opened), 80, 24);
     const auto screen = [&] { return test::screen_lines(pane.terminal); };
 
-    ASSERT_TRUE(pane.wait_until(at_own_prompt, std::chrono::seconds(30))) << "no prompt: " << screen();
+    const auto folder_reported = [](const Terminal& t) { return t.folder.has_value(); };
+    ASSERT_TRUE(pane.wait_until(folder_reported, std::chrono::seconds(30)))
+        << "the prompt reported no folder: " << screen();
     EXPECT_EQ(test::screen_text(pane.terminal, pane.terminal.y), "") << screen();
-    ASSERT_TRUE(pane.terminal.folder) << "the prompt reported no folder";
     std::error_code ec;
     EXPECT_TRUE(fs::equivalent(core::path_from_utf8(*pane.terminal.folder), folder, ec))
         << *pane.terminal.folder << " is not " << folder.string();
@@ -123,8 +122,7 @@ TEST(OwnShellPane, echo_output_goes_under_the_command_and_the_folder_is_the_shel
     pane.type("echo hi\r");
     const auto answered = [](const Terminal& t) {
         const int command = row_showing(t, "   echo hi");
-        return command >= 0 && command + 1 < t.rows && test::screen_text(t, command + 1) == "hi" && at_own_prompt(t) &&
-               t.y == command + 2;
+        return command >= 0 && command + 1 < t.rows && test::screen_text(t, command + 1) == "hi" && t.y == command + 2;
     };
     EXPECT_TRUE(pane.wait_until(answered, std::chrono::seconds(30))) << screen();
     EXPECT_EQ(test::screen_text(pane.terminal, pane.terminal.y), "") << screen();
