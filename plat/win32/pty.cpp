@@ -209,13 +209,16 @@ namespace {
 // hands the key over while it is off (the shell edits a line). wine's host
 // instead ends the whole pseudo-console at that byte, the shell with it; but
 // ESC followed by the byte gives it the key with the Ctrl+C character, which
-// it then treats by the input mode as Windows does.
+// it then treats by the input mode as Windows does. (An ESC already there
+// that it would join with the byte needs no second one.)
 std::string with_wine_ctrl_c(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 1);
+    bool joins_next = false;  // the last byte is an ESC that wine joins with the one after it
     for (char c : bytes) {
-        if (c == '\x03') out.push_back('\x1b');
+        if (c == '\x03' && !joins_next) out.push_back('\x1b');
         out.push_back(c);
+        joins_next = c == '\x1b' && !joins_next;
     }
     return out;
 }
