@@ -15,6 +15,7 @@
 #include "plat/win32/lookup.h"
 #include "plat/win32/program_lookup.h"
 #include "plat/win32/wide.h"
+#include "plat/win32/wine.h"
 
 namespace plat {
 
@@ -74,13 +75,7 @@ HANDLE pane_job() {
 // Flag 1 inherits the cursor: the console host asks the terminal where it
 // is. Flags 2 and 4 go with it. wine's console host never serves a console
 // made with flag 1 (it neither asks nor answers), so there it is left out.
-DWORD console_flags() {
-    static const bool on_wine = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-    }();
-    return on_wine ? 6 : 7;
-}
+DWORD console_flags() { return win32::under_wine() ? 6 : 7; }
 
 COORD console_size(std::uint32_t cols, std::uint32_t rows) {
     COORD size;
@@ -279,8 +274,38 @@ std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
 
 void PaneOutput::close() { close_handle(raw_); }
 
-bool PaneInput::write(std::string_view bytes) {
+namespace {
+
+// A Ctrl+C byte (0x03) in a pseudo-console's input is the Ctrl+C key to
+// Windows' console host, which raises the console control event while the
+// program reading the console has processed input on (a program runs) and
+// hands the key over while it is off (the shell edits a line). wine's host
+// instead ends the whole pseudo-console at that byte, the shell with it; but
+// ESC followed by the byte gives it the key with the Ctrl+C character, which
+// it then treats by the input mode as Windows does. (An ESC already there
+// that it would join with the byte needs no second one.)
+std::string with_wine_ctrl_c(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + 1);
+    bool joins_next = false;  // the last byte is an ESC that wine joins with the one after it
+    for (char c : bytes) {
+        if (c == '\x03' && !joins_next) out.push_back('\x1b');
+        out.push_back(c);
+        joins_next = c == '\x1b' && !joins_next;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool PaneInput::write(std::string_view given) {
     if (raw_ == PaneConsole::kNone) return false;
+    std::string translated;
+    std::string_view bytes = given;
+    if (win32::under_wine() && given.find('\x03') != std::string_view::npos) {
+        translated = with_wine_ctrl_c(given);
+        bytes = translated;
+    }
     while (!bytes.empty()) {
         DWORD put = 0;
         DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
