@@ -224,6 +224,9 @@ views::FrameInput frame_input(const App& app) {
     f.not_saved = app.project.save_problem;
     f.maximised = app.ui.view.maximized && *app.ui.view.maximized;
     f.preferred_agent = app.settings.derived.agent == CodingAgent::Codex ? 1 : 0;
+    // The agent menus offer Install or the agent by what the last search found.
+    f.claude_installed = app.tasks.work.tools.located[0].has_value();
+    f.codex_installed = app.tasks.work.tools.located[1].has_value();
     f.zen_available = true;
     f.zen_on = app.zen.mode;
     f.show_window_offered = !app.zen.has_tray && app.window.placement.compact;

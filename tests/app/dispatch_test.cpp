@@ -23,7 +23,13 @@ struct Fixture {
         fs::create_directories(root / "p");
         project.settings_dir = core::path_to_utf8(root / "settings");
     }
-    ~Fixture() { fs::remove_all(root); }
+    // Opening a project starts its first shell there, and Windows keeps a
+    // folder that is a running program's current folder: the panes end first.
+    ~Fixture() {
+        app.terminals.panes.clear();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
     std::string folder() const { return core::path_to_utf8(root / "p"); }
     void run(const app::Action& action) { app::dispatch(app, action); }
 };
