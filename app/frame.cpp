@@ -709,6 +709,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             route_pointer_move(app, moved->x, moved->y);
         }
     }
+    if (std::holds_alternative<plat::ev::PointerLeft>(event)) ui_layer_pointer_leave(app);
     if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
         if (!popup_button(app, button->button, button->released)) {
             if (ui_layer_button(app, button->button, button->released))

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/crash.h"
 #include "app/frame.h"
+#include "app/hosts/manager.h"
 #include "app/hosts/zen.h"
 #include "core/config.h"
 #include "core/palette.h"
@@ -20,6 +21,7 @@
 #include "plat/launch.h"
 #include "space/agents/guard.h"
 #include "space/agents/mcp.h"
+#include "space/agents/toolsearch.h"
 #include "space/git/clone.h"
 #include "space/zen/hooks.h"
 #include "space/zen/notchmode.h"
@@ -91,6 +93,8 @@ int run_gui() {
     plat::show_window(main.window);
     start_presenting(app);
     start_terminals(app);
+    // The agent menus know from the start which coding agents are installed.
+    agents::relocate_agent_tools(app.manager, manager_host(app));
     // The agents report busy and idle through hooks of ours, unless the
     // user switched them off.
     if (config.settings.zen_hooks != false) start_hook_install(app.wake);

@@ -170,6 +170,14 @@ bool ui_layer_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     return inside;
 }
 
+void ui_layer_pointer_leave(App& app) {
+    quorl::Ctx* ctx = layer(app);
+    app.ui.pointer_inside = false;
+    if (!ctx || !ctx->mouse_inside) return;
+    quorl::mouse_leave(*ctx);
+    app.ui.overlay.dirty = true;
+}
+
 bool ui_layer_button(App& app, std::uint8_t button, bool released) {
     quorl::Ctx* ctx = layer(app);
     if (!ctx || button > 2) return false;

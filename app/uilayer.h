@@ -56,6 +56,8 @@ std::optional<std::chrono::steady_clock::time_point> ui_layer_deadline(const App
 // pointer is over one of its parts, something of it is open, or it holds a
 // press); the panes then do not see it.
 bool ui_layer_pointer_move(App& app, std::int32_t x, std::int32_t y);
+// The pointer left the window: the layer's hovers and tooltips end.
+void ui_layer_pointer_leave(App& app);
 bool ui_layer_button(App& app, std::uint8_t button, bool released);
 bool ui_layer_wheel(App& app, float horizontal, float vertical);
 // A key for the layer: true when it took it (a dialog, menu or the folder

@@ -9,6 +9,7 @@
 #include "app/fade.h"
 #include "app/board/minimap.h"
 #include "app/hosts/manager.h"
+#include "app/hosts/notes.h"
 #include "app/hosts/zen.h"
 #include "app/settingsrows.h"
 #include "app/board/strip.h"
@@ -161,15 +162,18 @@ std::vector<std::optional<core::Rect>> views_header_bands(const App& app, const 
     std::vector<std::optional<core::Rect>> bands(cards.size());
     if (!app.ui.view.ui || tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) return bands;
     const core::Rect content = pane_content_rect(app);
-    // The minimap lies over the board: a header under it is the frame's.
+    // The minimap lies over the board, and the note card over the panes: a
+    // header under either is theirs.
     const std::optional<Minimap> map = board_minimap(app);
+    const std::optional<core::Rect> note = note_card_place(app);
+    const auto meet = [](const core::Rect& a, const core::Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (app.terminals.panes[cards[i].pane].closing) continue;
         bands[i] = card_header_band(cards, i, content, app.window.scale);
         const core::Rect* b = bands[i] ? &*bands[i] : nullptr;
-        if (b && map && map->frame.x < b->x + b->w && b->x < map->frame.x + map->frame.w &&
-            map->frame.y < b->y + b->h && b->y < map->frame.y + map->frame.h)
-            bands[i].reset();
+        if (b && ((map && meet(*b, map->frame)) || (note && meet(*b, *note)))) bands[i].reset();
     }
     return bands;
 }
@@ -220,6 +224,9 @@ views::FrameInput frame_input(const App& app) {
     f.not_saved = app.project.save_problem;
     f.maximised = app.ui.view.maximized && *app.ui.view.maximized;
     f.preferred_agent = app.settings.derived.agent == CodingAgent::Codex ? 1 : 0;
+    // The agent menus offer Install or the agent by what the last search found.
+    f.claude_installed = app.tasks.work.tools.located[0].has_value();
+    f.codex_installed = app.tasks.work.tools.located[1].has_value();
     f.zen_available = true;
     f.zen_on = app.zen.mode;
     f.show_window_offered = !app.zen.has_tray && app.window.placement.compact;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "plat/launch.h"
 
@@ -68,6 +69,19 @@ public:
     virtual int width() = 0;
     // The cursor's column (0 is the first); nothing when unknown.
     virtual std::optional<int> cursor_column() = 0;
+
+    // A console passes the escape sequences written to it on to its
+    // terminal, or acts on them. wine's console host instead keeps them as
+    // text in its cells, which later writes overwrite, and drops BEL: there
+    // sequences meant for the terminal itself (the prompt marks) must go
+    // by pass_to_terminal, and this is true.
+    virtual bool keeps_escapes_as_text() { return false; }
+    // Hands escape sequences to the terminal past the console's cells, after
+    // everything written before. Used only where keeps_escapes_as_text().
+    virtual std::expected<void, SysError> pass_to_terminal(std::string_view sequences) {
+        (void)sequences;
+        return {};
+    }
 };
 
 }  // namespace plat

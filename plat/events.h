@@ -118,6 +118,8 @@ struct TrayMenu {
     std::int32_t y = 0;
 };
 struct ForegroundChanged {};
+// The pointer left the main window.
+struct PointerLeft {};
 
 }  // namespace ev
 
@@ -126,7 +128,7 @@ using WindowEvent =
     std::variant<ev::CloseRequested, ev::Focus, ev::Resized, ev::RedrawRequested, ev::Modifiers, ev::Input,
                  ev::PointerMoved, ev::MouseButton, ev::Wheel, ev::Wake, ev::ZenClick, ev::NotchPointer,
                  ev::FloatWindow, ev::ShowApp, ev::AlertClick, ev::AlertCloseHover, ev::TrayClick,
-                 ev::SessionEnding, ev::Idle, ev::Preedit, ev::TrayMenu, ev::ForegroundChanged>;
+                 ev::SessionEnding, ev::Idle, ev::Preedit, ev::TrayMenu, ev::ForegroundChanged, ev::PointerLeft>;
 
 // The application's answer to every event: sleep until something happens,
 // sleep at most until a deadline, or end the loop.

@@ -216,7 +216,7 @@ EditResult list_candidates(LineEditor& editor, EditorOutput& out, const std::vec
     }
     if (candidates.size() > max_listed)
         out.pending += "... and " + std::to_string(candidates.size() - max_listed) + " more\r\n";
-    return write_pane_marks(editor.pane_mode, out);
+    return write_pane_marks(editor, out);
 }
 
 }  // namespace

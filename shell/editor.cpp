@@ -110,11 +110,32 @@ std::expected<void, plat::SysError> EditorOutput::flush() {
 
 std::string_view prompt_text(bool pane_mode) { return pane_mode ? "   " : "tessaloo> "; }
 
-EditResult write_pane_marks(bool pane_mode, EditorOutput& out) {
-    if (!pane_mode) return {};
-    if (auto here = current_folder()) out.pending += "\x1b]9;9;\"" + valid_utf8(*here) + "\"\x1b\\";
-    out.pending += prompt_start_mark;
-    return {};
+namespace {
+
+// Marks reach the terminal in their place among what the editor writes, also
+// through a console that would keep them as text.
+EditResult write_marks(LineEditor& editor, EditorOutput& out, std::string_view marks) {
+    if (!editor.console.keeps_escapes_as_text()) {
+        out.pending += marks;
+        return {};
+    }
+    if (auto flushed = out.flush(); !flushed) return flushed;
+    return editor.console.pass_to_terminal(marks);
+}
+
+EditResult write_command_start_mark(LineEditor& editor, EditorOutput& out) {
+    if (!editor.pane_mode) return {};
+    return write_marks(editor, out, command_start_mark);
+}
+
+}  // namespace
+
+EditResult write_pane_marks(LineEditor& editor, EditorOutput& out) {
+    if (!editor.pane_mode) return {};
+    std::string marks;
+    if (auto here = current_folder()) marks += "\x1b]9;9;\"" + valid_utf8(*here) + "\"\x1b\\";
+    marks += prompt_start_mark;
+    return write_marks(editor, out, marks);
 }
 
 void paint_range(LineEditor& editor, EditorOutput& out, std::size_t from, std::size_t to) {
@@ -242,7 +263,7 @@ void apply_key(LineEditor& editor, const plat::KeyEvent& key) {
 
 std::expected<LineOutcome, plat::SysError> read_line(LineEditor& editor, EditorOutput& out) {
     if (auto column = editor.console.cursor_column(); column && *column != 0) out.pending += "\r\n";
-    if (auto marks = write_pane_marks(editor.pane_mode, out); !marks) return std::unexpected(marks.error());
+    if (auto marks = write_pane_marks(editor, out); !marks) return std::unexpected(marks.error());
     if (auto drawn = redraw_line(editor, out); !drawn) return std::unexpected(drawn.error());
 
     const auto end_prompt = [&](LineOutcome outcome) -> std::expected<LineOutcome, plat::SysError> {
@@ -261,7 +282,7 @@ std::expected<LineOutcome, plat::SysError> read_line(LineEditor& editor, EditorO
         const plat::KeyEvent& key = event->key;
         switch (key.ch) {
             case 3: {
-                if (editor.pane_mode) out.pending += command_start_mark;
+                if (auto mark = write_command_start_mark(editor, out); !mark) return std::unexpected(mark.error());
                 if (auto drawn = redraw_line(editor, out); !drawn) return std::unexpected(drawn.error());
                 out.pending += "^C\r\n";
                 return end_prompt({LineOutcome::Kind::Interrupted, {}});
@@ -269,7 +290,7 @@ std::expected<LineOutcome, plat::SysError> read_line(LineEditor& editor, EditorO
             case 4:
             case 26:
                 if (editor.line.empty()) {
-                    if (editor.pane_mode) out.pending += command_start_mark;
+                    if (auto mark = write_command_start_mark(editor, out); !mark) return std::unexpected(mark.error());
                     out.pending += "\r\n";
                     return end_prompt({LineOutcome::Kind::EndOfInput, {}});
                 }
@@ -279,7 +300,7 @@ std::expected<LineOutcome, plat::SysError> read_line(LineEditor& editor, EditorO
                 continue;
             case 10:
             case 13:
-                if (editor.pane_mode) out.pending += command_start_mark;
+                if (auto mark = write_command_start_mark(editor, out); !mark) return std::unexpected(mark.error());
                 out.pending += "\r\x1b[2K";
                 out.pending += prompt_text(editor.pane_mode);
                 paint_range(editor, out, 0, editor.line.size());
@@ -287,7 +308,7 @@ std::expected<LineOutcome, plat::SysError> read_line(LineEditor& editor, EditorO
                 return end_prompt({LineOutcome::Kind::Line, editor.line});
             case 12:
                 out.pending += clear_screen;
-                if (auto marks = write_pane_marks(editor.pane_mode, out); !marks) return std::unexpected(marks.error());
+                if (auto marks = write_pane_marks(editor, out); !marks) return std::unexpected(marks.error());
                 if (auto drawn = redraw_line(editor, out); !drawn) return std::unexpected(drawn.error());
                 continue;
             default: break;

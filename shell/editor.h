@@ -44,7 +44,7 @@ struct LineOutcome {
 using EditResult = std::expected<void, plat::SysError>;
 
 std::string_view prompt_text(bool pane_mode);
-EditResult write_pane_marks(bool pane_mode, EditorOutput& out);
+EditResult write_pane_marks(LineEditor& editor, EditorOutput& out);
 void paint_range(LineEditor& editor, EditorOutput& out, std::size_t from, std::size_t to);
 EditResult redraw_line(LineEditor& editor, EditorOutput& out);
 

@@ -189,6 +189,13 @@ void set_focus_scope(Ctx& ctx, std::uint32_t layer_id) { ctx.focus_scope = layer
 void tooltip_for(Ctx& ctx, std::uint32_t id, std::string_view text) {
     TooltipState& t = ctx.tooltip;
     if (ctx.active_id != 0 || ctx.hovered_layer != ctx.current_layer) return;
+    // The pointer rests on the target as the last frame painted it: an owner
+    // that asks every frame gets its tooltip only while the pointer is there,
+    // and none once the pointer has left the window.
+    const Rect at = rect_of(ctx, id);
+    if (!ctx.mouse_inside || at.width <= 0 || at.height <= 0 || ctx.mouse_x < at.x || ctx.mouse_x >= at.x + at.width ||
+        ctx.mouse_y < at.y || ctx.mouse_y >= at.y + at.height)
+        return;
     if (id != t.target) {
         t.target = id;
         t.hover_start = ctx.time;

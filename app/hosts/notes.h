@@ -4,6 +4,9 @@
 // colours), and the step after each workspace write that marks saved the
 // notes the file now holds.
 
+#include <optional>
+
+#include "core/rect.h"
 #include "space/notes/notes.h"
 
 namespace app {
@@ -11,6 +14,9 @@ namespace app {
 struct App;
 
 notes::NotesHost notes_host(App& app);
+
+// Where the open note card lies in this frame; none while it is closed.
+std::optional<core::Rect> note_card_place(const App& app);
 
 // After the workspace was written: the notes it holds are saved.
 void workspace_notes_saved(App& app);

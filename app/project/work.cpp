@@ -56,7 +56,10 @@ void close_work(App& app) {
         if (run.session) agents::close_agent(*run.session);
     for (tasks::ManagerRun& run : app.tasks.work.managers)
         if (run.session) agents::close_agent(*run.session);
+    // Which coding agents are installed is the machine's, not the project's.
+    tasks::AgentTools tools = std::move(app.tasks.work.tools);
     app.tasks.work = tasks::Work{};
+    app.tasks.work.tools = std::move(tools);
     app.project.work_log.clear();
 }
 

@@ -251,6 +251,7 @@ void on_window_event(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_CLOSE: close_requested(w.windowID); break;
         case SDL_WINDOWEVENT_LEAVE:
             if (sdl::Record* r = sdl::find(w.windowID)) r->hovered = false;
+            if (role == sdl::Role::Main) handle_window_event(ev::PointerLeft{});
             if (role == sdl::Role::Float) handle_window_event(ev::FloatWindow{handle, 1});
             if (role == sdl::Role::Notch) handle_window_event(ev::NotchPointer{1, 0, 0});
             if (role == sdl::Role::TrayMenu) tray_menu_event(2);

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <string>
 
+#include "plat/win32/wide.h"
+#include "plat/win32/wine.h"
+
 namespace plat {
 namespace {
 
@@ -98,6 +101,25 @@ public:
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (!GetConsoleScreenBufferInfo(output_, &info)) return std::nullopt;
         return info.dwCursorPosition.X;
+    }
+
+    bool keeps_escapes_as_text() override { return win32::under_wine(); }
+
+    // wine's console host writes a new console title to its terminal at once
+    // and byte for byte, as ESC ] 0 ; title BEL, and keeps nothing of it in
+    // its cells. A title that starts with BEL ends that title command there;
+    // the sequences follow, and the host's closing BEL ends the last of them
+    // (or an empty title command, when they end otherwise).
+    std::expected<void, SysError> pass_to_terminal(std::string_view sequences) override {
+        if (sequences.empty()) return {};
+        std::string title = "\x07";
+        title.append(sequences);
+        if (title.back() == '\x07')
+            title.pop_back();
+        else
+            title.append("\x1b]0;");
+        if (!SetConsoleTitleW(win32::widen(title).c_str())) return std::unexpected(error_from(GetLastError()));
+        return {};
     }
 
 private:

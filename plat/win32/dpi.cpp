@@ -23,7 +23,9 @@ const DpiApi& dpi_api() {
         found.set_awareness = find_function<SetAwarenessFn>(user32, "SetProcessDpiAwarenessContext");
         found.window_dpi = find_function<WindowDpiFn>(user32, "GetDpiForWindow");
         found.system_dpi = find_function<SystemDpiFn>(user32, "GetDpiForSystem");
-        found.monitor_dpi = find_function<MonitorDpiFn>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
+        // From the system folder only: a shcore.dll beside the program is not the system's.
+        found.monitor_dpi = find_function<MonitorDpiFn>(
+            LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), "GetDpiForMonitor");
         return found;
     }();
     return api;

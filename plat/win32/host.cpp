@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "plat/win32/program_lookup.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -13,12 +14,7 @@ bool is_runnable_file(std::string_view path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string command_processor() {
-    wchar_t folder[MAX_PATH];
-    UINT n = GetSystemDirectoryW(folder, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return "cmd.exe";
-    return win32::narrow(std::wstring_view(folder, n)) + "\\cmd.exe";
-}
+std::string command_processor() { return win32::narrow(win32::system_folder()) + "\\cmd.exe"; }
 
 std::string_view command_shell_name() { return "PowerShell"; }
 

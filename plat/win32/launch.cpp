@@ -6,6 +6,8 @@
 #include <map>
 
 #include "plat/cmdline.h"
+#include "plat/paths.h"
+#include "plat/win32/program_lookup.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -52,6 +54,20 @@ std::expected<Stream, SysError> duplicate_handle(HANDLE source) {
     if (!DuplicateHandle(GetCurrentProcess(), source, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
         return std::unexpected(error_from(GetLastError()));
     return Stream(as_raw(copy));
+}
+
+// The file to start. A bare name is looked up where the system looks, but
+// for the current folder (where a planted copy could stand in): the system
+// folder, the Windows folder, then PATH, with ".exe" added to a name without
+// an extension. Without `search_path` too: the system would take a bare
+// name as a file of the current folder.
+std::expected<std::wstring, SysError> program_to_start(const LaunchPlan& plan) {
+    std::wstring program = widen(plan.program);
+    if (!win32::is_bare_program_name(program)) return program;
+    const std::wstring folders =
+        win32::system_folder() + L";" + win32::windows_folder() + L";" + widen(env("PATH").value_or(""));
+    if (auto found = win32::find_program(program, folders, L".EXE")) return *found;
+    return std::unexpected(error_from(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace
@@ -218,7 +234,9 @@ std::expected<Child, SysError> start_process(const LaunchPlan& plan, const Child
     }
     block += L'\0';
 
-    std::wstring program = widen(plan.program);
+    auto located = program_to_start(plan);
+    if (!located) return std::unexpected(located.error());
+    const std::wstring& program = *located;
     // The quoting that CommandLineToArgvW and the C run-time reverse.
     std::wstring line = widen(quote_command_word(plan.program));
     if (plan.raw_command_tail) {
@@ -274,7 +292,7 @@ std::expected<Child, SysError> start_process(const LaunchPlan& plan, const Child
     std::vector<wchar_t> command(line.begin(), line.end());
     command.push_back(L'\0');
     DWORD flags = CREATE_UNICODE_ENVIRONMENT | (have_list ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    BOOL ok = CreateProcessW(plan.search_path ? nullptr : program.c_str(), command.data(), nullptr, nullptr,
+    BOOL ok = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr,
                              have_list ? TRUE : FALSE, flags, block.data(), nullptr, &startup.StartupInfo, &info);
     DWORD error = ok ? 0 : GetLastError();
     if (have_list) DeleteProcThreadAttributeList(attributes);

@@ -1,16 +1,22 @@
-// Windows: rundll32's url.dll,FileProtocolHandler for URLs, `cmd /c` for the
-// user's editor command, and `explorer /select,"path"` to show a file or
-// folder; all started without a console window.
+// Windows: a web address through the program the system has for its scheme
+// (ShellExecuteExW), `cmd /c` for the user's editor command, and
+// `explorer /select,"path"` to show a file or folder. The command processor
+// and Explorer are started by their full paths in the system's own folders,
+// never looked up where a planted copy could stand in; nothing opens a
+// console window.
 
 #include "plat/open.h"
 
 #include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "plat/cmdline.h"
+#include "plat/win32/program_lookup.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -37,15 +43,67 @@ std::string error_text(DWORD code) {
     return text + " (os error " + std::to_string(code) + ")";
 }
 
-std::expected<void, std::string> start_detached(const std::string& command_line) {
+// Only these schemes reach the system: for any other text the shell would
+// look for a program or a file to run.
+bool is_web_address(std::string_view text) {
+    const auto starts = [&](std::string_view scheme) {
+        if (text.size() < scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i) {
+            char c = text[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != scheme[i]) return false;
+        }
+        return true;
+    };
+    return starts("https://") || starts("http://");
+}
+
+// The handler's command line takes the address inside quotes: a quote, a
+// space or a control character in it is written as its %XX escape (as a
+// browser would send it), so the address stays one argument.
+std::string escaped_address(std::string_view address) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F || c == '"') {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::expected<void, std::string> open_address(std::string_view address) {
+    // Handlers of a scheme may be shell extensions, which need COM on the
+    // calling thread; an apartment already there is kept as it is.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const std::wstring file = win32::widen(escaped_address(address));
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    const BOOL opened = ShellExecuteExW(&info);
+    const DWORD error = opened ? 0 : GetLastError();
+    if (SUCCEEDED(com)) CoUninitialize();
+    if (!opened) return std::unexpected(error_text(error));
+    return {};
+}
+
+std::expected<void, std::string> start_detached(const std::wstring& application, const std::string& command_line) {
     std::wstring command = win32::widen(command_line);
     std::vector<wchar_t> buffer(command.begin(), command.end());
     buffer.push_back(L'\0');
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process))
+    if (!CreateProcessW(application.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &process))
         return std::unexpected(error_text(GetLastError()));
     // wait_for_opener: the opener ends quickly; its handles are closed then.
     std::thread([process] {
@@ -59,14 +117,20 @@ std::expected<void, std::string> start_detached(const std::string& command_line)
 }  // namespace
 
 std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::optional<std::string_view> editor) {
+    std::wstring application;
     std::string command;
+    std::expected<void, std::string> started;
     if (const auto* url = std::get_if<core::LinkUrl>(&link)) {
-        command = "rundll32 url.dll,FileProtocolHandler " + quote_command_word(url->url);
+        if (is_web_address(url->url))
+            started = open_address(url->url);
+        else
+            started = std::unexpected(std::string("only web addresses (http, https) are opened"));
     } else {
         const auto& file = std::get<core::LinkFile>(link);
         core::EditorCommand editor_run = core::editor_command(file, editor);
         if (editor_run.kind == core::EditorCommandKind::Refused) return OpenOutcome::Refused;
         if (editor_run.kind == core::EditorCommandKind::Run) {
+            application = win32::system_folder() + L"\\cmd.exe";
             command = "cmd /c";
             for (const auto& word : editor_run.words) {
                 if (unsafe_for_cmd(word)) return OpenOutcome::Refused;
@@ -78,10 +142,12 @@ std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::o
             std::string path = file.path;
             for (char& c : path)
                 if (c == '/') c = '\\';
+            application = win32::windows_folder() + L"\\explorer.exe";
             command = "explorer /select,\"" + path + "\"";
         }
+        started = start_detached(application, command);
     }
-    if (auto started = start_detached(command); !started) {
+    if (!started) {
         std::string line = "tessaloo: cannot open " + core::link_debug_text(link) + ": " + started.error();
         std::fprintf(stderr, "%s\n", line.c_str());
         return std::unexpected(line);

@@ -30,7 +30,25 @@ bool is_file(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A folder the system reports by a call that takes a buffer and its size.
+template <typename Call>
+std::wstring reported_folder(Call call, const wchar_t* fallback) {
+    std::wstring folder(MAX_PATH, L'\0');
+    UINT n = call(folder.data(), static_cast<UINT>(folder.size()));
+    if (n >= folder.size()) {
+        folder.resize(n);
+        n = call(folder.data(), static_cast<UINT>(folder.size()));
+    }
+    if (n == 0 || n >= folder.size()) return fallback;
+    folder.resize(n);
+    return folder;
+}
+
 }  // namespace
+
+std::wstring system_folder() { return reported_folder(GetSystemDirectoryW, L"C:\\Windows\\System32"); }
+
+std::wstring windows_folder() { return reported_folder(GetWindowsDirectoryW, L"C:\\Windows"); }
 
 bool is_bare_program_name(std::wstring_view program) {
     return !program.empty() && program.find_first_of(L"\\/:") == std::wstring_view::npos;

@@ -10,6 +10,11 @@
 
 namespace plat::win32 {
 
+// The system folder (System32) and the Windows folder, as full paths: where
+// the system's own programs are started from by name.
+std::wstring system_folder();
+std::wstring windows_folder();
+
 // Used when PATHEXT is unset or empty.
 inline constexpr std::wstring_view kDefaultProgramExtensions = L".COM;.EXE;.BAT;.CMD";
 

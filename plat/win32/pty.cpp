@@ -15,6 +15,7 @@
 #include "plat/win32/lookup.h"
 #include "plat/win32/program_lookup.h"
 #include "plat/win32/wide.h"
+#include "plat/win32/wine.h"
 
 namespace plat {
 
@@ -74,13 +75,7 @@ HANDLE pane_job() {
 // Flag 1 inherits the cursor: the console host asks the terminal where it
 // is. Flags 2 and 4 go with it. wine's console host never serves a console
 // made with flag 1 (it neither asks nor answers), so there it is left out.
-DWORD console_flags() {
-    static const bool on_wine = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-    }();
-    return on_wine ? 6 : 7;
-}
+DWORD console_flags() { return win32::under_wine() ? 6 : 7; }
 
 COORD console_size(std::uint32_t cols, std::uint32_t rows) {
     COORD size;
@@ -129,6 +124,79 @@ std::expected<std::wstring, std::string> resolve_program(const PaneLaunch& launc
     if (auto found = win32::find_program(given, pane_variable(launch, "PATH"), pane_variable(launch, "PATHEXT")))
         return *found;
     return std::unexpected("Can't find the program \"" + launch.program + "\" on PATH.");
+}
+
+// The longest folder a program can start in: the system keeps a process's
+// current folder in MAX_PATH characters, with its final backslash and the
+// terminating zero. A longer path is refused or, under some systems, the
+// program quietly starts somewhere else.
+constexpr std::size_t kMaxStartFolder = MAX_PATH - 2;
+
+// The form of a path that file calls take past MAX_PATH characters.
+std::wstring with_long_prefix(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\")) return path;
+    if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
+}
+
+std::wstring without_long_prefix(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
+// The folder as a full path with backslashes and no final one (but a root's).
+std::wstring full_folder(const std::string& folder) {
+    std::wstring given = widen(folder);
+    for (wchar_t& c : given)
+        if (c == L'/') c = L'\\';
+    std::wstring full(given.size() + MAX_PATH, L'\0');
+    DWORD n = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return given;
+    full.resize(n);
+    while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+    return full;
+}
+
+// The folder in a form short enough to start in: as it stands, else its
+// short (8.3) name where the volume keeps such names. Nothing when neither fits.
+std::optional<std::wstring> startable(const std::wstring& folder) {
+    if (folder.size() <= kMaxStartFolder) return folder;
+    const std::wstring prefixed = with_long_prefix(folder);
+    DWORD n = GetShortPathNameW(prefixed.c_str(), nullptr, 0);
+    if (n == 0) return std::nullopt;
+    std::wstring shortened(n, L'\0');
+    n = GetShortPathNameW(prefixed.c_str(), shortened.data(), n);
+    if (n == 0 || n >= shortened.size()) return std::nullopt;
+    shortened.resize(n);
+    shortened = without_long_prefix(shortened);
+    if (shortened.size() > kMaxStartFolder) return std::nullopt;
+    return shortened;
+}
+
+struct StartFolder {
+    std::optional<std::wstring> folder;  // none: this program's own
+    std::string notice;                  // for the pane, when it is not the folder asked for
+};
+
+// Where the pane's program starts: in the folder when it fits, else in the
+// nearest folder above it that fits, and the pane is told so.
+StartFolder start_folder(const std::string& wanted) {
+    const std::wstring full = full_folder(wanted);
+    if (auto fits = startable(full)) return {*fits, {}};
+    StartFolder start;
+    for (std::filesystem::path up = std::filesystem::path(full).parent_path();; up = up.parent_path()) {
+        if (auto fits = startable(up.wstring())) {
+            start.folder = *fits;
+            break;
+        }
+        if (up == up.parent_path()) break;
+    }
+    const std::string instead = start.folder ? narrow(*start.folder) : std::string("this program's own folder");
+    start.notice = "The folder's path is too long for Windows to start a program in (" + std::to_string(full.size()) +
+                   " characters; at most " + std::to_string(kMaxStartFolder) + "): " + narrow(full) +
+                   "\r\nThis pane starts in " + instead + " instead.\r\n\r\n";
+    return start;
 }
 
 }  // namespace
@@ -206,8 +274,38 @@ std::size_t PaneOutput::read(char* buffer, std::size_t capacity) {
 
 void PaneOutput::close() { close_handle(raw_); }
 
-bool PaneInput::write(std::string_view bytes) {
+namespace {
+
+// A Ctrl+C byte (0x03) in a pseudo-console's input is the Ctrl+C key to
+// Windows' console host, which raises the console control event while the
+// program reading the console has processed input on (a program runs) and
+// hands the key over while it is off (the shell edits a line). wine's host
+// instead ends the whole pseudo-console at that byte, the shell with it; but
+// ESC followed by the byte gives it the key with the Ctrl+C character, which
+// it then treats by the input mode as Windows does. (An ESC already there
+// that it would join with the byte needs no second one.)
+std::string with_wine_ctrl_c(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + 1);
+    bool joins_next = false;  // the last byte is an ESC that wine joins with the one after it
+    for (char c : bytes) {
+        if (c == '\x03' && !joins_next) out.push_back('\x1b');
+        out.push_back(c);
+        joins_next = c == '\x1b' && !joins_next;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool PaneInput::write(std::string_view given) {
     if (raw_ == PaneConsole::kNone) return false;
+    std::string translated;
+    std::string_view bytes = given;
+    if (win32::under_wine() && given.find('\x03') != std::string_view::npos) {
+        translated = with_wine_ctrl_c(given);
+        bytes = translated;
+    }
     while (!bytes.empty()) {
         DWORD put = 0;
         DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -259,14 +357,22 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
     if (!resolved) return std::unexpected(resolved.error());
     const std::wstring& program = *resolved;
 
+    const StartFolder start = launch.folder ? start_folder(*launch.folder) : StartFolder{};
+
     HANDLE console_input = nullptr, input = nullptr, output = nullptr, console_output = nullptr;
     if (!CreatePipe(&console_input, &input, nullptr, 0)) return std::unexpected(system_message(GetLastError()));
-    if (!CreatePipe(&output, &console_output, nullptr, 0)) {
+    // Room for the notice, which waits in the pipe until the pane reads it.
+    const DWORD output_room = start.notice.empty() ? 0 : static_cast<DWORD>(start.notice.size() + 4096);
+    if (!CreatePipe(&output, &console_output, nullptr, output_room)) {
         DWORD error = GetLastError();
         CloseHandle(console_input);
         CloseHandle(input);
         return std::unexpected(system_message(error));
     }
+    // Written before the console exists, the notice comes ahead of all its output.
+    DWORD written = 0;
+    if (!start.notice.empty())
+        WriteFile(console_output, start.notice.data(), static_cast<DWORD>(start.notice.size()), &written, nullptr);
 
     const ConsoleApi& api = console_api();
     HPCON console = nullptr;
@@ -335,13 +441,12 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
         environment.push_back(L'\0');
     }
     environment.push_back(L'\0');
-    std::wstring folder = launch.folder ? widen(*launch.folder) : std::wstring();
 
     SetConsoleCtrlHandler(nullptr, FALSE);
     PROCESS_INFORMATION info{};
     BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
                                   EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                  launch.folder ? folder.c_str() : nullptr, &startup.StartupInfo, &info);
+                                  start.folder ? start.folder->c_str() : nullptr, &startup.StartupInfo, &info);
     DWORD error = GetLastError();
     DeleteProcThreadAttributeList(list);
     if (!started) return fail(error);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace plat {
@@ -20,9 +21,18 @@ Player& player() {
     return p;
 }
 
+// PlaySound plays a memory image on its own thread and answers at once, so
+// it cannot refuse a broken one: a null image would even mean "stop". The
+// image is checked to be a RIFF WAVE file here instead.
+bool is_wave_image(const std::vector<std::uint8_t>& wav) {
+    constexpr std::size_t header = 12;
+    return wav.size() > header && std::memcmp(wav.data(), "RIFF", 4) == 0 && std::memcmp(wav.data() + 8, "WAVE", 4) == 0;
+}
+
 }  // namespace
 
 bool play_sound(std::vector<std::uint8_t> wav) {
+    if (!is_wave_image(wav)) return false;
     Player& p = player();
     std::lock_guard lock(p.mutex);
     PlaySoundW(nullptr, nullptr, 0);  // stops the one playing, synchronously

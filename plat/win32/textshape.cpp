@@ -1,16 +1,17 @@
 // DirectWrite text through a Direct2D software target bound to a memory DC:
 // one context per UI thread, made on first use and kept; the four formats
-// (regular, bold, italic, bold italic) follow the size asked for.
+// (regular, bold, italic, bold italic) of Consolas follow the size asked for.
 
 #include "plat/textshape.h"
 
 #include <windows.h>
 #include <d2d1.h>
-#include <dwrite.h>
+#include <dwrite_1.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "plat/win32/wide.h"
 
@@ -26,6 +27,42 @@ void release(T*& p) {
     p = nullptr;
 }
 
+// The family of the formats: Consolas, which every Windows has. A system
+// without it (wine, a stripped-down install) takes its first fixed-pitch
+// family, since a text layout whose family is missing lays out nothing.
+std::wstring text_family(IDWriteFactory* dwrite) {
+    IDWriteFontCollection* fonts = nullptr;
+    if (FAILED(dwrite->GetSystemFontCollection(&fonts, FALSE)) || !fonts) return kFamily;
+    std::wstring family = kFamily;
+    UINT32 index = 0;
+    BOOL exists = TRUE;
+    if (SUCCEEDED(fonts->FindFamilyName(kFamily, &index, &exists)) && !exists) {
+        for (UINT32 i = 0; i < fonts->GetFontFamilyCount() && family == kFamily; ++i) {
+            IDWriteFontFamily* candidate = nullptr;
+            IDWriteFont* font = nullptr;
+            IDWriteFont1* described = nullptr;
+            IDWriteLocalizedStrings* names = nullptr;
+            if (SUCCEEDED(fonts->GetFontFamily(i, &candidate)) &&
+                SUCCEEDED(candidate->GetFirstMatchingFont(DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
+                                                          DWRITE_FONT_STYLE_NORMAL, &font)) &&
+                SUCCEEDED(font->QueryInterface(__uuidof(IDWriteFont1), reinterpret_cast<void**>(&described))) &&
+                described->IsMonospacedFont() && SUCCEEDED(candidate->GetFamilyNames(&names))) {
+                UINT32 length = 0;
+                if (SUCCEEDED(names->GetStringLength(0, &length))) {
+                    std::wstring name(length + 1, L'\0');
+                    if (SUCCEEDED(names->GetString(0, name.data(), length + 1))) family = name.substr(0, length);
+                }
+            }
+            release(names);
+            release(described);
+            release(font);
+            release(candidate);
+        }
+    }
+    fonts->Release();
+    return family;
+}
+
 struct Context {
     ID2D1Factory* d2d = nullptr;
     IDWriteFactory* dwrite = nullptr;
@@ -33,6 +70,7 @@ struct Context {
     ID2D1SolidColorBrush* brush = nullptr;
     IDWriteTextFormat* formats[4] = {};
     float size = 0;
+    std::wstring family;
 
     ~Context() {
         drop_formats();
@@ -54,6 +92,7 @@ struct Context {
         if (FAILED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
                                        reinterpret_cast<IUnknown**>(&dwrite))))
             return false;
+        family = text_family(dwrite);
         const D2D1_RENDER_TARGET_PROPERTIES props = D2D1::RenderTargetProperties(
             D2D1_RENDER_TARGET_TYPE_SOFTWARE,
             D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96,
@@ -70,7 +109,7 @@ struct Context {
         drop_formats();
         for (int k = 0; k < 4; ++k) {
             const bool bold = k & 1, italic = k & 2;
-            if (FAILED(dwrite->CreateTextFormat(kFamily, nullptr, bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
+            if (FAILED(dwrite->CreateTextFormat(family.c_str(), nullptr, bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
                                                 italic ? DWRITE_FONT_STYLE_ITALIC : DWRITE_FONT_STYLE_NORMAL,
                                                 DWRITE_FONT_STRETCH_NORMAL, wanted, kLocale, &formats[k]))) {
                 drop_formats();

@@ -124,7 +124,19 @@ LRESULT CALLBACK main_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
         case WM_SYSCHAR:
         case WM_CAPTURECHANGED: return 0;
         case WM_MOUSEMOVE:
+            if (!s.main_tracking) {
+                // Asks for the WM_MOUSELEAVE that says the pointer has gone.
+                TRACKMOUSEEVENT track{};
+                track.cbSize = sizeof track;
+                track.dwFlags = TME_LEAVE;
+                track.hwndTrack = window;
+                s.main_tracking = TrackMouseEvent(&track) != FALSE;
+            }
             handle_window_event(ev::PointerMoved{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))});
+            return 0;
+        case WM_MOUSELEAVE:
+            s.main_tracking = false;
+            handle_window_event(ev::PointerLeft{});
             return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:

@@ -32,6 +32,7 @@ struct WindowThreadState {
     std::shared_ptr<std::atomic<bool>> wake_flag;
     SurrogatePairer pairer;
     HWND main_window = nullptr;
+    bool main_tracking = false;  // a WM_MOUSELEAVE is asked for the main window
 
     HWND tray_window = nullptr;
     HICON tray_icon = nullptr;

@@ -78,13 +78,44 @@ std::string icon_names() {
     return out;
 }
 
+// An entry as the list reader takes it back: bare where nothing in it means
+// something to the reader, else quoted with a quote it does not hold.
+std::string list_item_text(const std::string& item) {
+    const bool plain = !item.empty() && item.find_first_of(",[]#\"'") == std::string::npos &&
+                       core::trim_white_space(item).size() == item.size();
+    if (plain) return item;
+    if (item.find('"') == std::string::npos) return '"' + item + '"';
+    if (item.find('\'') == std::string::npos) return '\'' + item + '\'';
+    return item;  // holds both quotes: no form reads back whole
+}
+
 std::string list_text(const std::vector<std::string>& items) {
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i) out += ", ";
-        out += items[i];
+        out += list_item_text(items[i]);
     }
     return out + "]";
+}
+
+// The list's entries split at the commas outside quotes.
+std::vector<std::string_view> list_entries(std::string_view inside) {
+    std::vector<std::string_view> entries;
+    char quote = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        const char c = inside[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ',') {
+            entries.push_back(inside.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    entries.push_back(inside.substr(start));
+    return entries;
 }
 
 }  // namespace
@@ -126,13 +157,9 @@ std::expected<std::vector<std::string>, std::string> parse_role_list(std::string
         return std::unexpected(whole + ": a list is [a, b]");
     }
     std::vector<std::string> items;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = inside.find(',', start);
-        std::string item = unquote(inside.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    for (std::string_view entry : list_entries(inside)) {
+        std::string item = unquote(entry);
         if (!item.empty()) items.push_back(std::move(item));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
     }
     return items;
 }
@@ -225,6 +252,9 @@ std::string write_role_file(const Role& role) {
     out += std::string("shell: ") + (role.shell ? "true" : "false") + "\n";
     out += "---\n";
     out += trimmed(role.prompt) + "\n";
+    // The reader takes CR LF for a line's end: a prompt that holds one is
+    // written with CR LF ends throughout, so its own CR comes back.
+    if (out.find("\r\n") != std::string::npos) out = replace_all(out, "\n", "\r\n");
     return out;
 }
 

@@ -78,17 +78,20 @@ NoteCardModel note_card_model(const NoteText& note, std::string_view owner, std:
         model.size_label = same_size ? size_text(effective_size(segments.front().style, note.size)) : "-";
     }
 
-    const std::int32_t w = outer.w * 4 / 5, h = outer.h * 4 / 5;
-    model.inner = {outer.x + (outer.w - w) / 2, outer.y + (outer.h - h) / 2, w, h};
+    model.inner = note_card_rect(outer);
     return model;
+}
+
+core::Rect note_card_rect(const core::Rect& area) {
+    const std::int32_t w = area.w * 4 / 5, h = area.h * 4 / 5;
+    return {area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
 }
 
 void paint_note_card(render::Canvas& canvas, NoteFaceCache& faces, const NoteCardInputs& in, const NoteText& note,
                      NoteCardCache& cache) {
     const float s = in.scale;
     const NoteCardColours& colours = in.colours;
-    const std::int32_t w = in.area.w * 4 / 5, h = in.area.h * 4 / 5;
-    const core::Rect card{in.area.x + (in.area.w - w) / 2, in.area.y + (in.area.h - h) / 2, w, h};
+    const core::Rect card = note_card_rect(in.area);
     cache.card = card;
 
     const bool dark_theme = dark(colours.background);

@@ -35,6 +35,9 @@ struct NoteCardModel {
     std::uint8_t status_kind = 0;  // 0 neutral, 1 saved, 2 warning
 };
 
+// The card in its area: 4/5 of its width and height, centred.
+core::Rect note_card_rect(const core::Rect& area);
+
 // `warning`: closing or quitting found the note unsaved and saving blocked.
 NoteCardModel note_card_model(const NoteText& note, std::string_view owner, std::int64_t pane, core::Rect outer,
                               bool warning, std::string_view wording);

@@ -120,7 +120,7 @@ void show_unsaved(NotesState& state, std::optional<std::size_t> pane, const Note
 }
 
 bool shown_with_warning(const NotesState& state, std::uint64_t pane_id) {
-    return shows_pane(state, pane_id) && state.panel.warning;
+    return state.panel.pane == pane_id && state.panel.warning;
 }
 
 bool stops_close(NotesState& state, std::size_t pane, const NotesHost& host) {
@@ -173,7 +173,14 @@ bool key(NotesState& state, const NoteKey& key, term::KeyModifiers mods, const N
     if (result.copy) host.copy(*result.copy);
     if (result.edited) note_changed(state, host);
     if (result.save) save(state, host);
-    if (result.leave) state.panel.focused = false;
+    if (result.leave) {
+        // Escape puts the note away; its save goes on as after any change. A
+        // warning it showed stays seen: closing or quitting again drops it.
+        const bool warned = state.panel.warning;
+        close_panel(state, host);
+        state.panel.warning = warned;
+        return true;
+    }
     host.repaint();
     return true;
 }

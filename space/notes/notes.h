@@ -106,8 +106,9 @@ void show(NotesState& state, std::optional<std::size_t> pane, const NotesHost& h
 // Shows an unsaved note (the workspace note, or the note of the pane at this
 // index) with its warning, as a refused close or quit does.
 void show_unsaved(NotesState& state, std::optional<std::size_t> pane, const NotesHost& host);
-// True when the panel shows this pane's note with its warning: the user saw
-// it, and closing or quitting again drops it.
+// True when the panel shows this pane's note with its warning, or showed it
+// until Escape put it away: the user saw it, and closing or quitting again
+// drops it.
 bool shown_with_warning(const NotesState& state, std::uint64_t pane_id);
 // Before the pane at this index closes: a project pane's note is saved with
 // the workspace first; a note that still holds unsaved words is shown, and
@@ -123,6 +124,7 @@ void save(NotesState& state, const NotesHost& host);
 void keep_focus(NotesState& state, const NotesHost& host);
 
 // Input of the main window, offered to the panel first; true when taken.
+// Escape in the note closes the card.
 bool key(NotesState& state, const NoteKey& key, term::KeyModifiers mods, const NotesHost& host);
 // A left press: inside the card it takes the keyboard, starts a text or
 // scroll bar drag, or selects a word on a second press at one pixel (Shift

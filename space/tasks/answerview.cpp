@@ -143,7 +143,7 @@ void prompt_panel(quorl::Ctx& ctx, const PromptInputs& inputs, const agents::Cre
     panel.gap = 8;
     quorl::column(ctx, panel);
     eat_presses(ctx, "prompt-panel");
-    team_room(ctx, crew, busy, slot_tasks, default_kind, team);
+    team_room(ctx, crew, busy, slot_tasks, default_kind, team, panel.background);
     if (task_box) task_box(ctx);
     quorl::end_container(ctx);
 }

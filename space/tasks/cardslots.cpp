@@ -1,5 +1,7 @@
 #include "space/tasks/cardslots.h"
 
+#include <cmath>
+
 #include "space/tasks/station.h"
 #include "space/tasks/taskbox.h"
 #include "space/tasks/texts.h"
@@ -38,7 +40,7 @@ void fill_page_cards(PageCards& slots, Work& work, PageModel& page, CardModel& c
         const auto slot_of = slot_tasks(lists, work.crew.size());
         const TeamView team = team_view(work);
         PromptInputs prompt;
-        prompt.min_height = setup.height;
+        prompt.min_height = setup.slot_height;
         prompt.project_colour = inputs.project_colour;
         if (cards.station.starter) {
             page.box.text = *cards.station.starter;
@@ -53,6 +55,13 @@ void fill_page_cards(PageCards& slots, Work& work, PageModel& page, CardModel& c
         box.width = setup.width;
         prompt_panel(ctx, prompt, work.crew, team.busy, slot_of, team.default_kind, cards.team,
                      [&](quorl::Ctx& inner) { task_box(inner, box, page.box, actions); });
+        // The page grows the card to the panel's height, so that the task
+        // box is never cut off at the card's bottom.
+        const float panel = quorl::rect_of(ctx, quorl::id_from_label(ctx, "prompt-panel")).height;
+        if (panel > 0 && std::abs(panel - page.state.prompt_height) > 0.5f) {
+            page.state.prompt_height = panel;
+            ctx.repaint_requested = true;
+        }
     };
     slots.answer = [&work, &cards](quorl::Ctx& ctx, const CardSetup& setup, PageActions& actions) {
         if (work.last_answer.empty()) return;

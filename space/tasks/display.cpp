@@ -94,7 +94,7 @@ std::string path_tail(std::string_view path) {
     if (count <= kPathTailChars) return std::string(path);
     // The last 35 characters begin where the first count - 35 end.
     std::string_view tail = path.substr(first_chars(path, count - (kPathTailChars - 1)).size());
-    if (std::size_t slash = tail.find('/'); slash != std::string_view::npos) tail.remove_prefix(slash);
+    if (std::size_t slash = tail.find_first_of("/\\"); slash != std::string_view::npos) tail.remove_prefix(slash);
     return std::string(kEllipsis) + std::string(tail);
 }
 

@@ -36,7 +36,7 @@ std::string short_folder(std::string_view folder);
 bool is_folder(std::string_view path);
 
 inline constexpr std::size_t kPathTailChars = 36;
-// A long path as "…" and its end, cut at a slash where it can be.
+// A long path as "…" and its end, cut at a slash or backslash where it can be.
 std::string path_tail(std::string_view path);
 
 // The blocks of the last markdown text a view showed, parsed again only when

@@ -61,7 +61,7 @@ ColumnOrder swap_columns(ColumnOrder order, ColumnKind a, ColumnKind b) {
 }
 
 PageLayout page_layout(core::Rect canvas, float scale, bool full_page, const ColumnOrder& order, float side_height,
-                       bool no_resources) {
+                       bool no_resources, const ColumnsFilled& filled) {
     const std::int64_t X = canvas.x, Y = canvas.y, W = canvas.w, H = canvas.h;
     const std::int32_t g = round_px(kPageGap * scale);
     const std::int64_t t = std::min<std::int64_t>(round_px(kStripHeight * scale), H);
@@ -81,11 +81,13 @@ PageLayout page_layout(core::Rect canvas, float scale, bool full_page, const Col
         return layout;
     }
 
-    const bool git_shown = double(W) >= double(kGitColumnMinWidth) * scale;
+    const bool git_shown = filled[std::size_t(ColumnKind::Git)] && double(W) >= double(kGitColumnMinWidth) * scale;
+    const bool processes_shown = filled[std::size_t(ColumnKind::Processes)];
     ColumnKind shown[3];
     std::size_t n = 0;
     for (ColumnKind kind : order)
-        if (kind != ColumnKind::Git || git_shown) shown[n++] = kind;
+        if ((kind != ColumnKind::Git || git_shown) && (kind != ColumnKind::Processes || processes_shown))
+            shown[n++] = kind;
     const std::int64_t space = std::max<std::int64_t>(inner_w - std::int64_t(n - 1) * g, 0);
     double weight_sum = 0;
     for (std::size_t i = 0; i < n; ++i) weight_sum += kWeights[std::size_t(shown[i])];
@@ -101,7 +103,7 @@ PageLayout page_layout(core::Rect canvas, float scale, bool full_page, const Col
     }
 
     auto below_gap = [&](std::int32_t h) { return std::max<std::int64_t>(std::int64_t(h) - g, 0); };
-    {
+    if (processes_shown) {
         const core::Rect c = layout.columns[std::size_t(ColumnKind::Processes)];
         std::int64_t r;
         if (!no_resources) {

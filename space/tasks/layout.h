@@ -46,9 +46,14 @@ inline constexpr float kResourcesHeight = 144;
 inline constexpr float kCodeHeight = 54;
 inline constexpr float kPromptHeight = 158;
 
+// Which columns hold a card, by ColumnKind. A column with none is left out
+// and the others share its width; the workstation column is always there.
+using ColumnsFilled = std::array<bool, 3>;
+inline constexpr ColumnsFilled kAllColumnsFilled = {true, true, true};
+
 // `side_height` is the vaults card's wanted height in logical pixels;
 // `no_resources` leaves the resources card out.
 PageLayout page_layout(core::Rect canvas, float scale, bool full_page, const ColumnOrder& order, float side_height,
-                       bool no_resources);
+                       bool no_resources, const ColumnsFilled& filled = kAllColumnsFilled);
 
 }  // namespace tasks

@@ -38,6 +38,14 @@ CardStyle plain(float scale) { return {0, card_radius(scale), 0, 0}; }
 
 }  // namespace
 
+ColumnsFilled columns_filled(const PageCards& cards) {
+    ColumnsFilled filled{};
+    filled[std::size_t(ColumnKind::Workstation)] = cards.station || cards.prompt;
+    filled[std::size_t(ColumnKind::Processes)] = cards.apps || cards.code || cards.res;
+    filled[std::size_t(ColumnKind::Git)] = cards.control || cards.side;
+    return filled;
+}
+
 core::Rect card_inset(core::Rect slot) {
     return {slot.x + 1, slot.y + 1, std::max(slot.w - 2, 0), std::max(slot.h - 2, 0)};
 }
@@ -197,23 +205,24 @@ void normal_page(Drawer& d, const ProjectView& view, PageState& state) {
     const float s = d.s;
     const std::optional<ColumnKind> target = drop_column(d.ctx, view, d.actions);
 
-    if (l.apps) d.card("apps", card_inset(*l.apps), plain(s), cards.apps);
-    if (l.code && l.code->h > 0) d.card("code", card_inset(*l.code), plain(s), cards.code);
-    if (l.res && l.res->h > 0) d.card("res", card_inset(*l.res), plain(s), cards.res);
-    if (l.station) d.card("station", card_inset(*l.station), plain(s), cards.station);
-    if (l.prompt) {
+    // A card with nothing to show is left out, not drawn as an empty frame.
+    if (l.apps && cards.apps) d.card("apps", card_inset(*l.apps), plain(s), cards.apps);
+    if (l.code && l.code->h > 0 && cards.code) d.card("code", card_inset(*l.code), plain(s), cards.code);
+    if (l.res && l.res->h > 0 && cards.res) d.card("res", card_inset(*l.res), plain(s), cards.res);
+    if (l.station && cards.station) d.card("station", card_inset(*l.station), plain(s), cards.station);
+    if (l.prompt && cards.prompt) {
         const core::Rect p = *l.prompt;
         const std::int32_t top = l.station ? l.station->y : p.y;
         const std::int32_t wanted = std::int32_t(std::ceil(state.prompt_height * s));
         const std::int32_t grow = std::min(std::max(wanted - p.h, 0), std::max(p.y - top, 0));
         d.card("prompt", {p.x, p.y - grow, p.w, p.h + grow}, {}, cards.prompt, float(p.h) / s);
-        if (view.answer_source) {
+        if (view.answer_source && cards.answer) {
             const std::int32_t h = (p.y - grow) - top - px(8 * s);
             if (h > 0) d.card("answer", {p.x, top, p.w, h}, {}, cards.answer);
         }
     }
-    if (l.control) d.card("control", card_inset(*l.control), plain(s), cards.control);
-    if (l.side) d.card("side", card_inset(*l.side), plain(s), cards.side);
+    if (l.control && cards.control) d.card("control", card_inset(*l.control), plain(s), cards.control);
+    if (l.side && cards.side) d.card("side", card_inset(*l.side), plain(s), cards.side);
     if (target) {
         d.card("drop-on", l.columns[std::size_t(*target)], {0, 12, 0, 0},
                [](quorl::Ctx& ctx, const CardSetup&, PageActions&) {
@@ -229,7 +238,7 @@ void normal_page(Drawer& d, const ProjectView& view, PageState& state) {
     }
 
     if (cards.sheets) cards.sheets(d.ctx, d.actions);
-    if (state.contract) {
+    if (state.contract && cards.contract) {
         const std::int32_t top = px(40 * s);
         d.card("contract",
                {0, top, std::max(l.strip.x + l.strip.w, 0), std::max(l.strip.y + l.strip.h - top, 0)}, {},

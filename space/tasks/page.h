@@ -36,7 +36,7 @@ struct CardSetup {
 };
 using CardContent = std::function<void(quorl::Ctx&, const CardSetup&, PageActions&)>;
 
-// What each card holds; an empty member draws the card's frame only.
+// What each card holds; a card whose member is empty is left out.
 struct PageCards {
     CardContent api_view, api_panel, api_drop, redis_view, db_view, db_layers, map, map_corner;
     CardContent apps, code, res, station, prompt, answer, control, side, contract;
@@ -97,6 +97,10 @@ struct CardStyle {
 // drawn inside.
 void card_layer(quorl::Ctx& ctx, std::string_view id, core::Rect rect, float scale, const CardStyle& style,
                 const CardContent& content, PageActions& actions, std::optional<float> slot_height = {});
+
+// The columns whose cards hold anything, for page_layout: a column of
+// cards that are all left out is not given room.
+ColumnsFilled columns_filled(const PageCards& cards);
 
 // The slot shrunk by one window pixel on every side.
 core::Rect card_inset(core::Rect slot);

@@ -34,12 +34,6 @@ void panel_around(quorl::Ctx& ctx, float padding) {
     quorl::open_node(ctx, panel);
 }
 
-// A card whose own view is not built yet: its panel, empty.
-void empty_card(quorl::Ctx& ctx, const CardSetup&, PageActions&) {
-    panel_around(ctx, 0);
-    quorl::end_container(ctx);
-}
-
 SheetFacts sheet_facts(const TaskPageState& state, const Work& work, float width, float height) {
     SheetFacts facts;
     facts.store = &work.store;
@@ -92,11 +86,10 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
 
+    // The cards of the processes and git columns are not built: the page
+    // has no such cards, and the workstation column takes their room.
     ProjectView view;
     view.full_page = false;
-    view.layout = page_layout(canvas, s, false, window.columns, kSideHeight, true);
-    for (CardContent* card : {&view.cards.apps, &view.cards.code, &view.cards.control, &view.cards.side})
-        *card = empty_card;
     const float width = float(window.width) / s, height = float(window.height) / s;
 
     view.cards.station = [&state, &work, width, height](quorl::Ctx& c, const CardSetup&, PageActions& actions) {
@@ -139,6 +132,7 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     list_project_files(state, work, list_files);
     fill_page_cards(view.cards, work, state.page, state.cards, card_inputs);
     view.answer_source = !work.last_answer.empty();
+    view.layout = page_layout(canvas, s, false, window.columns, kSideHeight, true, columns_filled(view.cards));
 
     quorl::Style backdrop;
     // The Manager chat, when open, keeps its column at the right.

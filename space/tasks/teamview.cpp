@@ -48,6 +48,21 @@ const agents::CrewMember* member_at(const agents::Crew& crew, std::size_t slot) 
 
 std::string busy_word(bool busy) { return busy ? "working" : "idle"; }
 
+// The least contrast of the room's names on their ground.
+constexpr float kReadableContrast = 4.5f;
+
+// The room sits on the prompt panel, whose ground is the project's colour
+// in either theme: the theme's text colour where it reads there, else the
+// theme's text for a solid ground, whose lightness is the other way round.
+quorl::Colour room_text(const quorl::Ctx& ctx, quorl::Colour ground, bool dim) {
+    const quorl::Colour text = ctx.theme.palette[dim ? quorl::kTextDim : quorl::kText];
+    if (ground == 0 || quorl::contrast_ratio(text, ground) >= kReadableContrast) return text;
+    const quorl::Colour on_solid = ctx.theme.palette[quorl::kOnSolid];
+    const quorl::Colour other =
+        quorl::ensure_contrast(dim ? quorl::mix(on_solid, ground, 0.25f) : on_solid, ground, kReadableContrast);
+    return quorl::contrast_ratio(other, ground) > quorl::contrast_ratio(text, ground) ? other : text;
+}
+
 bool agent_row(quorl::Ctx& ctx, const agents::CrewMember& agent, bool selected, bool busy) {
     const std::uint32_t id = quorl::id_from_label(ctx, "agent-row-hit");
     const quorl::Response hit = quorl::interact(ctx, id, 0);
@@ -363,7 +378,8 @@ std::string_view access_hint(bool edit_access, bool approvals) {
 }
 
 bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool>& busy,
-               std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind, TeamState& state) {
+               std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind, TeamState& state,
+               quorl::Colour ground) {
     const auto is_busy = [&](std::size_t slot) { return slot < busy.size() && busy[slot]; };
     std::vector<std::size_t> shown;
     for (std::size_t slot = 0; slot < crew.size(); ++slot)
@@ -389,7 +405,7 @@ bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool
         quorl::tooltip_for(ctx, avatar, agents::avatar_tooltip(agent, is_busy(slot)));
         if (fit.names)
             quorl::label(ctx, agent.name, {.style = quorl::kFontMedium, .size = 12.5f,
-                                           .colour = is_busy(slot) ? palette(5) : palette(6)});
+                                           .colour = room_text(ctx, ground, !is_busy(slot))});
         quorl::pop_id(ctx);
     }
     if (fit.drawn < shown.size()) {
@@ -415,6 +431,7 @@ bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool
     quorl::fill_spacer(ctx);
     quorl::ButtonOptions open;
     open.variant = quorl::kButtonGhost;
+    open.text_colour = room_text(ctx, ground, true);
     open.tooltip = "Agents: names, colors, coding agents, access and system prompts";
     const bool pressed = quorl::icon_button(ctx, kIconSettings, open);
     quorl::end_container(ctx);

@@ -48,9 +48,11 @@ bool agent_changed(const agents::CrewMember& edit, const agents::CrewMember* sav
 // The File access hint for the chosen access and the approvals in force.
 std::string_view access_hint(bool edit_access, bool approvals);
 
-// Answers whether the Agents button was pressed.
+// Answers whether the Agents button was pressed. `ground` is the colour the
+// room is drawn on (0: the theme's own surface); its names stay readable on it.
 bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool>& busy,
-               std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind, TeamState& state);
+               std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind, TeamState& state,
+               quorl::Colour ground);
 
 void agents_sheet(quorl::Ctx& ctx, TeamView& view, TeamState& state, CardActions& actions);
 // The inside of the sheet: the team panel and the editor.

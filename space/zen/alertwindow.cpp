@@ -20,16 +20,24 @@ std::string agent_name(agents::AgentKind agent) {
     return "Your agent";
 }
 
-bool waiting(const ZenState& zen, const TerminalFacts& terminal) {
-    const auto state = zen.agent_busy.find(terminal.id);
-    return terminal.attention || (state != zen.agent_busy.end() && !state->second);
-}
-
 // The orb stands in the card's icon square while the pill serves the
 // agents or Zen mode is on; the card then leaves the square empty.
 bool orb_in_card(const ZenState& zen) { return zen.mode || zen.pill.shown; }
 
 }  // namespace
+
+std::size_t other_agents_waiting(const std::map<std::uint64_t, bool>& agent_busy,
+                                 const std::vector<TerminalFacts>& terminals, std::uint64_t shown) {
+    std::size_t count = 0;
+    for (const TerminalFacts& t : terminals) {
+        if (t.id == shown || t.closing) continue;
+        const auto report = agent_busy.find(t.id);
+        const bool reported = report != agent_busy.end();
+        const bool agent = reported || t.session || t.agent != agents::AgentKind::None;
+        if (agent && (t.attention || (reported && !report->second))) ++count;
+    }
+    return count;
+}
 
 void raise_alert(ZenState& zen, std::uint64_t terminal, AlertKind kind, const ZenHost& host) {
     zen.alert.terminal = terminal;
@@ -66,9 +74,7 @@ void update_alert(ZenState& zen, const ZenHost& host) {
     }
     if (!alert.dirty) return;
     alert.dirty = false;
-    std::size_t others = 0;
-    for (const TerminalFacts& other : terminals)
-        if (other.id != terminal->id && !other.closing && waiting(zen, other)) ++others;
+    const std::size_t others = other_agents_waiting(zen.agent_busy, terminals, terminal->id);
     const std::optional<std::string> space = host.space_name(terminal->id);
     const AlertTexts texts = alert_texts(alert.kind, agent_name(terminal->agent), host.title(terminal->id),
                                          space ? std::optional<std::string_view>(*space) : std::nullopt, others);

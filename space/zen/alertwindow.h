@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "plat/events.h"
 #include "plat/popup.h"
@@ -36,6 +38,11 @@ struct Alert {
 inline constexpr std::chrono::seconds alert_lifetime{8};
 
 void raise_alert(ZenState& zen, std::uint64_t terminal, AlertKind kind, const ZenHost& host);
+// The coding agents besides `shown` that wait for the user: those that
+// reported waiting through the Zen pipe, and agent panes that rang the bell.
+// A plain terminal is never counted.
+std::size_t other_agents_waiting(const std::map<std::uint64_t, bool>& agent_busy,
+                                 const std::vector<TerminalFacts>& terminals, std::uint64_t shown);
 // Hides the alert; a Zen pill it held in its icon square goes back to its corner.
 void dismiss_alert(ZenState& zen, const ZenHost& host);
 // Paints and places the alert when it changed.

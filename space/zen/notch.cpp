@@ -248,9 +248,15 @@ NotchAction handle_notch_event(NotchState& notch, const NotchPointerEvent& event
         case NotchPointerKind::Leave: return pointer_left(notch, now);
         case NotchPointerKind::Click: return clicked(notch, event.x, event.y, live_terminals, now);
         case NotchPointerKind::RightClick: {
-            if (!notch.zen || !notch.pointer_inside) return {};
-            const HitRegion* under = topmost_hit(notch, notch.pointer.x, notch.pointer.y);
-            if (!under || under->kind != HitKind::Face) return {};
+            if (!notch.pointer_inside) return {};
+            // Zen mode opens the tray menu from the face. The notch the window
+            // was closed into, where a right click means nothing else, opens
+            // it from anywhere: where the desktop has no tray, its Quit is
+            // reachable only here.
+            if (notch.zen) {
+                const HitRegion* under = topmost_hit(notch, notch.pointer.x, notch.pointer.y);
+                if (!under || under->kind != HitKind::Face) return {};
+            }
             return {NotchActionKind::TrayMenu, 0, notch.tray_anchor};
         }
         case NotchPointerKind::Wheel: return wheel(notch, event.delta, live_terminals);

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Fixture {
-    // First, so that it goes after the App: on Windows the folder of a pane
-    // the App still runs cannot be removed.
+    // First, so that it goes after the App: Windows keeps a folder that is a
+    // running program's current folder.
     TempDir dir;
     const fs::path& root = dir.path;
     app::App app;
@@ -26,6 +26,8 @@ struct Fixture {
         fs::create_directories(root / "p");
         project.settings_dir = core::path_to_utf8(root / "settings");
     }
+    // Opening a project starts its first shell there: the panes end first.
+    ~Fixture() { app.terminals.panes.clear(); }
     std::string folder() const { return core::path_to_utf8(root / "p"); }
     void run(const app::Action& action) { app::dispatch(app, action); }
 };

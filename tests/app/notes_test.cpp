@@ -8,6 +8,10 @@
 #include "app/dispatch.h"
 #include "app/frame.h"
 #include "app/panes/route.h"
+#include "app/viewframe.h"
+#include "app/panes/pane.h"
+#include "app/panes/cards.h"
+#include "app/hosts/manager.h"
 #include "term/vt.h"
 #include "tests/core/temp_folder.h"
 
@@ -55,6 +59,52 @@ TEST(Notes, a_pane_note_loses_the_keyboard_only_when_its_card_is_gone) {
     EXPECT_EQ(app.terminals.panes[2].note.text, "");
 }
 
+// The note card leaves the pane headers in view, and a header it still
+// lies over (a lower row's) is not drawn through it.
+TEST(Notes, the_note_card_lies_below_the_pane_headers_and_hides_those_it_covers) {
+    struct Case {
+        std::size_t panes;
+        bool four_per_screen;
+        const char* keys;  // E: the workspace note, J: the focused pane's
+    };
+    for (const Case& c : {Case{1, false, "E"}, Case{1, false, "J"}, Case{2, false, "E"}, Case{2, false, "J"},
+                          Case{4, true, "E"}, Case{4, true, "J"}}) {
+        App app = window_with_panes(c.panes);
+        app.settings.derived.four_per_screen = c.four_per_screen;
+        app.ui.view.ui = std::make_unique<quorl::Ctx>();
+        app.terminals.focused = c.panes - 1;
+        ctrl_shift(app, c.keys);
+        ASSERT_TRUE(app.notes.panel.open);
+        const std::optional<core::Rect> card = note_card_place(app);
+        ASSERT_TRUE(card);
+        const std::vector<PaneCard> cards = app_pane_cards(app);
+        ASSERT_EQ(cards.size(), c.panes);
+        const std::vector<std::optional<core::Rect>> shown = views_header_bands(app, cards);
+        const std::string what = std::to_string(c.panes) + " panes, Ctrl+Shift+" + c.keys;
+        std::size_t drawn = 0;
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            const core::Rect band = *card_header_band(cards, i, pane_content_rect(app), app.window.scale);
+            const bool under = band.x < card->x + card->w && card->x < band.x + band.w &&
+                               band.y < card->y + card->h && card->y < band.y + band.h;
+            if (band.y == cards.front().card.y + 1) {
+                EXPECT_FALSE(under) << what << ": the first row's header " << i;
+            }
+            if (under) {
+                EXPECT_FALSE(shown[i]) << what << ": header " << i << " is drawn through the card";
+            }
+            drawn += shown[i] ? 1 : 0;
+        }
+        EXPECT_GT(drawn, 0u) << what;
+        // A pane's note lies over its own card.
+        if (c.keys[0] == 'J') {
+            const core::Rect own = cards[c.panes - 1].card;
+            EXPECT_TRUE(card->x >= own.x && card->x + card->w <= own.x + own.w && card->y >= own.y &&
+                        card->y + card->h <= own.y + own.h)
+                << what;
+        }
+    }
+}
+
 core::Style bold() {
     core::Style s;
     s.bold = true;
@@ -100,7 +150,8 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     EXPECT_FALSE(app.terminals.panes[1].closing) << "the close key is refused the same way";
     EXPECT_EQ(app.notes.panel.pane, 11u);
     EXPECT_TRUE(app.notes.panel.warning);
-    route_key(app, plat::KeyCode::Escape);  // the note keeps its card and warning
+    route_key(app, plat::KeyCode::Escape);  // the note goes; the warning was seen
+    EXPECT_FALSE(app.notes.panel.open);
     ctrl_shift(app, "W");
     EXPECT_TRUE(app.terminals.panes[1].closing) << "a second close drops the note it showed";
 

@@ -108,6 +108,16 @@ TEST(ViewFrame, with_no_project_the_space_area_is_the_start_page) {
     std::filesystem::remove_all(here);
 }
 
+TEST(ViewFrame, the_agent_menus_offer_what_the_search_found_installed) {
+    app::App app;
+    EXPECT_FALSE(app::frame_input(app).flags.claude_installed);
+    EXPECT_FALSE(app::frame_input(app).flags.codex_installed);
+    app.tasks.work.tools.located[1] = "/usr/bin/codex";
+    const views::FrameInput in = app::frame_input(app);
+    EXPECT_FALSE(in.flags.claude_installed);
+    EXPECT_TRUE(in.flags.codex_installed);
+}
+
 TEST(ViewFrame, the_zoom_steps_by_one_and_fit_resets_it) {
     app::App app;
     app::dispatch(app, views::act::ZoomStep{1});

@@ -32,13 +32,16 @@ colours_in() {
 }
 
 # The first line of the note's text, from the card's geometry: the card is
-# 4/5 of the area below the 40-pixel top bar, its text 101 pixels below its
-# top and 21 inside its left edge.
+# 4/5 of the one pane's card below its 42-pixel header (the pane's card
+# fills the area 8 pixels in from the window's sides and bottom and 104 below
+# its top, under the top bar and the "Terminals" bar), its text 101 pixels
+# below its top and 21 inside its left edge.
 first_line_box() {
   local width height
   read -r width height < <(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | tr '\n' ' ')
-  local area_h=$((height - 40))
-  local card_x=$(((width - width * 4 / 5) / 2)) card_y=$((40 + (area_h - area_h * 4 / 5) / 2))
+  local area_x=8 area_y=$((104 + 42)) area_w=$((width - 16))
+  local area_h=$((height - 8 - area_y))
+  local card_x=$((area_x + (area_w - area_w * 4 / 5) / 2)) card_y=$((area_y + (area_h - area_h * 4 / 5) / 2))
   echo "$((card_x + 21)) $((card_y + 101)) 200 14"
 }
 
@@ -71,8 +74,8 @@ cp "$work/shot.png" "$build/notes-e2e.png" 2>/dev/null
 grep -q '"styles": "9-16:b"' "$file" || fail "the bold run is gone from the workspace file"
 
 # A pane's note written from its shell shows when that note is opened and
-# is saved with the pane.
-xdotool key Escape ctrl+shift+e
+# is saved with the pane. Escape puts the workspace note away.
+xdotool key Escape
 sleep 0.5
 xdotool type --delay 30 "\"$program\" note write 'from the shell'"
 xdotool key Return

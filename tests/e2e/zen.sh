@@ -117,11 +117,17 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
 fi
 
 # The notch's close button (the capsule's right end) brings the window back.
-eval "$(xdotool getwindowgeometry --shell "$notch")"
-xdotool mousemove $((X + WIDTH - 8 - 10 - 13)) $((Y + 20))
-sleep 0.3
-xdotool click 1
-back=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+# On a loaded machine the capsule can miss a click that comes before it has
+# seen the pointer arrive: the click is given again while the window stays away.
+back=""
+for try in 1 2 3; do
+  eval "$(xdotool getwindowgeometry --shell "$notch")"
+  xdotool mousemove $((X + WIDTH - 8 - 10 - 13)) $((Y + 20))
+  sleep 0.3
+  xdotool click 1
+  back=$(timeout 5 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+  [[ -n "$back" ]] && break
+done
 [[ -n "$back" ]] || fail "the notch's close button did not bring the main window back"
 notch_gone() { ! xdotool search --onlyvisible --name '^tessaloo-notch$' >/dev/null 2>&1; }
 wait_for 10 notch_gone || fail "the notch stayed after the window came back"

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 9> parser_messages = {
+constexpr std::array<std::string_view, 10> parser_messages = {
     "unclosed quote",
     "unclosed ${",
     "running a command in the background with & is unsupported",
@@ -24,6 +24,7 @@ constexpr std::array<std::string_view, 9> parser_messages = {
     "expected a command",
     "expected a command before && or ||",
     "expected a command after && or ||",
+    "the line holds a NUL character, which no command can receive",
 };
 
 bool is_boundary(std::string_view text, std::size_t at) {

@@ -227,6 +227,52 @@ TEST(ReadLine, interrupt_and_end_of_input_and_pane_marks) {
     EXPECT_EQ(e.written.find("\x1b]133;"), std::string::npos);
 }
 
+// A console that keeps escape sequences as text (wine's host): the marks go
+// past its cells, each after everything written before it, and none of them
+// reaches the console as text.
+TEST(ReadLine, marks_go_past_a_console_that_keeps_escapes_as_text) {
+    class TextConsole : public ScriptedConsole {
+    public:
+        explicit TextConsole(std::string& log) : ScriptedConsole(80), log_(log) {}
+        bool keeps_escapes_as_text() override { return true; }
+        std::expected<void, plat::SysError> pass_to_terminal(std::string_view sequences) override {
+            log_ += "<";
+            log_ += sequences;
+            log_ += ">";
+            return {};
+        }
+        std::string& log_;
+    };
+    std::string log;
+    TextConsole console(log);
+    std::deque<std::string> history;
+    LineEditor editor{{}, {}, {}, console, history, 0, 0, std::nullopt, true};
+    EditorOutput out{{}, [&](std::string_view bytes) -> std::expected<void, plat::SysError> {
+                         log += bytes;
+                         return {};
+                     }};
+    console.type(u"hi");
+    console.key(plat::vk::enter, 13);
+    auto outcome = read_line(editor, out);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->text, "hi");
+
+    const std::size_t prompt = log.find("\x1b]133;A;tessaloo\x07>");
+    const std::size_t folder = log.find("<\x1b]9;9;\"");
+    const std::size_t typed = log.find("\x1b[2K   ");
+    const std::size_t command = log.find("<\x1b]133;C;tessaloo\x07>");
+    ASSERT_NE(prompt, std::string::npos) << log;
+    ASSERT_NE(command, std::string::npos) << log;
+    EXPECT_EQ(folder, 0u) << log;
+    EXPECT_LT(prompt, typed) << log;
+    EXPECT_LT(log.rfind("hi\x1b[39m", command), command) << "the typed line comes first: " << log;
+    EXPECT_TRUE(log.substr(command).ends_with("hi\x1b[39m\r\n")) << log;
+    std::string text = log;
+    for (std::size_t open; (open = text.find('<')) != std::string::npos;)
+        text.erase(open, text.find('>', open) - open + 1);
+    EXPECT_EQ(text.find("\x1b]"), std::string::npos) << "a mark went to the console's cells: " << text;
+}
+
 class CompletionFolder : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -170,5 +170,45 @@ TEST(Prompt, input_text_and_selection_clip_to_typed_input) {
     EXPECT_EQ(input_selection(other, CellRange{0, 0, 1, 5}), (CellRange{0, 0, 1, 5}));
 }
 
+// The own shell's prompt, its typed line and the line's output, as a console
+// that acts on escape sequences sends them on: the marks as the shell writes
+// them (the prompt marks ended by BEL or by ESC \), or each after the empty
+// title command that wine's console host puts before marks the shell hands
+// it as its title. Cut at any byte, `echo hi` stays on its row, `hi` goes on
+// the next, the folder is the shell's and the new prompt is marked.
+TEST(Prompt, own_shell_command_and_output_rows_wherever_the_reads_end) {
+    const auto session = [](std::string_view before_mark, std::string_view bel) {
+        const std::string before(before_mark);
+        const std::string prompt = before + "\x1b]9;9;\"C:\\Users\\me\\proj\"\x1b\\\x1b]133;A;tessaloo" +
+                                   std::string(bel) + "\r\x1b[2K   \x1b[39m";
+        return prompt + "\r\x1b[2K   \x1b[33mecho\x1b[39m hi\x1b[39m" + before + "\x1b]133;C;tessaloo" +
+               std::string(bel) + "\r\x1b[2K   \x1b[33mecho\x1b[39m hi\x1b[39m\r\n" + "hi\r\n" + prompt;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"marks ended by BEL", session("", "\x07")},
+        {"marks ended by ESC \\", session("", "\x1b\\")},
+        {"marks after an empty title", session("\x1b]0;\x07", "\x07")},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            SCOPED_TRACE(std::string(c.what) + ", read cut after byte " + std::to_string(cut));
+            Terminal t = new_terminal(40, 4);
+            vt_parse(t, std::string_view(c.bytes).substr(0, cut));
+            vt_parse(t, std::string_view(c.bytes).substr(cut));
+            EXPECT_EQ(screen_lines(t), "   echo hi|hi||");
+            EXPECT_EQ(t.folder, "C:\\Users\\me\\proj");
+            EXPECT_TRUE(t.mark.valid);
+            EXPECT_EQ(t.mark.kind, PromptMark::own_shell);
+            EXPECT_EQ(t.mark.row, 2u);
+            EXPECT_FALSE(t.bell);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace term

@@ -191,6 +191,7 @@ TEST(Interact, tooltip_delay) {
         if (target) tooltip_for(ctx, target, "tip");
     });
     target = id_from_label(s.ctx, "a");
+    mouse_move(s.ctx, 20, 15, 1);
     s.frame(0.2f);
     s.frame(0.2f);
     EXPECT_EQ(s.ctx.tooltip.shown_id, 0u);
@@ -202,8 +203,45 @@ TEST(Interact, tooltip_delay) {
     EXPECT_EQ(s.ctx.tooltip.shown_id, target);
     // Right after one was visible, another shows at once.
     target = id_from_label(s.ctx, "b");
+    mouse_move(s.ctx, 110, 15, 1);
     s.frame(0.1f);
     EXPECT_EQ(s.ctx.tooltip.shown_id, target);
+}
+
+// An owner that asks for its tooltip every frame gets it only while the
+// pointer rests on the target: not elsewhere, not after the pointer left
+// the window, and never in place of the tooltip of the widget under it.
+TEST(Interact, tooltip_for_shows_only_while_the_pointer_is_on_its_target) {
+    Screen s([&](Ctx& ctx) {
+        std::uint32_t a = box(ctx, "a", 10, 10, 50, 20), b = box(ctx, "b", 100, 10, 50, 20);
+        interact(ctx, a, 0);
+        interact(ctx, b, 0);
+        tooltip_for(ctx, a, "tip a");
+    });
+    // Frames enough for the delay and for the bubble to fade in or out.
+    auto rest = [&] {
+        for (int i = 0; i < 6; ++i) s.frame(0.2f);
+    };
+    auto bubble_shown = [&] {
+        for (const Node& n : s.ctx.nodes)
+            if ((n.flags & kTextNode) && std::string_view(s.ctx.text_arena).substr(n.text_start, n.text_length) == "tip a")
+                return true;
+        return false;
+    };
+    rest();
+    EXPECT_FALSE(bubble_shown()) << "the pointer was never in the window";
+    mouse_move(s.ctx, 20, 15, 1);
+    rest();
+    EXPECT_TRUE(bubble_shown());
+    mouse_move(s.ctx, 110, 15, 1);  // onto b, within the warm window
+    rest();
+    EXPECT_FALSE(bubble_shown());
+    mouse_move(s.ctx, 20, 15, 1);
+    rest();
+    EXPECT_TRUE(bubble_shown());
+    mouse_leave(s.ctx);  // the pointer left the window from where it rested
+    rest();
+    EXPECT_FALSE(bubble_shown());
 }
 
 TEST(Popups, switches_and_recycling) {

@@ -123,8 +123,10 @@ void paint_edit_text(Ctx& ctx, std::int32_t index, const EditPaint& p) {
     bool selecting = p.focused && sel_start != sel_end;
 
     if (p.text.empty() && p.placeholder) {
+        // One line: a placeholder wider than the field ends in an ellipsis.
         float h = p.multiline ? p.row_height : n.h;
-        draw_text(ctx, p.font, p.size, n.x, n.y + (h - g) * 0.5f, p.placeholder_colour, *p.placeholder, false);
+        draw_text_fit(ctx, p.font, p.size, n.x, n.y + (h - g) * 0.5f, n.w, p.placeholder_colour, *p.placeholder,
+                      false);
     }
 
     if (!p.multiline) {

@@ -119,7 +119,7 @@ TEST(PanePainting, selection_order_concealed_cells_and_dimmed_underlines) {
 
 TEST(PanePainting, joined_scripts_and_coloured_symbols_go_to_the_system_text_engine) {
     {
-        // Wine's stand-in for the text engine draws nothing: there the glyph cache serves.
+        // Where no system text engine draws, the glyph cache serves.
         Picture probe(4, 1, "");
         std::vector<std::uint32_t> scratch(64 * 64);
         render::Canvas canvas = render::canvas_over(scratch.data(), 64, 64);

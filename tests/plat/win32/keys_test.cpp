@@ -127,6 +127,60 @@ TEST_F(KeyEvents, altgr_text_arrives_through_the_character_message) {
     UnloadKeyboardLayout(german);
 }
 
+// AltGr is Ctrl and Alt together (the left Ctrl the system adds and the
+// right Alt). Each AltGr key of a German layout, by its scan code, goes on
+// to the character messages rather than becoming a shortcut, and the
+// character the layout gives it there becomes the text. (That the layout's
+// own table gives these characters is the previous test's: wine's layouts
+// follow the X server's keymap.)
+TEST_F(KeyEvents, altgr_keys_of_a_german_layout_go_on_to_their_characters) {
+    HWND window = plat::win32::hwnd_of(plat::create_main_window("tessaloo-altgr-test", 320, 200, 100, 100, false).window);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* what;
+        WPARAM vk;
+        UINT scan;  // of the key on a German keyboard
+        wchar_t character;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"AltGr+Q", 'Q', 0x10, L'@', "@"},
+        {"AltGr+E", 'E', 0x12, 0x20AC, "\xE2\x82\xAC"},
+        {"AltGr+7", '7', 0x08, L'{', "{"},
+        {"AltGr+8", '8', 0x09, L'[', "["},
+        {"AltGr+\xC3\x9F", VK_OEM_4, 0x0C, L'\\', "\\"},
+        {"AltGr++", VK_OEM_PLUS, 0x1B, L'~', "~"},
+        {"AltGr+<", VK_OEM_102, 0x56, L'|', "|"},
+        {"AltGr+M", 'M', 0x32, 0xB5, "\xC2\xB5"},
+    };
+    HeldKeys held({VK_CONTROL, VK_MENU, VK_LCONTROL, VK_RMENU});
+    for (const Case& c : cases) {
+        seen_ = {};
+        MSG msg{};
+        msg.hwnd = window;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = c.vk;
+        msg.lParam = 1 | static_cast<LPARAM>(c.scan) << 16;
+        EXPECT_TRUE(plat::win32::map_key_down(msg)) << c.what << " was not left to the character messages";
+        EXPECT_TRUE(seen_.texts.empty()) << c.what << " became a shortcut";
+        EXPECT_TRUE(seen_.keys.empty()) << c.what;
+        PostMessageW(window, WM_CHAR, c.character, msg.lParam);
+        for (MSG queued; PeekMessageW(&queued, window, 0, 0, PM_REMOVE);) DispatchMessageW(&queued);
+        EXPECT_EQ(seen_.texts, std::vector<std::string>{c.text}) << c.what;
+    }
+    // Ctrl alone with the same key is the shortcut of its letter.
+    seen_ = {};
+    HeldKeys ctrl({VK_CONTROL, VK_LCONTROL});
+    MSG msg{};
+    msg.hwnd = window;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'Q';
+    msg.lParam = 1 | static_cast<LPARAM>(0x10) << 16;
+    EXPECT_FALSE(plat::win32::map_key_down(msg));
+    EXPECT_EQ(seen_.texts, std::vector<std::string>{"q"});
+    DestroyWindow(window);
+}
+
 // A finished composition reaches the window as its result string, control
 // characters left out.
 TEST_F(KeyEvents, an_input_method_result_becomes_text) {

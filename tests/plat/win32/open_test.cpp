@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/path.h"
+#include "tests/plat/win32/planted.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,23 @@ fs::path scratch(const char* name) {
 bool appears(const fs::path& path) {
     for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(path);
+}
+
+// Ends the Explorer windows that showing a file opened from this process.
+void close_explorers_we_started() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != GetCurrentProcessId() || lstrcmpiW(entry.szExeFile, L"explorer.exe") != 0)
+            continue;
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
+            TerminateProcess(process, 0);
+            CloseHandle(process);
+        }
+    }
+    CloseHandle(snapshot);
 }
 
 }  // namespace
@@ -65,4 +83,49 @@ TEST(OpenLink, refuses_words_the_command_processor_would_read_again) {
     for (const char* path : {"C:\\a&b.rs", "C:\\100%\\a.rs", "C:\\a|b", "C:\\a^b", "C:\\a\"b", "C:\\line\nfeed"})
         EXPECT_EQ(plat::open_link(core::LinkFile{path, "3"}, "notepad"), plat::OpenOutcome::Refused) << path;
     EXPECT_EQ(plat::open_link(core::LinkFile{"C:\\a.rs", std::nullopt}, "notepad >x"), plat::OpenOutcome::Refused);
+}
+
+// Copies of a program that marks that it ran sit in the current folder under
+// the names of the programs a link is opened with; none of them runs. (The
+// address is one that resolves nowhere: the browser shows that it failed.)
+TEST(OpenLink, programs_planted_in_the_current_folder_never_run) {
+    ASSERT_TRUE(fs::exists(planted::program())) << "planted_program.exe is built beside the tests";
+    fs::path here = scratch("tessaloo-open-planted");
+    const char* const names[] = {"rundll32.exe", "cmd.exe", "explorer.exe", "rundll32.com", "cmd.com"};
+    for (const char* name : names) planted::plant(here, name);
+    {
+        planted::InFolder inside(here);
+        fs::path target = here / "made by the editor";
+        ASSERT_EQ(plat::open_link(core::LinkFile{core::path_to_utf8(target), std::nullopt}, "mkdir"),
+                  plat::OpenOutcome::Started);
+        EXPECT_TRUE(appears(target)) << "the system's command processor ran the editor";
+        EXPECT_EQ(plat::open_link(core::LinkUrl{"https://tessaloo.invalid/planted"}, std::nullopt),
+                  plat::OpenOutcome::Started);
+        EXPECT_EQ(plat::open_link(core::LinkFile{core::path_to_utf8(here / "cmd.exe"), std::nullopt}, std::nullopt),
+                  plat::OpenOutcome::Started);
+        EXPECT_TRUE(planted::none_runs_from(here));
+    }
+    for (const char* name : names) EXPECT_FALSE(planted::ran(here, name)) << name << " ran from the current folder";
+    close_explorers_we_started();
+    std::error_code ec;
+    fs::remove_all(here, ec);
+}
+
+// Only web addresses go to the system's handler: any other text would be
+// looked up as a program or a file and run.
+TEST(OpenLink, an_address_that_is_not_a_web_address_is_not_opened) {
+    fs::path here = scratch("tessaloo-open-not-web");
+    planted::plant(here, "tool.exe");
+    const std::string tool = core::path_to_utf8(here / "tool.exe");
+    for (const std::string& text : {tool, "file:///" + tool, std::string("tool.exe"), std::string("ftp://example.com/"),
+                                    std::string("javascript:alert(1)"), std::string("")}) {
+        planted::InFolder inside(here);
+        auto opened = plat::open_link(core::LinkUrl{text}, std::nullopt);
+        ASSERT_FALSE(opened) << text;
+        EXPECT_NE(opened.error().find("only web addresses (http, https) are opened"), std::string::npos) << opened.error();
+    }
+    EXPECT_TRUE(planted::none_runs_from(here));
+    EXPECT_FALSE(planted::ran(here, "tool.exe"));
+    std::error_code ec;
+    fs::remove_all(here, ec);
 }

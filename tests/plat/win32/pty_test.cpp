@@ -89,6 +89,75 @@ std::string system_folder() {
     return core::path_to_utf8(fs::path(std::wstring(buffer, n)));
 }
 
+// Removes a tree whose paths may pass MAX_PATH characters, by their long form.
+void remove_tree(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((L"\\\\?\\" + path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                remove_tree(path + L"\\" + name);
+            else
+                DeleteFileW((L"\\\\?\\" + path + L"\\" + name).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW((L"\\\\?\\" + path).c_str());
+}
+
+// `levels` folders named `name`, one in the other, under a fresh folder
+// `root` of the temporary folder, made by their long form.
+class DeepFolder {
+public:
+    DeepFolder(const char* root, const std::wstring& name, int levels)
+        : root_((fs::temp_directory_path() / root).wstring()) {
+        while (root_.back() == L'\\') root_.pop_back();
+        remove_tree(root_);
+        CreateDirectoryW(root_.c_str(), nullptr);
+        path = root_;
+        for (int i = 0; i < levels; ++i) {
+            path += L"\\" + name;
+            CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr);
+        }
+    }
+    ~DeepFolder() { remove_tree(root_); }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    std::wstring path;
+
+private:
+    std::wstring root_;
+};
+
+std::wstring short_form(const std::wstring& path) {
+    const std::wstring prefixed = L"\\\\?\\" + path;
+    std::wstring out(32768, L'\0');
+    DWORD n = GetShortPathNameW(prefixed.c_str(), out.data(), static_cast<DWORD>(out.size()));
+    out.resize(n < out.size() ? n : 0);
+    return out.starts_with(L"\\\\?\\") ? out.substr(4) : out;
+}
+
+// Everything a pane's program prints until it ends, in a console wide enough
+// that no line of it wraps.
+std::string all_output(plat::PaneLaunch launch) {
+    launch.cols = 2000;
+    auto opened = plat::open_pseudo_console(launch);
+    EXPECT_TRUE(opened) << opened.error();
+    if (!opened) return {};
+    std::string seen;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (std::size_t n; (n = opened->output.read(buffer, sizeof buffer)) > 0;) seen.append(buffer, n);
+    });
+    opened->process.wait();
+    opened->console.close();  // ends the output once the console has sent what it holds
+    reader.join();
+    return seen;
+}
+
 }  // namespace
 
 TEST(WindowsPty, the_output_of_cmd_comes_back) {
@@ -113,6 +182,20 @@ TEST(WindowsPty, the_output_of_the_own_shell_comes_back) {
     launch.args = {"-c", "echo tessaloo-pane-ok"};
     int code = -1;
     EXPECT_TRUE(output_shows(launch, "tessaloo-pane-ok", &code));
+    EXPECT_EQ(code, 0);
+}
+
+// cmd started by the own shell writes to the console the shell found for
+// itself (the shell's standard streams, which cmd inherits), so its output
+// comes back even where the pseudo-console gives the shell no standard
+// handles of its own (wine). The word printed is not in the command line.
+TEST(WindowsPty, the_output_of_cmd_run_by_the_own_shell_comes_back) {
+    if (!fs::exists(own_shell())) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
+    plat::PaneLaunch launch;
+    launch.program = core::path_to_utf8(own_shell());
+    launch.args = {"-c", "cmd /d /c echo tessaloo-cmd-%OS%"};
+    int code = -1;
+    EXPECT_TRUE(output_shows(launch, "tessaloo-cmd-Windows_NT", &code));
     EXPECT_EQ(code, 0);
 }
 
@@ -252,4 +335,53 @@ TEST(WindowsPty, activity_names_the_program_the_shell_started) {
     EXPECT_EQ(activity.foreground, activity.newest_child);
     pane.console.close();
     EXPECT_FALSE(pane.console.activity().newest_child) << "a closed console runs nothing";
+}
+
+// A folder past the length a program can start in is started in by its
+// short name where the volume has short names: the shell is in the folder.
+TEST(WindowsPty, a_long_folder_is_started_in_by_its_short_name) {
+    if (!fs::exists(own_shell())) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
+    const DeepFolder deep("tessaloo-pty-long", std::wstring(40, L'a'), 7);
+    const std::wstring& folder = deep.path;
+    ASSERT_GT(folder.size(), 260u);
+    const std::wstring by_short_name = short_form(folder);
+    ASSERT_FALSE(by_short_name.empty()) << "the folder was not made";
+    if (by_short_name.size() > 258) GTEST_SKIP() << "this volume keeps no short names";
+    plat::PaneLaunch launch;
+    launch.program = core::path_to_utf8(own_shell());
+    launch.args = {"-c", "pwd"};
+    launch.folder = core::path_to_utf8(fs::path(folder));
+    const std::string output = all_output(launch);
+    EXPECT_NE(output.find(core::path_to_utf8(fs::path(by_short_name))), std::string::npos) << output;
+    EXPECT_EQ(output.find("too long"), std::string::npos) << output;
+}
+
+// When even the short name is too long, the shell starts in the nearest
+// folder above that fits, and the pane's first lines say so.
+TEST(WindowsPty, a_folder_too_long_to_start_in_is_said_in_the_pane) {
+    if (!fs::exists(own_shell())) GTEST_SKIP() << "tessaloo_shell.exe is not built beside the tests";
+    const DeepFolder deep("tessaloo-pty-deep", L"abcdefghijkl", 32);
+    const std::wstring& folder = deep.path;
+    ASSERT_GT(short_form(folder).size(), 258u) << "the folder is short enough by its short name";
+    plat::PaneLaunch launch;
+    launch.program = core::path_to_utf8(own_shell());
+    launch.args = {"-c", "pwd"};
+    launch.folder = core::path_to_utf8(fs::path(folder));
+    const std::string output = all_output(launch);
+
+    const std::string said = "The folder's path is too long for Windows to start a program in (" +
+                             std::to_string(folder.size()) + " characters; at most 258): " +
+                             core::path_to_utf8(fs::path(folder)) + "\r\nThis pane starts in ";
+    ASSERT_TRUE(output.starts_with(said)) << output;
+    const std::size_t end = output.find(" instead.\r\n", said.size());
+    ASSERT_NE(end, std::string::npos) << output;
+    const std::string instead = output.substr(said.size(), end - said.size());
+    EXPECT_NE(output.find(instead, end), std::string::npos) << "the shell is not where the pane says: " << output;
+    // It is the folder's own ancestor, named by its short name.
+    std::wstring long_form(32768, L'\0');
+    DWORD n = GetLongPathNameW(core::path_from_utf8(instead).wstring().c_str(), long_form.data(),
+                               static_cast<DWORD>(long_form.size()));
+    long_form.resize(n < long_form.size() ? n : 0);
+    EXPECT_FALSE(long_form.empty());
+    EXPECT_TRUE(folder.starts_with(long_form + L"\\")) << core::path_to_utf8(fs::path(long_form));
 }

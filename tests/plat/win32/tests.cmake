@@ -4,3 +4,8 @@ add_executable(show_args ${dir}/show_args.cpp)
 target_compile_options(show_args PRIVATE ${TESSALOO_WARNINGS})
 target_link_options(show_args PRIVATE -municode)
 add_dependencies(plat_win32_tests show_args)
+
+# The program the tests plant under the names of system programs.
+add_executable(planted_program ${CMAKE_CURRENT_LIST_DIR}/planted_program.cpp)
+target_compile_options(planted_program PRIVATE ${TESSALOO_WARNINGS})
+add_dependencies(plat_win32_tests planted_program)

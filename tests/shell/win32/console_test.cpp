@@ -1,17 +1,25 @@
 // The interactive shell on a real console of the test's own: started with no
 // usable standard handles, it finds the console, reads key records written
-// into the console's input, keeps running through Ctrl+C, and gives the
-// console back with the modes it found.
+// into the console's input, keeps running through Ctrl+C (there and in a
+// pane's pseudo-console), and gives the console back with the modes it found.
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/path.h"
 #include "plat/paths.h"
+#include "plat/pty.h"
 
 namespace {
 
@@ -133,16 +141,168 @@ TEST_F(OwnConsole, typed_lines_reach_the_line_editor_and_the_modes_come_back) {
     }
 }
 
+// The first process named `name` (any case) that `parent` started, as a
+// handle to wait on; null while there is none.
+HANDLE child_named(DWORD parent, std::wstring_view name) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    HANDLE found = nullptr;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != parent) continue;
+        if (CompareStringOrdinal(entry.szExeFile, -1, name.data(), static_cast<int>(name.size()), TRUE) != CSTR_EQUAL)
+            continue;
+        found = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                            entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+// Looks again and again for the process until it shows or `limit` passes.
+HANDLE wait_for_child(DWORD parent, std::wstring_view name, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (HANDLE found = child_named(parent, name)) return found;
+        if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The shell as a test drives it: its process, how keys reach it, when a
+// program it started has the console, and its exit code once it ends (-1
+// while it runs after the wait).
+struct DrivenShell {
+    HANDLE process;
+    std::function<void(std::string_view)> type;  // '\r' is Enter
+    std::function<void()> ctrl_c;
+    std::function<bool(HANDLE program)> wait_until_attached;
+    std::function<int(DWORD ms)> exit_code_within;
+};
+
+// A line runs ping; Ctrl+C must stop ping and leave the shell at its prompt,
+// where it runs the next line. Each step waits for what it needs: ping on
+// the console before Ctrl+C (a console raises the event only for the
+// programs attached to it), ping ended before the next line.
+void ctrl_c_stops_ping_and_the_shell_runs_on(const DrivenShell& shell) {
+    shell.type("ping -n 100 127.0.0.1\r");  // a second an echo unless stopped
+    HANDLE ping = wait_for_child(GetProcessId(shell.process), L"ping.exe", std::chrono::seconds(30));
+    ASSERT_NE(ping, nullptr) << "the typed line started no ping";
+    if (!shell.wait_until_attached(ping)) {
+        TerminateProcess(ping, 1);
+        CloseHandle(ping);
+        FAIL() << "ping never reached the console";
+    }
+    shell.ctrl_c();
+    const bool stopped = WaitForSingleObject(ping, 30000) == WAIT_OBJECT_0;
+    if (!stopped) TerminateProcess(ping, 1);
+    CloseHandle(ping);
+    EXPECT_TRUE(stopped) << "Ctrl+C did not stop ping";
+    EXPECT_EQ(shell.exit_code_within(0), -1) << "Ctrl+C ended the shell";
+    shell.type("exit 4\r");
+    EXPECT_EQ(shell.exit_code_within(30000), 4) << "the shell did not come back to its prompt after Ctrl+C";
+}
+
+// Whether ping has printed into `text`: its lines name the address it
+// pings, where the echo of the typed line has "100 " before it.
+bool shows_ping_output(std::string_view text) {
+    for (std::size_t at = text.find("127.0.0.1"); at != std::string_view::npos; at = text.find("127.0.0.1", at + 1))
+        if (at < 4 || text.substr(at - 4, 4) != "100 ") return true;
+    return false;
+}
+
+// The shell in a pane: a pseudo-console whose output is read all along (its
+// host stops when nobody reads), typed into as the pane types. A console
+// host that asks where the cursor is (Windows') is told: the top left.
+struct PaneShell {
+    plat::PaneProcess pane;
+    std::thread drain;
+    std::thread waiter;
+    std::atomic<int> code{-1};
+    HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::mutex lock;
+    std::condition_variable grew;
+    std::string seen;
+
+    explicit PaneShell(plat::PaneProcess opened) : pane(std::move(opened)) {
+        drain = std::thread([this] {
+            char buffer[4096];
+            for (std::size_t n; (n = pane.output.read(buffer, sizeof buffer)) > 0;) {
+                std::lock_guard hold(lock);
+                if (std::string_view(buffer, n).find("\x1b[6n") != std::string_view::npos)
+                    pane.input.write("\x1b[1;1R");
+                seen.append(buffer, n);
+                grew.notify_all();
+            }
+        });
+        waiter = std::thread([this] {
+            code = pane.process.wait();
+            SetEvent(ended);
+        });
+    }
+    ~PaneShell() {
+        if (WaitForSingleObject(ended, 0) != WAIT_OBJECT_0) plat::wait_pane_job(std::chrono::nanoseconds(0));
+        waiter.join();
+        pane.console.close();  // ends the output, so the drain returns
+        drain.join();
+        CloseHandle(ended);
+    }
+    int exit_code_within(DWORD ms) const { return WaitForSingleObject(ended, ms) == WAIT_OBJECT_0 ? code.load() : -1; }
+    // A program that prints has the console.
+    bool wait_for_ping_output() {
+        std::unique_lock hold(lock);
+        return grew.wait_for(hold, std::chrono::seconds(30), [&] { return shows_ping_output(seen); });
+    }
+};
+
+// Whether the program is among those attached to this process's console,
+// looked at until it is or `limit` passes.
+bool attached_to_own_console(HANDLE program, std::chrono::seconds limit) {
+    const DWORD id = GetProcessId(program);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        DWORD ids[64];
+        DWORD n = GetConsoleProcessList(ids, 64);
+        for (DWORD i = 0; i < n && i < 64; ++i)
+            if (ids[i] == id) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // While a line runs Ctrl+C is a console event: the running program ends, the
-// shell stays and comes back to its prompt.
+// shell stays and comes back to its prompt, in a pane (where Ctrl+C arrives
+// as the byte the pane's key writes, 0x03) as on a console of its own (where
+// it is a key record).
 TEST_F(OwnConsole, ctrl_c_stops_the_running_program_but_not_the_shell) {
-    start_shell();
-    send(typed(L"ping -n 60 127.0.0.1\r"));  // about a minute unless stopped
-    Sleep(1500);
-    send(ctrl_c());  // processed input is on while a line runs: the console raises the event
-    EXPECT_EQ(exit_code_within(1500), -1) << "Ctrl+C ended the shell";
-    send(typed(L"exit 4\r"));
-    EXPECT_EQ(exit_code_within(20000), 4) << "the shell did not come back to its prompt after Ctrl+C";
+    {
+        SCOPED_TRACE("in a pane");
+        plat::PaneLaunch launch;
+        launch.program = core::path_to_utf8(shell_);
+        launch.args = {"--tessaloo"};
+        auto opened = plat::open_pseudo_console(launch);
+        ASSERT_TRUE(opened) << opened.error();
+        PaneShell pane(std::move(*opened));
+        HANDLE shell = wait_for_child(GetCurrentProcessId(), L"tessaloo_shell.exe", std::chrono::seconds(30));
+        ASSERT_NE(shell, nullptr) << "the pane's shell did not start";
+        ctrl_c_stops_ping_and_the_shell_runs_on({shell, [&](std::string_view text) { pane.pane.input.write(text); },
+                                                 [&] { pane.pane.input.write("\x03"); },
+                                                 [&](HANDLE) { return pane.wait_for_ping_output(); },
+                                                 [&](DWORD ms) { return pane.exit_code_within(ms); }});
+        CloseHandle(shell);
+    }
+    // The pane's start gave this process the normal Ctrl+C handling back.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    {
+        SCOPED_TRACE("on a console of its own");
+        start_shell();
+        ctrl_c_stops_ping_and_the_shell_runs_on(
+            {shell_process_, [&](std::string_view text) { send(typed(std::wstring(text.begin(), text.end()))); },
+             [&] { send(ctrl_c()); },
+             [](HANDLE program) { return attached_to_own_console(program, std::chrono::seconds(30)); },
+             [&](DWORD ms) { return exit_code_within(ms); }});
+    }
 }
 
 }  // namespace

@@ -132,6 +132,30 @@ TEST(RoleFile, written_roles_read_back_the_same) {
     }
 }
 
+TEST(RoleFile, a_role_read_and_written_unchanged_reads_back_and_writes_the_same_bytes) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> allow, skills;
+        std::string prompt;
+    } cases[] = {
+        {"a lone CR before a line's end", {}, {}, "First\r\r\nsecond"},
+        {"CR LF inside the prompt", {}, {}, "One\r\ntwo\nthree"},
+        {"a ] before a #", {"docs]", "notes#1"}, {}, "Do."},
+        {"commas, quotes and brackets in entries", {"a,b", "say \"hi\"", "[x]"}, {"it's", " padded "}, "Do."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Role r = role("keeper", AgentKind::ClaudeCode, c.prompt);
+        r.allow = c.allow;
+        r.skills = c.skills;
+        const std::string written = agents::write_role_file(r);
+        auto back = agents::parse_role_file(r.name, written);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(*back, r);
+        EXPECT_EQ(agents::write_role_file(*back), written);
+    }
+}
+
 TEST(RoleFile, icons_have_glyphs_and_indices_outside_the_list_give_code) {
     EXPECT_EQ(agents::role_icon_glyph("code"), U'\uE093');
     EXPECT_EQ(agents::role_icon_glyph("settings"), U'\uE154');

@@ -152,6 +152,24 @@ TEST(Notes, a_press_outside_the_card_hands_the_keyboard_back) {
     EXPECT_TRUE(w.state.panel.open);
 }
 
+TEST(Notes, escape_in_the_note_closes_the_card_and_keeps_what_was_typed) {
+    for (bool workspace : {true, false}) {
+        Window w(1);
+        w.ctrl_shift(workspace ? "E" : "J");
+        ASSERT_TRUE(w.state.panel.open);
+        w.key(std::string("keep"));
+        EXPECT_TRUE(w.key(plat::KeyCode::Escape));
+        EXPECT_FALSE(w.state.panel.open) << (workspace ? "workspace note" : "pane note");
+        EXPECT_FALSE(w.state.panel.focused);
+        // The next Escape is the panes' again, and the note opens with its text.
+        EXPECT_FALSE(w.key(plat::KeyCode::Escape));
+        w.ctrl_shift(workspace ? "E" : "J");
+        NoteText* shown = shown_note(w.state, w.host);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text, "keep");
+    }
+}
+
 TEST(NoteEditorPointer, a_second_press_at_one_pixel_selects_a_word_and_a_drag_below_scrolls) {
     Window w(1);
     w.ctrl_shift("E");

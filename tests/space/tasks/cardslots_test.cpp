@@ -99,6 +99,19 @@ TEST(CardSlots, ThePageShowsTheStationTheTeamAndTheAnswer) {
     EXPECT_TRUE(std::holds_alternative<act::AnswerAsTask>(p.cards.pending[0]));
 }
 
+TEST(CardSlots, ThePromptCardHoldsItsWholePanel) {
+    HostedPage p;
+    for (int i = 0; i < 4; ++i) p.frame();
+    const quorl::Rect panel = quorl::rect_of(p.ctx, quorl::id_from_label(p.ctx, "prompt-panel"));
+    const quorl::Rect card = quorl::rect_of(p.ctx, quorl::id_from_label(p.ctx, "prompt"));
+    ASSERT_GT(panel.height, 0);
+    EXPECT_GT(panel.height, p.view.layout.prompt->h);  // the team room and the box need more than the slot
+    // The card grew over the station to hold it, to the next whole window pixel.
+    EXPECT_GE(card.height, panel.height);
+    EXPECT_LT(card.height, panel.height + 1);
+    EXPECT_FLOAT_EQ(card.y + card.height, float(p.view.layout.prompt->y + p.view.layout.prompt->h) - 40);
+}
+
 TEST(CardSlots, OwnActionsWaitForTheCardsHandler) {
     CardModel cards;
     PageActions page_actions;

@@ -86,6 +86,9 @@ TEST(BacklogText, PathTail) {
     // The tail starts at its first slash.
     EXPECT_EQ(tasks::path_tail("project/sources/user_interface/widgets/parse.cpp"),
               "\xE2\x80\xA6/user_interface/widgets/parse.cpp");
+    // A Windows path is cut at its backslash the same way.
+    EXPECT_EQ(tasks::path_tail("C:\\project\\sources\\user_interface\\widgets\\parse.cpp"),
+              "\xE2\x80\xA6\\user_interface\\widgets\\parse.cpp");
     // A tail without a slash is kept whole.
     EXPECT_EQ(tasks::path_tail("a/" + std::string(40, 'b')), "\xE2\x80\xA6" + std::string(35, 'b'));
     // Characters, not bytes: 36 two-byte letters are short enough, 37 are not.

@@ -48,6 +48,26 @@ TEST(PageLayout, NarrowCanvasHidesGitAndKeepsTheOrder) {
     EXPECT_TRUE(tasks::page_layout({0, 0, 2000, 900}, 2, false, kDefault, 200, false).control);
 }
 
+TEST(PageLayout, ColumnsWithoutCardsLeaveTheirRoomToTheOthers) {
+    // Only the workstation holds cards: it fills the page's width, in any order.
+    const tasks::ColumnOrder order = {ColumnKind::Git, ColumnKind::Workstation, ColumnKind::Processes};
+    for (const tasks::ColumnOrder& o : {kDefault, order}) {
+        const tasks::PageLayout l = tasks::page_layout({0, 40, 1280, 760}, 1, false, o, 200, false, {true, false, false});
+        EXPECT_EQ(l.columns[0], (core::Rect{8, 48, 1264, 716}));
+        EXPECT_EQ(l.columns[1].w, 0);
+        EXPECT_EQ(l.columns[2].w, 0);
+        EXPECT_EQ(*l.station, (core::Rect{8, 48, 1264, 550}));
+        EXPECT_EQ(*l.prompt, (core::Rect{8, 606, 1264, 158}));
+        EXPECT_FALSE(l.apps || l.code || l.res || l.control || l.side);
+    }
+    // The git column alone empty: the other two share the width by their weights.
+    const tasks::PageLayout two = tasks::page_layout({0, 40, 1280, 760}, 1, false, kDefault, 200, false, {true, true, false});
+    EXPECT_EQ(two.columns[0], (core::Rect{8, 48, 864, 716}));  // 0.55 of 0.8 of 1256
+    EXPECT_EQ(two.columns[1], (core::Rect{880, 48, 392, 716}));
+    EXPECT_TRUE(two.apps && two.code && two.res);
+    EXPECT_FALSE(two.control || two.side);
+}
+
 TEST(PageLayout, FullPageHasOnlyTheContent) {
     const tasks::PageLayout l = tasks::page_layout({0, 40, 1280, 760}, 1, true, kDefault, 200, false);
     EXPECT_EQ(l.content, (core::Rect{8, 48, 1264, 716}));
@@ -111,6 +131,20 @@ TEST(ProjectPage, NormalModeDrawsTheSlotsInOrderAndReportsThem) {
     // Logical pixels, 40 above the window's top.
     EXPECT_EQ(page.rect("station"), (quorl::Rect{9, 9, 684, 548}));
     EXPECT_EQ(page.rect("side"), (quorl::Rect{1023, 525, 248, 198}));
+}
+
+TEST(ProjectPage, CardsWithNothingToShowAreLeftOut) {
+    Page page;
+    for (tasks::CardContent* content : {&page.view.cards.apps, &page.view.cards.code, &page.view.cards.res,
+                                        &page.view.cards.control, &page.view.cards.side})
+        *content = nullptr;
+    EXPECT_EQ(tasks::columns_filled(page.view.cards), (tasks::ColumnsFilled{true, false, false}));
+    page.frame();
+    EXPECT_EQ(page.drawn, (std::vector<std::string>{"station", "prompt"}));
+    ASSERT_EQ(page.regions.size(), 2u);  // no node, and no region, for the cards left out
+    page.frame();
+    EXPECT_EQ(page.rect("apps").width, 0);
+    EXPECT_EQ(page.rect("side").width, 0);
 }
 
 TEST(ProjectPage, PromptGrowsOverTheStationAndTheAnswerCoversWhatIsLeft) {

@@ -148,10 +148,41 @@ TEST(TeamView, EditorRulesAndTheRoom) {
     std::vector<bool> busy(crew.size(), false);
     std::vector<std::optional<std::uint32_t>> slots(crew.size());
     bool pressed = false;
-    screen.build = [&](quorl::Ctx& ctx) { pressed = team_room(ctx, crew, busy, slots, 2, state) || pressed; };
+    screen.build = [&](quorl::Ctx& ctx) { pressed = team_room(ctx, crew, busy, slots, 2, state, 0) || pressed; };
     screen.frame();
     EXPECT_TRUE(find_text(screen.ctx, crew.manager.name));  // the first frame shows names
     screen.frames(2);
     EXPECT_GT(state.last_room_width, 0);
     EXPECT_FALSE(pressed);
+}
+
+// The room is drawn on the project's colour whatever the theme: its names
+// read on a dark ground in the light theme and on a light one in the dark.
+TEST(TeamView, RoomNamesReadOnTheirGroundInBothThemes) {
+    struct Case {
+        bool dark;
+        quorl::Colour ground;
+    };
+    const quorl::Colour slate = quorl::mix(quorl::hex(0x3A3F4B), quorl::rgba(255, 255, 255, 255), 0.035f);
+    const quorl::Colour sand = quorl::hex(0xE8E2D0);
+    for (const Case& c : {Case{false, slate}, Case{true, slate}, Case{false, sand}, Case{true, sand}}) {
+        PageScreen screen(520, 120);
+        screen.ctx.theme = quorl::derive_theme(c.dark, 0);
+        screen.ctx.dark = c.dark;
+        agents::Crew crew = agents::default_crew();
+        TeamState state;
+        std::vector<bool> busy(crew.size(), false);
+        busy[0] = true;  // the Manager works: its name is the brighter one
+        std::vector<std::optional<std::uint32_t>> slots(crew.size());
+        screen.build = [&](quorl::Ctx& ctx) { team_room(ctx, crew, busy, slots, 2, state, c.ground); };
+        screen.frames(2);
+        for (std::size_t slot = 0; slot < 2; ++slot) {
+            const quorl::Node* name = find_text(screen.ctx, crew.at(slot)->name);
+            ASSERT_NE(name, nullptr) << crew.at(slot)->name;
+            const quorl::Colour shown = quorl::resolve_theme_colour(screen.ctx, name->text_colour);
+            EXPECT_GE(quorl::contrast_ratio(shown, c.ground), 4.5f)
+                << crew.at(slot)->name << (c.dark ? " in the dark theme" : " in the light theme") << " on "
+                << std::hex << c.ground;
+        }
+    }
 }

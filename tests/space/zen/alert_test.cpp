@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "space/zen/alertwindow.h"
+
 TEST(AlertCard, texts_name_the_agent_the_pane_and_who_else_waits) {
     struct Case {
         zen::AlertKind kind;
@@ -23,6 +25,23 @@ TEST(AlertCard, texts_name_the_agent_the_pane_and_who_else_waits) {
         EXPECT_EQ(texts.second, c.second);
         EXPECT_EQ(texts.third, c.third);
     }
+}
+
+TEST(AlertCard, more_waiting_counts_the_other_agents_that_wait_not_idle_panes) {
+    using agents::AgentKind;
+    const std::vector<zen::TerminalFacts> terminals = {
+        {1, false, true, AgentKind::ClaudeCode, true, false},  // the alert's own
+        {2, false, false, AgentKind::None, false, false},      // reported waiting through the pipe
+        {3, false, true, AgentKind::None, false, false},       // a plain terminal's bell: not an agent
+        {4, false, true, AgentKind::Codex, false, false},      // an agent pane's bell
+        {5, false, false, AgentKind::ClaudeCode, true, true},  // an agent at work
+        {6, true, false, AgentKind::None, false, false},       // closing
+        {7, false, false, AgentKind::None, false, false},      // reported busy
+        {8, false, false, AgentKind::None, false, false},      // an idle plain terminal
+    };
+    const std::map<std::uint64_t, bool> busy = {{2, false}, {6, false}, {7, true}};
+    EXPECT_EQ(zen::other_agents_waiting(busy, terminals, 1), 2u);  // 2 and 4
+    EXPECT_EQ(zen::other_agents_waiting(busy, terminals, 4), 2u);  // 1 and 2
 }
 
 TEST(AlertCard, the_card_keeps_its_size_and_shows_its_icon_outside_zen) {

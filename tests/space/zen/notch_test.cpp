@@ -138,7 +138,7 @@ TEST(NotchInput, the_closed_notch_pages_only_from_seven_capsules) {
     EXPECT_EQ(seven.event(NotchPointerKind::Wheel, 0, 0, 0).kind, NotchActionKind::None);
 }
 
-TEST(NotchInput, clicks_by_mode_and_the_tray_menu_only_from_the_face) {
+TEST(NotchInput, clicks_by_mode_and_the_tray_menu_from_the_face_or_the_closed_notch) {
     Fixture f(2);
     f.notch.hits.push_back({300, 0, 20, 10, HitKind::Close, 0});
     f.notch.hits.push_back({330, 0, 20, 10, HitKind::Plus, 0});
@@ -159,7 +159,13 @@ TEST(NotchInput, clicks_by_mode_and_the_tray_menu_only_from_the_face) {
     EXPECT_EQ(closed.event(NotchPointerKind::Click, 45, 5), (zen::NotchAction{NotchActionKind::LeaveTo, 2, {}}));
     EXPECT_EQ(closed.event(NotchPointerKind::Click, 5, 5).kind, NotchActionKind::Redraw);
     EXPECT_TRUE(closed.notch.gesture.glance);
+    // The closed notch opens the tray menu from anywhere on it, the face or
+    // a capsule, while the pointer is there.
     closed.event(NotchPointerKind::Move, 5, 5);
+    EXPECT_EQ(closed.event(NotchPointerKind::RightClick), (zen::NotchAction{NotchActionKind::TrayMenu, 0, {500, 44}}));
+    closed.event(NotchPointerKind::Move, 45, 5);
+    EXPECT_EQ(closed.event(NotchPointerKind::RightClick), (zen::NotchAction{NotchActionKind::TrayMenu, 0, {500, 44}}));
+    closed.event(NotchPointerKind::Leave);
     EXPECT_EQ(closed.event(NotchPointerKind::RightClick).kind, NotchActionKind::None);
 }
 

@@ -357,6 +357,39 @@ TEST(EditPaint, selection_over_an_empty_row_shows_a_stub_and_hides_the_caret) {
     end_frame(ctx);
 }
 
+TEST(EditPaint, a_placeholder_wider_than_the_field_ends_in_an_ellipsis_inside_it) {
+    for (bool multiline : {false, true}) {
+        Ctx ctx;
+        ctx.window_width = 400;
+        ctx.window_height = 300;
+        begin_frame(ctx, kDt);
+        std::int32_t node = new_node(ctx, 0);
+        Node& n = ctx.nodes[node];
+        n.x = 10, n.y = 10, n.w = 120, n.h = 40;
+
+        EditPaint p;
+        p.placeholder = "Describe the work. It waits in the backlog until a coding agent is installed";
+        p.multiline = multiline;
+        p.rows = {{0, 0, 0}};
+        p.size = 13;
+        p.row_height = 20;
+        p.placeholder_colour = rgba(1, 2, 3);
+        std::size_t before = ctx.draw.vertices.size();
+        paint_edit_text(ctx, node, p);
+        ASSERT_GT(ctx.draw.vertices.size(), before);
+        float right = 0;
+        for (std::size_t i = before; i < ctx.draw.vertices.size(); ++i)
+            right = std::max(right, ctx.draw.vertices[i].pos[0]);
+        EXPECT_LE(right, n.x + n.w + 0.5f) << (multiline ? "text area" : "one-line field");
+        // As many glyphs as the fitted text with its ellipsis.
+        const std::size_t drawn = ctx.draw.vertices.size() - before;
+        before = ctx.draw.vertices.size();
+        draw_text_fit(ctx, p.font, p.size, n.x, n.y, n.w, p.placeholder_colour, *p.placeholder, false);
+        EXPECT_EQ(drawn, ctx.draw.vertices.size() - before);
+        end_frame(ctx);
+    }
+}
+
 TEST(EditPaint, selection_colour_follows_the_accent_preset) {
     Ctx plain;
     Colour c = selection_colour(plain);
