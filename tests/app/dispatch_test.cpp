@@ -8,12 +8,15 @@
 #include "app/project/project.h"
 #include "space/views/spaces.h"
 #include "core/path.h"
+#include "tests/app/opened.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct Fixture {
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
     fs::path root;
     app::App app;
     app::Project& project = app.project;
@@ -21,11 +24,17 @@ struct Fixture {
     explicit Fixture(const char* name) : root(fs::temp_directory_path() / (std::string("tessaloo-dispatch-") + name)) {
         fs::remove_all(root);
         fs::create_directories(root / "p");
+        app.wake = channel.wake;
         project.settings_dir = core::path_to_utf8(root / "settings");
     }
     ~Fixture() { fs::remove_all(root); }
     std::string folder() const { return core::path_to_utf8(root / "p"); }
     void run(const app::Action& action) { app::dispatch(app, action); }
+    // Opens the folder and waits until its files are read.
+    void open() {
+        run(app::OpenProjectFolder{folder()});
+        ASSERT_TRUE(test::finish_opening(app, project, channel.events));
+    }
 };
 
 fs::path root_file(const Fixture& f) { return f.root / "p" / ".tessaloo" / "workspace.json"; }
@@ -36,7 +45,7 @@ TEST(Dispatch, save_workspace_waits_for_an_unreadable_file_and_keeps_what_it_the
     Fixture f("unreadable");
     const fs::path file = root_file(f);
     fs::create_directories(file / "blocker");  // a folder in the file's place cannot be read
-    f.run(app::OpenProjectFolder{f.folder()});
+    f.open();
     ASSERT_TRUE(f.project.open);
     ASSERT_TRUE(f.project.saving_off);
     f.run(views::act::SaveWorkspace{});
@@ -58,7 +67,7 @@ TEST(Dispatch, save_workspace_waits_for_an_unreadable_file_and_keeps_what_it_the
 
 TEST(Dispatch, recent_folders_are_opened_and_forgotten) {
     Fixture f("recent");
-    f.run(app::OpenProjectFolder{f.folder()});
+    f.open();
     ASSERT_EQ(f.project.recent.size(), 1u);
     EXPECT_EQ(views::load_recent(f.project.settings_dir).size(), 1u);
     f.run(views::act::RenameWorkspace{"  New name  "});
@@ -76,7 +85,7 @@ TEST(Dispatch, pulse_panel_and_spaces) {
     Fixture f("pulse");
     f.run(views::act::ToggleLog{});  // no project: nothing
     EXPECT_FALSE(f.project.save_deadline);
-    f.run(app::OpenProjectFolder{f.folder()});
+    f.open();
     f.project.save_deadline.reset();
     f.run(views::act::ToggleLog{});
     EXPECT_TRUE(f.project.open->pulse_folded);
@@ -91,6 +100,8 @@ TEST(Dispatch, pulse_panel_and_spaces) {
 TEST(Dispatch, the_pending_list_is_taken_whole) {
     Fixture f("list");
     std::vector<app::Action>& pending = f.app.ui.actions;
+    // A project opens once its files are read: the rename follows it.
+    f.open();
     pending = {app::OpenProjectFolder{f.folder()}, views::act::RenameWorkspace{"A"}, app::Repaint{}};
     app::dispatch_queued(f.app);
     EXPECT_TRUE(pending.empty());
