@@ -170,6 +170,14 @@ void open_project_folder(App& app, Project& project, std::string_view folder, bo
     start_opening(app, project, std::string(folder), std::nullopt, shell_when_none);
 }
 
+void save_recent_list(Project& project) {
+    if (project.settings_dir.empty()) return;
+    std::optional<std::string> problem = views::save_recent(project.recent, project.settings_dir);
+    if (problem && !project.recent_refusal_told)
+        project.toasts.push_back({"The recent projects are not saved", *problem, 3});
+    project.recent_refusal_told = problem.has_value();
+}
+
 void restore_project(App& app, Project& project, ProjectRead read, const OpeningProject& opening) {
     const auto now = Project::Clock::now();
     save_everything(app, project);
@@ -178,7 +186,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     const bool rewrite = read.rewrite;
 
     views::add_recent(project.recent, record.folder, record.name, core::unix_now());
-    if (!project.settings_dir.empty()) views::save_recent(project.recent, project.settings_dir);
+    save_recent_list(project);
 
     project.saving_off = keep_file;
     project.save_problem.reset();
@@ -297,9 +305,7 @@ void rename_project(Project& project, std::string_view name) {
     std::string cleaned = core::clean_name(name);
     if (!project.open || cleaned.empty()) return;
     project.open->name = cleaned;
-    if (views::rename_recent(project.recent, project.open->folder, cleaned) && !project.settings_dir.empty()) {
-        views::save_recent(project.recent, project.settings_dir);
-    }
+    if (views::rename_recent(project.recent, project.open->folder, cleaned)) save_recent_list(project);
     schedule_workspace_save(project, Project::Clock::now());
     project.needs_redraw = true;
 }

@@ -70,6 +70,7 @@ struct Project {
     // (each read carries its number; only the newest is applied).
     std::optional<OpeningProject> opening;
     std::uint64_t opens = 0;
+    bool recent_refusal_told = false;  // a refused save of recent.json was shown
 
     // Its process list as processes.json keeps it (started only by the
     // user's Start), its role files and the user's approvals of them, its
@@ -126,6 +127,9 @@ void open_project_folder(App& app, Project& project, std::string_view folder, bo
 // `rewrite` asks for a save a second later) and its files. The panes from
 // before the open was asked are closed; those started since stay.
 void restore_project(App& app, Project& project, ProjectRead read, const OpeningProject& opening);
+// Saves the recent list; the first refusal (since the last save that went
+// through) is shown in the window, for the program may have no console.
+void save_recent_list(Project& project);
 void close_project(App& app, Project& project);
 void rename_project(Project& project, std::string_view name);
 

@@ -19,6 +19,7 @@
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "space/views/recent.h"
 #include "tests/app/opened.h"
 #include "tests/core/temp_folder.h"
 
@@ -181,4 +182,47 @@ TEST(OpeningProject, a_terminal_started_while_the_files_are_read_stays) {
     for (const app::Pane& pane : w.app.terminals.panes) ids.push_back(pane.id);
     EXPECT_EQ(ids, (std::vector<std::uint64_t>{meanwhile})) << "the old project's terminal closes; the new one stays";
     EXPECT_NE(before, meanwhile);
+}
+
+// recent.json that is a link out of the settings folder is never written
+// through; the window says so once, and again only after a save that went
+// through.
+TEST(OpeningProject, a_refused_save_of_the_recent_list_is_shown_once) {
+    Window w;
+    const fs::path settings = w.root / "settings";
+    const fs::path outside = w.root / "elsewhere.json";
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(outside), "theirs"));
+    fs::create_directories(settings);
+    fs::create_symlink(outside, settings / "recent.json");
+    const std::string a = w.project("a", "from a");
+    const std::string b = w.project("b", "from b");
+    const std::string refused = core::path_to_utf8(settings / "recent.json") +
+                                " is a link to a file outside the settings folder; it was left as it is";
+    auto told = [&] {
+        std::size_t n = 0;
+        for (const app::ProjectToast& toast : w.app.project.toasts)
+            if (toast == app::ProjectToast{"The recent projects are not saved", refused, 3}) ++n;
+        return n;
+    };
+    ::testing::internal::CaptureStderr();
+    w.open(a);
+    ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events));
+    EXPECT_EQ(told(), 1u);
+    w.open(b);
+    ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events));
+    app::rename_project(w.app.project, "B");
+    EXPECT_EQ(told(), 1u) << "said once, not at every save";
+    ::testing::internal::GetCapturedStderr();
+    auto text = core::read_file(core::path_to_utf8(outside));
+    EXPECT_EQ(text ? *text : "", "theirs");
+
+    fs::remove(settings / "recent.json");
+    app::rename_project(w.app.project, "B again");
+    EXPECT_TRUE(fs::is_regular_file(settings / "recent.json"));
+    fs::remove(settings / "recent.json");
+    fs::create_symlink(outside, settings / "recent.json");
+    ::testing::internal::CaptureStderr();
+    app::rename_project(w.app.project, "B once more");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told(), 2u) << "a new refusal after a save that went through is said again";
 }
