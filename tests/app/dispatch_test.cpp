@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <thread>
 
 #include "app/app.h"
 #include "app/project/project.h"
@@ -27,7 +30,15 @@ struct Fixture {
         app.wake = channel.wake;
         project.settings_dir = core::path_to_utf8(root / "settings");
     }
-    ~Fixture() { fs::remove_all(root); }
+    ~Fixture() {
+        // An opened project's folder watch lets go of the folder within its
+        // wait slice; until then Windows refuses to remove it.
+        app.project.watch.stop();
+        std::error_code ec;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (fs::remove_all(root, ec) == static_cast<std::uintmax_t>(-1) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::string folder() const { return core::path_to_utf8(root / "p"); }
     void run(const app::Action& action) { app::dispatch(app, action); }
     // Opens the folder and waits until its files are read.

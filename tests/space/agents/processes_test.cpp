@@ -85,7 +85,7 @@ TEST(Processes, DamagedFileIsReportedAndNeverWrittenOver) {
         EXPECT_EQ(notice->title, "The processes were not saved");
         EXPECT_EQ(project.read(".tessaloo/processes.json"), damaged);
         if (damaged == too_large) {
-            EXPECT_EQ(loaded.problem->text, project.file(".tessaloo/processes.json") +
+            EXPECT_EQ(loaded.problem->text, agents::processes_file_path(project.dir()) +
                                                 ": it is larger than 1 MiB. The list starts empty; the file is left as it is.");
         }
     }
