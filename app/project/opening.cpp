@@ -107,8 +107,8 @@ void start_opening(App& app, Project& project, std::string folder, std::optional
     opening.generation = ++project.opens;
     opening.shell_when_none = shell_when_none;
     opening.first_late_pane = app.terminals.next_id;
-    // While a project is shown it stays until the new one is read; the start
-    // page says so itself.
+    // A project shown stays until the new one is read, so a toast says what
+    // opens; the start page says it in its status line.
     if (project.open) project.toasts.push_back({views::opening_text(opening.name), folder, 1});
     agents::start_job_thread([wake = app.wake, generation = opening.generation, folder = std::move(folder),
                               layout = std::move(layout), settings = project.settings_dir]() mutable {

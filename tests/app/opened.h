@@ -3,6 +3,7 @@
 // a thread of their own and come back as an App event, which is applied.
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
