@@ -292,7 +292,7 @@ void fold_pulse(App& app) {
 
 void forget_recent(App& app, const std::string& folder) {
     views::remove_recent(app.project.recent, folder);
-    if (!app.project.settings_dir.empty()) views::save_recent(app.project.recent, app.project.settings_dir);
+    save_recent_list(app.project);
 }
 
 // A backlog task that has an agent write the map of the project that every

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/project/opening.h"
 #include "app/project/resultevents.h"
 #include "space/agents/handback.h"
 #include "space/agents/toolrelay.h"
@@ -125,7 +126,7 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
-                               CodeMapDone, ProjectFilesListed, PackPoll, PackJobDone, SetupAnswer>;
+                               CodeMapDone, ProjectFilesListed, PackPoll, PackJobDone, SetupAnswer, ProjectRead>;
 
 struct ChannelCore;
 

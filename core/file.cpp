@@ -72,11 +72,13 @@ std::expected<void, std::string> make_parent_folders(const fs::path& parent, New
 
 }  // namespace
 
-std::string too_large_text(std::size_t max_bytes) {
+std::string byte_limit_text(std::size_t max_bytes) {
     constexpr std::size_t kMiB = 1024 * 1024;
-    if (max_bytes >= kMiB && max_bytes % kMiB == 0) return "it is larger than " + std::to_string(max_bytes / kMiB) + " MiB";
-    return "it is larger than " + std::to_string(max_bytes) + " bytes";
+    if (max_bytes >= kMiB && max_bytes % kMiB == 0) return std::to_string(max_bytes / kMiB) + " MiB";
+    return std::to_string(max_bytes) + " bytes";
 }
+
+std::string too_large_text(std::size_t max_bytes) { return "it is larger than " + byte_limit_text(max_bytes); }
 
 std::expected<std::string, FileError> read_file(std::string_view path, std::size_t max_bytes) {
     fs::path target = path_from_utf8(path);

@@ -30,6 +30,8 @@ std::expected<std::string, FileError> read_file(std::string_view path,
 
 // "it is larger than 1 MiB", for a limit in bytes.
 std::string too_large_text(std::size_t max_bytes);
+// "1 MiB" (or "1000 bytes" when not whole MiB), for a limit in bytes.
+std::string byte_limit_text(std::size_t max_bytes);
 
 // Creates the missing parent folders (readable by the owner only), writes
 // `bytes` to a new file beside `path`, flushes it, renames it over `path`

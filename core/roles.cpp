@@ -15,12 +15,17 @@ std::optional<RoleEntryText> read_role_entry(std::string_view project, const std
         return std::nullopt;
     }
     if (!is_utf8(file_name) || file_name.size() < 3 || !file_name.ends_with(".md")) return std::nullopt;
+    std::error_code error;
+    if (entry.is_directory(error)) return std::nullopt;
     std::string name = file_name.substr(0, file_name.size() - 3);
     const std::string path = path_to_utf8(entry.path());
-    auto text = read_project_file(project, path);
-    if (!text && text.error().outside_project)
+    auto text = read_project_file(project, path, kMaxRoleFileBytes);
+    if (!text) {
+        // Gone since the folder was listed: nothing to tell.
+        if (text.error().missing) return std::nullopt;
         return RoleEntryText{std::move(name), std::unexpected(path + ": " + text.error().message)};
-    if (!text || !is_utf8(*text)) return std::nullopt;
+    }
+    if (!is_utf8(*text)) return RoleEntryText{std::move(name), std::unexpected(path + ": it is not UTF-8 text")};
     return RoleEntryText{std::move(name), std::move(*text)};
 }
 

@@ -3,6 +3,7 @@
 // role, named <role>.md. The role parser lies with the coding agents; the
 // loader here finds and reads the file and hands its text to that parser.
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -26,10 +27,13 @@ struct RoleEntryText {
     std::expected<std::string, std::string> text;
 };
 
-// Nothing for an entry that is not a role file: its UTF-8 name does not end
-// in ".md" (exactly: ".MD" is not taken), or it cannot be read as UTF-8 text.
-// A file that leads outside `project` through a link is not read: its entry
-// says so.
+// The largest role file that is read; a larger one is left as it is.
+inline constexpr std::size_t kMaxRoleFileBytes = 1024 * 1024;
+
+// Nothing for an entry that is not a role file: its name is not UTF-8 or does
+// not end in ".md" (exactly: ".MD" is not taken). A role file that cannot be
+// read, is larger than kMaxRoleFileBytes, is not UTF-8 text or leads outside
+// `project` through a link is not read: its entry says why.
 std::optional<RoleEntryText> read_role_entry(std::string_view project, const std::filesystem::directory_entry& entry);
 
 // The RoleFile of one entry, its text parsed with `parse_role(name, text)`,

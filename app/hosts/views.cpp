@@ -64,7 +64,7 @@ bool pick_start_path(App& app, views::BrowseTarget target) {
 
 views::StartHost start_host(App& app) {
     views::StartHost host;
-    host.open_project = [&app](std::string_view folder) { open_project_folder(app, app.project, folder); };
+    host.open_project = [&app](std::string_view folder) { open_project_folder(app, app.project, folder, true); };
     host.project_folder = [&app]() -> std::optional<std::string> {
         if (!app.project.open) return std::nullopt;
         return app.project.open->folder;

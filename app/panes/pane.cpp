@@ -250,12 +250,15 @@ bool fit_terminals(App& app) {
     return changed;
 }
 
-void close_all_panes(App& app) {
+void close_all_panes(App& app) { close_panes_before(app, UINT64_MAX); }
+
+void close_panes_before(App& app, std::uint64_t first_kept) {
     for (Pane& pane : app.terminals.panes) {
+        if (pane.id >= first_kept) continue;
         pane.program.input.close();
         pane.program.console.close();
     }
-    app.terminals.panes.clear();
+    std::erase_if(app.terminals.panes, [&](const Pane& pane) { return pane.id < first_kept; });
     app.terminals.focused = 0;
 }
 

@@ -124,6 +124,9 @@ bool fit_terminals(App& app);
 // Ends every pane's program (closing its console ends its whole session)
 // and empties the pane list.
 void close_all_panes(App& app);
+// The same for the panes whose id is below `first_kept` (those made before
+// then); the later ones stay, and the first pane has the focus.
+void close_panes_before(App& app, std::uint64_t first_kept);
 
 // A hook call of a coding agent in a pane: the event and the agent's session.
 struct HookEvent {

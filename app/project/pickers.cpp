@@ -111,11 +111,10 @@ void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen)
             project.toasts.push_back({"The layout was not opened", layout.error(), 4});
             return;
         }
-        // The layout replaces the project's workspace, which is written
-        // again a second later in its place, unless the file there could
-        // not be read: that one is never written over.
-        core::WorkspaceLoad existing = core::load_workspace(layout->folder);
-        restore_project(app, project, std::move(*layout), std::move(existing.message), existing.save_blocked, true);
+        // The layout stands in for the folder's own workspace record; the
+        // folder's files are read as for any open.
+        std::string folder = layout->folder;
+        start_opening(app, project, std::move(folder), std::move(*layout), false);
     }
 }
 

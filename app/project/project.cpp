@@ -16,11 +16,6 @@ namespace app {
 
 namespace {
 
-bool exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(core::path_from_utf8(path), error);
-}
-
 bool is_project_pane(const Pane& pane) { return !pane.group.space.has_value(); }
 
 core::WorkspaceSession& active_session(core::Workspace& record) {
@@ -158,46 +153,56 @@ bool save_if_due(const App& app, Project& project, Project::Clock::time_point no
     return true;
 }
 
-void open_project_folder(App& app, Project& project, std::string_view folder) {
+void open_project_folder(App& app, Project& project, std::string_view folder, bool shell_when_none) {
     if (!core::is_folder(folder)) {
         project.toasts.push_back({"Folder not found", std::string(folder), 4});
         return;
     }
     if (project.open && views::same_path(project.open->folder, folder)) {
+        project.opening.reset();  // the newest request wins: the project shown
         project.needs_redraw = true;
         return;
     }
-    std::string path(folder);
-    core::WorkspaceLoad load = core::load_workspace(path);
-    // Checked after the load: a damaged file moved aside is missing now too.
-    bool file_missing = !exists(core::workspace_path(path));
-    bool rewrite = load.legacy_form || file_missing;
-    restore_project(app, project, std::move(load.workspace), std::move(load.message), load.save_blocked, rewrite);
+    if (project.opening && views::same_path(project.opening->folder, folder)) {
+        project.opening->shell_when_none = project.opening->shell_when_none || shell_when_none;
+        return;
+    }
+    start_opening(app, project, std::string(folder), std::nullopt, shell_when_none);
 }
 
-void restore_project(App& app, Project& project, core::Workspace record, std::optional<std::string> message,
-                     bool keep_file, bool rewrite) {
+void save_recent_list(Project& project) {
+    if (project.settings_dir.empty()) return;
+    std::optional<std::string> problem = views::save_recent(project.recent, project.settings_dir);
+    if (problem && !project.recent_refusal_told)
+        project.toasts.push_back({"The recent projects are not saved", *problem, 3});
+    project.recent_refusal_told = problem.has_value();
+}
+
+void restore_project(App& app, Project& project, ProjectRead read, const OpeningProject& opening) {
     const auto now = Project::Clock::now();
     save_everything(app, project);
+    core::Workspace record = std::move(read.record);
+    const bool keep_file = read.keep_file;
+    const bool rewrite = read.rewrite;
 
     views::add_recent(project.recent, record.folder, record.name, core::unix_now());
-    if (!project.settings_dir.empty()) views::save_recent(project.recent, project.settings_dir);
+    save_recent_list(project);
 
     project.saving_off = keep_file;
     project.save_problem.reset();
-    if (message) {
-        if (keep_file) project.save_problem = std::move(message);
-        else project.toasts.push_back({"Workspace file replaced", *message, 3});
+    if (read.message) {
+        if (keep_file) project.save_problem = std::move(read.message);
+        else project.toasts.push_back({"Workspace file replaced", *read.message, 3});
     }
 
-    close_all_panes(app);
-    project.nodes.clear();
+    close_panes_before(app, opening.first_late_pane);
+    std::erase_if(project.nodes, [&](const PaneNode& entry) { return !pane_index(app, entry.pane_id); });
     project.session_restored = false;
     project.seen.reset();
 
     project.last_saved = (keep_file || rewrite) ? std::nullopt : std::optional(record);
     project.open = std::move(record);
-    open_work(app, project, project.open->folder);
+    open_work(app, project, project.open->folder, std::move(read.files.work));
     // A project opens on its task page, ready for the task box.
     app.tasks.page.page.full_page = false;
     app.tasks.page.page.box.focus_request = true;
@@ -209,19 +214,13 @@ void restore_project(App& app, Project& project, core::Workspace record, std::op
     core::Workspace& open = *project.open;
     restore_board(app, active_session(open));
     app.notes.workspace_note = notes::workspace_note_from_record(open.note);
-    // The crew and the tasks were read by open_work. The process list is
-    // read here; nothing of it starts.
-    agents::LoadedProcesses processes = agents::load_processes(open.folder);
-    app.project.processes = std::move(processes.list);
+    // The crew and the tasks went to open_work; the process list and the
+    // roles were read with them. Nothing of the process list starts.
+    app.project.processes = std::move(read.files.processes.list);
     std::vector<agents::JobNotice> notices;
-    if (processes.problem) notices.push_back(std::move(*processes.problem));
-    app.project.roles = agents::ProjectRoles{open.folder, project.settings_dir, {}, {}, std::nullopt};
-    agents::reload_roles(app.project.roles);
-    for (const agents::JobNotice& problem : app.project.roles.problems) notices.push_back(problem);
-    if (app.project.roles.approvals_error && !project.settings_dir.empty())
-        notices.push_back({agents::NoticeKind::Warning, "Role approvals cannot be read",
-                           *app.project.roles.approvals_error +
-                               ". Every role needs approval until the file can be read; it is left as it is."});
+    if (read.files.processes.problem) notices.push_back(std::move(*read.files.processes.problem));
+    app.project.roles = std::move(read.files.roles);
+    for (agents::JobNotice& notice : agents::role_notices(app.project.roles)) notices.push_back(std::move(notice));
     for (agents::JobNotice& notice : notices)
         project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
 
@@ -279,6 +278,7 @@ void save_workspace_command(App& app, Project& project) {
 }
 
 void close_project(App& app, Project& project) {
+    project.opening.reset();  // an open under way is not applied after the close
     save_everything(app, project);
     close_all_panes(app);
     project.nodes.clear();
@@ -305,9 +305,7 @@ void rename_project(Project& project, std::string_view name) {
     std::string cleaned = core::clean_name(name);
     if (!project.open || cleaned.empty()) return;
     project.open->name = cleaned;
-    if (views::rename_recent(project.recent, project.open->folder, cleaned) && !project.settings_dir.empty()) {
-        views::save_recent(project.recent, project.settings_dir);
-    }
+    if (views::rename_recent(project.recent, project.open->folder, cleaned)) save_recent_list(project);
     schedule_workspace_save(project, Project::Clock::now());
     project.needs_redraw = true;
 }

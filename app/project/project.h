@@ -18,6 +18,7 @@
 #include "core/canvas.h"
 #include "core/toast.h"
 #include "core/workspace.h"
+#include "app/project/opening.h"
 #include "app/project/refresh.h"
 #include "app/project/results.h"
 #include "app/project/watcher.h"
@@ -65,6 +66,11 @@ struct Project {
     std::vector<ProjectToast> toasts;  // taken by the frame
     bool picker_open = false;  // a file dialog runs; no second one starts
     bool needs_redraw = false;
+    // An open whose files are being read, and the count of opens asked for
+    // (each read carries its number; only the newest is applied).
+    std::optional<OpeningProject> opening;
+    std::uint64_t opens = 0;
+    bool recent_refusal_told = false;  // a refused save of recent.json was shown
 
     // Its process list as processes.json keeps it (started only by the
     // user's Start), its role files and the user's approvals of them, its
@@ -113,12 +119,17 @@ void save_workspace_command(App& app, Project& project);
 // For the idle step: saves once the deadline has passed. True when it saved.
 bool save_if_due(const App& app, Project& project, Project::Clock::time_point now);
 
-// Opens a folder as the project, replacing the panes of the one open now.
-void open_project_folder(App& app, Project& project, std::string_view folder);
-// Installs a loaded record; `keep_file` turns saving off, `rewrite` asks
-// for a save a second later.
-void restore_project(App& app, Project& project, core::Workspace record, std::optional<std::string> message,
-                     bool keep_file, bool rewrite);
+// Opens a folder as the project, replacing the panes of the one open now,
+// once its files are read (opening.h); `shell_when_none` gives a project
+// that holds no saved terminal one in its folder.
+void open_project_folder(App& app, Project& project, std::string_view folder, bool shell_when_none = false);
+// Installs a read project: its record (`keep_file` turns saving off,
+// `rewrite` asks for a save a second later) and its files. The panes from
+// before the open was asked are closed; those started since stay.
+void restore_project(App& app, Project& project, ProjectRead read, const OpeningProject& opening);
+// Saves the recent list; the first refusal (since the last save that went
+// through) is shown in the window, for the program may have no console.
+void save_recent_list(Project& project);
 void close_project(App& app, Project& project);
 void rename_project(Project& project, std::string_view name);
 

@@ -63,14 +63,13 @@ void close_work(App& app) {
     app.project.work_log.clear();
 }
 
-void open_work(App& app, Project& project, std::string_view folder) {
+void open_work(App& app, Project& project, std::string_view folder, tasks::OpenedWork opened) {
     close_work(app);
     const std::string path(folder);
     tasks::Work& work = app.tasks.work;
     work.project = path;
     work.settings_dir = project.settings_dir;
 
-    tasks::OpenedWork opened = tasks::open_crew_and_tasks(path);
     work.crew = std::move(opened.crew);
     work.store = std::move(opened.store);
     for (agents::JobNotice& notice : opened.notices)

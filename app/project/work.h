@@ -22,10 +22,10 @@ inline constexpr std::size_t kWorkLogLines = 100;
 void add_work_log(std::vector<std::string>& log, std::string line);
 
 tasks::WorkHost work_host(App& app, Project& project);
-// Ends the old project's runs, then reads the crew (renumbering the tasks'
-// agents when members were dropped), the backlog and the agent tools, and
-// starts reading the repository.
-void open_work(App& app, Project& project, std::string_view folder);
+// Ends the old project's runs, then takes the crew and the backlog read for
+// the open (tasks::open_crew_and_tasks, off the UI thread) with their
+// notices, locates the agent tools and starts reading the repository.
+void open_work(App& app, Project& project, std::string_view folder, tasks::OpenedWork opened);
 void close_work(App& app);
 // True when the event was one of the lifecycle's; it is applied then.
 bool apply_work_event(App& app, Project& project, AppEvent& event);

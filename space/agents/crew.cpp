@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/aside.h"
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
 #include "core/projectfile.h"
+#include "core/toml.h"
 #include "core/utf8.h"
 
 namespace agents {
@@ -174,42 +176,74 @@ std::string crew_file_path(std::string_view project) {
 LoadedCrew load_crew(std::string_view project) {
     const std::string path = crew_file_path(project);
     LoadedCrew loaded{default_crew(), {}, std::nullopt};
-    auto bytes = core::read_project_file(project, path);
+    auto notice = [](std::string title, std::string text) {
+        return JobNotice{NoticeKind::Warning, std::move(title), std::move(text)};
+    };
+    auto bytes = core::read_project_file(project, path, kMaxCrewFileBytes);
     if (!bytes) {
         if (bytes.error().missing) {
             // A project from before the file existed: its tasks still count
             // the two retired members at positions 1 and 6.
             loaded.removed = {6, 1};
         } else {
-            loaded.damaged = JobNotice{NoticeKind::Warning, "The agents could not be read",
-                                       path + ": " + bytes.error().message +
-                                           ". The built-in crew is used; the file is left as it is."};
+            loaded.crew.unreadable = "the file could not be read (" + bytes.error().message + "), so it is left as it is";
+            loaded.damaged = notice("The agents could not be read", path + ": " + bytes.error().message +
+                                                                         ". The built-in crew is used; the file is left as it is.");
         }
         return loaded;
     }
-    std::optional<core::Json> document = core::json_parse(*bytes);
-    if (!document) {
-        loaded.damaged = JobNotice{NoticeKind::Warning, "The agents could not be read",
-                                   path + " is not valid JSON. The built-in crew is used; the file is left as it is."};
+    // A broken byte reads as U+FFFD, as everywhere else.
+    const bool utf8 = core::is_utf8(*bytes);
+    std::optional<core::Json> document = utf8 ? core::json_parse(*bytes) : core::json_parse(core::valid_utf8(*bytes));
+    // A damaged file's text is kept aside before anything is written in its
+    // place; it stays where it is too, so that a failed write leaves no
+    // project without agents.json (which would read as one from before it).
+    auto keep_aside = [&](std::string what, std::string title) {
+        if (auto kept = core::copy_aside(core::path_from_utf8(path), "agents", ".json", *bytes)) {
+            loaded.damaged = notice(std::move(title), what + " The file as it was is kept as " + *kept + ".");
+            loaded.rewrite = true;
+        } else {
+            loaded.crew.unreadable = "the file is damaged and could not be kept aside (" + kept.error() +
+                                     "), so it is left as it is";
+            loaded.damaged = notice(std::move(title), what + " It could not be kept aside (" + kept.error() +
+                                                          "), so the crew is not saved until the file is mended or moved.");
+        }
+    };
+    if (!document || !document->is_object()) {
+        const std::string reason = !document && utf8 ? " is not valid JSON"
+                                   : !document     ? " is not UTF-8 text"
+                                                   : " is not a crew: its top level is not an object";
+        keep_aside(path + reason + ". The built-in crew is used.", "The agents could not be read");
         return loaded;
     }
 
+    std::vector<std::string> damage;
+    if (!utf8) damage.push_back("it holds text that is not UTF-8, shown with \xEF\xBF\xBD in its place");
     Crew& crew = loaded.crew;
     const core::Json* agents = document->get("agents");
     const core::JsonArray* list = agents ? agents->as_array() : nullptr;
     std::vector<CrewMember> members;
     if (list) {
+        std::size_t skipped = 0;
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::optional<CrewMember> member = crew_member_from_json((*list)[i], i + 1);
-            if (member && member->role != "manager") members.push_back(std::move(*member));
+            if (!member) ++skipped;
+            else if (member->role != "manager") members.push_back(std::move(*member));
         }
         crew.members = std::move(members);
+        if (skipped == 1) damage.push_back("1 entry of its \"agents\" is not a crew member and was left out");
+        if (skipped > 1)
+            damage.push_back(std::to_string(skipped) + " entries of its \"agents\" are not crew members and were left out");
+    } else if (agents) {
+        damage.push_back("its \"agents\" is not a list, so the built-in members stand in");
     }
     const core::Json* manager_value = document->get("manager");
     std::optional<CrewMember> manager = manager_value ? crew_member_from_json(*manager_value, 0) : std::nullopt;
     if (manager) {
         manager->role = "manager";
         crew.manager = std::move(*manager);
+    } else if (manager_value) {
+        damage.push_back("its \"manager\" is not a crew member, so the built-in Manager stands in");
     }
 
     for (std::size_t index = crew.members.size(); index-- > 0;) {
@@ -218,11 +252,22 @@ LoadedCrew load_crew(std::string_view project) {
         crew.members.erase(crew.members.begin() + static_cast<std::ptrdiff_t>(index));
         ++crew.changes;
     }
+    if (!damage.empty()) {
+        std::string what = path + " is damaged: ";
+        for (std::size_t i = 0; i < damage.size(); ++i) what += (i ? "; " : "") + damage[i];
+        keep_aside(what + ".", "The crew file is damaged");
+    }
     return loaded;
 }
 
 std::expected<void, std::string> save_crew(const Crew& crew, std::string_view project) {
-    return core::write_file_atomic(crew_file_path(project), crew_to_text(crew));
+    if (crew.unreadable) return std::unexpected(*crew.unreadable);
+    const std::string text = crew_to_text(crew);
+    // The next open would not read it: the file that reads stays.
+    if (text.size() > kMaxCrewFileBytes)
+        return std::unexpected("the crew would be larger than " + core::byte_limit_text(kMaxCrewFileBytes) +
+                               ", more than is read back, so the file was left as it is");
+    return core::write_file_atomic(crew_file_path(project), text);
 }
 
 JobNotice crew_not_saved(std::string_view project, std::string_view error) {
@@ -233,11 +278,12 @@ OpenedCrew open_crew(std::string_view project, const RenumberTasks& renumber_tas
     LoadedCrew loaded = load_crew(project);
     OpenedCrew opened{std::move(loaded.crew), {}};
     if (loaded.damaged) opened.notices.push_back(std::move(*loaded.damaged));
-    if (loaded.removed.empty()) return opened;
+    if (loaded.removed.empty() && !loaded.rewrite) return opened;
     if (auto saved = save_crew(opened.crew, project); !saved) {
         opened.notices.push_back(crew_not_saved(project, saved.error()));
         return opened;
     }
+    if (loaded.removed.empty()) return opened;
     if (auto renumbered = renumber_tasks(loaded.removed); !renumbered) {
         opened.notices.push_back(JobNotice{NoticeKind::Error, "The tasks were not saved", renumbered.error()});
     }

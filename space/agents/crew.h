@@ -39,6 +39,9 @@ struct Crew {
     CrewMember manager;
     std::vector<CrewMember> members;
     std::uint64_t changes = 0;  // raised by every addition, removal and replacement
+    // Set when agents.json is there but could not be read (nor kept aside):
+    // the file is never written over, and saving stays off with this text.
+    std::optional<std::string> unreadable{};
 
     std::size_t size() const { return members.size() + 1; }  // positions, the Manager included
     // The member at a crew position, or null outside the crew.
@@ -74,25 +77,35 @@ core::Json crew_member_to_json(const CrewMember& member);
 std::string crew_to_text(const Crew& crew);
 std::string crew_file_path(std::string_view project);
 
+// The largest agents.json that is read; a larger one is left as it is.
+inline constexpr std::size_t kMaxCrewFileBytes = 1024 * 1024;
+
 struct LoadedCrew {
     Crew crew;
     // 1-based positions of members the read dropped, highest first; the
     // open step renumbers the tasks' agents by them.
     std::vector<std::size_t> removed;
-    // Set when the file is there but cannot be read or is not JSON: the crew
-    // is the default one, and the file must not be written over by it.
+    // What was wrong with the file and what was done with it: it could not
+    // be read (left as it is, and `crew.unreadable` keeps it from being
+    // written over), or it was damaged and its text was kept aside as
+    // agents.broken-N.json (then `rewrite`: the open step writes what was
+    // read, the built-in crew where nothing was usable, in its place).
     std::optional<JobNotice> damaged;
+    bool rewrite = false;
 };
 
 // Never fails: what cannot be read gives defaults.
 LoadedCrew load_crew(std::string_view project);
+// Refused while `crew.unreadable` is set, and for a text larger than
+// kMaxCrewFileBytes; else the error of the atomic write.
 std::expected<void, std::string> save_crew(const Crew& crew, std::string_view project);
 
 // The save's error as the notice the views show.
 JobNotice crew_not_saved(std::string_view project, std::string_view error);
 
-// The project-open step: loads the crew and, when the read dropped members,
-// writes agents.json first and only then renumbers the tasks through
+// The project-open step: loads the crew and, when the read dropped members
+// or the file was damaged, writes agents.json; when members were dropped it
+// only then renumbers the tasks through
 // `renumber_tasks` (which also saves them). A failed write renumbers nothing,
 // and since the written file no longer reports positions the renumbering
 // happens once.

@@ -134,7 +134,7 @@ LoadedProcesses load_processes(std::string_view project) {
                                    path + why + " The list starts empty; the file is left as it is."};
         return std::move(loaded);
     };
-    auto bytes = core::read_project_file(project, path);
+    auto bytes = core::read_project_file(project, path, kMaxProcessesFileBytes);
     if (!bytes) {
         if (bytes.error().missing) return loaded;
         return damaged(": " + bytes.error().message + ".");

@@ -63,8 +63,10 @@ struct ProcessList {
 std::string processes_file_path(std::string_view project);
 std::string processes_to_text(const ProcessList& list);
 // Reads the three keys independently; a missing file gives an empty list.
-// A file that cannot be read or parsed gives an empty list marked damaged
-// and the warning to show.
+// A file that cannot be read or parsed (or is larger than
+// kMaxProcessesFileBytes) gives an empty list marked damaged and the
+// warning to show.
+inline constexpr std::size_t kMaxProcessesFileBytes = 1024 * 1024;
 struct LoadedProcesses {
     ProcessList list;
     std::optional<JobNotice> problem;

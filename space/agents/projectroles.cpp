@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/roles.h"
 
 namespace agents {
 
@@ -40,15 +41,45 @@ void reload_roles(ProjectRoles& roles) {
     roles.approvals.clear();
     roles.approvals_error.reset();
     roles.problems.clear();
+    roles.approvals_damage.reset();
     if (roles.project.empty()) return;
     RolesRead read = read_roles(roles.project);
     roles.roles = std::move(read.entries);
     roles.problems = std::move(read.problems);
     auto approvals = load_approvals(roles.settings_dir, roles.project);
-    if (approvals)
-        roles.approvals = std::move(*approvals);
-    else
+    if (approvals) {
+        roles.approvals = std::move(approvals->approvals);
+        roles.approvals_damage = std::move(approvals->damage);
+    } else {
         roles.approvals_error = approvals.error();
+    }
+}
+
+std::vector<JobNotice> role_notices(const ProjectRoles& roles) {
+    std::vector<JobNotice> files = roles.problems;
+    for (const RoleEntry& entry : roles.roles)
+        if (!entry.parsed)
+            files.push_back({NoticeKind::Warning, "A role cannot be used",
+                             role_path(roles.project, entry.name) + ": " + entry.parsed.error() +
+                                 ". The role is not used until the file is mended; it is left as it is."});
+    std::vector<JobNotice> notices;
+    for (std::size_t i = 0; i < files.size() && i < kMaxRoleNotices; ++i) notices.push_back(std::move(files[i]));
+    if (files.size() > kMaxRoleNotices) {
+        const std::size_t more = files.size() - kMaxRoleNotices;
+        notices.push_back({NoticeKind::Warning, "More roles cannot be used",
+                           std::to_string(more) + (more == 1 ? " more role file in " : " more role files in ") +
+                               roles_folder(roles.project) +
+                               (more == 1 ? " was not read or does not parse" : " were not read or do not parse") +
+                               "; the roles list shows why."});
+    }
+    if (roles.settings_dir.empty()) return notices;
+    if (roles.approvals_error)
+        notices.push_back({NoticeKind::Warning, "Role approvals cannot be read",
+                           *roles.approvals_error +
+                               ". Every role needs approval until the file can be read; it is left as it is."});
+    if (roles.approvals_damage)
+        notices.push_back({NoticeKind::Warning, "Some role approvals were not read", *roles.approvals_damage + "."});
+    return notices;
 }
 
 const RoleEntry* find_role(const ProjectRoles& roles, std::string_view name) {
@@ -107,6 +138,10 @@ std::optional<JobNotice> save_role(ProjectRoles& roles, const RoleForm& form) {
     // The reader's check comes first: it refuses a name that is not a role
     // name before that name becomes part of a path.
     if (auto checked = parse_role_file(role.name, text); !checked) return not_saved(checked.error());
+    // The next read would leave it out.
+    if (text.size() > core::kMaxRoleFileBytes)
+        return not_saved("the role would be larger than " + core::byte_limit_text(core::kMaxRoleFileBytes) +
+                         ", more than is read back");
     const std::string path = role_path(roles.project, role.name);
     std::error_code error;
     if (form.is_new && std::filesystem::symlink_status(core::path_from_utf8(path), error).type() !=

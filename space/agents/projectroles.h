@@ -28,11 +28,19 @@ struct ProjectRoles {
     std::optional<std::string> approvals_error;
     // The roles folder or role files that were not read, each named with why.
     std::vector<JobNotice> problems{};
+    // What was wrong in an approvals.json that was read (load_approvals).
+    std::optional<std::string> approvals_damage{};
 };
 
 // Reads the role files and the approvals again; with no project open the
 // lists become empty.
 void reload_roles(ProjectRoles& roles);
+
+// What opening the project tells of its roles: each role file that was not
+// read or does not parse (the first few by name, then how many more), and
+// an approvals file that could not be read or was damaged.
+inline constexpr std::size_t kMaxRoleNotices = 4;
+std::vector<JobNotice> role_notices(const ProjectRoles& roles);
 
 const RoleEntry* find_role(const ProjectRoles& roles, std::string_view name);
 // Approved while the role's current text is the text approved.

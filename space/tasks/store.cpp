@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/aside.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"
@@ -168,21 +169,6 @@ std::string folder_name(std::string_view project) {
     fs::path path = core::path_from_utf8(project);
     while (!path.empty() && !path.has_filename() && path.has_relative_path()) path = path.parent_path();
     return core::path_to_utf8(path.filename());
-}
-
-std::string broken_name(std::uint32_t n) { return "tasks.broken-" + std::to_string(n) + ".json"; }
-
-std::expected<std::string, std::string> move_aside(const fs::path& file) {
-    const fs::path folder = file.parent_path();
-    for (std::uint32_t n = 1; n <= kMaxBrokenCopies; ++n) {
-        std::error_code ec;
-        fs::file_status status = fs::symlink_status(folder / broken_name(n), ec);
-        if (!ec && status.type() != fs::file_type::not_found) continue;
-        fs::rename(file, folder / broken_name(n), ec);
-        if (ec) return std::unexpected(ec.message());
-        return broken_name(n);
-    }
-    return std::unexpected("every name up to " + broken_name(kMaxBrokenCopies) + " is taken");
 }
 
 }  // namespace
@@ -415,13 +401,24 @@ LoadedTasks load_tasks(std::string_view project) {
     TaskStore& store = loaded.store;
     const std::string path = tasks_file_path(project);
     std::optional<Json> document;
-    if (auto bytes = core::read_project_file(project, path)) {
-        // The JSON reader takes only well-formed UTF-8, so the text needs its
-        // own check only to say why it was refused.
-        document = core::json_parse(*bytes);
-        if (!document) {
-            const std::string reason = is_utf8(*bytes) ? "it is not JSON" : "it is not UTF-8 text";
-            if (auto moved = move_aside(core::path_from_utf8(path))) {
+    auto bytes = core::read_project_file(project, path, kMaxTasksFileBytes);
+    if (!bytes) {
+        if (!bytes.error().missing) {
+            store.unreadable = "tasks.json could not be read (" + bytes.error().message +
+                               "); the tasks are not saved until it can be read";
+            loaded.message = store.unreadable;
+        }
+    } else {
+        // A broken byte reads as U+FFFD, as everywhere else, so that one
+        // damaged title does not cost the other tasks.
+        const bool utf8 = is_utf8(*bytes);
+        document = utf8 ? core::json_parse(*bytes) : core::json_parse(core::valid_utf8(*bytes));
+        if (!document || !document->is_object()) {
+            const std::string reason = !utf8        ? "it is not UTF-8 text"
+                                       : !document ? "it is not JSON"
+                                                   : "it is not a task list: its top level is not an object";
+            document.reset();
+            if (auto moved = core::move_aside(core::path_from_utf8(path), "tasks", ".json")) {
                 loaded.message = "tasks.json could not be read (" + reason + "); it was kept as " + *moved;
             } else {
                 // Left where it is, so it must not be written over either.
@@ -429,28 +426,33 @@ LoadedTasks load_tasks(std::string_view project) {
                                    "); the tasks are not saved until it is mended or moved";
                 loaded.message = store.unreadable;
             }
+        } else if (!utf8) {
+            loaded.damage.push_back("it holds text that is not UTF-8, shown with \xEF\xBF\xBD in its place");
         }
-    } else if (!bytes.error().missing) {
-        store.unreadable = "tasks.json could not be read (" + bytes.error().message +
-                           "); the tasks are not saved until it can be read";
-        loaded.message = store.unreadable;
     }
 
     if (document) {
-        static const Json empty = Json::object();
-        const Json& top = document->is_object() ? *document : empty;
+        const Json& top = *document;
         if (const Json* prefix = top.get("prefix"); prefix && prefix->as_string()) store.prefix = *prefix->as_string();
         store.auto_run = flag_of(top, "auto");
-        if (const Json* list = top.get("tasks"); list && list->as_array()) {
+        const Json* list = top.get("tasks");
+        if (list && list->as_array()) {
             store.tasks.reserve(list->as_array()->size());
+            std::size_t skipped = 0;
             for (const Json& item : *list->as_array()) {
                 Task& task = store.tasks.emplace_back();
                 if (!read_task(item, task)) {
                     store.tasks.pop_back();
+                    ++skipped;
                     continue;
                 }
                 task.id = ++store.last_id;
             }
+            if (skipped == 1) loaded.damage.push_back("1 entry of its list is not a task and was left out");
+            if (skipped > 1)
+                loaded.damage.push_back(std::to_string(skipped) + " entries of its list are not tasks and were left out");
+        } else if (list) {
+            loaded.damage.push_back("its \"tasks\" is not a list, so no task was read");
         }
         std::uint32_t highest = 0;
         for (const Task& task : store.tasks) highest = std::max(highest, task.num);
@@ -458,29 +460,49 @@ LoadedTasks load_tasks(std::string_view project) {
             if (task.num == 0) task.num = ++highest;
         store.next_num = highest + 1;
     }
+    if (!loaded.damage.empty()) {
+        // What was read replaces the file at the open; the file as it was
+        // is kept first, so that nothing of it is lost.
+        std::string what = "tasks.json is damaged: ";
+        for (std::size_t i = 0; i < loaded.damage.size(); ++i) what += (i ? "; " : "") + loaded.damage[i];
+        if (auto kept = core::copy_aside(core::path_from_utf8(path), "tasks", ".json", *bytes)) {
+            loaded.message = what + ". The file as it was is kept as " + *kept;
+        } else {
+            store.unreadable = what + ". It could not be kept aside (" + kept.error() +
+                               "), so the tasks are not saved until it is mended or moved";
+            loaded.message = store.unreadable;
+        }
+    }
     if (store.prefix.empty()) store.prefix = derive_prefix(folder_name(project));
     return loaded;
 }
 
 OpenedTasks open_tasks(std::string_view project, std::span<const std::size_t> removed_agents) {
     LoadedTasks loaded = load_tasks(project);
-    OpenedTasks opened{std::move(loaded.store), std::move(loaded.message)};
-    if (removed_agents.empty()) return opened;
-    const std::string before = tasks_to_text(opened.store);
-    for (Task& task : opened.store.tasks) {
-        task.agent = agents::renumbered_agent(task.agent, removed_agents);
-        for (Job& job : task.subtasks) job.agent = agents::renumbered_agent(job.agent, removed_agents);
+    OpenedTasks opened{std::move(loaded.store), std::move(loaded.message), !loaded.damage.empty()};
+    // A file read in part is written again as it was read (its old text is
+    // kept aside), so that the next open finds it whole.
+    bool rewrite = opened.damaged && !opened.store.unreadable;
+    if (!removed_agents.empty()) {
+        const std::string before = tasks_to_text(opened.store);
+        for (Task& task : opened.store.tasks) {
+            task.agent = agents::renumbered_agent(task.agent, removed_agents);
+            for (Job& job : task.subtasks) job.agent = agents::renumbered_agent(job.agent, removed_agents);
+        }
+        opened.store.revision += removed_agents.size();
+        // Otherwise only a file that was there and read whole is rewritten:
+        // a missing one stays missing, a damaged one was kept aside and an
+        // unreadable one is never written.
+        std::error_code ec;
+        const bool read_whole = !opened.store.unreadable && !opened.message &&
+                                fs::exists(core::path_from_utf8(tasks_file_path(project)), ec);
+        if (read_whole && tasks_to_text(opened.store) != before) rewrite = true;
     }
-    opened.store.revision += removed_agents.size();
-    // Only a file that was there and read whole is rewritten: a missing one
-    // stays missing, a damaged one was kept aside and an unreadable one is
-    // never written.
-    std::error_code ec;
-    const bool read_whole = !opened.store.unreadable && !opened.message &&
-                            fs::exists(core::path_from_utf8(tasks_file_path(project)), ec);
-    if (read_whole && tasks_to_text(opened.store) != before) {
-        if (auto written = write_tasks(opened.store, project); !written)
-            opened.message = "The tasks were not saved: " + tasks_file_path(project) + ": " + written.error();
+    if (rewrite) {
+        if (auto written = write_tasks(opened.store, project); !written) {
+            const std::string failure = "The tasks were not saved: " + tasks_file_path(project) + ": " + written.error();
+            opened.message = opened.message ? *opened.message + ". " + failure : failure;
+        }
     }
     return opened;
 }
@@ -704,7 +726,12 @@ std::string tasks_to_text(const TaskStore& store) {
 
 std::expected<void, std::string> write_tasks(const TaskStore& store, std::string_view project) {
     if (store.unreadable) return std::unexpected(*store.unreadable);
-    return core::write_file_atomic(tasks_file_path(project), tasks_to_text(store));
+    const std::string text = tasks_to_text(store);
+    // The next open would not read it: the file that reads stays.
+    if (text.size() > kMaxTasksFileBytes)
+        return std::unexpected("the list would be larger than " + core::byte_limit_text(kMaxTasksFileBytes) +
+                               ", more than is read back, so the file was left as it is");
+    return core::write_file_atomic(tasks_file_path(project), text);
 }
 
 std::string derive_prefix(std::string_view folder_name) {

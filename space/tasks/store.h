@@ -97,23 +97,28 @@ struct TaskStore {
     const Task* find(std::uint32_t id) const;
 };
 
-// What the load tells the user: a damaged file moved aside, or a file that
-// could not be read (then `store.unreadable` is set too).
+// What the load tells the user: a damaged file moved aside (nothing of it
+// was usable), one read in part and kept aside as it was (`damage` says
+// what was wrong; the open step writes what was read in its place), or a
+// file that could not be read (then `store.unreadable` is set too).
 struct LoadedTasks {
     TaskStore store;
     std::optional<std::string> message;
+    std::vector<std::string> damage;
 };
 
-// Damaged copies are named tasks.broken-N.json, N from 1, never over an
-// earlier copy; past this many the file stays where it is.
-inline constexpr std::uint32_t kMaxBrokenCopies = 10000;
+// The largest tasks.json that is read: thousands of tasks with their
+// reports. A larger one is left as it is, and no save writes one.
+inline constexpr std::size_t kMaxTasksFileBytes = 16 * 1024 * 1024;
 
 std::string tasks_file_path(std::string_view project);
-// Never fails: what cannot be read gives an empty store with a derived prefix.
+// Never fails: what cannot be read gives an empty store with a derived
+// prefix. Damaged copies are named tasks.broken-N.json (core/aside.h).
 LoadedTasks load_tasks(std::string_view project);
 // The file's whole text, a line feed at its end.
 std::string tasks_to_text(const TaskStore& store);
-// Refused while `store.unreadable` is set; else the error of the atomic write.
+// Refused while `store.unreadable` is set, and for a text larger than
+// kMaxTasksFileBytes; else the error of the atomic write.
 std::expected<void, std::string> write_tasks(const TaskStore& store, std::string_view project);
 // The reader and writer of one task object (the store gives the id).
 std::optional<Task> task_from_json(const core::Json& value);
@@ -133,11 +138,14 @@ std::string job_label(std::string_view prefix, const Task& task, std::size_t ind
 
 // The project-open step: loads the tasks and, when the crew's read dropped
 // members (1-based positions, highest first), renumbers the tasks' and jobs'
-// agents; tasks.json is written at once only when it was read whole and its
-// text changes. The message of the load or of a failed write, if any.
+// agents; tasks.json is written at once when it was read whole and its text
+// changes, or when it was read in part (its old text kept aside). The
+// message of the load or of a failed write, if any; `damaged` when the file
+// was read in part.
 struct OpenedTasks {
     TaskStore store;
     std::optional<std::string> message;
+    bool damaged = false;
 };
 OpenedTasks open_tasks(std::string_view project, std::span<const std::size_t> removed_agents);
 

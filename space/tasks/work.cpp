@@ -76,7 +76,9 @@ OpenedWork open_crew_and_tasks(std::string_view project) {
     if (!tasks) tasks = open_tasks(path, {});
     OpenedWork opened{std::move(crew.crew), std::move(tasks->store), std::move(crew.notices)};
     if (tasks->message)
-        opened.notices.push_back({agents::NoticeKind::Warning, "The tasks could not be read", *tasks->message});
+        opened.notices.push_back({agents::NoticeKind::Warning,
+                                  tasks->damaged ? "The task list is damaged" : "The tasks could not be read",
+                                  *tasks->message});
     return opened;
 }
 

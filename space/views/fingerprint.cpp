@@ -205,6 +205,8 @@ void feed(SipHasher& h, const SpaceInput& s) {
             h.write_bool(r.missing);
         }
         h.write_text(s.start->projects_folder);
+        h.write_bool(s.start->opening.has_value());
+        if (s.start->opening) h.write_text(*s.start->opening);
     }
     feed(h, s.empty_rect);
     h.write_u8(s.empty_kind);

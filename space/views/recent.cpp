@@ -177,11 +177,13 @@ std::string recent_file_path(std::string_view settings_dir) {
     return core::path_to_utf8(core::path_from_utf8(settings_dir) / recent_file_name);
 }
 
-void save_recent(const RecentList& list, std::string_view settings_dir) {
+std::optional<std::string> save_recent(const RecentList& list, std::string_view settings_dir) {
     std::string path = recent_file_path(settings_dir);
-    if (auto written = write_recent_file(list, path); !written) {
-        std::fprintf(stderr, "tessaloo: cannot save %s: %s\n", path.c_str(), written.error().c_str());
-    }
+    auto written = write_recent_file(list, path);
+    if (written) return std::nullopt;
+    std::fprintf(stderr, "tessaloo: cannot save %s: %s\n", path.c_str(), written.error().c_str());
+    // Said once when the reason names the file already.
+    return written.error().find(path) != std::string::npos ? written.error() : path + ": " + written.error();
 }
 
 RecentList load_recent(std::string_view settings_dir, std::string* problem) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,9 @@ RecentRead read_recent_file(std::string_view file_path);
 // <settings folder>/recent.json
 std::string recent_file_path(std::string_view settings_dir);
 // Writes the list beside the settings; on failure prints
-// "tessaloo: cannot save PATH: ERROR" on the error output and goes on.
-void save_recent(const RecentList& list, std::string_view settings_dir);
+// "tessaloo: cannot save PATH: ERROR" on the error output and gives
+// "PATH: ERROR" for the window (ERROR alone when it names PATH).
+std::optional<std::string> save_recent(const RecentList& list, std::string_view settings_dir);
 // The list saved in the settings folder; a damaged file is reported on the
 // error output (and in `problem`, when given) and read as far as it goes.
 // A file that cannot be read at all is renamed to recent.broken[-N].json, so

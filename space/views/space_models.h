@@ -179,6 +179,7 @@ struct StartPageModel {
     core::Rect rect;
     std::vector<RecentWorkspace> recent;
     std::string projects_folder;
+    std::optional<std::string> opening;  // the name of a project whose files are being read
 };
 
 // ---- the whole space ----

@@ -282,6 +282,8 @@ std::string more_line(std::size_t total, std::size_t shown, std::string_view fil
     return std::to_string(total - shown) + " more: filter to find them";
 }
 
+std::string opening_text(std::string_view name) { return "Opening " + std::string(name) + "\xE2\x80\xA6"; }
+
 std::optional<StartStatus> start_status(const StartPageState& state) {
     if (state.clone && state.clone->running) {
         const CloneRecord& clone = *state.clone;
@@ -332,7 +334,8 @@ void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& st
     const float s = scale > 0 ? scale : 1.0f;
     const float w = static_cast<float>(model.rect.w) / s, h = static_cast<float>(model.rect.h) / s;
     const float column = start_column_width(w);
-    const std::optional<StartStatus> status = start_status(state);
+    std::optional<StartStatus> status = start_status(state);
+    if (!status && model.opening) status = StartStatus{opening_text(*model.opening), false, 0};
     const float scroll_height = status ? h - 28 : h;
     std::vector<StartEvent> events;
 

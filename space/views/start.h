@@ -59,6 +59,9 @@ struct StartStatus {
     float fraction = 0;
 };
 std::optional<StartStatus> start_status(const StartPageState& state);
+// "Opening shop…": the status while a project's files are read (after a
+// clone's or a set-up's, which come first).
+std::string opening_text(std::string_view name);
 // The first six entries whose name or path holds the trimmed, lower-cased
 // filter (indices into the list).
 std::vector<std::size_t> matching_recent(const std::vector<RecentWorkspace>& recent, std::string_view filter);

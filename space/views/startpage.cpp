@@ -105,6 +105,10 @@ void clone_finished(StartJobs& jobs, StartPageState& page, git::CloneResult resu
 
 void open_start_project(std::string_view folder, const StartHost& host) {
     host.open_project(folder);
+    start_project_shell(folder, host);
+}
+
+void start_project_shell(std::string_view folder, const StartHost& host) {
     const std::optional<std::string> open = host.project_folder();
     if (!open || !same_path(*open, folder)) return;
     if (host.has_terminal()) return;

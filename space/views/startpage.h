@@ -79,7 +79,12 @@ void handle_start_action(StartJobs& jobs, StartPageState& page, const StartReque
 
 // Opens a project picked on the start page; one that holds no saved
 // terminal gets one in its folder, so the project starts with a shell.
+// The App may open it later (once its files are read): it then calls
+// start_project_shell itself.
 void open_start_project(std::string_view folder, const StartHost& host);
+// The shell of an opened project that has no terminal; nothing unless the
+// project open is this folder.
+void start_project_shell(std::string_view folder, const StartHost& host);
 
 // A report of the clone thread; one of a clone that a newer one replaced is
 // dropped.

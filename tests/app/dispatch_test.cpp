@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <thread>
 
 #include "app/app.h"
 #include "app/project/project.h"
 #include "space/views/spaces.h"
 #include "core/path.h"
+#include "tests/app/opened.h"
 #include "tests/app/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -19,17 +23,29 @@ struct Fixture {
     // running program's current folder.
     TempDir dir;
     const fs::path& root = dir.path;
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
     app::App app;
     app::Project& project = app.project;
     views::SpacesState& views = app.views.open;
     Fixture() {
         fs::create_directories(root / "p");
+        app.wake = channel.wake;
         project.settings_dir = core::path_to_utf8(root / "settings");
     }
-    // Opening a project starts its first shell there: the panes end first.
-    ~Fixture() { app.terminals.panes.clear(); }
+    // Opening a project starts its first shell there and watches its folder:
+    // both let go of it before the folder goes.
+    ~Fixture() {
+        app.terminals.panes.clear();
+        app.project.watch.stop();
+    }
     std::string folder() const { return core::path_to_utf8(root / "p"); }
     void run(const app::Action& action) { app::dispatch(app, action); }
+    // Opens the folder and waits until its files are read.
+    void open() {
+        run(app::OpenProjectFolder{folder()});
+        ASSERT_TRUE(test::finish_opening(app, project, channel.events));
+    }
 };
 
 fs::path root_file(const Fixture& f) { return f.root / "p" / ".tessaloo" / "workspace.json"; }
@@ -40,7 +56,7 @@ TEST(Dispatch, save_workspace_waits_for_an_unreadable_file_and_keeps_what_it_the
     Fixture f;
     const fs::path file = root_file(f);
     fs::create_directories(file / "blocker");  // a folder in the file's place cannot be read
-    f.run(app::OpenProjectFolder{f.folder()});
+    f.open();
     ASSERT_TRUE(f.project.open);
     ASSERT_TRUE(f.project.saving_off);
     f.run(views::act::SaveWorkspace{});
@@ -62,7 +78,7 @@ TEST(Dispatch, save_workspace_waits_for_an_unreadable_file_and_keeps_what_it_the
 
 TEST(Dispatch, recent_folders_are_opened_and_forgotten) {
     Fixture f;
-    f.run(app::OpenProjectFolder{f.folder()});
+    f.open();
     ASSERT_EQ(f.project.recent.size(), 1u);
     EXPECT_EQ(views::load_recent(f.project.settings_dir).size(), 1u);
     f.run(views::act::RenameWorkspace{"  New name  "});
@@ -80,7 +96,7 @@ TEST(Dispatch, pulse_panel_and_spaces) {
     Fixture f;
     f.run(views::act::ToggleLog{});  // no project: nothing
     EXPECT_FALSE(f.project.save_deadline);
-    f.run(app::OpenProjectFolder{f.folder()});
+    f.open();
     f.project.save_deadline.reset();
     f.run(views::act::ToggleLog{});
     EXPECT_TRUE(f.project.open->pulse_folded);
@@ -95,6 +111,8 @@ TEST(Dispatch, pulse_panel_and_spaces) {
 TEST(Dispatch, the_pending_list_is_taken_whole) {
     Fixture f;
     std::vector<app::Action>& pending = f.app.ui.actions;
+    // A project opens once its files are read: the rename follows it.
+    f.open();
     pending = {app::OpenProjectFolder{f.folder()}, views::act::RenameWorkspace{"A"}, app::Repaint{}};
     app::dispatch_queued(f.app);
     EXPECT_TRUE(pending.empty());

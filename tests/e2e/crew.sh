@@ -3,8 +3,10 @@
 # gets the built-in crew written at its first open and its tasks' agents
 # renumbered once; later opens change nothing. A project whose agents.json
 # cannot be written (its .tessaloo folder is a link) and one whose
-# agents.json or processes.json is damaged keep their files as they are,
-# and a processes.json's commands do not run when the project opens.
+# processes.json is damaged keep their files as they are; a damaged
+# agents.json is kept aside as it was before the built-in crew takes its
+# place, and renumbers no task. A processes.json's commands do not run when
+# the project opens.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: crew.sh <linux build folder>}
@@ -121,13 +123,17 @@ open_once "$work/cloned" notice
 (( $(notice_colours) > 10 )) || fail "no notice said the processes could not be read"
 [[ "$(cat "$work/cloned/.tessaloo/processes.json")" == '{"processes": [' ]] || fail "the damaged processes.json was written over"
 
-# A damaged agents.json is left as it is, and so are the tasks.
+# A damaged agents.json is kept aside as it was, and the tasks are left as
+# they are.
 mkdir -p "$work/damaged/.tessaloo"
 printf '%s\n' "$tasks" >"$work/damaged/.tessaloo/tasks.json"
 printf '{"agents": [' >"$work/damaged/.tessaloo/agents.json"
 open_once "$work/damaged" notice
 (( $(notice_colours) > 10 )) || fail "no notice said the agents could not be read"
-[[ "$(cat "$work/damaged/.tessaloo/agents.json")" == '{"agents": [' ]] || fail "the damaged agents.json was written over"
+[[ "$(cat "$work/damaged/.tessaloo/agents.broken-1.json" 2>/dev/null)" == '{"agents": [' ]] ||
+  fail "the damaged agents.json was not kept aside as it was"
+/usr/bin/python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$work/damaged/.tessaloo/agents.json" ||
+  fail "the crew in use was not written in place of the damaged agents.json"
 [[ "$(agents_of "$work/damaged/.tessaloo/tasks.json")" == "1 2 6 7 | 6 3" ]] || fail "a damaged crew renumbered the tasks"
 
-echo "crew.sh: the crew was written and the tasks renumbered once; linked and damaged crews and process lists were left alone, and no command ran on open"
+echo "crew.sh: the crew was written and the tasks renumbered once; linked crews and damaged process lists were left alone, a damaged crew was kept aside, and no command ran on open"

@@ -20,6 +20,7 @@
 #include "term/selection.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/app/linux/headless_host.h"
+#include "tests/app/opened.h"
 #include "tests/core/temp_folder.h"
 
 namespace {
@@ -49,6 +50,7 @@ struct AgentWindow {
         host = test::make_headless_host(flag, core::path_to_utf8(settings()));
         agents::start_tool_server(app().manager, app::manager_host(app()));
         app::open_project_folder(app(), app().project, core::path_to_utf8(project()));
+        if (!test::finish_opening(*host)) ADD_FAILURE() << "the project's files were not read";
     }
     ~AgentWindow() {
         app::close_project(app(), app().project);

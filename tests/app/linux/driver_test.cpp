@@ -18,6 +18,7 @@
 #include "core/path.h"
 #include "core/workspace.h"
 #include "tests/app/linux/headless_host.h"
+#include "tests/app/opened.h"
 #include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,8 @@ struct Driver {
                 std::optional<std::string> problem = std::nullopt) {
         ASSERT_FALSE(app::wake_app(host->app.wake, app::DialogChosen{purpose, std::move(path), std::move(problem)}));
         send(plat::ev::Wake{});
+        // A chosen project opens once its files are read.
+        ASSERT_TRUE(test::finish_opening(*host));
     }
 };
 
@@ -114,6 +117,7 @@ TEST(FrameDriver, without_a_chooser_the_folder_search_picks_the_project_and_says
 
     // The folder it gives opens as the project, as the recent list opens one.
     app::dispatch(app, views::act::OpenFolder{core::path_to_utf8(folder), views::project_folder_target});
+    ASSERT_TRUE(test::finish_opening(*driver.host));
     ASSERT_TRUE(app.project.open);
     EXPECT_EQ(app.project.open->folder, core::path_to_utf8(folder));
     EXPECT_EQ(app.terminals.panes.size(), 1u);
@@ -230,6 +234,7 @@ TEST(FrameDriver, a_restart_shows_the_start_page_whose_recent_entry_reopens_the_
 
     // Its recent entry brings the project back with its panes.
     app::dispatch(again.app(), views::act::OpenRecent{core::path_to_utf8(folder)});
+    ASSERT_TRUE(test::finish_opening(*again.host));
     ASSERT_TRUE(again.app().project.open);
     EXPECT_EQ(again.app().project.open->folder, core::path_to_utf8(folder));
     EXPECT_EQ(again.app().terminals.panes.size(), 2u);
@@ -237,6 +242,7 @@ TEST(FrameDriver, a_restart_shows_the_start_page_whose_recent_entry_reopens_the_
 
     // A folder without saved terminals starts with one shell in it.
     app::dispatch(again.app(), views::act::OpenRecent{core::path_to_utf8(bare)});
+    ASSERT_TRUE(test::finish_opening(*again.host));
     ASSERT_TRUE(again.app().project.open);
     EXPECT_EQ(again.app().project.open->folder, core::path_to_utf8(bare));
     EXPECT_EQ(again.app().terminals.panes.size(), 1u);

@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/panes/paneedit.h"
 #include "app/hosts/views.h"
+#include "app/project/project.h"
 #include "app/wake.h"
 
 namespace test {
@@ -29,10 +30,14 @@ struct StartWindow {
     void act(const views::StartRequest& request) {
         views::handle_start_action(app.views.start, app.ui.overlay.space.start, request, app::start_host(app));
     }
-    // Applies the channel's reports until done() holds, for at most ten seconds.
+    // Applies the channel's reports until done() holds, for at most ten
+    // seconds; a project they open opens once its files are read.
     bool drain_until(const std::function<bool()>& done) {
         for (int i = 0; i < 1000 && !done(); ++i) {
-            while (auto event = channel.events.try_receive()) app::apply_start_event(app, *event);
+            while (auto event = channel.events.try_receive()) {
+                if (auto* read = std::get_if<app::ProjectRead>(&*event)) app::apply_project_read(app, app.project, *read);
+                else app::apply_start_event(app, *event);
+            }
             if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return done();

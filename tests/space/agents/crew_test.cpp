@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/projectfile.h"
 #include "tests/core/outside_fixture.h"
@@ -250,7 +251,7 @@ TEST(Crew, NoTaskIsRenumberedWhileTheCrewCannotBeWritten) {
     EXPECT_EQ(tasks.agents, (std::vector<std::optional<std::uint32_t>>{1, 2, 6, 7}));
 }
 
-TEST(Crew, DamagedFileIsReportedAndLeftAsItIs) {
+TEST(Crew, DamagedFileIsReportedAndKeptAsideBeforeTheBuiltInCrewTakesItsPlace) {
     ProjectFolder project;
     const std::string damaged = R"({"agents":[{"role":"custom","name":"Ada"})";
     project.write(".tessaloo/agents.json", damaged);
@@ -260,8 +261,111 @@ TEST(Crew, DamagedFileIsReportedAndLeftAsItIs) {
     EXPECT_EQ(opened.notices[0].title, "The agents could not be read");
     EXPECT_NE(opened.notices[0].text.find("is not valid JSON"), std::string::npos);
     EXPECT_EQ(names_of(opened.crew), (std::vector<std::string>{"Theo", "Juno", "Otto", "Nadia"}));
-    EXPECT_EQ(project.read(".tessaloo/agents.json"), damaged);
+    // Its text is kept aside, and the crew that is used is written in its
+    // place, so that a later save loses nothing and the next open reads it.
+    EXPECT_EQ(project.read(".tessaloo/agents.broken-1.json"), damaged);
+    EXPECT_EQ(project.read(".tessaloo/agents.json"), agents::crew_to_text(opened.crew));
     EXPECT_EQ(tasks.renumbered, 0);
+}
+
+// Each damage is named with what was done: the file as it was goes aside,
+// and the crew that was read (the built-in one where nothing was usable)
+// takes its place at once, so the next open finds it whole.
+TEST(Crew, DamagedFilesAreNamedAndKeptAsideBeforeWhatWasReadReplacesThem) {
+    struct Row {
+        std::string text;
+        std::string title;
+        std::string what;  // after the file's path
+        std::string manager;
+        std::vector<std::string> members;
+    };
+    const std::vector<std::string> builtin = {"Theo", "Juno", "Otto", "Nadia"};
+    const Row rows[] = {
+        {"[1,2]", "The agents could not be read",
+         " is not a crew: its top level is not an object. The built-in crew is used.", "Manager", builtin},
+        {"\xFF\xFE{}", "The agents could not be read", " is not UTF-8 text. The built-in crew is used.", "Manager",
+         builtin},
+        {R"({"agents":{}})", "The crew file is damaged",
+         " is damaged: its \"agents\" is not a list, so the built-in members stand in.", "Manager", builtin},
+        {R"({"agents":[7,{"role":"custom","name":"Ada"},{"name":"no role"}]})", "The crew file is damaged",
+         " is damaged: 2 entries of its \"agents\" are not crew members and were left out.", "Manager", {"Ada"}},
+        {"{\"agents\":[{\"role\":\"custom\",\"name\":\"Ad\xE9\"}]}", "The crew file is damaged",
+         " is damaged: it holds text that is not UTF-8, shown with \xEF\xBF\xBD in its place.", "Manager",
+         {"Ad\xEF\xBF\xBD"}},
+        {R"({"manager":7,"agents":[{"role":"custom","name":"Ada"}]})", "The crew file is damaged",
+         " is damaged: its \"manager\" is not a crew member, so the built-in Manager stands in.", "Manager", {"Ada"}},
+    };
+    for (const Row& row : rows) {
+        ProjectFolder project;
+        project.write(".tessaloo/agents.json", row.text);
+        TaskAgents tasks;
+        agents::OpenedCrew opened = agents::open_crew(project.dir(), tasks.renumber());
+        ASSERT_EQ(opened.notices.size(), 1u) << row.text;
+        EXPECT_EQ(opened.notices[0].title, row.title) << row.text;
+        EXPECT_EQ(opened.notices[0].kind, agents::NoticeKind::Warning) << row.text;
+        EXPECT_EQ(opened.notices[0].text, agents::crew_file_path(project.dir()) + row.what +
+                                              " The file as it was is kept as agents.broken-1.json.")
+            << row.text;
+        EXPECT_EQ(opened.crew.manager.name, row.manager) << row.text;
+        EXPECT_EQ(names_of(opened.crew), row.members) << row.text;
+        EXPECT_FALSE(opened.crew.unreadable) << row.text;
+        EXPECT_EQ(project.read(".tessaloo/agents.broken-1.json"), row.text);
+        EXPECT_EQ(project.read(".tessaloo/agents.json"), agents::crew_to_text(opened.crew)) << row.text;
+        EXPECT_EQ(tasks.renumbered, 0) << row.text;
+        agents::OpenedCrew again = agents::open_crew(project.dir(), tasks.renumber());
+        EXPECT_TRUE(again.notices.empty()) << row.text;
+        EXPECT_EQ(names_of(again.crew), row.members) << row.text;
+    }
+}
+
+// A file that cannot be read stays as it is, and no save writes over it.
+TEST(Crew, AnUnreadableFileIsNeverWrittenOver) {
+    struct Row {
+        std::string name;
+        std::function<void(const ProjectFolder&)> make;
+        std::string why;
+    };
+    const Row rows[] = {
+        {"larger than the limit",
+         [](const ProjectFolder& p) { p.write(".tessaloo/agents.json", std::string(agents::kMaxCrewFileBytes + 1, ' ')); },
+         "it is larger than 1 MiB"},
+        {"a folder in its place",
+         [](const ProjectFolder& p) { std::filesystem::create_directories(p.file(".tessaloo/agents.json/inside")); },
+         "Is a directory"},
+    };
+    for (const Row& row : rows) {
+        ProjectFolder project;
+        row.make(project);
+        TaskAgents tasks;
+        agents::OpenedCrew opened = agents::open_crew(project.dir(), tasks.renumber());
+        ASSERT_EQ(opened.notices.size(), 1u) << row.name;
+        EXPECT_EQ(opened.notices[0].title, "The agents could not be read") << row.name;
+        EXPECT_EQ(opened.notices[0].text, agents::crew_file_path(project.dir()) + ": " + row.why +
+                                              ". The built-in crew is used; the file is left as it is.")
+            << row.name;
+        ASSERT_TRUE(opened.crew.unreadable) << row.name;
+        EXPECT_EQ(tasks.renumbered, 0) << row.name;
+        agents::add_crew_member(opened.crew);
+        auto saved = agents::save_crew(opened.crew, project.dir());
+        ASSERT_FALSE(saved) << row.name;
+        EXPECT_EQ(saved.error(), "the file could not be read (" + row.why + "), so it is left as it is") << row.name;
+        EXPECT_FALSE(project.exists(".tessaloo/agents.broken-1.json")) << row.name;
+    }
+    ProjectFolder big;
+    const std::string text(agents::kMaxCrewFileBytes + 1, ' ');
+    big.write(".tessaloo/agents.json", text);
+    agents::LoadedCrew loaded = agents::load_crew(big.dir());
+    EXPECT_FALSE(agents::save_crew(loaded.crew, big.dir()));
+    EXPECT_EQ(big.read(".tessaloo/agents.json"), text);
+
+    // Nor is a crew written that the next open would not read.
+    ProjectFolder fresh;
+    Crew crew = agents::default_crew();
+    crew.manager.prompt = std::string(agents::kMaxCrewFileBytes, 'x');
+    auto saved = agents::save_crew(crew, fresh.dir());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "the crew would be larger than 1 MiB, more than is read back, so the file was left as it is");
+    EXPECT_FALSE(fresh.exists(".tessaloo/agents.json"));
 }
 
 TEST(Crew, FileThatLeadsOutOfTheProjectIsNotReadAndIsNamed) {

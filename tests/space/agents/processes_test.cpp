@@ -72,7 +72,8 @@ TEST(Processes, RoundTripReadsEveryKeyAndMarksCommandsAsTheFiles) {
 }
 
 TEST(Processes, DamagedFileIsReportedAndNeverWrittenOver) {
-    for (const char* damaged : {"{\"processes\": [", "\xff\xfe"}) {
+    const std::string too_large = "{\"processes\": []}" + std::string(agents::kMaxProcessesFileBytes, ' ');
+    for (const std::string& damaged : {std::string("{\"processes\": ["), std::string("\xff\xfe"), too_large}) {
         ProjectFolder project;
         project.write(".tessaloo/processes.json", damaged);
         agents::LoadedProcesses loaded = agents::load_processes(project.dir());
@@ -83,6 +84,10 @@ TEST(Processes, DamagedFileIsReportedAndNeverWrittenOver) {
         ASSERT_TRUE(notice);
         EXPECT_EQ(notice->title, "The processes were not saved");
         EXPECT_EQ(project.read(".tessaloo/processes.json"), damaged);
+        if (damaged == too_large) {
+            EXPECT_EQ(loaded.problem->text, agents::processes_file_path(project.dir()) +
+                                                ": it is larger than 1 MiB. The list starts empty; the file is left as it is.");
+        }
     }
     ProjectFolder fresh;
     agents::LoadedProcesses none = agents::load_processes(fresh.dir());

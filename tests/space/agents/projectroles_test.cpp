@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
+#include "core/roles.h"
 #include "core/workspace.h"
 #include "tests/space/agents/role_fixture.h"
 
@@ -106,6 +109,97 @@ TEST_F(ProjectRolesTest, an_unreadable_approvals_file_approves_nothing_and_is_no
     EXPECT_NE(approved.error().find("approvals.json is damaged"), std::string::npos);
     EXPECT_EQ(approvals_file(), "{ not json");
     EXPECT_EQ(status(roles, "review"), "Needs approval");
+}
+
+// What opening the project says of role files it cannot use: each is named
+// with why, and left as it is.
+TEST_F(ProjectRolesTest, every_role_file_that_cannot_be_used_is_named_at_the_open) {
+    struct Row {
+        std::string name;
+        std::string text;
+        std::string title;
+        std::string why;   // after the file's path
+        std::string done;  // what was done with it
+    };
+    const std::string not_used = ". The role is not used; the file is left as it is.";
+    const std::string until_mended = ". The role is not used until the file is mended; it is left as it is.";
+    const Row rows[] = {
+        {"cut", "---\nagent: claude\nicon: co", "A role cannot be used", ": the settings' closing '---' line is missing",
+         until_mended},
+        {"noise", "\x01\x7F#8q&zz\x02", "A role cannot be used",
+         ": the file starts with its settings between two '---' lines", until_mended},
+        {"latin", "---\nagent: claude\n---\nRevis\xE9 the change.\n", "A role was not read", ": it is not UTF-8 text",
+         not_used},
+        {"large", "---\nagent: claude\n---\n" + std::string(core::kMaxRoleFileBytes, 'x'), "A role was not read",
+         ": it is larger than 1 MiB", not_used},
+    };
+    for (const Row& row : rows) {
+        write_role(row.name, row.text);
+        agents::ProjectRoles roles = open(project());
+        std::vector<std::string> shown;
+        for (const agents::JobNotice& notice : agents::role_notices(roles))
+            shown.push_back(notice.title + "|" + notice.text);
+        const std::string path = core::path_to_utf8(roles_dir() / (row.name + ".md"));
+        EXPECT_EQ(shown, (std::vector<std::string>{row.title + "|" + path + row.why + row.done})) << row.name;
+        auto text = core::read_file(path);
+        EXPECT_EQ(text ? *text : "", row.text) << row.name;
+        EXPECT_EQ(agents::resolve_role(roles, row.name, true, true, AgentKind::None).has_value(), false) << row.name;
+        fs::remove(roles_dir() / (row.name + ".md"));
+    }
+
+    // Past the first few, one notice counts the rest.
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) write_role(name, "not a role");
+    write_role("good", kReview);
+    std::vector<agents::JobNotice> notices = agents::role_notices(open(project()));
+    ASSERT_EQ(notices.size(), agents::kMaxRoleNotices + 1);
+    EXPECT_EQ(notices.back().title, "More roles cannot be used");
+    EXPECT_EQ(notices.back().text, "2 more role files in " + core::path_to_utf8(roles_dir()) +
+                                       " were not read or do not parse; the roles list shows why.");
+}
+
+// approvals.json of the settings folder: text that is not UTF-8 reads as
+// U+FFFD and costs only the approvals of such text; entries of the wrong
+// kind count for nothing. Either is told at the open; the file is kept as
+// it was until an approval writes it, which keeps it aside first.
+TEST_F(ProjectRolesTest, a_damaged_approvals_file_keeps_what_it_can_and_says_what_it_cannot) {
+    write_role("review", kReview);
+    const std::string key = core::json_to_text(core::Json::string(agents::approval_key(project())));
+    struct Row {
+        std::string text;
+        std::string review;  // the status of the role "review"
+        std::string damage;
+    };
+    const std::string start = "{" + key + ": {";
+    const Row rows[] = {
+        {start + "\"review\": " + core::json_to_text(core::Json::string(kReview)) + ", \"other\": \"caf\xE9\"}}",
+         "Approved", "it holds text that is not UTF-8, read as \xEF\xBF\xBD, and no role approved with that text counts"},
+        {start + "\"review\": 5}}", "Needs approval", "1 approval of this project is not a text and counts for nothing"},
+        {"{" + key + ": \"review\"}", "Needs approval",
+         "this project's entry is not a list of approvals, so no role of it counts as approved"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(core::write_file_atomic(agents::approvals_path(settings()), row.text));
+        agents::ProjectRoles roles = open(project());
+        EXPECT_FALSE(roles.approvals_error) << row.text;
+        EXPECT_EQ(status(roles, "review"), row.review) << row.text;
+        std::vector<std::string> shown;
+        for (const agents::JobNotice& notice : agents::role_notices(roles))
+            shown.push_back(notice.title + "|" + notice.text);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Some role approvals were not read|" + agents::approvals_path(settings()) +
+                                                   " is damaged: " + row.damage +
+                                                   ". The file is left as it is until a role is approved again."}))
+            << row.text;
+        EXPECT_EQ(approvals_file(), row.text);
+    }
+    // The approval that writes the file keeps the broken bytes aside first.
+    ASSERT_TRUE(core::write_file_atomic(agents::approvals_path(settings()), rows[0].text));
+    agents::ProjectRoles approving = open(project());
+    ASSERT_TRUE(agents::approve_role(approving, "review"));
+    auto kept = core::read_file(core::path_to_utf8(fs::path(settings()) / "approvals.broken-1.json"));
+    EXPECT_EQ(kept ? *kept : "", rows[0].text);
+    agents::ProjectRoles after = open(project());
+    EXPECT_FALSE(after.approvals_damage);
+    EXPECT_EQ(status(after, "review"), "Approved");
 }
 
 TEST_F(ProjectRolesTest, deleting_drops_the_approval_and_a_name_with_a_slash_reaches_no_file) {

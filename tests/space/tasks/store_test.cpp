@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "space/tasks/texts.h"
 #include "core/projectfile.h"
@@ -294,6 +296,88 @@ TEST(TaskStore, DamagedFileIsKeptAsideEachTimeUnderANewName) {
     EXPECT_EQ(project.read(".tessaloo/tasks.broken-1.json"), "{not json");
     EXPECT_EQ(project.read(".tessaloo/tasks.broken-2.json"), "\xFF\xFE{}");
     EXPECT_TRUE(tasks::write_tasks(second.store, project.dir()));
+}
+
+// A file that parses but is damaged in part: the tasks that read are kept,
+// the file as it was goes aside, and opening writes what was read in its
+// place. One that holds nothing usable is moved aside whole.
+TEST(TaskStore, DamagedFilesAreReadAsFarAsTheyGoAndKeptAsTheyWere) {
+    struct Row {
+        std::string text;
+        std::vector<std::string> titles;
+        std::string message;
+        bool moved;  // nothing was usable: the file itself went aside
+    };
+    const std::string kept = ". The file as it was is kept as tasks.broken-1.json";
+    const Row rows[] = {
+        {"{\"tasks\":[{\"title\":\"caf\xE9\"},{\"title\":\"b\"}]}",
+         {"caf\xEF\xBF\xBD", "b"},
+         "tasks.json is damaged: it holds text that is not UTF-8, shown with \xEF\xBF\xBD in its place" + kept,
+         false},
+        {R"({"tasks":[{"title":"a"},7,{"title":3},{"title":"d"}]})",
+         {"a", "d"},
+         "tasks.json is damaged: 2 entries of its list are not tasks and were left out" + kept,
+         false},
+        {R"({"tasks":[[],{"title":"a"}]})", {"a"},
+         "tasks.json is damaged: 1 entry of its list is not a task and was left out" + kept, false},
+        {R"({"prefix":"PR","tasks":{"title":"a"}})", {},
+         "tasks.json is damaged: its \"tasks\" is not a list, so no task was read" + kept, false},
+        {R"([{"title":"a"}])", {},
+         "tasks.json could not be read (it is not a task list: its top level is not an object); it was kept as "
+         "tasks.broken-1.json",
+         true},
+    };
+    for (const Row& row : rows) {
+        ProjectFolder project;
+        project.write(".tessaloo/tasks.json", row.text);
+        tasks::OpenedTasks opened = tasks::open_tasks(project.dir(), {});
+        std::vector<std::string> titles;
+        for (const Task& task : opened.store.tasks) titles.push_back(task.title);
+        EXPECT_EQ(titles, row.titles) << row.text;
+        EXPECT_EQ(opened.message, row.message) << row.text;
+        EXPECT_EQ(opened.damaged, !row.moved) << row.text;
+        EXPECT_FALSE(opened.store.unreadable) << row.text;
+        EXPECT_EQ(project.read(".tessaloo/tasks.broken-1.json"), row.text);
+        if (row.moved) {
+            EXPECT_FALSE(project.exists(".tessaloo/tasks.json")) << row.text;
+            continue;
+        }
+        // What was read replaced the file: the next open finds it whole.
+        EXPECT_EQ(project.read(".tessaloo/tasks.json"), tasks::tasks_to_text(opened.store)) << row.text;
+        tasks::LoadedTasks again = tasks::load_tasks(project.dir());
+        EXPECT_FALSE(again.message) << row.text;
+        EXPECT_EQ(again.store.tasks.size(), row.titles.size()) << row.text;
+        EXPECT_FALSE(project.exists(".tessaloo/tasks.broken-2.json")) << row.text;
+    }
+}
+
+TEST(TaskStore, AFileLargerThanTheLimitIsLeftAsItIsAndNeverWrittenOver) {
+    ProjectFolder project;
+    std::string big = R"({"tasks":[{"title":"a"}]})";
+    big.resize(tasks::kMaxTasksFileBytes + 1, ' ');
+    project.write(".tessaloo/tasks.json", big);
+    tasks::LoadedTasks loaded = tasks::load_tasks(project.dir());
+    EXPECT_TRUE(loaded.store.tasks.empty());
+    ASSERT_TRUE(loaded.store.unreadable);
+    EXPECT_EQ(loaded.message,
+              "tasks.json could not be read (it is larger than 16 MiB); the tasks are not saved until it can be read");
+    tasks::add_task(loaded.store, TaskKind::Feature, "new", false, {}, std::nullopt, 0);
+    EXPECT_FALSE(tasks::write_tasks(loaded.store, project.dir()));
+    EXPECT_EQ(project.read(".tessaloo/tasks.json"), big);
+    EXPECT_FALSE(project.exists(".tessaloo/tasks.broken-1.json"));
+
+    // Nor is a list written that the next open would not read: the file
+    // that reads stays.
+    big.resize(tasks::kMaxTasksFileBytes, ' ');
+    project.write(".tessaloo/tasks.json", big);
+    tasks::LoadedTasks edge = tasks::load_tasks(project.dir());
+    ASSERT_FALSE(edge.message);
+    ASSERT_EQ(edge.store.tasks.size(), 1u);
+    edge.store.tasks[0].summary = std::string(tasks::kMaxTasksFileBytes, 'x');
+    auto saved = tasks::write_tasks(edge.store, project.dir());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "the list would be larger than 16 MiB, more than is read back, so the file was left as it is");
+    EXPECT_EQ(project.read(".tessaloo/tasks.json"), big);
 }
 
 TEST(TaskStore, UnreadableFileIsNeverWritten) {

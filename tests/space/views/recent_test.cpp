@@ -114,6 +114,31 @@ TEST(Recent, a_settings_folder_that_cannot_be_made_is_reported) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
+// The refusal is handed back too, for the window to show: the program may
+// have no console for the error output.
+TEST(Recent, a_refused_save_says_why_to_its_caller) {
+    fs::path dir = temp_folder("link");
+    const std::string settings = core::path_to_utf8(dir / "settings");
+    const fs::path outside = dir / "elsewhere.json";
+    std::ofstream(outside) << "theirs";
+    fs::create_directories(dir / "settings");
+    std::error_code ec;
+    fs::create_symlink(outside, dir / "settings" / "recent.json", ec);
+    if (ec) GTEST_SKIP() << "this system makes no links here";
+    ::testing::internal::CaptureStderr();
+    std::optional<std::string> refused = views::save_recent({{"/p", "P", 1}}, settings);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string why = views::recent_file_path(settings) +
+                            " is a link to a file outside the settings folder; it was left as it is";
+    EXPECT_EQ(refused, why);
+    EXPECT_EQ(err, "tessaloo: cannot save " + views::recent_file_path(settings) + ": " + why + "\n");
+    auto kept = core::read_file(core::path_to_utf8(outside));
+    EXPECT_EQ(kept ? *kept : "", "theirs");
+    fs::remove(dir / "settings" / "recent.json");
+    EXPECT_EQ(views::save_recent({{"/p", "P", 1}}, settings), std::nullopt);
+    fs::remove_all(dir);
+}
+
 TEST(Recent, filter_matches_path_or_name_and_shows_six) {
     views::RecentEntry entry{"/Work/Shop", "Storefront", 0};
     EXPECT_TRUE(views::recent_matches("", entry));

@@ -14,6 +14,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"
+#include "tests/app/opened.h"
 #include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,7 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
     {
         Window window(root / "settings");
         app::open_project_folder(window.app, window.project, path);
+        ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
         ASSERT_TRUE(window.project.open);
         EXPECT_TRUE(window.project.toasts.empty());
         EXPECT_TRUE(window.project.save_deadline);  // a first file is written a second later
@@ -93,6 +95,7 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
     ASSERT_EQ(again.project.recent.size(), 1u);
     EXPECT_EQ(again.project.recent[0].name, "shop");
     app::open_project_folder(again.app, again.project, path);
+    ASSERT_TRUE(test::finish_opening(again.app, again.project, again.channel.events));
     ASSERT_EQ(again.app.terminals.panes.size(), 2u);
     EXPECT_FALSE(again.app.terminals.panes[0].custom_title);
     EXPECT_EQ(again.app.terminals.panes[0].start_folder, core::path_to_utf8(folder / "api"));
@@ -109,6 +112,7 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
     // Opening it again only asks for a redraw.
     const std::uint64_t first_id = again.app.terminals.panes[0].id;
     app::open_project_folder(again.app, again.project, path + "/");
+    ASSERT_TRUE(test::finish_opening(again.app, again.project, again.channel.events));
     ASSERT_EQ(again.app.terminals.panes.size(), 2u);
     EXPECT_EQ(again.app.terminals.panes[0].id, first_id);
 
@@ -127,6 +131,7 @@ TEST(ProjectOpen, a_deleted_pane_folder_starts_in_the_project) {
     {
         Window window(root / "settings");
         app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
         app::PaneSpec spec;
         spec.folder = core::path_to_utf8(folder / "old");
         ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
@@ -135,6 +140,7 @@ TEST(ProjectOpen, a_deleted_pane_folder_starts_in_the_project) {
     fs::remove_all(folder / "old");
     Window again(root / "settings");
     app::open_project_folder(again.app, again.project, core::path_to_utf8(folder));
+    ASSERT_TRUE(test::finish_opening(again.app, again.project, again.channel.events));
     ASSERT_EQ(again.app.terminals.panes.size(), 1u);
     EXPECT_EQ(again.app.terminals.panes[0].start_folder, core::path_to_utf8(folder));
     fs::remove_all(root);
@@ -149,6 +155,7 @@ TEST(ProjectOpen, damaged_files_are_kept_aside_and_the_project_opens) {
         std::ofstream(dot / "workspace.json") << "{ damaged " << kept;
         Window window(root / "settings");
         app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
         ASSERT_TRUE(window.project.open);
         ASSERT_EQ(window.project.toasts.size(), 1u);
         EXPECT_EQ(window.project.toasts[0].title, "Workspace file replaced");
@@ -169,6 +176,7 @@ TEST(ProjectOpen, an_unreadable_file_is_never_written_over) {
     fs::create_directories(folder / ".tessaloo" / "workspace.json" / "inside");
     Window window(root / "settings");
     app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+    ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
     ASSERT_TRUE(window.project.open);
     EXPECT_TRUE(window.project.saving_off);
     ASSERT_TRUE(window.project.save_problem);
@@ -203,6 +211,7 @@ TEST(ProjectOpen, files_that_lead_out_of_the_project_are_named_and_never_read_no
     }
     Window window(root / "settings");
     app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+    ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
     ASSERT_TRUE(window.project.open);
     const std::string refused = ": " + std::string(core::kLeadsOutsideProject);
     ASSERT_TRUE(window.project.save_problem);
@@ -257,6 +266,7 @@ TEST(ProjectOpen, a_session_opens_at_most_twenty_four_terminals) {
 
         Window window(root / "settings");
         app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
         ASSERT_EQ(window.app.terminals.panes.size(), 24u) << c.listed;
         EXPECT_EQ(window.app.terminals.panes[23].title, "T23") << c.listed;
         EXPECT_EQ(window.project.toasts, c.toasts) << c.listed;
@@ -276,6 +286,7 @@ TEST(ProjectOpen, closing_saves_and_returns_to_the_start_page) {
     fs::create_directories(folder);
     Window window(root / "settings");
     app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+    ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
     ASSERT_EQ(app::spawn_terminal_pane(window.app, {}, {}, false), std::nullopt);
     app::close_project(window.app, window.project);
     EXPECT_FALSE(window.project.open);
@@ -294,6 +305,7 @@ TEST(ProjectOpen, a_saved_layout_opens_its_project_with_its_panes) {
     {
         Window window(root / "settings");
         app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
         app::PaneSpec spec;
         spec.folder = core::path_to_utf8(folder / "sub");
         spec.title = "Logs";
@@ -307,6 +319,7 @@ TEST(ProjectOpen, a_saved_layout_opens_its_project_with_its_panes) {
     fs::remove_all(folder / ".tessaloo");
     Window again(root / "settings");
     app::apply_layout_choice(again.app, again.project, {app::DialogPurpose::OpenLayout, layout, std::nullopt});
+    ASSERT_TRUE(test::finish_opening(again.app, again.project, again.channel.events));
     ASSERT_TRUE(again.project.open);
     EXPECT_EQ(again.project.open->folder, core::path_to_utf8(folder));
     ASSERT_EQ(again.app.terminals.panes.size(), 1u);
@@ -329,12 +342,14 @@ TEST(ProjectOpen, roles_are_listed_with_the_approvals_of_the_settings_folder) {
     {
         Window window(root / "settings");
         app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
         ASSERT_EQ(window.app.project.roles.roles.size(), 1u);
         EXPECT_EQ(agents::role_status(window.app.project.roles, window.app.project.roles.roles[0]), "Needs approval");
         ASSERT_TRUE(agents::approve_role(window.app.project.roles, "review"));
         app::close_project(window.app, window.project);
         EXPECT_TRUE(window.app.project.roles.roles.empty());
         app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+        ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
         EXPECT_EQ(agents::role_status(window.app.project.roles, window.app.project.roles.roles[0]), "Approved");
         EXPECT_EQ(text_of(folder / ".tessaloo" / "workspace.json").find("approved"), std::string::npos);
     }
@@ -342,6 +357,7 @@ TEST(ProjectOpen, roles_are_listed_with_the_approvals_of_the_settings_folder) {
     ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(root / "settings" / "approvals.json"), "[1"));
     Window window(root / "settings");
     app::open_project_folder(window.app, window.project, core::path_to_utf8(folder));
+    ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
     ASSERT_EQ(window.project.toasts.size(), 1u);
     EXPECT_EQ(window.project.toasts[0].title, "Role approvals cannot be read");
     EXPECT_EQ(window.project.toasts[0].level, 3);

@@ -16,6 +16,7 @@
 #include "app/hosts/tasks.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "tests/app/opened.h"
 #include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +55,7 @@ TEST(AppWork, OpeningAProjectReadsItsBacklogAndItsRepository) {
     {
         Window window(root / "settings");
         app::open_project_folder(window.app, window.app.project, core::path_to_utf8(folder));
+        ASSERT_TRUE(test::finish_opening(window.app, window.app.project, window.channel.events));
         const tasks::Work& work = window.app.tasks.work;
         ASSERT_EQ(work.project, core::path_to_utf8(folder));
         ASSERT_EQ(work.store.tasks.size(), 1u);
@@ -95,6 +97,7 @@ TEST(AppWork, AReadOfTheIssuesComesBackToTheTaskPage) {
     {
         Window window(box.path("settings"));
         app::open_project_folder(window.app, window.app.project, box.project());
+        ASSERT_TRUE(test::finish_opening(window.app, window.app.project, window.channel.events));
         window.app.tasks.page.cards.pending.push_back(tasks::act::ReadIssues{});
         app::dispatch_page_actions(window.app);
         EXPECT_TRUE(window.app.tasks.page.cards.issues_reading);

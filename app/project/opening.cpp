@@ -1,0 +1,138 @@
+#include "app/project/opening.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "app/app.h"
+#include "app/hosts/views.h"
+#include "app/project/project.h"
+#include "app/wake.h"
+#include "core/path.h"
+#include "space/agents/handback.h"
+#include "space/views/recent.h"
+#include "space/views/start.h"
+#include "space/views/startpage.h"
+
+namespace app {
+
+namespace {
+
+// The folders being read now. A read that is no longer wanted may still be
+// moving a damaged file aside; a new read of that folder waits for it, so
+// that the two never handle one file at once.
+class FolderReads {
+public:
+    void enter(const std::string& folder) {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return !busy_.contains(folder); });
+        busy_.insert(folder);
+    }
+    void leave(const std::string& folder) {
+        {
+            std::lock_guard lock(mutex_);
+            busy_.erase(folder);
+        }
+        idle_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::set<std::string> busy_;
+};
+
+FolderReads& folder_reads() {
+    static FolderReads reads;
+    return reads;
+}
+
+std::string folder_key(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(core::path_from_utf8(folder), error);
+    if (error) full = core::path_from_utf8(folder);
+    full = full.lexically_normal();
+    if (full.has_relative_path() && !full.has_filename()) full = full.parent_path();
+    return core::path_to_utf8(full);
+}
+
+// The read of one open, on its own thread.
+ProjectRead read_for_open(std::uint64_t generation, const std::string& folder, std::optional<core::Workspace> layout,
+                          const std::string& settings_dir) {
+    ProjectRead read;
+    read.generation = generation;
+    read.folder = folder;
+    core::WorkspaceLoad load = core::load_workspace(folder);
+    if (layout) {
+        // The layout replaces the project's workspace, which is written
+        // again a second later in its place, unless the file there could
+        // not be read: that one is never written over.
+        read.record = std::move(*layout);
+        read.rewrite = true;
+    } else {
+        read.record = std::move(load.workspace);
+        // Checked after the load: a damaged file moved aside is missing now too.
+        std::error_code error;
+        const bool file_missing = !std::filesystem::exists(core::path_from_utf8(core::workspace_path(folder)), error);
+        read.rewrite = load.legacy_form || file_missing;
+    }
+    read.message = std::move(load.message);
+    read.keep_file = load.save_blocked;
+    read.files = read_project_files(folder, settings_dir);
+    return read;
+}
+
+}  // namespace
+
+ProjectFiles read_project_files(const std::string& folder, const std::string& settings_dir) {
+    const std::string key = folder_key(folder);
+    folder_reads().enter(key);
+    ProjectFiles files;
+    files.work = tasks::open_crew_and_tasks(folder);
+    files.processes = agents::load_processes(folder);
+    files.roles = agents::ProjectRoles{folder, settings_dir, {}, {}, std::nullopt};
+    agents::reload_roles(files.roles);
+    folder_reads().leave(key);
+    return files;
+}
+
+void start_opening(App& app, Project& project, std::string folder, std::optional<core::Workspace> layout,
+                   bool shell_when_none) {
+    OpeningProject& opening = project.opening.emplace();
+    opening.folder = folder;
+    opening.name = layout ? layout->name : core::new_workspace(folder).name;
+    opening.generation = ++project.opens;
+    opening.shell_when_none = shell_when_none;
+    opening.first_late_pane = app.terminals.next_id;
+    // A project shown stays until the new one is read, so a toast says what
+    // opens; the start page says it in its status line.
+    if (project.open) project.toasts.push_back({views::opening_text(opening.name), folder, 1});
+    agents::start_job_thread([wake = app.wake, generation = opening.generation, folder = std::move(folder),
+                              layout = std::move(layout), settings = project.settings_dir]() mutable {
+        wake_app(wake, read_for_open(generation, folder, std::move(layout), settings));
+    });
+    project.needs_redraw = true;
+    app.screen.needs_frame = true;
+}
+
+void apply_project_read(App& app, Project& project, ProjectRead& read) {
+    if (!project.opening || project.opening->generation != read.generation) {
+        // Stale: a later open or a close replaced it. What it did to the
+        // files of a folder being opened again is told with that open.
+        if (project.opening && views::same_path(project.opening->folder, read.folder))
+            for (agents::JobNotice& notice : read.files.work.notices) project.opening->carried.push_back(std::move(notice));
+        return;
+    }
+    OpeningProject opening = std::move(*project.opening);
+    project.opening.reset();
+    for (auto it = opening.carried.rbegin(); it != opening.carried.rend(); ++it)
+        read.files.work.notices.insert(read.files.work.notices.begin(), std::move(*it));
+    const std::string folder = read.folder;
+    restore_project(app, project, std::move(read), opening);
+    if (opening.shell_when_none) views::start_project_shell(folder, start_host(app));
+}
+
+}  // namespace app

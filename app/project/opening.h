@@ -1,0 +1,68 @@
+#pragma once
+// Opening a project without waiting on its files: the workspace record, the
+// crew, the backlog, the process list, the role files and the approvals are
+// read on a thread of their own, and the UI thread applies what they held
+// when the read comes back. Meanwhile the window stays as it was and says
+// that the project is opening; a later open (or a close) makes the earlier
+// read's result stale, and a stale result is dropped.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/workspace.h"
+#include "space/agents/notice.h"
+#include "space/agents/processes.h"
+#include "space/agents/projectroles.h"
+#include "space/tasks/work.h"
+
+namespace app {
+
+struct App;
+struct Project;
+
+// What a project's own files held, read off the UI thread.
+struct ProjectFiles {
+    tasks::OpenedWork work;  // the crew and the backlog, with their notices
+    agents::LoadedProcesses processes;
+    agents::ProjectRoles roles;  // its role files and the user's approvals of them
+};
+// Reads them (writing what the open step writes: a first agents.json, the
+// tasks renumbered, a damaged file's text kept aside). Reads of one folder
+// run one at a time.
+ProjectFiles read_project_files(const std::string& folder, const std::string& settings_dir);
+
+// An open under way.
+struct OpeningProject {
+    std::string folder;
+    std::string name;  // what the window says is opening
+    std::uint64_t generation = 0;
+    bool shell_when_none = false;  // opened from the start page: a project without terminals gets one
+    std::uint64_t first_late_pane = 0;  // panes of this id and later were started meanwhile, and stay
+    // Notices of an earlier read of the same folder whose result was stale:
+    // what it did to the files (moved a damaged one aside) is still news.
+    std::vector<agents::JobNotice> carried{};
+};
+
+// The read's result, handed back as an App event.
+struct ProjectRead {
+    std::uint64_t generation = 0;
+    std::string folder;
+    core::Workspace record;
+    std::optional<std::string> message;  // about the workspace file
+    bool keep_file = false;  // the workspace file is not written over
+    bool rewrite = false;    // the record is saved a second later
+    ProjectFiles files;
+};
+
+// Starts reading the folder for an open; `layout` stands in for the
+// folder's own workspace record (an opened layout file).
+void start_opening(App& app, Project& project, std::string folder, std::optional<core::Workspace> layout,
+                   bool shell_when_none);
+
+// Applies the read of the open under way (restore_project); drops any other.
+void apply_project_read(App& app, Project& project, ProjectRead& read);
+
+}  // namespace app
