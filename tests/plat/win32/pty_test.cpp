@@ -318,7 +318,9 @@ TEST(ProgramLookup, searches_the_path_with_pathext_in_order) {
 TEST(WindowsPty, activity_names_the_program_the_shell_started) {
     plat::PaneLaunch launch;
     launch.program = "cmd";
-    launch.args = {"/c", "cmd /c ping -n 30 127.0.0.1 >nul"};
+    // Long enough to be seen running, short enough that a chain wine leaves
+    // behind after the console closes ends by itself within seconds.
+    launch.args = {"/c", "cmd /c ping -n 10 127.0.0.1 >nul"};
     auto opened = plat::open_pseudo_console(launch);
     ASSERT_TRUE(opened) << opened.error();
     plat::PaneProcess pane = std::move(*opened);
