@@ -318,9 +318,7 @@ TEST(ProgramLookup, searches_the_path_with_pathext_in_order) {
 TEST(WindowsPty, activity_names_the_program_the_shell_started) {
     plat::PaneLaunch launch;
     launch.program = "cmd";
-    // Long enough to be seen running, short enough that a chain wine leaves
-    // behind after the console closes ends by itself within seconds.
-    launch.args = {"/c", "cmd /c ping -n 10 127.0.0.1 >nul"};
+    launch.args = {"/c", "cmd /c ping -n 30 127.0.0.1 >nul"};
     auto opened = plat::open_pseudo_console(launch);
     ASSERT_TRUE(opened) << opened.error();
     plat::PaneProcess pane = std::move(*opened);
@@ -337,6 +335,10 @@ TEST(WindowsPty, activity_names_the_program_the_shell_started) {
     EXPECT_EQ(activity.foreground, activity.newest_child);
     pane.console.close();
     EXPECT_FALSE(pane.console.activity().newest_child) << "a closed console runs nothing";
+    // Wine leaves the program chain running once its console is gone, holding
+    // the test run's output open: the pane job ends what is left, as the
+    // program does at its exit.
+    plat::wait_pane_job(std::chrono::seconds(2));
 }
 
 // A folder past the length a program can start in is started in by its
