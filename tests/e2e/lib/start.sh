@@ -2,9 +2,6 @@
 # script reaches its project through the start page: the first time by
 # Load… (lib/project.sh), later through its recent list.
 #
-# recent_projects PATH... writes the recent list of $TESSALOO_DIR, newest
-# first, each entry named after its folder. Call it before the program starts;
-# a journey fills the list by opening the folders instead.
 # open_recent NAME clicks the recent entry NAME on the start page and waits
 # until the project's page has replaced the start page.
 # show_terminals switches the open project from its task page to its
@@ -22,16 +19,6 @@ click_view() {  # window x, y
   xdotool mousemove $((X + $1)) $((Y + $2))
   sleep 0.2
   xdotool click 1
-}
-
-recent_projects() {
-  local dir=${TESSALOO_DIR:?recent_projects needs TESSALOO_DIR} entries="" path n=$#
-  mkdir -p "$dir"
-  for path in "$@"; do
-    entries+="${entries:+, }{\"path\": \"$path\", \"name\": \"$(basename "$path")\", \"opened\": $n}"
-    n=$((n - 1))
-  done
-  printf '{"version": 1, "recent": [%s]}\n' "$entries" >"$dir/recent.json"
 }
 
 open_recent() {
