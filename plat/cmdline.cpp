@@ -26,10 +26,6 @@ std::string quote_command_word(std::string_view word) {
     return out;
 }
 
-}  // namespace plat
-
-namespace plat {
-
 std::optional<std::string> quote_batch_word(std::string_view word) {
     // cmd.exe acts on these even within quotes, or once a script has taken
     // its argument's quotes off.
