@@ -11,17 +11,14 @@
 #include "core/path.h"
 #include "plat/paths.h"
 #include "tests/plat/win32/planted.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const char* name) {
-    fs::path root = fs::temp_directory_path() / name;
-    fs::remove_all(root);
-    fs::create_directories(root);
-    return root;
-}
+// A folder of its own for each use, so two runs at once never share one.
+fs::path scratch(const char* name) { return make_unique_temp_folder(name); }
 
 // PATH for one scope.
 class PathSetTo {

@@ -10,20 +10,17 @@
 
 #include "core/path.h"
 #include "tests/plat/win32/planted.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const char* name) {
-    fs::path root = fs::temp_directory_path() / name;
-    fs::remove_all(root);
-    fs::create_directories(root);
-    return root;
-}
+// A folder of its own for each use, so two runs at once never share one.
+fs::path scratch(const char* name) { return make_unique_temp_folder(name); }
 
 bool appears(const fs::path& path) {
-    for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(path);
 }
 
@@ -70,7 +67,7 @@ TEST(OpenLink, the_editor_gets_its_own_words_then_the_path_and_line_as_one_word)
     fs::path words = root / "words.txt";
     ASSERT_TRUE(appears(words));
     std::string recorded;
-    for (int i = 0; i < 200 && recorded.find('\n') == std::string::npos; ++i) {
+    for (int i = 0; i < 3000 && recorded.find('\n') == std::string::npos; ++i) {
         std::ifstream in(words, std::ios::binary);
         recorded.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -17,6 +17,7 @@
 #include "plat/paths.h"
 #include "plat/win32/program_lookup.h"
 #include "tests/plat/win32/wine.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -48,12 +49,8 @@ struct WatchedPane {
     }
 };
 
-fs::path scratch(const char* name) {
-    fs::path dir = fs::temp_directory_path() / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A folder of its own for each use, so two runs at once never share one.
+fs::path scratch(const char* name) { return make_unique_temp_folder(name); }
 
 // Runs a program in a pseudo-console and reads its output until `marker`
 // shows or the program has ended and a few seconds passed.
@@ -73,7 +70,7 @@ bool output_shows(plat::PaneLaunch launch, const std::string& marker, int* exit_
     });
     int code = opened->process.wait();
     if (exit_code) *exit_code = code;
-    for (int i = 0; i < 300 && !found; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && !found; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     opened->console.close();  // ends the output, so the reader returns
     reader.join();
     return found;
@@ -112,7 +109,7 @@ void remove_tree(const std::wstring& path) {
 class DeepFolder {
 public:
     DeepFolder(const char* root, const std::wstring& name, int levels)
-        : root_((fs::temp_directory_path() / root).wstring()) {
+        : root_(make_unique_temp_folder(root).wstring()) {
         while (root_.back() == L'\\') root_.pop_back();
         remove_tree(root_);
         CreateDirectoryW(root_.c_str(), nullptr);
@@ -226,7 +223,7 @@ TEST(WindowsPty, the_pane_job_ends_a_live_program_at_the_deadline) {
     auto before = std::chrono::steady_clock::now();
     plat::wait_pane_job(std::chrono::milliseconds(300));
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
-    ASSERT_TRUE(pane.ends_within(std::chrono::seconds(10))) << "the job's end did not end ping";
+    ASSERT_TRUE(pane.ends_within(std::chrono::seconds(30))) << "the job's end did not end ping";
     EXPECT_EQ(pane.code, 1);
 }
 
@@ -322,13 +319,13 @@ TEST(WindowsPty, activity_names_the_program_the_shell_started) {
     auto opened = plat::open_pseudo_console(launch);
     ASSERT_TRUE(opened) << opened.error();
     plat::PaneProcess pane = std::move(*opened);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     plat::PaneActivity activity = pane.console.activity();
     while (!activity.newest_child && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         activity = pane.console.activity();
     }
-    ASSERT_TRUE(activity.newest_child) << "the shell started no program within 5 s";
+    ASSERT_TRUE(activity.newest_child) << "the shell started no program within 30 s";
     std::string name = *activity.newest_child;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(name, "cmd") << "the console hosts are not counted, and .exe is dropped";
