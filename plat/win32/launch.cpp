@@ -8,6 +8,7 @@
 #include "plat/cmdline.h"
 #include "plat/paths.h"
 #include "plat/win32/program_lookup.h"
+#include "plat/win32/start.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -292,8 +293,8 @@ std::expected<Child, SysError> start_process(const LaunchPlan& plan, const Child
     std::vector<wchar_t> command(line.begin(), line.end());
     command.push_back(L'\0');
     DWORD flags = CREATE_UNICODE_ENVIRONMENT | (have_list ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    BOOL ok = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr,
-                             have_list ? TRUE : FALSE, flags, block.data(), nullptr, &startup.StartupInfo, &info);
+    BOOL ok = win32::create_process(program.c_str(), command.data(), have_list ? TRUE : FALSE, flags, block.data(),
+                                    nullptr, &startup.StartupInfo, &info);
     DWORD error = ok ? 0 : GetLastError();
     if (have_list) DeleteProcThreadAttributeList(attributes);
     close_copies();

@@ -17,6 +17,7 @@
 
 #include "plat/cmdline.h"
 #include "plat/win32/program_lookup.h"
+#include "plat/win32/start.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -102,8 +103,8 @@ std::expected<void, std::string> start_detached(const std::wstring& application,
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(application.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &process))
+    if (!win32::create_process(application.c_str(), buffer.data(), FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
         return std::unexpected(error_text(GetLastError()));
     // wait_for_opener: the opener ends quickly; its handles are closed then.
     std::thread([process] {

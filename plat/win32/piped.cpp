@@ -6,6 +6,7 @@
 #include <map>
 
 #include "plat/cmdline.h"
+#include "plat/win32/start.h"
 #include "plat/win32/wide.h"
 
 namespace plat {
@@ -158,8 +159,8 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     const DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
                         (have_list ? EXTENDED_STARTUPINFO_PRESENT : 0);
     PROCESS_INFORMATION info{};
-    const BOOL ok = CreateProcessW(application.c_str(), command.data(), nullptr, nullptr, TRUE, flags, block.data(),
-                                   folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info);
+    const BOOL ok = win32::create_process(application.c_str(), command.data(), TRUE, flags, block.data(),
+                                          folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &info);
     const DWORD failure = ok ? 0 : GetLastError();
     if (have_list) DeleteProcThreadAttributeList(attributes);
     CloseHandle(in_read);

@@ -14,6 +14,7 @@
 #include "plat/paths.h"
 #include "plat/win32/lookup.h"
 #include "plat/win32/program_lookup.h"
+#include "plat/win32/start.h"
 #include "plat/win32/wide.h"
 #include "plat/win32/wine.h"
 
@@ -444,9 +445,9 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
 
     SetConsoleCtrlHandler(nullptr, FALSE);
     PROCESS_INFORMATION info{};
-    BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                                  EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                  start.folder ? start.folder->c_str() : nullptr, &startup.StartupInfo, &info);
+    BOOL started = win32::create_process(program.c_str(), command_line.data(), FALSE,
+                                         EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                         start.folder ? start.folder->c_str() : nullptr, &startup.StartupInfo, &info);
     DWORD error = GetLastError();
     DeleteProcThreadAttributeList(list);
     if (!started) return fail(error);
