@@ -38,6 +38,7 @@
 #include "plat/paths.h"
 #include "plat/window.h"
 #include "space/agents/managerpanel.h"
+#include "space/agents/projectacts.h"
 #include "space/agents/promptfiles.h"
 #include "space/agents/tools.h"
 #include "space/views/mainbuild.h"
@@ -49,10 +50,6 @@ namespace {
 
 namespace act = views::act;
 using core::Overloaded;
-
-constexpr std::string_view index_task_text =
-    "Write index.md at the project's root: a map of the project every agent can read first. Name its parts, "
-    "where each one lives and how they fit together.";
 
 // The click that closed the folder search over a pane does not open it again.
 constexpr auto reopen_pause = std::chrono::milliseconds(300);
@@ -302,10 +299,11 @@ void add_index_task(App& app) {
         show_toast(app, "No project is open", "The task goes to a project's backlog: open one first.", 3);
         return;
     }
-    tasks::add_task(app.tasks.work.store, tasks::TaskKind::Feature, index_task_text, false, {}, std::nullopt,
+    tasks::add_task(app.tasks.work.store, tasks::TaskKind::Feature, agents::kIndexTaskText, false, {}, std::nullopt,
                     core::unix_now());
     tasks::save_tasks(app.tasks.work, work_host(app, app.project));
-    show_toast(app, "Task added", "Write index.md: it waits in the backlog.", 2);
+    const agents::JobNotice added = agents::index_task_added();
+    show_toast(app, added.title, added.text, static_cast<int>(added.kind));
 }
 
 agents::RoleForm role_form(const act::SaveRole& r) {

@@ -126,7 +126,7 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
-                               CodeMapDone, ProjectFilesListed, PackPoll, PackJobDone, SetupAnswer, ProjectRead>;
+                               CodeMapDone, ProjectFilesListed, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead>;
 
 struct ChannelCore;
 

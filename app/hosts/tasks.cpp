@@ -5,13 +5,17 @@
 
 #include "app/app.h"
 #include "app/hosts/manager.h"
+#include "app/hosts/spaces.h"
+#include "app/panes/pane.h"
 #include "app/project/work.h"
 #include "core/config.h"
 #include "plat/clipboard.h"
 #include "plat/dialogs.h"
 #include "plat/open.h"
 #include "plat/paths.h"
+#include "plat/search_path.h"
 #include "space/agents/handback.h"
+#include "space/agents/projectacts.h"
 #include "space/scan/files.h"
 
 namespace app {
@@ -72,6 +76,30 @@ tasks::PageHost page_host(App& app) {
     return host;
 }
 
+// Signs in to GitHub in a terminal titled "GitHub setup", shown over the
+// task page, once the GitHub CLI is found; without it, says how to get it.
+void set_up_github(App& app) {
+    if (!plat::find_program_on_path("gh")) {
+        const agents::JobNotice failed = agents::github_setup_failed();
+        app.project.toasts.push_back({failed.title, failed.text, static_cast<int>(failed.kind)});
+        app.project.needs_redraw = true;
+        return;
+    }
+    PaneSpec launch;
+    launch.title = "GitHub setup";
+    launch.startup_command = "gh auth login";
+    if (app.project.open) launch.folder = app.project.open->folder;
+    if (auto failed = spawn_terminal_pane(app, std::move(launch), PaneGroup{}, false)) {
+        app.project.toasts.push_back({"A terminal did not start", *failed, 4});
+        app.project.needs_redraw = true;
+        return;
+    }
+    views::focus_pane(app.views.open, app.terminals.panes.size() - 1, spaces_host(app));
+    app.tasks.page.page.full_page = true;
+    app.terminals.layout_changed = true;
+    app.screen.needs_frame = true;
+}
+
 }  // namespace
 
 bool project_in_view(const App& app) { return app.project.open.has_value() && !app.views.open.space_view; }
@@ -99,6 +127,7 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.post_issues = [wake, project = app.tasks.work.project.value_or(std::string())](tasks::IssuesState state) {
         wake_app(wake, IssuesDone{project, std::move(state)});
     };
+    host.set_up_github = [&app] { set_up_github(app); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.redraw = [&app] {
         app.ui.overlay.dirty = true;

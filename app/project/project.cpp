@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "space/notes/notestore.h"
 #include "app/panes/pane.h"
+#include "app/project/brief.h"
 #include "app/project/work.h"
 #include "core/names.h"
 #include "core/path.h"
@@ -203,6 +204,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     project.last_saved = (keep_file || rewrite) ? std::nullopt : std::optional(record);
     project.open = std::move(record);
     open_work(app, project, project.open->folder, std::move(read.files.work));
+    start_project_brief(app);
     // A project opens on its task page, ready for the task box.
     app.tasks.page.page.full_page = false;
     app.tasks.page.page.box.focus_request = true;

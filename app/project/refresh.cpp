@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/project/brief.h"
 #include "core/path.h"
 
 namespace app {
@@ -22,6 +23,8 @@ bool apply_refresh_event(App& app, AppEvent& event) {
     }
     app.project.pending_scan.rescan |= refresh->rescan;
     app.project.pending_scan.remap |= refresh->remap;
+    // The files the brief counts may have come or gone.
+    if (refresh->rescan || refresh->remap) start_file_index(app);
     return true;
 }
 

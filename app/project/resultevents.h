@@ -60,6 +60,12 @@ struct ProjectScanDone {
     std::string project;
     scan::ScanResult result;
 };
+// The project's file index, listed for the read of that serial number.
+struct FileIndexDone {
+    std::string project;
+    std::uint64_t serial = 0;
+    scan::FileIndex index;
+};
 struct DependencyListDone {
     std::string project;
     std::optional<deps::DependencyList> list;

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/hosts/linux.h"
+#include "app/project/brief.h"
 #include "core/workspace.h"
 #include "space/scan/cache.h"
 #include "space/tasks/results.h"
@@ -66,6 +67,7 @@ void apply_scan_done(App& app, const ProjectScanDone& done) {
     if (!done.result.from_cache)
         if (auto saved = scan::save_scan_cache(done.project, done.result, r.scan.scanned_at); !saved)
             r.log.push_back("The project scan was not saved: " + saved.error());
+    write_project_brief(app);
 }
 
 }  // namespace
@@ -80,7 +82,8 @@ bool apply_result_event(App& app, AppEvent& event) {
                           std::is_same_v<E, DependencyUpdateDone> || std::is_same_v<E, PostgresJobDone> ||
                           std::is_same_v<E, DbEditorJobDone> || std::is_same_v<E, ProjectScanDone> ||
                           std::is_same_v<E, DependencyListDone> || std::is_same_v<E, LicenceScanDone> ||
-                          std::is_same_v<E, IssuesDone> || std::is_same_v<E, CodeMapDone>) {
+                          std::is_same_v<E, IssuesDone> || std::is_same_v<E, CodeMapDone> ||
+                          std::is_same_v<E, FileIndexDone>) {
                 if (!same_project(app, e.project)) return;
                 ProjectResults& r = app.project.results;
                 if constexpr (std::is_same_v<E, git::GitDone>) apply_git(app, e);
@@ -99,6 +102,7 @@ bool apply_result_event(App& app, AppEvent& event) {
                 if constexpr (std::is_same_v<E, PostgresJobDone>) apply_postgres(app, e);
                 if constexpr (std::is_same_v<E, DbEditorJobDone>) show(app, db::apply_editor_job(r.db_editor, e.outcome));
                 if constexpr (std::is_same_v<E, ProjectScanDone>) apply_scan_done(app, e);
+                if constexpr (std::is_same_v<E, FileIndexDone>) apply_file_index(app, e);
                 if constexpr (std::is_same_v<E, DependencyListDone>) deps::replace_dependency_list(r.dependencies, std::move(e.list));
                 if constexpr (std::is_same_v<E, LicenceScanDone>) deps::apply_licence_report(r.dependencies, std::move(e.report));
                 if constexpr (std::is_same_v<E, CodeMapDone>) {

@@ -19,6 +19,10 @@ struct App;
 struct ProjectResults {
     bool git_busy = false;
     scan::ScanState scan;
+    scan::FileIndex file_index;
+    std::uint64_t file_index_serial = 0;   // of the newest read asked for
+    bool file_index_reading = false;       // that read has not come back
+    bool file_index_again = false;         // the files changed while it ran
     std::optional<deps::DependencyList> dependencies;
     std::optional<deps::CheckSummary> dependency_check;
     bool dependency_checking = false;

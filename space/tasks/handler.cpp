@@ -199,6 +199,9 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
                 if (host.full_page_changed) host.full_page_changed(a.on);
             },
             [&](page::ReadChanges& a) { refresh_review_changes(work, host.work, a.task, false); },
+            [&](page::NotBuiltYet& a) {
+                notice(host, NoticeKind::Information, a.name + ": not built yet", std::move(a.text));
+            },
         },
         action);
 }

@@ -44,13 +44,17 @@ struct OpenFile { std::string path; std::uint32_t task = 0; };
 struct SwapColumns { ColumnOrder order = kDefaultColumnOrder; };
 struct SetFullPage { bool on = false; };
 struct ReadChanges { std::uint32_t task = 0; };  // what a task in review changed, read again
+// Asked of a feature that is not built yet: it says so in a notice headed
+// "<name>: not built yet".
+struct NotBuiltYet { std::string name; std::string text; };
 }  // namespace page
 
 using PageAction =
     std::variant<page::TasksChanged, page::AddFromTaskBox, page::PastePicture, page::AttachFiles, page::PlanAgain,
                  page::SetAuto, page::RunTask, page::AskChanges, page::StopAgent, page::ApproveTask, page::BackToBacklog,
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
-                 page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges>;
+                 page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
+                 page::NotBuiltYet>;
 
 using PageActions = std::vector<PageAction>;
 

@@ -208,6 +208,7 @@ void apply_card_actions(TaskPageState& state, Work& work, const TaskPageHost& ho
     CardHost card_host;
     card_host.open_task = [&state](std::uint32_t task) { open_sheet(state.sheet, task); };
     card_host.post_issues = host.post_issues;
+    card_host.set_up_github = host.set_up_github;
     run_card_actions(work, state.page, state.cards, host.page, card_host);
     host.redraw();
 }

@@ -56,6 +56,8 @@ struct TaskPageHost {
     std::function<void(std::string project)> list_files;
     // Hands a finished issues read to the UI thread.
     std::function<void(IssuesState)> post_issues;
+    // Signs the user in to GitHub in a terminal of its own.
+    std::function<void()> set_up_github;
     std::function<void(core::Toast)> toast;
     std::function<void()> redraw;  // the views draw their next frame anew
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A project under a virtual X server: a folder loaded from the start page
 # opens as the project, its panes and their folders are saved a second after
-# a change, and after a restart its recent entry brings the same panes back
-# in the same folders.
+# a change, its project brief is written and follows its files, and after a
+# restart its recent entry brings the same panes back in the same folders.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: project.sh <linux build folder>}
@@ -41,6 +41,12 @@ typed "touch first"
 wait_for test -e "$work/demo/first" || fail "the pane did not start in the project folder"
 typed "cd sub && touch moved"
 wait_for test -e "$work/demo/sub/moved" || fail "the shell did not move into sub"
+# The project brief is written at the open, and again once a source file comes.
+brief="$work/demo/.tessaloo/brief.md"
+wait_for test -f "$brief" || fail "no project brief was written"
+[[ "$(head -n 1 "$brief")" == "# demo: project brief" ]] || fail "the brief begins: $(head -n 1 "$brief")"
+typed "touch app.py"
+wait_for grep -qF 'Top folders: `sub/` (' "$brief" || fail "the brief did not follow the files: $(cat "$brief")"
 sleep 0.5  # its prompt reports the folder
 # A second pane starts where the focused one is.
 xdotool key ctrl+shift+n
@@ -59,4 +65,4 @@ wait_for children || fail "the restart brought back $(pgrep -P "$app_pid" | wc -
 typed "pwd > where"
 wait_for test -e "$work/demo/sub/where" || fail "the restored pane is not in its folder"
 stop_program
-echo "project.sh: the project opened, was saved and came back with its panes after a restart"
+echo "project.sh: the project opened, wrote its brief, was saved and came back with its panes after a restart"

@@ -116,6 +116,17 @@ TEST(PageActions, DeleteRemovesTheTaskAndSaves) {
     EXPECT_TRUE(h.saved().get("tasks")->as_array()->empty());
 }
 
+TEST(PageActions, AFeatureNotBuiltYetSaysSoAndChangesNothing) {
+    Handler h;
+    h.act(tasks::page::NotBuiltYet{"Code map", "The code map comes with the project scan."});
+    ASSERT_EQ(h.notices.size(), 1u);
+    EXPECT_EQ(h.notices[0].kind, agents::NoticeKind::Information);
+    EXPECT_EQ(h.notices[0].title, "Code map: not built yet");
+    EXPECT_EQ(h.notices[0].text, "The code map comes with the project scan.");
+    EXPECT_TRUE(h.work.store.tasks.empty());
+    EXPECT_TRUE(h.opened.empty());
+}
+
 TEST(PageActions, OnlyWebAddressesOpenInTheBrowser) {
     const std::pair<std::string_view, bool> cases[] = {
         {"https://example.com", true}, {"http://x", true},         {"http://", false},

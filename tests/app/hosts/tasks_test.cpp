@@ -1,0 +1,80 @@
+// The project actions the App carries out for the task page and its cards:
+// the index task and the GitHub set-up. The page's own handler is tested in
+// tests/space/tasks/.
+#include "app/hosts/tasks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/dispatch.h"
+#include "app/project/project.h"
+#include "core/path.h"
+#include "space/agents/projectacts.h"
+#include "space/tasks/cardactions.h"
+#include "tests/app/opened.h"
+#include "tests/app/tempdir.h"
+#include "tests/plat/env_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Opened {
+    TempDir dir;  // first, so that it outlives the App
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+
+    Opened() {
+        app.wake = channel.wake;
+        app.project.settings_dir = core::path_to_utf8(dir.path / "settings");
+        fs::create_directories(dir.path / "shop");
+    }
+    ~Opened() {
+        app.terminals.panes.clear();
+        app.project.watch.stop();
+    }
+    void open() {
+        app::dispatch(app, app::OpenProjectFolder{core::path_to_utf8(dir.path / "shop")});
+        ASSERT_TRUE(test::finish_opening(app, app.project, channel.events));
+        app.project.toasts.clear();
+    }
+};
+
+TEST(ProjectActions, each_index_task_action_adds_one_backlog_task_and_says_where_it_runs) {
+    Opened o;
+    o.open();
+    o.app.ui.overlay.actions.push_back(views::act::WriteIndexTask{});
+    o.app.ui.overlay.actions.push_back(views::act::WriteIndexTask{});
+    app::dispatch_view_actions(o.app);
+    const auto& tasks = o.app.tasks.work.store.tasks;
+    ASSERT_EQ(tasks.size(), 2u);
+    for (const tasks::Task& task : tasks) {
+        EXPECT_EQ(task.prompt, agents::kIndexTaskText);
+        EXPECT_EQ(task.stage, tasks::TaskStage::Backlog);
+    }
+    // A window without its UI layer keeps the notice for the layer to show.
+    EXPECT_EQ(o.app.ui.notice, "Task added: Run it from the Workstation's backlog: an agent writes index.md.");
+    EXPECT_TRUE(fs::exists(o.dir.path / "shop" / ".tessaloo" / "tasks.json"));
+}
+
+TEST(ProjectActions, github_set_up_without_the_github_cli_says_how_to_get_it) {
+    Opened o;
+    const fs::path empty = o.dir.path / "no-programs";
+    fs::create_directories(empty);
+    ScopedEnv env;
+    env.set("PATH", core::path_to_utf8(empty));
+    o.app.tasks.page.cards.pending.push_back(tasks::act::SetUpGithub{});
+    app::dispatch_page_actions(o.app);
+    EXPECT_TRUE(o.app.terminals.panes.empty());
+    ASSERT_EQ(o.app.project.toasts.size(), 1u);
+    EXPECT_EQ(o.app.project.toasts[0],
+              (app::ProjectToast{"The setup could not start",
+                                 "Install the GitHub CLI from https://cli.github.com/, then run gh auth login in a "
+                                 "terminal.",
+                                 4}));
+}
+
+}  // namespace

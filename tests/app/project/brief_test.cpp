@@ -1,0 +1,126 @@
+#include "app/project/brief.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "app/app.h"
+#include "app/dispatch.h"
+#include "app/project/project.h"
+#include "app/project/results.h"
+#include "core/file.h"
+#include "core/path.h"
+#include "tests/app/opened.h"
+#include "tests/app/tempdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Opened {
+    TempDir dir;  // first, so that it outlives the App
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+    fs::path project = dir.path / "shop";
+
+    Opened() {
+        app.wake = channel.wake;
+        app.project.settings_dir = core::path_to_utf8(dir.path / "settings");
+        fs::create_directories(project);
+    }
+    ~Opened() {
+        app.terminals.panes.clear();
+        app.project.watch.stop();
+    }
+    std::string folder() const { return core::path_to_utf8(project); }
+    fs::path brief() const { return project / ".tessaloo" / "brief.md"; }
+    void write(const std::string& name, const std::string& text) {
+        fs::create_directories((project / name).parent_path());
+        ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(project / name), text));
+    }
+    void open() {
+        app::dispatch(app, app::OpenProjectFolder{folder()});
+        ASSERT_TRUE(test::finish_opening(app, app.project, channel.events));
+        ASSERT_TRUE(app.project.open);
+    }
+    // Applies the events that come until a file list has been applied; the
+    // others are dropped. False when none came in time.
+    bool file_list_applied() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            std::optional<app::AppEvent> event = channel.events.try_receive();
+            if (!event) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            if (std::holds_alternative<app::FileIndexDone>(*event)) return app::apply_result_event(app, *event);
+        }
+        return false;
+    }
+    std::string brief_text() const {
+        auto text = core::read_file(core::path_to_utf8(brief()));
+        return text ? *text : std::string("(no brief.md)");
+    }
+};
+
+std::string header(const std::string& name) {
+    return "# " + name +
+           ": project brief\n\nWritten by tessaloo from its scan of the code and kept current as the code changes. "
+           "Read it before exploring the repository.\n";
+}
+
+TEST(ProjectBrief, an_opened_project_gets_its_brief_from_its_files) {
+    Opened o;
+    o.write("src/a.cpp", "int a;\n");
+    o.write("src/b.cpp", "int b;\n");
+    o.write("README.md", "# Shop\n");
+    o.open();
+    EXPECT_FALSE(fs::exists(o.brief()));  // listed off the UI thread
+    ASSERT_TRUE(o.file_list_applied());
+    EXPECT_EQ(o.brief_text(), header(o.app.project.open->name) +
+                                  "\n\n## Code\n\n3 files in 1 folders.\n\nTop folders: `src/` (2).\n");
+    EXPECT_TRUE(o.app.project.toasts.empty());
+}
+
+TEST(ProjectBrief, the_brief_follows_the_files_and_a_list_asked_meanwhile_comes_after) {
+    Opened o;
+    o.write("src/a.cpp", "int a;\n");
+    o.open();
+    app::start_file_index(o.app);  // asked while the open's list runs
+    o.write("docs/guide.md", "# Guide\n");
+    ASSERT_TRUE(o.file_list_applied());
+    ASSERT_TRUE(o.file_list_applied());  // the second list was made after the first came back
+    EXPECT_NE(o.brief_text().find("2 files in 2 folders."), std::string::npos) << o.brief_text();
+}
+
+TEST(ProjectBrief, a_list_of_an_earlier_open_is_dropped) {
+    Opened o;
+    o.write("src/a.cpp", "int a;\n");
+    o.open();
+    app::FileIndexDone stale{o.folder(), o.app.project.results.file_index_serial - 1, {}};
+    stale.index.ready = true;
+    stale.index.file_count = 99;
+    app::AppEvent event = std::move(stale);
+    ASSERT_TRUE(app::apply_result_event(o.app, event));
+    EXPECT_FALSE(fs::exists(o.brief()));
+    EXPECT_TRUE(o.app.project.results.file_index_reading);
+}
+
+TEST(ProjectBrief, a_brief_that_cannot_be_written_says_so_and_stays) {
+    Opened o;
+    fs::create_directories(o.brief() / "in-the-way");  // a folder in the file's place
+    o.open();
+    ASSERT_TRUE(o.file_list_applied());
+    EXPECT_TRUE(fs::is_directory(o.brief() / "in-the-way"));
+    ASSERT_EQ(o.app.project.toasts.size(), 1u);
+    const app::ProjectToast& toast = o.app.project.toasts[0];
+    EXPECT_EQ(toast.title.rfind("The project brief was not written: " + core::path_to_utf8(o.brief()) + ": ", 0), 0u)
+        << toast.title;
+    EXPECT_EQ(toast.level, 4);
+}
+
+}  // namespace
