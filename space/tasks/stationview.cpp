@@ -324,6 +324,9 @@ void plan_card(quorl::Ctx& ctx, const StationView& view, const Task& task, const
         quorl::label(ctx, task.approach, {.size = 14, .colour = palette(6), .line_height = 1.5f});
     const std::optional<std::size_t> current = current_job(task);
     const agents::Conversation* talk = conversation_of(view, task.id);
+    // The agents the flights place at this task, there or on their way.
+    const std::vector<std::size_t> on_task =
+        activities ? agents_on_task(activities->state->flights, task.id) : std::vector<std::size_t>{};
     quorl::Style jobs = column_style(0);
     quorl::column(ctx, jobs);
     for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
@@ -345,8 +348,7 @@ void plan_card(quorl::Ctx& ctx, const StationView& view, const Task& task, const
         in.changeable = editable && !job.done;
         // The agent's live activity, on the first open job it has here.
         std::optional<std::size_t> agent_slot;
-        if (activities && job.agent && !job.done && *job.agent < activities->frame->slots.size() &&
-            activities->frame->slots[*job.agent] == task.id) {
+        if (activities && job.agent && !job.done && std::ranges::find(on_task, *job.agent) != on_task.end()) {
             bool first = true;
             for (std::size_t k = 0; k < i; ++k)
                 if (!task.subtasks[k].done && task.subtasks[k].agent == job.agent) first = false;
