@@ -203,8 +203,13 @@ TEST(CardSlots, AnAgentFliesFromTheRoomToTheRowOfItsTaskAndBack) {
     EXPECT_TRUE(flights.moves.empty()) << "the flight never landed";
     ASSERT_TRUE(row);
     ASSERT_GE(path.size(), 3u);
-    EXPECT_EQ(path.front().width, room.width);  // from the room's 26 pixels
-    EXPECT_NEAR(path.back().width, row->width, 0.01f);  // to the row's 36
+    // From the room's 26 pixels to the row's 36, drawn where they are.
+    EXPECT_EQ(path.front().width, room.width);
+    EXPECT_NEAR(path.front().x, room.x, 0.5f);
+    EXPECT_NEAR(path.front().y, room.y, 0.5f);
+    EXPECT_NEAR(path.back().width, row->width, 0.01f);
+    EXPECT_NEAR(path.back().x, row->x, 0.5f);
+    EXPECT_NEAR(path.back().y, row->y, 0.5f);
     // Down the page, from the prompt panel to the Workstation above it.
     EXPECT_GT(room.y, row->y);
     for (std::size_t i = 1; i < path.size(); ++i) EXPECT_LE(path[i].y, path[i - 1].y + 0.01f);
