@@ -48,6 +48,7 @@ struct JobCardInputs {
     // False while the agent's avatar flies to this card: its place is kept
     // empty, and the flight lands on it.
     bool activity_shown = true;
+    bool default_is_codex = false;  // the shape of an agent on the workspace default
 };
 
 struct CardAnswer {

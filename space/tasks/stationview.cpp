@@ -346,6 +346,7 @@ void plan_card(quorl::Ctx& ctx, const StationView& view, const Task& task, const
         in.prefix = view.store->prefix;
         in.crew = view.crew;
         in.changeable = editable && !job.done;
+        in.default_is_codex = default_agent_kind(view.default_agent) == 1;
         // The agent's live activity, on the first open job it has here.
         std::optional<std::size_t> agent_slot;
         if (activities && job.agent && !job.done && std::ranges::find(on_task, *job.agent) != on_task.end()) {
