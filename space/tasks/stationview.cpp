@@ -16,6 +16,7 @@
 #include "space/tasks/station.h"
 #include "space/tasks/texts.h"
 #include "ui/scroll.h"
+#include "ui/widgets/alert.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
@@ -316,9 +317,10 @@ void plan_card(quorl::Ctx& ctx, const StationView& view, const Task& task, const
     card.padding_override[3] = 40;
     quorl::column(ctx, card);
     if (auto banner = done_banner(task)) {
-        quorl::label(ctx, banner->title, {.style = quorl::kFontMedium, .size = 13,
-                                          .colour = banner->tone == 2 ? palette(14) : palette(5)});
-        quorl::label(ctx, banner->text, {.size = 12, .colour = palette(7)});
+        quorl::AlertOptions callout;
+        callout.body = banner->text;
+        callout.kind = banner->tone == 2 ? quorl::kToneSuccess : quorl::kToneAccent;
+        quorl::alert(ctx, banner->title, callout);
     }
     if (!trim_text(task.approach).empty())
         quorl::label(ctx, task.approach, {.size = 14, .colour = palette(6), .line_height = 1.5f});

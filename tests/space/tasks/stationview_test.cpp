@@ -327,3 +327,19 @@ TEST(StationView, AWorkingRowShowsItsSessionsContextMeterWhenItIsOnAndKnown) {
     s.screen.frames(2);
     EXPECT_FALSE(s.shows("85%"));
 }
+
+TEST(StationView, ADoneTasksPlanCardOpensWithItsBanner) {
+    StationScreen s;
+    Task done = planned(1, TaskStage::Done, "Add login");
+    done.merged = true;
+    done.pr = "https://example.invalid/pull/3";  // merged wins
+    done.finished = 1700000000;
+    s.store.tasks = {done};
+    s.state.tab = 2;
+    s.state.expanded = {1};
+    s.screen.frames(3);
+    EXPECT_TRUE(s.shows("Done, and in your project"));
+    EXPECT_TRUE(s.shows("See it in Services, on the left: preview the site or run the app there."));
+    EXPECT_TRUE(s.shows("Details"));
+    EXPECT_FALSE(s.shows("Add job"));
+}
