@@ -198,7 +198,6 @@ void reading_row(quorl::Ctx& ctx, const StationView& view, StationState& state, 
 // The in-progress rows hand the plan card what their agents do now; the
 // tab lists hand none, and their job cards show no activity.
 struct PlanActivities {
-    const StationView* view = nullptr;
     StationState* state = nullptr;
     RowFrame* frame = nullptr;
 };
@@ -294,7 +293,7 @@ void station_row(quorl::Ctx& ctx, const StationView& view, StationState& state, 
         quorl::pop_id(ctx);
     }
     if (task.planned) {
-        const PlanActivities activities{&view, &state, &rows};
+        const PlanActivities activities{&state, &rows};
         plan_card(ctx, view, task, &activities, actions);
     }
     quorl::end_container(ctx);

@@ -381,13 +381,11 @@ bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool
                std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind, TeamState& state,
                quorl::Colour ground, agents::AvatarMotion* flights) {
     const auto is_busy = [&](std::size_t slot) { return slot < busy.size() && busy[slot]; };
-    // An agent with a task stays in the room until its flight has left.
-    const auto placed_in_room = [&](std::size_t slot) {
-        return !flights || in_room(*flights, slot);
-    };
+    const auto placed_in_room = [&](std::size_t slot) { return !flights || in_room(*flights, slot); };
     std::vector<std::size_t> shown;
     for (std::size_t slot = 0; slot < crew.size(); ++slot) {
         const bool free = slot >= slot_tasks.size() || !slot_tasks[slot];
+        // An agent with a task stays in the room until its flight has left.
         const bool staying = flights && slot < flights->places.size() && in_room(*flights, slot);
         if (free || staying) shown.push_back(slot);
     }
