@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "render/avatar.h"
 
 namespace agents {
 
@@ -135,17 +138,41 @@ std::string avatar_tooltip(const CrewMember& member, bool working) {
 
 namespace {
 
+// The avatar painter's look and back: the colour, the figure, the eyes and
+// the bob; a hidden look is never handed to the painter.
+render::AvatarLook render_look(AvatarLook look) {
+    return {static_cast<std::uint32_t>(look & 0xFFFFFF), static_cast<std::uint8_t>((look & kLookShapeB) ? 1 : 0),
+            (look & kLookEyesOpen) != 0, (look & kLookBob) != 0};
+}
+AvatarLook sprite_look(const render::AvatarLook& look) {
+    AvatarLook bits = look.body & 0xFFFFFF;
+    if (look.variant == 1) bits |= kLookShapeB;
+    if (look.eyes_open) bits |= kLookEyesOpen;
+    if (look.raised) bits |= kLookBob;
+    return bits;
+}
+void paint_avatar(quorl::Ctx& ctx, const quorl::Rect& rect, const render::AvatarLook& look, bool outline) {
+    draw_sprite(ctx, rect, sprite_look(look), outline);
+}
+
+// The canvas keeps the callback with its node and clips it to the node's
+// final rectangle, so nothing a robot draws (its shadow) leaves its box.
+quorl::PaintFn canvas_paint(std::shared_ptr<const render::PaintCallback> callback) {
+    return [callback = std::move(callback)](quorl::Ctx& c, std::int32_t node) {
+        const quorl::Node& n = c.nodes[static_cast<std::size_t>(node)];
+        const Rect rect{n.x, n.y, n.w, n.h};
+        quorl::push_clip(c, rect);
+        callback->paint(c, rect);
+        quorl::pop_clip(c);
+    };
+}
+
 std::uint32_t avatar_canvas(quorl::Ctx& ctx, const CrewMember& member, bool working, float size, bool visible,
                             AvatarLook look) {
     const std::uint32_t id = quorl::id_from_label(ctx, "avatar");
-    quorl::PaintFn paint;
-    if (visible) {
-        paint = [look](quorl::Ctx& c, std::int32_t node) {
-            const quorl::Node& n = c.nodes[static_cast<std::size_t>(node)];
-            draw_sprite(c, Rect{n.x, n.y, n.w, n.h}, look, false);
-        };
-    }
-    quorl::canvas(ctx, id, quorl::fixed(size), quorl::fixed(size), std::move(paint), false);
+    quorl::canvas(ctx, id, quorl::fixed(size), quorl::fixed(size),
+                  visible ? canvas_paint(render::paint_single_avatar(render_look(look), paint_avatar)) : quorl::PaintFn{},
+                  false);
     quorl::tooltip_for(ctx, id, avatar_tooltip(member, working));
     if (working && visible) repaint_within(ctx, static_cast<float>(kBobPeriod));
     return id;
@@ -170,16 +197,16 @@ std::pair<std::uint32_t, float> crew_avatar_stack(quorl::Ctx& ctx, const Crew& c
                                                   std::span<const std::size_t> hidden,
                                                   std::optional<std::size_t> animated, float size,
                                                   bool default_is_codex) {
-    std::vector<AvatarLook> looks;
+    std::vector<std::optional<render::AvatarLook>> looks;
     std::string tooltip;
     for (std::size_t position : positions) {
         const CrewMember* member = crew.at(position);
         const bool is_hidden = !member || std::ranges::find(hidden, position) != hidden.end();
         const bool working = animated == position;
         if (is_hidden) {
-            looks.push_back(kLookHidden);
+            looks.emplace_back(std::nullopt);  // its slot stays empty
         } else {
-            looks.push_back(member_look(*member, working, position, ctx.time, default_is_codex, false));
+            looks.emplace_back(render_look(member_look(*member, working, position, ctx.time, default_is_codex, false)));
             if (working) repaint_within(ctx, static_cast<float>(kBobPeriod));
         }
         if (member) {
@@ -189,20 +216,10 @@ std::pair<std::uint32_t, float> crew_avatar_stack(quorl::Ctx& ctx, const Crew& c
     }
     const float step = kStackStepOfWidth * kSpriteWidth * sprite_pixel(Rect{0, 0, size, size}, ctx.ui_scale);
     const std::size_t n = looks.size();
-    const float width = n == 0 ? 0 : static_cast<float>(n - 1) * step + size;
+    const float width = n == 0 ? size : static_cast<float>(n - 1) * step + size;
     const std::uint32_t id = quorl::id_from_label(ctx, "stack");
-    quorl::canvas(
-        ctx, id, quorl::fixed(width), quorl::fixed(size),
-        [looks, size, step](quorl::Ctx& c, std::int32_t node) {
-            const quorl::Node& canvas_node = c.nodes[static_cast<std::size_t>(node)];
-            const std::size_t count = looks.size();
-            for (std::size_t k = count; k-- > 0;) {
-                if (looks[k] & kLookHidden) continue;
-                const float left = canvas_node.x + canvas_node.w - size - static_cast<float>(count - 1 - k) * step;
-                draw_sprite(c, Rect{left, canvas_node.y, size, size}, looks[k], count > 1);
-            }
-        },
-        false);
+    quorl::canvas(ctx, id, quorl::fixed(width), quorl::fixed(size),
+                  canvas_paint(render::paint_avatar_stack(std::move(looks), n, step, n > 1, paint_avatar)), false);
     quorl::tooltip_for(ctx, id, tooltip);
     return {id, step};
 }
@@ -303,13 +320,8 @@ void draw_moving_avatars(quorl::Ctx& ctx, const AvatarMotion& motion, const Crew
         holder.padding_override[3] = std::max(0.0f, at.x - origin.x);
         holder.padding_override[0] = std::max(0.0f, at.y - origin.y);
         quorl::column(ctx, holder);
-        quorl::canvas(
-            ctx, quorl::id_from_label(ctx, "flight"), quorl::fixed(at.width), quorl::fixed(at.height),
-            [look](quorl::Ctx& c, std::int32_t node) {
-                const quorl::Node& n = c.nodes[static_cast<std::size_t>(node)];
-                draw_sprite(c, Rect{n.x, n.y, n.w, n.h}, look, false);
-            },
-            false);
+        quorl::canvas(ctx, quorl::id_from_label(ctx, "flight"), quorl::fixed(at.width), quorl::fixed(at.height),
+                      canvas_paint(render::paint_single_avatar(render_look(look), paint_avatar)), false);
         quorl::end_container(ctx);
         quorl::pop_id(ctx);
     }

@@ -7,6 +7,7 @@
 #include "ui/colour.h"
 #include "ui/scroll.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/composer.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/meters.h"
@@ -127,9 +128,17 @@ void answer_card(quorl::Ctx& ctx, const AnswerInputs& inputs, const PendingAnswe
     quorl::end_container(ctx);
 }
 
+quorl::Colour prompt_outline(const quorl::Ctx& ctx) {
+    const quorl::Rect panel = quorl::rect_of(ctx, quorl::id_from_label(ctx, "prompt-panel"));
+    const bool over = ctx.mouse_x >= panel.x && ctx.mouse_x < panel.x + panel.width && ctx.mouse_y >= panel.y &&
+                      ctx.mouse_y < panel.y + panel.height;
+    return over || quorl::composer_has_focus(ctx, "task-box") ? palette(10) : palette(9);
+}
+
 void prompt_panel(quorl::Ctx& ctx, const PromptInputs& inputs, const agents::Crew& crew, const std::vector<bool>& busy,
                   std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind,
-                  TeamState& team, const std::function<void(quorl::Ctx&)>& task_box) {
+                  TeamState& team, const std::function<void(quorl::Ctx&)>& task_box,
+                  agents::AvatarMotion* flights) {
     const quorl::Colour project = quorl::hex(inputs.project_colour);
     quorl::Style panel;
     panel.label = "prompt-panel";
@@ -143,7 +152,7 @@ void prompt_panel(quorl::Ctx& ctx, const PromptInputs& inputs, const agents::Cre
     panel.gap = 8;
     quorl::column(ctx, panel);
     eat_presses(ctx, "prompt-panel");
-    team_room(ctx, crew, busy, slot_tasks, default_kind, team, panel.background);
+    team_room(ctx, crew, busy, slot_tasks, default_kind, team, panel.background, flights);
     if (task_box) task_box(ctx);
     quorl::end_container(ctx);
 }

@@ -53,6 +53,10 @@ struct PromptInputs {
 };
 void prompt_panel(quorl::Ctx& ctx, const PromptInputs& inputs, const agents::Crew& crew, const std::vector<bool>& busy,
                   std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind,
-                  TeamState& team, const std::function<void(quorl::Ctx&)>& task_box);
+                  TeamState& team, const std::function<void(quorl::Ctx&)>& task_box,
+                  agents::AvatarMotion* flights = nullptr);
+// The panel's outline: stronger while the pointer is over it or the task
+// box has the keyboard.
+quorl::Colour prompt_outline(const quorl::Ctx& ctx);
 
 }  // namespace tasks

@@ -49,6 +49,12 @@ struct OpenJob {
 struct AddJob {
     std::uint32_t task = 0;
 };
+// A job of a task in the backlog is given to another agent slot.
+struct SetJobAgent {
+    std::uint32_t task = 0;
+    std::size_t job = 0;
+    std::uint32_t slot = 0;
+};
 struct TaskDetails {
     std::uint32_t task = 0;
 };
@@ -70,7 +76,7 @@ using CardAction =
     std::variant<act::RunBacklog, act::StopReading, act::StopAgent, act::BackToBacklog, act::AnswerAgent,
                  act::RunTask, act::ApproveTask, act::DeleteTask, act::RewindTask, act::TasksChanged,
                  act::SaveAgents, act::CloseAnswer, act::AnswerAsTask, act::ReplyToAnswer, act::ReadIssues,
-                 act::SetUpGithub, act::OpenInBrowser, act::OpenJob, act::AddJob, act::TaskDetails>;
+                 act::SetUpGithub, act::OpenInBrowser, act::OpenJob, act::AddJob, act::TaskDetails, act::SetJobAgent>;
 using CardActions = std::vector<CardAction>;
 
 }  // namespace tasks

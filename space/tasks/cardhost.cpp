@@ -70,7 +70,7 @@ StationView station_view(const Work& work, std::int64_t now, std::int64_t utc_of
     view.git_busy = !work.folder_busy.empty();
     for (const ManagerRun& run : work.managers)
         view.reading.push_back({run.session->key, run.task_id, &run.session->conversation});
-    for (const TaskRun& run : work.runs) view.sessions.push_back({run.task_id, &run.session->conversation});
+    for (const TaskRun& run : work.runs) view.sessions.push_back({run.task_id, &run.session->conversation, std::nullopt});
     view.busy_tasks.assign(work.in_flight.begin(), work.in_flight.end());
     view.project_colour = project_colour;
     view.now = now;
@@ -162,6 +162,17 @@ void card_action_handler(Work& work, PageModel& page, CardModel& cards, const Pa
                        ++work.store.revision;
                        save_tasks(work, w);
                        page.state.contract = ContractRef{a.task, job};
+                   },
+                   [&](act::SetJobAgent& a) {
+                       Task* task = work.store.find(a.task);
+                       // Only a plan that can still change, and only to an agent of the team.
+                       if (!task || task->stage != TaskStage::Backlog || a.job >= task->subtasks.size()) return;
+                       if (a.slot == 0 || a.slot >= work.crew.size()) return;
+                       Job& job = task->subtasks[a.job];
+                       if (job.done || job.agent == a.slot) return;
+                       job.agent = a.slot;
+                       ++work.store.revision;
+                       save_tasks(work, w);
                    },
                    [&](act::TaskDetails& a) {
                        if (card_host.open_task) card_host.open_task(a.task);

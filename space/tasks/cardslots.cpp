@@ -42,6 +42,7 @@ void fill_page_cards(PageCards& slots, Work& work, PageModel& page, CardModel& c
         PromptInputs prompt;
         prompt.min_height = setup.slot_height;
         prompt.project_colour = inputs.project_colour;
+        prompt.outline = prompt_outline(ctx);
         if (cards.station.starter) {
             page.box.text = *cards.station.starter;
             page.box.focus_request = true;
@@ -54,7 +55,7 @@ void fill_page_cards(PageCards& slots, Work& work, PageModel& page, CardModel& c
         box.auto_on = work.store.auto_run;
         box.width = setup.width;
         prompt_panel(ctx, prompt, work.crew, team.busy, slot_of, team.default_kind, cards.team,
-                     [&](quorl::Ctx& inner) { task_box(inner, box, page.box, actions); });
+                     [&](quorl::Ctx& inner) { task_box(inner, box, page.box, actions); }, &cards.station.flights);
         // The page grows the card to the panel's height, so that the task
         // box is never cut off at the card's bottom.
         const float panel = quorl::rect_of(ctx, quorl::id_from_label(ctx, "prompt-panel")).height;
@@ -81,8 +82,10 @@ void fill_page_cards(PageCards& slots, Work& work, PageModel& page, CardModel& c
     };
     auto earlier_sheets = slots.sheets;
     slots.sheets = [&work, &cards, earlier_sheets](quorl::Ctx& ctx, PageActions& actions) {
-        if (earlier_sheets) earlier_sheets(ctx, actions);
         TeamView team = team_view(work);
+        // Over the cards, under the sheets: the avatars on their way.
+        flights_layer(ctx, work.crew, team.busy, cards.station.flights, team.default_kind);
+        if (earlier_sheets) earlier_sheets(ctx, actions);
         team.sheet_width = static_cast<float>(ctx.window_width) - 48;
         team.body_height = std::clamp(static_cast<float>(ctx.window_height) - 260, 240.0f, 480.0f);
         CardActions raised;

@@ -233,8 +233,10 @@ CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in) {
     quorl::end_container(ctx);  // fields
     if (in.activity && agent) {
         // The agent's working mark: its robot, awake while the job runs.
-        agents::crew_avatar(ctx, *agent, in.running, *job.agent, 36, true, agent->tool == agents::AgentKind::Codex);
+        const std::uint32_t mark =
+            agents::crew_avatar(ctx, *agent, in.running, *job.agent, 36, in.activity_shown, in.default_is_codex);
         quorl::tooltip(ctx, agent->name + ": " + *in.activity);
+        answer.activity_rect = quorl::rect_of(ctx, mark);
     }
     quorl::end_container(ctx);  // content
     quorl::end_container(ctx);  // card

@@ -45,11 +45,16 @@ struct JobCardInputs {
     // shown as its working mark beside the card.
     std::optional<std::string> activity;
     bool running = false;  // the current job of a working task
+    // False while the agent's avatar flies to this card: its place is kept
+    // empty, and the flight lands on it.
+    bool activity_shown = true;
+    bool default_is_codex = false;  // the shape of an agent on the workspace default
 };
 
 struct CardAnswer {
     bool open = false;
     std::optional<std::uint32_t> give_to;  // a team slot, from 1
+    std::optional<quorl::Rect> activity_rect;  // last frame's, when an activity was drawn
 };
 CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in);
 

@@ -248,6 +248,37 @@ std::vector<std::size_t> wait_slots(const Task& task, std::span<const std::optio
     return out;
 }
 
+agents::AvatarPlaces flight_places(std::span<const std::optional<std::uint32_t>> slots) {
+    agents::AvatarPlaces places(slots.size());
+    for (std::size_t slot = 0; slot < slots.size(); ++slot)
+        if (slots[slot]) places[slot] = {true, *slots[slot]};
+    return places;
+}
+
+namespace {
+bool flying(const agents::AvatarMotion& flights, std::size_t slot) {
+    return std::ranges::find(flights.moves, slot, &agents::AvatarMove::position) != flights.moves.end();
+}
+}  // namespace
+
+bool in_room(const agents::AvatarMotion& flights, std::size_t slot) {
+    if (slot >= flights.places.size()) return true;  // not placed yet: everyone starts in the room
+    return !flights.places[slot].placed && !flying(flights, slot);
+}
+
+bool landed_at(const agents::AvatarMotion& flights, std::size_t slot, std::uint32_t task) {
+    if (slot >= flights.places.size()) return false;
+    const agents::AvatarPlace& place = flights.places[slot];
+    return place.placed && place.place == task && !flying(flights, slot);
+}
+
+std::vector<std::size_t> agents_on_task(const agents::AvatarMotion& flights, std::uint32_t task) {
+    std::vector<std::size_t> slots;
+    for (std::size_t slot = 0; slot < flights.places.size(); ++slot)
+        if (flights.places[slot].placed && flights.places[slot].place == task) slots.push_back(slot);
+    return slots;
+}
+
 RoomFit team_room_fit(float last_width, std::span<const float> name_widths) {
     RoomFit fit;
     const std::size_t shown = name_widths.size();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "space/agents/avatar.h"
 #include "space/agents/conversation.h"
 #include "space/agents/crew.h"
 #include "space/tasks/store.h"
@@ -75,6 +76,16 @@ std::string row_status(const Task& task, std::string_view agent_name, const std:
 std::vector<std::optional<std::uint32_t>> slot_tasks(const StationLists& lists, std::size_t crew_size);
 // The slots whose agent is on this task now, each once.
 std::vector<std::size_t> wait_slots(const Task& task, std::span<const std::optional<std::uint32_t>> slots);
+
+// The flights of the avatars between the team room and the rows: each slot
+// stands at the task it is on, or in the room. Kept by the page.
+agents::AvatarPlaces flight_places(std::span<const std::optional<std::uint32_t>> slots);
+// An agent stands in the room when the flights place it nowhere and it is
+// not flying back; it has landed at a task once its flight there is over.
+bool in_room(const agents::AvatarMotion& flights, std::size_t slot);
+bool landed_at(const agents::AvatarMotion& flights, std::size_t slot, std::uint32_t task);
+// The slots the flights place at this task, flying there or landed.
+std::vector<std::size_t> agents_on_task(const agents::AvatarMotion& flights, std::uint32_t task);
 
 // How the team room draws its free agents in the width it had last frame.
 struct RoomFit {

@@ -3,18 +3,25 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
+#include <memory>
+#include <span>
+#include <utility>
 
 #include "space/agents/avatar.h"
 #include "space/tasks/display.h"
+#include "space/tasks/plan.h"
 #include "space/tasks/rows.h"
 #include "space/tasks/sheet.h"
 #include "space/tasks/station.h"
 #include "space/tasks/texts.h"
 #include "ui/scroll.h"
+#include "ui/widgets/alert.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/choice.h"
+#include "ui/widgets/context_meter.h"
 #include "ui/widgets/data.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/labels.h"
@@ -143,13 +150,34 @@ const agents::Conversation* conversation_of(const StationView& view, std::uint32
     return nullptr;
 }
 
-void reading_row(quorl::Ctx& ctx, const StationView& view, const Task& task, CardActions& actions) {
+// What the rows of one frame share: the slot tasks, and the avatars'
+// rectangles the rows report for the flights, by (task, slot).
+struct RowFrame {
+    std::vector<std::optional<std::uint32_t>> slots;
+    std::map<std::pair<std::uint32_t, std::size_t>, quorl::Rect> reported;
+};
+
+// An agent's avatar at a task's row: kept empty while its flight there is
+// still under way; its rectangle is where the flight lands.
+void landing_avatar(quorl::Ctx& ctx, const StationView& view, StationState& state, RowFrame& frame,
+                    std::uint32_t task, std::size_t slot, bool working) {
+    const agents::CrewMember* member = view.crew->at(slot);
+    if (!member) return;
+    quorl::push_id(ctx, static_cast<std::uint32_t>(slot));
+    const std::uint32_t id = agents::crew_avatar(ctx, *member, working, slot, 36, landed_at(state.flights, slot, task),
+                                                 default_agent_kind(view.default_agent) == 1);
+    frame.reported[{task, slot}] = quorl::rect_of(ctx, id);
+    quorl::pop_id(ctx);
+}
+
+void reading_row(quorl::Ctx& ctx, const StationView& view, StationState& state, RowFrame& frame, const Task& task,
+                 CardActions& actions) {
     const ReadingView* session = nullptr;
     for (const ReadingView& r : view.reading)
         if (r.task == task.id) session = &r;
     const agents::CrewMember& manager = view.crew->manager;
     quorl::row(ctx, row_style(10));
-    agents::crew_avatar(ctx, manager, true, 0, 36, true, default_agent_kind(view.default_agent) == 1);
+    landing_avatar(ctx, view, state, frame, task.id, 0, true);
     quorl::column(ctx, column_style(2));
     quorl::row(ctx, row_style(6));
     quorl::label(ctx, task_label(view.store->prefix, task), {.style = quorl::kFontMono, .size = 12, .colour = palette(7)});
@@ -167,12 +195,33 @@ void reading_row(quorl::Ctx& ctx, const StationView& view, const Task& task, Car
     quorl::end_container(ctx);
 }
 
-void plan_card(quorl::Ctx& ctx, const Task& task, const std::string& prefix, CardActions& actions);
+// The in-progress rows hand the plan card what their agents do now; the
+// tab lists hand none, and their job cards show no activity.
+struct PlanActivities {
+    StationState* state = nullptr;
+    RowFrame* frame = nullptr;
+};
+void plan_card(quorl::Ctx& ctx, const StationView& view, const Task& task, const PlanActivities* activities,
+               CardActions& actions);
+const SessionView* session_of(const StationView& view, std::uint32_t task);
 
-void station_row(quorl::Ctx& ctx, const StationView& view, StationState& state, const Task& task,
+// The session's context meter in a working task's row.
+void row_context_meter(quorl::Ctx& ctx, const ContextUse& use) {
+    const std::array<quorl::ContextCategory, 4> categories = {{{"Start-up load", use.startup},
+                                                               {"Tool output", use.tool_output},
+                                                               {"File reads", use.file_reads},
+                                                               {"Conversation", use.conversation}}};
+    quorl::ContextMeterOptions options;
+    options.categories = categories;
+    options.unit = "tokens";
+    quorl::context_meter(ctx, "eco-meter", use.used, use.limit, options);
+}
+
+void station_row(quorl::Ctx& ctx, const StationView& view, StationState& state, RowFrame& rows, const Task& task,
                  CardActions& actions) {
     const agents::CrewMember& agent = shown_agent(*view.crew, task);
     const agents::Conversation* talk = conversation_of(view, task.id);
+    const SessionView* session = session_of(view, task.id);
     const bool working = task.stage == TaskStage::Working;
     const bool question = working && talk && !talk->pending.empty();
     const quorl::Response hit = task.planned ? quorl::Response{} : clickable(ctx, "station-row");
@@ -186,7 +235,14 @@ void station_row(quorl::Ctx& ctx, const StationView& view, StationState& state, 
     quorl::column(ctx, frame);
     if (!task.planned) take_clicks(ctx);
     quorl::row(ctx, row_style(10));
-    agents::crew_avatar(ctx, agent, working, 0, 36, true, default_agent_kind(view.default_agent) == 1);
+    if (!task.planned) {
+        const std::vector<std::size_t> on_it = wait_slots(task, rows.slots);
+        if (on_it.empty()) {
+            const std::size_t slot = current_agent(task).value_or(0);
+            agents::crew_avatar(ctx, agent, false, slot, 36, true, default_agent_kind(view.default_agent) == 1);
+        }
+        for (std::size_t slot : on_it) landing_avatar(ctx, view, state, rows, task.id, slot, working);
+    }
     quorl::icon_glyph(ctx, kind_icon(task.kind), 14, palette(6));
     quorl::column(ctx, column_style(2));
     quorl::row(ctx, row_style(6));
@@ -198,6 +254,7 @@ void station_row(quorl::Ctx& ctx, const StationView& view, StationState& state, 
         wait_reason = folder_wait_reason(view.store->tasks, task.id, view.store->prefix, view.git_busy);
     quorl::label(ctx, row_status(task, agent.name, wait_reason, question, activity_line(talk)),
                  {.size = 12, .colour = palette(7), .truncate = true});
+    if (working && view.context_meter && session && session->context) row_context_meter(ctx, *session->context);
     quorl::end_container(ctx);
     if (working) {
         quorl::ButtonOptions stop;
@@ -235,12 +292,22 @@ void station_row(quorl::Ctx& ctx, const StationView& view, StationState& state, 
         quorl::end_container(ctx);
         quorl::pop_id(ctx);
     }
-    if (task.planned) plan_card(ctx, task, view.store->prefix, actions);
+    if (task.planned) {
+        const PlanActivities activities{&state, &rows};
+        plan_card(ctx, view, task, &activities, actions);
+    }
     quorl::end_container(ctx);
     if (hit.clicked) state.open_request = task.id;
 }
 
-void plan_card(quorl::Ctx& ctx, const Task& task, const std::string& prefix, CardActions& actions) {
+const SessionView* session_of(const StationView& view, std::uint32_t task) {
+    for (const SessionView& s : view.sessions)
+        if (s.task == task) return &s;
+    return nullptr;
+}
+
+void plan_card(quorl::Ctx& ctx, const StationView& view, const Task& task, const PlanActivities* activities,
+               CardActions& actions) {
     const bool editable = task.stage == TaskStage::Backlog;
     quorl::Style card = column_style(6);
     card.padding_override[0] = 4;
@@ -249,29 +316,60 @@ void plan_card(quorl::Ctx& ctx, const Task& task, const std::string& prefix, Car
     card.padding_override[3] = 40;
     quorl::column(ctx, card);
     if (auto banner = done_banner(task)) {
-        quorl::label(ctx, banner->title, {.style = quorl::kFontMedium, .size = 13,
-                                          .colour = banner->tone == 2 ? palette(14) : palette(5)});
-        quorl::label(ctx, banner->text, {.size = 12, .colour = palette(7)});
+        quorl::AlertOptions callout;
+        callout.body = banner->text;
+        callout.kind = banner->tone == 2 ? quorl::kToneSuccess : quorl::kToneAccent;
+        quorl::alert(ctx, banner->title, callout);
     }
     if (!trim_text(task.approach).empty())
         quorl::label(ctx, task.approach, {.size = 14, .colour = palette(6), .line_height = 1.5f});
+    const std::optional<std::size_t> current = current_job(task);
+    const agents::Conversation* talk = conversation_of(view, task.id);
+    // The agents the flights place at this task, there or on their way.
+    const std::vector<std::size_t> on_task =
+        activities ? agents_on_task(activities->state->flights, task.id) : std::vector<std::size_t>{};
+    quorl::Style jobs = column_style(0);
+    quorl::column(ctx, jobs);
     for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
         quorl::push_id(ctx, static_cast<std::uint32_t>(i));
         const Job& job = task.subtasks[i];
-        const quorl::Response hit = clickable(ctx, "plan-job");
-        quorl::Style line = row_style(6);
-        line.label = "plan-job";
-        line.padding = 4;
-        line.corner_radius = 6;
-        if (hit.hovered) line.background = palette(25);
-        quorl::row(ctx, line);
-        take_clicks(ctx);
-        quorl::label(ctx, job_label(prefix, task, i), {.style = quorl::kFontMono, .size = 12, .colour = palette(7)});
-        quorl::label(ctx, job.title, {.size = 13, .colour = job.done ? palette(7) : 0});
-        quorl::end_container(ctx);
+        const JobStatus status = job_status(task, i, false);
+        JobCardInputs in;
+        in.status_icon = status.icon;
+        if (status.look != 255) {
+            in.status = status.word;
+            in.status_tone = status.look == 2 ? 2 : status.look == 1 ? 1 : status.look == 4 ? 3 : 0;
+        }
+        in.position = i;
+        in.last = i + 1 == task.subtasks.size();
+        in.current = current == i;
+        in.task = &task;
+        in.prefix = view.store->prefix;
+        in.crew = view.crew;
+        in.changeable = editable && !job.done;
+        in.default_is_codex = default_agent_kind(view.default_agent) == 1;
+        // The agent's live activity, on the first open job it has here.
+        std::optional<std::size_t> agent_slot;
+        if (activities && job.agent && !job.done && std::ranges::find(on_task, *job.agent) != on_task.end()) {
+            bool first = true;
+            for (std::size_t k = 0; k < i; ++k)
+                if (!task.subtasks[k].done && task.subtasks[k].agent == job.agent) first = false;
+            if (first) agent_slot = *job.agent;
+        }
+        if (agent_slot) {
+            const bool running = current == i && task.stage == TaskStage::Working;
+            in.activity = running ? activity_line(talk).value_or("Working") : std::string("Waiting");
+            in.running = running;
+            in.activity_shown = landed_at(activities->state->flights, *agent_slot, task.id);
+        }
+        const CardAnswer answer = job_card(ctx, in);
+        if (answer.open) actions.push_back(act::OpenJob{task.id, i});
+        if (answer.give_to && job.agent != *answer.give_to)
+            actions.push_back(act::SetJobAgent{task.id, i, *answer.give_to});
+        if (agent_slot && answer.activity_rect) activities->frame->reported[{task.id, *agent_slot}] = *answer.activity_rect;
         quorl::pop_id(ctx);
-        if (hit.clicked) actions.push_back(act::OpenJob{task.id, i});
     }
+    quorl::end_container(ctx);
     quorl::row(ctx, row_style(8));
     quorl::Style hint;
     hint.width = quorl::fill();
@@ -364,7 +462,7 @@ void tab_list(quorl::Ctx& ctx, const StationView& view, StationState& state, con
         for (const Task* task : list) {
             quorl::push_id(ctx, task->id);
             list_row(ctx, view, state, *task, actions);
-            if (task->planned && state.expanded.contains(task->id)) plan_card(ctx, *task, view.store->prefix, actions);
+            if (task->planned && state.expanded.contains(task->id)) plan_card(ctx, view, *task, nullptr, actions);
             quorl::pop_id(ctx);
         }
         quorl::end_container(ctx);
@@ -488,6 +586,10 @@ void station_card(quorl::Ctx& ctx, const StationView& view, StationState& state,
     state.open_request.reset();
     state.starter.reset();
     const StationLists lists = station_lists(*view.store);
+    RowFrame frame;
+    frame.slots = slot_tasks(lists, view.crew->size());
+    // Without motion the avatars jump to their places.
+    agents::update_avatar_motion(state.flights, flight_places(frame.slots), ctx.time, ctx.theme.motion_scale > 0);
     const quorl::Rect last = quorl::rect_of(ctx, quorl::id_from_label(ctx, "workstation"));
     const bool narrow = last.width > 0 && last.width < kNarrowStation;
     const quorl::Colour tint = station_tint(view.project_colour);
@@ -538,13 +640,13 @@ void station_card(quorl::Ctx& ctx, const StationView& view, StationState& state,
         quorl::column(ctx, rows);
         for (const Task* task : lists.planning) {
             quorl::push_id(ctx, task->id);
-            reading_row(ctx, view, *task, actions);
+            reading_row(ctx, view, state, frame, *task, actions);
             quorl::pop_id(ctx);
         }
         for (const auto* list : {&lists.working, &lists.queued})
             for (const Task* task : *list) {
                 quorl::push_id(ctx, task->id);
-                station_row(ctx, view, state, *task, actions);
+                station_row(ctx, view, state, frame, *task, actions);
                 quorl::pop_id(ctx);
             }
         quorl::end_container(ctx);
@@ -558,6 +660,24 @@ void station_card(quorl::Ctx& ctx, const StationView& view, StationState& state,
     }
     tab_list(ctx, view, state, lists, tint, actions);
     quorl::end_container(ctx);
+    quorl::end_container(ctx);
+    state.flights.place_rects = std::move(frame.reported);
+}
+
+void flights_layer(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool>& busy,
+                   const agents::AvatarMotion& flights, std::uint8_t default_kind) {
+    const std::uint32_t id = quorl::id_from_label(ctx, "flights-layer");
+    const quorl::Rect origin = quorl::rect_of(ctx, id);
+    quorl::Style layer;
+    layer.label = "flights-layer";
+    layer.width = quorl::percent(100);
+    layer.height = quorl::percent(100);
+    layer.direction = quorl::Direction::Stack;
+    quorl::open_node(ctx, layer);
+    const std::unique_ptr<bool[]> working = std::make_unique<bool[]>(crew.size());
+    for (std::size_t slot = 0; slot < crew.size() && slot < busy.size(); ++slot) working[slot] = busy[slot];
+    agents::draw_moving_avatars(ctx, flights, crew, std::span<const bool>(working.get(), crew.size()),
+                                {origin.x, origin.y}, default_kind == 1);
     quorl::end_container(ctx);
 }
 

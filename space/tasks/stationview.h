@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "space/agents/avatar.h"
 #include "space/agents/conversation.h"
 #include "space/agents/crew.h"
 #include "space/tasks/cardactions.h"
@@ -24,9 +25,16 @@ struct ReadingView {
     std::uint32_t task = 0;
     const agents::Conversation* conversation = nullptr;
 };
+// How full a session's context window is, and what fills it, in tokens.
+struct ContextUse {
+    float used = 0;
+    float limit = 0;
+    float startup = 0, tool_output = 0, file_reads = 0, conversation = 0;
+};
 struct SessionView {
     std::uint32_t task = 0;
     const agents::Conversation* conversation = nullptr;
+    std::optional<ContextUse> context;  // none until the session's use is known
 };
 
 // Borrowed for one frame.
@@ -42,6 +50,7 @@ struct StationView {
     std::uint32_t project_colour = 0x3A3F4B;
     std::int64_t now = 0;
     std::int64_t utc_offset = 0;
+    bool context_meter = false;  // the rows show their session's context meter
 };
 
 // Kept by the page from frame to frame.
@@ -51,7 +60,15 @@ struct StationState {
     std::map<std::string, std::string> instead;  // the question cards' texts by question id
     std::optional<std::uint32_t> open_request;   // a row asked for the task sheet this frame
     std::optional<std::string> starter;          // a start card was picked: the composer's new text
+    // Where the avatars stand and fly: the card feeds it each frame, the
+    // team room and the rows record their avatars' rectangles in it.
+    agents::AvatarMotion flights;
 };
+
+// The overlay over the whole page in which the avatars in flight are drawn.
+// `busy` by slot.
+void flights_layer(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool>& busy,
+                   const agents::AvatarMotion& flights, std::uint8_t default_kind);
 
 void station_card(quorl::Ctx& ctx, const StationView& view, StationState& state, CardActions& actions);
 

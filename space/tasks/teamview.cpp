@@ -379,11 +379,16 @@ std::string_view access_hint(bool edit_access, bool approvals) {
 
 bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool>& busy,
                std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind, TeamState& state,
-               quorl::Colour ground) {
+               quorl::Colour ground, agents::AvatarMotion* flights) {
     const auto is_busy = [&](std::size_t slot) { return slot < busy.size() && busy[slot]; };
+    const auto placed_in_room = [&](std::size_t slot) { return !flights || in_room(*flights, slot); };
     std::vector<std::size_t> shown;
-    for (std::size_t slot = 0; slot < crew.size(); ++slot)
-        if (slot >= slot_tasks.size() || !slot_tasks[slot]) shown.push_back(slot);
+    for (std::size_t slot = 0; slot < crew.size(); ++slot) {
+        const bool free = slot >= slot_tasks.size() || !slot_tasks[slot];
+        // An agent with a task stays in the room until its flight has left.
+        const bool staying = flights && slot < flights->places.size() && in_room(*flights, slot);
+        if (free || staying) shown.push_back(slot);
+    }
     std::vector<float> widths;
     for (std::size_t slot : shown)
         widths.push_back(quorl::text_width(ctx, quorl::kFontMedium, 12.5f, crew.at(slot)->name, false));
@@ -401,8 +406,11 @@ bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool
         const std::size_t slot = shown[i];
         const agents::CrewMember& agent = *crew.at(slot);
         quorl::push_id(ctx, static_cast<std::uint32_t>(slot));
-        const std::uint32_t avatar = agents::crew_avatar(ctx, agent, is_busy(slot), slot, 26, true, default_kind == 1);
+        // Empty, keeping its place, while the agent is away or flying back.
+        const std::uint32_t avatar =
+            agents::crew_avatar(ctx, agent, is_busy(slot), slot, 26, placed_in_room(slot), default_kind == 1);
         quorl::tooltip_for(ctx, avatar, agents::avatar_tooltip(agent, is_busy(slot)));
+        if (flights) flights->resting_rects[slot] = quorl::rect_of(ctx, avatar);
         if (fit.names)
             quorl::label(ctx, agent.name, {.style = quorl::kFontMedium, .size = 12.5f,
                                            .colour = room_text(ctx, ground, !is_busy(slot))});
@@ -428,6 +436,14 @@ bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool
         quorl::tooltip_for(ctx, quorl::id_from_label(ctx, "station-team-more"), lines);
     }
     quorl::end_container(ctx);
+    if (flights) {
+        // A shown slot in the overflow rests on the "+N" badge; one not
+        // shown has no place in the room until it is drawn again.
+        const quorl::Rect badge = quorl::rect_of(ctx, quorl::id_from_label(ctx, "station-team-more"));
+        for (std::size_t i = fit.drawn; i < shown.size(); ++i) flights->resting_rects[shown[i]] = badge;
+        for (std::size_t slot = 0; slot < crew.size(); ++slot)
+            if (std::ranges::find(shown, slot) == shown.end()) flights->resting_rects.erase(slot);
+    }
     quorl::fill_spacer(ctx);
     quorl::ButtonOptions open;
     open.variant = quorl::kButtonGhost;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "space/agents/avatar.h"
 #include "space/agents/crew.h"
 #include "space/tasks/cardactions.h"
 #include "space/tasks/store.h"
@@ -50,9 +51,12 @@ std::string_view access_hint(bool edit_access, bool approvals);
 
 // Answers whether the Agents button was pressed. `ground` is the colour the
 // room is drawn on (0: the theme's own surface); its names stay readable on it.
+// With `flights`, an agent stays in the room until its flight leaves, its
+// place is kept empty while it is away, and the room records where each
+// agent rests for the flights.
 bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool>& busy,
                std::span<const std::optional<std::uint32_t>> slot_tasks, std::uint8_t default_kind, TeamState& state,
-               quorl::Colour ground);
+               quorl::Colour ground, agents::AvatarMotion* flights = nullptr);
 
 void agents_sheet(quorl::Ctx& ctx, TeamView& view, TeamState& state, CardActions& actions);
 // The inside of the sheet: the team panel and the editor.

@@ -3,8 +3,9 @@
 # project whose tasks.json holds backlog, review and done tasks shows the
 # three counts on the card's tabs; a click on a tab shows that list; a click
 # on a backlog row opens the task sheet. In the Agents sheet, Add puts
-# "Agent 1" into an empty team and agents.json; Remove, confirmed, takes it
-# out again.
+# "Agent 1" into an empty team and agents.json; its editor renames it "Ada",
+# which Save writes to agents.json and the sheet shows; Remove, confirmed,
+# takes it out again.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: station.sh <linux build folder>}
@@ -95,15 +96,34 @@ added() { [[ "$(members)" == "Agent 1" ]]; }
 wait_for added || fail "Add did not write Agent 1 to agents.json: '$(members)'"
 wait_for shows "1 of 10" || fail "the sheet does not count the new agent"
 
+# The editor holds the new agent: a click in its Name field, under the
+# field's label, gives it the keys.
+name_label=$(where_any "Name")
+[[ -n "$name_label" ]] || fail "the agent editor shows no Name field: $(cat "$work/views.txt")"
+set -- $name_label
+click_at "$1" $(( $2 + 30 ))
+xdotool key --window "$window" ctrl+a
+xdotool type --window "$window" --delay 40 "Ada"
+wait_for shows "Discard" || fail "a changed name shows no Discard: $(cat "$work/views.txt")"
+members_now=$(members)
+[[ "$members_now" == "Agent 1" ]] || fail "typing in the editor changed agents.json before Save: '$members_now'"
+
 # The editor scrolls: wheel down over it until its buttons are in the window.
 set -- $(where_any "Name")
 xdotool mousemove --window "$window" "$1" "$2"
 xdotool click --repeat 40 --delay 30 --window "$window" 5
 sleep 0.8
+click_text "Save"
+renamed() { [[ "$(members)" == "Ada" ]]; }
+wait_for renamed || fail "Save did not write the new name to agents.json: '$(members)'"
+ada_row() { grep -qE -- "^[0-9]+ [0-9]+ Ada\$" "$work/views.txt" && ! shows "Discard"; }
+wait_for ada_row || fail "the sheet does not show the saved name: $(cat "$work/views.txt")"
+shows "Agent 1" && fail "the old name still shows after Save"
+
 remove_y=$(where_any "Remove" | cut -d ' ' -f 2)
 (( remove_y > 0 && remove_y < 790 )) || fail "the editor did not scroll its Remove button into view: $(where_any "Remove")"
 click_text "Remove"
-wait_for shows "Agent 1 leaves the team." || fail "Remove asked nothing: $(cat "$work/views.txt")"
+wait_for shows "Ada leaves the team." || fail "Remove asked nothing: $(cat "$work/views.txt")"
 # The dialog is drawn after the sheet: its Remove is the last one.
 line=$(grep -E -- "^[0-9]+ [0-9]+ Remove\$" "$work/views.txt" | tail -n 1)
 set -- $line
@@ -112,4 +132,4 @@ removed() { [[ -z "$(members)" ]]; }
 wait_for removed || fail "the confirmed removal left '$(members)' in agents.json"
 stop_program
 
-echo "station.sh: the Workstation counted 2, 1 and 3 tasks, switched its lists by click, opened a task's sheet from its row, and the Agents sheet added and removed Agent 1 in agents.json"
+echo "station.sh: the Workstation counted 2, 1 and 3 tasks, switched its lists by click, opened a task's sheet from its row, and the Agents sheet added Agent 1, renamed it Ada with its editor and removed it in agents.json"

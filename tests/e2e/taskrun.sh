@@ -3,8 +3,9 @@
 # first on the PATH: a task typed in the task box is planned by the Manager;
 # from its plan's Details the sheet runs it, and the sheet keeps the job's
 # agent log open while the agent writes, its newest line in view, while the
-# task's row says what the agent does now; once the task waits for review
-# the sheet lists the file the agent wrote before anything is approved;
+# task's row says what the agent does now and Theo's robot stands at its
+# job's card, not in the team room; once the task waits for review the
+# sheet lists the file the agent wrote before anything is approved;
 # Approve merges the task's branch, and the merge commit is in git log.
 # $1 is the Linux build folder.
 set -uo pipefail
@@ -148,6 +149,29 @@ sheet_gone() { ! shows "Theo is working"; }
 wait_for sheet_gone || fail "Escape did not close the sheet: $(dump)"
 import -window root "$work/row.png" 2>/dev/null || fail "no screenshot"
 row_says || fail "the row lost what the agent writes once the sheet closed"
+# Theo's robot (its colour #34B27B, 24 by 18 pixels at 36) has flown from
+# the team room to its job's card in the Workstation: one robot-sized patch
+# of its colour between the task's title and the plan's Details, none in
+# the room, which still shows the others (Juno among them).
+robots() {
+  convert "$1" -alpha off -fill black -opaque white -fill white -opaque '#34B27B' -fill black +opaque white \
+    -define connected-components:verbose=true -define connected-components:area-threshold=20 \
+    -connected-components 8 null: 2>/dev/null |
+    awk '$NF ~ /255,255,255/ { split($2, a, /[x+]/); if (a[1] >= 20 && a[2] >= 12) print a[3], a[4] }'
+}
+landed() {
+  import -window root "$work/landed.png" 2>/dev/null || return 1
+  local found top bottom
+  found=$(robots "$work/landed.png")
+  top=$(y_of "Add a farewell") bottom=$(y_of "Details")
+  [[ $(wc -l <<<"$found") -eq 1 && -n "$found" ]] || return 1
+  set -- $found
+  (( $2 > top && $2 < bottom ))
+}
+wait_for landed || fail "Theo's robot is not at its job's card: robot-sized patches at '$(robots "$work/landed.png" | tr '\n' ';')'"
+room_y=$(y_of "Juno")
+[[ -n "$room_y" ]] || fail "the team room does not show Juno: $(dump)"
+dump | grep -q -E -- "^[0-9]+ $room_y Theo\$" && fail "Theo is still named in the team room while it works"
 click_last "Details"
 wait_for shows "Theo is working" || fail "Details did not open the running task's sheet: $(dump)"
 wait_for in_view "Checked part 30 of the greeter." || fail "the sheet opened on a running job is not at its newest line: $(dump)"
@@ -189,4 +213,4 @@ kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 app_pid=""
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "taskrun.sh: a typed task was planned by the Manager, its run's log was followed in its sheet while the agent wrote, Review listed farewell.txt before Approve, and Approve made the merge commit in git log"
+echo "taskrun.sh: a typed task was planned by the Manager, its run's log was followed in its sheet while the agent wrote, Theo's robot stood at its job's card, Review listed farewell.txt before Approve, and Approve made the merge commit in git log"

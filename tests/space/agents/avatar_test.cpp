@@ -228,3 +228,32 @@ TEST(Avatar, MovesWaitForTheirTargetAndGiveUp) {
 }
 
 }  // namespace
+
+// The avatars paint through the canvas's callback, clipped to the canvas: a
+// stack's shadows, two device pixels to the right, never leave its box.
+TEST(Avatar, PaintStaysInsideItsCanvas) {
+    agents::Crew crew = agents::default_crew();
+    const std::size_t positions[] = {1, 2};
+    quorl::testing::WidgetScreen s([&](quorl::Ctx& ctx) {
+        agents::crew_avatar_stack(ctx, crew, positions, {}, std::nullopt, 26, false);
+    });
+    s.frame();
+    s.frame();
+    const quorl::Rect r = quorl::rect_of(s.ctx, quorl::id_from_label(s.ctx, "stack"));
+    ASSERT_GT(r.width, 0);
+    const quorl::DrawLists& lists = s.ctx.draw;
+    bool shadow_seen = false;
+    for (const quorl::Batch& batch : lists.batches) {
+        for (std::uint32_t k = batch.first_index; k < batch.first_index + batch.index_count; ++k) {
+            const quorl::DrawVertex& v = lists.vertices[lists.indices[k]];
+            if (v.colour != quorl::hex(0x000000)) continue;
+            shadow_seen = true;
+            // The clip is whole device pixels around the box.
+            EXPECT_GE(batch.clip[0], std::floor(r.x));
+            EXPECT_LE(batch.clip[0] + batch.clip[2], std::ceil(r.x + r.width));
+            EXPECT_GE(batch.clip[1], std::floor(r.y));
+            EXPECT_LE(batch.clip[1] + batch.clip[3], std::ceil(r.y + r.height));
+        }
+    }
+    EXPECT_TRUE(shadow_seen);
+}

@@ -152,3 +152,44 @@ TEST(CardHost, PlanRequestsOpenTheJobPageAndAppendAJob) {
     c.handle(act::TaskDetails{3});
     EXPECT_EQ(opened, 3u);
 }
+
+TEST(CardHost, GivingAJobToAnotherAgentSavesThePlan) {
+    Cards c;
+    c.work.crew = agents::default_crew();  // Theo 1, Juno 2, Otto 3
+    Task plan;
+    plan.id = 4;
+    plan.num = 4;
+    plan.planned = true;
+    plan.subtasks.resize(2);
+    plan.subtasks[0].agent = 1;
+    plan.subtasks[1].agent = 1;
+    plan.subtasks[1].done = true;
+    c.work.store.tasks = {plan};
+    const std::uint64_t revision = c.work.store.revision;
+    c.handle(act::SetJobAgent{4, 0, 2});
+    EXPECT_EQ(c.work.store.tasks[0].subtasks[0].agent, 2u);
+    EXPECT_GT(c.work.store.revision, revision);
+    std::stringstream text;
+    {
+        std::ifstream in(tasks_file_path(c.folder.dir()));
+        text << in.rdbuf();
+    }
+    EXPECT_NE(text.str().find("\"agent\": 2"), std::string::npos) << text.str();
+
+    // What cannot be given: a done job, a slot past the team, the Manager, a
+    // job that is not there, a plan that has left the backlog.
+    struct Refused {
+        act::SetJobAgent action;
+        TaskStage stage;
+    };
+    const auto past_team = static_cast<std::uint32_t>(c.work.crew.size());
+    for (const Refused& r : {Refused{{4, 1, 3}, TaskStage::Backlog}, Refused{{4, 0, past_team}, TaskStage::Backlog},
+                             Refused{{4, 0, 0}, TaskStage::Backlog}, Refused{{4, 5, 3}, TaskStage::Backlog},
+                             Refused{{4, 0, 3}, TaskStage::Working}}) {
+        c.work.store.tasks[0].stage = r.stage;
+        const Task before = c.work.store.tasks[0];
+        c.handle(r.action);
+        EXPECT_EQ(c.work.store.tasks[0].subtasks[0].agent, before.subtasks[0].agent);
+        EXPECT_EQ(c.work.store.tasks[0].subtasks[1].agent, before.subtasks[1].agent);
+    }
+}

@@ -317,3 +317,26 @@ TEST(Station, DoneBannerFirstMatch) {
     EXPECT_EQ(done_banner(done), std::nullopt);
     EXPECT_EQ(done_banner(task(2, TaskStage::Review)), std::nullopt);
 }
+
+TEST(Station, FlightsPlaceEachSlotAtItsTaskOrInTheRoom) {
+    const std::vector<std::optional<std::uint32_t>> slots = {7, std::nullopt, 9};
+    agents::AvatarMotion flights;
+    EXPECT_TRUE(in_room(flights, 1));  // nothing placed yet: all in the room
+    EXPECT_FALSE(landed_at(flights, 0, 7));
+    agents::update_avatar_motion(flights, flight_places(slots), 0, true);
+    EXPECT_FALSE(in_room(flights, 0));
+    EXPECT_TRUE(landed_at(flights, 0, 7));
+    EXPECT_TRUE(in_room(flights, 1));
+    EXPECT_FALSE(landed_at(flights, 2, 7));
+    EXPECT_EQ(agents_on_task(flights, 9), std::vector<std::size_t>{2});
+
+    // Slot 1 takes task 9: on the task at once, landed only once it has flown.
+    flights.resting_rects[1] = {10, 500, 26, 26};
+    flights.place_rects[{9, 1}] = {40, 100, 36, 36};
+    agents::update_avatar_motion(flights, flight_places({{7, 9, 9}}), 1, true);
+    EXPECT_EQ(agents_on_task(flights, 9), (std::vector<std::size_t>{1, 2}));
+    EXPECT_FALSE(in_room(flights, 1));
+    EXPECT_FALSE(landed_at(flights, 1, 9));
+    agents::update_avatar_motion(flights, flight_places({{7, 9, 9}}), 1.01 + agents::kWalkSeconds, true);
+    EXPECT_TRUE(landed_at(flights, 1, 9));
+}

@@ -144,7 +144,7 @@ TEST(StationView, InProgressRowsStopCancelAndAnswer) {
     ask.tool_label = "Bash";
     ask.detail = "npm test";
     talk.pending = {ask};
-    s.view.sessions = {{2, &talk}};
+    s.view.sessions = {{2, &talk, std::nullopt}};
     s.view.reading = {{77, 1, nullptr}};
     s.screen.frames(3);
     EXPECT_TRUE(s.shows("In progress"));
@@ -204,4 +204,142 @@ TEST(StationView, QuestionCardPreviewBadgeAndInsteadText) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->answer, act::Answer::Deny);
     EXPECT_EQ(answer->text, "run the unit tests only");
+}
+
+namespace {
+
+Task planned(std::uint32_t id, TaskStage stage, std::string title) {
+    Task t = task(id, stage, std::move(title), std::nullopt);
+    t.planned = true;
+    t.subtasks.resize(2);
+    t.subtasks[0].title = "Write the form";
+    t.subtasks[0].agent = 1;
+    t.subtasks[1].title = "Test the form";
+    t.subtasks[1].agent = 2;
+    return t;
+}
+
+const quorl::Node* last_text(const quorl::Ctx& ctx, std::string_view text) {
+    const quorl::Node* found = nullptr;
+    for (const quorl::Node& n : ctx.nodes)
+        if ((n.flags & quorl::kTextNode) && std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == text)
+            found = &n;
+    return found;
+}
+
+}  // namespace
+
+TEST(StationView, APlanCardInTheBacklogGivesAJobToAnotherAgent) {
+    StationScreen s;
+    s.store.tasks = {planned(1, TaskStage::Backlog, "Add login")};
+    s.state.expanded = {1};
+    s.screen.frames(3);
+    EXPECT_TRUE(s.shows("Write the form"));
+    EXPECT_TRUE(s.shows("Click a job to read or change its contract."));
+
+    // The job's agent is a menu of the team; a pick asks for the change.
+    const quorl::Node* agent = last_text(s.screen.ctx, "Juno");  // the second job's agent
+    ASSERT_NE(agent, nullptr);
+    s.screen.click({agent->x, agent->y, agent->w, agent->h});
+    s.screen.frame();
+    const quorl::Node* otto = last_text(s.screen.ctx, "Otto");
+    ASSERT_NE(otto, nullptr) << "the agent menu did not open";
+    s.screen.click({otto->x, otto->y, otto->w, otto->h});
+    ASSERT_EQ(s.actions.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<act::SetJobAgent>(s.actions[0]));
+    const act::SetJobAgent given = std::get<act::SetJobAgent>(s.actions[0]);
+    EXPECT_EQ(given.task, 1u);
+    EXPECT_EQ(given.job, 1u);
+    EXPECT_EQ(given.slot, 3u);
+
+    // The agent it already has: nothing to ask for.
+    s.actions.clear();
+    s.screen.frame();
+    agent = last_text(s.screen.ctx, "Juno");
+    ASSERT_NE(agent, nullptr);
+    s.screen.click({agent->x, agent->y, agent->w, agent->h});
+    s.screen.frame();
+    const quorl::Node* juno = last_text(s.screen.ctx, "Juno");
+    ASSERT_NE(juno, nullptr);
+    s.screen.click({juno->x, juno->y, juno->w, juno->h});
+    EXPECT_TRUE(s.actions.empty());
+}
+
+TEST(StationView, APlanCardAtWorkCannotBeChangedAndShowsItsAgentAtWork) {
+    StationScreen s;
+    Task at_work = planned(1, TaskStage::Working, "Add login");
+    s.store.tasks = {at_work};
+    agents::Conversation talk;
+    s.view.sessions = {{1, &talk, std::nullopt}};
+    s.screen.frames(3);
+    EXPECT_TRUE(s.shows("Click a job to read its contract and its report."));
+    EXPECT_FALSE(s.shows("Add job"));
+    // The agent of the running job stands at its card once its flight is over.
+    const auto& reported = s.state.flights.place_rects;
+    ASSERT_TRUE(reported.contains({1u, 1u}));
+    EXPECT_GT(reported.at({1u, 1u}).width, 0);
+    ASSERT_TRUE(reported.contains({1u, 2u}));  // Juno waits at its own job's card
+    EXPECT_GT(reported.at({1u, 2u}).y, reported.at({1u, 1u}).y);
+    const quorl::Node* agent = last_text(s.screen.ctx, "Theo");
+    ASSERT_NE(agent, nullptr);
+    s.screen.click({agent->x, agent->y, agent->w, agent->h});
+    s.screen.frame();
+    EXPECT_EQ(last_text(s.screen.ctx, "Otto"), nullptr);  // no menu while the task works
+}
+
+TEST(StationView, AWorkingRowShowsItsSessionsContextMeterWhenItIsOnAndKnown) {
+    StationScreen s;
+    s.store.tasks = {task(1, TaskStage::Working, "Build it"), task(2, TaskStage::Queued, "Later", 2)};
+    agents::Conversation talk, waiting;
+    ContextUse use;
+    use.used = 170000;
+    use.limit = 200000;
+    use.startup = 20000;
+    use.tool_output = 60000;
+    use.file_reads = 50000;
+    use.conversation = 40000;
+    ContextUse other = use;
+    other.used = 20000;  // 10%: the queued task's, never shown
+    s.view.sessions = {{1, &talk, use}, {2, &waiting, other}};
+    s.screen.frames(3);
+    EXPECT_FALSE(s.shows("85%"));  // the meter is off
+
+    s.view.context_meter = true;
+    s.screen.frames(2);
+    const quorl::Node* percent = find_text(s.screen.ctx, "85%");
+    ASSERT_NE(percent, nullptr);
+    EXPECT_FALSE(s.shows("10%"));
+    const quorl::Node* status = find_text(s.screen.ctx, "Theo is on it");
+    ASSERT_NE(status, nullptr);
+    EXPECT_GT(percent->y, status->y);  // under the status line
+
+    // Resting on it shows the counts, what fills the context and the warning.
+    s.screen.move(percent->x + 2, percent->y + 2);
+    s.screen.frames(30);
+    EXPECT_TRUE(s.shows("Context"));
+    EXPECT_TRUE(s.shows("Tool output"));
+    EXPECT_TRUE(s.shows("File reads"));
+    EXPECT_TRUE(s.shows("Filling up: consider starting a new conversation."));
+
+    // Not known yet: no meter.
+    s.view.sessions = {{1, &talk, std::nullopt}};
+    s.screen.move(0, 0);
+    s.screen.frames(2);
+    EXPECT_FALSE(s.shows("85%"));
+}
+
+TEST(StationView, ADoneTasksPlanCardOpensWithItsBanner) {
+    StationScreen s;
+    Task done = planned(1, TaskStage::Done, "Add login");
+    done.merged = true;
+    done.pr = "https://example.invalid/pull/3";  // merged wins
+    done.finished = 1700000000;
+    s.store.tasks = {done};
+    s.state.tab = 2;
+    s.state.expanded = {1};
+    s.screen.frames(3);
+    EXPECT_TRUE(s.shows("Done, and in your project"));
+    EXPECT_TRUE(s.shows("See it in Services, on the left: preview the site or run the app there."));
+    EXPECT_TRUE(s.shows("Details"));
+    EXPECT_FALSE(s.shows("Add job"));
 }

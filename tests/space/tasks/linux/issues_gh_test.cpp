@@ -120,11 +120,32 @@ TEST_F(GhIssues, RealGhTellsFoldersThatAreNotOnGithub) {
 }
 
 TEST_F(GhIssues, NoGhOnPathIsMissing) {
+    // A PATH of folders that hold other programs, one of them named like gh,
+    // and one that is not there at all: none of them is gh.
+    box.make_project();
+    box.write("bin/ghx", "#!/bin/sh\necho '[]'\n");
+    std::filesystem::permissions(box.path("bin/ghx"), std::filesystem::perms::owner_all);
+    box.write("other/gh/README", "a folder named gh is not the program\n");
     const std::string old_path = plat::env("PATH").value_or("");
-    plat::set_env("PATH", box.path("bin"));
+    plat::set_env("PATH", box.path("bin") + ":" + box.path("other") + ":" + box.path("none"));
     IssuesState state = list_open_issues(box.project());
     plat::set_env("PATH", old_path);
-    EXPECT_TRUE(std::holds_alternative<GhMissing>(state));
+    ASSERT_TRUE(std::holds_alternative<GhMissing>(state)) << described(state);
+
+    // The Issues tab says so and offers the set-up.
+    quorl::testing::PageScreen screen(700, 500);
+    CardActions actions;
+    screen.build = [&](quorl::Ctx& ctx) { issues_tab(ctx, state, false, 1710505230, actions); };
+    screen.frames(2);
+    EXPECT_NE(quorl::testing::find_text(screen.ctx, "GitHub CLI not found"), nullptr);
+    EXPECT_NE(quorl::testing::find_text(screen.ctx,
+                                        "Issues are read with the GitHub CLI (gh). Set it up, then try again."),
+              nullptr);
+    const quorl::Node* set_up = quorl::testing::find_text(screen.ctx, "Set up GitHub");
+    ASSERT_NE(set_up, nullptr);
+    screen.click({set_up->x, set_up->y, set_up->w, set_up->h});
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<act::SetUpGithub>(actions[0]));
 }
 
 TEST_F(GhIssues, StandInAnswerIsReadWithTheListCommand) {
