@@ -21,6 +21,7 @@ namespace {
 // Everything the child printed, carriage returns dropped, and its status.
 struct Ran {
     std::string out;
+    std::string err;
     int status = -1;
 };
 
@@ -32,6 +33,7 @@ Ran run(const plat::PipedLaunch& launch) {
     Ran ran;
     for (char c : plat::read_to_end(child->output))
         if (c != '\r') ran.out += c;
+    ran.err = plat::read_to_end(child->error);
     auto status = child->process.wait();
     ran.status = status ? *status : -1;
     return ran;
@@ -83,7 +85,11 @@ TEST_F(CmdLine, a_batch_file_hands_on_every_argument_unchanged) {
         plat::PipedLaunch launch;
         launch.program = script("tool.cmd");
         launch.args = {arg, "end"};
-        EXPECT_EQ(run(launch).out, "<" + arg + ">\n<end>\n") << arg;
+        // Under load, wine's cmd.exe now and then fails to start the program
+        // a script names, and prints nothing; a wrong quoting fails every time.
+        Ran ran = run(launch);
+        for (int again = 0; again < 3 && ran.out.empty(); ++again) ran = run(launch);
+        EXPECT_EQ(ran.out, "<" + arg + ">\n<end>\n") << arg << "\nstatus " << ran.status << ", errors: " << ran.err;
 
         // The script itself sees one argument for each.
         launch.program = script("count.cmd");
