@@ -130,7 +130,8 @@ bool stops_close(NotesState& state, std::size_t pane, const NotesHost& host) {
     const NoteText& note = *closing->note;
     if (note.dirty && !closing->in_space && host.project()) host.save_changes();
     if (!note.dirty || note_is_blank(note.text)) return false;
-    if (shown_with_warning(state, *id)) return false;
+    // A space's note has a save of its own, so it is never dropped unasked.
+    if (!closing->in_space && shown_with_warning(state, *id)) return false;
     show_unsaved(state, pane, host);
     return true;
 }
@@ -146,7 +147,10 @@ void format(NotesState& state, NoteFormat command, std::uint8_t value, const Not
 }
 
 void save(NotesState& state, const NotesHost& host) {
-    if (host.project()) host.save_now();
+    const std::optional<PaneNote> pane = state.panel.pane ? host.pane(*state.panel.pane) : std::nullopt;
+    if (pane && pane->in_space) host.save_space(*state.panel.pane);
+    else if (host.project()) host.save_now();
+    if (const NoteText* note = shown_note(state, host); note && !note->dirty) state.panel.warning = false;
     state.panel.focused = false;
     host.repaint();
 }
