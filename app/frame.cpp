@@ -485,10 +485,9 @@ bool quit_allowed(App& app) {
     if (facts.project_open) save_everything(app, app.project);
     workspace_notes_saved(app);
     facts.workspace_note_shown = app.notes.panel.open && !app.notes.panel.pane && app.notes.panel.focused;
-    // A space's note is saved with its space: it stops every quit until then.
     for (const Pane& pane : app.terminals.panes)
         facts.panes.push_back({pane.closing, zen_busy(app, pane), pane.agent, pane.note.dirty, pane.note.text,
-                               !pane.group.space && notes::shown_with_warning(app.notes, pane.id)});
+                               notes::shown_with_warning(app.notes, pane.id)});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
         save_everything(app, app.project);
         workspace_notes_saved(app);

@@ -114,13 +114,16 @@ void show(NotesState& state, std::optional<std::size_t> pane, const NotesHost& h
 }
 
 void show_unsaved(NotesState& state, std::optional<std::size_t> pane, const NotesHost& host) {
-    if (pane && !host.pane_id(*pane)) return;
+    const std::optional<std::uint64_t> id = pane ? host.pane_id(*pane) : std::nullopt;
+    if (pane && !id) return;
     show(state, pane, host);
     state.panel.warning = true;
+    const std::optional<PaneNote> shown = id ? host.pane(*id) : std::nullopt;
+    state.panel.droppable = !shown || !shown->in_space;
 }
 
 bool shown_with_warning(const NotesState& state, std::uint64_t pane_id) {
-    return state.panel.pane == pane_id && state.panel.warning;
+    return state.panel.pane == pane_id && state.panel.warning && state.panel.droppable;
 }
 
 bool stops_close(NotesState& state, std::size_t pane, const NotesHost& host) {
@@ -130,8 +133,7 @@ bool stops_close(NotesState& state, std::size_t pane, const NotesHost& host) {
     const NoteText& note = *closing->note;
     if (note.dirty && !closing->in_space && host.project()) host.save_changes();
     if (!note.dirty || note_is_blank(note.text)) return false;
-    // A space's note has a save of its own, so it is never dropped unasked.
-    if (!closing->in_space && shown_with_warning(state, *id)) return false;
+    if (shown_with_warning(state, *id)) return false;
     show_unsaved(state, pane, host);
     return true;
 }

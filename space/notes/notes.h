@@ -40,6 +40,7 @@ struct NotesPanel {
     std::optional<std::uint64_t> pane;  // the id of the pane whose note is shown; none: the workspace note
     bool focused = false;               // the note takes the keyboard
     bool warning = false;               // a close or quit found it unsaved and saving blocked
+    bool droppable = false;             // the warned note is kept with the workspace: a second close or quit drops it
     NoteCardCache cache;
     std::unique_ptr<NoteFaceCache> faces;  // made on first use
     enum class Drag : std::uint8_t { none, text, thumb } drag = Drag::none;
@@ -113,8 +114,9 @@ void show(NotesState& state, std::optional<std::size_t> pane, const NotesHost& h
 // index) with its warning, as a refused close or quit does.
 void show_unsaved(NotesState& state, std::optional<std::size_t> pane, const NotesHost& host);
 // True when the panel shows this pane's note with its warning, or showed it
-// until Escape put it away: the user saw it, and closing or quitting again
-// drops a note kept with the workspace.
+// until Escape put it away, and the note is kept with the workspace: the
+// user saw it, and closing or quitting again drops it. A space's note has a
+// save of its own and is never dropped unasked.
 bool shown_with_warning(const NotesState& state, std::uint64_t pane_id);
 // Before the pane at this index closes: a project pane's note is saved with
 // the workspace first; a note that still holds unsaved words is shown, and
