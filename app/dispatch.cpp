@@ -213,28 +213,6 @@ void open_folder(App& app, const act::OpenFolder& open) {
         if (pane.id == open.target && !pane.closing) pane.program.input.write(cd_command(app.settings.derived.shell, open.path));
 }
 
-void save_space_tab(App& app, std::uint64_t id) {
-    // A space is saved with its terminals and their notes; the project tab
-    // by its name and folder.
-    std::string name;
-    std::expected<std::optional<std::string>, std::string> saved;
-    if (id == project_tab) {
-        if (!app.project.open) return;
-        core::Space space;
-        space.name = name = app.project.open->name;
-        space.dir = app.project.open->folder;
-        saved = core::write_spaces(app.project.settings_dir, app.views.saved, std::move(space));
-    } else if (const views::OpenSpace* open = views::find_space(app.views.open, id)) {
-        name = open->name;
-        saved = views::save_space(app.views.open, app.views.saved, app.project.settings_dir, id, spaces_host(app));
-    } else {
-        return;
-    }
-    if (!saved) show_toast(app, "The space was not saved", saved.error(), 4);
-    else if (*saved) show_toast(app, "Space saved", **saved, 3);
-    else show_toast(app, "Space saved", name, 2);
-}
-
 void save_workspace(App& app) {
     if (!app.project.open) return;
     save_workspace_command(app, app.project);
@@ -421,7 +399,7 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::CloseSpace& s) {
                 if (s.id == project_tab) close_project(app, app.project);
-                else views::close_space(app.views.open, s.id, spaces_host(app));
+                else if (!space_note_stops_close(app, s.id)) views::close_space(app.views.open, s.id, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::RenameSpace& r) {
@@ -433,7 +411,7 @@ void dispatch(App& app, const Action& action) {
                 rename_project(app.project, r.name);
                 full_repaint(app);
             },
-            [&](const act::SaveSpaceTab& s) { save_space_tab(app, s.id); },
+            [&](const act::SaveSpaceTab& s) { save_space(app, s.id); },
             [&](const act::LoadSpace& l) {
                 views::open_saved_spaces_popup(app.views.popup, l.rect, {}, spaces_host(app));
                 full_repaint(app);

@@ -342,6 +342,10 @@ void paint_frame(App& app, std::optional<core::Rect> region) {
     const std::optional<std::size_t> target = drop_target(app);
     const std::vector<PaneCard> cards = app_pane_cards(app);
     const std::vector<std::optional<core::Rect>> bands = views_header_bands(app, cards);
+    // Cards on the board lie anywhere: they are cut to the board's area,
+    // never drawn under the bars above it or the Manager chat beside it.
+    const core::Rect unclipped = canvas.clip;
+    if (board_shown(app)) canvas.clip = render::clip_rect(canvas, board_area(app));
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const PaneCard& card = cards[i];
         const auto at = std::find(view.begin(), view.end(), card.pane);
@@ -356,6 +360,7 @@ void paint_frame(App& app, std::optional<core::Rect> region) {
             render::fill_rect(canvas, {c.x + c.w - t, c.y, t, c.h}, palette.accent);
         }
     }
+    canvas.clip = unclipped;
     paint_minimap(app, canvas);
     notes::paint(app.notes, canvas, notes_host(app));
 }

@@ -153,6 +153,13 @@ Json session_to_json(const WorkspaceSession& session) {
     if (m.collapsed) manager.set("collapsed", Json::boolean(true));
     if (!m.agent.empty()) manager.set("agent", Json::string(m.agent));
     if (m.session) manager.set("session", Json::boolean(true));
+    if (m.open) manager.set("open", Json::boolean(true));
+    if (m.conversation) {
+        Json conversation = Json::object();
+        conversation.set("agent", Json::string(m.conversation->agent));
+        conversation.set("id", Json::string(m.conversation->id));
+        manager.set("conversation", std::move(conversation));
+    }
     append_extra(manager, m.extra);
 
     Json out = Json::object();
@@ -198,7 +205,14 @@ WorkspaceSession session_from_json(const Json& value, bool keep_session_extra) {
             std::string lowered = ascii_lower(trim_white_space(*agent));
             if (lowered == "codex" || lowered == "claude") m.agent = lowered;
         }
-        m.extra = extra_keys(*manager, {"x", "y", "w", "h", "collapsed", "agent", "session"});
+        m.open = read_bool(*manager, "open");
+        if (const Json* kept = manager->get("conversation"); kept && kept->is_object()) {
+            const JsonText* agent = read_string(*kept, "agent");
+            const JsonText* id = read_string(*kept, "id");
+            if (agent && id && (agent->view() == "claude" || agent->view() == "codex") && !id->view().empty())
+                m.conversation = ManagerConversation{std::string(agent->view()), std::string(id->view())};
+        }
+        m.extra = extra_keys(*manager, {"x", "y", "w", "h", "collapsed", "agent", "session", "open", "conversation"});
     }
 
     if (keep_session_extra) session.session_extra = extra_keys(value, {"canvas", "nodes", "manager"});

@@ -21,6 +21,14 @@ namespace core {
 // Entries of a JSON object that its reader does not know, in file order.
 using ExtraKeys = JsonObject;
 
+// The conversation a session's Manager had with its coding agent, by the
+// id the agent gave it, so that the next message goes on with it.
+struct ManagerConversation {
+    std::string agent;  // "claude" or "codex": only that tool can go on with it
+    std::string id;     // never empty
+    friend bool operator==(const ManagerConversation&, const ManagerConversation&) = default;
+};
+
 struct ManagerWindow {
     std::string agent;  // "claude", "codex" or empty
     ExtraKeys extra;
@@ -29,7 +37,9 @@ struct ManagerWindow {
     float w = 560.0f;
     float h = 420.0f;
     bool collapsed = false;
-    bool session = false;
+    bool session = false;  // a conversation is kept: `conversation`, when it reads
+    bool open = false;     // the chat panel is shown ("open": true)
+    std::optional<ManagerConversation> conversation;  // "conversation": {"agent", "id"}
 
     static constexpr float max_position = 10000.0f;  // absolute
     static constexpr float min_width = 320.0f;

@@ -94,16 +94,18 @@ BoardPoint panned_by_drag(const CanvasBoard::PanDrag& drag, std::int32_t x, std:
     return {clamp_board(drag.pan_x - dx / z), clamp_board(drag.pan_y - dy / z)};
 }
 
-BoardPoint edge_pan_factor(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, float scale) {
-    const auto t = static_cast<float>(px(top_bar_units, scale)), m = static_cast<float>(px(margin_units, scale));
+BoardPoint edge_pan_factor(std::int32_t x, std::int32_t y, const core::Rect& area, float scale) {
+    const auto t = static_cast<float>(px(top_bar_units, scale));
     if (!(t > 0)) return {};
     const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    // In floats: an edge far out may not fit 32 bits.
+    const auto left = static_cast<float>(area.x), top = static_cast<float>(area.y);
+    const float right = left + static_cast<float>(area.w), bottom = top + static_cast<float>(area.h);
     BoardPoint f;
-    if (fx < t + m) f.x = -std::min((t + m - fx) / t, 1.0f);
-    else if (fx > w - m - t) f.x = std::min((fx - (w - m - t)) / t, 1.0f);
-    if (fy < 2 * t + m) f.y = -std::min((2 * t + m - fy) / t, 1.0f);
-    else if (fy > h - m - t) f.y = std::min((fy - (h - m - t)) / t, 1.0f);
+    if (fx < left + t) f.x = -std::min((left + t - fx) / t, 1.0f);
+    else if (fx > right - t) f.x = std::min((fx - (right - t)) / t, 1.0f);
+    if (fy < top + t) f.y = -std::min((top + t - fy) / t, 1.0f);
+    else if (fy > bottom - t) f.y = std::min((fy - (bottom - t)) / t, 1.0f);
     return f;
 }
 
@@ -157,6 +159,8 @@ BoardView board_view(const App& app) {
         app_pane_area(app).y - content_rect(app.screen.frame_width, app.screen.frame_height, app.window.scale).y;
     return {app.terminals.board.pan_x, app.terminals.board.pan_y, app.window.scale, zoom_factor(app.terminals.zoom_step), band};
 }
+
+core::Rect board_area(const App& app) { return pane_content_rect(app); }
 
 bool board_shown(const App& app) { return app.terminals.board.shown && app.project.open && !app.views.open.space_view; }
 
@@ -422,7 +426,7 @@ bool board_pointer_move(App& app, std::int32_t x, std::int32_t y) {
         app.terminals.board.last_header_pane.reset();  // a drag is no first click of a double click
     }
     move_dragged_card(app, x, y);
-    const BoardPoint f = edge_pan_factor(x, y, app.screen.frame_width, app.screen.frame_height, app.window.scale);
+    const BoardPoint f = edge_pan_factor(x, y, board_area(app), app.window.scale);
     if (f.x != 0 || f.y != 0) app.screen.animating = true;
     return true;
 }
@@ -439,7 +443,7 @@ bool board_release(App& app) {
 bool board_edge_pan(App& app, float dt) {
     if (!app.terminals.board.card_drag || !app.terminals.board.card_drag->moving || app.terminals.board.card_drag->resize || !board_shown(app))
         return false;
-    const BoardPoint f = edge_pan_factor(app.pointer.x, app.pointer.y, app.screen.frame_width, app.screen.frame_height, app.window.scale);
+    const BoardPoint f = edge_pan_factor(app.pointer.x, app.pointer.y, board_area(app), app.window.scale);
     if (f.x == 0 && f.y == 0) return false;
     if (dt <= 0) return true;  // the next frame moves
     const float zoom = zoom_factor(app.terminals.zoom_step);

@@ -3,8 +3,8 @@
 // saved place on a board that pans, folded to its header band when
 // collapsed. Board points map to window pixels through the pan and the
 // zoom; a card is moved by dragging its header, the board by dragging its
-// empty part, and while a card is dragged near the window's edge the board
-// pans under it.
+// empty part, and while a card is dragged near an edge of the board's area
+// the board pans under it.
 
 #include <chrono>
 #include <cstdint>
@@ -93,10 +93,13 @@ BoardPoint dragged_card_place(BoardPoint pointer, float grab_x, float grab_y);
 // The pan after dragging the board from the press point to (x, y).
 BoardPoint panned_by_drag(const CanvasBoard::PanDrag& drag, std::int32_t x, std::int32_t y, const BoardView& view);
 
-// How fast the board pans under a dragged card at (x, y) of a window
-// width x height, per axis from -1 to 1: 0 away from the edge bands, growing
-// over one top bar's depth past the margin.
-BoardPoint edge_pan_factor(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, float scale);
+// How fast the board pans under a dragged card at (x, y), per axis from -1
+// to 1: 0 away from the edge bands, growing over one top bar's depth inward
+// from each edge of the board's area (the pointer past an edge pans at full
+// speed). Over a whole window of width W and height H the area is the
+// content below the top bar, inside the margin: the bands end at T + M,
+// W - M - T, 2T + M and H - M - T.
+BoardPoint edge_pan_factor(std::int32_t x, std::int32_t y, const core::Rect& area, float scale);
 
 struct CardSize {
     float w = 0, h = 0;
@@ -126,6 +129,9 @@ BoardPoint pan_keeping_point(const BoardView& view, float zoom, std::int32_t x, 
 // ---- the App's board ----
 
 BoardView board_view(const App& app);
+// The board's own part of the window: the panes' area, left of an open
+// Manager chat. Cards are drawn cut to it, and its edges pan the board.
+core::Rect board_area(const App& app);
 // The board is on screen: the project's own view in the Canvas layout.
 bool board_shown(const App& app);
 // The cards of the board, in pane-list order (later cards on top).

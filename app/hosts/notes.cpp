@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/choices.h"
 #include "app/hosts/manager.h"
+#include "app/hosts/spaces.h"
 #include "app/panes/cards.h"
 #include "app/panes/pane.h"
 #include "app/panes/panepointer.h"
@@ -74,6 +75,10 @@ notes::NotesHost notes_host(App& app) {
         workspace_notes_saved(app);
     };
     host.mark_written = [&app] { workspace_notes_saved(app); };
+    host.save_space = [&app](std::uint64_t id) {
+        if (const auto index = pane_index(app, id))
+            if (const auto space = app.terminals.panes[*index].group.space) save_space(app, *space);
+    };
     host.clipboard = [&app] { return plat::clipboard_text(app.window.handle); };
     host.copy = [&app](std::string text) { plat::set_clipboard_text(app.window.handle, text); };
     host.look = [&app] {
@@ -114,6 +119,17 @@ void workspace_notes_saved(App& app) {
             notes::mark_pane_note_written(pane.note, kept);
         }
     }
+}
+
+bool space_note_stops_close(App& app, std::uint64_t space) {
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i) {
+        const Pane& pane = app.terminals.panes[i];
+        if (pane.group.space != space || pane.closing || !pane.note.dirty || notes::note_is_blank(pane.note.text)) continue;
+        views::focus_pane(app.views.open, i, spaces_host(app));  // its space comes on screen
+        notes::show_unsaved(app.notes, i, notes_host(app));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace app

@@ -21,4 +21,9 @@ std::optional<core::Rect> note_card_place(const App& app);
 // After the workspace was written: the notes it holds are saved.
 void workspace_notes_saved(App& app);
 
+// Before a space closes: the first of its live panes whose note holds
+// unsaved words is focused and its note shown, and true says the close
+// must stop.
+bool space_note_stops_close(App& app, std::uint64_t space);
+
 }  // namespace app

@@ -15,4 +15,8 @@ struct App;
 std::vector<views::SpacePane> space_panes(const App& app);
 views::SpacesHost spaces_host(App& app);
 
+// Saves an open space (or, by the project tab's id, the project by its name
+// and folder) into spaces.toml and the saved list, and says so in a toast.
+void save_space(App& app, std::uint64_t id);
+
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/panes/pane.h"
 #include "app/project/brief.h"
 #include "app/project/work.h"
+#include "space/agents/managerstate.h"
 #include "core/names.h"
 #include "core/path.h"
 
@@ -116,6 +117,7 @@ void sync_workspace(const App& app, Project& project) {
     }
     active_session(*project.open).nodes = std::move(nodes);
     save_board(app, active_session(*project.open));
+    agents::keep_manager_chats(app.manager, *project.open);
     project.open->note = notes::workspace_note_record(app.notes.workspace_note, project.open->note);
 }
 
@@ -215,6 +217,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
 
     core::Workspace& open = *project.open;
     restore_board(app, active_session(open));
+    agents::restore_manager_chats(app.manager, open);
     app.notes.workspace_note = notes::workspace_note_from_record(open.note);
     // The crew and the tasks went to open_work; the process list and the
     // roles were read with them. Nothing of the process list starts.

@@ -1,5 +1,7 @@
 #include "space/agents/managerstate.h"
 
+#include <algorithm>
+
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"
@@ -203,6 +205,33 @@ void close_manager_chats(ManagerState& state, const ManagerHost& host) {
         end_run(state, host, chat);
     }
     state.chats.clear();
+}
+
+void restore_manager_chats(ManagerState& state, const core::Workspace& record) {
+    if (state.chats.size() < record.sessions.size()) state.chats.resize(record.sessions.size());
+    for (std::size_t i = 0; i < record.sessions.size(); ++i) {
+        const core::ManagerWindow& kept = record.sessions[i].manager;
+        ManagerChat& chat = state.chats[i];
+        chat.shown = kept.open;
+        if (!kept.session || !kept.conversation || !usable_resume_id(kept.conversation->id)) continue;
+        const AgentKind agent = agent_kind_of_name(kept.conversation->agent);
+        if (agent == AgentKind::None) continue;
+        // The next start keeps the id only while it runs this same agent.
+        chat.agent = agent;
+        chat.session->conversation.session_id = kept.conversation->id;
+    }
+}
+
+void keep_manager_chats(const ManagerState& state, core::Workspace& record) {
+    for (std::size_t i = 0; i < std::min(state.chats.size(), record.sessions.size()); ++i) {
+        const ManagerChat& chat = state.chats[i];
+        core::ManagerWindow& kept = record.sessions[i].manager;
+        kept.open = chat.shown;
+        const std::optional<std::string>& id = chat.session->conversation.session_id;
+        kept.session = id.has_value();
+        if (id) kept.conversation = core::ManagerConversation{std::string(program_name(chat.agent)), *id};
+        else kept.conversation.reset();
+    }
 }
 
 bool apply_manager_event(ManagerState& state, const ManagerHost& host, std::uint64_t key, std::uint64_t generation,

@@ -128,6 +128,12 @@ void choose_manager_agent(ManagerState& state, const ManagerHost& host, AgentKin
 // Ends every chat's process and run (the project closes, or the program ends).
 void close_manager_chats(ManagerState& state, const ManagerHost& host);
 
+// What the workspace keeps of each session's chat: whether its panel is
+// open, and the conversation its agent can go on with (by the id that agent
+// gave it; an id that could pass for an option is not taken back).
+void restore_manager_chats(ManagerState& state, const core::Workspace& record);
+void keep_manager_chats(const ManagerState& state, core::Workspace& record);
+
 // One line of a Manager's output; false when the key is no chat's.
 bool apply_manager_event(ManagerState& state, const ManagerHost& host, std::uint64_t key, std::uint64_t generation,
                          const AgentEvent& event);

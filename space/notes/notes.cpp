@@ -114,13 +114,16 @@ void show(NotesState& state, std::optional<std::size_t> pane, const NotesHost& h
 }
 
 void show_unsaved(NotesState& state, std::optional<std::size_t> pane, const NotesHost& host) {
-    if (pane && !host.pane_id(*pane)) return;
+    const std::optional<std::uint64_t> id = pane ? host.pane_id(*pane) : std::nullopt;
+    if (pane && !id) return;
     show(state, pane, host);
     state.panel.warning = true;
+    const std::optional<PaneNote> shown = id ? host.pane(*id) : std::nullopt;
+    state.panel.droppable = !shown || !shown->in_space;
 }
 
 bool shown_with_warning(const NotesState& state, std::uint64_t pane_id) {
-    return state.panel.pane == pane_id && state.panel.warning;
+    return state.panel.pane == pane_id && state.panel.warning && state.panel.droppable;
 }
 
 bool stops_close(NotesState& state, std::size_t pane, const NotesHost& host) {
@@ -146,7 +149,10 @@ void format(NotesState& state, NoteFormat command, std::uint8_t value, const Not
 }
 
 void save(NotesState& state, const NotesHost& host) {
-    if (host.project()) host.save_now();
+    const std::optional<PaneNote> pane = state.panel.pane ? host.pane(*state.panel.pane) : std::nullopt;
+    if (pane && pane->in_space) host.save_space(*state.panel.pane);
+    else if (host.project()) host.save_now();
+    if (const NoteText* note = shown_note(state, host); note && !note->dirty) state.panel.warning = false;
     state.panel.focused = false;
     host.repaint();
 }

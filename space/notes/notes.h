@@ -5,8 +5,11 @@
 // each change, with the workspace.
 //
 // Ctrl+Shift+E opens and closes the workspace note, Ctrl+Shift+J the focused
-// pane's note. Closing a pane whose note holds unsaved words opens that note
-// instead; closing it again drops the note.
+// pane's note; Ctrl+S saves the note with its owner: the workspace, or the
+// space its pane belongs to. Closing a pane whose note holds unsaved words
+// opens that note instead. A note kept with the workspace that cannot be
+// written is dropped by a second close; a space's note stays until its space
+// is saved or the note is cleared.
 //
 // The panel and the workspace note are one record, `NotesState`; what the
 // handlers need of the rest of the window (the panes' notes, the project's
@@ -37,6 +40,7 @@ struct NotesPanel {
     std::optional<std::uint64_t> pane;  // the id of the pane whose note is shown; none: the workspace note
     bool focused = false;               // the note takes the keyboard
     bool warning = false;               // a close or quit found it unsaved and saving blocked
+    bool droppable = false;             // the warned note is kept with the workspace: a second close or quit drops it
     NoteCardCache cache;
     std::unique_ptr<NoteFaceCache> faces;  // made on first use
     enum class Drag : std::uint8_t { none, text, thumb } drag = Drag::none;
@@ -81,6 +85,9 @@ struct NotesHost {
     std::function<void()> save_changes;
     // Marks saved the notes that the last written workspace holds as they are now.
     std::function<void()> mark_written;
+    // Saves the space the pane belongs to, with its terminals and their
+    // notes; its notes count as saved once the file is written.
+    std::function<void(std::uint64_t pane_id)> save_space;
     std::function<std::optional<std::string>()> clipboard;
     std::function<void(std::string)> copy;
     std::function<NotesLook()> look;
@@ -107,16 +114,19 @@ void show(NotesState& state, std::optional<std::size_t> pane, const NotesHost& h
 // index) with its warning, as a refused close or quit does.
 void show_unsaved(NotesState& state, std::optional<std::size_t> pane, const NotesHost& host);
 // True when the panel shows this pane's note with its warning, or showed it
-// until Escape put it away: the user saw it, and closing or quitting again
-// drops it.
+// until Escape put it away, and the note is kept with the workspace: the
+// user saw it, and closing or quitting again drops it. A space's note has a
+// save of its own and is never dropped unasked.
 bool shown_with_warning(const NotesState& state, std::uint64_t pane_id);
 // Before the pane at this index closes: a project pane's note is saved with
 // the workspace first; a note that still holds unsaved words is shown, and
-// true says the close must stop. A second close drops the note.
+// true says the close must stop. A second close drops a project pane's note;
+// a space pane's note stops every close until it is saved or cleared.
 bool stops_close(NotesState& state, std::size_t pane, const NotesHost& host);
 
 void format(NotesState& state, NoteFormat command, std::uint8_t value, const NotesHost& host);
-// Saves the note's owner now and gives up the keyboard.
+// Saves the shown note's owner now (the workspace, or the space of the
+// note's pane) and gives up the keyboard.
 void save(NotesState& state, const NotesHost& host);
 
 // After the cards moved: a pane note whose card is gone loses the keyboard;

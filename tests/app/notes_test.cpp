@@ -12,6 +12,7 @@
 #include "app/panes/pane.h"
 #include "app/panes/cards.h"
 #include "app/hosts/manager.h"
+#include "core/spaces.h"
 #include "term/vt.h"
 #include "tests/core/temp_folder.h"
 
@@ -134,10 +135,17 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     dispatch(app, views::act::ToggleWorkspaceNote{});
     EXPECT_FALSE(app.notes.panel.open);
 
-    // A pane whose note holds unsaved words shows it with its warning
-    // instead of closing; closing it again drops the note and closes.
+    // A space pane whose note holds unsaved words shows it with its warning
+    // instead of closing, at every close until its space is saved.
+    views::OpenSpace space;
+    space.id = 7;
+    space.name = "docs";
+    space.folder = folder.string();
+    app.views.open.spaces.push_back(space);
+    app.project.settings_dir = (folder / "settings").string();
     app.terminals.panes[1].group.space = 7;  // not saved with the workspace
     app.terminals.panes[1].exited = true;    // no program runs there to ask about
+    app.terminals.panes[1].start_folder = folder.string();
     answer_note(app, {11, "write", "keep me"});
     dispatch(app, views::act::CloseTerminal{app.terminals.panes[1].id});
     EXPECT_FALSE(app.terminals.panes[1].closing);
@@ -153,7 +161,23 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     route_key(app, plat::KeyCode::Escape);  // the note goes; the warning was seen
     EXPECT_FALSE(app.notes.panel.open);
     ctrl_shift(app, "W");
-    EXPECT_TRUE(app.terminals.panes[1].closing) << "a second close drops the note it showed";
+    EXPECT_FALSE(app.terminals.panes[1].closing) << "a space's note is not dropped by a second close";
+    EXPECT_EQ(app.notes.panel.pane, 11u);
+    dispatch(app, views::act::CloseSpace{7});
+    EXPECT_EQ(app.views.open.spaces.size(), 1u) << "nor does its space close over it";
+    // Ctrl+S in the note saves its space with it; then the pane closes.
+    app.notes.panel.focused = true;
+    app.terminals.modifiers = {false, true, false};
+    route_key(app, std::string("s"));
+    app.terminals.modifiers = {};
+    EXPECT_FALSE(app.terminals.panes[1].note.dirty);
+    const core::SpacesLoad saved = core::read_spaces(app.project.settings_dir);
+    ASSERT_EQ(saved.spaces.size(), 1u);
+    EXPECT_EQ(saved.spaces[0].name, "docs");
+    EXPECT_EQ(saved.spaces[0].notes, (std::vector<std::string>{"keep me"}));
+    ASSERT_EQ(app.views.saved.size(), 1u) << "the saved-spaces popup lists it";
+    ctrl_shift(app, "W");
+    EXPECT_TRUE(app.terminals.panes[1].closing);
 
     // A project pane's note goes with the workspace: closing saves it first
     // and nothing stops the close.

@@ -141,6 +141,31 @@ TEST(SessionJson, round_trip_keeps_unknown_keys_after_known_ones) {
     EXPECT_TRUE(legacy.session_extra.empty());
 }
 
+TEST(SessionJson, the_managers_open_chat_and_its_conversation_read_back_as_written) {
+    core::WorkspaceSession s;
+    s.manager.open = true;
+    s.manager.session = true;
+    s.manager.conversation = core::ManagerConversation{"claude", "sess-1"};
+    const std::string written = core::json_to_compact_text(core::session_to_json(s));
+    EXPECT_EQ(written, R"({"canvas":{"pan":[0,0],"zoom":1},"nodes":[],"manager":{"x":-1,"y":16,"w":560,"h":420,)"
+                       R"("session":true,"open":true,"conversation":{"agent":"claude","id":"sess-1"}}})");
+    const core::WorkspaceSession back = session(written);
+    EXPECT_TRUE(back.manager.open);
+    EXPECT_TRUE(back.manager.session);
+    EXPECT_EQ(back.manager.conversation, s.manager.conversation);
+    EXPECT_TRUE(back.manager.extra.empty()) << "both are the reader's own keys";
+
+    // A conversation of another tool, without an id, or not an object is
+    // not kept; "open" counts only as the value true.
+    for (const char* bad : {R"({"agent":"gpt","id":"x"})", R"({"agent":"codex","id":""})", R"({"agent":"codex"})",
+                            R"("sess-1")", R"({"agent":"codex","id":7})"}) {
+        const core::WorkspaceSession read =
+            session(std::string(R"({"manager":{"open":1,"conversation":)") + bad + "}}");
+        EXPECT_FALSE(read.manager.conversation) << bad;
+        EXPECT_FALSE(read.manager.open) << bad;
+    }
+}
+
 TEST(SessionJson, defaults_write_only_unconditional_keys) {
     EXPECT_EQ(core::json_to_compact_text(core::session_to_json({})),
               R"({"canvas":{"pan":[0,0],"zoom":1},"nodes":[],"manager":{"x":-1,"y":16,"w":560,"h":420}})");

@@ -6,7 +6,8 @@
 # thread; a message it leaves unanswered shows "Working…" until the stop
 # button ends it with "Stopped"; the Manager button closes the chat; the
 # footer's files button opens the Manager's files, and a saved index.md
-# lands in the project.
+# lands in the project; the chat left open is open after a restart, and its
+# next message goes on with the conversation.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: manager.sh <linux build folder>}
@@ -127,6 +128,24 @@ wait_for test -f "$work/shop/index.md" || fail "Save wrote no index.md: $(cat "$
 grep -qx "# Map of the shop" "$work/shop/index.md" || fail "index.md holds $(cat "$work/shop/index.md")"
 wait_for hidden "Manager prompt and project files" || fail "the dialog stayed after Save"
 
+# The chat was left open: after a restart it is open again, and the next
+# message goes on with the conversation the stand-in began.
+stop_program
+ls "$work"/log/claude-*.args >"$work/before.txt"
+start_program shop
+wait_for 20 shows "Ask about the project" || fail "the chat left open is closed after a restart: $(cat "$(view_dump)")"
+send=$(rightmost "$send_glyph")
+[[ -n "$send" ]] || fail "the reopened chat has no send button"
+read -r send_x send_y <<<"$send"
+click_composer
+sleep 0.3
+xdotool type --window "$window" --delay 30 "and now, hello"
+xdotool key --window "$window" Return
+wait_for 20 shows "The shop sells bread." || fail "the restarted chat drew no answer: $(cat "$(view_dump)")"
+args=$(ls "$work"/log/claude-*.args | grep -v -x -F -f "$work/before.txt" | head -n 1)
+[[ -n "$args" ]] || fail "the restarted chat started no agent"
+grep -A1 -x -- "--resume" "$args" | grep -qx sess-1 || fail "the restarted chat did not go on with its conversation: $(cat "$args")"
+
 stop_program
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "manager.sh: the chat opened from the title bar, the stand-in's answer was drawn, Stop ended a turn, index.md was saved from the files dialog"
+echo "manager.sh: the chat opened from the title bar, the stand-in's answer was drawn, Stop ended a turn, index.md was saved from the files dialog, and after a restart the chat was open and went on with its conversation"

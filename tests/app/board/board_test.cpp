@@ -6,12 +6,16 @@
 #include <limits>
 
 #include "app/app.h"
+#include "app/frame.h"
+#include "app/hosts/manager.h"
+#include "app/panes/cards.h"
 #include "app/panes/input.h"
 #include "app/board/minimap.h"
 #include "app/hosts/spaces.h"
 #include "app/hosts/tasks.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
+#include "term/vt.h"
 
 using app::BoardView;
 using core::Rect;
@@ -90,7 +94,7 @@ TEST(Board, the_edge_bands_pan_faster_the_deeper_the_pointer) {
         {972, 400, 0.5f, 0}, {500, 68, 0, -0.5f}, {500, 772, 0, 0.5f}, {500, 2000, 0, 1},
     };
     for (const Case& c : cases) {
-        const app::BoardPoint f = app::edge_pan_factor(c.x, c.y, 1000, 800, 1);
+        const app::BoardPoint f = app::edge_pan_factor(c.x, c.y, app::content_rect(1000, 800, 1), 1);
         EXPECT_FLOAT_EQ(f.x, c.fx) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(f.y, c.fy) << c.x << "," << c.y;
     }
@@ -551,4 +555,77 @@ TEST(Board, a_drag_on_the_minimap_moves_the_view_and_is_no_card_drag) {
     EXPECT_FALSE(w.app.terminals.board.minimap_drag);
     w.app.screen.frame_width = 500;
     EXPECT_FALSE(app::board_minimap(w.app)) << "a board under 520 units wide has none";
+}
+
+namespace {
+
+// A 1000 x 700 window painting a board of one card, with the Manager chat
+// open at its right and no views' layer over the panes.
+app::App board_beside_the_chat(float card_x) {
+    app::App app;
+    app.settings.palettes = core::builtin_palettes();
+    app.screen.frame_width = 1000;
+    app.screen.frame_height = 700;
+    app.terminals.pane_fonts.current.pane =
+        std::make_unique<render::SizedFont>(app::terminal_font(app::SettingChoices{0, 2, 0, 0}, 1));
+    app.project.open = core::new_workspace("/nowhere/shop");
+    app::Pane pane;
+    pane.id = 7;
+    pane.grid = term::new_terminal(80, 24);
+    app.terminals.panes.push_back(std::move(pane));
+    app::set_board_layout(app, true);
+    core::CanvasNode& node = app::pane_node(app.project, 7);
+    node.x = card_x;
+    node.y = 0;
+    app.manager.chats.resize(1);
+    app.manager.chats[0].shown = true;
+    return app;
+}
+
+}  // namespace
+
+TEST(Board, the_board_ends_at_the_chat_and_its_right_edge_band_lies_left_of_it) {
+    app::App app = board_beside_the_chat(0);
+    const auto chat = app::manager_chat_rect(app);
+    ASSERT_TRUE(chat);
+    const core::Rect area = app::board_area(app);
+    EXPECT_EQ(area.x + area.w, chat->x - 8) << "the board stops a gap before the chat";
+    // Just left of the chat the pointer is deep in the right-hand band.
+    const std::int32_t x = area.x + area.w - 10;
+    EXPECT_FLOAT_EQ(app::edge_pan_factor(x, 300, area, 1).x, 0.75f);
+    EXPECT_FLOAT_EQ(app::edge_pan_factor(area.x + area.w - 60, 300, area, 1).x, 0) << "clear of the band";
+
+    // A card dragged there pans the board under it.
+    EXPECT_TRUE(app::board_press(app, 300, 60));
+    app.pointer.x = x;
+    app.pointer.y = 300;
+    EXPECT_TRUE(app::board_pointer_move(app, x, 300));
+    EXPECT_TRUE(app::board_edge_pan(app, 0.05f));
+    EXPECT_GT(app.terminals.board.pan_x, 0);
+    app::board_release(app);
+}
+
+TEST(Board, a_card_is_drawn_cut_to_the_board_never_under_the_chat) {
+    app::App over = board_beside_the_chat(400);  // the card reaches under the chat's column
+    app::App away = board_beside_the_chat(-5000);
+    const auto chat = app::manager_chat_rect(over);
+    ASSERT_TRUE(chat);
+    ASSERT_GT(app::app_pane_cards(over).at(0).card.x + app::app_pane_cards(over).at(0).card.w, chat->x);
+    app::paint_frame(over);
+    app::paint_frame(away);
+    const core::Rect area = app::board_area(over);
+    std::size_t differing_inside = 0;
+    for (std::int32_t y = chat->y; y < chat->y + chat->h; y += 3) {
+        for (std::int32_t x = area.x + area.w; x < chat->x + chat->w; x += 3) {
+            const std::size_t i = static_cast<std::size_t>(y) * 1000 + static_cast<std::size_t>(x);
+            ASSERT_EQ(over.screen.frame[i], away.screen.frame[i]) << "the card is drawn at " << x << "," << y;
+        }
+    }
+    const core::Rect card = app::app_pane_cards(over).at(0).card;
+    for (std::int32_t y = card.y; y < card.y + card.h; ++y)
+        for (std::int32_t x = card.x; x < area.x + area.w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * 1000 + static_cast<std::size_t>(x);
+            if (over.screen.frame[i] != away.screen.frame[i]) ++differing_inside;
+        }
+    EXPECT_GT(differing_inside, 0u) << "left of the chat the card is drawn";
 }

@@ -249,7 +249,7 @@ TEST(FrameDriver, a_restart_shows_the_start_page_whose_recent_entry_reopens_the_
     fs::remove_all(root);
 }
 
-TEST(FrameDriver, quitting_shows_an_unsaved_pane_note_once_and_saves_a_project_panes_note) {
+TEST(FrameDriver, quitting_shows_an_unsaved_space_note_until_it_is_saved_and_saves_a_project_panes_note) {
     fs::path root = fresh_folder("quit-note");
     fs::path folder = root / "p";
     fs::create_directories(folder);
@@ -261,6 +261,11 @@ TEST(FrameDriver, quitting_shows_an_unsaved_pane_note_once_and_saves_a_project_p
     app::App& state = driver.app();
     // The first pane's note goes with the workspace; the second belongs to a
     // space, which this quit cannot save.
+    views::OpenSpace space;
+    space.id = 4;
+    space.name = "side";
+    space.folder = core::path_to_utf8(folder);
+    state.views.open.spaces.push_back(space);
     state.terminals.panes[1].group.space = 4;
     notes::apply_note_request(state.terminals.panes[0].note, "write", "project words");
     notes::apply_note_request(state.terminals.panes[1].note, "write", "space words");
@@ -280,7 +285,14 @@ TEST(FrameDriver, quitting_shows_an_unsaved_pane_note_once_and_saves_a_project_p
                                                           std::string::npos);
     EXPECT_TRUE(found) << "the project pane's note is in the workspace file";
 
+    // A space's note is not dropped: each quit shows it again, until its
+    // space is saved with it.
+    EXPECT_NE(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit)
+        << "quitting again leaves the space's note unsaved";
+    EXPECT_EQ(state.notes.panel.pane, state.terminals.panes[1].id);
+    app::dispatch(state, views::act::SaveSpace{state.terminals.panes[1].id});
+    EXPECT_FALSE(state.terminals.panes[1].note.dirty);
     EXPECT_EQ(driver.send(plat::ev::CloseRequested{}).kind, plat::LoopControl::Kind::Exit)
-        << "quitting again drops the note it showed";
+        << "the saved space's note no longer stops the quit";
     fs::remove_all(root);
 }

@@ -30,6 +30,8 @@ struct Window {
     std::size_t focused = 0;
     std::optional<std::string> project = "site";
     bool save_scheduled = false;
+    std::size_t workspace_saves = 0;
+    std::vector<std::uint64_t> spaces_saved;  // by the pane whose space was saved
     term::KeyModifiers mods;
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(std::size_t(window_width) * window_height);
     NotesHost host;
@@ -60,9 +62,14 @@ struct Window {
         host.project = [this] { return project; };
         host.saving_off = [] { return false; };
         host.schedule_save = [this] { save_scheduled = true; };
-        host.save_now = [] {};
+        host.save_now = [this] { ++workspace_saves; };
         host.save_changes = [] {};
         host.mark_written = [] {};
+        host.save_space = [this](std::uint64_t id) {
+            spaces_saved.push_back(id);
+            for (TestPane& pane : panes)
+                if (pane.id == id) pane.note.dirty = false;
+        };
         host.clipboard = [] { return std::optional<std::string>(); };
         host.copy = [](std::string) {};
         host.look = [] {
@@ -81,6 +88,11 @@ struct Window {
     bool key(const NoteKey& pressed) { return notes::key(state, pressed, mods, host); }
     void ctrl_shift(const char* letter) {
         mods = {true, true, false};
+        key(std::string(letter));
+        mods = {};
+    }
+    void ctrl(const char* letter) {
+        mods = {false, true, false};
         key(std::string(letter));
         mods = {};
     }
@@ -168,6 +180,59 @@ TEST(Notes, escape_in_the_note_closes_the_card_and_keeps_what_was_typed) {
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text, "keep");
     }
+}
+
+TEST(Notes, ctrl_s_saves_the_note_with_its_owner_the_workspace_or_the_panes_space) {
+    Window w(2);
+    w.panes[1].in_space = true;
+    w.ctrl_shift("E");
+    w.key(std::string("plan"));
+    w.ctrl("s");
+    EXPECT_EQ(w.workspace_saves, 1u);
+    EXPECT_TRUE(w.spaces_saved.empty());
+    EXPECT_FALSE(w.state.panel.focused) << "the save gives the keyboard back";
+
+    w.focused = 1;
+    w.ctrl_shift("J");
+    ASSERT_EQ(w.state.panel.pane, 11u);
+    w.key(std::string("space words"));
+    ASSERT_TRUE(w.panes[1].note.dirty);
+    w.ctrl("s");
+    EXPECT_EQ(w.spaces_saved, (std::vector<std::uint64_t>{11}));
+    EXPECT_EQ(w.workspace_saves, 1u) << "a space's note is not the workspace's";
+    EXPECT_FALSE(w.panes[1].note.dirty);
+    EXPECT_FALSE(w.state.panel.focused);
+
+    // The notes editor's Save does the same as Ctrl+S.
+    w.state.panel.focused = true;
+    w.key(std::string("!"));
+    save(w.state, w.host);
+    EXPECT_EQ(w.spaces_saved, (std::vector<std::uint64_t>{11, 11}));
+}
+
+TEST(Notes, an_unsaved_space_note_stops_every_close_and_a_workspace_one_only_the_first) {
+    Window w(2);
+    w.panes[1].in_space = true;
+    for (TestPane& pane : w.panes) {
+        pane.note.text = "words";
+        pane.note.dirty = true;  // the workspace's save could not write it
+    }
+    for (int close = 1; close <= 3; ++close) {
+        EXPECT_TRUE(stops_close(w.state, 1, w.host)) << "close " << close << " of the space's pane";
+        EXPECT_TRUE(w.state.panel.warning);
+        EXPECT_EQ(w.state.panel.pane, 11u);
+    }
+    EXPECT_TRUE(stops_close(w.state, 0, w.host));
+    EXPECT_EQ(w.state.panel.pane, 10u);
+    EXPECT_FALSE(stops_close(w.state, 0, w.host)) << "a second close drops a note kept with the workspace";
+
+    // Once its space is saved, the space's pane closes.
+    w.focused = 1;
+    w.state.panel.pane = 11;
+    w.state.panel.focused = true;
+    w.ctrl("s");
+    EXPECT_FALSE(w.state.panel.warning);
+    EXPECT_FALSE(stops_close(w.state, 1, w.host));
 }
 
 TEST(NoteEditorPointer, a_second_press_at_one_pixel_selects_a_word_and_a_drag_below_scrolls) {

@@ -124,6 +124,66 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
     fs::remove_all(root);
 }
 
+TEST(ProjectOpen, the_manager_chat_opens_again_with_its_conversation_after_a_restart) {
+    fs::path root = fresh_folder("manager");
+    fs::path folder = root / "shop";
+    fs::create_directories(folder);
+    const std::string path = core::path_to_utf8(folder);
+    const fs::path file = folder / ".tessaloo" / "workspace.json";
+    {
+        Window window(root / "settings");
+        app::open_project_folder(window.app, window.project, path);
+        ASSERT_TRUE(test::finish_opening(window.app, window.project, window.channel.events));
+        ASSERT_TRUE(window.settle());  // the first file
+        ASSERT_EQ(window.app.manager.chats.size(), 1u);
+        EXPECT_FALSE(window.app.manager.chats[0].shown);
+        agents::ManagerChat& chat = window.app.manager.chats[0];
+        chat.shown = true;
+        chat.agent = agents::AgentKind::Codex;
+        chat.session->conversation.session_id = "thread-9";
+        ASSERT_TRUE(window.settle()) << "opening the chat is a change of the workspace";
+    }
+    const std::string written = text_of(file);
+    EXPECT_NE(written.find("\"open\": true"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"session\": true"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"id\": \"thread-9\""), std::string::npos) << written;
+
+    {
+        Window again(root / "settings");
+        app::open_project_folder(again.app, again.project, path);
+        ASSERT_TRUE(test::finish_opening(again.app, again.project, again.channel.events));
+        ASSERT_EQ(again.app.manager.chats.size(), 1u);
+        const agents::ManagerChat& chat = again.app.manager.chats[0];
+        EXPECT_TRUE(chat.shown);
+        EXPECT_EQ(chat.agent, agents::AgentKind::Codex);
+        EXPECT_EQ(chat.session->conversation.session_id, "thread-9");
+        EXPECT_FALSE(again.settle()) << "read back as written: nothing to save";
+
+        // A new chat and a closed panel leave nothing of it in the file.
+        agents::ManagerChat& live = again.app.manager.chats[0];
+        live.shown = false;
+        live.session->conversation.session_id.reset();
+        ASSERT_TRUE(again.settle());
+    }
+    const std::string closed = text_of(file);
+    EXPECT_EQ(closed.find("\"open\""), std::string::npos) << closed;
+    EXPECT_EQ(closed.find("\"conversation\""), std::string::npos) << closed;
+
+    // An id that would read as an option is not taken back.
+    std::string hostile = closed;
+    const std::string manager = "\"manager\": {";
+    hostile.replace(hostile.find(manager), manager.size(),
+                    manager + "\"open\": true, \"session\": true, \"conversation\": {\"agent\": \"claude\", \"id\": \"--dangerous\"},");
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(file), hostile));
+    Window third(root / "settings");
+    app::open_project_folder(third.app, third.project, path);
+    ASSERT_TRUE(test::finish_opening(third.app, third.project, third.channel.events));
+    ASSERT_EQ(third.app.manager.chats.size(), 1u);
+    EXPECT_TRUE(third.app.manager.chats[0].shown);
+    EXPECT_FALSE(third.app.manager.chats[0].session->conversation.session_id);
+    fs::remove_all(root);
+}
+
 TEST(ProjectOpen, a_deleted_pane_folder_starts_in_the_project) {
     fs::path root = fresh_folder("gone");
     fs::path folder = root / "p";
