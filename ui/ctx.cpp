@@ -276,6 +276,7 @@ void begin_frame(Ctx& ctx, float dt) {
     ctx.auto_id_counters[0] = 0;
     ctx.last_node = -1;
     ctx.last_interactive_id = 0;
+    ctx.disabled_ids.clear();
     ctx.hot_id = 0;
     ctx.current_layer = 0;
 

@@ -369,6 +369,7 @@ struct Ctx {
     const TextPaintFn* text_paint = nullptr;
     std::uint32_t text_paint_base = 0;
     float text_paint_line_y = 0;
+    bool text_slanted = false; // draw_text leans its glyphs (an italic node)
 
     // -- fonts and glyphs --
     std::vector<FontRecord> fonts;
@@ -405,6 +406,7 @@ struct Ctx {
     std::uint32_t focus_scope = 0, previous_focus_scope = 0, hot_id = 0;
     std::int32_t last_node = -1;
     std::uint32_t last_interactive_id = 0;
+    std::vector<std::uint32_t> disabled_ids; // widgets drawn disabled this frame: no tooltip
     bool focus_visible = false;
     bool frame_open = false;
     TooltipState tooltip;

@@ -18,6 +18,11 @@ constexpr std::uint32_t kFnvPrime = 0x01000193;
 constexpr float kCoverageGamma = 0.82f;
 constexpr float kFarAway = 1e30f;
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+// The atlas key's subpixel byte: the third of a pixel in its low bits, and
+// a bit for a slanted glyph (an italic drawn from an upright face).
+constexpr std::uint8_t kSubpixelMask = 0x3;
+constexpr std::uint8_t kSlantedGlyph = 0x80;
+constexpr float kSlantSkew = 0.2f; // about 11 degrees, as italics lean
 
 const std::array<std::uint8_t, 256>& coverage_curve() {
     static const std::array<std::uint8_t, 256> curve = [] {
@@ -103,7 +108,8 @@ const GlyphEntry* find_or_rasterise(Ctx& ctx, std::uint32_t glyph, std::int32_t 
 
     const FontRecord& f = ctx.fonts[font];
     float k = (float(size_q) / 4.0f) / f.units_per_em;
-    float shift = float(subpixel) / 3.0f;
+    float shift = float(subpixel & kSubpixelMask) / 3.0f;
+    const float skew = (subpixel & kSlantedGlyph) && !f.is_icon ? kSlantSkew : 0.0f;
     GlyphEntry e;
     e.glyph = glyph;
     e.font = font16;
@@ -111,9 +117,11 @@ const GlyphEntry* find_or_rasterise(Ctx& ctx, std::uint32_t glyph, std::int32_t 
     e.subpixel = subpixel;
     int w = 0, h = 0;
     if (std::optional<GlyphBox> box = glyph_box(f.font, glyph)) {
-        int x0 = int(std::floor(float(box->x0) * k + shift));
+        const float lean_low = std::min(skew * float(box->y0), skew * float(box->y1));
+        const float lean_high = std::max(skew * float(box->y0), skew * float(box->y1));
+        int x0 = int(std::floor((float(box->x0) + lean_low) * k + shift));
         int y0 = int(std::floor(-float(box->y1) * k));
-        int x1 = int(std::ceil(float(box->x1) * k + shift));
+        int x1 = int(std::ceil((float(box->x1) + lean_high) * k + shift));
         int y1 = int(std::ceil(-float(box->y0) * k));
         // Offsets past 16 bits come only from damaged fonts: no bitmap then.
         if (x0 < INT16_MIN || y0 < INT16_MIN || x0 > INT16_MAX || y0 > INT16_MAX) return nullptr;
@@ -137,7 +145,7 @@ const GlyphEntry* find_or_rasterise(Ctx& ctx, std::uint32_t glyph, std::int32_t 
             }
         }
         std::size_t offset = std::size_t(ay) * std::size_t(a.width) + std::size_t(ax);
-        rasterize_glyph(f.font, a.image, offset, w, h, a.width, k, k, shift, 0, glyph);
+        rasterize_glyph(f.font, a.image, offset, w, h, a.width, k, k, shift, 0, glyph, skew);
         if (!f.is_icon) {
             const auto& curve = coverage_curve();
             for (int row = 0; row < h; ++row) {
@@ -244,6 +252,7 @@ void draw_text(Ctx& ctx, std::int32_t font, float size, float x, float y, Colour
         }
 
         auto size_q = std::uint16_t(std::clamp(pixel_size * 4 + 0.5f, 0.0f, 65535.0f));
+        if (ctx.text_slanted) subpixel |= kSlantedGlyph;
         const GlyphEntry* e = find_or_rasterise(ctx, st.glyph, st.font, size_q, subpixel);
         if (!e || e->w == 0) continue;
 

@@ -137,6 +137,7 @@ Response interact(Ctx& ctx, std::uint32_t id, std::uint32_t sense) {
     if (ctx.disabled_depth > 0) {
         if (ctx.focused_id == id) ctx.focused_id = 0;
         if (ctx.active_id == id) ctx.active_id = 0;
+        ctx.disabled_ids.push_back(id);
         return r;
     }
     if (sense & kFocusable) {
@@ -186,9 +187,13 @@ void request_focus(Ctx& ctx, std::uint32_t id) { ctx.focus_request = id; }
 
 void set_focus_scope(Ctx& ctx, std::uint32_t layer_id) { ctx.focus_scope = layer_id; }
 
+bool drawn_disabled(const Ctx& ctx, std::uint32_t id) {
+    return std::find(ctx.disabled_ids.begin(), ctx.disabled_ids.end(), id) != ctx.disabled_ids.end();
+}
+
 void tooltip_for(Ctx& ctx, std::uint32_t id, std::string_view text) {
     TooltipState& t = ctx.tooltip;
-    if (ctx.active_id != 0 || ctx.hovered_layer != ctx.current_layer) return;
+    if (ctx.active_id != 0 || ctx.hovered_layer != ctx.current_layer || drawn_disabled(ctx, id)) return;
     // The pointer rests on the target as the last frame painted it: an owner
     // that asks every frame gets its tooltip only while the pointer is there,
     // and none once the pointer has left the window.

@@ -50,6 +50,8 @@ enum NodeFlag : std::uint32_t {
     kLineStart = 0x10000,
     kNoShrinkW = 0x20000,
     kNoMinContent = 0x40000,
+    // Text drawn slanted: italic without an italic face.
+    kSlanted = 0x80000,
     // Drawn with the disabled look: set on every node declared in a disabled
     // scope, and by widgets disabled on their own. The painter dims such a
     // subtree once, at its top node, so nested scopes do not dim again.

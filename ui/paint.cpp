@@ -56,6 +56,7 @@ void draw_node_text(Ctx& ctx, std::int32_t index) {
     const Node& n = ctx.nodes[index];
     const TextPaintFn* saved = ctx.text_paint;
     if (n.text_paint_callback >= 0) ctx.text_paint = &ctx.text_paint_callbacks[n.text_paint_callback];
+    ctx.text_slanted = (n.flags & kSlanted) != 0;
     float size = n.font_size;
     float lh = size * n.line_height;
     float metric = line_metric(ctx, n.font, size);
@@ -103,6 +104,7 @@ void draw_node_text(Ctx& ctx, std::int32_t index) {
         }
     }
     ctx.text_paint = saved;
+    ctx.text_slanted = false;
 }
 
 void draw_scroll_indicators(Ctx& ctx, const Node& n, Box clip) {

@@ -323,6 +323,9 @@ void request_focus(Ctx& ctx, std::uint32_t id);
 // Limits the next frame's Tab moves to the focusables of one layer (a modal).
 void set_focus_scope(Ctx& ctx, std::uint32_t layer_id);
 void tooltip_for(Ctx& ctx, std::uint32_t id, std::string_view text);
+// True when the widget called interact in a disabled scope this frame; such a
+// widget shows no tooltip.
+bool drawn_disabled(const Ctx& ctx, std::uint32_t id);
 
 void open_popup(Ctx& ctx, std::string_view label);
 void close_popup(Ctx& ctx, std::string_view label);

@@ -313,7 +313,7 @@ std::uint8_t coverage_byte(float v) {
 
 void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::size_t offset,
                      std::int32_t w, std::int32_t h, std::int32_t stride, float scale_x,
-                     float scale_y, float shift_x, float shift_y, std::uint32_t glyph) {
+                     float scale_y, float shift_x, float shift_y, std::uint32_t glyph, float skew) {
     if (w <= 0 || h <= 0 || w > kMaxGlyphBitmapSide || h > kMaxGlyphBitmapSide) return;
     // The rectangle must lie in the buffer: anything else is the caller's bug.
     if (stride < 0 || offset > buffer.size() ||
@@ -331,7 +331,8 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
 
     int ix0 = 0, iy0 = 0;
     if (const auto box = font.is_cff() ? std::optional<GlyphBox>(cff_box) : glyph_box(font, glyph)) {
-        ix0 = floor_to_int(static_cast<float>(box->x0) * scale_x + shift_x);
+        const float lean = std::fmin(skew * static_cast<float>(box->y0), skew * static_cast<float>(box->y1));
+        ix0 = floor_to_int((static_cast<float>(box->x0) + lean) * scale_x + shift_x);
         iy0 = floor_to_int(-static_cast<float>(box->y1) * scale_y + shift_y);
     }
 
@@ -352,9 +353,9 @@ void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::
                 e.invert = p[j].y > p[i].y;
                 const Point a = e.invert ? p[j] : p[i];
                 const Point b = e.invert ? p[i] : p[j];
-                e.x0 = a.x * scale_x + shift_x;
+                e.x0 = (a.x + skew * a.y) * scale_x + shift_x;
                 e.y0 = -a.y * scale_y + shift_y;
-                e.x1 = b.x * scale_x + shift_x;
+                e.x1 = (b.x + skew * b.y) * scale_x + shift_x;
                 e.y1 = -b.y * scale_y + shift_y;
                 edges.push_back(e);
             }

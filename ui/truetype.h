@@ -176,8 +176,10 @@ constexpr std::int32_t kMaxGlyphBitmapSide = 4096;
 // font unit. Writes every byte of the rectangle, or nothing for an empty
 // glyph or w or h of 0. The rectangle must fit the buffer; a buffer too small
 // for it is a programming error and ends the program.
+// `skew` slants the outline: x moves by skew * y (font units, y up from the
+// baseline); the box's left edge is then min(x0 + skew * y0, x0 + skew * y1).
 void rasterize_glyph(const FontInfo& font, std::span<std::uint8_t> buffer, std::size_t offset,
                      std::int32_t w, std::int32_t h, std::int32_t stride, float scale_x,
-                     float scale_y, float shift_x, float shift_y, std::uint32_t glyph);
+                     float scale_y, float shift_x, float shift_y, std::uint32_t glyph, float skew = 0);
 
 }  // namespace quorl

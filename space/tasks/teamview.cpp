@@ -5,6 +5,7 @@
 
 #include "space/agents/avatar.h"
 #include "space/tasks/station.h"
+#include "space/views/dialogs.h"
 #include "ui/colour.h"
 #include "ui/scroll.h"
 #include "ui/widgets/button.h"
@@ -467,13 +468,7 @@ void agents_sheet_body(quorl::Ctx& ctx, TeamView& view, TeamState& state, float 
     }
     const std::uint64_t before = crew.changes;
     const std::size_t saves = actions.size();
-    quorl::Style body;
-    body.width = quorl::fill();
-    body.height = quorl::fixed(view.body_height);
-    body.gap = 8;
-    quorl::column(ctx, body);
     team_panel(ctx, view, state, narrow, actions);
-    quorl::end_container(ctx);
     const bool asked = std::any_of(actions.begin() + static_cast<std::ptrdiff_t>(saves), actions.end(),
                                    [](const CardAction& a) { return std::holds_alternative<act::SaveAgents>(a); });
     if (crew.changes != before && !asked) actions.push_back(act::SaveAgents{});
@@ -488,10 +483,11 @@ void agents_sheet(quorl::Ctx& ctx, TeamView& view, TeamState& state, CardActions
             "The Manager reads each task and answers it or plans it: it gives each job to the agent it fits, and never "
             "changes a file itself. Each agent works its jobs one at a time, on the task's own branch (or in the "
             "project folder, when it has none).";
-        if (quorl::sheet(ctx, "Agents", state.sheet_open, options)) {
-            agents_sheet_body(ctx, view, state, width, actions);
-            quorl::end_sheet(ctx);
-        }
+        views::ShellBody body;
+        body.gap = 10;
+        body.height = view.body_height;
+        views::dialog_shell(ctx, "Agents", state.sheet_open, options, body,
+                            [&] { agents_sheet_body(ctx, view, state, width, actions); });
         if (!state.sheet_open) {
             state.edit.reset();
             state.pending_removal.reset();

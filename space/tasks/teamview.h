@@ -59,7 +59,8 @@ bool team_room(quorl::Ctx& ctx, const agents::Crew& crew, const std::vector<bool
                quorl::Colour ground, agents::AvatarMotion* flights = nullptr);
 
 void agents_sheet(quorl::Ctx& ctx, TeamView& view, TeamState& state, CardActions& actions);
-// The inside of the sheet: the team panel and the editor.
+// The inside of the sheet, drawn into the dialog shell's body column: the
+// team panel and the editor.
 void agents_sheet_body(quorl::Ctx& ctx, TeamView& view, TeamState& state, float width, CardActions& actions);
 
 }  // namespace tasks

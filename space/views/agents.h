@@ -10,16 +10,10 @@
 
 #include "space/views/actions.h"
 #include "space/views/frame_input.h"
+#include "space/views/space.h"  // HitRegion
 #include "ui/ctx.h"
 
 namespace views {
-
-// A widget lying over a terminal: pointer input inside it (cut to the clip)
-// belongs to the overlay.
-struct HitRegion {
-    std::uint32_t id = 0;
-    core::Rect clip;
-};
 
 // The place an agent is to open in (a card) and the agent it uses now.
 struct AgentTarget {

@@ -121,6 +121,9 @@ void feed(SipHasher& h, const StatusModel& s) {
         h.write_u8(s.progress->percent);
     }
     feed(h, s.row);
+    h.write_bool(s.server_box);
+    feed(h, s.server);
+    h.write_u8(s.environment);
 }
 
 void feed(SipHasher& h, const NotesModel& n) {

@@ -322,7 +322,7 @@ void draw_space(quorl::Ctx& ctx, SpaceFrame& f) {
     if (in.log) place_log_panel(ctx, *in.log, scale, f.actions, f.hits);
     if (in.status) {
         quorl::push_label_id(ctx, "space");
-        place_status_row(ctx, *in.status, scale, f.hits);
+        place_status_row(ctx, *in.status, scale, f.actions, f.hits);
         quorl::pop_id(ctx);
     }
     // 12. Manager chat.

@@ -79,8 +79,13 @@ struct StatusProgress {
 struct StatusModel {
     std::optional<std::string> item;
     std::optional<LanguageSummary> languages;
-    std::optional<StatusProgress> progress;
+    std::optional<StatusProgress> progress;  // "Indexing" while a scan or map job runs
     core::Rect row;
+    // The server box beside the row: shown while the environment is Staging
+    // (1) or Prod (2), in window pixels.
+    bool server_box = false;
+    core::Rect server;
+    std::uint8_t environment = 0;
 };
 
 // ---- add-node button ----

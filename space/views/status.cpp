@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "space/views/agents.h"
 #include "space/views/glyphs.h"
 #include "space/views/space.h"
 #include "ui/quorl.h"
@@ -165,7 +166,8 @@ void languages_summary(quorl::Ctx& ctx, const LanguageSummary& summary) {
     quorl::label(ctx, share_label(first.share), small_text(7));
 }
 
-void place_status_row(quorl::Ctx& ctx, const StatusModel& status, float scale, std::vector<HitRegion>& hits) {
+void place_status_row(quorl::Ctx& ctx, const StatusModel& status, float scale, std::vector<OverlayAction>& actions,
+                      std::vector<HitRegion>& hits) {
     place_at(ctx, status.row, scale);
     quorl::Style node;
     node.label = "status";
@@ -199,6 +201,23 @@ void place_status_row(quorl::Ctx& ctx, const StatusModel& status, float scale, s
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     hits.push_back({id, status.row});
+    if (!status.server_box) return;
+    const float s = scale > 0 ? scale : 1.0f;
+    const core::Rect inset{status.server.x + 1, status.server.y + 1, std::max(status.server.w - 2, 0),
+                           std::max(status.server.h - 2, 0)};
+    place_at(ctx, inset, s);
+    quorl::Style server;
+    server.label = "server";
+    server.direction = quorl::Direction::Stack;
+    server.width = quorl::fixed(static_cast<float>(inset.w) / s);
+    server.height = quorl::fixed(static_cast<float>(inset.h) / s);
+    const std::uint32_t server_id = quorl::open_node(ctx, server);
+    bool back_to_local = false;
+    server_box(ctx, inset, 12 - 1 / s, s, status.environment, back_to_local);
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+    hits.push_back({server_id, inset});
+    if (back_to_local) actions.push_back(act::SetEnvironment{0});
 }
 
 }  // namespace views

@@ -2,7 +2,8 @@
 // Three narrow pieces of the space view: the strip band over a sideways
 // scrolling row of terminals (its scroll bar, the waiting terminal's button,
 // a position text), and the status row at the foot of the space with its
-// progress, its text item and the summary of the project's languages.
+// progress, its text item and the summary of the project's languages, and
+// the server box beside it.
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,10 @@ struct HitRegion;
 
 void strip_band(quorl::Ctx& ctx, const StripModel& strip, float scale, std::vector<OverlayAction>& actions,
                 std::vector<HitRegion>& hits);
-void place_status_row(quorl::Ctx& ctx, const StatusModel& status, float scale, std::vector<HitRegion>& hits);
+// The row, and the server box beside it when the model shows one; its "Back
+// to Local" asks for the Local environment.
+void place_status_row(quorl::Ctx& ctx, const StatusModel& status, float scale, std::vector<OverlayAction>& actions,
+                      std::vector<HitRegion>& hits);
 void languages_summary(quorl::Ctx& ctx, const LanguageSummary& summary);
 
 // ---- rules ----

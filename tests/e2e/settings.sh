@@ -17,8 +17,8 @@ source "$(dirname "$0")/lib/project.sh"
 start_xvfb 236 300 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
+# An empty settings folder: config.toml is the program's own to write.
 mkdir -p "$work/settings" "$work/demo" "$work/home"
-printf 'close = "quit"\n' >"$work/settings/config.toml"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11 HOME="$work/home"
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 

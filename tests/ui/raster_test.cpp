@@ -155,6 +155,32 @@ TEST(Rasterize, rows_outside_the_outline_are_blank) {
 // AreaPen of the committed files) scaled to pixels. Sizes are large enough
 // that flattening curves to 0.35 pixel costs well under the tolerance, and
 // the glyphs have no overlapping contours (which the area counts twice).
+TEST(Rasterize, a_skew_leans_the_outline_right_as_it_rises) {
+    const quorl::FontInfo font = font_of({Bytes{}, simple_glyph({square(0, 0, 10, 10)})});
+    // Skew 0.5: the top edge lies 5 units right of the bottom edge, so the
+    // box is 15 wide and starts where the bottom does.
+    Bitmap b;
+    b.w = 15;
+    b.h = 10;
+    b.pixels.assign(150, 0xAA);
+    quorl::rasterize_glyph(font, b.pixels, 0, b.w, b.h, b.w, 1.0f, 1.0f, 0, 0, 1, 0.5f);
+    auto first_inked = [&](int row) {
+        for (int x = 0; x < b.w; ++x)
+            if (b.at(x, row) > 128) return x;
+        return -1;
+    };
+    const int top = first_inked(0), bottom = first_inked(b.h - 1);
+    ASSERT_GE(top, 0);
+    ASSERT_GE(bottom, 0);
+    EXPECT_GE(top - bottom, 4);
+    // The slant moves the ink, it does not add any: each row still covers 10 units.
+    for (int y = 0; y < b.h; ++y) {
+        int sum = 0;
+        for (int x = 0; x < b.w; ++x) sum += b.at(x, y);
+        EXPECT_NEAR(sum, 10 * 255, 255) << "row " << y;
+    }
+}
+
 TEST(BuiltinFonts, rendered_glyphs_carry_the_outline_area) {
     namespace bf = quorl::builtin_fonts;
     struct Case {

@@ -59,7 +59,9 @@ struct GalleryData {
     // August 2026 takes six week rows, September five.
     DateRange range{2026, 8, 10, 2026, 9, 4};
     Colour colour = hex(0x2a78d6);
-    std::vector<MarkdownBlock> markdown = parse_markdown("## Notes\n\nA paragraph of body text under the heading.");
+    std::vector<MarkdownBlock> markdown = parse_markdown(
+        "## Notes\n\nA paragraph of body text under the heading, with *slanted words*, **bold** and `code`.\n\n"
+        "| File | Size |\n|---|---|\n| notes.txt | 2 KB |\n");
     LogBuffer log{64, 4096};
     GalleryData() {
         log.push(LogLevel::info, "server started");
@@ -105,6 +107,7 @@ const std::vector<Family>& all() {
         {"button", [](Ctx& ctx, GalleryData&) {
              label_button(ctx, "Save", {.variant = kButtonPrimary});
              label_button(ctx, "Cancel");
+             label_button(ctx, "Learn more", {.variant = kButtonLink});
              label_button(ctx, kLongText, {.width = 120, .width_kind = std::uint8_t(SizeKind::Fixed)});
          }},
         {"checkbox", [](Ctx& ctx, GalleryData& d) {
@@ -182,10 +185,18 @@ const std::vector<Family>& all() {
         {"markdown", [](Ctx& ctx, GalleryData& d) { markdown(ctx, "notes", d.markdown, 0); }, false},
         {"code", [](Ctx& ctx, GalleryData&) {
              code_view(ctx, "code", "int main() {\n    return 0;\n}",
-                       {.language = "cpp", .title = kLongText, .line_numbers = true});
+                       {.language = "cpp", .title = kLongText, .first_highlight = 2, .line_numbers = true});
          }},
         {"json", [](Ctx& ctx, GalleryData&) { json_view(ctx, "json", R"({"name": "quorl", "size": 3})"); }},
-        {"log", [](Ctx& ctx, GalleryData& d) { log_view(ctx, "log", &d.log, {.height = 190}); }},
+        {"log", [](Ctx& ctx, GalleryData& d) {
+             Style s;
+             s.width = fill();
+             s.gap = 10;
+             column(ctx, s);
+             log_view(ctx, "log", &d.log, {.height = 190});
+             log_view(ctx, "short log", &d.log, {.height = 150}); // the list takes what the toolbar leaves
+             end_container(ctx);
+         }},
         {"section", [](Ctx& ctx, GalleryData& d) {
              fixed_row(ctx, 240, [&] {
                  Style s;

@@ -259,8 +259,9 @@ bool button(Ctx& ctx, std::optional<std::string_view> label, std::optional<std::
     }
     end_container(ctx);
 
+    // A link's underline shows hover; keyboard focus still needs its ring.
     if (variant == kButtonLink) underline_on_hover(ctx, node, motion.hover, look.text);
-    else focus_ring(ctx, node, motion.focus_ring);
+    focus_ring(ctx, node, motion.focus_ring);
 
     ctx.last_node = node;
     ctx.last_interactive_id = id;

@@ -88,7 +88,8 @@ bool card(Ctx& ctx, const CardOptions& options) {
     } else {
         n.background = p[kSurface];
         n.border_width = 1;
-        n.border_colour = options.selected ? p[kAccent] : mix(p[kBorder], p[kBorderStrong], look.hover);
+        // The edge at rest reaches 3:1 against the page, so the card's box is seen.
+        n.border_colour = options.selected ? p[kAccent] : mix(p[kBorderStrong], p[kTextMuted], look.hover);
     }
     if (options.interactive) {
         n.flags |= kClick;

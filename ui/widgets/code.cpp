@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view kIconTitle = "\xEE\x83\x8C"; // U+E0CC
 constexpr std::string_view kIconCode = "\xEE\x82\x93";  // U+E093
+constexpr float kReadableContrast = 4.5f; // line numbers are text to read
 
 Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]; }
 
@@ -25,6 +26,15 @@ Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]
 Colour alpha_times(Colour c, float k) {
     float a = std::clamp(float(alpha_of(c)) * k + 0.5f, 0.0f, 255.0f);
     return with_alpha(c, std::uint8_t(a));
+}
+
+// A translucent colour laid over an opaque one, byte by byte as the
+// renderer blends.
+Colour over(Colour top, Colour below) {
+    const float a = float(alpha_of(top)) / 255;
+    auto blend = [a](std::uint8_t t, std::uint8_t b) { return std::uint8_t(float(t) * a + float(b) * (1 - a) + 0.5f); };
+    return rgba(blend(red_of(top), red_of(below)), blend(green_of(top), green_of(below)),
+                blend(blue_of(top), blue_of(below)), 255);
 }
 
 float code_padding(const Ctx& ctx, const CodeViewOptions& o) {
@@ -162,8 +172,14 @@ std::uint32_t code_view(Ctx& ctx, std::string_view label, std::string_view code,
     paint->line_height = line_height;
     paint->gutter_width = gutter;
     paint->padding = p;
-    paint->line_number_colour = pal(ctx, kTextMuted); // opaque: readable at 4.5:1
-    paint->highlight_colour = alpha_times(pal(ctx, kText), ctx.dark ? 0.12f : 0.08f);
+    const float tint = ctx.dark ? 0.12f : 0.08f;
+    paint->highlight_colour = alpha_times(pal(ctx, kText), tint);
+    // Opaque and readable at 4.5:1, on a highlighted line too, whose tint
+    // darkens (light) or lightens (dark) the frame under the numbers.
+    const Colour frame_colour = ctx.nodes[std::size_t(frame)].background;
+    const Colour under_numbers =
+        options.first_highlight > 0 ? over(paint->highlight_colour, frame_colour) : frame_colour;
+    paint->line_number_colour = ensure_contrast(pal(ctx, kTextMuted), under_numbers, kReadableContrast);
     paint->line_numbers = options.line_numbers;
     set_paint(ctx, body, [paint](Ctx& c, std::int32_t index) { paint_code(c, index, *paint); });
 

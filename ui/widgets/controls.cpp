@@ -15,6 +15,8 @@ namespace {
 constexpr float kEase = 0.14f;
 constexpr float kPressPeriod = 0.26f;
 constexpr float kPressDamping = 0.88f;
+// A breadcrumb segment's inset around its text, so its focus ring lies clear.
+constexpr float kCrumbPadX = 4, kCrumbPadY = 2;
 
 Colour pal(const Ctx& ctx, PaletteIndex index) { return ctx.theme.palette[index]; }
 
@@ -723,12 +725,22 @@ std::int32_t breadcrumb(Ctx& ctx, std::span<const std::string_view> segments) {
         Response r = interact(ctx, id, kFocusable);
         BreadcrumbHover& hover = state<BreadcrumbHover>(ctx, id);
         fade_toward(ctx, hover.value, r.hovered ? 1.0f : 0.0f, kEase);
-        std::int32_t t = text_line(ctx, visible_label(segments[i]), kFontRegular, s,
-                                   mix(pal(ctx, kTextDim), pal(ctx, kText), hover.value), false, 1.3f);
-        ctx.nodes[std::size_t(t)].id = id;
-        ctx.nodes[std::size_t(t)].flags |= kClick;
-        for (float& radius : ctx.nodes[std::size_t(t)].radii) radius = 4;
-        if (r.focus_visible) attach_focus_ring(ctx, t);
+        // The segment's box keeps the focus ring clear of the glyphs.
+        std::int32_t box = open_child(ctx, id);
+        {
+            Node& n = ctx.nodes[std::size_t(box)];
+            n.direction = Direction::Row;
+            n.align = Align::Center;
+            n.align_self = Align::Natural;
+            n.padding[kTop] = n.padding[kBottom] = kCrumbPadY;
+            n.padding[kLeft] = n.padding[kRight] = kCrumbPadX;
+            n.flags |= kClick;
+            for (float& radius : n.radii) radius = 4;
+        }
+        text_line(ctx, visible_label(segments[i]), kFontRegular, s, mix(pal(ctx, kTextDim), pal(ctx, kText), hover.value),
+                  false, 1.3f);
+        end_container(ctx);
+        if (r.focus_visible) attach_focus_ring(ctx, box);
         if (r.hovered) set_cursor(ctx, kCursorHand);
         icon_line(ctx, "\xEE\x81\xAF", 14, pal(ctx, kTextMuted)); // U+E06F, a chevron
         if (r.clicked) result = std::int32_t(i);

@@ -282,8 +282,11 @@ bool table_row(Ctx& ctx, bool selected) {
     s = finalise_hash(s);
     const std::uint32_t row_id = s == 0 ? 1 : s;
     const std::uint8_t sense = t.row_sense;
+    // Only a row that Tab reaches can be clicked: a row of a table without
+    // the focusable sense is text to read, not a control.
+    const bool clickable = (sense & kFocusable) != 0;
     const bool compact = t.compact, striped = t.striped;
-    Response r = interact(ctx, row_id, sense);
+    Response r = clickable ? interact(ctx, row_id, sense) : Response{};
     HoverAmount& hv = state<HoverAmount>(ctx, row_id);
     ease(ctx, hv.value, r.hovered ? 1.0f : 0.0f, 0.1f);
     const float hover = hv.value;
@@ -298,9 +301,9 @@ bool table_row(Ctx& ctx, bool selected) {
         n.min_h = compact ? 36.0f : 44.0f;
         n.padding[kLeft] = n.padding[kRight] = scale_for_density(8, ctx.theme.density);
         n.background = selected ? pal[kAccentSoft] : mix(stripe, pal[kHoverTint], hover);
-        n.flags |= kClick;
+        if (clickable) n.flags |= kClick;
     }
-    if (r.hovered && (sense & kFocusable)) set_cursor(ctx, kCursorHand);
+    if (r.hovered) set_cursor(ctx, kCursorHand);
     // The rows span the table's clip, which would cut a ring outside them.
     if (r.focus_visible) focus_ring(ctx, node, 1.0f, true);
     enter(ctx, node);

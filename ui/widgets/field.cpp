@@ -289,8 +289,8 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
     auto pad = [&](float base, int side) { return widget_padding(ctx, base, kSlotField, side, side_options, o.density); };
     if (!bare) {
         TextEditState& st = state<TextEditState>(ctx, id);
-        Colour base = mix(pal[kBorderStrong], pal[kBorder], 0.5f);
-        base = mix(base, pal[kBorderStrong], 0.7f * st.hover_amount);
+        // The edge at rest reaches 3:1 against the page, so the field is seen.
+        Colour base = mix(pal[kBorderStrong], pal[kTextMuted], 0.7f * st.hover_amount);
         Colour focus = ctx.accent_preset != 0 ? pal[kAccent] : mix(pal[kTextDim], pal[kBorderStrong], 0.4f);
         Node& f = ctx.nodes[frame];
         for (float& radius : f.radii) radius = std::min(ctx.theme.sizes[kRadiusSm], height / 2);

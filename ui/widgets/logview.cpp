@@ -18,6 +18,7 @@ namespace {
 constexpr float kDefaultFontSize = 12;
 constexpr float kDefaultHeight = 320;
 constexpr float kMinListHeight = 80;
+constexpr float kRingReach = 4; // a focus ring's outer edge lies 3 units out
 constexpr float kUnknownViewport = 300;
 constexpr int kOverscanRows = 2;
 constexpr std::string_view kIconCopy = "\xEE\x82\x9E";  // U+E09E
@@ -291,6 +292,10 @@ void log_view(Ctx& ctx, std::string_view label, LogBuffer* buffer_in, const LogV
         n.width = o.width_kind == 0 ? fill(1) : Size{o.width, SizeKind(std::min<std::uint8_t>(o.width_kind - 1, 3))};
         n.height = o.height < 0 ? fill(1) : fixed(o.height > 0 ? o.height : kDefaultHeight);
         if (n.width.kind == SizeKind::Fill) n.align_self = Align::Stretch;
+        // A box shorter than the wrapped toolbar still draws nothing below
+        // itself; the outset leaves room for the focus rings at its edges.
+        n.flags |= kClip;
+        n.clip_outset_x = n.clip_outset_y = kRingReach;
     }
     push_label_id(ctx, label);
 
@@ -477,7 +482,9 @@ void log_view(Ctx& ctx, std::string_view label, LogBuffer* buffer_in, const LogV
         n.width = fill(1);
         n.height = fill(1);
         n.align_self = Align::Stretch;
-        n.min_h = kMinListHeight;
+        // In a box of its own height the list takes what the toolbar leaves;
+        // a minimum would push it past the box.
+        n.min_h = o.height < 0 ? kMinListHeight : 0;
         for (float& radius : n.radii) radius = ctx.theme.sizes[kRadiusMd];
         n.border_colour = pal(ctx, kBorder);
         n.border_width = 1;

@@ -64,9 +64,7 @@ void attach_text_line(Ctx& ctx, std::int32_t node, bool strike, Colour colour) {
 }
 
 void draw_piece(Ctx& ctx, const InlineSpan& piece, MarkdownStyle& style) {
-    Colour colour = piece.link && style.link_colour ? *style.link_colour
-                    : piece.italic                 ? pal(ctx, kTextDim)
-                                                   : style.colour;
+    Colour colour = piece.link && style.link_colour ? *style.link_colour : style.colour;
     if (piece.code) {
         std::int32_t pill = open_child(ctx);
         Node& n = ctx.nodes[std::size_t(pill)];
@@ -86,6 +84,7 @@ void draw_piece(Ctx& ctx, const InlineSpan& piece, MarkdownStyle& style) {
     std::int32_t font = piece.bold ? kFontMedium : std::int32_t(style.font);
     std::int32_t leaf = text(ctx, piece.text, font, style.font_size * ctx.theme.text_scale, colour, false);
     ctx.nodes[std::size_t(leaf)].line_height = 1.4f;
+    if (piece.italic) ctx.nodes[std::size_t(leaf)].flags |= kSlanted;
     if (piece.link) {
         ++style.link_counter;
         std::uint32_t id = id_from_label(ctx, "#link" + std::to_string(style.link_counter));
@@ -272,7 +271,9 @@ std::optional<std::string> markdown_with(Ctx& ctx, std::string_view label_text, 
     push_label_id(ctx, label_text);
     fill_column(ctx, kBlockGap);
     MarkdownStyle style;
-    style.font_size = font_size;
+    // 0 asks for the body size, as a label's size does; the words of a
+    // paragraph with emphasis are drawn at this size as it stands.
+    style.font_size = font_size > 0 ? font_size : ctx.theme.sizes[kTextMd];
     style.colour = pal(ctx, kText);
     style.code_colour = colours.code;
     style.link_colour = colours.link;

@@ -485,7 +485,7 @@ void tooltip_when_cut(Ctx& ctx, std::uint32_t widget_id, std::int32_t text_node,
 
 void tooltip(Ctx& ctx, std::string_view text) {
     std::uint32_t target = ctx.last_interactive_id;
-    if (target == 0) return;
+    if (target == 0 || drawn_disabled(ctx, target)) return;
     for (const PopupRecord& p : ctx.popups)
         if (p.open && p.anchor == target) return;
     TooltipState& candidate = ctx.tooltip; // shared with tooltip_for

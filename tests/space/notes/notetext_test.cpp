@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -248,6 +251,95 @@ TEST(NoteTextDeathTest, an_offset_inside_a_character_stops_the_program) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     NoteText note = note_from_saved("\xc3\xa9", {}, 0, 0);
     EXPECT_DEATH(edit_note(note, 1, 0, "x", edit_typing, {}), "character boundary");
+}
+
+// 10,000 seeded edits of every kind, with undo and redo between them, against
+// a plain string that is edited the same way and a stack of its earlier
+// values: the note's text always equals the model, its caret sits after the
+// inserted text, and its style runs stay ordered and inside the text.
+TEST(NoteText, ten_thousand_random_edits_match_a_plain_string_model) {
+    static const char* const pieces[] = {"a", "bc", " ", "word ", "\n", "x y z", "\n\n", "\xC3\xA9", "\xE2\x82\xAC"};
+    std::mt19937 random(4401);
+    auto pick = [&](std::uint64_t n) { return std::uniform_int_distribution<std::uint64_t>(0, n)(random); };
+    NoteText note;
+    std::string model;
+    std::vector<std::string> undone_models, done_models;  // what undo and redo bring back
+    auto boundary = [&](std::uint64_t at) {
+        while (at > 0 && at < model.size() && (static_cast<unsigned char>(model[at]) & 0xC0) == 0x80) --at;
+        return at;
+    };
+    for (int step = 0; step < 10000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const std::uint64_t choice = pick(9);
+        if (choice == 0 && !done_models.empty()) {
+            // Undo: the text before the newest step comes back. A step joined
+            // to the one before it undoes both: the model keeps the older text.
+            ASSERT_TRUE(undo_note(note));
+            undone_models.push_back(model);
+            model = note.text;
+            const auto earlier = std::find(done_models.rbegin(), done_models.rend(), model);
+            ASSERT_NE(earlier, done_models.rend()) << "undo gave a text that never was";
+            done_models.erase(std::prev(earlier.base()), done_models.end());
+            continue;
+        }
+        if (choice == 1 && !undone_models.empty()) {
+            // Redo: the text the newest undo took away comes back.
+            ASSERT_TRUE(redo_note(note));
+            ASSERT_EQ(note.text, undone_models.back());
+            done_models.push_back(model);
+            model = note.text;
+            undone_models.pop_back();
+            continue;
+        }
+        const std::uint64_t size = model.size();
+        std::uint64_t position = boundary(pick(size));
+        std::uint64_t removed = 0;
+        std::string inserted;
+        std::uint8_t kind = edit_replace;
+        switch (pick(size > 3000 ? 2 : 4)) {
+            case 0:  // Backspace: the character before the position
+                if (position > 0) {
+                    const std::uint64_t start = prev_char(model, position);
+                    removed = position - start;
+                    position = start;
+                }
+                kind = edit_backspace;
+                break;
+            case 1:  // Delete: the character after it
+                if (position < size) removed = next_char(model, position) - position;
+                kind = edit_delete;
+                break;
+            case 2:  // a replaced selection
+                removed = boundary(std::min(size, position + pick(16))) - position;
+                inserted = pieces[pick(std::size(pieces) - 1)];
+                break;
+            default:  // typing
+                inserted = pieces[pick(std::size(pieces) - 1)];
+                kind = edit_typing;
+                break;
+        }
+        if (removed == 0 && inserted.empty()) continue;
+        core::Style style;
+        style.bold = pick(3) == 0;
+        style.size = static_cast<std::uint8_t>(pick(4) == 0 ? 24 : 0);
+        done_models.push_back(model);
+        undone_models.clear();
+        edit_note(note, position, removed, inserted, kind, style);
+        model.replace(position, removed, inserted);
+        ASSERT_EQ(note.text, model);
+        ASSERT_EQ(note.caret, position + inserted.size());
+        std::uint64_t end = 0;
+        for (const core::Span& span : note.runs) {
+            ASSERT_LT(span.start, span.end);
+            ASSERT_GE(span.start, end);
+            end = span.end;
+        }
+        ASSERT_LE(end, note.text.size());
+    }
+    // Undoing everything gives the empty note back.
+    while (undo_note(note)) {
+    }
+    EXPECT_EQ(note.text, "");
 }
 
 }  // namespace

@@ -186,3 +186,22 @@ TEST(TeamView, RoomNamesReadOnTheirGroundInBothThemes) {
         }
     }
 }
+
+// The Agents dialog is framed as every owner's dialog: the window's own
+// background as its surface in the dark theme, and the shell's dim.
+TEST(TeamView, TheAgentsDialogIsFramedByTheDialogShell) {
+    SheetScreen s;
+    quorl::set_dark(s.screen.ctx, true);
+    s.screen.frames(3);
+    const quorl::Ctx& ctx = s.screen.ctx;
+    const quorl::Node* title = find_text(ctx, "Agents");
+    ASSERT_NE(title, nullptr);
+    const quorl::Node* panel = title;
+    while (panel->parent >= 0 && quorl::alpha_of(panel->background) != 255)
+        panel = &ctx.nodes[std::size_t(panel->parent)];
+    EXPECT_EQ(panel->background, ctx.theme.palette[quorl::kBg]);
+    EXPECT_NE(ctx.theme.palette[quorl::kBg], ctx.theme.palette[quorl::kRaised]);
+    bool dimmed = false;
+    for (const quorl::Node& n : ctx.nodes) dimmed = dimmed || quorl::alpha_of(n.background) == 179;  // 0.7 of 255
+    EXPECT_TRUE(dimmed) << "the shell's backdrop dim of 0.7";
+}

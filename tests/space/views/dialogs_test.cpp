@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "frames.h"
 #include "space/views/approval.h"
 #include "space/views/roles.h"
@@ -226,6 +231,82 @@ TEST(CommandApproval, limit_scrolling_and_two_clicks) {
     decision = undecided;
     ASSERT_TRUE(f.click("Deny"));
     EXPECT_EQ(decision, 0);
+}
+
+// A 300-line command of 400-character lines, each line past the
+// highlighter's kept tokens: scrolling from the top to the end draws every
+// character (and every line number) once it is in view, and one click on
+// "Approve and run" does not approve it.
+TEST(CommandApproval, a_long_command_is_drawn_whole_by_scrolling_and_one_click_never_approves) {
+    constexpr int kLines = 300, kWidth = 400;
+    std::string commands;
+    for (int line = 0; line < kLines; ++line) {
+        for (int i = 0; i < kWidth / 2; ++i) commands += "x;";  // two tokens every two characters
+        commands += '\n';
+    }
+    commands.pop_back();
+    std::size_t digits = 0;
+    for (int line = 1; line <= kLines; ++line) digits += std::to_string(line).size();
+
+    Frames f;
+    f.ctx.theme.motion_scale = 0;  // the scroll jumps to each wheel's target
+    ApprovalRequest request;
+    request.reason = "The build needs its tools.";
+    request.shell = "sh";
+    request.height = 800;
+    request.commands = commands;
+    std::uint8_t decision = undecided;
+    bool approved = false;
+    f.view = [&] {
+        quorl::Style root;
+        root.width = quorl::fixed(460);
+        quorl::open_node(f.ctx, root);
+        command_approval_body(f.ctx, request);
+        quorl::sheet_actions(f.ctx);
+        approved = command_approval_footer(f.ctx, decision) || approved;
+        quorl::end_container(f.ctx);
+        quorl::end_container(f.ctx);
+    };
+    f.frames(3);
+    const std::uint32_t text_id = quorl::id_from_label(f.ctx, "approval-text");
+    quorl::Rect view{};
+    for (const quorl::Node& n : f.ctx.nodes)
+        if (n.first_child >= 0 && f.ctx.nodes[std::size_t(n.first_child)].id == text_id) view = {n.x, n.y, n.w, n.h};
+    ASSERT_GT(view.height, 0);
+    EXPECT_LE(view.height, 240);  // the view's limit: the rest is reached by scrolling
+
+    // Glyphs seen per row of the command text (20 units a row, after 10 of
+    // padding), the most seen in any frame.
+    std::vector<std::size_t> seen;
+    float last_top = 1;
+    for (int step = 0; step < 2000; ++step) {
+        const quorl::Rect text = quorl::rect_of(f.ctx, text_id);
+        std::vector<std::size_t> now;
+        const auto& v = f.ctx.draw.vertices;
+        for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
+            if (v[i].params[1] != float(quorl::DrawKind::Textured)) continue;
+            const float top = v[i].pos[1], bottom = v[i + 2].pos[1];
+            if (bottom <= view.y || top >= view.y + view.height || v[i].pos[0] < view.x) continue;
+            const auto row = static_cast<std::size_t>(std::max(0.0f, std::floor((top - text.y - 10) / 20)));
+            if (now.size() <= row) now.resize(row + 1);
+            ++now[row];
+        }
+        if (seen.size() < now.size()) seen.resize(now.size());
+        for (std::size_t r = 0; r < now.size(); ++r) seen[r] = std::max(seen[r], now[r]);
+        if (text.y == last_top) break;  // the end: the wheel moves it no more
+        last_top = text.y;
+        quorl::mouse_move(f.ctx, static_cast<std::int32_t>(view.x + view.width / 2),
+                          static_cast<std::int32_t>(view.y + view.height / 2), 1);
+        quorl::mouse_wheel(f.ctx, 0, -4);  // 176 units: less than the view less a row
+        f.frame();
+    }
+    std::size_t glyphs = 0;
+    for (std::size_t n : seen) glyphs += n;
+    EXPECT_EQ(glyphs, commands.size() - (kLines - 1) + digits) << "every character and line number is drawn";
+
+    ASSERT_TRUE(f.click("Approve and run"));
+    EXPECT_EQ(decision, undecided);
+    EXPECT_FALSE(approved) << "one click only arms it";
 }
 
 }  // namespace

@@ -264,6 +264,35 @@ TEST(StatusRow, reading_files_shows_nothing_more) {
     EXPECT_FALSE(s.shows("Indexing (sample)"));
 }
 
+TEST(StatusRow, the_server_box_beside_the_row_explains_the_upcoming_environment_and_goes_back_to_local) {
+    SpaceScreen s;
+    StatusModel status;
+    status.row = {0, 770, 900, 30};
+    status.progress = StatusProgress{"Indexing", 40};
+    s.input.space->status = status;
+    s.settle();
+    EXPECT_TRUE(s.shows("Indexing"));
+    EXPECT_FALSE(s.shows("Back to Local")) << "no box while the model shows none";
+    s.input.space->status->server_box = true;
+    s.input.space->status->server = {900, 300, 380, 500};
+    s.input.space->status->environment = 2;
+    s.settle();
+    EXPECT_TRUE(s.shows("Prod is upcoming"));
+    auto title = s.where_last("Prod is upcoming");
+    auto back = s.where_last("Back to Local");
+    ASSERT_TRUE(title && back);
+    for (auto at : {*title, *back}) {  // inside the box, inset by a pixel
+        EXPECT_GT(at.first, 901);
+        EXPECT_LT(at.first, 1279);
+        EXPECT_GT(at.second, 301);
+        EXPECT_LT(at.second, 799);
+    }
+    s.click(back->first, back->second);
+    const auto local = take_action<act::SetEnvironment>(s);
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->index, 0);
+}
+
 }  // namespace
 }  // namespace views
 

@@ -332,6 +332,28 @@ TEST(Button, primary_and_danger_cast_a_shadow_unless_disabled) {
     EXPECT_FLOAT_EQ(s.ctx.nodes[std::size_t(nodes[2])].border_width, 1);
 }
 
+TEST(Button, a_disabled_button_under_the_pointer_shows_no_tooltip) {
+    for (bool disabled : {false, true}) {
+        Probe p;
+        WidgetScreen s([&](Ctx& ctx) {
+            ButtonOptions o;
+            o.tooltip = "Delete the branch";
+            o.disabled = disabled;
+            label_button(ctx, "Delete", o);
+            p.node = ctx.last_node;
+        });
+        s.frames(2);
+        Rect r = node_rect_of(s.ctx, p.node);
+        s.move(r.x + 4, r.y + 4);
+        for (int i = 0; i < 50; ++i) s.frame(); // well past the tooltip's delay
+        const TooltipBubble& bubble = state<TooltipBubble>(s.ctx, kTooltipStateKey);
+        if (disabled)
+            EXPECT_TRUE(bubble.text.empty()) << bubble.text;
+        else
+            EXPECT_EQ(bubble.text, "Delete the branch");
+    }
+}
+
 TEST(Button, tooltip_carries_the_shortcut) {
     Probe p;
     WidgetScreen s([&](Ctx& ctx) {

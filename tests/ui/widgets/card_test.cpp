@@ -6,6 +6,7 @@
 
 #include "tests/ui/widget_screen.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/field.h"
 #include "ui/widgets/labels.h"
 
 namespace quorl {
@@ -202,6 +203,33 @@ TEST(EmptyState, title_alone_and_with_its_parts) {
     EXPECT_FALSE(clicked);
     s.click_centre(testing::rect(button_node));
     EXPECT_TRUE(clicked);
+}
+
+// A card's and a field's edge at rest is what shows where they are: it
+// reaches 3:1 against the page in both themes (and so does the card's hover).
+TEST(Card, card_and_field_edges_are_seen_against_the_page) {
+    for (bool dark : {false, true}) {
+        std::int32_t card_node = -1;
+        std::uint32_t field_id = 0;
+        std::string value;
+        WidgetScreen s(
+            [&](Ctx& ctx) {
+                card(ctx, CardOptions{});
+                card_node = ctx.last_node;
+                end_container(ctx);
+                field_id = text_input(ctx, "name", value, TextFieldOptions{});
+            },
+            CtxConfig{.dark = dark});
+        s.frames(2);
+        const Colour page = s.ctx.theme.palette[kBg];
+        const Node& c = s.ctx.nodes[std::size_t(card_node)];
+        EXPECT_GE(contrast_ratio(c.border_colour, page), 3.0f) << (dark ? "dark" : "light") << " card";
+        const Node* field = nullptr;
+        for (const Node& n : s.ctx.nodes)
+            if (n.id == field_id && n.border_width > 0) field = &n;
+        ASSERT_NE(field, nullptr);
+        EXPECT_GE(contrast_ratio(field->border_colour, page), 3.0f) << (dark ? "dark" : "light") << " field";
+    }
 }
 
 } // namespace

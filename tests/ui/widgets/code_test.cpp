@@ -226,14 +226,25 @@ TEST(JsonView, nested_objects_fold_below_the_collapse_depth) {
 }
 
 TEST(CodeView, line_numbers_are_readable_in_both_themes) {
+    for (bool highlighted : {false, true})
     for (bool dark : {false, true}) {
+        SCOPED_TRACE(highlighted ? "on highlighted lines" : "on plain lines");
         CodeViewOptions options;
         options.line_numbers = true;
         options.no_header = true;
+        if (highlighted) {
+            options.first_highlight = 1;
+            options.last_highlight = 3;
+        }
         testing::WidgetScreen s([&](Ctx& ctx) { code_view(ctx, "c", "a\nb\nc", options); }, CtxConfig{.dark = dark});
         s.frames(2);
         const auto& p = s.ctx.theme.palette;
-        const Colour background = dark ? mix(p[kSurface], p[kBg], 0.4f) : p[kSunken];
+        const Colour base = dark ? mix(p[kSurface], p[kBg], 0.4f) : p[kSunken];
+        // A highlighted line lays the text colour at 12% (dark) or 8% (light) over the frame.
+        const float tint = highlighted ? (dark ? 0.12f : 0.08f) : 0.0f;
+        auto blend = [&](std::uint8_t fg, std::uint8_t bg) { return std::uint8_t(float(fg) * tint + float(bg) * (1 - tint) + 0.5f); };
+        const Colour background = rgba(blend(red_of(p[kText]), red_of(base)), blend(green_of(p[kText]), green_of(base)),
+                                       blend(blue_of(p[kText]), blue_of(base)), 255);
         // The gutter's digits are the leftmost glyphs.
         const DrawVertex* number = nullptr;
         for (const DrawVertex& v : s.ctx.draw.vertices)

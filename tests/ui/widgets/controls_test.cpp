@@ -3,6 +3,7 @@
 // does to the caller's value, and how their animations start.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -450,6 +451,28 @@ TEST(Painters, focus_ring_is_three_units_outside_with_grown_radius) {
     EXPECT_FLOAT_EQ(v.half[0], 23);
     EXPECT_FLOAT_EQ(v.half[1], 13);
     EXPECT_FLOAT_EQ(v.params[0], 2);
+}
+
+TEST(Breadcrumb, a_focused_segment_rings_a_box_clear_of_its_text) {
+    Screen s;
+    const std::array<std::string_view, 3> crumbs = {"Home", "Projects", "tessaloo"};
+    s.build = [&](Ctx& c) { breadcrumb(c, crumbs); };
+    s.frames(2);
+    s.key(kKeyTab);
+    s.frames(2);
+    const std::uint32_t id = id_from_label(s.ctx, "Home");
+    ASSERT_EQ(s.ctx.focused_id, id);
+    const Node* ringed = find_id(s.ctx, id);
+    const Node* text = find_text(s.ctx, "Home");
+    ASSERT_TRUE(ringed && text);
+    EXPECT_GE(ringed->paint_callback, 0) << "the focused segment draws a ring";
+    EXPECT_FALSE(ringed->flags & kTextNode) << "the ring goes round the segment's box, not its glyphs";
+    // The ring lies 1 to 3 units outside the ringed box: the box keeps the
+    // glyphs at least 2 units in from it on every side.
+    EXPECT_GE(text->x - ringed->x, 2.0f);
+    EXPECT_GE(ringed->x + ringed->w - (text->x + text->w), 2.0f);
+    EXPECT_GE(text->y - ringed->y, 2.0f);
+    EXPECT_GE(ringed->y + ringed->h - (text->y + text->h), 2.0f);
 }
 
 } // namespace

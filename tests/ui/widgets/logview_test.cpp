@@ -274,5 +274,32 @@ TEST(LogView, clear_empties_the_buffer) {
     EXPECT_TRUE(s.shows("No log lines yet"));
 }
 
+TEST(LogView, a_fixed_height_keeps_the_list_inside_its_box) {
+    // A box where the wrapped toolbar and the list's usual minimum do not
+    // both fit, one where they do, and one shorter than the toolbar alone.
+    for (float height : {100.0f, 320.0f, 40.0f}) {
+        Screen s;
+        s.options.height = height;
+        for (int i = 0; i < 40; ++i) s.buffer.push(LogLevel::info, "line " + std::to_string(i));
+        s.frames(3);
+        const Rect box = rect_of(s.ctx, s.id());
+        EXPECT_FLOAT_EQ(box.height, height);
+        const Node* outer = nullptr;
+        for (const Node& n : s.ctx.nodes)
+            if (n.id == s.id()) outer = &n;
+        ASSERT_NE(outer, nullptr);
+        EXPECT_TRUE(outer->flags & kClip) << "nothing is drawn below a box of " << height;
+        if (height < 60) continue; // the toolbar alone fills it
+        // The list's frame is the scroll area's parent.
+        const std::uint32_t area = s.id() ^ kLogScrollKey;
+        const Node* list = nullptr;
+        for (const Node& n : s.ctx.nodes)
+            if (n.id == area && n.parent >= 0) list = &s.ctx.nodes[std::size_t(n.parent)];
+        ASSERT_NE(list, nullptr) << height;
+        EXPECT_LE(list->y + list->h, box.y + box.height + 0.5f) << "the list ends inside a box of " << height;
+        EXPECT_GT(list->h, 10.0f) << "the list keeps what the toolbar leaves of " << height;
+    }
+}
+
 } // namespace
 } // namespace quorl

@@ -22,7 +22,7 @@ struct GalleryScreen {
     bool disabled = false;
     std::function<void(Ctx&)> view; // replaces the gallery when set
 
-    explicit GalleryScreen(float scale, bool dark = false, float width = 480, float height = 2400);
+    explicit GalleryScreen(float scale, bool dark = false, float width = 480, float height = 3000);
     void frame();
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();

@@ -2,6 +2,7 @@
 // spacing, list markers, links, emphasis colours, tables and code blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,17 +148,35 @@ TEST(MarkdownView, every_word_of_a_link_returns_its_target) {
     EXPECT_EQ(s.clicks.size(), 2u);
 }
 
-TEST(MarkdownView, emphasis_is_colour_and_bold_in_a_title_is_lighter) {
+TEST(MarkdownView, emphasis_leans_in_the_body_colour_and_bold_in_a_title_is_lighter) {
     Screen s("# A **strong** title\n\nan *aside*\n");
     s.frame();
     const Node* strong = s.text_node("strong");
     const Node* title = s.text_node("title");
     const Node* aside = s.text_node("aside");
-    ASSERT_TRUE(strong && title && aside);
+    const Node* plain = s.text_node("an");
+    ASSERT_TRUE(strong && title && aside && plain);
     EXPECT_EQ(strong->font, kFontMedium);
     EXPECT_EQ(title->font, kFontDisplay);
-    EXPECT_EQ(aside->text_colour, s.ctx.theme.palette[kTextDim]);
+    // Italic is a slant of the body's face in the body's colour, not a dimmer upright text.
+    EXPECT_EQ(aside->text_colour, plain->text_colour);
+    EXPECT_TRUE(aside->flags & kSlanted);
+    EXPECT_FALSE(plain->flags & kSlanted);
     EXPECT_EQ(aside->font, kFontRegular);
+}
+
+TEST(MarkdownView, whatever_a_pointer_can_press_tab_reaches) {
+    Screen s("See [the notes](https://example.com).\n\n| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n");
+    s.frame();
+    s.frame();
+    int pressable = 0;
+    for (const HitRect& h : s.ctx.hits) {
+        if (!(h.flags & kClick)) continue;
+        ++pressable;
+        EXPECT_NE(std::find(s.ctx.focusables.begin(), s.ctx.focusables.end(), h.id), s.ctx.focusables.end())
+            << "pressable at " << h.x << "," << h.y << " " << h.width << "x" << h.height << " is not a Tab stop";
+    }
+    EXPECT_GE(pressable, 1); // the link
 }
 
 TEST(MarkdownView, table_rows_draw_no_more_cells_than_the_header) {
@@ -181,6 +200,27 @@ TEST(MarkdownView, code_block_without_language_has_no_header) {
     };
     EXPECT_EQ(headers(bare.ctx), 0);
     EXPECT_EQ(headers(tagged.ctx), 1);
+}
+
+TEST(MarkdownView, emphasis_at_the_default_size_draws_every_word) {
+    Ctx ctx;
+    ctx.window_width = 600;
+    ctx.window_height = 400;
+    const std::vector<MarkdownBlock> blocks = parse_markdown("plain and *slanted* words\n");
+    for (int i = 0; i < 2; ++i) {
+        begin_frame(ctx, kDt);
+        markdown(ctx, "doc", blocks, 0); // 0: the body size
+        end_frame(ctx);
+    }
+    for (std::string_view word : {"plain", "slanted", "words"}) {
+        const Node* n = nullptr;
+        for (const Node& node : ctx.nodes)
+            if ((node.flags & kTextNode) && std::string_view(ctx.text_arena).substr(node.text_start, node.text_length) == word)
+                n = &node;
+        ASSERT_NE(n, nullptr) << word;
+        EXPECT_FLOAT_EQ(n->font_size, ctx.theme.sizes[kTextMd] * ctx.theme.text_scale) << word;
+        EXPECT_GT(n->w, 0) << word;
+    }
 }
 
 } // namespace
