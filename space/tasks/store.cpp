@@ -264,7 +264,10 @@ bool read_task(const Json& json, Task& task) {
     const MemberCursor value(*members);
     // Read in the order the writer puts the keys, so each lookup finds its
     // key at the next member.
-    task.num = static_cast<std::uint32_t>(number_or_zero(value, "num"));
+    // A num wider than its 32 bits is unreadable, not wrapped onto another
+    // task's number: it is numbered after the load like a missing one.
+    const std::uint64_t num = number_or_zero(value, "num");
+    task.num = num <= UINT32_MAX ? static_cast<std::uint32_t>(num) : 0;
     const Json* title = value.get("title");
     if (!title || !title->is_string()) return false;
     task.title = *title->as_string();

@@ -12,6 +12,7 @@
 #include "app/panes/pane.h"
 #include "app/panes/cards.h"
 #include "app/hosts/manager.h"
+#include "app/project/project.h"
 #include "core/spaces.h"
 #include "term/vt.h"
 #include "tests/core/temp_folder.h"
@@ -187,6 +188,55 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     dispatch(app, views::act::CloseTerminal{app.terminals.panes[0].id});
     EXPECT_TRUE(app.terminals.panes[0].closing);
     EXPECT_FALSE(app.notes.panel.open);
+    std::filesystem::remove_all(folder);
+}
+
+// The notes in the workspace file: a note's pane card, keyed "note".
+std::vector<std::string> saved_pane_notes(const std::filesystem::path& folder) {
+    std::vector<std::string> notes;
+    const core::WorkspaceLoad load = core::load_workspace(folder.string());
+    for (const core::WorkspaceSession& session : load.workspace.sessions)
+        for (const core::CanvasNode& node : session.nodes)
+            for (const core::JsonMember& member : node.extra)
+                if (member.key == pane_note_key) notes.push_back(core::json_to_compact_text(member.value));
+    return notes;
+}
+
+// What the workspace file holds of the panes' notes: a project pane's note,
+// changed, is written by the next save (scheduled, or the save of
+// everything) and then counts as saved; a note of a pane that belongs to a
+// space is never written and stays unsaved.
+TEST(NoteActions, a_project_panes_changed_note_is_written_and_a_spaces_pane_note_is_not) {
+    const std::filesystem::path folder = make_unique_temp_folder("tessaloo-notes-save-test");
+    App app = window_with_panes(2);
+    app.project.open = core::new_workspace(folder.string());
+    app.project.session_restored = true;
+    app.terminals.panes[1].group.space = 7;
+    save_workspace_now(app, app.project);
+    EXPECT_TRUE(saved_pane_notes(folder).empty());
+
+    notes::apply_note_request(app.terminals.panes[0].note, "write", "first words");
+    notes::apply_note_request(app.terminals.panes[1].note, "write", "space words");
+    const Project::Clock::time_point now = Project::Clock::now();
+    note_workspace_changes(app, app.project, now);
+    ASSERT_TRUE(app.project.save_deadline) << "a changed note asks for a save";
+    EXPECT_FALSE(save_if_due(app, app.project, now));
+    EXPECT_TRUE(saved_pane_notes(folder).empty()) << "nothing is written before the save is due";
+    EXPECT_TRUE(save_if_due(app, app.project, now + workspace_save_delay));
+    workspace_notes_saved(app);
+    EXPECT_EQ(saved_pane_notes(folder), (std::vector<std::string>{"\"first words\""}));
+    EXPECT_FALSE(app.terminals.panes[0].note.dirty);
+    EXPECT_TRUE(app.terminals.panes[1].note.dirty) << "the file does not hold it";
+
+    // Changed again, the save of everything (as when a pane closes or the
+    // window quits) writes the change at once.
+    notes::apply_note_request(app.terminals.panes[0].note, "write", "second words");
+    ASSERT_TRUE(app.terminals.panes[0].note.dirty);
+    save_everything(app, app.project);
+    workspace_notes_saved(app);
+    EXPECT_EQ(saved_pane_notes(folder), (std::vector<std::string>{"\"second words\""}));
+    EXPECT_FALSE(app.terminals.panes[0].note.dirty);
+    EXPECT_TRUE(app.terminals.panes[1].note.dirty);
     std::filesystem::remove_all(folder);
 }
 

@@ -253,6 +253,15 @@ TEST(JsonValue, equality_is_structural_and_ordered) {
     EXPECT_TRUE(core::json_equals(*json_parse(R"({"a":1,"b":[2]})"), *json_parse(R"({ "a" : 1, "b" : [ 2 ] })")));
     EXPECT_FALSE(core::json_equals(*json_parse(R"({"a":1,"b":2})"), *json_parse(R"({"b":2,"a":1})")));
     EXPECT_FALSE(core::json_equals(*json_parse("[1,2]"), *json_parse("[1]")));
+    EXPECT_FALSE(core::json_equals(*json_parse("[1]"), *json_parse("[1,2]")));
+    // The same values under other keys.
+    EXPECT_FALSE(core::json_equals(*json_parse(R"({"a":1})"), *json_parse(R"({"b":1})")));
+    EXPECT_FALSE(core::json_equals(*json_parse(R"({"a":1,"b":[2]})"), *json_parse(R"({"a":1,"c":[2]})")));
+    // Other member counts, either side the smaller: unequal, and nothing is
+    // read past the smaller object's end.
+    EXPECT_FALSE(core::json_equals(*json_parse(R"({"a":1})"), *json_parse(R"({"a":1,"b":2})")));
+    EXPECT_FALSE(core::json_equals(*json_parse(R"({"a":1,"b":2})"), *json_parse(R"({"a":1})")));
+    EXPECT_FALSE(core::json_equals(*json_parse(R"({"x":{"a":1,"b":2}})"), *json_parse(R"({"x":{}})")));
     EXPECT_FALSE(core::json_equals(*json_parse("\"1\""), *json_parse("1")));
     EXPECT_FALSE(core::json_equals(*json_parse("true"), *json_parse("false")));
     EXPECT_TRUE(core::json_equals(Json::null(), *json_parse("null")));

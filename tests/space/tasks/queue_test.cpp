@@ -4,6 +4,8 @@
 
 #include "space/agents/hooks.h"
 #include "space/tasks/prompts.h"
+#include "space/tasks/sheet.h"
+#include "space/tasks/station.h"
 
 namespace {
 
@@ -97,6 +99,8 @@ TEST(RunResult, EditedPathsRelativeToTheProjectOnly) {
     EXPECT_EQ(tasks::relative_to_project("/home/u/app/docs/", "/home/u/app/"), "docs");
     EXPECT_EQ(tasks::relative_to_project("./././a/b", "/home/u/app"), "a/b");
     EXPECT_FALSE(tasks::relative_to_project("/home/u/app2/x", "/home/u/app"));
+    EXPECT_FALSE(tasks::relative_to_project("/home/u/apple/x", "/home/u/app"));  // a sibling, not a sub-folder
+    EXPECT_FALSE(tasks::relative_to_project("/home/u/app/", "/home/u/app/"));    // the folder itself
     EXPECT_FALSE(tasks::relative_to_project("/home/u/app", "/home/u/app"));
     EXPECT_FALSE(tasks::relative_to_project("../outside", "/home/u/app"));
     EXPECT_FALSE(tasks::relative_to_project("/home/u/app/../etc/passwd", "/home/u/app"));
@@ -248,6 +252,146 @@ TEST(FolderRule, AddToProjectAndRewindWaitWhileAnInPlaceTaskWorks) {
     EXPECT_TRUE(fed.work.in_flight.contains(done) && fed.work.folder_busy.contains(done));
     tasks::add_to_project(fed.work, fed.host, done);  // in flight: no second job
     EXPECT_EQ(threads, 1);
+}
+
+}  // namespace
+
+namespace {
+
+bool any_line_with(const std::vector<std::string>& lines, std::string_view piece) {
+    for (const std::string& line : lines)
+        if (line.find(piece) != std::string::npos) return true;
+    return false;
+}
+
+// A job whose agent failed after writing part of its report goes back to the
+// backlog with that report; neither its end nor the next pass queues it again.
+TEST(RunEvents, AJobThatFailsWithAReportIsNotQueuedAgainByItself) {
+    FedRun fed;
+    std::vector<std::string> log;
+    fed.host.log = [&](std::string line) { log.push_back(std::move(line)); };
+    fed.work.store.auto_run = true;
+    Task* task = fed.work.store.find(fed.id);
+    task->in_place = false;
+    task->auto_run = true;
+    task->planned = true;
+    task->subtasks.resize(2);
+    task->subtasks[0].title = "one";
+    task->subtasks[1].title = "two";
+    task->subtasks[0].agent = 1;
+    task->subtasks[1].agent = 1;
+    fed.work.runs[0].job = 0;
+    fed.line(R"({"type":"assistant","message":{"id":"a","content":[{"type":"text","text":"Half of it is written."}]}})");
+    fed.line(R"({"type":"result","subtype":"error_during_execution","errors":["out of turns"]})");
+    task = fed.work.store.find(fed.id);
+    EXPECT_EQ(task->stage, TaskStage::Backlog);
+    EXPECT_FALSE(task->auto_run);
+    EXPECT_FALSE(task->subtasks[0].done);
+    EXPECT_EQ(task->subtasks[0].report, "Half of it is written.");
+    EXPECT_EQ(task->summary, "**1. one**\n\nHalf of it is written.");
+    ASSERT_FALSE(fed.notices.empty());
+    EXPECT_EQ(fed.notices.back().title, "Stopped");
+    tasks::pump_tasks(fed.work, fed.host);
+    EXPECT_EQ(fed.work.store.find(fed.id)->stage, TaskStage::Backlog);
+    EXPECT_FALSE(any_line_with(log, "queued")) << "a failed job waits for Run";
+}
+
+// Stop turns the task's auto-run off: the pump, with the backlog's auto
+// switch on, leaves it where Stop put it.
+TEST(RunEvents, StoppingAnAutoTaskKeepsItOutOfTheNextPass) {
+    FedRun fed;
+    std::vector<std::string> log;
+    fed.host.log = [&](std::string line) { log.push_back(std::move(line)); };
+    fed.work.store.auto_run = true;
+    fed.work.run_all = true;
+    Task* task = fed.work.store.find(fed.id);
+    task->in_place = false;
+    task->auto_run = true;
+    tasks::stop_task(fed.work, fed.host, fed.id);
+    task = fed.work.store.find(fed.id);
+    EXPECT_FALSE(task->auto_run);
+    EXPECT_FALSE(fed.work.run_all);
+    EXPECT_EQ(task->stage, TaskStage::Backlog);
+    tasks::pump_tasks(fed.work, fed.host);
+    EXPECT_EQ(fed.work.store.find(fed.id)->stage, TaskStage::Backlog);
+    EXPECT_FALSE(any_line_with(log, "queued by itself"));
+    EXPECT_TRUE(any_line_with(log, "stopped: back in the backlog"));
+}
+
+// A task on its branch in review, in a repository without a remote; the
+// Git jobs are counted, never run.
+struct ReviewedTask : FedRun {
+    int threads = 0;
+    ReviewedTask() {
+        host.start_thread = [this](std::function<void()>) { ++threads; };
+        work.git = {true, true, true, "main", "abc"};
+        Task* task = work.store.find(id);
+        task->in_place = false;
+        task->branch = "task/edit-docs-1";
+        task->base = "main";
+        task->stage = TaskStage::Review;
+    }
+    tasks::WorkReport approval(std::uint8_t outcome, std::string text) {
+        tasks::WorkReport report = tasks::make_report(tasks::WorkReport::Kind::Approval, id, *work.project);
+        report.changes = {"A\tdocs/a.md"};
+        report.outcome = outcome;
+        report.outcome_text = std::move(text);
+        if (outcome == 0) report.merge_commit = "m1";
+        return report;
+    }
+};
+
+TEST(Approval, ApprovePressedAgainWhileItsCommitRunsStartsNothingMore) {
+    ReviewedTask t;
+    tasks::approve_task(t.work, t.host, t.id);
+    EXPECT_EQ(t.threads, 1);
+    EXPECT_TRUE(t.work.in_flight.contains(t.id) && t.work.folder_busy.contains(t.id));
+    tasks::approve_task(t.work, t.host, t.id);
+    tasks::approve_task(t.work, t.host, t.id);
+    EXPECT_EQ(t.threads, 1);
+    EXPECT_EQ(t.work.store.find(t.id)->stage, TaskStage::Review) << "it waits for its report";
+}
+
+// An approval that did not merge (a clash, or a task working in the project
+// folder) leaves a done task that is not in the project, and Add to project
+// still takes it; once it is merged, Add to project does nothing.
+TEST(Approval, AnApprovalThatDidNotMergeLeavesAddToProjectAndAMergedTaskTakesNoSecond) {
+    const std::string texts[] = {"It clashes with changes already in your project (docs/a.md). Nothing was changed.",
+                                 "A task without a branch is working in the project folder: add this once it is approved."};
+    for (const std::string& text : texts) {
+        ReviewedTask t;
+        tasks::approve_task(t.work, t.host, t.id);
+        tasks::apply_work_report(t.work, t.host, t.approval(1, text));
+        const Task& task = *t.work.store.find(t.id);
+        EXPECT_EQ(task.stage, TaskStage::Done) << text;
+        EXPECT_FALSE(task.merged) << text;
+        EXPECT_TRUE(task.merge.empty()) << text;
+        EXPECT_TRUE(t.work.in_flight.empty() && t.work.folder_busy.empty()) << text;
+        EXPECT_EQ(t.notices.back().text, "edit docs is approved but not in your project yet. " + text +
+                                             " Then use Add to project in the Git panel.");
+        tasks::SheetFacts facts;
+        facts.store = &t.work.store;
+        facts.crew = &t.work.crew;
+        EXPECT_EQ(tasks::stage_row(task, facts, "").line,
+                  "Approved. Add it to your project, or open its pull request, in Git.")
+            << text;
+        ASSERT_TRUE(tasks::done_banner(task)) << text;
+        EXPECT_EQ(tasks::done_banner(task)->title, "Done, not in your project yet") << text;
+
+        tasks::add_to_project(t.work, t.host, t.id);
+        EXPECT_EQ(t.threads, 2) << text;
+        EXPECT_TRUE(t.work.in_flight.contains(t.id)) << text;
+        tasks::WorkReport added = tasks::make_report(tasks::WorkReport::Kind::AddToProject, t.id, *t.work.project);
+        added.merge_commit = "m2";
+        tasks::apply_work_report(t.work, t.host, added);
+        EXPECT_TRUE(t.work.store.find(t.id)->merged) << text;
+        EXPECT_EQ(t.work.store.find(t.id)->merge, "m2") << text;
+        const std::size_t told = t.notices.size();
+        tasks::add_to_project(t.work, t.host, t.id);
+        EXPECT_EQ(t.threads, 2) << "a merged task is merged once: " << text;
+        EXPECT_TRUE(t.work.in_flight.empty()) << text;
+        EXPECT_EQ(t.notices.size(), told) << text;
+    }
 }
 
 }  // namespace

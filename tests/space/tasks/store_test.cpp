@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "space/tasks/texts.h"
+#include "space/tasks/work.h"
 #include "core/projectfile.h"
 #include "tests/core/outside_fixture.h"
 #include "tests/core/project_fixture.h"
@@ -463,6 +465,122 @@ TEST(TaskStore, OpeningRenumbersAgentsAndWritesOnlyAFileReadWhole) {
     EXPECT_TRUE(damaged.message);
     EXPECT_FALSE(empty.exists(".tessaloo/tasks.json"));
     EXPECT_EQ(empty.read(".tessaloo/tasks.broken-1.json"), "{broken");
+}
+
+}  // namespace
+
+namespace {
+
+// A number wider than its field reads as nothing, never as what is left of
+// it after wrapping: 2^64 + 5 is no 5, and neither is 2^32 + 5 as a num.
+TEST(TaskStore, NumbersPastTheirFieldsWidthReadAsNothing) {
+    ProjectFolder project;
+    project.write(".tessaloo/tasks.json", R"({"tasks":[
+        {"title":"a","num":3},
+        {"title":"b","num":18446744073709551621,"agent":18446744073709551617,
+         "created":18446744073709551621,"finished":18446744073709551616,
+         "subtasks":[{"title":"j","agent":18446744073709551617},{"title":"k","after":[18446744073709551617]}]},
+        {"title":"c","num":4294967301,"agent":4294967297,"created":18446744073709551615}]})");
+    const TaskStore store = tasks::load_tasks(project.dir()).store;
+    ASSERT_EQ(store.tasks.size(), 3u);
+    const Task& b = store.tasks[1];
+    const Task& c = store.tasks[2];
+    // The unreadable nums are numbered after the largest readable one.
+    EXPECT_EQ(store.tasks[0].num, 3u);
+    EXPECT_EQ(b.num, 4u);
+    EXPECT_EQ(c.num, 5u);
+    EXPECT_EQ(store.next_num, 6u);
+    EXPECT_FALSE(b.agent);
+    EXPECT_EQ(b.created, 0u);
+    EXPECT_EQ(b.finished, 0u);
+    ASSERT_EQ(b.subtasks.size(), 2u);
+    EXPECT_FALSE(b.subtasks[0].agent);
+    EXPECT_TRUE(b.subtasks[1].after.empty());
+    // An agent past 32 bits stays past every crew; the largest 64-bit
+    // number is still a number.
+    EXPECT_EQ(c.agent, std::optional<std::uint32_t>(UINT32_MAX));
+    EXPECT_EQ(c.created, UINT64_MAX);
+}
+
+// Only "own_branch": false makes a task work in place; a file of an older
+// version, or written by hand, without the key gives every task its branch.
+TEST(TaskStore, OnlyOwnBranchFalseMeansInPlace) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {R"(,"own_branch":true)", false},
+        {R"(,"own_branch":false)", true},
+        {R"(,"own_branch":null)", false},
+        {R"(,"own_branch":0)", false},
+        {R"(,"own_branch":"false")", false},
+    };
+    for (auto [member, in_place] : cases) {
+        auto task = tasks::task_from_json(*core::json_parse(std::string(R"({"title":"a")") + member + "}"));
+        ASSERT_TRUE(task) << member;
+        EXPECT_EQ(task->in_place, in_place) << member;
+    }
+    ProjectFolder project;
+    project.write(".tessaloo/tasks.json", R"({"tasks":[{"title":"a","num":1},{"title":"b","num":2}]})");
+    tasks::OpenedTasks opened = tasks::open_tasks(project.dir(), {});
+    ASSERT_EQ(opened.store.tasks.size(), 2u);
+    EXPECT_FALSE(opened.store.tasks[0].in_place);
+    EXPECT_FALSE(opened.store.tasks[1].in_place);
+    ASSERT_TRUE(tasks::write_tasks(opened.store, project.dir()));
+    const std::string text = project.read(".tessaloo/tasks.json");
+    EXPECT_EQ(text.find("\"own_branch\": false"), std::string::npos) << text;
+}
+
+// Through the lifecycle's save: a tasks.json that is there but could not be
+// read keeps its bytes, and the user is told the tasks were not saved.
+TEST(TaskStore, TheNextSaveNeverWritesOverAFileThatCouldNotBeRead) {
+    std::string big = R"({"tasks":[{"title":"a"}]})";
+    big.resize(tasks::kMaxTasksFileBytes + 1, ' ');
+    struct Row {
+        const char* what;
+        std::function<void(const ProjectFolder&)> plant;
+        std::function<bool(const ProjectFolder&)> intact;
+    };
+    const Row rows[] = {
+        {"larger than is read", [&](const ProjectFolder& p) { p.write(".tessaloo/tasks.json", big); },
+         [&](const ProjectFolder& p) { return p.read(".tessaloo/tasks.json") == big; }},
+        {"a folder",
+         [](const ProjectFolder& p) { std::filesystem::create_directories(p.file(".tessaloo/tasks.json/inside")); },
+         [](const ProjectFolder& p) { return p.exists(".tessaloo/tasks.json/inside"); }},
+    };
+    for (const Row& row : rows) {
+        ProjectFolder project;
+        row.plant(project);
+        tasks::Work work;
+        work.project = project.dir();
+        work.store = tasks::load_tasks(project.dir()).store;
+        ASSERT_TRUE(work.store.unreadable) << row.what;
+        std::vector<agents::JobNotice> notices;
+        tasks::WorkHost host;
+        host.notice = [&](agents::JobNotice n) { notices.push_back(std::move(n)); };
+        tasks::add_task(work.store, TaskKind::Feature, "new work", false, {}, std::nullopt, 0);
+        tasks::save_tasks(work, host);
+        tasks::save_tasks(work, host);  // and the one after it
+        EXPECT_TRUE(row.intact(project)) << row.what;
+        ASSERT_EQ(notices.size(), 2u) << row.what;
+        EXPECT_EQ(notices[0].title, "The tasks were not saved") << row.what;
+        EXPECT_TRUE(notices[0].text.starts_with(tasks::tasks_file_path(project.dir()) + ": tasks.json could not be read ("))
+            << notices[0].text;
+    }
+}
+
+// The next task's number is one above every number given, also one whose
+// task was deleted since: a label never names two tasks.
+TEST(TaskStore, ANewTaskNeverTakesTheNumberOfADeletedNewestOne) {
+    ProjectFolder project;
+    project.write(".tessaloo/tasks.json", R"({"tasks":[{"title":"a","num":1},{"title":"b","num":2},{"title":"c","num":3}]})");
+    TaskStore store = tasks::load_tasks(project.dir()).store;
+    tasks::remove_task(store, store.tasks.back().id);
+    const std::uint32_t d = tasks::add_task(store, TaskKind::Feature, "d", false, {}, std::nullopt, 0);
+    EXPECT_EQ(store.find(d)->num, 4u);
+    tasks::remove_task(store, d);
+    tasks::remove_task(store, store.tasks.back().id);
+    const std::uint32_t e = tasks::add_task(store, TaskKind::Feature, "e", false, {}, std::nullopt, 0);
+    EXPECT_EQ(store.find(e)->num, 5u);
+    EXPECT_EQ(tasks::task_label(store, e), store.prefix + "-05");
 }
 
 }  // namespace

@@ -87,6 +87,14 @@ TEST(ManagerPanel, sending_trims_and_clears_the_composer) {
     ASSERT_TRUE(ask);
     EXPECT_EQ(ask->text, "where is the parser?");
     EXPECT_TRUE(s.overlay.space.chat.composer.empty());
+
+    // A blank message is no message, a line's carriage return included.
+    for (const char* blank : {"", "   ", " \n\t ", " \r\n "}) {
+        s.overlay.space.chat.composer = blank;
+        s.settle();
+        s.click(x, y);
+        EXPECT_FALSE(take_action<act::AskManager>(s)) << "[" << blank << "]";
+    }
 }
 
 TEST(ManagerPanel, an_opened_chat_takes_the_typing_enter_sends_and_a_busy_turn_offers_stop) {

@@ -236,6 +236,52 @@ TEST_F(AgentHooks, codex_without_its_folder_or_our_line_writes_nothing) {
     EXPECT_EQ(problems[0], "The hooks were not installed in " + core::path_to_utf8(codex()) + ": it is not UTF-8 text");
 }
 
+// A second install finds its own hooks in place and writes nothing: the
+// backups stay the user's settings from before the first.
+TEST_F(AgentHooks, installing_twice_keeps_the_first_backup_of_both_files) {
+    const std::string claude_before = R"({"model": "x", "hooks": {"Stop": [{"hooks": [{"type": "command", "command": "say done"}]}]}})";
+    const std::string codex_before = "model = \"o3\"\nnotify = [\"say\", \"done\"]\n";
+    write_text(claude(), claude_before);
+    write_text(codex(), codex_before);
+    EXPECT_TRUE(run(true).empty());
+    const std::string claude_hooked = read_text(claude());
+    const std::string codex_hooked = read_text(codex());
+    ASSERT_NE(claude_hooked, claude_before);
+    ASSERT_NE(codex_hooked, codex_before);
+    EXPECT_TRUE(run(true).empty());
+    EXPECT_EQ(read_text(claude()), claude_hooked);
+    EXPECT_EQ(read_text(codex()), codex_hooked);
+    EXPECT_EQ(read_text(home_ / ".claude" / "settings.json.tessaloo-bak"), claude_before);
+    EXPECT_EQ(read_text(home_ / ".codex" / "config.toml.tessaloo-bak"), codex_before);
+}
+
+// Only a command that runs the shell's notify is the program's: a user's
+// hook or notify command that runs the shell for something else, and one
+// that says "notify" without the shell, stay through install and removal.
+TEST_F(AgentHooks, a_users_own_use_of_the_shell_survives_installing_and_removing_ours) {
+    const std::string claude_user =
+        R"({"hooks": {"Stop": [{"hooks": [{"type": "command", "command": "'/opt/tessaloo/tessaloo_shell' run lint"},)"
+        R"( {"type": "command", "command": "echo notify done"}]}],)"
+        R"( "UserPromptSubmit": [{"hooks": [{"type": "command", "command": "tessaloo-shell cd /work"}]}]}})";
+    const std::string codex_user = "notify = [\"/opt/tessaloo/tessaloo_shell\", \"run\", \"chime\"]\n";
+    write_text(claude(), claude_user);
+    write_text(codex(), codex_user);
+    EXPECT_TRUE(run(true).empty());
+    const core::Json installed = claude_json();
+    const core::JsonArray& stop = *installed.get("hooks")->get("Stop")->as_array();
+    ASSERT_EQ(stop.size(), 2u);
+    EXPECT_EQ(core::json_to_compact_text(stop[0]),
+              R"({"hooks":[{"type":"command","command":"'/opt/tessaloo/tessaloo_shell' run lint"},)"
+              R"({"type":"command","command":"echo notify done"}]})");
+    EXPECT_EQ(our_hooks("Stop"), 2u);  // "echo notify done" counts here, and ours
+    EXPECT_EQ(read_text(codex()),
+              "notify = [\"/opt/tessaloo/tessaloo_shell\", \"notify\", \"--event\", \"idle\", \"--then\", "
+              "\"/opt/tessaloo/tessaloo_shell\", \"run\", \"chime\"]\n");
+    EXPECT_TRUE(run(false).empty());
+    EXPECT_EQ(core::json_to_compact_text(claude_json()), core::json_to_compact_text(*core::json_parse(claude_user)));
+    EXPECT_EQ(read_text(codex()), codex_user);
+}
+
 TEST(AgentHookParts, notify_lists_of_the_program_and_others) {
     EXPECT_TRUE(zen::notify_is_ours({"C:\\Program Files\\Tessaloo\\TESSALOO-SHELL.EXE", "notify"}));
     EXPECT_TRUE(zen::notify_is_ours({"/opt/t/tessaloo_shell", "notify", "--event", "idle"}));

@@ -102,6 +102,12 @@ TEST(TaskBranches, PathInsideNeedsASeparatorBoundary) {
     EXPECT_TRUE(git::path_inside("/home/u/app/x", "/home/u/app/"));
     EXPECT_FALSE(git::path_inside("/home/u/app2/x", "/home/u/app"));
     EXPECT_FALSE(git::path_inside("/home/u/app", "/home/u/app"));
+    EXPECT_FALSE(git::path_inside("/home/u/apple/x", "/home/u/app"));  // a sibling sharing the name's start
+    // The worktrees folder, written with a trailing separator, is not inside itself.
+    EXPECT_FALSE(git::path_inside("/s/worktrees/", "/s/worktrees/"));
+    EXPECT_FALSE(git::path_inside("/s/worktrees", "/s/worktrees/"));
+    EXPECT_FALSE(git::path_inside("/s/worktrees/.", "/s/worktrees/"));
+    EXPECT_TRUE(git::path_inside("/s/worktrees/app-1/task-x-1", "/s/worktrees/"));
     EXPECT_FALSE(git::path_inside("/home/u/app/../b", "/home/u/app"));
     EXPECT_FALSE(git::path_inside("/home/u/App/x", "/home/u/app"));  // Linux compares case
 }

@@ -420,3 +420,68 @@ TEST_F(Lifecycle, LineOfAClosedRunsGenerationChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// An approval that does not merge leaves a done task out of the project,
+// saved so, and Add to project brings it in later; once merged, Add to
+// project starts nothing.
+TEST_F(Lifecycle, AnApprovalThatClashesLeavesTheTaskUnmergedUntilAddToProject) {
+    open_repository();
+    const std::uint32_t id = add("write clash.txt", 1u);
+    tasks::run_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    box.sh("project", "echo mine > clash.txt && git add clash.txt && git commit -qm mine");
+    tasks::approve_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Done));
+    EXPECT_TRUE(noticed("Approved", " is approved but not in your project yet. It clashes with changes already in your "
+                                    "project (clash.txt). Nothing was changed. Then use Add to project in the Git panel."));
+    EXPECT_FALSE(task(id)->merged);
+    EXPECT_TRUE(task(id)->merge.empty());
+    EXPECT_EQ(box.read("project/clash.txt"), "mine\n");
+    const tasks::TaskStore saved = tasks::load_tasks(box.project()).store;
+    ASSERT_EQ(saved.tasks.size(), 1u);
+    EXPECT_EQ(saved.tasks[0].stage, TaskStage::Done);
+    EXPECT_FALSE(saved.tasks[0].merged);
+
+    box.sh("project", "git rm -q clash.txt && git commit -qm gone");
+    tasks::add_to_project(work, host, id);
+    ASSERT_TRUE(pump_until([&] { return task(id)->merged || noticed("It was not added to your project", ""); }));
+    EXPECT_TRUE(task(id)->merged);
+    EXPECT_EQ(box.read("project/clash.txt"), "written by the agent\n");
+    EXPECT_TRUE(tasks::load_tasks(box.project()).store.tasks[0].merged);
+    const std::size_t told = notices.size();
+    tasks::add_to_project(work, host, id);
+    EXPECT_TRUE(work.in_flight.empty());
+    EXPECT_EQ(notices.size(), told);
+}
+
+TEST_F(Lifecycle, AnApprovalWhileATaskWorksInTheFolderCommitsOnlyAndAddToProjectWaitsForIt) {
+    open_repository();
+    const std::uint32_t id = add("write late.txt", 1u);
+    tasks::run_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    const std::uint32_t here = add("write here.txt", 2u);
+    task(here)->in_place = true;
+    tasks::run_task(work, host, here);
+    ASSERT_TRUE(pump_to_stage(here, TaskStage::Review));
+
+    tasks::approve_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Done));
+    EXPECT_TRUE(noticed("Approved", " is approved but not in your project yet. A task without a branch is working in "
+                                    "the project folder: add this once it is approved."));
+    EXPECT_FALSE(task(id)->merged);
+    EXPECT_FALSE(box.exists("project/late.txt"));
+    tasks::add_to_project(work, host, id);
+    EXPECT_TRUE(noticed("Not yet", ""));
+    EXPECT_TRUE(work.in_flight.empty());
+
+    tasks::approve_task(work, host, here);
+    ASSERT_TRUE(pump_to_stage(here, TaskStage::Done));
+    tasks::add_to_project(work, host, id);
+    ASSERT_TRUE(pump_until([&] { return task(id)->merged || noticed("It was not added to your project", ""); }));
+    EXPECT_TRUE(task(id)->merged);
+    EXPECT_TRUE(box.exists("project/late.txt"));
+}
+
+}  // namespace
