@@ -10,6 +10,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "space/agents/managerrun.h"
@@ -25,8 +26,8 @@ class ToolServer {
 public:
     // Called on one of the server's threads for an admitted call, perhaps
     // beside another; it may wait for the UI thread, which holds the roles
-    // and the panes.
-    using Answer = std::function<std::expected<std::string, std::string>(const ToolRequest& request)>;
+    // and the panes, until `stop` is asked at the server's stop.
+    using Answer = std::function<std::expected<std::string, std::string>(const ToolRequest& request, std::stop_token stop)>;
 
     static std::expected<std::unique_ptr<ToolServer>, std::string> start(std::shared_ptr<const ManagerRuns> runs,
                                                                           Answer answer);

@@ -38,7 +38,7 @@ struct Fixture {
     explicit Fixture(std::chrono::milliseconds request_deadline = kRequestDeadline) {
         auto started = term::RelayServer::start({
             .proves = [](std::string_view line) { return term::tokens_equal(line, kToken); },
-            .answer = [this](std::string request) -> std::optional<std::string> {
+            .answer = [this](std::string request, std::stop_token) -> std::optional<std::string> {
                 if (request == std::string(kToken) + "\nhold") {
                     std::unique_lock lock(mutex);
                     holding = true;
@@ -171,4 +171,33 @@ TEST(RelayServer, a_new_caller_keeps_its_place_against_a_crowd_for_its_grace) {
     for (std::size_t i = 0; i < 2 * term::kMaxLiveConnections; ++i) crowd.push_back(f.open());
     ASSERT_TRUE(ended_before(late, opened + kRequestDeadline));
     EXPECT_GE(Clock::now() - opened, term::kDisplaceGrace) << "the crowd took its place at once";
+}
+
+// An answer that waits for a window that will never answer ends when the
+// server stops, so that stopping returns.
+TEST(RelayServer, stopping_ends_an_answers_wait_that_would_last_forever) {
+    std::promise<void> entered;
+    auto started = term::RelayServer::start({
+        .proves = [](std::string_view line) { return term::tokens_equal(line, kToken); },
+        .answer = [&](std::string, std::stop_token stop) -> std::optional<std::string> {
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            entered.set_value();
+            never.wait(lock, stop, [] { return false; });
+            return "stopped";
+        },
+        .refusal = {},
+        .max_request_bytes = 4096,
+        .request_deadline = kRequestDeadline,
+    });
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<term::RelayServer> server = std::move(*started);
+    auto connection = plat::connect_loopback(server->port(), std::chrono::milliseconds(2000));
+    ASSERT_TRUE(connection) << connection.error();
+    ASSERT_TRUE(connection->write_all(std::string(kToken) + "\nwait") && connection->shutdown_send());
+    entered.get_future().wait();
+    server.reset();  // returns only once the answer has seen the stop
+    connection->set_receive_timeout(std::chrono::seconds(10));
+    EXPECT_EQ(connection->read_to_end(1 << 16), "stopped");
 }
