@@ -269,7 +269,11 @@ void apply(App& app, AppEvent& event) {
         pane_exited(app, exited->pane);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
         if (auto read = read_hook_event(hook->message)) {
-            apply_hook_event(app, *read);
+            const bool applied = apply_hook_event(app, *read);
+            if (applied && (read->name == "Stop" || read->name == "Notification"))
+                zen::apply_agent_hook_alert(app.zen, read->pane,
+                                            read->name == "Stop" ? zen::AlertKind::Done : zen::AlertKind::NeedsYou,
+                                            app.window.focused, zen_host(app));
             zen::consider_pill(app.zen, zen_host(app));
         }
         if (app.relay.hooks.size() >= max_kept_hooks) app.relay.hooks.erase(app.relay.hooks.begin());
