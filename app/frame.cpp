@@ -659,7 +659,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (std::holds_alternative<plat::ev::ShowApp>(event)) {
         // A second start (or a double click on the tray icon) brings the
         // window back, out of Zen mode.
-        app.zen.mode = false;
+        zen::end_zen_mode(app.zen);
         bool quit = false;
         show_main_window(app, app.window.placement, notch_hooks(app, quit));
     }
