@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "term/relay.h"
+#include "term/uireply.h"
 
 namespace {
 
@@ -200,4 +201,36 @@ TEST(RelayServer, stopping_ends_an_answers_wait_that_would_last_forever) {
     server.reset();  // returns only once the answer has seen the stop
     connection->set_receive_timeout(std::chrono::seconds(10));
     EXPECT_EQ(connection->read_to_end(1 << 16), "stopped");
+}
+
+// A note call handed to a window that holds it unanswered (as one that is
+// quitting does) ends with the relay's stop, telling the caller so.
+TEST(Relay, stopping_ends_a_note_call_the_window_holds_unanswered) {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::shared_ptr<std::promise<term::NoteReply>> held;
+    auto started = term::Relay::start([](term::HookMessage) {}, [&](term::NoteRequest, std::stop_token stop) {
+        auto reply = term::ask_ui_thread<term::NoteReply>(
+            [&](std::shared_ptr<std::promise<term::NoteReply>> answer) {
+                std::lock_guard lock(mutex);
+                held = std::move(answer);
+                posted.notify_all();
+                return true;
+            },
+            std::move(stop), std::chrono::hours(1));
+        return reply ? *reply : term::NoteReply{false, "the window has closed"};
+    });
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<term::Relay> relay = std::move(*started);
+    auto connection = plat::connect_loopback(relay->note_port(), std::chrono::milliseconds(2000));
+    ASSERT_TRUE(connection) << connection.error();
+    ASSERT_TRUE(connection->write_all(relay->token() + "\n1\nread\n") && connection->shutdown_send());
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(posted.wait_for(lock, std::chrono::seconds(20), [&] { return held != nullptr; }));
+    }
+    relay.reset();  // would wait the hour without the stop
+    connection->set_receive_timeout(std::chrono::seconds(10));
+    EXPECT_EQ(connection->read_to_end(1 << 16), term::note_reply_text({false, "the window has closed"}));
+    term::give_ui_answer(*held, term::NoteReply{true, "late"});  // goes nowhere
 }
