@@ -580,12 +580,12 @@ void start_terminals(App& app) {
     const WakeHandle wake = app.wake;
     auto relay = term::Relay::start(
         [wake](term::HookMessage message) { wake_app(wake, HookArrived{std::move(message)}); },
-        [wake](term::NoteRequest request, std::stop_token stop) -> term::NoteReply {
+        [wake](term::NoteRequest request, term::RelayStop& stop) -> term::NoteReply {
             auto reply = term::ask_ui_thread<term::NoteReply>(
                 [&](std::shared_ptr<std::promise<term::NoteReply>> answer) {
                     return !wake_app(wake, NoteAsked{std::move(request), std::move(answer)});
                 },
-                std::move(stop), note_answer_wait);
+                stop, note_answer_wait);
             if (reply) return std::move(*reply);
             if (reply.error() == term::NoAnswer::TimedOut) return {false, "the window did not answer in time"};
             return {false, "the window has closed"};

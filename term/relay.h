@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -59,7 +58,7 @@ public:
     using HookHandler = std::function<void(HookMessage)>;
     // Called on the relay's thread; it may wait for the UI thread's answer
     // until `stop` is asked, at the relay's stop.
-    using NoteHandler = std::function<NoteReply(NoteRequest, std::stop_token stop)>;
+    using NoteHandler = std::function<NoteReply(NoteRequest, RelayStop& stop)>;
 
     static std::expected<std::unique_ptr<Relay>, std::string> start(HookHandler on_hook, NoteHandler on_note);
     Relay(const Relay&) = delete;

@@ -20,12 +20,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <stop_token>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "plat/loopback.h"
+#include "term/relaystop.h"
 
 namespace term {
 
@@ -59,7 +59,7 @@ struct RelayRules {
     // A whole request whose first line is a token; the text written back,
     // or nothing. Called on a worker, it may wait for the UI thread, but
     // no longer than until `stop` is asked, which the server's stop does first.
-    std::function<std::optional<std::string>(std::string request, std::stop_token stop)> answer;
+    std::function<std::optional<std::string>(std::string request, RelayStop& stop)> answer;
     // Written back to a whole request without a token; empty: nothing.
     std::string refusal;
     std::size_t max_request_bytes = 0;
@@ -90,7 +90,7 @@ private:
     std::uint16_t port_ = 0;
     std::thread reader_;
     std::atomic<bool> stopping_{false};
-    std::stop_source answers_stop_;  // ends an answer's wait for the UI thread
+    RelayStop answers_stop_;  // ends an answer's wait for the UI thread
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable work_ready_;

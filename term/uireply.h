@@ -10,7 +10,8 @@
 #include <expected>
 #include <future>
 #include <memory>
-#include <stop_token>
+
+#include "term/relaystop.h"
 
 namespace term {
 
@@ -18,14 +19,14 @@ enum class NoAnswer { Closed, TimedOut };
 
 // `post` hands the answer's promise to the UI thread, true when it took it.
 template <class T, class Post>
-std::expected<T, NoAnswer> ask_ui_thread(Post&& post, std::stop_token stop, std::chrono::milliseconds limit) {
+std::expected<T, NoAnswer> ask_ui_thread(Post&& post, RelayStop& stop, std::chrono::milliseconds limit) {
     auto answer = std::make_shared<std::promise<T>>();
     std::future<T> reply = answer->get_future();
     if (!post(answer)) return std::unexpected(NoAnswer::Closed);
     // Only the UI thread keeps the promise alive: dropping the call breaks it.
     const std::weak_ptr<std::promise<T>> pending = answer;
     answer.reset();
-    const std::stop_callback on_stop(stop, [pending] {
+    const RelayStop::Listening on_stop = stop.listen([pending] {
         if (auto promise = pending.lock()) {
             try {
                 promise->set_exception(std::make_exception_ptr(std::future_error(std::future_errc::broken_promise)));

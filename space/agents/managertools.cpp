@@ -36,10 +36,10 @@ ToolAnswer answer_manager_tool(const ManagerHost& host, const ToolRequest& reque
 
 void start_tool_server(ManagerState& state, const ManagerHost& host) {
     auto server = ToolServer::start(state.runs, [post = host.post_tool_call](const ToolRequest& request,
-                                                                             std::stop_token stop) -> ToolAnswer {
+                                                                             term::RelayStop& stop) -> ToolAnswer {
         auto answer = term::ask_ui_thread<ToolAnswer>(
             [&](std::shared_ptr<std::promise<ToolAnswer>> promise) { return post(request, std::move(promise)); },
-            std::move(stop), tool_answer_wait);
+            stop, tool_answer_wait);
         if (answer) return std::move(*answer);
         if (answer.error() == term::NoAnswer::TimedOut)
             return std::unexpected(std::string("the window did not answer in time"));

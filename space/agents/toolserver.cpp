@@ -14,10 +14,10 @@ std::expected<std::unique_ptr<ToolServer>, std::string> ToolServer::start(std::s
     auto server = term::RelayServer::start({
         .proves = [runs](std::string_view line) { return runs->knows(line); },
         .answer = [runs, answer = std::move(answer)](std::string request,
-                                                     std::stop_token stop) -> std::optional<std::string> {
+                                                     term::RelayStop& stop) -> std::optional<std::string> {
             auto admitted = runs->admit(request);
             if (!admitted) return std::nullopt;  // closed without a word
-            return tool_reply_text(answer(*admitted, std::move(stop)));
+            return tool_reply_text(answer(*admitted, stop));
         },
         .refusal = {},
         .max_request_bytes = kMaxRequestBytes,

@@ -10,11 +10,11 @@
 #include <expected>
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <string>
 
 #include "space/agents/managerrun.h"
 #include "space/agents/toolrelay.h"
+#include "term/relaystop.h"
 #include "term/relayserver.h"
 
 namespace agents {
@@ -27,7 +27,7 @@ public:
     // Called on one of the server's threads for an admitted call, perhaps
     // beside another; it may wait for the UI thread, which holds the roles
     // and the panes, until `stop` is asked at the server's stop.
-    using Answer = std::function<std::expected<std::string, std::string>(const ToolRequest& request, std::stop_token stop)>;
+    using Answer = std::function<std::expected<std::string, std::string>(const ToolRequest& request, term::RelayStop& stop)>;
 
     static std::expected<std::unique_ptr<ToolServer>, std::string> start(std::shared_ptr<const ManagerRuns> runs,
                                                                           Answer answer);

@@ -39,7 +39,7 @@ struct Fixture {
     explicit Fixture(std::chrono::milliseconds request_deadline = kRequestDeadline) {
         auto started = term::RelayServer::start({
             .proves = [](std::string_view line) { return term::tokens_equal(line, kToken); },
-            .answer = [this](std::string request, std::stop_token) -> std::optional<std::string> {
+            .answer = [this](std::string request, term::RelayStop&) -> std::optional<std::string> {
                 if (request == std::string(kToken) + "\nhold") {
                     std::unique_lock lock(mutex);
                     holding = true;
@@ -180,12 +180,12 @@ TEST(RelayServer, stopping_ends_an_answers_wait_that_would_last_forever) {
     std::promise<void> entered;
     auto started = term::RelayServer::start({
         .proves = [](std::string_view line) { return term::tokens_equal(line, kToken); },
-        .answer = [&](std::string, std::stop_token stop) -> std::optional<std::string> {
-            std::mutex mutex;
-            std::condition_variable_any never;
-            std::unique_lock lock(mutex);
+        .answer = [&](std::string, term::RelayStop& stop) -> std::optional<std::string> {
+            // Nothing ends this wait but the stop.
+            std::promise<void> stopped;
+            const term::RelayStop::Listening on_stop = stop.listen([&] { stopped.set_value(); });
             entered.set_value();
-            never.wait(lock, stop, [] { return false; });
+            stopped.get_future().wait();
             return "stopped";
         },
         .refusal = {},
@@ -209,7 +209,7 @@ TEST(Relay, stopping_ends_a_note_call_the_window_holds_unanswered) {
     std::mutex mutex;
     std::condition_variable posted;
     std::shared_ptr<std::promise<term::NoteReply>> held;
-    auto started = term::Relay::start([](term::HookMessage) {}, [&](term::NoteRequest, std::stop_token stop) {
+    auto started = term::Relay::start([](term::HookMessage) {}, [&](term::NoteRequest, term::RelayStop& stop) {
         auto reply = term::ask_ui_thread<term::NoteReply>(
             [&](std::shared_ptr<std::promise<term::NoteReply>> answer) {
                 std::lock_guard lock(mutex);
@@ -217,7 +217,7 @@ TEST(Relay, stopping_ends_a_note_call_the_window_holds_unanswered) {
                 posted.notify_all();
                 return true;
             },
-            std::move(stop), std::chrono::hours(1));
+            stop, std::chrono::hours(1));
         return reply ? *reply : term::NoteReply{false, "the window has closed"};
     });
     ASSERT_TRUE(started) << started.error();
