@@ -56,6 +56,7 @@
 #include "term/mouse.h"
 #include "term/prompt.h"
 #include "term/selection.h"
+#include "term/uireply.h"
 
 namespace app {
 
@@ -268,15 +269,19 @@ void apply(App& app, AppEvent& event) {
         pane_exited(app, exited->pane);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
         if (auto read = read_hook_event(hook->message)) {
-            apply_hook_event(app, *read);
+            const bool applied = apply_hook_event(app, *read);
+            if (applied && (read->name == "Stop" || read->name == "Notification"))
+                zen::apply_agent_hook_alert(app.zen, read->pane,
+                                            read->name == "Stop" ? zen::AlertKind::Done : zen::AlertKind::NeedsYou,
+                                            app.window.focused, zen_host(app));
             zen::consider_pill(app.zen, zen_host(app));
         }
         if (app.relay.hooks.size() >= max_kept_hooks) app.relay.hooks.erase(app.relay.hooks.begin());
         app.relay.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
-        note->answer->set_value(answer_note(app, note->request));
+        term::give_ui_answer(*note->answer, answer_note(app, note->request));
     } else if (auto* tool = std::get_if<ToolAsked>(&event)) {
-        tool->answer->set_value(agents::answer_manager_tool(manager_host(app), tool->request));
+        term::give_ui_answer(*tool->answer, agents::answer_manager_tool(manager_host(app), tool->request));
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         apply_dialog_choice(app, *chosen);
     } else if (auto* line = std::get_if<ZenPipeLine>(&event)) {
@@ -580,18 +585,15 @@ void start_terminals(App& app) {
     const WakeHandle wake = app.wake;
     auto relay = term::Relay::start(
         [wake](term::HookMessage message) { wake_app(wake, HookArrived{std::move(message)}); },
-        [wake](term::NoteRequest request) -> term::NoteReply {
-            auto answer = std::make_shared<std::promise<term::NoteReply>>();
-            std::future<term::NoteReply> reply = answer->get_future();
-            if (wake_app(wake, NoteAsked{std::move(request), answer})) return {false, "the window has closed"};
-            answer.reset();
-            if (reply.wait_for(note_answer_wait) != std::future_status::ready)
-                return {false, "the window did not answer in time"};
-            try {
-                return reply.get();
-            } catch (const std::future_error&) {
-                return {false, "the window has closed"};  // the event was dropped unanswered
-            }
+        [wake](term::NoteRequest request, term::RelayStop& stop) -> term::NoteReply {
+            auto reply = term::ask_ui_thread<term::NoteReply>(
+                [&](std::shared_ptr<std::promise<term::NoteReply>> answer) {
+                    return !wake_app(wake, NoteAsked{std::move(request), std::move(answer)});
+                },
+                stop, note_answer_wait);
+            if (reply) return std::move(*reply);
+            if (reply.error() == term::NoAnswer::TimedOut) return {false, "the window did not answer in time"};
+            return {false, "the window has closed"};
         });
     if (relay) app.relay.server = std::move(*relay);
     else std::fprintf(stderr, "tessaloo: hooks and notes are off: %s\n", relay.error().c_str());
@@ -662,7 +664,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (std::holds_alternative<plat::ev::ShowApp>(event)) {
         // A second start (or a double click on the tray icon) brings the
         // window back, out of Zen mode.
-        app.zen.mode = false;
+        zen::end_zen_mode(app.zen);
         bool quit = false;
         show_main_window(app, app.window.placement, notch_hooks(app, quit));
     }

@@ -33,7 +33,9 @@ struct PaneLaunch {
     std::uint32_t rows = 24;
 };
 
-// What runs in a pane besides its shell, asked before the pane is closed.
+// What runs in a pane besides its shell, asked before the pane is closed. A
+// fork of the shell counts as the program it runs, and not at all while it
+// runs none (it ends once its builtins have run).
 struct PaneActivity {
     // The program that has the terminal, when it is not the shell (Linux:
     // the foreground process group; Windows: the shell's newest child).

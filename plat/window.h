@@ -78,7 +78,8 @@ void place_window(WindowHandle window, core::Rect rect);
 // Its place and size on the screen, shown or not.
 core::Rect window_rect(WindowHandle window);
 
-// Shows the window (restored when minimised) and brings it to the front.
+// Shows the window (restored when minimised), brings it to the front and
+// gives it the keyboard focus.
 void show_window(WindowHandle window);
 void hide_window(WindowHandle window);
 

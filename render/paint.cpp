@@ -77,11 +77,11 @@ void draw_composition(Canvas& canvas, SizedFont& face, std::string_view text, co
               colours.caret);
 }
 
-void draw_scroll_thumb(Canvas& canvas, const GridView& grid, std::int64_t offset, std::uint32_t colour,
-                       const core::Rect& pane, std::int32_t top_inset, float scale, bool hovered) {
-    if (grid.scrollback_lines <= 0 || grid.alternate_screen) return;
+std::optional<ScrollThumb> scroll_thumb_place(const GridView& grid, std::int64_t offset, const core::Rect& pane,
+                                              std::int32_t top_inset, float scale, bool hovered) {
+    if (grid.scrollback_lines <= 0 || grid.alternate_screen) return std::nullopt;
     const std::int64_t track = std::int64_t(pane.h) - top_inset - 3;
-    if (track <= 0) return;
+    if (track <= 0) return std::nullopt;
     const std::int64_t min_thumb = std::min<std::int64_t>(round_i(14.0 * scale), track);
     const std::int64_t rows = std::max(grid.rows, 0);
     const std::int64_t thumb =
@@ -93,10 +93,23 @@ void draw_scroll_thumb(Canvas& canvas, const GridView& grid, std::int64_t offset
     const std::int64_t position = round_i(f * static_cast<double>(std::max<std::int64_t>(0, track - thumb)));
     const std::int32_t width = round_i(scale * (hovered ? 7.0 : 4.0));
     const std::int32_t right = pane.x + pane.w - round_i(3.0 * scale);
-    fill_rounded_rect(canvas,
-                      core::Rect{right - width, static_cast<std::int32_t>(pane.y + top_inset + 1 + position), width,
-                                 static_cast<std::int32_t>(thumb)},
-                      width / 2, colour, hovered ? 200 : 120);
+    const std::int32_t top = pane.y + top_inset + 1;
+    return ScrollThumb{core::Rect{right - width, static_cast<std::int32_t>(top + position), width, static_cast<std::int32_t>(thumb)},
+                       core::Rect{right - width, top, width, static_cast<std::int32_t>(track)}};
+}
+
+double scroll_for_thumb_at(const ScrollThumb& place, std::int64_t scrollback_lines, std::int32_t y, std::int32_t grab) {
+    const std::int32_t room = place.track.h - place.thumb.h;
+    if (room <= 0 || scrollback_lines <= 0) return 0;
+    const double f = std::clamp(static_cast<double>(y - grab - place.track.y) / room, 0.0, 1.0);
+    return static_cast<double>(scrollback_lines) * (1 - f);
+}
+
+void draw_scroll_thumb(Canvas& canvas, const GridView& grid, std::int64_t offset, std::uint32_t colour,
+                       const core::Rect& pane, std::int32_t top_inset, float scale, bool hovered) {
+    const std::optional<ScrollThumb> place = scroll_thumb_place(grid, offset, pane, top_inset, scale, hovered);
+    if (!place) return;
+    fill_rounded_rect(canvas, place->thumb, place->thumb.w / 2, colour, hovered ? 200 : 120);
 }
 
 void draw_activity_dots(Canvas& canvas, const core::Rect& rect, double time, std::uint32_t first,

@@ -4,6 +4,7 @@
 // canvas; colours are 0xRRGGBB, alphas 0-255, rectangles in pixels.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,17 @@ void draw_composition(Canvas& canvas, SizedFont& face, std::string_view text, co
 // the alternate screen. `offset` is in lines back from the newest output.
 void draw_scroll_thumb(Canvas& canvas, const GridView& grid, std::int64_t offset, std::uint32_t colour,
                        const core::Rect& pane, std::int32_t top_inset, float scale, bool hovered);
+
+// Where draw_scroll_thumb puts the thumb, and the track it moves along (the
+// thumb's column, top to bottom); nothing where it draws none.
+struct ScrollThumb {
+    core::Rect thumb;
+    core::Rect track;
+};
+std::optional<ScrollThumb> scroll_thumb_place(const GridView& grid, std::int64_t offset, const core::Rect& pane,
+                                              std::int32_t top_inset, float scale, bool hovered);
+// The lines back that put the thumb's top `grab` pixels above the pointer's `y`.
+double scroll_for_thumb_at(const ScrollThumb& place, std::int64_t scrollback_lines, std::int32_t y, std::int32_t grab);
 
 // The 2 x 4 dot indicator of an agent's activity; still when time <= 0.
 void draw_activity_dots(Canvas& canvas, const core::Rect& rect, double time, std::uint32_t first,

@@ -82,7 +82,7 @@ std::expected<std::unique_ptr<Relay>, std::string> Relay::start(HookHandler on_h
     auto proves = [self](std::string_view line) { return tokens_equal(line, self->token_); };
     auto hooks = RelayServer::start({
         .proves = proves,
-        .answer = [self](std::string request) -> std::optional<std::string> {
+        .answer = [self](std::string request, RelayStop&) -> std::optional<std::string> {
             if (auto message = parse_hook_message(request, self->token_)) self->on_hook_(std::move(*message));
             return std::nullopt;  // nothing is read back
         },
@@ -94,9 +94,9 @@ std::expected<std::unique_ptr<Relay>, std::string> Relay::start(HookHandler on_h
     relay->hooks_ = std::move(*hooks);
     auto notes = RelayServer::start({
         .proves = proves,
-        .answer = [self](std::string request) -> std::optional<std::string> {
+        .answer = [self](std::string request, RelayStop& stop) -> std::optional<std::string> {
             auto parsed = parse_note_request(request, self->token_);
-            return note_reply_text(parsed ? self->on_note_(std::move(*parsed)) : kRefused);
+            return note_reply_text(parsed ? self->on_note_(std::move(*parsed), stop) : kRefused);
         },
         .refusal = note_reply_text(kRefused),
         .max_request_bytes = kNoteTextLimit + kHeaderRoom,

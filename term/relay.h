@@ -56,8 +56,9 @@ constexpr std::chrono::seconds kConnectionDeadline{5};
 class Relay {
 public:
     using HookHandler = std::function<void(HookMessage)>;
-    // Called on the relay's thread; it may wait for the UI thread's answer.
-    using NoteHandler = std::function<NoteReply(NoteRequest)>;
+    // Called on the relay's thread; it may wait for the UI thread's answer
+    // until `stop` is asked, at the relay's stop.
+    using NoteHandler = std::function<NoteReply(NoteRequest, RelayStop& stop)>;
 
     static std::expected<std::unique_ptr<Relay>, std::string> start(HookHandler on_hook, NoteHandler on_note);
     Relay(const Relay&) = delete;

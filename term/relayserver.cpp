@@ -114,6 +114,7 @@ std::expected<std::unique_ptr<RelayServer>, std::string> RelayServer::start(Rela
 
 RelayServer::~RelayServer() {
     stopping_ = true;
+    answers_stop_.request();
     // The reader waits on the listener: a connection of our own wakes it.
     if (reader_.joinable()) {
         { auto wake = plat::connect_loopback(port_, std::chrono::milliseconds(500)); }
@@ -239,7 +240,7 @@ void RelayServer::work() {
         Job job = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        if (auto reply = rules_.answer(std::move(job.request))) {
+        if (auto reply = rules_.answer(std::move(job.request), answers_stop_)) {
             job.stream.set_send_timeout(kReplySendLimit);
             job.stream.write_all(*reply);
         }

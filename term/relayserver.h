@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "plat/loopback.h"
+#include "term/relaystop.h"
 
 namespace term {
 
@@ -56,8 +57,9 @@ struct RelayRules {
     // constant time.
     std::function<bool(std::string_view first_line)> proves;
     // A whole request whose first line is a token; the text written back,
-    // or nothing. Called on a worker, it may wait for the UI thread.
-    std::function<std::optional<std::string>(std::string request)> answer;
+    // or nothing. Called on a worker, it may wait for the UI thread, but
+    // no longer than until `stop` is asked, which the server's stop does first.
+    std::function<std::optional<std::string>(std::string request, RelayStop& stop)> answer;
     // Written back to a whole request without a token; empty: nothing.
     std::string refusal;
     std::size_t max_request_bytes = 0;
@@ -72,7 +74,7 @@ public:
     RelayServer(const RelayServer&) = delete;
     RelayServer& operator=(const RelayServer&) = delete;
     // Stops listening, closes the connections still open and waits for the
-    // threads (an answer under way is let finish).
+    // threads (an answer under way is let finish, told to stop waiting).
     ~RelayServer();
 
     std::uint16_t port() const { return port_; }
@@ -88,6 +90,7 @@ private:
     std::uint16_t port_ = 0;
     std::thread reader_;
     std::atomic<bool> stopping_{false};
+    RelayStop answers_stop_;  // ends an answer's wait for the UI thread
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable work_ready_;

@@ -143,6 +143,11 @@ zen::ZenHost zen_host(App& app) {
         return term::encode_key(key, app.terminals.modifiers, app_cursor_keys);
     };
     host.shortcut = [&app](const zen::Key& key, bool has_selection) {
+        // Ctrl+Shift+Tab goes back through the floats as Ctrl+Tab goes forward.
+        const term::KeyModifiers mods = app.terminals.modifiers;
+        const auto* code = std::get_if<plat::KeyCode>(&key);
+        if (code && *code == plat::KeyCode::Tab && mods.control && mods.shift && !mods.alt)
+            return zen::FloatShortcut::NextPane;
         return float_shortcut(pane_shortcut(key, app.terminals.modifiers, has_selection));
     };
     host.composition = [&app] { return app.terminals.composition; };

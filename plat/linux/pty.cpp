@@ -12,10 +12,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -133,6 +135,58 @@ std::optional<pid_t> child_of(pid_t parent, Started which) {
     }
     if (!chosen) return std::nullopt;
     return chosen->pid;
+}
+
+// The program a process runs, as the link /proc keeps; empty when it is gone
+// or not ours to read.
+std::string program_path(pid_t pid) {
+    char buffer[4096];
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+    return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
+// A process's arguments as /proc keeps them; empty when it is gone.
+std::string command_line(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A fork of the shell (a subshell, a builtin in a pipeline, a fork that has
+// not yet started the program it is for) runs the shell's own program with
+// the shell's own arguments; a new shell started as a command has its own.
+bool runs_the_shell(pid_t pid, pid_t shell) {
+    const std::string path = program_path(pid);
+    const bool same_program = path.empty() ? command_name(pid) == command_name(shell) : path == program_path(shell);
+    return same_program && command_line(pid) == command_line(shell);
+}
+
+// Forks of the shell inside forks are looked through no deeper than this.
+constexpr int kMaxShellForkDepth = 8;
+
+// What `pid` stands for among the programs a pane runs: itself, or, for a
+// fork of the shell, the newest program it runs in turn; nothing for a fork
+// that runs none, which ends once its builtins have run.
+std::optional<pid_t> program_behind(pid_t pid, pid_t shell) {
+    for (int depth = 0; depth < kMaxShellForkDepth; ++depth) {
+        if (!runs_the_shell(pid, shell)) return pid;
+        const auto child = child_of(pid, Started::last);
+        if (!child) return std::nullopt;
+        pid = *child;
+    }
+    return std::nullopt;
+}
+
+// The newest child of the shell that runs a program, looking through forks.
+std::optional<pid_t> newest_program(pid_t shell) {
+    std::vector<LiveProcess> children;
+    for (const LiveProcess& process : live_processes())
+        if (process.parent == shell) children.push_back(process);
+    std::sort(children.begin(), children.end(),
+              [](const LiveProcess& a, const LiveProcess& b) { return a.start > b.start; });
+    for (const LiveProcess& child : children)
+        if (auto program = program_behind(child.pid, shell)) return program;
+    return std::nullopt;
 }
 
 void signal_all(const std::vector<pid_t>& pids, int signal) {
@@ -415,8 +469,9 @@ PaneActivity PaneConsole::activity() const {
     const auto shell = child_of(keeper, Started::first);
     if (!shell) return found;
     const pid_t group = ::tcgetpgrp(static_cast<int>(raw_));
-    if (group > 0 && group != *shell && group != keeper) found.foreground = command_name(group);
-    if (auto child = child_of(*shell, Started::last)) found.newest_child = command_name(*child);
+    if (group > 0 && group != *shell && group != keeper)
+        if (auto program = program_behind(group, *shell)) found.foreground = command_name(*program);
+    if (auto program = newest_program(*shell)) found.newest_child = command_name(*program);
     return found;
 }
 

@@ -124,8 +124,12 @@ void show_window(WindowHandle window) {
     sdl::Record* r = sdl::find(window);
     if (!r) return;
     if (SDL_GetWindowFlags(r->window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(r->window);
-    SDL_ShowWindow(r->window);
+    SDL_ShowWindow(r->window);  // mapped on return, so that it can take the focus
+    // The raise asks the desktop's window manager to make it the active
+    // window; without one (or with one that refuses), the focus is given
+    // here, so that the keys go to the window the user sees come up.
     SDL_RaiseWindow(r->window);
+    SDL_SetWindowInputFocus(r->window);
 }
 
 void minimize_window(WindowHandle window) {

@@ -5,6 +5,7 @@
 #include <future>
 
 #include "plat/paths.h"
+#include "term/uireply.h"
 
 namespace agents {
 
@@ -34,18 +35,15 @@ ToolAnswer answer_manager_tool(const ManagerHost& host, const ToolRequest& reque
 }
 
 void start_tool_server(ManagerState& state, const ManagerHost& host) {
-    auto server = ToolServer::start(state.runs, [post = host.post_tool_call](const ToolRequest& request) -> ToolAnswer {
-        auto answer = std::make_shared<std::promise<ToolAnswer>>();
-        std::future<ToolAnswer> reply = answer->get_future();
-        if (!post(request, answer)) return std::unexpected(std::string("the window has closed"));
-        answer.reset();
-        if (reply.wait_for(tool_answer_wait) != std::future_status::ready)
+    auto server = ToolServer::start(state.runs, [post = host.post_tool_call](const ToolRequest& request,
+                                                                             term::RelayStop& stop) -> ToolAnswer {
+        auto answer = term::ask_ui_thread<ToolAnswer>(
+            [&](std::shared_ptr<std::promise<ToolAnswer>> promise) { return post(request, std::move(promise)); },
+            stop, tool_answer_wait);
+        if (answer) return std::move(*answer);
+        if (answer.error() == term::NoAnswer::TimedOut)
             return std::unexpected(std::string("the window did not answer in time"));
-        try {
-            return reply.get();
-        } catch (const std::future_error&) {
-            return std::unexpected(std::string("the window has closed"));  // the call was dropped unanswered
-        }
+        return std::unexpected(std::string("the window has closed"));
     });
     if (server) state.tool_server = std::move(*server);
     else std::fprintf(stderr, "tessaloo: the Manager's tools are off: %s\n", server.error().c_str());

@@ -13,10 +13,11 @@ std::expected<std::unique_ptr<ToolServer>, std::string> ToolServer::start(std::s
                                                                          Answer answer) {
     auto server = term::RelayServer::start({
         .proves = [runs](std::string_view line) { return runs->knows(line); },
-        .answer = [runs, answer = std::move(answer)](std::string request) -> std::optional<std::string> {
+        .answer = [runs, answer = std::move(answer)](std::string request,
+                                                     term::RelayStop& stop) -> std::optional<std::string> {
             auto admitted = runs->admit(request);
             if (!admitted) return std::nullopt;  // closed without a word
-            return tool_reply_text(answer(*admitted));
+            return tool_reply_text(answer(*admitted, stop));
         },
         .refusal = {},
         .max_request_bytes = kMaxRequestBytes,

@@ -14,6 +14,7 @@
 
 #include "space/agents/managerrun.h"
 #include "space/agents/toolrelay.h"
+#include "term/relaystop.h"
 #include "term/relayserver.h"
 
 namespace agents {
@@ -25,8 +26,8 @@ class ToolServer {
 public:
     // Called on one of the server's threads for an admitted call, perhaps
     // beside another; it may wait for the UI thread, which holds the roles
-    // and the panes.
-    using Answer = std::function<std::expected<std::string, std::string>(const ToolRequest& request)>;
+    // and the panes, until `stop` is asked at the server's stop.
+    using Answer = std::function<std::expected<std::string, std::string>(const ToolRequest& request, term::RelayStop& stop)>;
 
     static std::expected<std::unique_ptr<ToolServer>, std::string> start(std::shared_ptr<const ManagerRuns> runs,
                                                                           Answer answer);

@@ -422,6 +422,7 @@ LoadedTasks load_tasks(std::string_view project) {
                                                    : "it is not a task list: its top level is not an object";
             document.reset();
             if (auto moved = core::move_aside(core::path_from_utf8(path), "tasks", ".json")) {
+                loaded.kept_aside = true;
                 loaded.message = "tasks.json could not be read (" + reason + "); it was kept as " + *moved;
             } else {
                 // Left where it is, so it must not be written over either.
@@ -500,6 +501,10 @@ OpenedTasks open_tasks(std::string_view project, std::span<const std::size_t> re
         const bool read_whole = !opened.store.unreadable && !opened.message &&
                                 fs::exists(core::path_from_utf8(tasks_file_path(project)), ec);
         if (read_whole && tasks_to_text(opened.store) != before) rewrite = true;
+        // The crew has just been saved with its new positions: the list that
+        // replaces a file kept aside starts beside it, so that no later
+        // open reads an old list against the new crew.
+        if (loaded.kept_aside) rewrite = true;
     }
     if (rewrite) {
         if (auto written = write_tasks(opened.store, project); !written) {

@@ -105,6 +105,7 @@ struct LoadedTasks {
     TaskStore store;
     std::optional<std::string> message;
     std::vector<std::string> damage;
+    bool kept_aside = false;  // the file could not be read at all and was moved away
 };
 
 // The largest tasks.json that is read: thousands of tasks with their
@@ -139,7 +140,9 @@ std::string job_label(std::string_view prefix, const Task& task, std::size_t ind
 // The project-open step: loads the tasks and, when the crew's read dropped
 // members (1-based positions, highest first), renumbers the tasks' and jobs'
 // agents; tasks.json is written at once when it was read whole and its text
-// changes, or when it was read in part (its old text kept aside). The
+// changes, when it was read in part (its old text kept aside), or, when
+// agents were renumbered, when it could not be read and was kept aside, so
+// that a fresh list beside the new crew is started. The
 // message of the load or of a failed write, if any; `damaged` when the file
 // was read in part.
 struct OpenedTasks {

@@ -129,7 +129,7 @@ void apply_alert_click(ZenState& zen, const plat::ev::AlertClick& click, const Z
     dismiss_alert(zen, host);
     if (!click.open || !terminal) return;
     // Opening the alert brings the window back to its terminal.
-    zen.mode = false;
+    end_zen_mode(zen);
     host.ask(ShowWindow{});
     host.focus(*terminal);
 }

@@ -234,4 +234,10 @@ FloatMouseOutcome float_mouse_step(FloatPointer& pointer, const FloatLayout& lay
     return {};
 }
 
+float glide_scroll(float shown, float target, float dt) {
+    if (!(std::fabs(target - shown) >= kScrollGlideSnap)) return target;  // close enough, or NaN
+    const float step = std::clamp(dt, 0.0f, kLongestGlideStep);
+    return shown + (1 - std::exp(-step / kScrollGlideSeconds)) * (target - shown);
+}
+
 }  // namespace zen

@@ -65,6 +65,15 @@ struct FloatGridSize {
 // The grid that fills the text area: at least 2 columns and 1 row.
 FloatGridSize float_grid_size(const core::Rect& text, std::int32_t cell_width, std::int32_t cell_height);
 
+// The wheel scrolls a float's terminal by moving its scroll target; the
+// shown position glides after it, as in the main window: each step covers
+// 1 - e^(-dt / kScrollGlideSeconds) of the way, and once within
+// kScrollGlideSnap rows it lands. A step is at most kLongestGlideStep long.
+inline constexpr float kScrollGlideSeconds = 0.05f;
+inline constexpr float kScrollGlideSnap = 0.02f;
+inline constexpr float kLongestGlideStep = 0.05f;
+float glide_scroll(float shown, float target, float dt);
+
 // The terminal's place among the live terminals, from 1, with at least two digits.
 std::string float_title(std::size_t position);
 

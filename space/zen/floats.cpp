@@ -26,6 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr float kWheelLinesPerNotch = 3;
+// Design pixels left of the scroll thumb's column that still take hold of it.
+constexpr float kThumbReach = 6;
 constexpr auto kLayerFrame = std::chrono::nanoseconds(16'666'668);
 
 FloatRecord* find_float(ZenState& zen, std::uint64_t terminal) {
@@ -126,9 +128,7 @@ std::string chip_label(std::uint64_t terminal, agents::AgentKind agent, const Ze
 }
 
 // The terminal's cells, cursor, composition and scroll bar in the text area.
-void draw_terminal(render::Canvas& canvas, const core::Rect& text, std::uint64_t terminal, const TerminalView& view,
-                   render::SizedFont& font, const core::TerminalPalette& palette, bool focused, const ZenHost& host) {
-    host.paint(terminal, canvas, font, palette, GridPaint{text.x, text.y, true, focused});
+render::GridView grid_view(const TerminalView& view, const render::SizedFont& font) {
     render::GridView grid;
     grid.columns = view.grid.cols;
     grid.rows = view.grid.rows;
@@ -139,6 +139,54 @@ void draw_terminal(render::Canvas& canvas, const core::Rect& text, std::uint64_t
     grid.baseline = font.ascent;
     grid.scrollback_lines = static_cast<std::int64_t>(view.grid.scrollback.size());
     grid.alternate_screen = view.grid.alt_screen();
+    return grid;
+}
+
+// The scroll bar's thumb over the float's text area as last painted.
+std::optional<render::ScrollThumb> float_thumb(const FloatRecord& record, const TerminalView& view,
+                                               const render::SizedFont& font) {
+    if (!record.layout) return std::nullopt;
+    const core::Rect& text = record.layout->text;
+    return render::scroll_thumb_place(grid_view(view, font), std::lround(view.scroll), {text.x, text.y, text.w, text.h},
+                                      0, record.layout->scale, record.thumb_grab.has_value());
+}
+
+// Scrolls at once (no glide) to where the dragged thumb's top is `grab` pixels above `y`.
+void drag_thumb_to(ZenState& zen, FloatRecord& record, TerminalView& view, const render::SizedFont& font,
+                   std::int32_t y) {
+    const std::optional<render::ScrollThumb> place = float_thumb(record, view, font);
+    if (!place || !record.thumb_grab) return;
+    const auto lines = static_cast<std::int64_t>(view.grid.scrollback.size());
+    view.scroll_target = static_cast<float>(render::scroll_for_thumb_at(*place, lines, y, *record.thumb_grab));
+    view.scroll = view.scroll_target;
+    view.grid.view_offset = static_cast<std::size_t>(std::lround(view.scroll_target));
+    mark_float_dirty(zen, record.terminal);
+}
+
+// A left press on the scroll bar: on the thumb it takes hold of it where it
+// was pressed, elsewhere on its column the thumb's middle jumps there. The
+// column is wider than the thin thumb so that it is easy to hit.
+bool press_thumb(ZenState& zen, FloatRecord& record, TerminalView& view, const render::SizedFont& font,
+                 std::int32_t x, std::int32_t y) {
+    const std::optional<render::ScrollThumb> place = float_thumb(record, view, font);
+    if (!place || !record.layout) return false;
+    const core::Rect& text = record.layout->text;
+    const std::int32_t reach = float_px(kThumbReach, record.layout->scale);
+    if (x < place->track.x - reach || x >= text.x + text.w || y < place->track.y ||
+        y >= place->track.y + place->track.h)
+        return false;
+    const bool on_thumb = y >= place->thumb.y && y < place->thumb.y + place->thumb.h;
+    record.thumb_grab = on_thumb ? y - place->thumb.y : place->thumb.h / 2;
+    drag_thumb_to(zen, record, view, font, y);
+    mark_float_dirty(zen, record.terminal);
+    return true;
+}
+
+void draw_terminal(render::Canvas& canvas, const core::Rect& text, std::uint64_t terminal, const TerminalView& view,
+                   render::SizedFont& font, const core::TerminalPalette& palette, bool focused, float scale,
+                   bool thumb_held, const ZenHost& host) {
+    host.paint(terminal, canvas, font, palette, GridPaint{text.x, text.y, true, focused});
+    const render::GridView grid = grid_view(view, font);
     if (focused && view.scroll == 0) {
         const std::string composition = host.composition();
         if (!composition.empty())
@@ -146,7 +194,7 @@ void draw_terminal(render::Canvas& canvas, const core::Rect& text, std::uint64_t
                                      {palette.background, palette.foreground, palette.cursor}, text.x, text.y);
     }
     render::draw_scroll_thumb(canvas, grid, static_cast<std::int64_t>(std::lround(view.scroll)), palette.muted,
-                              {text.x, text.y, text.w, text.h}, 0, 1.0f, false);
+                              {text.x, text.y, text.w, text.h}, 0, scale, thumb_held);
 }
 
 void paint_float(ZenState& zen, std::uint64_t terminal, const ZenHost& host) {
@@ -180,7 +228,7 @@ void paint_float(ZenState& zen, std::uint64_t terminal, const ZenHost& host) {
     picture.focused = focused;
     picture.hovered = record->pointer.hovered;
     picture.terminal = [&](render::Canvas& c, const core::Rect& text) {
-        draw_terminal(c, text, terminal, *view, fonts.font, panel, focused, host);
+        draw_terminal(c, text, terminal, *view, fonts.font, panel, focused, scale, record->thumb_grab.has_value(), host);
     };
     draw_float(canvas, layout, fonts, colours, picture);
 
@@ -245,6 +293,14 @@ void float_mouse_button(ZenState& zen, FloatRecord& record, TerminalView& view, 
     const FloatLayout layout = *record.layout;
     const std::uint64_t terminal = record.terminal;
     const std::int32_t cw = fonts->font.cell_width, ch = fonts->font.line_height;
+    if (button == 0 && record.thumb_grab) {
+        if (released) record.thumb_grab.reset();
+        mark_float_dirty(zen, terminal);
+        return;
+    }
+    if (button == 0 && !released && record.pointer.pressed == kNoFloatButton &&
+        float_button_at(layout, x, y) == kNoFloatButton && press_thumb(zen, record, view, fonts->font, x, y))
+        return;
     const FloatMouseEvent event{button, released, x, y, reporting(view), host.modifiers().shift};
     const FloatMouseOutcome outcome = float_mouse_step(record.pointer, layout, event);
     switch (outcome.kind) {
@@ -300,6 +356,10 @@ void float_pointer_move(ZenState& zen, FloatRecord& record, TerminalView& view, 
     }
     const render::FontSet* fonts = existing_font_set(zen, layout.scale);
     if (!fonts) return;
+    if (record.thumb_grab) {
+        drag_thumb_to(zen, record, view, fonts->font, y);
+        return;
+    }
     const std::int32_t cw = fonts->font.cell_width, ch = fonts->font.line_height;
     if (record.pointer.selecting && view.selection) {
         const GridLine at = line_at_point(layout.text.x, layout.text.y, cw, ch, view.grid.cols, view.grid.rows,
@@ -346,8 +406,8 @@ void float_wheel(ZenState& zen, FloatRecord& record, TerminalView& view, float n
         for (int i = 0; i < static_cast<int>(std::lround(std::fabs(lines))); ++i) host.write(record.terminal, key);
         return;
     }
+    // The shown position glides after the target (tick_floats).
     view.scroll_target = std::clamp(view.scroll_target + lines, 0.0f, static_cast<float>(view.grid.scrollback.size()));
-    view.scroll = view.scroll_target;
     view.grid.view_offset = static_cast<std::size_t>(std::lround(view.scroll_target));
     mark_float_dirty(zen, record.terminal);
 }
@@ -362,6 +422,27 @@ void focus_next_float(ZenState& zen, std::uint64_t from, int step, const ZenHost
     const std::size_t here = at == shown.end() ? 0 : static_cast<std::size_t>(at - shown.begin());
     const std::size_t next = (here + (step < 0 ? shown.size() - 1 : 1)) % shown.size();
     float_terminal(zen, shown[next], host);
+}
+
+// One step of every visible float's scroll glide; `glided_at` is set while one still moves.
+void glide_float_scrolls(ZenState& zen, Clock::time_point now, const ZenHost& host) {
+    const float dt = zen.floats.glided_at ? std::chrono::duration<float>(now - *zen.floats.glided_at).count() : 0.0f;
+    bool moving = false;
+    for (const FloatRecord& record : zen.floats.list) {
+        if (!record.visible) continue;
+        std::optional<TerminalView> view = host.terminal(record.terminal);
+        if (!view) continue;
+        // The terminal moved by itself (new output, a key that scrolls): follow it.
+        if (std::lround(view->scroll_target) != static_cast<long>(view->grid.view_offset))
+            view->scroll_target = static_cast<float>(view->grid.view_offset);
+        if (view->scroll == view->scroll_target) continue;
+        view->scroll = std::clamp(glide_scroll(view->scroll, view->scroll_target, dt), 0.0f,
+                                  static_cast<float>(view->grid.scrollback.size()));
+        mark_float_dirty(zen, record.terminal);
+        if (view->scroll != view->scroll_target) moving = true;
+    }
+    if (moving) zen.floats.glided_at = now;
+    else zen.floats.glided_at.reset();
 }
 
 }  // namespace
@@ -395,7 +476,7 @@ void float_terminal(ZenState& zen, std::uint64_t terminal, const ZenHost& host) 
                                               zen.floats.made++);
         const std::optional<plat::WindowHandle> window = plat::create_float_window(at.x, at.y, at.w, at.h);
         if (!window) return;
-        zen.floats.list.push_back(FloatRecord{terminal, *window, std::nullopt, {}, false, false});
+        zen.floats.list.push_back(FloatRecord{terminal, *window, std::nullopt, {}, false, false, std::nullopt});
         record = &zen.floats.list.back();
     }
     const core::TerminalPalette& theme = host.palettes()[static_cast<std::size_t>(host.theme())];
@@ -434,6 +515,7 @@ void hide_float(ZenState& zen, std::uint64_t terminal) {
     record->visible = false;
     record->window_focused = false;
     record->pointer = {};
+    record->thumb_grab.reset();
     std::erase(zen.floats.to_repaint, terminal);
     if (zen.floats.keyboard == terminal) zen.floats.keyboard.reset();
     refresh_notch(zen);
@@ -445,6 +527,11 @@ void close_float_terminal(ZenState& zen, std::uint64_t terminal, const ZenHost& 
     if (host.terminal(terminal)) host.end(terminal);
     for (const FloatRecord& record : zen.floats.list) mark_float_dirty(zen, record.terminal);
     refresh_notch(zen);
+}
+
+void close_floats(ZenState& zen) {
+    while (!zen.floats.list.empty()) remove_float(zen, zen.floats.list.back().terminal);
+    zen.floats.glided_at.reset();
 }
 
 void new_terminal_here(ZenState& zen, const ZenHost& host) {
@@ -491,7 +578,10 @@ bool apply_float_event(ZenState& zen, const plat::ev::FloatWindow& event, const 
             record->window_focused = event.flag;
             if (event.flag) zen.floats.keyboard = terminal;
             if (view->grid.modes.focus_reports) host.write(terminal, event.flag ? "\x1b[I" : "\x1b[O");
-            if (!event.flag) record->pointer.selecting = false;
+            if (!event.flag) {
+                record->pointer.selecting = false;
+                record->thumb_grab.reset();
+            }
             mark_float_dirty(zen, terminal);
             break;
         }
@@ -524,8 +614,9 @@ bool float_key(ZenState& zen, const Key& key, const ZenHost& host) {
         case FloatShortcut::Paste: paste_into(zen, terminal, *view, record->window, host); return true;
         case FloatShortcut::NewTerminal: new_terminal_here(zen, host); return true;
         case FloatShortcut::NextPane: focus_next_float(zen, terminal, host.modifiers().shift ? -1 : 1, host); return true;
-        case FloatShortcut::None: break;
-        case FloatShortcut::Other: return true;  // the main window's own shortcuts do nothing here
+        // The main window's other shortcuts are keys for the terminal here.
+        case FloatShortcut::None:
+        case FloatShortcut::Other: break;
     }
     send_to_terminal(zen, terminal, view->agent, host.encode_key(key, view->grid.modes.app_cursor_keys), host);
     if (view->selection) {
@@ -548,6 +639,7 @@ std::optional<Clock::time_point> tick_floats(ZenState& zen, Clock::time_point no
     if (zen.floats.folder_layer) {
         if (views::folder_layer_due(*zen.floats.folder_layer, now)) mark_float_dirty(zen, zen.floats.folder_terminal);
     }
+    glide_float_scrolls(zen, now, host);
     const std::vector<std::uint64_t> dirty = std::exchange(zen.floats.to_repaint, {});
     for (std::uint64_t terminal : dirty) paint_float(zen, terminal, host);
     if (zen.floats.folder_layer) {
@@ -556,6 +648,7 @@ std::optional<Clock::time_point> tick_floats(ZenState& zen, Clock::time_point no
         else if (layer.next_frame_at) next = *layer.next_frame_at;
     }
     if (!zen.floats.to_repaint.empty()) next = now;
+    if (zen.floats.glided_at) next = next ? std::min(*next, now + kLayerFrame) : now + kLayerFrame;
     return next;
 }
 

@@ -29,6 +29,8 @@ struct FloatRecord {
     FloatPointer pointer;
     bool visible = false;
     bool window_focused = false;  // the system's keyboard focus is in its window
+    // While the scroll bar's thumb is dragged: the pointer's height inside it.
+    std::optional<std::int32_t> thumb_grab;
 };
 
 struct Floats {
@@ -40,6 +42,8 @@ struct Floats {
     // The folder list over one float, and the terminal it belongs to.
     std::unique_ptr<views::FolderLayer> folder_layer;
     std::uint64_t folder_terminal = 0;
+    // The last step of the scroll glides, while one runs.
+    std::optional<std::chrono::steady_clock::time_point> glided_at;
 };
 
 // Makes or reuses the terminal's float and brings it to the front with the keyboard focus.
@@ -49,6 +53,8 @@ void toggle_float_folder_picker(ZenState& zen, std::uint64_t terminal, const Zen
 void hide_float(ZenState& zen, std::uint64_t terminal);
 // Removes the float and ends its terminal.
 void close_float_terminal(ZenState& zen, std::uint64_t terminal, const ZenHost& host);
+// Removes every float; their terminals run on in the main window.
+void close_floats(ZenState& zen);
 void mark_float_dirty(ZenState& zen, std::uint64_t terminal);
 // A new terminal in the folder of the focused float's terminal, in a float of its own.
 void new_terminal_here(ZenState& zen, const ZenHost& host);

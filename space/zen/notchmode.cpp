@@ -126,7 +126,7 @@ void hide_notch(ZenState& zen) {
 
 void toggle_zen_mode(ZenState& zen, const ZenHost& host) {
     if (zen.mode) {
-        zen.mode = false;
+        end_zen_mode(zen);
         leave_notch(std::nullopt, host);
         return;
     }
@@ -141,7 +141,7 @@ void toggle_zen_mode(ZenState& zen, const ZenHost& host) {
 
 void leave_compact_window(ZenState& zen, const ZenHost& host) {
     if (!host.window_place().compact) return;
-    zen.mode = false;
+    end_zen_mode(zen);
     leave_notch(std::nullopt, host);
 }
 

@@ -37,41 +37,116 @@ Rgb palette_at(double q) {
     return {a.r + (b.r - a.r) * g, a.g + (b.g - a.g) * g, a.b + (b.b - a.b) * g};
 }
 
-// The moving wave field whose zero crossings are the bright bands.
-double bands(double u, double v, double z, double t) {
-    return std::sin(2.1 * u + 1.3 * v + t) + 0.6 * std::sin(-1.7 * u + 3 * v - 1.3 * t) + 0.4 * std::sin(4 * z + 0.7 * t);
-}
-
 std::uint32_t byte_of(double value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0, 1.0) * 255); }
 
 std::uint32_t channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 
 }  // namespace
 
+namespace {
+
+// Below e^-14 a band adds nothing a byte can show: its exponential is skipped.
+constexpr double kFaintestBand = 14;
+
+// What of the white orb depends on its size alone, worked out once for the
+// size last asked for (the pill and the notch ask for the same size frame
+// after frame). The field's two plane waves and the highlight split into a
+// column part and a row part (sin(a + b) = sin a cos b + cos a sin b,
+// e^(a + b) = e^a e^b), and its third wave into the pixel's part and the
+// time's, so that a frame costs each pixel one exponential at most.
+struct WhiteOrbShape {
+    std::int32_t size = 0;
+    std::vector<double> sin_u1, cos_u1, sin_u2, cos_u2, glow_u;  // by column
+    struct Row {
+        std::int32_t first = 0, end = 0;  // the columns inside the disc
+        std::size_t at = 0;               // its first pixel in the lists below
+    };
+    std::vector<Row> rows;
+    // By pixel inside the disc, row by row.
+    std::vector<double> cover, rim, edge, sin_4z, cos_4z;
+};
+
+const WhiteOrbShape& white_orb_shape(std::int32_t size) {
+    thread_local WhiteOrbShape shape;
+    if (shape.size == size) return shape;
+    shape = WhiteOrbShape{};
+    shape.size = size;
+    const auto n = static_cast<std::size_t>(size);
+    const double b = size / 2.0;
+    const double h = std::max(size / 40.0, 1.0) * 0.5;
+    const double rho = b - h - 0.5;
+    for (auto* column : {&shape.sin_u1, &shape.cos_u1, &shape.sin_u2, &shape.cos_u2, &shape.glow_u}) column->resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double u = (static_cast<double>(i) + 0.5 - b) / b;
+        shape.sin_u1[i] = std::sin(2.1 * u);
+        shape.cos_u1[i] = std::cos(2.1 * u);
+        shape.sin_u2[i] = std::sin(-1.7 * u);
+        shape.cos_u2[i] = std::cos(-1.7 * u);
+        shape.glow_u[i] = std::exp(-14 * (u + 0.3) * (u + 0.3));
+    }
+    shape.rows.resize(n);
+    for (std::int32_t j = 0; j < size; ++j) {
+        const double dy = j + 0.5 - b;
+        const double v = dy / b;
+        WhiteOrbShape::Row& row = shape.rows[static_cast<std::size_t>(j)];
+        row.at = shape.cover.size();
+        row.first = size;
+        for (std::int32_t i = 0; i < size; ++i) {
+            const double dx = i + 0.5 - b;
+            const double dist = span_length(dx, dy);
+            const double cover = std::clamp(b - dist + 0.5, 0.0, 1.0);
+            if (cover <= 0) {
+                if (row.first < size) break;  // the disc's row has ended
+                continue;
+            }
+            if (row.first == size) row.first = i;
+            row.end = i + 1;
+            const double u = dx / b;
+            const double z = std::sqrt(std::max(1 - u * u - v * v, 0.0));
+            shape.cover.push_back(cover);
+            shape.rim.push_back(std::clamp(h + 0.5 - std::abs(dist - rho), 0.0, 1.0));
+            shape.edge.push_back((1 - z) * (1 - z) * (1 - z));
+            shape.sin_4z.push_back(std::sin(4 * z));
+            shape.cos_4z.push_back(std::cos(4 * z));
+        }
+        if (row.first == size) row.first = row.end = 0;
+    }
+    return shape;
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> render_orb(std::int32_t size, double t) {
     if (size <= 0) return {};
     std::vector<std::uint32_t> image(static_cast<std::size_t>(size) * size, 0);
+    const WhiteOrbShape& shape = white_orb_shape(size);
     const double b = size / 2.0;
     const double x_time = 0.45 * t;
-    const double h = std::max(size / 40.0, 1.0) * 0.5;
-    const double rho = b - h - 0.5;
-    for (std::int32_t j = 0; j < size; ++j)
-        for (std::int32_t i = 0; i < size; ++i) {
-            const double dx = i + 0.5 - b, dy = j + 0.5 - b;
-            const double dist = span_length(dx, dy);
-            const double cover = std::clamp(b - dist + 0.5, 0.0, 1.0);
-            if (cover <= 0) continue;
-            const double u = dx / b, v = dy / b;
-            const double z = std::sqrt(std::max(1 - u * u - v * v, 0.0));
-            const double rim = std::clamp(h + 0.5 - std::abs(dist - rho), 0.0, 1.0);
-            const double edge = (1 - z) * (1 - z) * (1 - z);
-            const double w = bands(u, v, z, x_time);
-            const double band = std::exp(-30 * w * w);
-            const double highlight = std::exp(-14 * ((u + 0.3) * (u + 0.3) + (v + 0.6) * (v + 0.6)));
-            const double value = cover * (0.3 * highlight + (0.85 * edge + 0.15) * band * 0.45 + 0.55 * edge);
-            const std::uint32_t level = byte_of(std::min(std::max(rim, value), 1.0));
-            image[static_cast<std::size_t>(j) * size + i] = level << 24 | level << 16 | level << 8 | level;
+    const double sin_t3 = std::sin(0.7 * x_time), cos_t3 = std::cos(0.7 * x_time);
+    for (std::int32_t j = 0; j < size; ++j) {
+        const WhiteOrbShape::Row& row = shape.rows[static_cast<std::size_t>(j)];
+        if (row.first >= row.end) continue;
+        const double v = (j + 0.5 - b) / b;
+        const double row1 = 1.3 * v + x_time, row2 = 3 * v - 1.3 * x_time;
+        const double sin_v1 = std::sin(row1), cos_v1 = std::cos(row1), sin_v2 = std::sin(row2), cos_v2 = std::cos(row2);
+        const double glow_v = 0.3 * std::exp(-14 * (v + 0.6) * (v + 0.6));
+        std::uint32_t* out = image.data() + static_cast<std::size_t>(j) * size;
+        std::size_t p = row.at;
+        for (std::int32_t i = row.first; i < row.end; ++i, ++p) {
+            const auto col = static_cast<std::size_t>(i);
+            // The moving wave field, whose zero crossings are the bright bands.
+            const double w = (shape.sin_u1[col] * cos_v1 + shape.cos_u1[col] * sin_v1) +
+                             0.6 * (shape.sin_u2[col] * cos_v2 + shape.cos_u2[col] * sin_v2) +
+                             0.4 * (shape.sin_4z[p] * cos_t3 + shape.cos_4z[p] * sin_t3);
+            const double fall = 30 * w * w;
+            const double band = fall < kFaintestBand ? std::exp(-fall) : 0.0;
+            const double edge = shape.edge[p];
+            const double value =
+                shape.cover[p] * (shape.glow_u[col] * glow_v + (0.85 * edge + 0.15) * band * 0.45 + 0.55 * edge);
+            const std::uint32_t level = byte_of(std::min(std::max(shape.rim[p], value), 1.0));
+            out[i] = level << 24 | level << 16 | level << 8 | level;
         }
+    }
     return image;
 }
 
@@ -140,7 +215,10 @@ std::vector<std::uint32_t> render_busy_orb(std::int32_t size, double t, bool lit
                 const double x = i + 0.5 - centre, y = j + 0.5 - centre;
                 const double xr = ct * x + st * y, yr = ct * y - st * x;
                 const double f = (xr / major) * (xr / major) + (yr / minor) * (yr / minor) - 1;
-                const double g = span_length(2 * xr / (major * major), 2 * yr / (minor * minor));
+                const double gx = 2 * xr / (major * major), gy = 2 * yr / (minor * minor);
+                // Most pixels lie off the ring: told apart without the root.
+                if (f * f >= c0 * c0 * std::max(gx * gx + gy * gy, 1e-12)) continue;
+                const double g = span_length(gx, gy);
                 double k = std::clamp(c0 - std::abs(f / std::max(g, 1e-6)), 0.0, 1.0);
                 if (k <= 0) continue;
                 if (yr < 0 && x * x + y * y < radius * radius) continue;

@@ -2,7 +2,9 @@
 // The orb: a white glass ball with drifting light bands, and when lit a
 // coloured ball circled by two tilted rings. Square images of N x N
 // premultiplied 0xAARRGGBB pixels, row by row from the top; pixels outside
-// the disc are 0. Made afresh on every call: callers keep N small.
+// the disc are 0. Made afresh on every call (the white orb keeps what
+// depends on N alone for the N last asked for on the thread): callers keep
+// N small.
 
 #include <cstdint>
 #include <vector>

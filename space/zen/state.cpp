@@ -16,4 +16,18 @@ void apply_agent_report(ZenState& zen, std::uint64_t terminal, bool busy, bool n
     consider_pill(zen, host);
 }
 
+void end_zen_mode(ZenState& zen) {
+    zen.mode = false;
+    close_floats(zen);
+}
+
+void apply_agent_hook_alert(ZenState& zen, std::uint64_t terminal, AlertKind kind, bool window_focused,
+                            const ZenHost& host) {
+    if (!host.terminal(terminal)) return;
+    if (window_focused && !zen.pill.shown) return;  // the user is looking
+    raise_alert(zen, terminal, kind, host);
+    if (zen.notch) zen.notch->state.dirty = true;
+    host.repaint();
+}
+
 }  // namespace zen

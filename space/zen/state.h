@@ -37,4 +37,14 @@ struct ZenState {
 // takes its alert away, and the pill considers the news.
 void apply_agent_report(ZenState& zen, std::uint64_t terminal, bool busy, bool needs_you, const ZenHost& host);
 
+// Zen mode ends: its floats close, their terminals running on in the main window.
+void end_zen_mode(ZenState& zen);
+
+// What a coding agent's Stop hook (its turn is over: Done) or Notification
+// hook (it asks the user: NeedsYou) from a live terminal does: unless the
+// user has the main window in focus and no pill stands in for it, the
+// alert calls them back.
+void apply_agent_hook_alert(ZenState& zen, std::uint64_t terminal, AlertKind kind, bool window_focused,
+                            const ZenHost& host);
+
 }  // namespace zen

@@ -170,3 +170,40 @@ TEST(ZenPipeEvents, our_line_flips_the_panes_busy_mark) {
     server.join();
     std::filesystem::remove_all(*runtime);
 }
+
+// A coding agent's Stop or Notification hook, relayed from its pane, calls
+// the user back with the alert unless they have the window in focus; a
+// pane whose agent never reported a session, and other hooks, raise none.
+TEST(HookEvents, a_stop_or_notification_raises_the_alert_while_the_user_looks_away) {
+    struct Case {
+        const char* what;
+        const char* json;
+        bool focused;
+        std::optional<std::uint64_t> alert;
+        zen::AlertKind kind;
+    };
+    const Case cases[] = {
+        {"done, away", R"({"hook_event_name":"Stop","session_id":"s1"})", false, 11, zen::AlertKind::Done},
+        {"asks, away", R"({"hook_event_name":"Notification","session_id":"s1"})", false, 11, zen::AlertKind::NeedsYou},
+        {"done, looking", R"({"hook_event_name":"Stop","session_id":"s1"})", true, std::nullopt, zen::AlertKind::Done},
+        {"no session", R"({"hook_event_name":"Stop"})", false, std::nullopt, zen::AlertKind::Done},
+        {"a prompt sent", R"({"hook_event_name":"UserPromptSubmit","session_id":"s1"})", false, std::nullopt,
+         zen::AlertKind::Done},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w(2);
+        w.app.window.focused = c.focused;
+        auto flag = std::make_shared<std::atomic<bool>>(false);
+        app::AppChannel channel = app::make_app_channel(flag, [] {});
+        w.app.wake = channel.wake;
+        app::AppHost host{std::move(w.app), std::move(channel.events), Clock::now(), false};
+        ASSERT_FALSE(app::wake_app(host.app.wake, app::HookArrived{term::HookMessage{"11", c.json}}));
+        app::drain_app_events(host);
+        EXPECT_EQ(host.app.zen.alert.terminal, c.alert);
+        if (c.alert) {
+            EXPECT_EQ(host.app.zen.alert.kind, c.kind);
+            EXPECT_TRUE(host.app.zen.alert.deadline);
+        }
+    }
+}

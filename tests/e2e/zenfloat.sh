@@ -5,7 +5,10 @@
 # output; a resize of the window resizes the terminal (the shell's own
 # `stty size` says so); its folder chip opens the folder list, whose choice
 # types a quoted cd; the hide button hides it and the capsule brings it
-# back; "Kill" ends the terminal. $1 is the Linux build folder.
+# back; the wheel scrolls it; an agent's Stop hook relayed from its shell
+# raises the alert, whose click ends Zen mode: the floats close and the
+# main window comes back with the keyboard focus; "Kill" ends the
+# terminal. $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: zenfloat.sh <linux build folder>}
 program="$build/tessaloo"
@@ -21,7 +24,7 @@ start_xvfb 173 242 "$work/xvfb.log" || fail "$xvfb_problem"
 # The float tests over a shell of their own need this X server too.
 TESSALOO_TEST_DISPLAY=1 SDL_VIDEODRIVER=x11 timeout 120 "$build/space_zen_linux_tests" --gtest_filter='Floats.*' \
   >"$work/floats.log" 2>&1 || fail "the float tests failed: $(tail -n 30 "$work/floats.log")"
-grep -q '\[  PASSED  \] 4 tests' "$work/floats.log" || fail "the float tests did not all run: $(tail -n 10 "$work/floats.log")"
+grep -q '\[  PASSED  \] 8 tests' "$work/floats.log" || fail "the float tests did not all run: $(tail -n 10 "$work/floats.log")"
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/cwd/two words" "$work/settings" "$work/record"
@@ -147,6 +150,61 @@ click_in "$second" $((WIDTH - 8 - 32 - 4 - 20)) 22
 second_gone() { ! xdotool search --onlyvisible --name '^tessaloo-float$' | grep -qx "$second"; }
 wait_for 10 second_gone || fail "Kill left the second float"
 
+# The wheel over the float takes its terminal back into the scroll-back
+# (the glide itself is the float tests' to check); typing brings the live
+# screen back.
+float_shot() {
+  import -window root "$work/float-root.png" 2>/dev/null || return
+  eval "$(xdotool getwindowgeometry --shell "$float")"
+  convert "$work/float-root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage rgb:- 2>/dev/null | md5sum
+}
+type_line 'seq 1 300'
+wait_for 10 printed '^300$' || fail "the float's shell did not print its numbers"
+last_shot=""
+settled() { local now; now=$(float_shot); [[ -n "$now" && "$now" == "$last_shot" ]] && return 0; last_shot=$now; return 1; }
+wait_for 10 settled || fail "the float's picture did not settle after the output"
+eval "$(xdotool getwindowgeometry --shell "$float")"
+xdotool mousemove $((X + 300)) $((Y + 200))
+sleep 0.3
+xdotool click 4 click 4
+wheeled() { [[ "$(float_shot)" != "$last_shot" ]]; }
+wait_for 10 wheeled || fail "the wheel did not scroll the float's terminal back"
+type_line 'echo back-at-the-bottom'
+wait_for 10 printed '^back-at-the-bottom$' || fail "the float's shell did not take the line after the scroll"
+
+# An agent's Stop hook from the float's terminal, through the program's own
+# hook relay, raises the alert while the main window is away; opening the
+# alert ends Zen mode: the floats close, their terminals run on, and the
+# main window comes back with the keyboard focus.
+find_shell
+floated_shell=$shell_pid
+type_line "printf '%s' '{\"hook_event_name\":\"Stop\",\"session_id\":\"zen-journey\"}' | '$program' hook"
+alert=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-alert$' | head -n 1)
+[[ -n "$alert" ]] || fail "the agent's Stop hook raised no alert"
+eval "$(xdotool getwindowgeometry --shell "$alert")"
+(( X + WIDTH == screen_w - 16 && Y + HEIGHT == screen_h - 16 )) || fail "the hook's alert is at $X,$Y, not bottom-right"
+click_in "$alert" $((WIDTH / 2)) $((HEIGHT / 2))
+floats_gone() { ! xdotool search --onlyvisible --name '^tessaloo-float$' >/dev/null 2>&1; }
+wait_for 10 floats_gone || fail "the floats stayed once Zen mode ended"
+back=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessaloo$' | head -n 1)
+[[ -n "$back" ]] || fail "opening the alert did not bring the main window back"
+focused_main() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$back" ]]; }
+wait_for 10 focused_main || fail "the main window came back without the keyboard focus (it has $(xdotool getwindowfocus 2>&1))"
+kill -0 "$floated_shell" 2>/dev/null || fail "closing the floats ended their terminal"
+
+# Zen mode again from the main menu; the capsule floats the terminal again.
+window=$back
+menu=$(where "$(printf '\xee\x84\x95')")
+click_in "$window" $menu
+wait_for shows 'Zen mode' || fail "the main menu offers no Zen mode the second time"
+click_in "$window" $(where 'Zen mode')
+notch=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-notch$' | head -n 1)
+[[ -n "$notch" ]] || fail "no notch in Zen mode the second time"
+sleep 1
+click_in "$notch" 113 20
+float=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-float$' | head -n 1)
+[[ -n "$float" ]] || fail "the capsule opened no float the second time"
+
 # "Kill" ends the terminal and the float goes with it.
 find_shell
 kill_shell=$shell_pid
@@ -157,4 +215,4 @@ ended() { ! kill -0 "$kill_shell" 2>/dev/null; }
 wait_for 10 ended || fail "Kill did not end the terminal's shell"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended with its terminal"
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "zenfloat.sh: the capsule floated its terminal, which took typing and a paste, resized its shell, changed folder from its chip, hid and came back; the plus button floated a new terminal there; Kill ended them"
+echo "zenfloat.sh: the capsule floated its terminal, which took typing and a paste, resized its shell, changed folder from its chip, hid and came back; the plus button floated a new terminal there; the wheel scrolled it; an agent's Stop hook raised the alert, whose click ended Zen mode, closing the floats and giving the main window the focus; Kill ended the terminal"

@@ -52,7 +52,7 @@ struct RecordingRelay {
                 hooks.push_back(std::move(m));
                 arrived.notify_all();
             },
-            [this](term::NoteRequest r) {
+            [this](term::NoteRequest r, term::RelayStop&) {
                 std::lock_guard lock(mutex);
                 notes.push_back(r);
                 if (r.operation == "read") return term::NoteReply{true, "line one\nline two\n"};

@@ -28,7 +28,7 @@ struct CountingRelay {
                 ++hooks;
                 arrived.notify_all();
             },
-            [](term::NoteRequest) { return term::NoteReply{true, "the note"}; });
+            [](term::NoteRequest, term::RelayStop&) { return term::NoteReply{true, "the note"}; });
         EXPECT_TRUE(started) << started.error();
         if (started) relay = std::move(*started);
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "term/relay.h"
+#include "term/uireply.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct Fixture {
     explicit Fixture(std::chrono::milliseconds request_deadline = kRequestDeadline) {
         auto started = term::RelayServer::start({
             .proves = [](std::string_view line) { return term::tokens_equal(line, kToken); },
-            .answer = [this](std::string request) -> std::optional<std::string> {
+            .answer = [this](std::string request, term::RelayStop&) -> std::optional<std::string> {
                 if (request == std::string(kToken) + "\nhold") {
                     std::unique_lock lock(mutex);
                     holding = true;
@@ -171,4 +172,65 @@ TEST(RelayServer, a_new_caller_keeps_its_place_against_a_crowd_for_its_grace) {
     for (std::size_t i = 0; i < 2 * term::kMaxLiveConnections; ++i) crowd.push_back(f.open());
     ASSERT_TRUE(ended_before(late, opened + kRequestDeadline));
     EXPECT_GE(Clock::now() - opened, term::kDisplaceGrace) << "the crowd took its place at once";
+}
+
+// An answer that waits for a window that will never answer ends when the
+// server stops, so that stopping returns.
+TEST(RelayServer, stopping_ends_an_answers_wait_that_would_last_forever) {
+    std::promise<void> entered;
+    auto started = term::RelayServer::start({
+        .proves = [](std::string_view line) { return term::tokens_equal(line, kToken); },
+        .answer = [&](std::string, term::RelayStop& stop) -> std::optional<std::string> {
+            // Nothing ends this wait but the stop.
+            std::promise<void> stopped;
+            const term::RelayStop::Listening on_stop = stop.listen([&] { stopped.set_value(); });
+            entered.set_value();
+            stopped.get_future().wait();
+            return "stopped";
+        },
+        .refusal = {},
+        .max_request_bytes = 4096,
+        .request_deadline = kRequestDeadline,
+    });
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<term::RelayServer> server = std::move(*started);
+    auto connection = plat::connect_loopback(server->port(), std::chrono::milliseconds(2000));
+    ASSERT_TRUE(connection) << connection.error();
+    ASSERT_TRUE(connection->write_all(std::string(kToken) + "\nwait") && connection->shutdown_send());
+    entered.get_future().wait();
+    server.reset();  // returns only once the answer has seen the stop
+    connection->set_receive_timeout(std::chrono::seconds(10));
+    EXPECT_EQ(connection->read_to_end(1 << 16), "stopped");
+}
+
+// A note call handed to a window that holds it unanswered (as one that is
+// quitting does) ends with the relay's stop, telling the caller so.
+TEST(Relay, stopping_ends_a_note_call_the_window_holds_unanswered) {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::shared_ptr<std::promise<term::NoteReply>> held;
+    auto started = term::Relay::start([](term::HookMessage) {}, [&](term::NoteRequest, term::RelayStop& stop) {
+        auto reply = term::ask_ui_thread<term::NoteReply>(
+            [&](std::shared_ptr<std::promise<term::NoteReply>> answer) {
+                std::lock_guard lock(mutex);
+                held = std::move(answer);
+                posted.notify_all();
+                return true;
+            },
+            stop, std::chrono::hours(1));
+        return reply ? *reply : term::NoteReply{false, "the window has closed"};
+    });
+    ASSERT_TRUE(started) << started.error();
+    std::unique_ptr<term::Relay> relay = std::move(*started);
+    auto connection = plat::connect_loopback(relay->note_port(), std::chrono::milliseconds(2000));
+    ASSERT_TRUE(connection) << connection.error();
+    ASSERT_TRUE(connection->write_all(relay->token() + "\n1\nread\n") && connection->shutdown_send());
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(posted.wait_for(lock, std::chrono::seconds(20), [&] { return held != nullptr; }));
+    }
+    relay.reset();  // would wait the hour without the stop
+    connection->set_receive_timeout(std::chrono::seconds(10));
+    EXPECT_EQ(connection->read_to_end(1 << 16), term::note_reply_text({false, "the window has closed"}));
+    term::give_ui_answer(*held, term::NoteReply{true, "late"});  // goes nowhere
 }

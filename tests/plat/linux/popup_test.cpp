@@ -10,6 +10,7 @@
 #include "plat/linux/sdl.h"
 #include "plat/paths.h"
 #include "plat/present.h"
+#include "plat/window.h"
 
 // Last: the X headers define words as macros.
 #include <SDL_syswm.h>
@@ -138,6 +139,39 @@ TEST_F(LinuxPopups, TheWorkAreaAtAPointIsTheNearestDisplays) {
         EXPECT_EQ(at.rect, primary.rect);
         EXPECT_EQ(at.dpi, primary.dpi);
     }
+}
+
+// A window shown again while it is already up (behind another that has the
+// keyboard) takes the focus, with or without a window manager to give it.
+TEST_F(LinuxPopups, ShowingAWindowGivesItTheKeyboardFocus) {
+    auto first = plat::create_float_window(40, 40, 200, 150);
+    auto second = plat::create_float_window(300, 40, 200, 150);
+    ASSERT_TRUE(first && second);
+    const auto x_window = [](plat::WindowHandle handle) -> Window {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        plat::sdl::Record* record = plat::sdl::find(handle);
+        if (!record || !SDL_GetWindowWMInfo(record->window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+        return info.info.x11.window;
+    };
+    const auto focused = [](plat::WindowHandle handle) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_GetWindowWMInfo(plat::sdl::find(handle)->window, &info);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(info.info.x11.display, &focus, &revert);
+        return focus;
+    };
+    ASSERT_NE(x_window(*first), 0u) << "not an X11 window";
+    plat::show_popup(*second);
+    plat::show_popup(*first);
+    plat::activate_popup(*first);
+    ASSERT_EQ(focused(*first), x_window(*first));
+    plat::show_window(*second);
+    EXPECT_EQ(focused(*second), x_window(*second)) << "shown and raised, but the keys still go to the other window";
+    plat::destroy_window(*first);
+    plat::destroy_window(*second);
 }
 
 }  // namespace

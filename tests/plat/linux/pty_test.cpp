@@ -278,6 +278,37 @@ TEST(LinuxPty, activity_names_the_foreground_program_and_the_newest_child) {
     EXPECT_FALSE(closed.activity().newest_child);
 }
 
+// A subshell is a fork of the shell: it counts as the program it runs, and
+// not at all while it runs only builtins and is bound to end.
+TEST(LinuxPty, activity_looks_through_a_fork_of_the_shell) {
+    plat::PaneLaunch launch;
+    launch.program = "sh";
+    launch.args = {"-i"};
+    launch.env = {{"PS1", "$ "}};
+    auto opened = plat::open_pseudo_console(launch);
+    ASSERT_TRUE(opened) << opened.error();
+    plat::PaneProcess pane = std::move(*opened);
+    read_until(pane.output, "$ ");
+
+    // The marker is worked out by the subshell, so its echo of the typed line does not match.
+    ASSERT_TRUE(pane.input.write("( echo in-$((40+2))-sub; read answer )\n"));
+    read_until(pane.output, "in-42-sub");
+    const plat::PaneActivity builtins = pane.console.activity();
+    EXPECT_FALSE(builtins.foreground) << "a subshell running a builtin counted as " << *builtins.foreground;
+    EXPECT_FALSE(builtins.newest_child) << "a subshell running a builtin counted as " << *builtins.newest_child;
+    ASSERT_TRUE(pane.input.write("done\n"));
+    read_until(pane.output, "$ ");
+
+    const auto names_sleep = [](const std::optional<std::string>& name) { return name && *name == "sleep"; };
+    ASSERT_TRUE(pane.input.write("( sleep 30; echo after )\n"));
+    plat::PaneActivity inside = activity_when(pane.console, [&](const plat::PaneActivity& a) {
+        return names_sleep(a.foreground) && names_sleep(a.newest_child);
+    });
+    EXPECT_EQ(inside.foreground, "sleep") << "the program the subshell runs";
+    EXPECT_EQ(inside.newest_child, "sleep");
+    ASSERT_TRUE(pane.input.write("\x03"));
+}
+
 namespace {
 
 // Five ways a pane's program starts a child meant to outlive the pane.

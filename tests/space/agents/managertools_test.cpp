@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "term/uireply.h"
 #include "tests/space/agents/manager_fixture.h"
 
 namespace {
@@ -59,4 +60,30 @@ TEST(ManagerTools, a_live_runs_call_is_answered_on_the_ui_thread_and_a_dead_ones
               std::unexpected(std::string("tessaloo refused the call")));
     std::lock_guard lock(test.posted->mutex);
     EXPECT_TRUE(test.posted->calls.empty()) << "a refused call never reaches the window";
+}
+
+TEST(ManagerTools, stopping_the_listener_does_not_wait_for_a_window_that_holds_a_call_unanswered) {
+    TestManagerHost test = project_host();
+    agents::ManagerState state;
+    agents::start_tool_server(state, test.host());
+    ASSERT_TRUE(state.tool_server);
+    const std::string token = state.runs->begin(1, 0);
+
+    std::expected<std::string, std::string> got;
+    std::thread bridge(
+        [&] { got = agents::ask_tool_relay(state.tool_server->port(), token, {"2", "0", "list_workers"}); });
+    {
+        // The window takes the call and keeps it, as one that is quitting does.
+        std::unique_lock lock(test.posted->mutex);
+        ASSERT_TRUE(test.posted->arrived.wait_for(lock, std::chrono::seconds(20),
+                                                  [&] { return !test.posted->calls.empty(); }));
+    }
+    state.tool_server.reset();
+    bridge.join();
+    EXPECT_EQ(got, std::unexpected(std::string("the window has closed")))
+        << "the stop ended the wait for the window, not the wait's own limit";
+    // The window's late answer goes nowhere and does no harm.
+    std::lock_guard lock(test.posted->mutex);
+    ASSERT_EQ(test.posted->calls.size(), 1u);
+    term::give_ui_answer(*test.posted->calls.front().second, agents::ToolAnswer(std::string("[]")));
 }

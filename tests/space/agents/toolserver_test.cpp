@@ -22,7 +22,7 @@ struct Fixture {
     std::unique_ptr<agents::ToolServer> server;
 
     Fixture() {
-        auto started = agents::ToolServer::start(runs, [this](const ToolRequest& request)
+        auto started = agents::ToolServer::start(runs, [this](const ToolRequest& request, term::RelayStop&)
                                                            -> std::expected<std::string, std::string> {
             ++answered;
             if (request.tool == "list_roles") return std::unexpected(std::string("no project is open"));
@@ -68,7 +68,7 @@ TEST(ToolServer, a_slow_answer_for_one_run_holds_up_no_other_run) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     auto started = agents::ToolServer::start(
-        runs, [&, released](const ToolRequest& request) -> std::expected<std::string, std::string> {
+        runs, [&, released](const ToolRequest& request, term::RelayStop&) -> std::expected<std::string, std::string> {
             if (request.session == "1") {
                 holding.set_value();
                 released.wait();

@@ -59,4 +59,27 @@ TEST(OpeningWork, ADamagedTaskListIsKeptAsideAndReported) {
     EXPECT_EQ(project.read(".tessaloo/tasks.broken-1.json"), damaged);
 }
 
+// At the crew's first write the damaged list is kept aside and a fresh one
+// started: the next open reads that one, with nothing left to renumber and
+// nothing reported again.
+TEST(OpeningWork, ATaskListDamagedAtTheCrewsFirstWriteIsReplacedByAFreshOne) {
+    ProjectFolder project;
+    const std::string damaged = R"({"tasks": [{"title": "a", "agent": 1})";
+    project.write(".tessaloo/tasks.json", damaged);
+    tasks::OpenedWork first = tasks::open_crew_and_tasks(project.dir());
+    ASSERT_EQ(first.notices.size(), 1u);
+    EXPECT_EQ(first.notices[0].title, "The tasks could not be read");
+    EXPECT_TRUE(project.exists(".tessaloo/agents.json"));
+    EXPECT_EQ(project.read(".tessaloo/tasks.broken-1.json"), damaged);
+    ASSERT_TRUE(project.exists(".tessaloo/tasks.json")) << "no fresh list was started";
+    const std::string fresh = project.read(".tessaloo/tasks.json");
+    EXPECT_EQ(fresh, tasks::tasks_to_text(first.store));
+
+    tasks::OpenedWork again = tasks::open_crew_and_tasks(project.dir());
+    EXPECT_TRUE(again.notices.empty());
+    EXPECT_TRUE(again.store.tasks.empty());
+    EXPECT_EQ(project.read(".tessaloo/tasks.json"), fresh);
+    EXPECT_FALSE(project.exists(".tessaloo/tasks.broken-2.json"));
+}
+
 }  // namespace

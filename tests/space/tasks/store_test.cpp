@@ -463,8 +463,10 @@ TEST(TaskStore, OpeningRenumbersAgentsAndWritesOnlyAFileReadWhole) {
     empty.write(".tessaloo/tasks.json", "{broken");
     auto damaged = tasks::open_tasks(empty.dir(), removed);
     EXPECT_TRUE(damaged.message);
-    EXPECT_FALSE(empty.exists(".tessaloo/tasks.json"));
     EXPECT_EQ(empty.read(".tessaloo/tasks.broken-1.json"), "{broken");
+    // The damaged file is kept aside and a fresh list started beside the renumbered crew.
+    ASSERT_TRUE(empty.exists(".tessaloo/tasks.json"));
+    EXPECT_EQ(empty.read(".tessaloo/tasks.json"), tasks::tasks_to_text(damaged.store));
 }
 
 }  // namespace

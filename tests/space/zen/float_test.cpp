@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace zen {
@@ -161,6 +162,26 @@ TEST(FloatPaste, makes_single_carriage_returns_drops_escapes_and_brackets) {
         {"", true, "\x1b[200~\x1b[201~"},
     };
     for (const auto& c : cases) EXPECT_EQ(float_paste_text(c.text, c.bracketed), c.want) << c.text;
+}
+
+TEST(FloatScroll, the_shown_scroll_glides_after_its_target_and_lands_on_it) {
+    // 16 ms covers 1 - e^(-0.32) of the way, about 27 %.
+    EXPECT_NEAR(glide_scroll(0, 30, 0.016f), 30 * (1 - std::exp(-0.32f)), 1e-4);
+    EXPECT_NEAR(glide_scroll(30, 0, 0.016f), 30 * std::exp(-0.32f), 1e-4);
+    EXPECT_EQ(glide_scroll(10, 10.01f, 0.016f), 10.01f) << "within the snap it lands";
+    EXPECT_EQ(glide_scroll(0, 30, 0), 0) << "no time, no way";
+    EXPECT_NEAR(glide_scroll(0, 30, 2.0f), glide_scroll(0, 30, kLongestGlideStep), 1e-6) << "a long pause is one step";
+    // Frame after frame it reaches the target, never passing it.
+    float shown = 0;
+    int frames = 0;
+    for (; shown != 30 && frames < 200; ++frames) {
+        const float next = glide_scroll(shown, 30, 0.016f);
+        ASSERT_GE(next, shown);
+        ASSERT_LE(next, 30);
+        shown = next;
+    }
+    EXPECT_EQ(shown, 30);
+    EXPECT_GT(frames, 5) << "it glides rather than jumps";
 }
 
 TEST(FloatCells, points_map_to_cells_clamped_to_the_grid) {

@@ -82,4 +82,36 @@ TEST(ZenState, an_agent_report_reaches_the_alert_by_where_the_main_window_is) {
     }
 }
 
+TEST(ZenState, an_agent_hook_alerts_unless_the_user_looks_at_the_window) {
+    struct Case {
+        const char* name;
+        std::uint64_t terminal;
+        zen::AlertKind kind;
+        bool focused, pill;
+        std::optional<std::uint64_t> alert_after;
+    };
+    const Case cases[] = {
+        {"no live terminal of that id", 9, zen::AlertKind::Done, false, false, std::nullopt},
+        {"a closing terminal", 2, zen::AlertKind::Done, false, false, std::nullopt},
+        {"done, the window not in focus", 1, zen::AlertKind::Done, false, false, 1},
+        {"asks, the window not in focus", 1, zen::AlertKind::NeedsYou, false, false, 1},
+        {"done, the user looks at the window", 1, zen::AlertKind::Done, true, false, std::nullopt},
+        {"done, the pill stands in for the window", 1, zen::AlertKind::Done, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportHost fixture;
+        zen::ZenState zen;
+        zen.pill.shown = c.pill;
+        zen::apply_agent_hook_alert(zen, c.terminal, c.kind, c.focused, fixture.host());
+        EXPECT_EQ(zen.alert.terminal, c.alert_after);
+        EXPECT_EQ(fixture.repaints, c.alert_after ? 1 : 0);
+        if (!c.alert_after) continue;
+        EXPECT_EQ(zen.alert.kind, c.kind);
+        EXPECT_TRUE(zen.alert.dirty);
+        EXPECT_EQ(zen.alert.deadline, fixture.now + zen::alert_lifetime);
+        EXPECT_TRUE(zen.agent_busy.empty()) << "a hook is no report of the Zen pipe";
+    }
+}
+
 }  // namespace

@@ -111,7 +111,7 @@ int shortage_try() {
         rlimit files{64, 64};
         if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(10);
         auto started = term::Relay::start([](term::HookMessage) {},
-                                          [](term::NoteRequest) { return term::NoteReply{true, "the note"}; });
+                                          [](term::NoteRequest, term::RelayStop&) { return term::NoteReply{true, "the note"}; });
         if (!started) ::_exit(11);
         std::vector<int> fillers;
         for (int fd; (fd = ::dup(0)) >= 0;) fillers.push_back(fd);

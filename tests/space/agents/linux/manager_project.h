@@ -53,7 +53,7 @@ struct ManagerProject {
         const std::string search = plat::refreshed_path();
         test.tools[0] = agents::locate_agent_tool(agents::AgentKind::ClaudeCode, search);
         test.tools[1] = agents::locate_agent_tool(agents::AgentKind::Codex, search);
-        auto started = term::Relay::start([](term::HookMessage) {}, [](term::NoteRequest) { return term::NoteReply{}; });
+        auto started = term::Relay::start([](term::HookMessage) {}, [](term::NoteRequest, term::RelayStop&) { return term::NoteReply{}; });
         if (started) relay = std::move(*started);
         agents::start_tool_server(state, host());
     }

@@ -18,7 +18,7 @@ TEST(ToolServerUnderLoad, a_thousand_hostile_callers_delay_no_runs_call) {
     if (!relay_load::allow_descriptors(needed)) GTEST_SKIP() << "the descriptor limit here is below " << needed;
     auto runs = std::make_shared<agents::ManagerRuns>();
     auto started = agents::ToolServer::start(
-        runs, [](const agents::ToolRequest& request) -> std::expected<std::string, std::string> {
+        runs, [](const agents::ToolRequest& request, term::RelayStop&) -> std::expected<std::string, std::string> {
             return "[] for " + request.session;
         });
     ASSERT_TRUE(started) << started.error();

@@ -13,7 +13,7 @@ using relay_load::HostilePeers;
 TEST(ToolServerUnderLoad, a_thousand_hostile_callers_delay_no_runs_call) {
     auto runs = std::make_shared<agents::ManagerRuns>();
     auto started = agents::ToolServer::start(
-        runs, [](const agents::ToolRequest& request) -> std::expected<std::string, std::string> {
+        runs, [](const agents::ToolRequest& request, term::RelayStop&) -> std::expected<std::string, std::string> {
             return "[] for " + request.session;
         });
     ASSERT_TRUE(started) << started.error();

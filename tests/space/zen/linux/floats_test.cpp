@@ -17,6 +17,7 @@
 #include "plat/paths.h"
 #include "plat/pty.h"
 #include "plat/window.h"
+#include "space/zen/notchmode.h"
 #include "space/zen/state.h"
 #include "term/reflow.h"
 #include "term/selection.h"
@@ -215,6 +216,20 @@ protected:
         zen::apply_float_event(zen, e, host);
     }
     void key(const zen::Key& key) { zen::float_key(zen, key, host); }
+    void wheel(float notches, std::int32_t x, std::int32_t y) {
+        plat::ev::FloatWindow e{window, 3};
+        e.delta = notches;
+        e.x = x;
+        e.y = y;
+        zen::apply_float_event(zen, e, host);
+    }
+    // Fills the scroll-back with the shell's numbered lines.
+    void fill_scrollback() {
+        float_event(4, 0, 0, 0, true);
+        key(std::string("seq 1 300"));
+        key(plat::KeyCode::Enter);
+        ASSERT_TRUE(settle([&] { return pane().grid.scrollback.size() > 100; })) << screen_text(pane().grid);
+    }
     void click(const core::Rect& r) {
         float_event(2, r.x + r.w / 2, r.y + r.h / 2, 0, false);
         float_event(2, r.x + r.w / 2, r.y + r.h / 2, 0, true);
@@ -285,6 +300,66 @@ TEST_F(Floats, the_folder_chip_opens_the_folder_list_and_a_second_click_closes_i
     EXPECT_TRUE(zen.floats.folder_layer->folder_search->popup_open);
     click(layout.chip);
     EXPECT_FALSE(zen.floats.folder_layer);
+}
+
+TEST_F(Floats, the_wheel_moves_the_target_and_the_shown_scroll_glides_after_it) {
+    fill_scrollback();
+    const zen::FloatLayout layout = *zen.floats.list[0].layout;
+    wheel(2, layout.text.x + 10, layout.text.y + 10);
+    EXPECT_EQ(pane().scroll_target, 6.0f) << "three lines a notch";
+    EXPECT_EQ(pane().grid.view_offset, 6u);
+    EXPECT_EQ(pane().scroll, 0.0f) << "the shown rows jumped instead of gliding";
+    EXPECT_TRUE(settle([&] { return pane().scroll == pane().scroll_target; })) << pane().scroll;
+    EXPECT_EQ(pane().scroll, 6.0f);
+}
+
+TEST_F(Floats, dragging_the_scroll_thumb_scrolls_and_selects_nothing) {
+    fill_scrollback();
+    idle();
+    const zen::FloatLayout layout = *zen.floats.list[0].layout;
+    const float back = static_cast<float>(pane().grid.scrollback.size());
+    // The thumb sits at the bottom of its column on the live screen: a press
+    // at the column's top takes the thumb there, fully back.
+    const std::int32_t column = layout.text.x + layout.text.w - zen::float_px(5, layout.scale);
+    float_event(2, column, layout.text.y + 2, 0, false);
+    EXPECT_EQ(pane().scroll, back);
+    EXPECT_EQ(pane().scroll_target, back);
+    float_event(0, column, layout.text.y + layout.text.h - 2);  // dragged to the bottom
+    EXPECT_EQ(pane().scroll, 0.0f);
+    EXPECT_EQ(pane().grid.view_offset, 0u);
+    float_event(0, column, layout.text.y + layout.text.h / 2);
+    EXPECT_GT(pane().scroll, 0.0f);
+    EXPECT_LT(pane().scroll, back);
+    float_event(2, column, layout.text.y + layout.text.h / 2, 0, true);
+    EXPECT_FALSE(pane().selection) << "the drag selected text";
+    EXPECT_FALSE(zen.floats.list[0].thumb_grab);
+    // Released, the pointer's moves no longer scroll.
+    const float kept = pane().scroll;
+    float_event(0, column, layout.text.y + 2);
+    EXPECT_EQ(pane().scroll, kept);
+}
+
+TEST_F(Floats, a_key_the_main_window_keeps_for_itself_reaches_the_terminal) {
+    // As Ctrl+Shift+F (the main window's find) would be.
+    host.shortcut = [](const zen::Key& key, bool) {
+        const auto* text = std::get_if<std::string>(&key);
+        return text && text->starts_with("echo") ? zen::FloatShortcut::Other : zen::FloatShortcut::None;
+    };
+    float_event(4, 0, 0, 0, true);
+    key(std::string("echo other-$((6*7))"));
+    key(plat::KeyCode::Enter);
+    EXPECT_TRUE(settle([&] { return screen_text(pane().grid).find("other-42") != std::string::npos; }))
+        << screen_text(pane().grid);
+}
+
+TEST_F(Floats, turning_zen_mode_off_closes_the_floats_and_keeps_their_terminals) {
+    zen.mode = true;
+    zen::toggle_zen_mode(zen, host);
+    EXPECT_FALSE(zen.mode);
+    EXPECT_TRUE(zen.floats.list.empty());
+    EXPECT_FALSE(zen::shown_in_float(zen, terminal));
+    EXPECT_FALSE(pane().closing);
+    EXPECT_FALSE(zen.floats.keyboard);
 }
 
 }  // namespace
