@@ -91,11 +91,17 @@ in_square() {
   (( WIDTH == 38 && HEIGHT == 38 && X == ax + 14 && Y >= ay + 14 && Y + HEIGHT <= ay + ah - 14 ))
 }
 wait_for 10 in_square || fail "the orb is at $X,$Y (${WIDTH}x$HEIGHT), not in the alert's icon square at $((ax + 14)),$ay"
-import -window root "$work/alert.png" 2>/dev/null || fail "no screenshot"
 square="38x38+$X+$Y"
-lit=$(convert "$work/alert.png" -crop "$square" +repage -colorspace gray -threshold 50% \
-  -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
-(( lit > 40 )) || fail "the alert's icon square shows no orb ($lit light pixels)"
+# The window takes its place in the square a moment before its first frame
+# there reaches the screen: look again until the orb is drawn.
+lit=0
+orb_in_square() {
+  import -window root "$work/alert.png" 2>/dev/null || return 1
+  lit=$(convert "$work/alert.png" -crop "$square" +repage -colorspace gray -threshold 50% \
+    -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
+  (( lit > 40 ))
+}
+wait_for 10 orb_in_square || fail "the alert's icon square shows no orb ($lit light pixels)"
 green=$(convert "$work/alert.png" -crop "$square" +repage -fuzz 12% -fill black +opaque '#30C15A' \
   -fill white -opaque '#30C15A' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
 (( green < 20 )) || fail "the card draws its done icon under the orb ($green green pixels)"
