@@ -278,25 +278,44 @@ bool along_vertical_edge(const BoxShape& s, float lx, float ly) {
     return qy <= std::min(qx, 0.0f);
 }
 
-// The run [first, end) of columns around `seed` where `inside` holds, found
-// by halving; `inside` must hold on one contiguous run. Empty when it fails
-// at the seed.
+// The run [first, end) of columns around `seed` where `inside` holds;
+// `inside` must hold on one contiguous run. Empty when it fails at the seed.
+// Each end is tried first at its guess (a guess holds when `inside` holds
+// there and not one column further out), else found by halving, so a good
+// guess costs two tests where halving costs a dozen; any guess gives the
+// same run.
 template <class Inside>
-std::pair<std::int32_t, std::int32_t> run_around(std::int32_t seed, std::int32_t lo, std::int32_t hi, Inside inside) {
+std::pair<std::int32_t, std::int32_t> run_around(std::int32_t seed, std::int32_t lo, std::int32_t hi, Inside inside,
+                                                 std::int32_t guess_first, std::int32_t guess_end) {
     if (seed < lo || seed >= hi || !inside(seed)) return {hi, hi};
-    std::int32_t a = lo, b = seed;  // first inside column lies in (a - 1, b]
-    if (inside(a)) b = a;
-    while (b - a > 1) {
-        const std::int32_t m = a + (b - a) / 2;
-        (inside(m) ? b : a) = m;
+    std::int32_t first;
+    if (guess_first >= lo && guess_first <= seed && inside(guess_first) && (guess_first == lo || !inside(guess_first - 1))) {
+        first = guess_first;
+    } else {
+        std::int32_t a = lo, b = seed;  // first inside column lies in (a - 1, b]
+        if (inside(a)) b = a;
+        while (b - a > 1) {
+            const std::int32_t m = a + (b - a) / 2;
+            (inside(m) ? b : a) = m;
+        }
+        first = inside(a) ? a : b;
     }
-    const std::int32_t first = inside(a) ? a : b;
+    const std::int32_t guess_last = guess_end - 1;
+    if (guess_last >= seed && guess_last < hi && inside(guess_last) && (guess_last == hi - 1 || !inside(guess_last + 1)))
+        return {first, guess_end};
     std::int32_t c = seed, d = hi;  // last inside column lies in [c, d)
     while (d - c > 1) {
         const std::int32_t m = c + (d - c) / 2;
         (inside(m) ? c : d) = m;
     }
     return {first, c + 1};
+}
+
+// The columns whose |lx| is at most `reach` on each side (left, right), as
+// a guess for `run_around`: lx of a column is local0 + col + 0.5 - pos0.
+std::pair<std::int32_t, std::int32_t> columns_within(float local0, float pos0, float reach_left, float reach_right) {
+    const float shift = pos0 - local0 - 0.5f;
+    return {ceil_i32(shift - reach_left), floor_i32(shift + reach_right) + 1};
 }
 
 bool is_quad(const std::vector<DrawVertex>& verts, const std::uint32_t* i) {
@@ -400,12 +419,27 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         std::int32_t run0 = cx1, run1 = cx1, straight0 = cx1, straight1 = cx1;
         if (core_runs) {
             const std::int32_t seed = std::clamp(ceil_i32(-lx_of(0) - 0.5f), cx0, cx1 - 1);  // nearest lx = 0
-            std::tie(run0, run1) = run_around(seed, cx0, cx1, [&](std::int32_t col) {
-                return in_core(shape, lx_of(col), ly, core_inset);
-            });
-            std::tie(straight0, straight1) = run_around(seed, cx0, cx1, [&](std::int32_t col) {
-                return along_horizontal_edge(shape, lx_of(col), ly);
-            });
+            // The core's half width on this row, and the straight edge's on
+            // each side (its corner radius by quadrant), guess where the runs end.
+            const float ay = std::fabs(ly);
+            const float core_reach = ay <= shape.hy - core_inset - shape.rmax ? shape.hx - core_inset
+                                     : ay <= shape.hy - core_inset            ? shape.hx - core_inset - shape.rmax
+                                                                              : -1.0f;
+            const auto [core_first, core_end] = columns_within(v0.local[0], v0.pos[0], core_reach, core_reach);
+            auto straight_reach = [&](float radius) {
+                const float r = std::min(radius, std::min(shape.hx, shape.hy));
+                return shape.hx - r + std::min(ay - shape.hy + r, 0.0f);
+            };
+            const bool upper = ly < 0;
+            const auto [edge_first, edge_end] =
+                columns_within(v0.local[0], v0.pos[0], straight_reach(upper ? shape.radii[0] : shape.radii[3]),
+                               straight_reach(upper ? shape.radii[1] : shape.radii[2]));
+            std::tie(run0, run1) = run_around(
+                seed, cx0, cx1, [&](std::int32_t col) { return in_core(shape, lx_of(col), ly, core_inset); }, core_first,
+                core_end);
+            std::tie(straight0, straight1) = run_around(
+                seed, cx0, cx1, [&](std::int32_t col) { return along_horizontal_edge(shape, lx_of(col), ly); },
+                edge_first, edge_end);
         }
         if (run0 < run1) {
             if (mode == 1 && c.a >= kOpaque) blend_run(line + std::int64_t(run0) * 4, run1 - run0, {c.r, c.g, c.b, 1.0f}, job.bgra);
