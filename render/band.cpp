@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TESSALOO_BAND_AVX2 1
+#endif
 
 #include "core/fatal.h"
 #include "core/rounding.h"
@@ -145,6 +149,42 @@ void blend_four_coverages(std::uint8_t* px, __m128 colour, const float k[4]) {
 }
 #endif
 
+#if defined(TESSALOO_BAND_AVX2)
+// Eight pixels at a time where the processor has AVX2: the lanes arithmetic
+// of `blend_four` (the same operations in the same order, no fused
+// multiply-add), so every byte comes out as `blend_four` gives it. Returns
+// how many pixels it drew: a multiple of eight.
+__attribute__((target("avx2"))) std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
+                                                          __m128 keep) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
+                 half = _mm256_set1_ps(0.5f);
+    const __m256 source2 = _mm256_set_m128(source, source), keep2 = _mm256_set_m128(keep, keep);
+    // Pixels 0 2 4 6 come out in the low half and 1 3 5 7 in the high half.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint8_t* at = px + 4 * i;
+        __m256i out[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 8 * j));
+            const __m256 unit = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)), full);
+            __m256 v = _mm256_add_ps(source2, _mm256_mul_ps(keep2, unit));
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+            out[j] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+        }
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    return i;
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 // The same colour over a run of pixels; opaque runs are one store a pixel.
 void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra) {
     if (count <= 0 || !(c.a > 0.0005f)) return;
@@ -160,6 +200,9 @@ void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra)
 #if defined(__SSE2__)
     const __m128 source = bgra ? _mm_setr_ps(c.b, c.g, c.r, c.a) : _mm_setr_ps(c.r, c.g, c.b, c.a);
     const __m128 keep = _mm_set1_ps(1.0f - c.a);
+#if defined(TESSALOO_BAND_AVX2)
+    if (count >= 8 && has_avx2()) i = blend_eights(px, count, source, keep);
+#endif
     for (; i + 4 <= count; i += 4) blend_four(px + 4 * i, source, keep);
 #endif
     for (; i < count; ++i) blend(px + 4 * i, c, bgra);
