@@ -86,6 +86,21 @@ using IntLanes = std::int32_t __attribute__((vector_size(16)));
         return;
     }
     const float keep = 1.0f - c.a;
+#if defined(__SSE2__)
+    // The pixel read and written as one word: the lanes arithmetic below, with
+    // byte / 255 divided (the same value the table holds).
+    std::int32_t word;
+    std::memcpy(&word, px, 4);
+    const __m128i zero_i = _mm_setzero_si128();
+    const __m128i old_words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero_i), zero_i);
+    const __m128 old = _mm_div_ps(_mm_cvtepi32_ps(old_words), _mm_set1_ps(255.0f));
+    const __m128 source = bgra ? _mm_setr_ps(c.b, c.g, c.r, c.a) : _mm_setr_ps(c.r, c.g, c.b, c.a);
+    __m128 v = _mm_add_ps(source, _mm_mul_ps(_mm_set1_ps(keep), old));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));  // NaN lanes become 0, as in byte_of
+    const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    word = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(bytes, zero_i), zero_i));
+    std::memcpy(px, &word, 4);
+#else
     const Lanes source = bgra ? Lanes{c.b, c.g, c.r, c.a} : Lanes{c.r, c.g, c.b, c.a};
     const Lanes old = {kUnit.v[px[0]], kUnit.v[px[1]], kUnit.v[px[2]], kUnit.v[px[3]]};
     Lanes v = source + keep * old;
@@ -97,6 +112,7 @@ using IntLanes = std::int32_t __attribute__((vector_size(16)));
     px[1] = static_cast<std::uint8_t>(bytes[1]);
     px[2] = static_cast<std::uint8_t>(bytes[2]);
     px[3] = static_cast<std::uint8_t>(bytes[3]);
+#endif
 }
 
 #if defined(__SSE2__)
@@ -444,9 +460,22 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
                 const std::uint8_t texel = texels[std::size_t(tx)];
                 return texel == 0 ? 0.0f : c.a * kUnit.v[texel];
             };
+            // Four columns' texel positions at once, by the lambda's arithmetic.
+            const __m128 pos0 = _mm_set1_ps(v0.pos[0]), uv0 = _mm_set1_ps(v0.uv[0]), step = _mm_set1_ps(dudx),
+                         width = _mm_set1_ps(tw), half_texel = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
             std::int32_t col = cx0;
             for (; col + 4 <= cx1; col += 4) {
-                const float k[4] = {coverage(col), coverage(col + 1), coverage(col + 2), coverage(col + 3)};
+                const __m128 columns = _mm_cvtepi32_ps(_mm_setr_epi32(col, col + 1, col + 2, col + 3));
+                const __m128 u = _mm_add_ps(uv0, _mm_mul_ps(_mm_sub_ps(_mm_add_ps(columns, half_texel), pos0), step));
+                const __m128 tx = _mm_mul_ps(u, width);
+                const int inside = row_inside ? _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(tx, zero), _mm_cmplt_ps(tx, width))) : 0;
+                alignas(16) std::int32_t at[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_cvttps_epi32(tx));
+                float k[4];
+                for (int j = 0; j < 4; ++j) {
+                    const std::uint8_t texel = (inside >> j) & 1 ? texels[std::size_t(at[j])] : 0;
+                    k[j] = texel == 0 ? 0.0f : c.a * kUnit.v[texel];
+                }
                 blend_four_coverages(line + std::int64_t(col) * 4, colour, k);
             }
             for (; col < cx1; ++col) {
