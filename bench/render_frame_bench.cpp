@@ -1,6 +1,8 @@
 // A full 1920 x 1080 frame of a typical UI through the software renderer:
 // a few thousand boxes and fills, a few thousand glyph quads from the atlas,
-// two large shadows and one backdrop blur, on 1 and on 8 band threads.
+// two large shadows and one backdrop blur, on 1 and on 8 band threads. The
+// CPU column is the process's CPU time summed over all its threads, so that
+// what threads cost beside the wall time shows.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -26,7 +28,7 @@ void full_frame(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels.data());
     }
 }
-BENCHMARK(full_frame)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(full_frame)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TESSALOO_BAND_AVX2 1
+#endif
 
 #include "core/fatal.h"
 #include "core/rounding.h"
@@ -82,6 +86,21 @@ using IntLanes = std::int32_t __attribute__((vector_size(16)));
         return;
     }
     const float keep = 1.0f - c.a;
+#if defined(__SSE2__)
+    // The pixel read and written as one word: the lanes arithmetic below, with
+    // byte / 255 divided (the same value the table holds).
+    std::int32_t word;
+    std::memcpy(&word, px, 4);
+    const __m128i zero_i = _mm_setzero_si128();
+    const __m128i old_words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero_i), zero_i);
+    const __m128 old = _mm_div_ps(_mm_cvtepi32_ps(old_words), _mm_set1_ps(255.0f));
+    const __m128 source = bgra ? _mm_setr_ps(c.b, c.g, c.r, c.a) : _mm_setr_ps(c.r, c.g, c.b, c.a);
+    __m128 v = _mm_add_ps(source, _mm_mul_ps(_mm_set1_ps(keep), old));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));  // NaN lanes become 0, as in byte_of
+    const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    word = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(bytes, zero_i), zero_i));
+    std::memcpy(px, &word, 4);
+#else
     const Lanes source = bgra ? Lanes{c.b, c.g, c.r, c.a} : Lanes{c.r, c.g, c.b, c.a};
     const Lanes old = {kUnit.v[px[0]], kUnit.v[px[1]], kUnit.v[px[2]], kUnit.v[px[3]]};
     Lanes v = source + keep * old;
@@ -93,6 +112,7 @@ using IntLanes = std::int32_t __attribute__((vector_size(16)));
     px[1] = static_cast<std::uint8_t>(bytes[1]);
     px[2] = static_cast<std::uint8_t>(bytes[2]);
     px[3] = static_cast<std::uint8_t>(bytes[3]);
+#endif
 }
 
 #if defined(__SSE2__)
@@ -145,6 +165,42 @@ void blend_four_coverages(std::uint8_t* px, __m128 colour, const float k[4]) {
 }
 #endif
 
+#if defined(TESSALOO_BAND_AVX2)
+// Eight pixels at a time where the processor has AVX2: the lanes arithmetic
+// of `blend_four` (the same operations in the same order, no fused
+// multiply-add), so every byte comes out as `blend_four` gives it. Returns
+// how many pixels it drew: a multiple of eight.
+__attribute__((target("avx2"))) std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
+                                                          __m128 keep) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
+                 half = _mm256_set1_ps(0.5f);
+    const __m256 source2 = _mm256_set_m128(source, source), keep2 = _mm256_set_m128(keep, keep);
+    // Pixels 0 2 4 6 come out in the low half and 1 3 5 7 in the high half.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint8_t* at = px + 4 * i;
+        __m256i out[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 8 * j));
+            const __m256 unit = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)), full);
+            __m256 v = _mm256_add_ps(source2, _mm256_mul_ps(keep2, unit));
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+            out[j] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+        }
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    return i;
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 // The same colour over a run of pixels; opaque runs are one store a pixel.
 void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra) {
     if (count <= 0 || !(c.a > 0.0005f)) return;
@@ -160,6 +216,9 @@ void blend_run(std::uint8_t* px, std::int32_t count, const Colour& c, bool bgra)
 #if defined(__SSE2__)
     const __m128 source = bgra ? _mm_setr_ps(c.b, c.g, c.r, c.a) : _mm_setr_ps(c.r, c.g, c.b, c.a);
     const __m128 keep = _mm_set1_ps(1.0f - c.a);
+#if defined(TESSALOO_BAND_AVX2)
+    if (count >= 8 && has_avx2()) i = blend_eights(px, count, source, keep);
+#endif
     for (; i + 4 <= count; i += 4) blend_four(px + 4 * i, source, keep);
 #endif
     for (; i < count; ++i) blend(px + 4 * i, c, bgra);
@@ -278,25 +337,44 @@ bool along_vertical_edge(const BoxShape& s, float lx, float ly) {
     return qy <= std::min(qx, 0.0f);
 }
 
-// The run [first, end) of columns around `seed` where `inside` holds, found
-// by halving; `inside` must hold on one contiguous run. Empty when it fails
-// at the seed.
+// The run [first, end) of columns around `seed` where `inside` holds;
+// `inside` must hold on one contiguous run. Empty when it fails at the seed.
+// Each end is tried first at its guess (a guess holds when `inside` holds
+// there and not one column further out), else found by halving, so a good
+// guess costs two tests where halving costs a dozen; any guess gives the
+// same run.
 template <class Inside>
-std::pair<std::int32_t, std::int32_t> run_around(std::int32_t seed, std::int32_t lo, std::int32_t hi, Inside inside) {
+std::pair<std::int32_t, std::int32_t> run_around(std::int32_t seed, std::int32_t lo, std::int32_t hi, Inside inside,
+                                                 std::int32_t guess_first, std::int32_t guess_end) {
     if (seed < lo || seed >= hi || !inside(seed)) return {hi, hi};
-    std::int32_t a = lo, b = seed;  // first inside column lies in (a - 1, b]
-    if (inside(a)) b = a;
-    while (b - a > 1) {
-        const std::int32_t m = a + (b - a) / 2;
-        (inside(m) ? b : a) = m;
+    std::int32_t first;
+    if (guess_first >= lo && guess_first <= seed && inside(guess_first) && (guess_first == lo || !inside(guess_first - 1))) {
+        first = guess_first;
+    } else {
+        std::int32_t a = lo, b = seed;  // first inside column lies in (a - 1, b]
+        if (inside(a)) b = a;
+        while (b - a > 1) {
+            const std::int32_t m = a + (b - a) / 2;
+            (inside(m) ? b : a) = m;
+        }
+        first = inside(a) ? a : b;
     }
-    const std::int32_t first = inside(a) ? a : b;
+    const std::int32_t guess_last = guess_end - 1;
+    if (guess_last >= seed && guess_last < hi && inside(guess_last) && (guess_last == hi - 1 || !inside(guess_last + 1)))
+        return {first, guess_end};
     std::int32_t c = seed, d = hi;  // last inside column lies in [c, d)
     while (d - c > 1) {
         const std::int32_t m = c + (d - c) / 2;
         (inside(m) ? c : d) = m;
     }
     return {first, c + 1};
+}
+
+// The columns whose |lx| is at most `reach` on each side (left, right), as
+// a guess for `run_around`: lx of a column is local0 + col + 0.5 - pos0.
+std::pair<std::int32_t, std::int32_t> columns_within(float local0, float pos0, float reach_left, float reach_right) {
+    const float shift = pos0 - local0 - 0.5f;
+    return {ceil_i32(shift - reach_left), floor_i32(shift + reach_right) + 1};
 }
 
 bool is_quad(const std::vector<DrawVertex>& verts, const std::uint32_t* i) {
@@ -382,9 +460,22 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
                 const std::uint8_t texel = texels[std::size_t(tx)];
                 return texel == 0 ? 0.0f : c.a * kUnit.v[texel];
             };
+            // Four columns' texel positions at once, by the lambda's arithmetic.
+            const __m128 pos0 = _mm_set1_ps(v0.pos[0]), uv0 = _mm_set1_ps(v0.uv[0]), step = _mm_set1_ps(dudx),
+                         width = _mm_set1_ps(tw), half_texel = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
             std::int32_t col = cx0;
             for (; col + 4 <= cx1; col += 4) {
-                const float k[4] = {coverage(col), coverage(col + 1), coverage(col + 2), coverage(col + 3)};
+                const __m128 columns = _mm_cvtepi32_ps(_mm_setr_epi32(col, col + 1, col + 2, col + 3));
+                const __m128 u = _mm_add_ps(uv0, _mm_mul_ps(_mm_sub_ps(_mm_add_ps(columns, half_texel), pos0), step));
+                const __m128 tx = _mm_mul_ps(u, width);
+                const int inside = row_inside ? _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(tx, zero), _mm_cmplt_ps(tx, width))) : 0;
+                alignas(16) std::int32_t at[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_cvttps_epi32(tx));
+                float k[4];
+                for (int j = 0; j < 4; ++j) {
+                    const std::uint8_t texel = (inside >> j) & 1 ? texels[std::size_t(at[j])] : 0;
+                    k[j] = texel == 0 ? 0.0f : c.a * kUnit.v[texel];
+                }
                 blend_four_coverages(line + std::int64_t(col) * 4, colour, k);
             }
             for (; col < cx1; ++col) {
@@ -400,12 +491,27 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
         std::int32_t run0 = cx1, run1 = cx1, straight0 = cx1, straight1 = cx1;
         if (core_runs) {
             const std::int32_t seed = std::clamp(ceil_i32(-lx_of(0) - 0.5f), cx0, cx1 - 1);  // nearest lx = 0
-            std::tie(run0, run1) = run_around(seed, cx0, cx1, [&](std::int32_t col) {
-                return in_core(shape, lx_of(col), ly, core_inset);
-            });
-            std::tie(straight0, straight1) = run_around(seed, cx0, cx1, [&](std::int32_t col) {
-                return along_horizontal_edge(shape, lx_of(col), ly);
-            });
+            // The core's half width on this row, and the straight edge's on
+            // each side (its corner radius by quadrant), guess where the runs end.
+            const float ay = std::fabs(ly);
+            const float core_reach = ay <= shape.hy - core_inset - shape.rmax ? shape.hx - core_inset
+                                     : ay <= shape.hy - core_inset            ? shape.hx - core_inset - shape.rmax
+                                                                              : -1.0f;
+            const auto [core_first, core_end] = columns_within(v0.local[0], v0.pos[0], core_reach, core_reach);
+            auto straight_reach = [&](float radius) {
+                const float r = std::min(radius, std::min(shape.hx, shape.hy));
+                return shape.hx - r + std::min(ay - shape.hy + r, 0.0f);
+            };
+            const bool upper = ly < 0;
+            const auto [edge_first, edge_end] =
+                columns_within(v0.local[0], v0.pos[0], straight_reach(upper ? shape.radii[0] : shape.radii[3]),
+                               straight_reach(upper ? shape.radii[1] : shape.radii[2]));
+            std::tie(run0, run1) = run_around(
+                seed, cx0, cx1, [&](std::int32_t col) { return in_core(shape, lx_of(col), ly, core_inset); }, core_first,
+                core_end);
+            std::tie(straight0, straight1) = run_around(
+                seed, cx0, cx1, [&](std::int32_t col) { return along_horizontal_edge(shape, lx_of(col), ly); },
+                edge_first, edge_end);
         }
         if (run0 < run1) {
             if (mode == 1 && c.a >= kOpaque) blend_run(line + std::int64_t(run0) * 4, run1 - run0, {c.r, c.g, c.b, 1.0f}, job.bgra);

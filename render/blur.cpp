@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace render {
 namespace {
@@ -17,6 +22,21 @@ std::int64_t ceil_i(float v) {
 }
 
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+
+#if defined(__SSE2__)
+// One pixel's four channels between two cells, as `to_byte(l + (h - l) * f)`
+// gives each: the same operations lane by lane.
+void write_between(std::uint8_t* out, const BlurCell& low, const BlurCell& high, float fraction) {
+    const __m128 l = _mm_loadu_ps(low.c), h = _mm_loadu_ps(high.c);
+    const __m128 value = _mm_add_ps(l, _mm_mul_ps(_mm_sub_ps(h, l), _mm_set1_ps(fraction)));
+    const __m128 clamped =
+        _mm_min_ps(_mm_max_ps(_mm_add_ps(value, _mm_set1_ps(0.5f)), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i words = _mm_cvttps_epi32(clamped);
+    const __m128i zero = _mm_setzero_si128();
+    const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(words, zero), zero));
+    std::memcpy(out, &bytes, 4);
+}
+#endif
 
 }  // namespace
 
@@ -147,6 +167,12 @@ void blur_backdrop(std::span<std::uint8_t> target, std::int32_t width, std::int3
                     a = std::min(a, 1.0f);
                 }
                 const UpsampleColumn& col = columns[c];
+#if defined(__SSE2__)
+                if (a >= 1) {
+                    write_between(out, row_buffer[col.first], row_buffer[col.second], col.fraction);
+                    continue;
+                }
+#endif
                 for (int ch = 0; ch < 4; ++ch) {
                     const float l = row_buffer[col.first].c[ch], h = row_buffer[col.second].c[ch];
                     const float value = l + (h - l) * col.fraction;

@@ -333,7 +333,7 @@ struct Ctx {
 
     // -- per-frame arenas --
     std::string text_arena;
-    std::vector<Node> nodes;
+    std::vector<Node, NodeAllocator<Node>> nodes;
     std::vector<MeasuredText> measured_texts; // by node index
     // The last frame's text arena and text widths, read by the width pass.
     std::string previous_text_arena;

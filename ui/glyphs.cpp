@@ -276,20 +276,23 @@ void draw_text(Ctx& ctx, std::int32_t font, float size, float x, float y, Colour
         float u0 = float(e->ax) / aw, v0 = float(e->ay) / ah;
         float u1 = float(e->ax + e->w) / aw, v1 = float(e->ay + e->h) / ah;
         ctx.current_texture = 0;
-        std::uint32_t v = reserve(ctx, 4, 6);
+        const std::uint32_t v = join_batch(ctx, 6);
         const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
         const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-        for (int i = 0; i < 4; ++i) {
-            DrawVertex& dv = ctx.draw.vertices[v + i];
-            dv.pos[0] = xs[i];
-            dv.pos[1] = ys[i];
-            dv.uv[0] = us[i];
-            dv.uv[1] = vs[i];
-            dv.params[1] = float(DrawKind::Textured);
-            dv.colour = c;
-        }
-        const std::uint32_t idx[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
-        ctx.draw.indices.insert(ctx.draw.indices.end(), idx, idx + 6);
+        for (int i = 0; i < 4; ++i)
+            ctx.draw.vertices.push_back(
+                {{xs[i], ys[i]}, {us[i], vs[i]}, {0, 0}, {0, 0}, {0, 0, 0, 0}, {0, float(DrawKind::Textured)}, c, 0});
+        // Stored one by one: a copy from a small array on the stack reads
+        // back its narrow stores wide, which stalls.
+        const std::size_t at = ctx.draw.indices.size();
+        ctx.draw.indices.resize(at + 6);
+        std::uint32_t* out = ctx.draw.indices.data() + at;
+        out[0] = v;
+        out[1] = v + 1;
+        out[2] = v + 2;
+        out[3] = v;
+        out[4] = v + 2;
+        out[5] = v + 3;
     }
 }
 

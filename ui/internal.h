@@ -47,6 +47,9 @@ void paint_node(Ctx& ctx, std::int32_t node, float clip_x, float clip_y, float c
 
 // painter.cpp
 std::uint32_t reserve(Ctx& ctx, std::uint32_t vertex_count, std::uint32_t index_count);
+// The batch part of `reserve` alone, for a caller that appends its vertices
+// whole (each written once, not zeroed first): the index of the next vertex.
+std::uint32_t join_batch(Ctx& ctx, std::uint32_t index_count);
 std::uint32_t sdf_quad(Ctx& ctx, float cx, float cy, float hw, float hh, float aa,
                        const float radii[4], float border_width, int kind,
                        const Colour colours[4], Colour border_colour, std::uint64_t texture,

@@ -3,10 +3,15 @@
 // fills in sizes and positions, the node painter draws them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "ui/colour.h"
 
@@ -91,7 +96,6 @@ struct Node {
     float min_w = 0, max_w = kNoMaximum, min_h = 0, max_h = kNoMaximum;
     // Measured by the solver.
     float pref_w = 0, pref_h = 0, measured_min_w = 0, measured_min_h = 0;
-    float content_w = 0, content_h = 0;
     float scroll_x = 0, scroll_y = 0;
     std::uint32_t text_start = 0, text_length = 0;
     std::int32_t font = 0;
@@ -123,7 +127,6 @@ struct Node {
     Colour background = 0, border_colour = 0;
     float border_width = 0, shadow_strength = 1;
     float blur_radius = 0;
-    float spare = 0;
     float opacity = 1, scale = 1, translate_x = 0, translate_y = 0;
     // Layers: set by open_layer, absolute_box and the code that opens a layer.
     std::uint32_t layer_id = 0;
@@ -131,6 +134,29 @@ struct Node {
     float layer_gap = 0, abs_x = 0, abs_y = 0, layer_top_offset = 0;
     std::uint32_t layer_sequence = 0;
 };
+
+// The frame's node list copies a made node into each new slot in two
+// halves: as one piece the compiler turns the copy into a string
+// instruction that is slow to start, and a list of thousands of rows pays
+// that start once a row.
+template <class T> struct NodeAllocator {
+    using value_type = T;
+    NodeAllocator() = default;
+    template <class U> NodeAllocator(const NodeAllocator<U>&) {}
+    T* allocate(std::size_t count) { return std::allocator<T>{}.allocate(count); }
+    void deallocate(T* at, std::size_t count) { std::allocator<T>{}.deallocate(at, count); }
+    void construct(Node* at, const Node& from) {
+        constexpr std::size_t kHalf = sizeof(Node) / 2;
+        auto* to = reinterpret_cast<unsigned char*>(at);
+        std::memcpy(to, &from, kHalf);
+        std::memcpy(to + kHalf, reinterpret_cast<const unsigned char*>(&from) + kHalf, sizeof(Node) - kHalf);
+    }
+    template <class U, class... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    template <class U> bool operator==(const NodeAllocator<U>&) const { return true; }
+};
+static_assert(std::is_trivially_copyable_v<Node>);
 
 // What a container is opened with. Zero means "not set" for the optional
 // sizes, paddings and radii; padding per side: override, the side's own

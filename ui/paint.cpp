@@ -166,11 +166,20 @@ void draw_scroll_indicators(Ctx& ctx, const Node& n, Box clip) {
 // A node with an area that the clip shows nothing of is not painted, nor are
 // its children. The rows are tested first: in a long list most nodes lie
 // above or below the clip, and their columns need no arithmetic then.
-bool clipped_away(const Ctx& ctx, const Node& m, Box clip) {
+// The layer nodes are drawn through and the scale, read once for a run of
+// siblings rather than once a node.
+struct ClipView {
+    LayerEntry layer;
+    float scale;
+};
+
+ClipView clip_view(const Ctx& ctx) { return {ctx.layer_stack.back(), ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f}; }
+
+bool clipped_away(const ClipView& view, const Node& m, Box clip) {
     if (m.flags & kLayerRoot) return false;
     if (m.w == 0 || m.h == 0) return false;
-    const LayerEntry& l = ctx.layer_stack.back();
-    const float s = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f;
+    const LayerEntry& l = view.layer;
+    const float s = view.scale;
     const float y = (l.offset_y + m.y * s * l.scale) / s, h = m.h * l.scale;
     if (std::max(0.0f, std::min(y + h, clip.y + clip.h) - std::max(y, clip.y)) <= 0) return true;
     const float x = (l.offset_x + m.x * s * l.scale) / s, w = m.w * l.scale;
@@ -178,7 +187,7 @@ bool clipped_away(const Ctx& ctx, const Node& m, Box clip) {
 }
 
 void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
-    if (clipped_away(ctx, ctx.nodes[index], clip)) return;
+    if (clipped_away(clip_view(ctx), ctx.nodes[index], clip)) return;
     const Node n = ctx.nodes[index]; // a copy: paint callbacks may add nodes
     Box r{n.x, n.y, n.w, n.h};
 
@@ -248,12 +257,15 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     // Children the clip hides are passed over here, without a call each:
     // most rows of a long list are.
     bool any_on_top = false;
+    ClipView view = clip_view(ctx);
     for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling) {
         const Node& child = ctx.nodes[c];
-        if (child.flags & kOnTop)
+        if (child.flags & kOnTop) {
             any_on_top = true;
-        else if (!clipped_away(ctx, child, child_clip))
+        } else if (!clipped_away(view, child, child_clip)) {
             paint_box(ctx, c, child_clip);
+            view = clip_view(ctx);
+        }
     }
     if (any_on_top)
         for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling)

@@ -128,6 +128,12 @@ void reset_draw_state(Ctx& ctx) {
 }
 
 std::uint32_t reserve(Ctx& ctx, std::uint32_t nv, std::uint32_t ni) {
+    const std::uint32_t base = join_batch(ctx, ni);
+    ctx.draw.vertices.resize(ctx.draw.vertices.size() + nv);
+    return base;
+}
+
+std::uint32_t join_batch(Ctx& ctx, std::uint32_t ni) {
     const Rect& clip = ctx.clip_stack.back();
     Batch* batch = nullptr;
     if (!ctx.draw.batches.empty() && ctx.draw.batches.back().param[0] == 0) {
@@ -155,9 +161,7 @@ std::uint32_t reserve(Ctx& ctx, std::uint32_t nv, std::uint32_t ni) {
         batch = &ctx.draw.batches.back();
     }
     batch->index_count += ni;
-    auto base = std::uint32_t(ctx.draw.vertices.size());
-    ctx.draw.vertices.resize(ctx.draw.vertices.size() + nv);
-    return base;
+    return std::uint32_t(ctx.draw.vertices.size());
 }
 
 std::uint32_t sdf_quad(Ctx& ctx, float cx, float cy, float hw, float hh, float aa, const float radii[4],

@@ -451,6 +451,13 @@ void measure_height_of(Ctx& ctx, std::int32_t index, const ChildSizes& sizes) {
 // is measured as the width walk comes back up: one walk over the nodes where
 // there were two, with the wrapped lines added in the same order.
 void assign_widths(Ctx& ctx, std::int32_t index) {
+    // A leaf (most are rows of text) has no children to size: only its own
+    // height is measured. A grid still records its column count.
+    if (const Node& leaf = ctx.nodes[index];
+        leaf.first_child < 0 && leaf.first_absolute < 0 && leaf.direction != Direction::Grid) {
+        measure_height_of(ctx, index, ChildSizes{});
+        return;
+    }
     assign_child_widths(ctx, index);
     const Node& n = ctx.nodes[index];
     const bool widths_here = widths_while_walking(n);
@@ -708,12 +715,12 @@ void place_children(Ctx& ctx, std::int32_t index) {
             extent_y = std::max(extent_y, ch.y + ch.h - oy);
         }
     }
-    n.content_w = extent_x + n.padding[kLeft] + n.padding[kRight];
-    n.content_h = extent_y + n.padding[kTop] + n.padding[kBottom];
+    const float content_w = extent_x + n.padding[kLeft] + n.padding[kRight];
+    const float content_h = extent_y + n.padding[kTop] + n.padding[kBottom];
 
     if (n.flags & (kScrollX | kScrollY)) {
-        float back_x = std::max(0.0f, n.scroll_x - std::max(0.0f, n.content_w - n.w));
-        float back_y = std::max(0.0f, n.scroll_y - std::max(0.0f, n.content_h - n.h));
+        float back_x = std::max(0.0f, n.scroll_x - std::max(0.0f, content_w - n.w));
+        float back_y = std::max(0.0f, n.scroll_y - std::max(0.0f, content_h - n.h));
         if (back_x > 0 || back_y > 0) {
             for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
                 ctx.nodes[ci].x += back_x;
@@ -723,7 +730,7 @@ void place_children(Ctx& ctx, std::int32_t index) {
             n.scroll_y -= back_y;
         }
         std::uint32_t id = n.id;
-        float cw = n.content_w, chh = n.content_h, vw = n.w, vh = n.h, sx = n.scroll_x, sy = n.scroll_y;
+        float cw = content_w, chh = content_h, vw = n.w, vh = n.h, sx = n.scroll_x, sy = n.scroll_y;
         ScrollState& st = state<ScrollState>(ctx, id);
         st.content_width = cw;
         st.content_height = chh;
@@ -746,6 +753,21 @@ void place_children(Ctx& ctx, std::int32_t index) {
 // Placing a node's children needs their heights and its own place only, so
 // heights and positions are given in one walk.
 void place(Ctx& ctx, std::int32_t index) {
+    // A leaf that does not scroll has nothing to place: only its rectangle
+    // is recorded for its id.
+    if (const Node& leaf = ctx.nodes[index];
+        leaf.first_child < 0 && leaf.first_absolute < 0 && !(leaf.flags & (kScrollX | kScrollY))) {
+        if (leaf.id != 0) {
+            StateEntry& e = state_entry(ctx, leaf.id);
+            const Node& n = ctx.nodes[index];
+            e.x = n.x;
+            e.y = n.y;
+            e.width = n.w;
+            e.height = n.h;
+            e.rect_valid = true;
+        }
+        return;
+    }
     assign_child_heights(ctx, index);
     place_children(ctx, index);
     for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) place(ctx, ci);
