@@ -13,6 +13,7 @@ namespace term {
 namespace {
 
 constexpr std::uint32_t zwj = 0x200D;
+constexpr std::uint32_t first_wide_code = 0x1100;  // nothing below it is treated as wide
 
 bool is_regional_indicator(std::uint32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 bool is_emoji_modifier(std::uint32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
@@ -86,8 +87,13 @@ void put_char(Terminal& t, std::uint32_t code, int width) {
         cell.ch = continuation;
         row[t.x + 1] = cell;
     }
-    repair_wide(t, t.y, t.x);
-    repair_wide(t, t.y, t.x + width);
+    // A pair can only be broken where a wide character's half lies at the
+    // written cells' edges; nothing below U+1100 is wide.
+    if (row[t.x].ch == continuation || (t.x > 0 && row[t.x - 1].ch >= first_wide_code)) repair_wide(t, t.y, t.x);
+    const int after = t.x + width;
+    if ((after < t.cols && row[after].ch == continuation) || row[after - 1].ch >= first_wide_code) {
+        repair_wide(t, t.y, after);
+    }
     t.repeat_char = code;
     std::size_t index = static_cast<std::size_t>(t.y) * static_cast<std::size_t>(t.cols) + static_cast<std::size_t>(t.x);
     t.x += width;
