@@ -463,6 +463,11 @@ void apply_sgr(Pen& pen, const CsiSequence& seq) {
 
 void csi_dispatch(Terminal& t, const CsiSequence& seq) {
     const std::string_view inter = seq.intermediates;
+    // Colours and styles, the commonest sequence by far, go straight to the pen.
+    if (seq.final == 'm' && seq.marker == 0 && inter.empty()) {
+        apply_sgr(t.pen, seq);
+        return;
+    }
     if (seq.marker != 0) {
         if (seq.marker != '?') return;
         if (inter.empty() && (seq.final == 'h' || seq.final == 'l')) {
