@@ -167,6 +167,13 @@ const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t*
 // or the bytes are too few: the caller then reads it digit by digit.
 bool short_number(const std::uint8_t*& p, const std::uint8_t* end, std::int32_t& v) {
     if (end - p < 8) return false;
+    // One digit, as in the 5 and 2 of extended colours, is read directly:
+    // the branch then mostly goes the same way at the same place.
+    if (static_cast<unsigned>(p[0] - '0') < 10 && static_cast<unsigned>(p[1] - '0') >= 10) {
+        v = p[0] - '0';
+        ++p;
+        return true;
+    }
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     std::uint64_t x;
