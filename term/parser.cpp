@@ -229,21 +229,24 @@ private:
             }
         }
         if (s_.pending_len == 0 && *p >= 0x80) {
-            // A whole well-formed character in the buffer is decoded at once;
-            // anything else goes byte by byte through the pending bytes.
-            const std::uint8_t need = utf8_length(*p);
-            if (need != 0 && end - p >= need) {
+            // Whole well-formed characters in the buffer are decoded at once,
+            // one after the other; anything else goes byte by byte through
+            // the pending bytes.
+            const std::uint8_t* from = p;
+            while (p < end && *p >= 0x80) {
+                const std::uint8_t need = utf8_length(*p);
+                if (need == 0 || end - p < need) break;
                 std::uint8_t len = 1;
                 std::array<std::uint8_t, 4> bytes{*p, 0, 0, 0};
                 while (len < need && continues(bytes, len, p[len])) {
                     bytes[len] = p[len];
                     ++len;
                 }
-                if (len == need) {
-                    ex_.print(decode(bytes, len));
-                    return p + len;
-                }
+                if (len != need) break;
+                ex_.print(decode(bytes, len));
+                p += len;
             }
+            if (p > from) return p;
         }
         std::uint8_t b = *p++;
         if (b == esc) {
