@@ -15,6 +15,13 @@
 //   sgr_cells        full lines in which every cell has its own colour sequence
 //   region_scroll    the filled_lines text inside a scroll region of all rows but
 //                    the first and last (compared with filled_lines at the end)
+//   sgr_256          full lines in which every cell sets its own foreground and
+//                    background from the 256-colour palette
+//   sgr_rgb          the same with direct (true-colour) foreground and background
+//   marks_latin      Latin words with combining accents, and symbols with a
+//                    variation selector (text or emoji form)
+//   marks_devanagari Devanagari words: consonants with vowel signs, viramas and
+//                    nasal marks, now and then a symbol with a variation selector
 //
 // Run: tools/bench --benchmark_filter=term
 
@@ -157,13 +164,124 @@ std::string sgr_cells(Size size, std::size_t bytes) {
     return out;
 }
 
+// Every cell changes both its colours: from the 256-colour palette, or as
+// direct colours.
+std::string sgr_every_cell(Size size, std::size_t bytes, bool direct) {
+    Generator g(direct ? 8 : 7);
+    std::string out;
+    out.reserve(bytes + 48 * size.cols);
+    auto colour = [&] {
+        if (!direct) return std::to_string(g.pick(256));
+        std::string rgb = std::to_string(g.pick(256));
+        rgb += ';' + std::to_string(g.pick(256));
+        rgb += ';' + std::to_string(g.pick(256));
+        return rgb;
+    };
+    const char* fg = direct ? "\x1b[38;2;" : "\x1b[38;5;";
+    const char* bg = direct ? ";48;2;" : ";48;5;";
+    while (out.size() < bytes) {
+        for (int n = 0; n < size.cols; ++n) {
+            out += fg + colour();
+            out += bg + colour();
+            out += 'm';
+            out += g.printable();
+        }
+        out += "\x1b[0m\r\n";
+    }
+    return out;
+}
+
+// Symbols that have a text and an emoji form, chosen with U+FE0E or U+FE0F.
+constexpr std::uint32_t variation_bases[] = {0x2764, 0x263A, 0x2600, 0x2614, 0x267B, 0x2B50, 0x2708, 0x00A9};
+
+void append_variation(Generator& g, std::string& out) {
+    core::append_utf8(out, variation_bases[g.pick(8)]);
+    core::append_utf8(out, g.pick(2) ? 0xFE0F : 0xFE0E);
+}
+
+// Words of Latin letters, a third of them carrying one or two combining
+// accents, separated by spaces; about one word in eight is a symbol with a
+// variation selector.
+std::string marks_latin(Size size, std::size_t bytes) {
+    Generator g(9);
+    std::string out;
+    out.reserve(bytes + 64);
+    int column = 0;
+    while (out.size() < bytes) {
+        if (g.pick(8) == 0) {
+            append_variation(g, out);
+            column += 2;
+        } else {
+            for (int n = 2 + g.pick(7); n > 0; --n) {
+                out += static_cast<char>((g.pick(5) ? 'a' : 'A') + g.pick(26));
+                ++column;
+                if (g.pick(3) == 0) {
+                    for (int m = 1 + g.pick(2); m > 0; --m) core::append_utf8(out, 0x300 + g.pick(0x20));
+                }
+            }
+        }
+        out += ' ';
+        if (++column >= size.cols - 12) {
+            out += "\r\n";
+            column = 0;
+        }
+    }
+    return out;
+}
+
+// Devanagari words: each syllable a consonant, sometimes joined to the next
+// by a virama, with a vowel sign, a nasal mark or a nukta now and then.
+std::string marks_devanagari(Size size, std::size_t bytes) {
+    Generator g(10);
+    std::string out;
+    out.reserve(bytes + 64);
+    int column = 0;
+    while (out.size() < bytes) {
+        if (g.pick(16) == 0) {
+            append_variation(g, out);
+            column += 2;
+        } else {
+            for (int n = 1 + g.pick(4); n > 0; --n) {
+                core::append_utf8(out, 0x915 + g.pick(0x25));  // KA..HA
+                ++column;
+                if (g.pick(6) == 0) core::append_utf8(out, 0x93C);  // nukta
+                if (g.pick(4) == 0) {
+                    core::append_utf8(out, 0x94D);  // virama: a conjunct with the next consonant
+                    core::append_utf8(out, 0x915 + g.pick(0x25));
+                }
+                if (g.pick(2) == 0) core::append_utf8(out, 0x93E + g.pick(15));  // AA..AU signs
+                if (g.pick(8) == 0) core::append_utf8(out, g.pick(2) ? 0x902 : 0x901);  // anusvara, candrabindu
+            }
+        }
+        out += ' ';
+        if (++column >= size.cols - 12) {
+            out += "\r\n";
+            column = 0;
+        }
+    }
+    return out;
+}
+
 std::string region_scroll(Size size, std::size_t bytes) {
     std::string out = "\x1b[2;" + std::to_string(size.rows - 1) + "r\x1b[" + std::to_string(size.rows - 1) + ";1H";
     out += filled_lines(size, bytes);
     return out;
 }
 
-enum class Stream { dense_ascii, filled_lines, alt_random, alt_random_sgr, unicode, unicode_plain, sgr_cells, region_scroll };
+enum class Stream {
+    dense_ascii,
+    filled_lines,
+    alt_random,
+    alt_random_sgr,
+    unicode,
+    unicode_plain,
+    sgr_cells,
+    region_scroll,
+    sgr_256,
+    sgr_rgb,
+    marks_latin,
+    marks_devanagari,
+};
 
 const char* stream_name(Stream s) {
     switch (s) {
@@ -175,6 +293,10 @@ const char* stream_name(Stream s) {
     case Stream::unicode_plain: return "unicode_plain";
     case Stream::sgr_cells: return "sgr_cells";
     case Stream::region_scroll: return "region_scroll";
+    case Stream::sgr_256: return "sgr_256";
+    case Stream::sgr_rgb: return "sgr_rgb";
+    case Stream::marks_latin: return "marks_latin";
+    case Stream::marks_devanagari: return "marks_devanagari";
     }
     return "";
 }
@@ -195,6 +317,10 @@ const std::string& stream(Stream s, Size size) {
         case Stream::unicode_plain: bytes = unicode(size, n, false); break;
         case Stream::sgr_cells: bytes = sgr_cells(size, n); break;
         case Stream::region_scroll: bytes = region_scroll(size, n); break;
+        case Stream::sgr_256: bytes = sgr_every_cell(size, n, false); break;
+        case Stream::sgr_rgb: bytes = sgr_every_cell(size, n, true); break;
+        case Stream::marks_latin: bytes = marks_latin(size, n); break;
+        case Stream::marks_devanagari: bytes = marks_devanagari(size, n); break;
         }
         key = want;
     }
@@ -257,8 +383,10 @@ std::string run_name(const char* impl, Stream s, Size size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Stream streams[] = {Stream::dense_ascii, Stream::filled_lines, Stream::alt_random,  Stream::alt_random_sgr,
-                              Stream::unicode,     Stream::unicode_plain, Stream::sgr_cells, Stream::region_scroll};
+    const Stream streams[] = {Stream::dense_ascii,   Stream::filled_lines, Stream::alt_random, Stream::alt_random_sgr,
+                              Stream::unicode,       Stream::unicode_plain, Stream::sgr_cells, Stream::region_scroll,
+                              Stream::sgr_256,       Stream::sgr_rgb,       Stream::marks_latin,
+                              Stream::marks_devanagari};
     const Size sizes[] = {{80, 24}, {240, 60}};
     for (Size size : sizes) {
         for (Stream s : streams) {

@@ -329,9 +329,44 @@ void set_cursor_shape(Terminal& t, int p0) {
 
 std::uint32_t cube_level(int level) { return level == 0 ? 0 : static_cast<std::uint32_t>(55 + 40 * level); }
 
+Colour palette_colour(int index) {
+    if (index <= 15) return Colour::palette(static_cast<std::uint8_t>(index));
+    if (index <= 231) {
+        int c = index - 16;
+        return Colour::direct(cube_level(c / 36) << 16 | cube_level(c / 6 % 6) << 8 | cube_level(c % 6));
+    }
+    auto grey = static_cast<std::uint32_t>(8 + 10 * (std::min(index, 255) - 232));
+    return Colour::direct(grey << 16 | grey << 8 | grey);
+}
+
+// The 256-colour palette as stored colours, so that a program colouring
+// every cell differently costs a lookup per colour.
+struct PaletteColours {
+    std::array<Colour, 256> colours;
+    PaletteColours() {
+        for (int i = 0; i < 256; ++i) colours[static_cast<std::size_t>(i)] = palette_colour(i);
+    }
+};
+
+const PaletteColours palette_colours;
+
 // Reads an extended colour (38, 48, 58) at parameter `i`; returns how many
 // following parameters it took in the semicolon form.
 std::size_t extended_colour(const CsiSequence& seq, std::size_t i, Colour& colour) {
+    // The semicolon forms with all their parameters, which programs send
+    // nearly always: 38;5;N and 38;2;R;G;B.
+    if (seq.sub_count(i) == 1 && i + 2 < seq.param_count) {
+        const int kind = seq.value(i + 1);
+        if (kind == 5) {
+            colour = palette_colours.colours[static_cast<std::size_t>(std::min(seq.value(i + 2), 255))];
+            return 2;
+        }
+        if (kind == 2 && i + 4 < seq.param_count) {
+            auto channel = [&](std::size_t k) { return static_cast<std::uint32_t>(seq.value(i + k)) & 0xFF; };
+            colour = Colour::direct(channel(2) << 16 | channel(3) << 8 | channel(4));
+            return 4;
+        }
+    }
     std::array<int, 6> v{};
     std::size_t count = 0;
     std::size_t taken = 0;
@@ -350,16 +385,7 @@ std::size_t extended_colour(const CsiSequence& seq, std::size_t i, Colour& colou
         for (std::size_t k = 0; k < taken; ++k) v[count++] = seq.value(i + 1 + k);
     }
     if (count >= 2 && v[0] == 5) {
-        int index = v[1];
-        if (index <= 15) {
-            colour = Colour::palette(static_cast<std::uint8_t>(index));
-        } else if (index <= 231) {
-            int c = index - 16;
-            colour = Colour::direct(cube_level(c / 36) << 16 | cube_level(c / 6 % 6) << 8 | cube_level(c % 6));
-        } else {
-            auto grey = static_cast<std::uint32_t>(8 + 10 * (std::min(index, 255) - 232));
-            colour = Colour::direct(grey << 16 | grey << 8 | grey);
-        }
+        colour = palette_colours.colours[static_cast<std::size_t>(std::min(v[1], 255))];
     } else if (count >= 4 && v[0] == 2) {
         std::size_t first = count == 4 ? 1 : 2;
         auto channel = [&](std::size_t k) { return static_cast<std::uint32_t>(v[first + k]) & 0xFF; };
@@ -437,6 +463,11 @@ void apply_sgr(Pen& pen, const CsiSequence& seq) {
 
 void csi_dispatch(Terminal& t, const CsiSequence& seq) {
     const std::string_view inter = seq.intermediates;
+    // Colours and styles, the commonest sequence by far, go straight to the pen.
+    if (seq.final == 'm' && seq.marker == 0 && inter.empty()) {
+        apply_sgr(t.pen, seq);
+        return;
+    }
     if (seq.marker != 0) {
         if (seq.marker != '?') return;
         if (inter.empty() && (seq.final == 'h' || seq.final == 'l')) {

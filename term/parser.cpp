@@ -160,6 +160,45 @@ const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t*
     return p;
 }
 
+// Reads the number of at most seven digits at p when eight bytes are there
+// to look at, without a branch per digit (the lengths of the numbers in
+// colour sequences vary at random); the result is clamped to max_value as
+// digit by digit. False, with p and v untouched, when the number is longer
+// or the bytes are too few: the caller then reads it digit by digit.
+bool short_number(const std::uint8_t*& p, const std::uint8_t* end, std::int32_t& v) {
+    if (end - p < 8) return false;
+    // One digit, as in the 5 and 2 of extended colours, is read directly:
+    // the branch then mostly goes the same way at the same place.
+    if (static_cast<unsigned>(p[0] - '0') < 10 && static_cast<unsigned>(p[1] - '0') >= 10) {
+        v = p[0] - '0';
+        ++p;
+        return true;
+    }
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    // A high bit marks a byte above '9', below '0', or of 0x80 and above.
+    // Carries and borrows only run towards later bytes, so the first marked
+    // byte is exact.
+    const std::uint64_t not_digit = ((x + ones * (0x7F - '9')) | (x - ones * '0') | x) & highs;
+    if (not_digit == 0) return false;
+    const int digits = __builtin_ctzll(not_digit) / 8;
+    if (digits == 0) {
+        v = 0;
+        return true;
+    }
+    // The digits as values, moved to the top bytes, the last digit in the
+    // top byte; then pairs, fours and eights of digits are combined.
+    std::uint64_t d = (x - ones * '0') << (8 * (8 - digits));
+    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+    d = (d * 10000 + (d >> 32)) & 0x00000000FFFFFFFFull;
+    v = static_cast<std::int32_t>(std::min<std::uint64_t>(d, CsiSequence::max_value));
+    p += digits;
+    return true;
+}
+
 class Machine {
 public:
     Machine(ParserState& s, Executor& ex) : s_(s), ex_(ex) {}
@@ -190,21 +229,24 @@ private:
             }
         }
         if (s_.pending_len == 0 && *p >= 0x80) {
-            // A whole well-formed character in the buffer is decoded at once;
-            // anything else goes byte by byte through the pending bytes.
-            const std::uint8_t need = utf8_length(*p);
-            if (need != 0 && end - p >= need) {
+            // Whole well-formed characters in the buffer are decoded at once,
+            // one after the other; anything else goes byte by byte through
+            // the pending bytes.
+            const std::uint8_t* from = p;
+            while (p < end && *p >= 0x80) {
+                const std::uint8_t need = utf8_length(*p);
+                if (need == 0 || end - p < need) break;
                 std::uint8_t len = 1;
                 std::array<std::uint8_t, 4> bytes{*p, 0, 0, 0};
                 while (len < need && continues(bytes, len, p[len])) {
                     bytes[len] = p[len];
                     ++len;
                 }
-                if (len == need) {
-                    ex_.print(decode(bytes, len));
-                    return p + len;
-                }
+                if (len != need) break;
+                ex_.print(decode(bytes, len));
+                p += len;
             }
+            if (p > from) return p;
         }
         std::uint8_t b = *p++;
         if (b == esc) {
@@ -241,9 +283,11 @@ private:
         for (;;) {
             const std::uint8_t* number = q;
             std::int32_t v = 0;
-            while (q < end && static_cast<unsigned>(*q - '0') < 10) {
-                v = std::min(v * 10 + (*q - '0'), CsiSequence::max_value);
-                ++q;
+            if (!short_number(q, end, v)) {
+                while (q < end && static_cast<unsigned>(*q - '0') < 10) {
+                    v = std::min(v * 10 + (*q - '0'), CsiSequence::max_value);
+                    ++q;
+                }
             }
             if (q == end) return nullptr;
             seq.values[seq.value_count - 1] = q > number ? v : CsiSequence::empty;

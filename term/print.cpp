@@ -13,6 +13,7 @@ namespace term {
 namespace {
 
 constexpr std::uint32_t zwj = 0x200D;
+constexpr std::uint32_t first_wide_code = 0x1100;  // nothing below it is treated as wide
 
 bool is_regional_indicator(std::uint32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 bool is_emoji_modifier(std::uint32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
@@ -86,8 +87,13 @@ void put_char(Terminal& t, std::uint32_t code, int width) {
         cell.ch = continuation;
         row[t.x + 1] = cell;
     }
-    repair_wide(t, t.y, t.x);
-    repair_wide(t, t.y, t.x + width);
+    // A pair can only be broken where a wide character's half lies at the
+    // written cells' edges; nothing below U+1100 is wide.
+    if (row[t.x].ch == continuation || (t.x > 0 && row[t.x - 1].ch >= first_wide_code)) repair_wide(t, t.y, t.x);
+    const int after = t.x + width;
+    if ((after < t.cols && row[after].ch == continuation) || row[after - 1].ch >= first_wide_code) {
+        repair_wide(t, t.y, after);
+    }
     t.repeat_char = code;
     std::size_t index = static_cast<std::size_t>(t.y) * static_cast<std::size_t>(t.cols) + static_cast<std::size_t>(t.x);
     t.x += width;
@@ -161,6 +167,25 @@ void print_ascii(Terminal& t, std::string_view run) {
     cell.link = t.pen.link;
     cell.dim = t.pen.dim ? 1 : 0;
     cell.flags = t.pen.flags;
+    if (run.size() - i == 1 && !t.wrap_pending) {
+        // One character between colour changes, the commonest run of output
+        // that colours every cell: the loop below for a run of one.
+        const int x = t.x;
+        Cell* row = t.screen.write(t.y, x + 1);
+        cell.ch = static_cast<unsigned char>(run[i]);
+        std::memcpy(row + x, &cell, sizeof(Cell));
+        if (x > 0 && row[x - 1].ch >= first_wide_code) repair_wide(t, t.y, x);
+        if (x + 1 < t.cols && row[x + 1].ch == continuation) repair_wide(t, t.y, x + 1);
+        if (x + 1 >= t.cols) {
+            t.wrap_pending = t.modes.auto_wrap;
+        } else {
+            t.x = x + 1;
+        }
+        t.repeat_char = cell.ch;
+        const std::size_t index = static_cast<std::size_t>(t.y) * static_cast<std::size_t>(t.cols) + static_cast<std::size_t>(x);
+        t.last_print = LastPrint{index, cell.ch, t.y, t.x, t.wrap_pending};
+        return;
+    }
     std::uint32_t last = 0;
     int last_x = 0;
     while (i < run.size()) {
@@ -182,7 +207,7 @@ void print_ascii(Terminal& t, std::string_view run) {
         const int end = start + static_cast<int>(count);
         // A pair can only be broken where a wide character's half lies just
         // outside the segment; nothing below U+1100 is wide.
-        if (start > 0 && row[-1].ch >= 0x1100) repair_wide(t, t.y, start);
+        if (start > 0 && row[-1].ch >= first_wide_code) repair_wide(t, t.y, start);
         if (end < t.cols && row[count].ch == continuation) repair_wide(t, t.y, end);
         i += count;
         last = cell.ch;

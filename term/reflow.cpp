@@ -50,9 +50,8 @@ Reflowed reflow_screen(Scrollback& scrollback, const Screen& screen, int x, int 
         if (!wrapped) open = false;
     };
     for (std::size_t i = 0; i < scrollback.size(); ++i) {
-        Row& row = scrollback[i];
+        RowView row = scrollback[i];
         add_row(row.cells, row.wrapped);
-        std::vector<Cell>().swap(row.cells);
     }
     scrollback.clear();
     for (int r = 0; r <= last_used; ++r) {
@@ -110,7 +109,7 @@ Reflowed reflow_screen(Scrollback& scrollback, const Screen& screen, int x, int 
     std::size_t start = std::min(std::max(std::min(first_screen_out, total), overflow), cursor_out);
 
     Reflowed result{Screen(cols, rows), 0, 0};
-    for (std::size_t r = 0; r < start; ++r) scrollback.push_back(std::move(out[r]));
+    for (std::size_t r = 0; r < start; ++r) scrollback.push_back(out[r]);
     for (std::size_t r = start; r < total && r < start + height; ++r) {
         int sy = static_cast<int>(r - start);
         std::copy(out[r].cells.begin(), out[r].cells.end(), result.screen.row(sy));

@@ -96,12 +96,12 @@ public:
         used_[physical(y)] = is_default_blank(cell) ? 0 : cols_;
     }
 
-    // Hands out row y's storage and gives the row `cells` instead, which must
-    // hold exactly cols cells, all equal to `fill`. Moving a row into the
-    // scrollback this way costs no copy.
-    void exchange_row(int y, std::vector<Cell>& cells, const Cell& fill) {
+    // Exchanges row y's storage with `cells`, which must be empty or hold
+    // exactly cols cells. The row's content is then unknown until written
+    // or erased; handing a row to the scrollback this way copies nothing.
+    void exchange_row(int y, std::vector<Cell>& cells) {
         cells_[physical(y)].swap(cells);
-        used_[physical(y)] = is_default_blank(fill) ? 0 : cols_;
+        used_[physical(y)] = cols_;
     }
 
 private:

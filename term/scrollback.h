@@ -1,19 +1,28 @@
 #pragma once
-// The rows that scrolled off the top of the main screen, oldest first. A
-// ring of rows: when the scrollback is full, the oldest row's slot (and its
-// cell storage) becomes the newest row, so streaming output moves no rows
-// and allocates nothing.
+// The rows that scrolled off the top of the main screen, oldest first.
+//
+// A row that fills (about) the screen's width keeps the storage it had on
+// the screen: the screen hands it over and takes back spare storage of a
+// row that left the scrollback earlier, so nothing is copied. A shorter row
+// is copied, trimmed to its length, into one ring of cells shared by all
+// such rows, where the oldest row's room serves the rows to come. Either
+// way streaming output allocates nothing once the scrollback is full.
 
+#include <algorithm>
 #include <cstddef>
-#include <utility>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <span>
 #include <vector>
 
 #include "term/cell.h"
 
 namespace term {
 
-// One scrollback row: at most as many cells as the screen had columns when
-// it was pushed.
+// One scrollback row as a value: at most as many cells as the screen had
+// columns when it was pushed.
 struct Row {
     std::vector<Cell> cells;
     bool wrapped = false;  // the row continues on the next row
@@ -21,78 +30,240 @@ struct Row {
     friend bool operator==(const Row&, const Row&) = default;
 };
 
+// A stored row's cells, which stay valid until the scrollback next changes,
+// and how many cells of storage the row takes.
+class RowCells : public std::span<const Cell> {
+public:
+    RowCells(std::span<const Cell> cells, std::size_t held) : std::span<const Cell>(cells), held_(held) {}
+    std::size_t capacity() const { return held_; }
+
+private:
+    std::size_t held_;
+};
+
+struct RowView {
+    RowCells cells;
+    bool wrapped = false;
+};
+
 class Scrollback {
 public:
+    Scrollback() = default;
+    Scrollback(Scrollback&&) noexcept = default;
+    Scrollback& operator=(Scrollback&&) noexcept = default;
+
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    Row& operator[](std::size_t i) { return slots_[slot(i)]; }
-    const Row& operator[](std::size_t i) const { return slots_[slot(i)]; }
-    Row& front() { return slots_[head_]; }
-    Row& back() { return slots_[slot(size_ - 1)]; }
-
-    void push_back(Row row) {
-        if (size_ == slots_.size()) grow();
-        slots_[slot(size_)] = std::move(row);
-        ++size_;
+    RowView operator[](std::size_t i) const {
+        const Entry& e = entries_[entry(i)];
+        if (e.kind == Kind::own) return {RowCells({e.own.data(), e.len}, e.own.size()), e.wrapped};
+        const Cell* cells = e.kind == Kind::ring ? ring_.get() + e.start : nullptr;
+        return {RowCells({cells, e.len}, e.len), e.wrapped};
     }
 
-    // Drops the oldest row and its storage.
-    void pop_front() {
-        slots_[head_] = Row{};
-        advance_head();
-        --size_;
+    // Appends a copy of `cells` as the newest row.
+    void push_back(std::span<const Cell> cells, bool wrapped) {
+        Entry& e = new_entry();
+        e.kind = Kind::none;
+        e.len = static_cast<std::uint32_t>(cells.size());
+        e.wrapped = wrapped;
+        if (cells.empty()) return;
+        // Marked as in the ring only once placed, so that a growing ring
+        // does not take it for one of its rows.
+        e.start = static_cast<std::uint32_t>(place(cells.size()));
+        e.kind = Kind::ring;
+        std::copy(cells.begin(), cells.end(), ring_.get() + e.start);
+        end_ = e.start + cells.size();
+        ++ring_rows_;
+        prefetch_ring(cells.size());
     }
+    void push_back(const Row& row) { push_back(row.cells, row.wrapped); }
 
-    // Makes the oldest row the newest one, contents and storage as they
-    // were, for the caller to overwrite. The scrollback must not be empty.
-    Row& recycle_oldest() {
-        if (size_ == slots_.size()) {
-            Row& row = slots_[head_];
-            advance_head();
-            return row;
+    // Takes `storage`, whose first `len` cells are the row, as the newest
+    // row without copying it. `storage` comes back holding as many cells as
+    // it had, their content unknown, for the caller to reuse.
+    void push_back_storage(std::vector<Cell>& storage, std::size_t len, bool wrapped) {
+        Entry& e = new_entry();
+        e.kind = Kind::own;
+        e.len = static_cast<std::uint32_t>(len);
+        e.wrapped = wrapped;
+        const std::size_t width = storage.size();
+        e.own.swap(storage);
+        storage.clear();
+        while (!spare_.empty() && spare_.back().size() != width) spare_.pop_back();
+        if (spare_.empty()) {
+            storage.resize(width);
+            return;
         }
-        Row& newest = slots_[slot(size_)];
-        newest = std::move(slots_[head_]);
-        slots_[head_] = Row{};
-        advance_head();
-        return newest;
+        storage.swap(spare_.back());
+        spare_.pop_back();
     }
 
-    void clear() {
-        slots_.clear();
-        head_ = 0;
-        size_ = 0;
+    // Drops the oldest row.
+    void pop_front() {
+        Entry& e = entries_[head_];
+        if (e.kind == Kind::own) {
+            if (spare_.size() < max_spare) spare_.push_back(std::move(e.own));
+            e.own = {};
+        } else if (e.kind == Kind::ring) {
+            drop_ring_row(e);
+        }
+        if (++head_ == entries_.size()) head_ = 0;
+        if (--size_ == 0) {
+            head_ = 0;
+        } else if (const Entry& next = entries_[head_]; next.kind == Kind::own) {
+            // The next row to go was last written thousands of rows ago and
+            // its storage is what the screen gets next: ask for it now, so
+            // that the next scroll does not wait for memory.
+            prefetch(next.own.data(), next.own.size());
+        }
     }
+
+    // Empties the scrollback and gives its storage back.
+    void clear() { *this = Scrollback(); }
 
     friend bool operator==(const Scrollback& a, const Scrollback& b) {
         if (a.size_ != b.size_) return false;
         for (std::size_t i = 0; i < a.size_; ++i) {
-            if (!(a[i] == b[i])) return false;
+            RowView x = a[i];
+            RowView y = b[i];
+            if (x.wrapped != y.wrapped || !std::equal(x.cells.begin(), x.cells.end(), y.cells.begin(), y.cells.end())) {
+                return false;
+            }
         }
         return true;
     }
 
 private:
-    std::size_t slot(std::size_t i) const {
+    enum class Kind : std::uint8_t { none, ring, own };
+
+    // Rows are at most Terminal::max_cols cells and the ring holds the
+    // rows of one scrollback, so 32 bits address every cell.
+    struct Entry {
+        std::vector<Cell> own;  // the row's own storage (Kind::own)
+        std::uint32_t start = 0;  // first cell in the ring (Kind::ring)
+        std::uint32_t len = 0;
+        bool wrapped = false;
+        Kind kind = Kind::none;
+    };
+
+    struct FreeCells {
+        void operator()(Cell* cells) const { std::free(cells); }
+    };
+
+    std::size_t entry(std::size_t i) const {
         std::size_t s = head_ + i;
-        return s >= slots_.size() ? s - slots_.size() : s;
+        return s >= entries_.size() ? s - entries_.size() : s;
     }
 
-    void advance_head() {
-        if (++head_ == slots_.size()) head_ = 0;
+    Entry& new_entry() {
+        if (size_ == entries_.size()) grow_entries();
+        return entries_[entry(size_++)];
     }
 
-    void grow() {
-        std::vector<Row> bigger(slots_.empty() ? 64 : slots_.size() * 2);
-        for (std::size_t i = 0; i < size_; ++i) bigger[i] = std::move(slots_[slot(i)]);
-        slots_ = std::move(bigger);
+    void grow_entries() {
+        std::vector<Entry> bigger(entries_.empty() ? 64 : entries_.size() * 2);
+        for (std::size_t i = 0; i < size_; ++i) bigger[i] = std::move(entries_[entry(i)]);
+        entries_ = std::move(bigger);
         head_ = 0;
     }
 
-    std::vector<Row> slots_;
-    std::size_t head_ = 0;
+    // The ring's rows lie in order from first_ to end_, or, once the end of
+    // the ring had no room, from first_ to wrap_at_ and then from 0 to end_.
+    void drop_ring_row(const Entry& e) {
+        if (--ring_rows_ == 0) {
+            first_ = end_ = wrap_at_ = 0;
+            wrapped_round_ = false;
+            return;
+        }
+        first_ = e.start + e.len;
+        if (wrapped_round_ && first_ == wrap_at_) {
+            first_ = 0;
+            wrapped_round_ = false;
+        }
+    }
+
+    // Where a new row of `len` cells goes in the ring: after the newest row,
+    // else at the start of the ring when the oldest row has left room
+    // enough before it, else at the end of a grown ring.
+    std::size_t place(std::size_t len) {
+        if (ring_rows_ == 0) {
+            first_ = end_ = wrap_at_ = 0;
+            wrapped_round_ = false;
+            if (ring_cells_ < len) grow_ring(len);
+            return 0;
+        }
+        if (!wrapped_round_) {
+            if (ring_cells_ - end_ >= len) return end_;
+            if (len <= first_) {
+                wrapped_round_ = true;
+                wrap_at_ = end_;
+                return 0;
+            }
+        } else if (first_ - end_ >= len) {
+            return end_;
+        }
+        grow_ring(len);
+        return end_;
+    }
+
+    // Copies the ring's rows in order to the start of a larger ring with
+    // room for `len` more cells after them.
+    void grow_ring(std::size_t len) {
+        std::size_t used = 0;
+        for (std::size_t i = 0; i < size_; ++i) {
+            const Entry& e = entries_[entry(i)];
+            if (e.kind == Kind::ring) used += e.len;
+        }
+        const std::size_t cells = std::max({min_ring_cells, ring_cells_ + ring_cells_ / 2, used + len});
+        // Cells are plain bytes, so the ring needs no constructing: every
+        // cell is written before it is read.
+        std::unique_ptr<Cell[], FreeCells> bigger(static_cast<Cell*>(std::malloc(cells * sizeof(Cell))));
+        if (!bigger) throw std::bad_alloc();
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < size_; ++i) {
+            Entry& e = entries_[entry(i)];
+            if (e.kind != Kind::ring) continue;
+            std::copy_n(ring_.get() + e.start, e.len, bigger.get() + at);
+            e.start = static_cast<std::uint32_t>(at);
+            at += e.len;
+        }
+        ring_ = std::move(bigger);
+        ring_cells_ = cells;
+        first_ = 0;
+        end_ = at;
+        wrap_at_ = 0;
+        wrapped_round_ = false;
+    }
+
+    // The next short row most likely goes right after this one, into cells
+    // last written thousands of rows ago.
+    void prefetch_ring(std::size_t len) const {
+        prefetch(ring_.get() + end_, std::min(len, ring_cells_ - end_));
+    }
+
+    static void prefetch(const Cell* cells, std::size_t count) {
+        const auto* bytes = reinterpret_cast<const char*>(cells);
+        for (std::size_t at = 0; at < count * sizeof(Cell); at += 64) __builtin_prefetch(bytes + at, 1);
+    }
+
+    static constexpr std::size_t min_ring_cells = 1024;
+    // Storage of rows that left, kept for the screen rows that come next.
+    static constexpr std::size_t max_spare = 16;
+
+    std::vector<Entry> entries_;  // a ring of rows
+    std::size_t head_ = 0;        // entry of the oldest row
     std::size_t size_ = 0;
+    std::vector<std::vector<Cell>> spare_;
+
+    std::unique_ptr<Cell[], FreeCells> ring_;  // the ring of the short rows' cells
+    std::size_t ring_cells_ = 0;
+    std::size_t ring_rows_ = 0;
+    std::size_t first_ = 0;    // first cell of the oldest row in the ring
+    std::size_t end_ = 0;      // one past the newest row's cells
+    std::size_t wrap_at_ = 0;  // end of the older rows once newer ones started again at 0
+    bool wrapped_round_ = false;
 };
 
 }  // namespace term

@@ -40,7 +40,10 @@ void erase_cells(Terminal& t, std::size_t start, std::size_t end) {
         std::size_t stop = std::min(end, (i / cols + 1) * cols);
         const bool to_row_end = stop == (i / cols + 1) * cols;
         if (is_default_blank(blank)) {
-            fill_cells(t.screen.row_in_place(y) + x, stop - i, blank);
+            // Cells from used(y) on are default blanks already.
+            const auto used = static_cast<std::size_t>(t.screen.used(y));
+            std::size_t fill_end = std::max(x, std::min(x + (stop - i), used));
+            fill_cells(t.screen.row_in_place(y) + x, fill_end - x, blank);
             if (to_row_end) t.screen.blank_from(y, static_cast<int>(x));
         } else {
             fill_cells(t.screen.write(y, static_cast<int>(x + (stop - i))) + x, stop - i, blank);
@@ -88,88 +91,57 @@ void trim_scrollback(Terminal& t) {
 
 namespace {
 
-// The row the next scrolled-off row goes into: at the limit the oldest
-// row, whose storage is reused, else a new one.
-Row& next_scrollback_row(Terminal& t) {
-    if (t.scrollback.size() < Terminal::max_scrollback) {
-        t.scrollback.push_back(Row{});
-        return t.scrollback.back();
-    }
-    drop_oldest_row_from_mark(t.mark);
-    Row& row = t.scrollback.recycle_oldest();
-    // The next row to be reused was last touched thousands of rows ago; ask
-    // for its storage now so that the next scroll does not wait for memory.
-    const std::vector<Cell>& next = t.scrollback.front().cells;
-    const char* bytes = reinterpret_cast<const char*>(next.data());
-    const std::size_t size = next.capacity() * sizeof(Cell);
-    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at, 1);
-    return row;
-}
-
-// The unused cells a scrollback row may keep: a little slack lets reused
-// storage serve rows of about the same length without reallocating, while
-// a short row never holds the width of the screen.
-constexpr std::size_t scrollback_row_slack = 8;
-
-bool holds_too_much(const std::vector<Cell>& cells, std::size_t len) {
-    return cells.capacity() > len + scrollback_row_slack + len / 8;
-}
-
-// Makes `cells` the first `len` cells at `from`, in storage of about that size.
-void keep_cells(std::vector<Cell>& cells, const Cell* from, std::size_t len) {
-    if (holds_too_much(cells, len)) {
-        std::vector<Cell>(from, from + len).swap(cells);
-    } else {
-        cells.assign(from, from + len);
-    }
-}
-
 std::size_t trimmed_length(const Cell* cells, std::size_t len) {
     while (len > 0 && is_default_blank(cells[len - 1])) --len;
     return len;
 }
 
-// Appends screen row y to the scrollback, a copy trimmed of trailing default
-// blanks unless it is soft-wrapped.
-void push_scrollback_row(Terminal& t, int y) {
-    Row& row = next_scrollback_row(t);
+// Rows whose trailing blanks are at most this fraction of the width go to
+// the scrollback in the screen's storage; shorter ones are copied into
+// storage of their length.
+constexpr std::size_t full_row_slack_eighths = 1;
+
+// Appends screen row y to the scrollback, trimmed of trailing default
+// blanks unless it is soft-wrapped. At the limit the oldest row goes first.
+// A full row hands its storage over, and the screen row gets spare storage
+// whose content the caller must erase.
+void push_scrollback_row(Terminal& t, int y, std::vector<Cell>& storage) {
+    if (t.scrollback.size() >= Terminal::max_scrollback) {
+        t.scrollback.pop_front();
+        drop_oldest_row_from_mark(t.mark);
+    }
+    const auto cols = static_cast<std::size_t>(t.cols);
     const Cell* cells = std::as_const(t.screen).row(y);
-    row.wrapped = t.screen.wrapped(y);
-    std::size_t len = row.wrapped ? static_cast<std::size_t>(t.cols)
-                                  : trimmed_length(cells, static_cast<std::size_t>(t.screen.used(y)));
-    keep_cells(row.cells, cells, len);
+    const bool wrapped = t.screen.wrapped(y);
+    std::size_t len = wrapped ? cols : trimmed_length(cells, static_cast<std::size_t>(t.screen.used(y)));
+    if (len > 0 && (cols - len) * 8 <= cols * full_row_slack_eighths) {
+        t.screen.exchange_row(y, storage);
+        t.scrollback.push_back_storage(storage, len, wrapped);
+        t.screen.exchange_row(y, storage);
+    } else {
+        t.scrollback.push_back(std::span<const Cell>(cells, len), wrapped);
+    }
 }
 
-// The same for the top row of a full-screen scroll: the row's storage moves
-// to the scrollback and the row gets fresh storage holding the blanks the
-// scroll would erase it to.
-void move_top_row_to_scrollback(Terminal& t, int y, const Cell& blank) {
-    Row& row = next_scrollback_row(t);
-    // Copying a ready row of blanks is a block move; assign(n, value) would
-    // store cell by cell, field by field.
+// Row y becomes blanks with the pen's background and loses its wrap flag.
+void blank_row(Terminal& t, int y) {
+    Cell blank = blank_cell;
+    blank.bg = t.pen.bg;
+    // Copying a ready row of blanks is one block move with the widest
+    // stores, which matters when the row's storage is not in the cache.
     thread_local std::vector<Cell> blanks;
     const auto cols = static_cast<std::size_t>(t.cols);
     if (blanks.size() < cols || blanks.front() != blank) {
         blanks.resize(std::max(cols, blanks.size()));
         fill_cells(blanks.data(), blanks.size(), blank);
     }
-    row.cells.assign(blanks.begin(), blanks.begin() + static_cast<std::ptrdiff_t>(cols));
-    const auto used = static_cast<std::size_t>(t.screen.used(y));
-    t.screen.exchange_row(y, row.cells, blank);
-    row.wrapped = t.screen.wrapped(y);
-    t.screen.set_wrapped(y, false);
-    if (!row.wrapped) {
-        std::size_t len = trimmed_length(row.cells.data(), used);
-        // A row keeps storage of about its length: the screen's full-width
-        // storage it came with goes unless the row fills most of it.
-        if (len == 0) {
-            std::vector<Cell>().swap(row.cells);
-        } else if (holds_too_much(row.cells, len)) {
-            std::vector<Cell>(row.cells.begin(), row.cells.begin() + static_cast<std::ptrdiff_t>(len)).swap(row.cells);
-        } else {
-            row.cells.resize(len);
-        }
+    if (is_default_blank(blank)) {
+        std::copy_n(blanks.data(), t.screen.used(y), t.screen.row_in_place(y));
+        t.screen.blank_from(y, 0);
+    } else {
+        std::copy_n(blanks.data(), cols, t.screen.row(y));
     }
+    t.screen.set_wrapped(y, false);
 }
 
 std::size_t row_start(const Terminal& t, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(t.cols); }
@@ -181,17 +153,14 @@ void scroll_up(Terminal& t, int top, int bottom, int count, bool to_scrollback) 
     if (n <= 0) return;
     const bool whole_screen = top == 0 && bottom == t.rows - 1;
     if (to_scrollback && top == 0 && !t.alt_screen()) {
-        if (whole_screen) {
-            Cell blank = blank_cell;
-            blank.bg = t.pen.bg;
-            for (int y = 0; y < n; ++y) move_top_row_to_scrollback(t, y, blank);
-        } else {
-            for (int y = 0; y < n; ++y) push_scrollback_row(t, y);
-        }
+        std::vector<Cell> storage;
+        for (int y = 0; y < n; ++y) push_scrollback_row(t, y, storage);
         if (t.view_offset > 0) t.view_offset += static_cast<std::size_t>(n);
         t.view_offset = std::min(t.view_offset, t.scrollback.size());
         if (whole_screen) {
-            // The rows that come round to the bottom are blank already.
+            // The rows that come round to the bottom are erased whole, which
+            // breaks no double-width pair.
+            for (int y = 0; y < n; ++y) blank_row(t, y);
             t.screen.rotate_up(n);
             return;
         }

@@ -2,8 +2,8 @@
 // Fast answers to the width questions printing asks for every character.
 // The widths themselves come from core::char_width and core::cell_width; this
 // only remembers them: a lookup for the first two planes of Unicode, filled
-// once from core::char_width, and small per-thread memos of cluster widths
-// and joins.
+// once from core::char_width, and per-thread memos of cluster widths and
+// joins.
 
 #include <cstdint>
 

@@ -300,6 +300,33 @@ TEST(Parser, whole_and_bytewise_feeding_agree) {
     }
 }
 
+// Parameters of every length, read whole from the buffer or byte by byte,
+// give the same colours; values past the largest are clamped to it.
+TEST(Parser, parameters_of_every_length_read_alike_whole_and_bytewise) {
+    const std::vector<std::string> numbers = {"",         "0",         "7",          "42",        "196",
+                                              "0196",     "00000042",  "1234567",    "65535",     "65536",
+                                              "99999999", "123456789", "0000000001", "3;4",       "2:255:0:9"};
+    for (const std::string& n : numbers) {
+        // Text after the sequence, so that the whole-buffer reading has bytes to look ahead at.
+        const std::string s = "\x1b[38;5;" + n + "m\x1b[48;2;" + n + ";" + n + ";9mxyzxyzxyzxyz";
+        Terminal whole = new_terminal(20, 2);
+        vt_parse(whole, s);
+        Terminal bytewise = new_terminal(20, 2);
+        for (char c : s) vt_parse(bytewise, std::string_view(&c, 1));
+        EXPECT_EQ(whole.screen.at(0, 0), bytewise.screen.at(0, 0)) << n;
+        EXPECT_EQ(whole.pen.fg, bytewise.pen.fg) << n;
+        EXPECT_EQ(whole.pen.bg, bytewise.pen.bg) << n;
+    }
+    // The values themselves: 196 is the reddest cube colour, 65536 and more
+    // read as 65535, which is past the palette's last grey.
+    Terminal t = new_terminal(20, 2);
+    vt_parse(t, "\x1b[38;5;196m\x1b[48;2;1;2;3mxyzxyzxyzxyz");
+    EXPECT_EQ(t.pen.fg, Colour::direct(0xFF0000));
+    EXPECT_EQ(t.pen.bg, Colour::direct(0x010203));
+    vt_parse(t, "\x1b[38;5;99999999mxyzxyzxyzxyz");
+    EXPECT_EQ(t.pen.fg, Colour::direct(0xEEEEEE));
+}
+
 TEST(Parser, survives_random_bytes_and_resizes) {
     std::mt19937 rng(7);
     const std::string alphabet = "\x1b[]?;:0123456789mHJKrhlPX@LM\x07\x18\n\r\t\x08 abc\xe2\x82\xac\xcc\x81";
