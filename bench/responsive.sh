@@ -313,18 +313,22 @@ for round in $(seq "$rounds"); do
   note open16 "$open_ms"; note open16_shells "$shells_then"
   stop_orphan "$app_pid"
 
-  (cd "$work" && "$work/mapwait" "$work/alacritty.txt" - alacritty -e bash --norc --noprofile) >>"$work/alacritty.log" 2>&1 ||
-    fail "alacritty showed no window"
-  read -r map_ms _ peer <"$work/alacritty.txt"
-  started+=("$peer")
-  note peer_map "$map_ms"
-  peer_window=$(xdotool search --onlyvisible --pid "$peer" 2>/dev/null | head -n 1)
-  xdotool windowfocus --sync "$peer_window" 2>/dev/null
-  sleep 3
-  ticks=$(cpu_ticks "$peer")
-  sleep "$idle_seconds"
-  note peer_ticks $(($(cpu_ticks "$peer") - ticks))
-  stop_orphan "$peer"
+  if (cd "$work" && "$work/mapwait" "$work/alacritty.txt" - alacritty -e bash --norc --noprofile) >>"$work/alacritty.log" 2>&1; then
+    read -r map_ms _ peer <"$work/alacritty.txt"
+    started+=("$peer")
+    note peer_map "$map_ms"
+    peer_window=$(xdotool search --onlyvisible --pid "$peer" 2>/dev/null | head -n 1)
+    xdotool windowfocus --sync "$peer_window" 2>/dev/null
+    sleep 3
+    ticks=$(cpu_ticks "$peer")
+    sleep "$idle_seconds"
+    note peer_ticks $(($(cpu_ticks "$peer") - ticks))
+    stop_orphan "$peer"
+  else
+    # This round has no peer figures; the others still count.
+    echo "responsive.sh: alacritty showed no window this round: $(tail -n 3 "$work/alacritty.log" | tr '\n' ' ')" >&2
+    [[ -s "$work/alacritty.txt" ]] && read -r _ _ peer <"$work/alacritty.txt" && stop_orphan "$peer"
+  fi
   echo "responsive.sh: round $round of rest and start-up measured" >&2
 done
 
@@ -340,6 +344,8 @@ printf '%-60s%-24s%-24s\n' "CPU ticks in ${idle_seconds} s at rest, 1 pane focus
 printf '%-60s%-24s%-24s\n' "launch -> mapped window (ms)" "$(min_median "${rounds_of[start_map]}")" "$(min_median "${rounds_of[peer_map]}")"
 printf '%-60s%-24s%-24s\n' "launch -> first frame, start page (ms)" "$(min_median "${rounds_of[start_first]}")" "-"
 printf '%-60s%-24s%-24s\n' "click on a 1-pane project -> its first frame (ms)" "$(min_median "${rounds_of[open1]}")" "-"
-printf '%-60s%-24s%-24s\n' "  its shells running at that frame" "$(min_median "${rounds_of[open1_shells]}")" "-"
+printf '%-60s%-24s%-24s\n' "  its shells running when that frame was seen" "$(min_median "${rounds_of[open1_shells]}")" "-"
 printf '%-60s%-24s%-24s\n' "click on a 16-pane project -> its first frame (ms)" "$(min_median "${rounds_of[open16]}")" "-"
-printf '%-60s%-24s%-24s\n' "  its shells running at that frame" "$(min_median "${rounds_of[open16_shells]}")" "-"
+printf '%-60s%-24s%-24s\n' "  its shells running when that frame was seen" "$(min_median "${rounds_of[open16_shells]}")" "-"
+printf 'each round: frames at rest %s; ticks at rest %s (alacritty %s)\n' "${rounds_of[rest_frames]}" \
+  "${rounds_of[rest_ticks]}" "${rounds_of[peer_ticks]:-}"

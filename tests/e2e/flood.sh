@@ -101,7 +101,11 @@ resting=$(draws_at_rest)
 [[ -n "$resting" ]] || fail "the focused window never came to rest: $(grep '^stats: ' "$work/app.log" | tail -n 1)"
 ((resting == 0)) || fail "the focused window drew $resting frames in a second once its marker stood still"
 root_window=$(xdotool search --maxdepth 0 --name '' | head -n 1)
+seen=$(grep -c '^stats: ' "$work/app.log")
 xdotool windowfocus --sync "$root_window" 2>/dev/null
+# Losing the keyboard repaints the pane in its unfocused look; rest is counted after that.
+unfocused_drawn() { tail -n +$((seen + 1)) "$work/app.log" | grep -q '^stats: [1-9]'; }
+wait_for 5 unfocused_drawn
 idle=$(draws_at_rest)
 [[ -n "$idle" ]] || fail "the unfocused window never came to rest: $(grep '^stats: ' "$work/app.log" | tail -n 1)"
 ((idle == 0)) || fail "the unfocused window drew $idle frames in a second at rest"
