@@ -8,7 +8,7 @@
 #   `cat`. Prints one table with the ratios to alacritty.
 # Then, in rounds (3 unless TESSALOO_BENCH_ROUNDS says), with the machine's
 # load: the frames drawn in 10 s at rest with one pane focused and the CPU
-# ticks over 30 s beside alacritty's; the time from launch to the mapped
+# ticks over 30 s (with and without the statistics line) beside alacritty's; the time from launch to the mapped
 # window and to the first frame beside alacritty's map time; and the time
 # from a click on a recent project of 1 and of 16 panes (made by the run
 # itself) to its first frame, with how many of its shells ran by then.
@@ -229,9 +229,11 @@ export TESSALOO_VIEW_DUMP="$home/views.txt"
 app_pid=""
 # Launches the program with the start-up timer: sets app_pid, window,
 # map_ms and first_ms (the first built frame writes the views' dump).
-launch_tessaloo() {
+launch_tessaloo() {  # "quiet" as $1: without the statistics line, which wakes the program each second
   rm -f "$TESSALOO_VIEW_DUMP"
-  (cd "$home" && HOME="$home/home" TESSALOO_DIR="$home/settings" XDG_RUNTIME_DIR="$home/runtime" TESSALOO_STATS=1 \
+  local stats=(TESSALOO_STATS=1)
+  [[ ${1:-} == quiet ]] && stats=()
+  (cd "$home" && env HOME="$home/home" TESSALOO_DIR="$home/settings" XDG_RUNTIME_DIR="$home/runtime" "${stats[@]}" \
     SDL_VIDEODRIVER=x11 "$work/mapwait" "$home/start.txt" "$TESSALOO_VIEW_DUMP" "$build/tessaloo") >>"$home/app.log" 2>&1 ||
     fail "tessaloo showed no window or frame"
   read -r map_ms first_ms app_pid <"$home/start.txt"
@@ -270,7 +272,8 @@ open_timed() {
   wait_for 30 has_shells || fail "$1 did not start $want shells (runs $(shells))"
 }
 stats_lines() { grep -c '^stats: ' "$home/app.log"; }
-quiet_second() { (($(grep '^stats: ' "$home/app.log" | tail -n 2 | grep -c '^stats: 0 draws') == 2)); }  # two in a row
+# Two seconds in a row without a frame, among the lines written after line $1.
+quiet_second() { (($(grep '^stats: ' "$home/app.log" | tail -n +$(($1 + 1)) | tail -n 2 | grep -c '^stats: 0 draws') == 2)); }
 
 # The two projects: one pane, and sixteen, saved by the program itself.
 launch_tessaloo
@@ -298,8 +301,9 @@ for round in $(seq "$rounds"); do
   note open1 "$open_ms"; note open1_shells "$shells_then"
   show_terminals
   xdotool windowfocus --sync "$window" 2>/dev/null
+  shown=$(stats_lines)  # the terminals show: only the seconds after count
   # Seconds without a frame, waited for a while: a window that never rests is measured as it is.
-  wait_for 20 quiet_second || echo "responsive.sh: tessaloo did not come to rest: $(grep '^stats: ' "$home/app.log" | tail -n 1)" >&2
+  wait_for 20 quiet_second "$shown" || echo "responsive.sh: tessaloo did not come to rest: $(grep '^stats: ' "$home/app.log" | tail -n 1)" >&2
   before=$(stats_lines)
   sleep "$rest_seconds"
   note rest_frames "$(tail -n +$((before + 1)) "$home/app.log" | awk '/^stats: / {sum += $2} END {print sum + 0}')"
@@ -307,13 +311,25 @@ for round in $(seq "$rounds"); do
   sleep "$idle_seconds"
   note rest_ticks $(($(cpu_ticks "$app_pid") - ticks))
   stop_orphan "$app_pid"
+  # The same rest without the statistics line: what a user's program spends.
+  launch_tessaloo quiet
+  open_timed one 1
+  show_terminals
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  sleep 8  # past the marker's few seconds of moving after the last output
+  ticks=$(cpu_ticks "$app_pid")
+  sleep "$idle_seconds"
+  note quiet_ticks $(($(cpu_ticks "$app_pid") - ticks))
+  stop_orphan "$app_pid"
 
   launch_tessaloo
   open_timed sixteen 16
   note open16 "$open_ms"; note open16_shells "$shells_then"
   stop_orphan "$app_pid"
 
-  if (cd "$work" && "$work/mapwait" "$work/alacritty.txt" - alacritty -e bash --norc --noprofile) >>"$work/alacritty.log" 2>&1; then
+  peer_started() { (cd "$work" && "$work/mapwait" "$work/alacritty.txt" - alacritty -e bash --norc --noprofile) >>"$work/alacritty.log" 2>&1; }
+  # alacritty now and then fails at start under the virtual server: once more then.
+  if peer_started || { [[ -s "$work/alacritty.txt" ]] && read -r _ _ peer <"$work/alacritty.txt" && stop_orphan "$peer"; peer_started; }; then
     read -r map_ms _ peer <"$work/alacritty.txt"
     started+=("$peer")
     note peer_map "$map_ms"
@@ -341,11 +357,13 @@ printf '%-60s%-24s%-24s\n' "" tessaloo alacritty
 printf '%-60s%-24s%-24s\n' "frames drawn in ${rest_seconds} s at rest, 1 pane focused" "$(min_median "${rounds_of[rest_frames]}")" "-"
 printf '%-60s%-24s%-24s\n' "CPU ticks in ${idle_seconds} s at rest, 1 pane focused" "$(min_median "${rounds_of[rest_ticks]}")" \
   "$(min_median "${rounds_of[peer_ticks]}")"
+printf '%-60s%-24s%-24s\n' "  the same without the statistics line" "$(min_median "${rounds_of[quiet_ticks]}")" \
+  "$(min_median "${rounds_of[peer_ticks]}")"
 printf '%-60s%-24s%-24s\n' "launch -> mapped window (ms)" "$(min_median "${rounds_of[start_map]}")" "$(min_median "${rounds_of[peer_map]}")"
 printf '%-60s%-24s%-24s\n' "launch -> first frame, start page (ms)" "$(min_median "${rounds_of[start_first]}")" "-"
 printf '%-60s%-24s%-24s\n' "click on a 1-pane project -> its first frame (ms)" "$(min_median "${rounds_of[open1]}")" "-"
 printf '%-60s%-24s%-24s\n' "  its shells running when that frame was seen" "$(min_median "${rounds_of[open1_shells]}")" "-"
 printf '%-60s%-24s%-24s\n' "click on a 16-pane project -> its first frame (ms)" "$(min_median "${rounds_of[open16]}")" "-"
 printf '%-60s%-24s%-24s\n' "  its shells running when that frame was seen" "$(min_median "${rounds_of[open16_shells]}")" "-"
-printf 'each round: frames at rest %s; ticks at rest %s (alacritty %s)\n' "${rounds_of[rest_frames]}" \
-  "${rounds_of[rest_ticks]}" "${rounds_of[peer_ticks]:-}"
+printf 'each round: frames at rest %s; ticks at rest %s, without statistics %s (alacritty %s)\n' \
+  "${rounds_of[rest_frames]}" "${rounds_of[rest_ticks]}" "${rounds_of[quiet_ticks]}" "${rounds_of[peer_ticks]:-}"
