@@ -306,7 +306,7 @@ for round in $(seq "$rounds"); do
   wait_for 20 quiet_second "$shown" || echo "responsive.sh: tessaloo did not come to rest: $(grep '^stats: ' "$home/app.log" | tail -n 1)" >&2
   before=$(stats_lines)
   sleep "$rest_seconds"
-  note rest_frames "$(tail -n +$((before + 1)) "$home/app.log" | awk '/^stats: / {sum += $2} END {print sum + 0}')"
+  note rest_frames "$(grep '^stats: ' "$home/app.log" | tail -n +$((before + 1)) | awk '{sum += $2} END {print sum + 0}')"
   ticks=$(cpu_ticks "$app_pid")
   sleep "$idle_seconds"
   note rest_ticks $(($(cpu_ticks "$app_pid") - ticks))
