@@ -79,6 +79,9 @@ struct Screen {
     std::optional<core::Rect> caret_marker;
     std::optional<core::Rect> ime_at;  // where the input method was last told the text cursor is
     std::optional<std::chrono::steady_clock::time_point> caret_tick;
+    // The last key, click, focus change or output of the focused pane: the
+    // marker's dots move for a few seconds after it, then stand still.
+    std::chrono::steady_clock::time_point caret_stirred = std::chrono::steady_clock::now();
     // Counters of the statistics line, reset once a second.
     std::uint64_t draws = 0;
     std::uint64_t output_chunks = 0;

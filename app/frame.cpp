@@ -234,6 +234,7 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
     // The echo of what was typed is where a cd command shows; the list of
     // folders offered is drawn over the card.
     if (index == app.terminals.focused) {
+        app.screen.caret_stirred = std::chrono::steady_clock::now();
         const std::optional<FolderSuggestions> offered = pane.suggestions;
         refresh_folder_suggestions(pane);
         if (pane.suggestions != offered) app.screen.needs_frame = true;
@@ -472,6 +473,25 @@ void paint_and_present(App& app) {
     dump_focused_grid(app);
 }
 
+// A frame for the caret marker alone: nothing else changed, so the views'
+// last frame is composited over the marker's cell as it stands, without
+// building it again.
+void paint_caret_marker_only(App& app) {
+    if (!app.screen.dirty) return;
+    const core::Rect region = core::clamp_rect(*app.screen.dirty, app.screen.frame_width, app.screen.frame_height);
+    app.screen.dirty.reset();
+    if (region.w <= 0 || region.h <= 0 || app.screen.frame.empty()) return;
+    paint_frame(app, region);
+    composite_ui_layer(app, region);
+    paint_popup_over_frame(app, region);
+    if (!present_frame(app.screen.presenter, app.window.handle, app.screen.frame, app.screen.frame_width,
+                       app.screen.frame_height, region)) {
+        app.screen.needs_frame = true;
+        show_present_notice(app);
+    }
+    ++app.screen.draws;
+}
+
 // What the agents last said of a pane: its Zen pipe report, else its hooks.
 std::optional<bool> zen_busy(const App& app, const Pane& pane) {
     if (auto state = app.zen.agent_busy.find(pane.id); state != app.zen.agent_busy.end()) return state->second;
@@ -698,6 +718,9 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         app.terminals.modifiers = {mods->shift, mods->control, mods->alt};
     if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event))
         settle_ui_layer(app, std::chrono::steady_clock::now());
+    if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event) ||
+        std::holds_alternative<plat::ev::Focus>(event) || std::holds_alternative<plat::ev::Preedit>(event))
+        app.screen.caret_stirred = std::chrono::steady_clock::now();
     if (const auto* input = std::get_if<plat::ev::Input>(&event)) dispatch_key(app, input->value);
     if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
         app.terminals.composition = preedit->text;
@@ -784,20 +807,32 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         }
         if (!app.terminals.card_activity_at) app.terminals.card_activity_at = next_card_activity_change(app, now);
         if (app.terminals.card_activity_at) deadline = deadline ? std::min(*deadline, *app.terminals.card_activity_at) : *app.terminals.card_activity_at;
-        // A moving caret marker is repainted on its own at 15 frames a second.
-        if (app.screen.caret_marker) {
-            if (!app.screen.caret_tick || now >= *app.screen.caret_tick) {
-                app.screen.dirty = core::union_rect(app.screen.dirty.value_or(*app.screen.caret_marker), *app.screen.caret_marker);
-                app.screen.caret_tick = now + caret_frame;
-            }
-            deadline = deadline ? std::min(*deadline, *app.screen.caret_tick) : *app.screen.caret_tick;
-        } else {
-            app.screen.caret_tick.reset();
-        }
         // While something moves, frames come at the display's pace.
         bool frame_due = app.screen.needs_frame || app.screen.dirty.has_value() || ui_due;
         if (app.screen.animating && app.screen.last_frame_at && now >= *app.screen.last_frame_at + animation_frame) frame_due = true;
+        // A moving caret marker is repainted on its own at 15 frames a
+        // second, and once more when it comes to rest, drawn still.
+        bool caret_due = false;
+        if (app.screen.caret_marker) {
+            const auto rest_at = app.screen.caret_stirred + caret_rest;
+            if (!app.screen.caret_tick || now >= *app.screen.caret_tick || now >= rest_at) {
+                app.screen.dirty = core::union_rect(app.screen.dirty.value_or(*app.screen.caret_marker), *app.screen.caret_marker);
+                app.screen.caret_tick = now + caret_frame;
+                caret_due = true;
+            }
+        } else {
+            app.screen.caret_tick.reset();
+        }
         if (frame_due) paint_and_present(app);
+        else if (caret_due) paint_caret_marker_only(app);
+        // The marker as this frame left it: moving, it wakes the loop for its next tick or its rest.
+        if (app.screen.caret_marker) {
+            if (!app.screen.caret_tick) app.screen.caret_tick = now + caret_frame;
+            const auto next = std::min(*app.screen.caret_tick, std::max(app.screen.caret_stirred + caret_rest, now));
+            deadline = deadline ? std::min(*deadline, next) : next;
+        }
+        // A project's panes are on the screen: their shells start now.
+        start_waiting_panes(app);
         if (app.ui.next_frame) deadline = deadline ? std::min(*deadline, *app.ui.next_frame) : *app.ui.next_frame;
         // The title bar's close button: as the window's own.
         if (app.window.close_requested) {

@@ -6,9 +6,19 @@
 #   100 MB (TESSALOO_STATS), idle CPU with 4 panes, resident memory with 1
 #   empty pane and with 8 panes of 10,000 lines, and the wall time of that
 #   `cat`. Prints one table with the ratios to alacritty.
-# $1 is a Release build folder holding tessaloo and tessaloo_shell.
+# Then, in rounds (3 unless TESSALOO_BENCH_ROUNDS says), with the machine's
+# load: the frames drawn in 10 s at rest with one pane focused and the CPU
+# ticks over 30 s (with and without the statistics line) beside alacritty's; the time from launch to the mapped
+# window and to the first frame beside alacritty's map time; and the time
+# from a click on a recent project of 1 and of 16 panes (made by the run
+# itself) to its first frame, with how many of its shells ran by then.
+# Prints the min and median of each.
+# $1 is a Release build folder holding tessaloo and tessaloo_shell; $2 is
+# "all" (the default) or "rest" (only the rounds of rest and start-up).
 set -uo pipefail
-build=${1:?usage: responsive.sh <release build folder>}
+build=${1:?usage: responsive.sh <release build folder> [all|rest]}
+part=${2:-all}
+rounds=${TESSALOO_BENCH_ROUNDS:-3}
 build=$(cd "$build" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb xdotool alacritty xterm cc; do
@@ -46,14 +56,18 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
 
 cc -O2 -o "$work/keypixels" "$here/responsive/keypixels.c" -lX11 -lXtst || fail "the key timer did not build"
+cc -O2 -o "$work/mapwait" "$here/responsive/mapwait.c" -lX11 || fail "the start-up timer did not build"
 big="$work/big.txt"
-half=$((50 * 1024 * 1024))
-{ seq 1 100000000 | head -c "$half"; head -c $((half * 3 / 4 + 4096)) /dev/urandom | base64 -w 76 | head -c "$half"; } >"$big"
+if [[ $part == all ]]; then
+  half=$((50 * 1024 * 1024))
+  { seq 1 100000000 | head -c "$half"; head -c $((half * 3 / 4 + 4096)) /dev/urandom | base64 -w 76 | head -c "$half"; } >"$big"
+fi
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-wait_for() {  # wait_for SECONDS COMMAND...
-  local tries=$(($1 * 20)); shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.05; done
+wait_for() {  # wait_for [SECONDS] COMMAND... (ten seconds when left out)
+  local seconds=10
+  if [[ $1 =~ ^[0-9]+$ ]]; then seconds=$1; shift; fi
+  for _ in $(seq $((seconds * 20))); do "$@" && return 0; sleep 0.05; done
   return 1
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
@@ -175,8 +189,10 @@ measure_kind() {
 }
 
 kinds=(tessaloo tessaloo-off alacritty xterm)
-for kind in "${kinds[@]}"; do measure_kind "$kind"; done
-grep -h "tessaloo: " "$work/tessaloo.log" | head -n 1 >&2
+if [[ $part == all ]]; then
+  for kind in "${kinds[@]}"; do measure_kind "$kind"; done
+  grep -h "tessaloo: " "$work/tessaloo.log" | head -n 1 >&2
+fi
 
 ratio() {  # the value and its ratio to alacritty's
   awk -v v="$1" -v a="$2" 'BEGIN {
@@ -188,6 +204,7 @@ rows=(key50 "key -> pixels, median (ms)" key90 "key -> pixels, p90 (ms)" yes "Ct
   prompt "Ctrl+C -> next command run (ms)" fps "frames a second during cat 100 MB" idle "idle CPU, 4 panes (% of a core)"
   rss1 "resident memory, 1 empty pane (MB)" rss8 "resident memory, 8 panes x 10,000 lines (MB)"
   cat "cat 100 MB, wall time (s)")
+if [[ $part == all ]]; then
 printf '\n%-46s' ""
 for kind in "${kinds[@]}"; do printf '%-20s' "$kind"; done
 printf '\n'
@@ -197,3 +214,156 @@ for ((r = 0; r < ${#rows[@]}; r += 2)); do
   for kind in "${kinds[@]}"; do printf '%-20s' "$(ratio "${result[$kind,$key]:--}" "${result[alacritty,$key]:--}")"; done
   printf '\n'
 done
+fi
+
+# Rest and start-up, in rounds. The program is reached as a user reaches
+# it, through the start page (the end-to-end scripts' helpers click it).
+name=responsive.sh
+window=""
+source "$here/../tests/e2e/lib/start.sh"
+source "$here/../tests/e2e/lib/project.sh"
+rest_seconds=10
+home="$work/rest"
+mkdir -p "$home/settings" "$home/home" "$home/one" "$home/sixteen" && mkdir -p -m 700 "$home/runtime"
+export TESSALOO_VIEW_DUMP="$home/views.txt"
+app_pid=""
+# Launches the program with the start-up timer: sets app_pid, window,
+# map_ms and first_ms (the first built frame writes the views' dump).
+launch_tessaloo() {  # "quiet" as $1: without the statistics line, which wakes the program each second
+  rm -f "$TESSALOO_VIEW_DUMP"
+  local stats=(TESSALOO_STATS=1)
+  [[ ${1:-} == quiet ]] && stats=()
+  (cd "$home" && env HOME="$home/home" TESSALOO_DIR="$home/settings" XDG_RUNTIME_DIR="$home/runtime" "${stats[@]}" \
+    SDL_VIDEODRIVER=x11 "$work/mapwait" "$home/start.txt" "$TESSALOO_VIEW_DUMP" "$build/tessaloo") >>"$home/app.log" 2>&1 ||
+    fail "tessaloo showed no window or frame"
+  read -r map_ms first_ms app_pid <"$home/start.txt"
+  started+=("$app_pid")
+  window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1)
+  [[ -n "$window" ]] || fail "tessaloo's window is not found"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+stop_orphan() {  # the timer's child is not this shell's: wait until it is gone
+  kill "$1" 2>/dev/null
+  gone() { ! kill -0 "$1" 2>/dev/null; }
+  wait_for 10 gone "$1" || kill -9 "$1" 2>/dev/null
+}
+shells() {  # the panes' shells: each runs under its keeper, a child of the program
+  local keeper n=0
+  for keeper in $(pgrep -P "$app_pid"); do n=$((n + $(pgrep -c -P "$keeper"))); done
+  echo "$n"
+}
+# Clicks the start page's recent entry NAME: sets open_ms (click to the
+# first frame of the project's page) and shells_then (its shells running at
+# that frame), then waits for WANT shells.
+open_timed() {
+  local want=$2 start
+  wait_for 20 view_shows "$1" || fail "the start page lists no $1: $(cat "$TESSALOO_VIEW_DUMP")"
+  local X Y WIDTH HEIGHT SCREEN WINDOW x y
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  read -r x y <<<"$(view_where "$1")"
+  xdotool mousemove $((X + x)) $((Y + y))
+  sleep 0.2
+  start=$(now_ms)
+  xdotool click 1
+  for _ in $(seq 20000); do task_page_shows && break; sleep 0.001; done
+  open_ms=$(($(now_ms) - start))
+  shells_then=$(shells)
+  has_shells() { (($(shells) >= want)); }
+  wait_for 30 has_shells || fail "$1 did not start $want shells (runs $(shells))"
+}
+stats_lines() { grep -c '^stats: ' "$home/app.log"; }
+# Two seconds in a row without a frame, among the lines written after line $1.
+quiet_second() { (($(grep '^stats: ' "$home/app.log" | tail -n +$(($1 + 1)) | tail -n 2 | grep -c '^stats: 0 draws') == 2)); }
+
+# The two projects: one pane, and sixteen, saved by the program itself.
+launch_tessaloo
+open_project_by_load "$home/one"
+show_terminals
+has_one() { (($(shells) >= 1)); }
+wait_for 20 has_one || fail "the project one started no shell"
+load_another_project "$home/sixteen"
+show_terminals
+for _ in $(seq 15); do xdotool key --window "$window" ctrl+shift+n; sleep 0.3; done
+has_sixteen() { (($(shells) >= 16)); }
+wait_for 30 has_sixteen || fail "sixteen panes did not start (runs $(shells))"
+saved_sixteen() { (($(grep -o '"dir"' "$home/sixteen/.tessaloo/workspace.json" 2>/dev/null | wc -l) >= 16)); }
+wait_for 20 saved_sixteen || fail "the sixteen panes were not saved: $(head -c 600 "$home/sixteen/.tessaloo/workspace.json" 2>/dev/null)"
+stop_orphan "$app_pid"
+
+declare -A rounds_of
+note() { rounds_of[$1]+="$2 "; }
+load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
+for round in $(seq "$rounds"); do
+  # Start-up and the project of one pane, then that pane at rest.
+  launch_tessaloo
+  note start_map "$map_ms"; note start_first "$first_ms"
+  open_timed one 1
+  note open1 "$open_ms"; note open1_shells "$shells_then"
+  show_terminals
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  shown=$(stats_lines)  # the terminals show: only the seconds after count
+  # Seconds without a frame, waited for a while: a window that never rests is measured as it is.
+  wait_for 20 quiet_second "$shown" || echo "responsive.sh: tessaloo did not come to rest: $(grep '^stats: ' "$home/app.log" | tail -n 1)" >&2
+  before=$(stats_lines)
+  sleep "$rest_seconds"
+  note rest_frames "$(grep '^stats: ' "$home/app.log" | tail -n +$((before + 1)) | awk '{sum += $2} END {print sum + 0}')"
+  ticks=$(cpu_ticks "$app_pid")
+  sleep "$idle_seconds"
+  note rest_ticks $(($(cpu_ticks "$app_pid") - ticks))
+  stop_orphan "$app_pid"
+  # The same rest without the statistics line: what a user's program spends.
+  launch_tessaloo quiet
+  open_timed one 1
+  show_terminals
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  sleep 8  # past the marker's few seconds of moving after the last output
+  ticks=$(cpu_ticks "$app_pid")
+  sleep "$idle_seconds"
+  note quiet_ticks $(($(cpu_ticks "$app_pid") - ticks))
+  stop_orphan "$app_pid"
+
+  launch_tessaloo
+  open_timed sixteen 16
+  note open16 "$open_ms"; note open16_shells "$shells_then"
+  stop_orphan "$app_pid"
+
+  peer_started() { (cd "$work" && "$work/mapwait" "$work/alacritty.txt" - alacritty -e bash --norc --noprofile) >>"$work/alacritty.log" 2>&1; }
+  # alacritty now and then fails at start under the virtual server: once more then.
+  if peer_started || { [[ -s "$work/alacritty.txt" ]] && read -r _ _ peer <"$work/alacritty.txt" && stop_orphan "$peer"; peer_started; }; then
+    read -r map_ms _ peer <"$work/alacritty.txt"
+    started+=("$peer")
+    note peer_map "$map_ms"
+    peer_window=$(xdotool search --onlyvisible --pid "$peer" 2>/dev/null | head -n 1)
+    xdotool windowfocus --sync "$peer_window" 2>/dev/null
+    sleep 3
+    ticks=$(cpu_ticks "$peer")
+    sleep "$idle_seconds"
+    note peer_ticks $(($(cpu_ticks "$peer") - ticks))
+    stop_orphan "$peer"
+  else
+    # This round has no peer figures; the others still count.
+    echo "responsive.sh: alacritty showed no window this round: $(tail -n 3 "$work/alacritty.log" | tr '\n' ' ')" >&2
+    [[ -s "$work/alacritty.txt" ]] && read -r _ _ peer <"$work/alacritty.txt" && stop_orphan "$peer"
+  fi
+  echo "responsive.sh: round $round of rest and start-up measured" >&2
+done
+
+min_median() {  # the min and median of the values
+  tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR] = $1} END {if (NR) printf "%s / %s", v[1], v[int((NR + 1) / 2)]; else print "-"}'
+}
+printf '\nrest and start-up, %s rounds, min / median (load before: %s, after: %s)\n' "$rounds" "$load_before" \
+  "$(cut -d ' ' -f 1-3 /proc/loadavg)"
+printf '%-60s%-24s%-24s\n' "" tessaloo alacritty
+printf '%-60s%-24s%-24s\n' "frames drawn in ${rest_seconds} s at rest, 1 pane focused" "$(min_median "${rounds_of[rest_frames]}")" "-"
+printf '%-60s%-24s%-24s\n' "CPU ticks in ${idle_seconds} s at rest, 1 pane focused" "$(min_median "${rounds_of[rest_ticks]}")" \
+  "$(min_median "${rounds_of[peer_ticks]}")"
+printf '%-60s%-24s%-24s\n' "  the same without the statistics line" "$(min_median "${rounds_of[quiet_ticks]}")" \
+  "$(min_median "${rounds_of[peer_ticks]}")"
+printf '%-60s%-24s%-24s\n' "launch -> mapped window (ms)" "$(min_median "${rounds_of[start_map]}")" "$(min_median "${rounds_of[peer_map]}")"
+printf '%-60s%-24s%-24s\n' "launch -> first frame, start page (ms)" "$(min_median "${rounds_of[start_first]}")" "-"
+printf '%-60s%-24s%-24s\n' "click on a 1-pane project -> its first frame (ms)" "$(min_median "${rounds_of[open1]}")" "-"
+printf '%-60s%-24s%-24s\n' "  its shells running when that frame was seen" "$(min_median "${rounds_of[open1_shells]}")" "-"
+printf '%-60s%-24s%-24s\n' "click on a 16-pane project -> its first frame (ms)" "$(min_median "${rounds_of[open16]}")" "-"
+printf '%-60s%-24s%-24s\n' "  its shells running when that frame was seen" "$(min_median "${rounds_of[open16_shells]}")" "-"
+printf 'each round: frames at rest %s; ticks at rest %s, without statistics %s (alacritty %s)\n' \
+  "${rounds_of[rest_frames]}" "${rounds_of[rest_ticks]}" "${rounds_of[quiet_ticks]}" "${rounds_of[peer_ticks]:-}"

@@ -62,7 +62,8 @@ std::uint32_t mix_channels(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
 
 // The marker at the start of the line being typed at a shell's prompt (the
 // prompt integration leaves its first columns blank for it): dots that move
-// while the pane has the keyboard and stand still otherwise.
+// while the pane has the keyboard and was stirred lately, and stand still
+// otherwise.
 void paint_caret_marker(App& app, render::Canvas& canvas, const PaneCard& card, const Pane& pane,
                         const core::TerminalPalette& palette, std::uint32_t highlight, bool focused) {
     const render::SizedFont* font = app.terminals.pane_fonts.current.pane.get();
@@ -73,8 +74,9 @@ void paint_caret_marker(App& app, render::Canvas& canvas, const PaneCard& card, 
     const core::Rect marker{card.text.x + cw * pane.grid.mark.col,
                       card.text.y + static_cast<std::int32_t>(std::lround(rows_up * ch)), 2 * cw, ch};
     if (marker.y + marker.h <= card.text.y || marker.y >= card.text.y + card.text.h) return;
-    const bool running = focused && app.window.focused && pane.scroll == 0;
-    const double clock = running ? std::chrono::duration<double>(std::chrono::steady_clock::now() - app.window.started).count() : 0;
+    const auto now = std::chrono::steady_clock::now();
+    const bool running = focused && app.window.focused && pane.scroll == 0 && now - app.screen.caret_stirred < caret_rest;
+    const double clock = running ? std::chrono::duration<double>(now - app.window.started).count() : 0;
     // Unfocused, the marker fades towards the background.
     const float unfocus = 1 - tween_value(pane.focus_tween);
     const auto towards = static_cast<std::uint32_t>(std::clamp(unfocus * 0.6f, 0.0f, 1.0f) * 255);

@@ -4,6 +4,7 @@
 // bar, the folder list, the input method's composition, the find bar and
 // the appear and close fade).
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,10 @@ namespace app {
 
 struct App;
 struct Pane;
+
+// How long the prompt's caret marker moves after the last key, click, focus
+// change or output of its pane; then it stands still and nothing is drawn.
+constexpr auto caret_rest = std::chrono::seconds(5);
 
 // The card's background: the pane's own colour, else the theme's.
 std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& palette);

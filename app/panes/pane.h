@@ -55,6 +55,8 @@ struct Pane {
     std::chrono::steady_clock::time_point created;
     std::uint64_t id = 0;  // terminal id
     PaneProgramHandles program;
+    // A restored pane's program waits for the window's first frame with it.
+    std::optional<PaneLaunchInputs> waiting_start;
     float scroll = 0;  // rows back from the live screen, as drawn (gliding to scroll_target)
     float scroll_target = 0;
     Tween focus_tween;      // 1 while focused: the text is drawn dimmed by its rest
@@ -76,6 +78,12 @@ struct Pane {
 // unless `background`, focuses it. On failure nothing is added and the
 // message reads "could not start PROGRAM: REASON".
 std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec launch, PaneGroup group, bool background);
+// The same pane, appended in the background, whose program is started by
+// start_waiting_panes: a project's panes are drawn before their shells start.
+void add_waiting_pane(App& app, PaneSpec launch, PaneGroup group);
+// Starts the programs of the waiting panes, each in a console of its grid's
+// size. A program that cannot start leaves its card as ended, with a toast.
+void start_waiting_panes(App& app);
 
 // The card's title: the last part of the folder the shell reported, unless
 // the pane keeps its own title or no folder is known.

@@ -237,10 +237,8 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
         PaneSpec launch;
         launch.title = node.name.value_or("");
         launch.folder = (node.dir && core::is_folder(*node.dir)) ? *node.dir : open.folder;
-        if (auto failed = spawn_terminal_pane(app, launch, PaneGroup{}, true)) {
-            project.toasts.push_back({"A terminal did not start", *failed, 4});
-            continue;
-        }
+        // Its shell starts once the window has shown the project.
+        add_waiting_pane(app, launch, PaneGroup{});
         Pane& pane = app.terminals.panes.back();
         pane.kind_label = node.role;
         for (const core::JsonMember& member : node.extra) {

@@ -90,14 +90,22 @@ gl=$(grep -oE 'lib(GL|GLX|EGL|LLVM)[^/ ]*\.so[^/ ]*|[a-z]+_dri\.so' "/proc/$app_
 [[ -z "$gl" ]] || fail "with gpu = \"off\" the program loaded $gl"
 
 # At rest, once the flood's last output is drawn: with the keyboard only
-# the prompt's moving marker is drawn, without it nothing at all (the
-# statistics line of each second counts the frames).
+# the prompt's moving marker is drawn, for a few seconds after the output,
+# and then nothing; without the keyboard nothing at all (the statistics
+# line of each second counts the frames).
 quiet() { tail -n 1 "$work/app.log" | grep -q '^stats: [0-9]* draws, 0 output chunks'; }
 wait_for 60 quiet || fail "the pane's output did not come to rest: $(tail -n 1 "$work/app.log")"
 focused=$(most_draws)
 ((${focused:-0} > 0)) || fail "the focused window's prompt marker drew no frames"
+resting=$(draws_at_rest)
+[[ -n "$resting" ]] || fail "the focused window never came to rest: $(grep '^stats: ' "$work/app.log" | tail -n 1)"
+((resting == 0)) || fail "the focused window drew $resting frames in a second once its marker stood still"
 root_window=$(xdotool search --maxdepth 0 --name '' | head -n 1)
+seen=$(grep -c '^stats: ' "$work/app.log")
 xdotool windowfocus --sync "$root_window" 2>/dev/null
+# Losing the keyboard repaints the pane in its unfocused look; rest is counted after that.
+unfocused_drawn() { tail -n +$((seen + 1)) "$work/app.log" | grep -q '^stats: [1-9]'; }
+wait_for 5 unfocused_drawn
 idle=$(draws_at_rest)
 [[ -n "$idle" ]] || fail "the unfocused window never came to rest: $(grep '^stats: ' "$work/app.log" | tail -n 1)"
 ((idle == 0)) || fail "the unfocused window drew $idle frames in a second at rest"

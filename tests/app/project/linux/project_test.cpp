@@ -105,6 +105,17 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
     EXPECT_EQ(again.app.terminals.panes[1].start_folder, core::path_to_utf8(folder / "web"));
     EXPECT_EQ(app::pane_node(again.project, again.app.terminals.panes[0].id).x, 120.0f);
     EXPECT_EQ(app::pane_node(again.project, again.app.terminals.panes[0].id).y, 48.0f);
+    // Their shells wait for the frame that shows them, then start.
+    for (const app::Pane& pane : again.app.terminals.panes) {
+        EXPECT_TRUE(pane.waiting_start);
+        EXPECT_FALSE(pane.program.console.valid());
+    }
+    app::start_waiting_panes(again.app);
+    for (const app::Pane& pane : again.app.terminals.panes) {
+        EXPECT_FALSE(pane.waiting_start);
+        EXPECT_TRUE(pane.program.console.valid());
+        EXPECT_FALSE(pane.exited);
+    }
     // An unchanged workspace is neither rewritten at open nor after it.
     EXPECT_FALSE(again.project.save_deadline);
     EXPECT_FALSE(again.settle());
