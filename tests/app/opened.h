@@ -2,17 +2,24 @@
 // Waiting for an open as the event loop does: a project's files are read on
 // a thread of their own and come back as an App event, which is applied.
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "app/app.h"
+#include "app/dispatch.h"
 #include "app/frame.h"
 #include "app/project/opening.h"
 #include "app/project/project.h"
 #include "app/wake.h"
+#include "core/path.h"
+#include "tests/app/tempdir.h"
 
 namespace test {
 
@@ -45,5 +52,31 @@ inline bool finish_opening(app::AppHost& host, std::chrono::seconds limit = std:
     }
     return !host.app.project.opening;
 }
+
+// An App with a settings folder and a project folder "shop" of its own,
+// which `open` opens as the start page's Load… does.
+struct OpenedApp {
+    TempDir dir;  // first, so that it outlives the App
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    app::AppChannel channel = app::make_app_channel(flag, [] {});
+    app::App app;
+    std::filesystem::path project = dir.path / "shop";
+
+    OpenedApp() {
+        app.wake = channel.wake;
+        app.project.settings_dir = core::path_to_utf8(dir.path / "settings");
+        std::filesystem::create_directories(project);
+    }
+    ~OpenedApp() {
+        app.terminals.panes.clear();
+        app.project.watch.stop();
+    }
+    std::string folder() const { return core::path_to_utf8(project); }
+    void open() {
+        app::dispatch(app, app::OpenProjectFolder{folder()});
+        ASSERT_TRUE(finish_opening(app, app.project, channel.events));
+        ASSERT_TRUE(app.project.open);
+    }
+};
 
 }  // namespace test

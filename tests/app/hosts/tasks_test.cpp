@@ -21,24 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Opened {
-    TempDir dir;  // first, so that it outlives the App
-    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
-    app::AppChannel channel = app::make_app_channel(flag, [] {});
-    app::App app;
-
-    Opened() {
-        app.wake = channel.wake;
-        app.project.settings_dir = core::path_to_utf8(dir.path / "settings");
-        fs::create_directories(dir.path / "shop");
-    }
-    ~Opened() {
-        app.terminals.panes.clear();
-        app.project.watch.stop();
-    }
+// Opened, its toasts cleared, so that a test sees only what its action said.
+struct Opened : test::OpenedApp {
     void open() {
-        app::dispatch(app, app::OpenProjectFolder{core::path_to_utf8(dir.path / "shop")});
-        ASSERT_TRUE(test::finish_opening(app, app.project, channel.events));
+        test::OpenedApp::open();
         app.project.toasts.clear();
     }
 };

@@ -20,32 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Opened {
-    TempDir dir;  // first, so that it outlives the App
-    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
-    app::AppChannel channel = app::make_app_channel(flag, [] {});
-    app::App app;
-    fs::path project = dir.path / "shop";
-
-    Opened() {
-        app.wake = channel.wake;
-        app.project.settings_dir = core::path_to_utf8(dir.path / "settings");
-        fs::create_directories(project);
-    }
-    ~Opened() {
-        app.terminals.panes.clear();
-        app.project.watch.stop();
-    }
-    std::string folder() const { return core::path_to_utf8(project); }
+struct Opened : test::OpenedApp {
     fs::path brief() const { return project / ".tessaloo" / "brief.md"; }
     void write(const std::string& name, const std::string& text) {
         fs::create_directories((project / name).parent_path());
         ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(project / name), text));
-    }
-    void open() {
-        app::dispatch(app, app::OpenProjectFolder{folder()});
-        ASSERT_TRUE(test::finish_opening(app, app.project, channel.events));
-        ASSERT_TRUE(app.project.open);
     }
     // Applies the events that come until a file list has been applied; the
     // others are dropped. False when none came in time.
