@@ -4,6 +4,7 @@
 
 #include "space/agents/avatar.h"
 #include "space/tasks/hitarea.h"
+#include "space/tasks/rows.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/overlay.h"
 
@@ -243,6 +244,24 @@ CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in) {
     quorl::end_container(ctx);  // spacing
     quorl::end_container(ctx);  // outer
     return answer;
+}
+
+JobCardInputs job_card_inputs(const Task& task, std::size_t index, std::optional<std::size_t> current,
+                              std::string_view prefix, const agents::Crew* crew) {
+    const JobStatus status = job_status(task, index, false);
+    JobCardInputs card;
+    card.status_icon = status.icon;
+    if (status.look != 255) {
+        card.status = status.word;
+        card.status_tone = status.look == 2 ? 2 : status.look == 1 ? 1 : status.look == 4 ? 3 : 0;
+    }
+    card.position = index;
+    card.last = index + 1 == task.subtasks.size();
+    card.current = current == index;
+    card.task = &task;
+    card.prefix = prefix;
+    card.crew = crew;
+    return card;
 }
 
 }  // namespace tasks

@@ -58,6 +58,12 @@ struct CardAnswer {
 };
 CardAnswer job_card(quorl::Ctx& ctx, const JobCardInputs& in);
 
+// The inputs every view of a plan gives job `index`'s card alike: its status
+// badge, its place in the chain and the task it belongs to. `current` is the
+// task's current job.
+JobCardInputs job_card_inputs(const Task& task, std::size_t index, std::optional<std::size_t> current,
+                              std::string_view prefix, const agents::Crew* crew);
+
 // The job's "after" text: "after TK-07.1, TK-07.2"; empty without any.
 std::string after_text(std::string_view prefix, const Task& task, const Job& job);
 // The touched paths' chips: at most three names and what is left over.

@@ -283,34 +283,18 @@ bool draw_button(quorl::Ctx& ctx, const SheetButton& b) {
     return quorl::label_button(ctx, b.label, options);
 }
 
-
-// The details in view mode: what the task is, where it stands and what it asks.
 // What the plan's header and cards asked for this frame.
 struct PlanAsks {
     bool moved = false;                                          // shown under the task instead
     std::optional<std::pair<std::size_t, std::uint32_t>> give;  // job index, team slot
 };
 
-void status_badge(const JobStatus& status, JobCardInputs& card) {
-    card.status = status.word;
-    card.status_tone = status.look == 2 ? 2 : status.look == 1 ? 1 : status.look == 4 ? 3 : 0;
-}
-
 void plan_cards(quorl::Ctx& ctx, const Task& task, const SheetFacts& facts, TaskSheetState& sheet, PlanAsks& plan) {
     if (plan_header(ctx, task, sheet.fold)) plan.moved = true;
     const std::optional<std::size_t> current = current_job(task);
     for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
         quorl::push_id(ctx, std::uint32_t(i));
-        const JobStatus status = job_status(task, i, false);
-        JobCardInputs card;
-        card.status_icon = status.icon;
-        if (status.look != 255) status_badge(status, card);
-        card.position = i;
-        card.last = i + 1 == task.subtasks.size();
-        card.current = current == i;
-        card.task = &task;
-        card.prefix = facts.store->prefix;
-        card.crew = facts.crew;
+        JobCardInputs card = job_card_inputs(task, i, current, facts.store->prefix, facts.crew);
         card.changeable = task.stage == TaskStage::Backlog && !task.subtasks[i].done;
         if (current == i && facts.conversation && facts.conversation->busy) {
             card.activity = activity_line(facts.conversation).value_or("Working");

@@ -333,19 +333,7 @@ void plan_card(quorl::Ctx& ctx, const StationView& view, const Task& task, const
     for (std::size_t i = 0; i < task.subtasks.size(); ++i) {
         quorl::push_id(ctx, static_cast<std::uint32_t>(i));
         const Job& job = task.subtasks[i];
-        const JobStatus status = job_status(task, i, false);
-        JobCardInputs in;
-        in.status_icon = status.icon;
-        if (status.look != 255) {
-            in.status = status.word;
-            in.status_tone = status.look == 2 ? 2 : status.look == 1 ? 1 : status.look == 4 ? 3 : 0;
-        }
-        in.position = i;
-        in.last = i + 1 == task.subtasks.size();
-        in.current = current == i;
-        in.task = &task;
-        in.prefix = view.store->prefix;
-        in.crew = view.crew;
+        JobCardInputs in = job_card_inputs(task, i, current, view.store->prefix, view.crew);
         in.changeable = editable && !job.done;
         in.default_is_codex = default_agent_kind(view.default_agent) == 1;
         // The agent's live activity, on the first open job it has here.
