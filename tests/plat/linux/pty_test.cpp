@@ -241,12 +241,22 @@ plat::PaneActivity activity_when(const plat::PaneConsole& console, Done done) {
     return now;
 }
 
-TEST(LinuxPty, activity_names_the_foreground_program_and_the_newest_child) {
+namespace {
+
+// An interactive sh with a plain "$ " prompt, whose children the activity
+// tests watch.
+plat::PaneLaunch interactive_sh() {
     plat::PaneLaunch launch;
     launch.program = "sh";
     launch.args = {"-i"};
     launch.env = {{"PS1", "$ "}};
-    auto opened = plat::open_pseudo_console(launch);
+    return launch;
+}
+
+}  // namespace
+
+TEST(LinuxPty, activity_names_the_foreground_program_and_the_newest_child) {
+    auto opened = plat::open_pseudo_console(interactive_sh());
     ASSERT_TRUE(opened) << opened.error();
     plat::PaneProcess pane = std::move(*opened);
     read_until(pane.output, "$ ");
@@ -281,11 +291,7 @@ TEST(LinuxPty, activity_names_the_foreground_program_and_the_newest_child) {
 // A subshell is a fork of the shell: it counts as the program it runs, and
 // not at all while it runs only builtins and is bound to end.
 TEST(LinuxPty, activity_looks_through_a_fork_of_the_shell) {
-    plat::PaneLaunch launch;
-    launch.program = "sh";
-    launch.args = {"-i"};
-    launch.env = {{"PS1", "$ "}};
-    auto opened = plat::open_pseudo_console(launch);
+    auto opened = plat::open_pseudo_console(interactive_sh());
     ASSERT_TRUE(opened) << opened.error();
     plat::PaneProcess pane = std::move(*opened);
     read_until(pane.output, "$ ");
