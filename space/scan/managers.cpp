@@ -43,6 +43,10 @@ bool regular_file(const fs::path& path) {
 
 }  // namespace
 
+bool entry_exists(std::string_view folder, std::string_view file_name) {
+    return entry_exists(core::path_from_utf8(folder) / core::path_from_utf8(file_name));
+}
+
 std::optional<std::string> manager_from_lock_files(std::string_view folder) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> locks{{
         {"pnpm-lock.yaml", "pnpm"},

@@ -20,6 +20,10 @@ std::string_view lock_file_for(std::string_view manager);
 // package-lock.json that is there, whatever kind of entry it is.
 std::optional<std::string> manager_from_lock_files(std::string_view folder);
 
+// Whether the folder (UTF-8) holds an entry of that name whose own
+// attributes can be read, whatever kind of entry it is.
+bool entry_exists(std::string_view folder, std::string_view file_name);
+
 // Whether `file_name` is a regular file in the folder of the manifest at
 // `manifest_path` (relative to the project, "/" between names) or in any
 // folder above it, up to and including the project folder.
