@@ -117,6 +117,8 @@ public:
 
     // Waits for the process to end; its exit code (128 + signal on Linux).
     std::expected<std::int32_t, SysError> wait();
+    // The exit code when the process has ended (it is then waited for), nothing while it runs.
+    std::expected<std::optional<std::int32_t>, SysError> try_wait();
     void terminate();
 
 private:

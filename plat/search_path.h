@@ -18,6 +18,13 @@ std::string refreshed_path();
 // current folder is never searched. Nothing when none does.
 std::optional<std::string> find_program_on_path(std::string_view name);
 
+// The program `name` (a bare name) in the first folder of the PATH text
+// `search_path` that holds it. Windows: folders split at ';', and name.exe,
+// name.cmd and name.bat tried in that order in each. Linux: folders split at
+// ':', and the file must be executable. Pieces are trimmed; empty and relative
+// ones are skipped. Nothing when no folder holds it.
+std::optional<std::string> find_program_on_path(std::string_view search_path, std::string_view name);
+
 // Joins the entries of the sources in order: each source split at the
 // separator, entries trimmed of white space, empty ones dropped, and an entry
 // kept only when no earlier one equals it (ASCII letters compared without case

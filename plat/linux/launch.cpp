@@ -137,6 +137,20 @@ std::expected<std::int32_t, SysError> Child::wait() {
     return 1;
 }
 
+std::expected<std::optional<std::int32_t>, SysError> Child::try_wait() {
+    if (raw_ == -1) return std::unexpected(SysError{"no process to wait for", false});
+    int status = 0;
+    pid_t done = 0;
+    do done = ::waitpid(static_cast<pid_t>(raw_), &status, WNOHANG);
+    while (done < 0 && errno == EINTR);
+    if (done < 0) return std::unexpected(error_from(errno));
+    if (done == 0) return std::nullopt;
+    raw_ = -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+}
+
 void Child::terminate() {
     if (raw_ != -1) ::kill(static_cast<pid_t>(raw_), SIGKILL);
 }

@@ -188,6 +188,19 @@ std::expected<std::int32_t, SysError> Child::wait() {
     return static_cast<std::int32_t>(code);
 }
 
+std::expected<std::optional<std::int32_t>, SysError> Child::try_wait() {
+    if (raw_ == -1) return std::unexpected(SysError{"no process to wait for", false});
+    HANDLE process = as_handle(raw_);
+    DWORD waited = WaitForSingleObject(process, 0);
+    if (waited == WAIT_FAILED) return std::unexpected(error_from(GetLastError()));
+    if (waited == WAIT_TIMEOUT) return std::nullopt;
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process, &code)) return std::unexpected(error_from(GetLastError()));
+    CloseHandle(process);
+    raw_ = -1;
+    return static_cast<std::int32_t>(code);
+}
+
 void Child::terminate() {
     if (raw_ != -1) TerminateProcess(as_handle(raw_), 1);
 }

@@ -26,4 +26,10 @@ std::optional<std::string> find_program_on_path(std::string_view name) {
     return win32::narrow(*found);
 }
 
+std::optional<std::string> find_program_on_path(std::string_view search_path, std::string_view name) {
+    auto found = win32::find_program(win32::widen(name), win32::widen(search_path), L".exe;.cmd;.bat");
+    if (!found) return std::nullopt;
+    return win32::narrow(*found);
+}
+
 }  // namespace plat
