@@ -1,0 +1,151 @@
+#include "space/scan/probes.h"
+
+#include <array>
+#include <system_error>
+#include <thread>
+
+#include "core/utf8.h"
+#include "plat/piped.h"
+#include "plat/search_path.h"
+
+namespace scan {
+
+namespace {
+
+constexpr std::array<ProbeCommand, tool_count> probe_table{{
+    {"node", "--version"},
+    {"bun", "--version"},
+    {"deno", "--version"},
+    {"python", "--version"},
+    {"go", "version"},
+    {"rustc", "--version"},
+    {"npm", "--version"},
+    {"pnpm", "--version"},
+    {"yarn", "--version"},
+    {"uv", "--version"},
+    {"poetry", "--version"},
+    {"pipenv", "--version"},
+    {"pip", "--version"},
+}};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+ProbeCommand probe_command(Tool tool) { return probe_table[static_cast<std::size_t>(tool)]; }
+
+const std::vector<std::string_view>& installer_tools() {
+    static const std::vector<std::string_view> names{"fnm", "volta", "nvm",      "pyenv", "rustup",
+                                                     "uv",  "pipx",  "corepack", "npm",   "winget"};
+    return names;
+}
+
+const std::vector<Tool>& setup_probe_tools() {
+    static const std::vector<Tool> tools{Tool::Node, Tool::Pnpm, Tool::Bun, Tool::Deno,
+                                         Tool::Python, Tool::Uv, Tool::Rust};
+    return tools;
+}
+
+std::optional<std::string> run_for_output(const std::string& program, const std::vector<std::string>& args,
+                                          std::string_view search_path, std::chrono::milliseconds limit) {
+    plat::PipedLaunch launch;
+    launch.program = program;
+    launch.args = args;
+    launch.env.emplace_back("PATH", std::string(search_path));
+    launch.env.emplace_back("NO_COLOR", "1");
+    auto child = plat::start_piped(launch);
+    if (!child) return std::nullopt;
+    child->input.close();  // empty input: the program never waits for it
+
+    // Both streams are drained from the start: a program that fills a pipe
+    // nobody reads would block and look hung.
+    std::string output, error;
+    std::thread output_reader([&] { output = plat::read_to_end(child->output); });
+    std::thread error_reader([&] { error = plat::read_to_end(child->error); });
+
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool ended = false;
+    while (true) {
+        auto code = child->process.try_wait();
+        if (code && *code) {
+            ended = true;
+            break;
+        }
+        if (!code || std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(kProbePollEvery);
+    }
+    // Ending the job also ends whatever the program started, which may hold
+    // the pipes open after the program itself is gone.
+    child->job.end_job();
+    if (!ended) {
+        child->process.terminate();
+        (void)child->process.wait();
+    }
+    output_reader.join();
+    error_reader.join();
+    if (!ended) return std::nullopt;
+    return core::valid_utf8(output) + "\n" + core::valid_utf8(error);
+}
+
+std::optional<std::string> version_in_output(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const bool starts = is_digit(text[at]) && (at == 0 || (!is_digit(text[at - 1]) && text[at - 1] != '.'));
+        if (!starts) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && (is_digit(text[end]) || text[end] == '.')) ++end;
+        std::size_t last = end;
+        while (last > at && text[last - 1] == '.') --last;
+        std::string_view candidate = text.substr(at, last - at);
+        if (candidate.find('.') != std::string_view::npos) return std::string(candidate);
+        at = end;
+    }
+    return std::nullopt;
+}
+
+ProbeResult probe_tool(std::string_view search_path, Tool tool) {
+    ProbeResult result{tool, std::nullopt};
+    const ProbeCommand command = probe_command(tool);
+    auto program = plat::find_program_on_path(search_path, command.program);
+    if (!program) return result;
+    auto output = run_for_output(*program, {std::string(command.argument)}, search_path, kProbeTimeLimit);
+    if (!output) return result;
+    result.version = version_in_output(*output);
+    return result;
+}
+
+std::vector<ProbeResult> probe_tools(const std::vector<Tool>& tools, std::string_view search_path) {
+    std::vector<ProbeResult> results;
+    for (Tool tool : tools) results.push_back({tool, std::nullopt});
+    std::vector<std::thread> probes;
+    probes.reserve(tools.size());
+    auto probe = [&results, search_path](std::size_t i) {
+        // A probe that fails in any way leaves its tool without a version.
+        try {
+            results[i] = probe_tool(search_path, results[i].tool);
+        } catch (...) {
+            results[i].version.reset();
+        }
+    };
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        try {
+            probes.emplace_back(probe, i);
+        } catch (const std::system_error&) {
+            probe(i);  // no thread to spare: this one probes in turn
+        }
+    }
+    for (std::thread& probe : probes) probe.join();
+    return results;
+}
+
+std::vector<std::string> installers_on_path(std::string_view search_path) {
+    std::vector<std::string> found;
+    for (std::string_view name : installer_tools())
+        if (plat::find_program_on_path(search_path, name)) found.emplace_back(name);
+    return found;
+}
+
+}  // namespace scan
