@@ -148,4 +148,21 @@ std::vector<std::string> installers_on_path(std::string_view search_path) {
     return found;
 }
 
+std::vector<Tool> project_probe_tools(const std::vector<std::vector<ToolRequirement>>& wants_of_apps) {
+    std::array<bool, tool_count> wanted{};
+    for (const auto& wants : wants_of_apps)
+        for (const ToolRequirement& want : wants) wanted[static_cast<std::size_t>(want.tool)] = true;
+    std::vector<Tool> tools;
+    for (std::size_t i = 0; i < tool_count; ++i)
+        if (wanted[i]) tools.push_back(static_cast<Tool>(i));
+    return tools;
+}
+
+void run_project_probe(const std::vector<Tool>& tools, std::string folder, std::uint8_t tag,
+                       const std::function<void(ProjectProbeReport)>& send) {
+    const std::string path = plat::refreshed_path();
+    ProjectProbeReport report{std::move(folder), tag, probe_tools(tools, path), installers_on_path(path)};
+    send(std::move(report));
+}
+
 }  // namespace scan

@@ -5,6 +5,8 @@
 // Probes block; callers run them off the UI thread.
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,5 +67,23 @@ std::vector<ProbeResult> probe_tools(const std::vector<Tool>& tools, std::string
 // The installer tools of `installer_tools` that the PATH holds, in that
 // order. Nothing is started.
 std::vector<std::string> installers_on_path(std::string_view search_path);
+
+// What a project probe tells the UI thread.
+struct ProjectProbeReport {
+    std::string folder;  // the project it was run for
+    std::uint8_t tag = 0;  // the caller's, handed back
+    std::vector<ProbeResult> results;
+    std::vector<std::string> installers;
+    friend bool operator==(const ProjectProbeReport&, const ProjectProbeReport&) = default;
+};
+
+// The tools of all the apps' requirements, each once, in Tool order.
+std::vector<Tool> project_probe_tools(const std::vector<std::vector<ToolRequirement>>& wants_of_apps);
+
+// The project probe's thread body: probes the tools on the PATH rebuilt now
+// (so that a tool installed since the start is found), lists the
+// installers on it, and hands the report to `send`.
+void run_project_probe(const std::vector<Tool>& tools, std::string folder, std::uint8_t tag,
+                       const std::function<void(ProjectProbeReport)>& send);
 
 }  // namespace scan

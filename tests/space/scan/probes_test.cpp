@@ -49,5 +49,26 @@ TEST(ProbeTools, gives_one_result_per_tool_in_order_even_with_nothing_on_path) {
     EXPECT_TRUE(installers_on_path("").empty());
 }
 
+TEST(ProjectProbe, asks_about_each_wanted_tool_once_in_tool_order) {
+    const std::vector<std::vector<ToolRequirement>> apps{
+        {{Tool::Pnpm, "9", "package.json"}, {Tool::Node, ">=20", ".nvmrc"}},
+        {},
+        {{Tool::Python, "3.12", ".python-version"}, {Tool::Node, "", "package.json"}, {Tool::Uv, "", "uv.lock"}},
+    };
+    EXPECT_EQ(project_probe_tools(apps), (std::vector<Tool>{Tool::Node, Tool::Python, Tool::Pnpm, Tool::Uv}));
+    EXPECT_TRUE(project_probe_tools({{}, {}}).empty());
+}
+
+TEST(ProjectProbe, reports_one_result_per_tool_with_the_folder_and_tag) {
+    std::optional<ProjectProbeReport> got;
+    run_project_probe({Tool::Deno, Tool::Go}, "/p", 7, [&](ProjectProbeReport report) { got = std::move(report); });
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->folder, "/p");
+    EXPECT_EQ(got->tag, 7);
+    ASSERT_EQ(got->results.size(), 2u);
+    EXPECT_EQ(got->results[0].tool, Tool::Deno);
+    EXPECT_EQ(got->results[1].tool, Tool::Go);
+}
+
 }  // namespace
 }  // namespace scan
