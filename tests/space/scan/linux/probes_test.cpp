@@ -121,7 +121,10 @@ TEST_P(RealRuntime, reports_a_dotted_version) {
 INSTANTIATE_TEST_SUITE_P(Machine, RealRuntime,
                          testing::Values(RealCase{"node", "--version"}, RealCase{"python3", "--version"},
                                          RealCase{"cargo", "--version"}, RealCase{"rustc", "--version"},
-                                         RealCase{"npm", "--version"}, RealCase{"git", "--version"}),
+                                         RealCase{"npm", "--version"}, RealCase{"pip", "--version"},
+                                         RealCase{"git", "--version"}, RealCase{"go", "version"},
+                                         RealCase{"pipenv", "--version"}, RealCase{"poetry", "--version"},
+                                         RealCase{"yarnpkg", "--version"}),
                          [](const auto& info) { return std::string(info.param.program); });
 
 TEST(RealRuntime, node_is_judged_against_an_nvmrc_range) {
