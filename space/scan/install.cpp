@@ -61,8 +61,8 @@ void run_install(const ToolRequirement& requirement, const InstallCommand& comma
     if (host.log) host.log(title + ": " + command.line());
     auto program = command.args.empty() ? std::nullopt : plat::find_program_on_path(search_path, command.args.front());
     if (!program) {
-        tell(host, {title + " didn't start", (command.args.empty() ? std::string("The command") : command.args.front()) +
-                                                 " was not found on PATH.", true});
+        const std::string name = command.args.empty() ? std::string("The command") : command.args.front();
+        tell(host, {title + " didn't start", name + " was not found on PATH.", true});
         return;
     }
     plat::PipedLaunch launch;

@@ -63,7 +63,8 @@ Choice choose(const ToolRequirement& requirement, const std::vector<std::string>
     const std::string name(tool_word(requirement.tool));
     switch (requirement.tool) {
         case Tool::Node:
-            if (has(installers, "fnm")) return wanted ? command("fnm install", "fnm", {*wanted}) : command("fnm install --lts", "fnm");
+            if (has(installers, "fnm"))
+                return wanted ? command("fnm install", "fnm", {*wanted}) : command("fnm install --lts", "fnm");
             if (has(installers, "volta")) return command("volta install", "Volta", {wanted.value_or("lts")}, "node@");
             if (has(installers, "nvm")) return command("nvm install", "nvm", {wanted.value_or("lts")});
             if (has(installers, "winget")) return winget("OpenJS.NodeJS.LTS");
@@ -75,7 +76,8 @@ Choice choose(const ToolRequirement& requirement, const std::vector<std::string>
             if (has(installers, "winget")) return winget("DenoLand.Deno");
             return {};
         case Tool::Python:
-            if (has(installers, "uv")) return wanted ? command("uv python install", "uv", {*wanted}) : command("uv python install", "uv");
+            if (has(installers, "uv"))
+                return wanted ? command("uv python install", "uv", {*wanted}) : command("uv python install", "uv");
             if (has(installers, "pyenv") && wanted) return command("pyenv install", "pyenv", {*wanted});
             if (has(installers, "winget")) {
                 std::string minor = wanted ? major_minor(*wanted) : "3.12";
@@ -90,7 +92,8 @@ Choice choose(const ToolRequirement& requirement, const std::vector<std::string>
             if (has(installers, "rustup")) {
                 std::string_view toolchain = trimmed(requirement.range);
                 while (toolchain.starts_with(">=")) toolchain.remove_prefix(2);
-                return command("rustup toolchain install", "rustup", {toolchain.empty() ? "stable" : std::string(toolchain)});
+                const std::string channel = toolchain.empty() ? "stable" : std::string(toolchain);
+                return command("rustup toolchain install", "rustup", {channel});
             }
             if (has(installers, "winget")) return winget("Rustlang.Rustup");
             return {};
@@ -99,7 +102,8 @@ Choice choose(const ToolRequirement& requirement, const std::vector<std::string>
         case Tool::Pnpm:
         case Tool::Yarn:
             if (has(installers, "npm"))
-                return wanted ? command("npm install -g", "npm", {*wanted}, name + "@") : command("npm install -g", "npm", {name});
+                return wanted ? command("npm install -g", "npm", {*wanted}, name + "@")
+                              : command("npm install -g", "npm", {name});
             if (has(installers, "corepack")) return command("corepack enable", "corepack", {name});
             if (requirement.tool == Tool::Pnpm && has(installers, "winget")) return winget("pnpm.pnpm");
             return {};

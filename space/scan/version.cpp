@@ -167,7 +167,8 @@ Satisfaction satisfies(std::string_view range, std::string_view installed) {
     std::size_t from = 0;
     while (from <= range.size()) {
         std::size_t bar = range.find("||", from);
-        std::string_view alternative = range.substr(from, bar == std::string_view::npos ? std::string_view::npos : bar - from);
+        const std::size_t length = bar == std::string_view::npos ? std::string_view::npos : bar - from;
+        std::string_view alternative = range.substr(from, length);
         from = bar == std::string_view::npos ? range.size() + 1 : bar + 2;
         const std::vector<std::string> tokens = tokens_of(alternative);
         if (tokens.empty()) return Satisfaction::Yes;
