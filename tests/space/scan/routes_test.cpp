@@ -66,6 +66,7 @@ TEST(ApiRoutes, python_decorators_take_the_prefix_their_router_was_made_with) {
         {"an unknown decorator name", {{"a.py", "@app.fetch(\"/x\")\n@app.Get(\"/y\")\n@pytest.mark(\"/z\")\n"}}, {}},
         {"a line without a dot", {{"a.py", "@decorator(\"/x\")\n"}}, {}},
         {"a CRLF file", {{"a.py", "x = 1\r\n@app.delete('/d')\r\n"}}, {"DELETE /d a.py:2"}},
+        {"a line trimmed of any white space", {{"a.py", "\xC2\xA0\t@app.head('/h')\n"}}, {"HEAD /h a.py:1"}},
     });
 }
 
@@ -142,6 +143,9 @@ TEST(ApiRoutes, method_calls_on_the_receivers_of_web_frameworks) {
         {"refused receivers", {{"x.ts", "express.get('/a')\nr2.get('/b')\nx.get('/c')\nmap.get('/d')\n"}}, {}},
         {"all with a star", {{"x.mjs", "app.all('*', h)\n"}}, {"ANY * x.mjs:1"}},
         {"a literal that is no path", {{"x.ts", "app.get('health')\napp.get('')\napp.get(name)\n"}}, {}},
+        {"letters of any script in the receiver; a broken byte ends it",
+         {{"u.ts", "caf\xC3\xA9" "App.get('/y')\n\xFF" "app.get('/x')\nx\xC3\xA9r.get('/no')\n"}},
+         {"GET /x u.ts:2", "GET /y u.ts:1"}},
         {"capital TS is not read", {{"x.TS", "app.get('/a')\n"}}, {}},
         {"other files are not read", {{"x.go", "app.get('/a')\n"}, {"Makefile", "app.get('/b')\n"}}, {}},
     });
