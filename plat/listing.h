@@ -37,4 +37,18 @@ std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_vie
 // the system has no drive letters.
 std::uint32_t logical_drive_mask();
 
+// What the file system says of one entry itself (a link is never followed).
+struct EntryFacts {
+    std::uint64_t size = 0;
+    // Last modification, in nanoseconds since 1970-01-01 UTC; 0 for a time
+    // before that.
+    unsigned __int128 modified_ns = 0;
+    bool is_folder = false;
+    bool is_link = false;  // symbolic link or junction
+};
+
+// Nothing when the system cannot answer for `path` (it is gone, or a
+// folder on the way may not be searched).
+std::optional<EntryFacts> entry_facts(std::string_view path);
+
 }  // namespace plat

@@ -64,4 +64,17 @@ std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_vie
     return entries;
 }
 
+std::optional<EntryFacts> entry_facts(std::string_view path) {
+    struct stat info {};
+    if (lstat(std::string(path).c_str(), &info) != 0) return std::nullopt;
+    EntryFacts facts;
+    facts.is_link = S_ISLNK(info.st_mode);
+    facts.is_folder = S_ISDIR(info.st_mode);
+    facts.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (info.st_mtim.tv_sec >= 0)
+        facts.modified_ns = static_cast<unsigned __int128>(info.st_mtim.tv_sec) * 1'000'000'000u +
+                            static_cast<unsigned __int128>(info.st_mtim.tv_nsec);
+    return facts;
+}
+
 }  // namespace plat

@@ -76,4 +76,25 @@ std::expected<std::vector<FolderEntry>, std::string> read_folder(std::string_vie
     return entries;
 }
 
+std::optional<EntryFacts> entry_facts(std::string_view path) {
+    // The find call reads "*" and "?" as patterns; no Windows name holds them.
+    if (path.empty() || path.find_first_of("*?") != std::string_view::npos) return std::nullopt;
+    const std::wstring wide = win32::widen(path);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    FindClose(find);
+    EntryFacts facts;
+    facts.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    facts.is_link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                    IsReparseTagNameSurrogate(data.dwReserved0);
+    facts.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    // FILETIME counts 100-nanosecond steps since 1601-01-01.
+    constexpr std::uint64_t kSteps1601To1970 = 116444736000000000ull;
+    const std::uint64_t steps =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    if (steps > kSteps1601To1970) facts.modified_ns = static_cast<unsigned __int128>(steps - kSteps1601To1970) * 100u;
+    return facts;
+}
+
 }  // namespace plat
