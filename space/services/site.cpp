@@ -1,7 +1,10 @@
 #include "space/services/site.h"
 
 #include <fstream>
-#include <semaphore>
+#include <deque>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,8 +18,6 @@ namespace services {
 
 namespace {
 
-using Slots = std::counting_semaphore<kMaxSiteConnections>;
-
 // How often a full server looks at its stop flag while it waits for a
 // connection to finish.
 constexpr std::chrono::milliseconds kSlotWait{100};
@@ -28,6 +29,71 @@ constexpr std::size_t kLingerBytes = 64 * 1024;
 
 constexpr std::string_view kNotFoundPage =
     "<!doctype html><title>Not found</title><p>Not found in this site's folder.</p>";
+
+// The connection threads of one server, shared by its accept thread and
+// the threads themselves (which outlive it until their answer is sent). A
+// thread serves one connection after another, so the count of threads
+// never passes the bound, even for a moment while one ends and the next
+// begins.
+struct Workers {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<plat::TcpStream> waiting;  // accepted, for the next free thread
+    int started = 0;
+    int busy = 0;  // threads serving a connection, or one that is waiting for them
+    bool closing = false;
+
+    // Waits until a thread is free or may be started; false once the stop
+    // flag is seen set while none is. `start` is set when one is to be started.
+    bool reserve(const std::atomic<bool>& stop, bool& start) {
+        std::unique_lock held(lock);
+        auto room = [&] { return busy < started || started < kMaxSiteConnections; };
+        while (!room())
+            if (!changed.wait_for(held, kSlotWait, room) && stop.load()) return false;
+        start = busy == started;
+        if (start) ++started;
+        ++busy;
+        return true;
+    }
+    void hand_over(plat::TcpStream connection) {
+        {
+            std::lock_guard held(lock);
+            waiting.push_back(std::move(connection));
+        }
+        changed.notify_all();
+    }
+    void release(bool thread_ended) {
+        {
+            std::lock_guard held(lock);
+            --busy;
+            if (thread_ended) --started;
+        }
+        changed.notify_all();
+    }
+    void close() {
+        {
+            std::lock_guard held(lock);
+            closing = true;
+        }
+        changed.notify_all();
+    }
+    // The next connection for a thread; nothing once the server is closing.
+    std::optional<plat::TcpStream> next() {
+        std::unique_lock held(lock);
+        changed.wait(held, [&] { return !waiting.empty() || closing; });
+        if (waiting.empty()) return std::nullopt;
+        plat::TcpStream connection = std::move(waiting.front());
+        waiting.pop_front();
+        return connection;
+    }
+};
+
+void serve_connections(const std::shared_ptr<Workers>& workers, const std::string& folder) {
+    while (std::optional<plat::TcpStream> connection = workers->next()) {
+        serve_connection(std::move(*connection), folder);
+        workers->release(false);
+    }
+}
 
 SiteAnswer plain(std::string status, std::string body, bool send_body = true) {
     return SiteAnswer{std::move(status), "text/plain", std::move(body), {}, send_body};
@@ -327,29 +393,31 @@ void serve_connection(plat::TcpStream socket, const std::string& folder) {
 }
 
 void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<bool>> stop, std::string folder) {
-    auto slots = std::make_shared<Slots>(kMaxSiteConnections);
+    auto workers = std::make_shared<Workers>();
     for (;;) {
-        // With every slot taken, connections wait in the listener's queue.
-        bool have_slot = false;
-        while (!(have_slot = slots->try_acquire_for(kSlotWait)))
-            if (stop->load()) break;
-        if (!have_slot) break;
+        // With every thread busy, connections wait in the listener's queue.
+        bool start = false;
+        if (!workers->reserve(*stop, start)) break;
+        if (start) {
+            try {
+                std::thread(serve_connections, workers, folder).detach();
+            } catch (const std::system_error&) {
+                // No thread to be had now: wait for a busy one.
+                workers->release(true);
+                std::this_thread::sleep_for(plat::TcpListener::kAcceptBackOff);
+                continue;
+            }
+        }
         std::optional<plat::TcpStream> connection = listener.accept();
         if (stop->load() || !connection) {
-            slots->release();
+            workers->release(false);
             break;
         }
-        try {
-            std::thread([socket = std::move(*connection), folder, slots]() mutable {
-                serve_connection(std::move(socket), folder);
-                slots->release();
-            }).detach();
-        } catch (const std::system_error&) {
-            // No thread to be had: this one connection closes unanswered.
-            slots->release();
-        }
+        workers->hand_over(std::move(*connection));
     }
     listener.close();
+    // Threads end once their connection is answered.
+    workers->close();
 }
 
 std::expected<StaticServer, std::string> start_static_server(std::string_view folder) {

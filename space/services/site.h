@@ -53,7 +53,9 @@ std::expected<StaticServer, std::string> start_static_server(std::string_view fo
 void stop_static_server(const StaticServer& server);
 
 // Body of the accept thread: accepts while fewer than kMaxSiteConnections
-// are being served, one thread per connection, until the stop flag is set.
+// are being served, each on a connection thread of its own (at most that
+// many, each serving one connection after another), until the stop flag is
+// set.
 void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<bool>> stop, std::string folder);
 
 // Reads one request from `socket`, answers it and closes the connection.
