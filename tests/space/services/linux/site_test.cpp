@@ -142,8 +142,10 @@ TEST(SiteServerPorts, takes_the_first_free_site_port_else_one_the_system_chooses
         << chosen->port;
     services::stop_static_server(*chosen);
 
-    const std::uint16_t freed = services::kFirstSitePort + 2;
-    if (!held.contains(freed)) GTEST_SKIP() << "port " << freed << " is used by another program";
+    // Freed: the third port held, with two lower ones still taken (earlier
+    // servers' closed connections may keep yet others from binding).
+    if (held.size() < 3) GTEST_SKIP() << "other programs use the site ports";
+    const std::uint16_t freed = std::next(held.begin(), 2)->first;
     held.erase(freed);
     auto next = services::start_static_server(core::path_to_utf8(folder));
     ASSERT_TRUE(next.has_value()) << next.error();
