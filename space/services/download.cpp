@@ -1,0 +1,208 @@
+#include "space/services/download.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/path.h"
+#include "core/sha256.h"
+#include "plat/host.h"
+#include "plat/launch.h"
+#include "plat/piped.h"
+#include "plat/search_path.h"
+
+namespace services {
+
+namespace {
+
+constexpr std::string_view kChecksumMismatch = "The download didn't match its checksum, so it was deleted. Try again.";
+constexpr std::string_view kCancelled = "Cancelled.";
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equal_ignoring_case(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+// curl's first words on standard error, without its "curl: " labels.
+std::string failure_reason(std::string_view errors) {
+    while (!errors.empty()) {
+        std::size_t end = errors.find('\n');
+        std::string_view line = trim(errors.substr(0, end));
+        errors = end == std::string_view::npos ? std::string_view{} : errors.substr(end + 1);
+        if (line.empty()) continue;
+        while (line.starts_with("curl: ")) line.remove_prefix(6);
+        return std::string(line);
+    }
+    return "no answer";
+}
+
+void delete_file(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+std::expected<std::string, std::string> curl_program() {
+    // Windows has its own curl.exe in the system folder; elsewhere it is on PATH.
+    if (plat::command_rules().windows_lookup) return system32_program("curl.exe");
+    if (auto found = plat::find_program_on_path("curl")) return *found;
+    return std::unexpected(std::string("curl was not found on PATH"));
+}
+
+// What the thread that waits for curl learns.
+struct CurlEnd {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    std::string errors;  // all of curl's standard error
+    std::expected<std::int32_t, std::string> exit_code = 0;
+};
+
+}  // namespace
+
+std::string system32_program_in(const std::optional<std::string>& system_root, std::string_view file_name) {
+    std::string path = system_root.value_or("C:\\Windows");
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    path += "System32\\";
+    path += file_name;
+    return path;
+}
+
+std::string system32_program(std::string_view file_name) {
+    std::optional<std::string> root;
+    for (const auto& [name, value] : plat::environment())
+        if (equal_ignoring_case(name, "SystemRoot")) root = value;  // Windows names ignore case
+    return system32_program_in(root, file_name);
+}
+
+std::expected<std::string, std::string> sha256_file(std::string_view path) {
+    auto file = plat::open_for_reading(path);
+    if (!file) return std::unexpected(file.error().message);
+    core::Sha256 hasher;
+    std::vector<char> piece(kDigestPiece);
+    for (;;) {
+        auto got = plat::read_stream(*file, piece.data(), piece.size());
+        if (!got) return std::unexpected(got.error().message);
+        if (*got == 0) break;
+        hasher.update(std::string_view(piece.data(), *got));
+    }
+    return core::hex_lower(hasher.finish());
+}
+
+std::expected<void, std::string> download_with_curl(std::string_view url, std::string_view destination,
+                                                    std::uint64_t expected_size, std::string_view expected_sha256,
+                                                    const std::atomic<bool>& cancel,
+                                                    const DownloadProgressReport& progress) {
+    const std::filesystem::path target = core::path_from_utf8(destination);
+    // Only a web address reaches curl: nothing else may read local files or
+    // be taken as one of its options.
+    if (!starts_with_ignoring_case(url, "http://") && !starts_with_ignoring_case(url, "https://"))
+        return std::unexpected("The download could not start: " + std::string(url) +
+                               " is not an http:// or https:// address");
+    const std::filesystem::path folder = target.parent_path();
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) return std::unexpected(core::path_to_utf8(folder) + ": " + error.message());
+    }
+    delete_file(target);
+
+    auto program = curl_program();
+    if (!program) return std::unexpected("The download could not start: " + program.error());
+    plat::PipedLaunch launch;
+    launch.program = *program;
+    launch.args = {"-fL", "--retry", "2", "-s", "-S", "-o", std::string(destination), std::string(url)};
+    auto started = plat::start_piped(launch);
+    if (!started) return std::unexpected("The download could not start: " + started.error().message);
+    plat::PipedChild& curl = *started;
+    if (!curl.job.native()) {
+        // Without a job, nothing could end what curl starts.
+        curl.process.terminate();
+        curl.process.wait();
+        return std::unexpected("The download could not start: " + curl.job_problem.value_or("no job"));
+    }
+    curl.input.close();
+    curl.output.close();
+
+    auto end = std::make_shared<CurlEnd>();
+    std::thread waiter([end, errors = std::move(curl.error), process = std::move(curl.process)]() mutable {
+        std::string text = plat::read_to_end(errors);
+        auto code = process.wait();
+        std::lock_guard held(end->lock);
+        end->errors = std::move(text);
+        if (code) end->exit_code = *code;
+        else end->exit_code = std::unexpected(code.error().message);
+        end->done = true;
+        end->changed.notify_all();
+    });
+    // Ends curl's whole tree and waits for the waiter, whatever way this returns.
+    auto finish = [&] {
+        curl.job.end_job();
+        if (waiter.joinable()) waiter.join();
+    };
+
+    for (;;) {
+        if (cancel.load()) {
+            finish();
+            delete_file(target);
+            return std::unexpected(std::string(kCancelled));
+        }
+        {
+            std::unique_lock held(end->lock);
+            if (end->done) break;
+        }
+        float fraction = 0;
+        if (expected_size > 0) {
+            std::error_code error;
+            std::uintmax_t size = std::filesystem::file_size(target, error);
+            if (error) size = 0;
+            fraction = static_cast<float>(std::min(1.0, static_cast<double>(size) / static_cast<double>(expected_size)));
+        }
+        if (progress) progress({DownloadProgress::Stage::Downloading, fraction});
+        std::unique_lock held(end->lock);
+        end->changed.wait_for(held, kDownloadPoll, [&] { return end->done; });
+    }
+    finish();
+
+    if (!end->exit_code) {
+        delete_file(target);
+        return std::unexpected(end->exit_code.error());
+    }
+    if (*end->exit_code != 0) {
+        delete_file(target);
+        return std::unexpected("The download failed (" + failure_reason(end->errors) +
+                               "). Check the connection and try again.");
+    }
+    if (progress) progress({DownloadProgress::Stage::Checking, 0});
+    auto digest = sha256_file(destination);
+    if (!digest) {
+        delete_file(target);
+        return std::unexpected(digest.error());
+    }
+    if (!equal_ignoring_case(*digest, expected_sha256)) {
+        delete_file(target);
+        return std::unexpected(std::string(kChecksumMismatch));
+    }
+    if (cancel.load()) {
+        delete_file(target);
+        return std::unexpected(std::string(kCancelled));
+    }
+    return {};
+}
+
+}  // namespace services

@@ -1,0 +1,175 @@
+// The static file server over real sockets: its answers, its refusals of
+// paths, links and hosts that lead elsewhere, its ports, and its stop.
+#include "tests/space/services/linux/site_fixture.h"
+
+using site_test::Answer;
+using site_test::get;
+using site_test::parse_answer;
+
+class SiteServer : public site_test::SiteFixture {};
+
+TEST_F(SiteServer, answers_the_table_of_requests) {
+    const std::string not_found = "<!doctype html><title>Not found</title><p>Not found in this site's folder.</p>";
+    struct Case {
+        std::string name, request, status, type, body;
+        std::string location = "";
+    };
+    const std::vector<Case> cases = {
+        {"a file", get("/index.html"), "200 OK", "text/html; charset=utf-8", "<h1>home</h1>"},
+        {"the root's index", get("/"), "200 OK", "text/html; charset=utf-8", "<h1>home</h1>"},
+        {"a folder without its slash", get("/docs"), "301 Moved Permanently", "", "", "/docs/"},
+        {"the query is not kept", get("/docs?x=1"), "301 Moved Permanently", "", "", "/docs/"},
+        {"a folder's index", get("/docs/"), "200 OK", "text/html; charset=utf-8", "<p>docs</p>"},
+        {"a folder without index", get("/empty/"), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"a missing file", get("/nothing.html"), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"HEAD has no body", get("/app.js", "HEAD"), "200 OK", "text/javascript; charset=utf-8", ""},
+        {"an encoded slash", get("/a%2Fb.txt"), "200 OK", "text/plain; charset=utf-8", "bee"},
+        {"a link inside the folder", get("/bee.txt"), "200 OK", "text/plain; charset=utf-8", "bee"},
+        {"dot dot", get("/a/../index.html"), "400 Bad Request", "text/plain", "Bad path"},
+        {"encoded dot dot", get("/%2e%2e/etc/passwd"), "400 Bad Request", "text/plain", "Bad path"},
+        {"backslash", get("/a%5Cb.txt"), "400 Bad Request", "text/plain", "Bad path"},
+        {"bad percent", get("/%zz"), "400 Bad Request", "text/plain", "Bad path"},
+        {"no leading slash", get("index.html"), "400 Bad Request", "text/plain", "Bad path"},
+        {"no target", "GET\r\nHost: localhost\r\n\r\n", "400 Bad Request", "text/plain", "Bad path"},
+        {"POST", get("/", "POST"), "405 Method Not Allowed", "text/plain", "Only GET and HEAD"},
+        {"lower-case get", get("/", "get"), "405 Method Not Allowed", "text/plain", "Only GET and HEAD"},
+        {"JPG in capitals", get("/PHOTO.JPG"), "200 OK", "image/jpeg", "jpeg bytes"},
+        {"gz", get("/x.gz"), "200 OK", "application/octet-stream", "gz bytes"},
+        {"webmanifest", get("/site.webmanifest"), "200 OK", "application/manifest+json", "{}"},
+        {"a link to /etc/passwd", get("/passwd"), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"a link to a folder outside", get("/out/secret.txt"), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"the linked folder itself", get("/out"), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"a link to a file outside", get("/secret.txt"), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"another host", get("/index.html", "GET", "evil.example"), "403 Forbidden", "text/plain", "Only localhost"},
+        {"another host's port", get("/", "GET", "evil.example:5500"), "403 Forbidden", "text/plain", "Only localhost"},
+        {"localhost with a port", get("/a/b.txt", "GET", "localhost:5500"), "200 OK", "text/plain; charset=utf-8", "bee"},
+        {"the IPv4 loopback", get("/a/b.txt", "GET", "127.0.0.1"), "200 OK", "text/plain; charset=utf-8", "bee"},
+        {"the IPv6 loopback", get("/a/b.txt", "GET", "[::1]:1"), "200 OK", "text/plain; charset=utf-8", "bee"},
+    };
+    for (const Case& c : cases) {
+        auto answer = parse_answer(site_test::exchange(port(), c.request));
+        ASSERT_TRUE(answer.has_value()) << c.name;
+        EXPECT_EQ(answer->status, c.status) << c.name;
+        EXPECT_EQ(answer->body, c.body) << c.name;
+        if (c.status.starts_with("301")) {
+            EXPECT_EQ(answer->headers["Location"], c.location) << c.name;
+            EXPECT_EQ(answer->headers["Content-Length"], "0") << c.name;
+            EXPECT_EQ(answer->headers.count("Content-Type"), 0u) << c.name;
+            continue;
+        }
+        EXPECT_EQ(answer->headers["Content-Type"], c.type) << c.name;
+        EXPECT_EQ(answer->headers["Cache-Control"], "no-store") << c.name;
+        EXPECT_EQ(answer->headers["Connection"], "close") << c.name;
+        if (c.request.starts_with("HEAD")) continue;
+        EXPECT_EQ(answer->headers["Content-Length"], std::to_string(c.body.size())) << c.name;
+    }
+}
+
+TEST_F(SiteServer, head_gives_the_length_of_the_body_it_leaves_out) {
+    auto answer = parse_answer(site_test::exchange(port(), get("/app.js", "HEAD")));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->headers["Content-Length"], std::to_string(std::string("console.log('hi');\n").size()));
+    EXPECT_TRUE(answer->body.empty());
+}
+
+TEST_F(SiteServer, a_large_file_arrives_whole) {
+    auto answer = parse_answer(site_test::exchange(port(), get("/big.bin")));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, "200 OK");
+    EXPECT_EQ(answer->headers["Content-Length"], std::to_string(256 * 1024));
+    EXPECT_TRUE(answer->body == big()) << "the bytes differ";
+}
+
+TEST_F(SiteServer, a_head_too_large_is_refused) {
+    // 20,000 bytes without the blank line that ends a head.
+    std::string request = "GET / HTTP/1.1\r\nHost: localhost\r\nX-Long: " + std::string(20000, 'x');
+    auto answer = parse_answer(site_test::exchange(port(), request));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, "431 Request Header Fields Too Large");
+    EXPECT_EQ(answer->headers["Content-Length"], "0");
+    EXPECT_EQ(answer->headers["Content-Type"], "text/plain");
+}
+
+TEST_F(SiteServer, a_head_sent_in_pieces_is_read_whole) {
+    auto stream = plat::connect_loopback(port(), std::chrono::seconds(5));
+    ASSERT_TRUE(stream.has_value()) << stream.error();
+    stream->set_no_delay();
+    stream->set_receive_timeout(std::chrono::seconds(30));
+    const std::string request = get("/a/b.txt");
+    for (char c : request) ASSERT_TRUE(stream->write_all(std::string(1, c)));
+    auto answer = parse_answer(stream->read_to_end(1 << 20).value_or(""));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->body, "bee");
+}
+
+TEST_F(SiteServer, curl_gets_files_and_follows_the_folder_redirect) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(port());
+    auto page = site_test::run_curl({"-s", "-S", base + "/index.html"});
+    if (!page) GTEST_SKIP() << "curl is not installed";
+    EXPECT_EQ(page->exit_code, 0);
+    EXPECT_EQ(page->output, "<h1>home</h1>");
+    auto followed = site_test::run_curl({"-s", "-S", "-L", base + "/docs"});
+    ASSERT_TRUE(followed.has_value());
+    EXPECT_EQ(followed->output, "<p>docs</p>");
+    auto big_file = site_test::run_curl({"-s", "-S", base + "/big.bin"});
+    ASSERT_TRUE(big_file.has_value());
+    EXPECT_TRUE(big_file->output == big()) << "the bytes differ";
+    auto by_name = site_test::run_curl({"-s", "-S", "http://localhost:" + std::to_string(port()) + "/a/b.txt"});
+    ASSERT_TRUE(by_name.has_value());
+    EXPECT_EQ(by_name->output, "bee");
+    auto other_host = site_test::run_curl({"-s", "-S", "-i", "-H", "Host: evil.example", base + "/index.html"});
+    ASSERT_TRUE(other_host.has_value());
+    EXPECT_TRUE(other_host->output.starts_with("HTTP/1.1 403 Forbidden\r\n")) << other_host->output;
+    EXPECT_TRUE(other_host->output.ends_with("\r\n\r\nOnly localhost")) << other_host->output;
+    auto head = site_test::run_curl({"-s", "-S", "-I", base + "/app.js"});
+    ASSERT_TRUE(head.has_value());
+    EXPECT_NE(head->output.find("Content-Type: text/javascript; charset=utf-8\r\n"), std::string::npos) << head->output;
+}
+
+TEST(SiteServerPorts, takes_the_first_free_site_port_else_one_the_system_chooses) {
+    const auto folder = make_unique_temp_folder("site-ports");
+    // Every port of the range that this test can hold, so that others'
+    // servers cannot take the one it frees.
+    std::map<std::uint16_t, plat::TcpListener> held;
+    for (int i = 0; i < services::kSitePortCount; ++i) {
+        auto port = static_cast<std::uint16_t>(services::kFirstSitePort + i);
+        if (auto listener = plat::TcpListener::open(port)) held.emplace(port, std::move(*listener));
+    }
+    auto chosen = services::start_static_server(core::path_to_utf8(folder));
+    ASSERT_TRUE(chosen.has_value()) << chosen.error();
+    EXPECT_TRUE(chosen->port < services::kFirstSitePort ||
+                chosen->port >= services::kFirstSitePort + services::kSitePortCount)
+        << chosen->port;
+    services::stop_static_server(*chosen);
+
+    // Freed: the third port held, with two lower ones still taken (earlier
+    // servers' closed connections may keep yet others from binding).
+    if (held.size() < 3) GTEST_SKIP() << "other programs use the site ports";
+    const std::uint16_t freed = std::next(held.begin(), 2)->first;
+    held.erase(freed);
+    auto next = services::start_static_server(core::path_to_utf8(folder));
+    ASSERT_TRUE(next.has_value()) << next.error();
+    EXPECT_EQ(next->port, freed);
+    services::stop_static_server(*next);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SiteServerStop, the_port_closes_once_stopped) {
+    const auto folder = make_unique_temp_folder("site-stop");
+    auto server = services::start_static_server(core::path_to_utf8(folder));
+    ASSERT_TRUE(server.has_value()) << server.error();
+    auto answer = parse_answer(site_test::exchange(server->port, get("/")));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, "404 Not Found");
+    services::stop_static_server(*server);
+    // The accept thread closes the listener on its own time: wait for it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() < limit) {
+        auto probe = plat::connect_loopback(server->port, std::chrono::seconds(1));
+        closed = !probe.has_value();
+        if (!closed) std::this_thread::yield();
+    }
+    EXPECT_TRUE(closed);
+    std::filesystem::remove_all(folder);
+}
