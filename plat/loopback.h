@@ -56,6 +56,9 @@ private:
 
 // Connects to 127.0.0.1:`port`, giving up after `timeout`.
 std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout);
+// Connects to localhost:`port` as a program that listens on "localhost"
+// may be bound: 127.0.0.1 first, then [::1], each within `timeout`.
+std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std::chrono::milliseconds timeout);
 
 // Listens on 127.0.0.1 at the given port, or at one the system picks (0).
 class TcpListener {

@@ -128,6 +128,36 @@ std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::
     return stream;
 }
 
+std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std::chrono::milliseconds timeout) {
+    auto first = connect_loopback(port, timeout);
+    if (first) return first;
+    SOCKET s = ::socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return first;  // no IPv6 here: the first answer stands
+    TcpStream stream(static_cast<std::intptr_t>(s));
+    u_long nonblocking = 1;
+    ::ioctlsocket(s, FIONBIO, &nonblocking);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(port);
+    address.sin6_addr.s6_addr[15] = 1;  // ::1
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (WSAGetLastError() != WSAEWOULDBLOCK) return std::unexpected(error_text("connect"));
+        fd_set writable, failed;
+        FD_ZERO(&writable);
+        FD_ZERO(&failed);
+        FD_SET(s, &writable);
+        FD_SET(s, &failed);
+        timeval tv{};
+        tv.tv_sec = static_cast<long>(timeout.count() / 1000);
+        tv.tv_usec = static_cast<long>((timeout.count() % 1000) * 1000);
+        int ready = ::select(0, nullptr, &writable, &failed, &tv);
+        if (ready <= 0 || FD_ISSET(s, &failed)) return std::unexpected(std::string("connect: not reachable"));
+    }
+    nonblocking = 0;
+    ::ioctlsocket(s, FIONBIO, &nonblocking);
+    return stream;
+}
+
 std::expected<TcpListener, std::string> TcpListener::open(std::uint16_t port) {
     start_sockets();
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
