@@ -33,7 +33,8 @@ std::string make_stream(const std::string& kind) {
     const std::size_t size = stream_bytes();
     std::string text;
     text.reserve(size + 16384);
-    const char* words[] = {"GET", "/api/items", "200", "in", "12ms", "compiled", "warning:", "ready", "module", "error"};
+    const char* words[] = {"GET",      "/api/items", "200",   "in",     "12ms",
+                           "compiled", "warning:",   "ready", "module", "error"};
     while (text.size() < size) {
         if (kind == "long_lines") {
             for (int i = 0; i < 10'000; ++i) text += static_cast<char>('a' + random() % 26);

@@ -63,7 +63,9 @@ std::optional<RunCommand> from_package_json(std::string_view folder) {
     const std::string manager = scan::manager_from_lock_files(folder).value_or("npm");
     RunCommand command{package_script_command(manager, *script), ""};
     if (*script == "dev" && has_string(*scripts, "build")) {
-        const char* serve = has_string(*scripts, "start") ? "start" : has_string(*scripts, "preview") ? "preview" : nullptr;
+        const char* serve = has_string(*scripts, "start")     ? "start"
+                            : has_string(*scripts, "preview") ? "preview"
+                                                              : nullptr;
         if (serve)
             command.build = package_script_command(manager, "build") + " && " + package_script_command(manager, serve);
     }

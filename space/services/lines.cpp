@@ -51,7 +51,8 @@ std::optional<std::uint16_t> port_after_word(std::string_view text) {
 
 // The port after a colon whose token before it is a listening address.
 std::optional<std::uint16_t> port_after_colon(std::string_view text) {
-    constexpr std::array<std::string_view, 7> kHosts = {"*", "::", "[::]", "[::1]", "0.0.0.0", "localhost", "127.0.0.1"};
+    constexpr std::array<std::string_view, 7> kHosts = {"*",       "::",        "[::]",     "[::1]",
+                                                        "0.0.0.0", "localhost", "127.0.0.1"};
     for (std::size_t colon = text.find(':'); colon != std::string_view::npos; colon = text.find(':', colon + 1)) {
         std::size_t start = colon;
         while (start > 0) {

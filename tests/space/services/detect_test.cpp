@@ -106,7 +106,9 @@ TEST(DetectServices, which_folders_give_which_services) {
         {"a folder without a command is passed over",
          {{"frontend/README.md", ""}, {"web/go.mod", ""}},
          {service("Frontend", "web", "go run .")}},
-        {"a run command beats a static site", {{"index.html", ""}, {"app.py", ""}}, {service("App", "", "python app.py")}},
+        {"a run command beats a static site",
+         {{"index.html", ""}, {"app.py", ""}},
+         {service("App", "", "python app.py")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -29,8 +29,8 @@ TEST(ServiceLaunch, lines_of_both_pipes_then_one_end_with_the_exit_code) {
     EventLog log;
     const std::string script =
         R"(printf 'one\n'; printf 'two\r\n' >&2; printf '\033[31mbuild error\033[0m\n'; printf 'tail'; exit 3)";
-    auto process = services::launch_service(services::service_command(script, core::path_to_utf8(dir.path), std::nullopt),
-                                            log.notifier(), 11, 4);
+    auto process = services::launch_service(
+        services::service_command(script, core::path_to_utf8(dir.path), std::nullopt), log.notifier(), 11, 4);
     ASSERT_TRUE(process) << process.error();
     ASSERT_TRUE(log.wait_for_end());
     const auto events = log.snapshot();
@@ -68,8 +68,8 @@ TEST(ServiceLaunch, the_command_runs_in_its_folder_with_its_environment_and_no_i
 
 TEST(ServiceLaunch, a_child_that_closes_its_outputs_and_sleeps_never_blocks_the_caller) {
     EventLog log;
-    auto process = services::launch_service(services::service_command("exec >&- 2>&-; exec sleep 600", "", std::nullopt),
-                                            log.notifier(), 1, 1);
+    auto process = services::launch_service(
+        services::service_command("exec >&- 2>&-; exec sleep 600", "", std::nullopt), log.notifier(), 1, 1);
     ASSERT_TRUE(process) << process.error();
     // The launch has returned while the process sleeps; stopping returns at
     // once too, and the end comes from the reader that waited for it.
@@ -82,8 +82,8 @@ TEST(ServiceLaunch, a_child_that_closes_its_outputs_and_sleeps_never_blocks_the_
 
 TEST(ServiceLaunch, a_grandchild_holding_a_pipe_never_blocks_the_caller_and_ends_with_the_tree) {
     EventLog log;
-    auto process = services::launch_service(
-        services::service_command("sleep 600 & echo started", "", std::nullopt), log.notifier(), 1, 1);
+    auto process = services::launch_service(services::service_command("sleep 600 & echo started", "", std::nullopt),
+                                            log.notifier(), 1, 1);
     ASSERT_TRUE(process) << process.error();
     ASSERT_TRUE(log.wait_for([](const auto& events) { return !line_texts(events).empty(); }));
     EXPECT_EQ(ends_in(log.snapshot()), 0u);  // the grandchild still holds the output open
@@ -105,18 +105,20 @@ TEST(RunInJobWithReaders, lines_then_the_end_with_the_exit_code_on_the_channel) 
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<services::RunMessage> messages;
-    auto process = services::run_in_job_with_readers(services::service_command("echo out; echo err >&2; exit 5", "", std::nullopt),
-                                                     [&](services::RunMessage message) {
-                                                         {
-                                                             std::lock_guard lock(mutex);
-                                                             messages.push_back(std::move(message));
-                                                         }
-                                                         changed.notify_all();
-                                                         return true;
-                                                     });
+    auto process =
+        services::run_in_job_with_readers(services::service_command("echo out; echo err >&2; exit 5", "", std::nullopt),
+                                          [&](services::RunMessage message) {
+                                              {
+                                                  std::lock_guard lock(mutex);
+                                                  messages.push_back(std::move(message));
+                                              }
+                                              changed.notify_all();
+                                              return true;
+                                          });
     ASSERT_TRUE(process) << process.error();
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return !messages.empty() && !messages.back().text; }));
+    ASSERT_TRUE(
+        changed.wait_for(lock, std::chrono::seconds(60), [&] { return !messages.empty() && !messages.back().text; }));
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages.back().exit_code, 5);
     std::vector<std::string> texts = {*messages[0].text, *messages[1].text};

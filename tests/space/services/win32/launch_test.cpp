@@ -9,8 +9,8 @@ namespace {
 
 TEST(ServiceLaunchWindows, a_hidden_cmd_echo_gives_its_line_and_the_end) {
     EventLog log;
-    auto process = services::launch_service(services::service_command("echo \"quoted\" && echo second", "", std::nullopt),
-                                            log.notifier(), 3, 1);
+    auto process = services::launch_service(
+        services::service_command("echo \"quoted\" && echo second", "", std::nullopt), log.notifier(), 3, 1);
     ASSERT_TRUE(process) << process.error();
     ASSERT_TRUE(log.wait_for_end());
     const auto events = log.snapshot();
