@@ -119,6 +119,10 @@ public:
     std::expected<std::int32_t, SysError> wait();
     // The exit code when the process has ended (it is then waited for), nothing while it runs.
     std::expected<std::optional<std::int32_t>, SysError> try_wait();
+    // Waits for the process to end but leaves its exit code to wait(), so
+    // that terminate() on another thread can never reach another process
+    // that took over the id meanwhile.
+    std::expected<void, SysError> wait_ended() const;
     void terminate();
 
 private:
