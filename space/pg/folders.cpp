@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/path.h"
+#include "plat/fileio.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
 
@@ -20,7 +21,8 @@ std::string join(std::string_view folder, std::string_view name) {
 bool is_separator(char c) { return c == '/' || (plat::file_names_fold_case() && c == '\\'); }
 
 // The project folder as its hash sees it: without separators at its end and,
-// where names fold case, with one spelling of separators and letters.
+// where names fold case (Windows, where "\" and "/" both separate), with one
+// spelling of separators and letters.
 std::string hashed_text(std::string_view project_folder) {
     std::string text(project_folder);
     if (plat::file_names_fold_case()) {
