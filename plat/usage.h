@@ -13,6 +13,7 @@ struct ProcessUsage {
     std::uint64_t creation_time = 0;  // when the process started
     std::uint64_t cpu_time = 0;       // kernel plus user time it has used
     std::uint64_t memory = 0;         // bytes of memory of its own (0 when unknown)
+    bool operator==(const ProcessUsage&) const = default;
 };
 
 // Nothing when the process cannot be looked into (it has ended, or it is
