@@ -28,6 +28,7 @@ struct MemoryCounters2 {
     SIZE_T PrivateWorkingSetSize;
     ULONG64 SharedCommitUsage;
 };
+static_assert(sizeof(MemoryCounters2) == 96, "the system knows the record by its size");
 
 // The private working set where the system reports it, else the working set.
 std::uint64_t memory_of(HANDLE process) {
@@ -47,9 +48,9 @@ std::optional<ProcessUsage> process_usage(std::uint32_t id) {
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, id);
     if (!process) process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
     if (!process) return std::nullopt;
-    FILETIME creation{}, exit{}, kernel{}, user{};
+    FILETIME creation{}, ended{}, kernel{}, user{};
     std::optional<ProcessUsage> usage;
-    if (GetProcessTimes(process, &creation, &exit, &kernel, &user))
+    if (GetProcessTimes(process, &creation, &ended, &kernel, &user))
         usage = ProcessUsage{joined(creation), joined(kernel) + joined(user), memory_of(process)};
     CloseHandle(process);
     return usage;
