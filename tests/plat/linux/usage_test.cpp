@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 
 #include "plat/paths.h"
 #include "plat/piped.h"
@@ -49,4 +50,34 @@ TEST(UsageLinux, the_machine_s_time_grows_and_its_memory_is_known) {
     while (after == before) after = plat::system_cpu_time();
     EXPECT_GT(after, before);
     EXPECT_GT(plat::physical_memory(), 64ull << 20);
+}
+
+TEST(UsageLinux, a_process_whose_name_holds_spaces_and_parentheses_is_read_whole) {
+    // The kernel's record puts the name in parentheses before the numbers: a
+    // name with ") " in it must not shift them.
+    auto folder = plat::make_private_temp_folder("usage-");
+    ASSERT_TRUE(folder) << folder.error();
+    const std::string odd = *folder + "/x) 1 2 (y";
+    std::filesystem::create_symlink("/bin/sleep", odd);
+    plat::PipedLaunch launch;
+    launch.program = odd;
+    launch.args = {"30.125"};
+    launch.null_streams = true;
+    auto child = plat::start_piped(launch);
+    ASSERT_TRUE(child) << child.error().message;
+    std::optional<plat::ProcessEntry> entry;
+    for (const plat::ProcessEntry& p : plat::list_processes())
+        if (plat::process_command_line(p.id) == odd + " 30.125") entry = p;
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "x) 1 2 (y");
+    EXPECT_EQ(entry->parent_id, plat::own_process_id());
+    const auto own = plat::process_usage(plat::own_process_id());
+    const auto usage = plat::process_usage(entry->id);
+    ASSERT_TRUE(own && usage);
+    EXPECT_GE(usage->creation_time, own->creation_time);
+    EXPECT_LT(usage->creation_time - own->creation_time, 36'000'000'000ull) << "started within the hour";
+    EXPECT_GT(usage->memory, 0u);
+    child->job.end_job();
+    (void)child->process.wait();
+    std::filesystem::remove_all(*folder);
 }
