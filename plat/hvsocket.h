@@ -22,8 +22,14 @@ struct Guid {
     friend bool operator==(const Guid&, const Guid&) = default;
 };
 
+// The connect limit in whole milliseconds that a wait of `timeout` gives:
+// at least 1 (a zero wait still tries), at most 300,000 (five minutes).
+std::uint32_t hyperv_connect_timeout_ms(std::chrono::nanoseconds timeout);
+
 // Connects to the service of the virtual machine, giving up after `timeout`
 // (kept between 1 ms and 300 s). The stream reads and writes like a TCP one.
+// Where the system has no Hyper-V sockets the answer is "not available on
+// this system".
 std::expected<TcpStream, std::string> connect_hyperv_socket(const Guid& vm, const Guid& service,
                                                            std::chrono::milliseconds timeout);
 

@@ -12,6 +12,7 @@ namespace plat {
 struct ProcessEntry {
     std::uint32_t id = 0;
     std::string name;  // the executable's file name, without its folder
+    std::uint32_t parent_id = 0;  // the process that started it (0: none known)
 };
 
 // Every running process; empty when the system gives no list.

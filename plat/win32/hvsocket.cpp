@@ -4,7 +4,6 @@
 #include <ws2tcpip.h>
 #include <hvsocket.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "plat/sockets.h"
@@ -34,7 +33,7 @@ std::expected<TcpStream, std::string> connect_hyperv_socket(const Guid& vm, cons
     SOCKET s = ::socket(kHyperVFamily, SOCK_STREAM, HV_PROTOCOL_RAW);
     if (s == INVALID_SOCKET) return std::unexpected(error_text("socket"));
     TcpStream stream(static_cast<std::intptr_t>(s));
-    const DWORD ms = static_cast<DWORD>(std::clamp<std::int64_t>(timeout.count(), 1, HVSOCKET_CONNECT_TIMEOUT_MAX));
+    const DWORD ms = hyperv_connect_timeout_ms(timeout);
     ::setsockopt(s, HV_PROTOCOL_RAW, HVSOCKET_CONNECT_TIMEOUT, reinterpret_cast<const char*>(&ms), sizeof ms);
     SOCKADDR_HV address{};
     address.Family = kHyperVFamily;

@@ -4,6 +4,8 @@
 #include <tlhelp32.h>
 #include <winternl.h>
 
+#include <cwchar>
+#include <string_view>
 #include <vector>
 
 #include "plat/win32/lookup.h"
@@ -33,8 +35,11 @@ std::vector<ProcessEntry> list_processes() {
     if (snapshot == INVALID_HANDLE_VALUE) return out;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        out.push_back({entry.th32ProcessID, win32::narrow(entry.szExeFile)});
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        // A name that fills the whole field has no terminating zero.
+        const std::wstring_view name(entry.szExeFile, wcsnlen(entry.szExeFile, MAX_PATH));
+        out.push_back({entry.th32ProcessID, win32::narrow(name), entry.th32ParentProcessID});
+    }
     CloseHandle(snapshot);
     return out;
 }
@@ -49,7 +54,8 @@ std::optional<std::string> process_command_line(std::uint32_t id) {
     ULONG length = 0;
     const LONG status = query(process, kCommandLineInformation, buffer.data(), kCommandLineBuffer, &length);
     CloseHandle(process);
-    if (status < 0 || length < sizeof(UNICODE_STRING)) return std::nullopt;
+    // Any status but success (a warning too) leaves the buffer unfilled.
+    if (status != 0 || length < sizeof(UNICODE_STRING)) return std::nullopt;
     const auto* line = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
     const auto* first = reinterpret_cast<const unsigned char*>(line->Buffer);
     if (!line->Buffer || first < buffer.data() || first + line->Length > buffer.data() + buffer.size())

@@ -19,7 +19,7 @@ TEST(PackServerLinux, there_is_no_wsl_to_start_or_check) {
     EXPECT_EQ(pack::find_wsl_vm_id(), std::nullopt);
     auto vm = plat::connect_hyperv_socket({}, pack::hyperv_service_id(47390), std::chrono::milliseconds(50));
     ASSERT_FALSE(vm);
-    EXPECT_EQ(vm.error(), "Hyper-V sockets exist only on Windows");
+    EXPECT_EQ(vm.error(), "not available on this system");
 }
 
 namespace {

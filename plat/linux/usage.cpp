@@ -1,0 +1,117 @@
+#include "plat/usage.h"
+
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "plat/linux/procfs.h"
+
+namespace plat {
+
+namespace {
+
+// Seconds from 1601-01-01 to 1970-01-01.
+constexpr std::uint64_t kEpochFrom1601 = 11644473600ull;
+constexpr std::uint64_t kHundredNsPerSecond = 10'000'000ull;
+
+std::uint64_t number(std::string_view text) {
+    std::uint64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::uint64_t clock_ticks_per_second() {
+    static const std::uint64_t ticks = [] {
+        const long value = ::sysconf(_SC_CLK_TCK);
+        return value > 0 ? static_cast<std::uint64_t>(value) : 100u;
+    }();
+    return ticks;
+}
+
+std::uint64_t ticks_to_hundred_ns(std::uint64_t ticks) {
+    const std::uint64_t per_second = clock_ticks_per_second();
+    return ticks / per_second * kHundredNsPerSecond + ticks % per_second * kHundredNsPerSecond / per_second;
+}
+
+// The line of /proc/stat that begins with `key` and a space, without them.
+std::optional<std::string_view> stat_line(std::string_view stat, std::string_view key) {
+    std::size_t at = 0;
+    while (at < stat.size()) {
+        const auto end = stat.find('\n', at);
+        std::string_view line = stat.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ' ')
+            return line.substr(key.size() + 1);
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> machine_stat() { return procfs::read_path("/proc/stat"); }
+
+// When the machine started, in seconds since 1970; read once.
+std::uint64_t boot_time() {
+    static const std::uint64_t seconds = [] {
+        auto stat = machine_stat();
+        if (!stat) return std::uint64_t{0};
+        auto line = stat_line(*stat, "btime");
+        return line ? number(*line) : 0;
+    }();
+    return seconds;
+}
+
+// The anonymous resident memory of /proc/<id>/status ("RssAnon:  123 kB"):
+// what the process holds of its own, without mapped files.
+std::uint64_t private_memory(std::uint32_t id) {
+    auto status = procfs::read_file(id, "status");
+    if (!status) return 0;
+    const auto at = status->find("\nRssAnon:");
+    if (at == std::string::npos) return 0;
+    std::string_view rest = std::string_view(*status).substr(at + 9);
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    return number(rest) * 1024;
+}
+
+}  // namespace
+
+std::optional<ProcessUsage> process_usage(std::uint32_t id) {
+    auto stat = procfs::read_file(id, "stat");
+    if (!stat) return std::nullopt;
+    const auto fields = procfs::stat_fields(*stat);
+    // utime, stime and starttime are fields 14, 15 and 22 of proc(5).
+    if (fields.size() < 20) return std::nullopt;
+    ProcessUsage usage;
+    usage.cpu_time = ticks_to_hundred_ns(number(fields[11]) + number(fields[12]));
+    usage.creation_time = (boot_time() + kEpochFrom1601) * kHundredNsPerSecond + ticks_to_hundred_ns(number(fields[19]));
+    usage.memory = private_memory(id);
+    return usage;
+}
+
+std::uint64_t system_cpu_time() {
+    auto stat = machine_stat();
+    if (!stat) return 0;
+    auto line = stat_line(*stat, "cpu");
+    if (!line) return 0;
+    // user, nice, system, idle, iowait, irq, softirq, steal; the guest times
+    // that follow are counted inside user already.
+    std::uint64_t ticks = 0;
+    std::string_view rest = *line;
+    for (int field = 0; field < 8 && !rest.empty(); ++field) {
+        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+        const auto end = rest.find(' ');
+        ticks += number(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    }
+    return ticks_to_hundred_ns(ticks);
+}
+
+std::uint64_t physical_memory() {
+    struct sysinfo info {};
+    if (::sysinfo(&info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
+}
+
+}  // namespace plat
