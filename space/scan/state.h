@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "space/scan/result.h"
 
@@ -11,6 +12,8 @@ namespace scan {
 struct ScanState {
     std::optional<ScanResult> result;
     std::uint64_t scanned_at = 0;  // seconds since 1970
+    std::vector<PlatformChoice> platforms;  // the user's choices in project.json
+    bool setup_skipped = false;             // project.json says the set-up was skipped
 };
 
 // Stores the result; false (and nothing changes) when it equals the stored
