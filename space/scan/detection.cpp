@@ -47,6 +47,16 @@ std::string_view strip_quotes(std::string_view text) {
     return text;
 }
 
+// A quoted TOML value ends at its closing quote, so a comment after it
+// ("1.70" # lowest tested) is not part of it.
+std::string_view toml_value(std::string_view text) {
+    if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
+        std::size_t close = text.find(text.front(), 1);
+        if (close != std::string_view::npos) return text.substr(1, close - 1);
+    }
+    return strip_quotes(text);
+}
+
 // The value of the first line `key = value` (white space allowed before the
 // "="), trimmed and unquoted. "rust-version.workspace = true" does not set
 // "rust-version".
@@ -57,7 +67,7 @@ std::optional<std::string> first_setting(std::string_view text, std::string_view
         if (!trimmed.starts_with(key)) return false;
         std::string_view rest = core::trim_white_space(trimmed.substr(key.size()));
         if (!rest.starts_with('=')) return false;
-        found = std::string(strip_quotes(core::trim_white_space(rest.substr(1))));
+        found = std::string(toml_value(core::trim_white_space(rest.substr(1))));
         return true;
     });
     return found;

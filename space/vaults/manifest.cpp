@@ -85,9 +85,15 @@ void read_json_manifest(Manifest& m, std::string_view text, std::string_view low
     string_members("scripts", m.scripts);
 }
 
-void add_requirements(Manifest& m, std::string_view text) {
-    for (std::string_view spec : core::quoted_strings(text)) m.dependencies.push_back(core::requirement_dependency(spec));
+void add_requirements(Manifest& m, std::string_view text, bool dev) {
+    for (std::string_view spec : core::quoted_strings(text)) {
+        m.dependencies.push_back(core::requirement_dependency(spec));
+        m.dependencies.back().dev = dev;
+    }
 }
+
+// An array of requirement strings ends at a line that starts or ends with "]".
+bool closes_array(std::string_view line) { return line.starts_with(']') || line.ends_with(']'); }
 
 // The version of an inline table such as { version = "0.8", features = [...] }.
 std::string inline_table_version(std::string_view value) {
@@ -104,7 +110,8 @@ void read_toml_manifest(Manifest& m, std::string_view text, bool pyproject) {
     std::string section;
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t table_dependency = none;  // index of the one a [dependencies.x] header declared
-    bool in_array = false;                        // inside a multi-line "dependencies = [" of [project]
+    bool in_array = false;  // inside a multi-line array of requirement strings
+    bool array_dev = false;  // that array lists an optional extra's requirements
     bool python_found = false;
 
     for (std::string_view raw : split_lines(text)) {
@@ -119,9 +126,10 @@ void read_toml_manifest(Manifest& m, std::string_view text, bool pyproject) {
             }
         }
 
-        if (in_array) {
-            add_requirements(m, line);
-            in_array = !line.starts_with(']');
+        // A section header inside an unclosed array ends the array.
+        if (in_array && !line.starts_with('[')) {
+            add_requirements(m, line, array_dev);
+            in_array = !closes_array(line);
             continue;
         }
 
@@ -151,6 +159,14 @@ void read_toml_manifest(Manifest& m, std::string_view text, bool pyproject) {
             continue;
         }
 
+        // Each extra lists requirement strings, as [project]'s dependencies do.
+        if (pyproject && section == "project.optional-dependencies") {
+            add_requirements(m, value, true);
+            in_array = value.starts_with('[') && !closes_array(value);
+            array_dev = true;
+            continue;
+        }
+
         std::string_view name = section;
         if (name.ends_with("dependencies")) {
             if (key == "python") continue;
@@ -162,8 +178,9 @@ void read_toml_manifest(Manifest& m, std::string_view text, bool pyproject) {
         }
 
         if (pyproject && section == "project" && key == "dependencies") {
-            add_requirements(m, value);
-            in_array = value.starts_with('[') && !value.ends_with(']');
+            add_requirements(m, value, false);
+            in_array = value.starts_with('[') && !closes_array(value);
+            array_dev = false;
         }
     }
 }

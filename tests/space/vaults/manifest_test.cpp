@@ -111,16 +111,38 @@ black = { version = "24.1" }
 )");
     EXPECT_EQ(py.dependencies, (Deps{{"requests", ">=2.31", false},
                                      {"flask-login", "", false},
-                                     {"dev", "[\"pytest\"]", false},
+                                     {"pytest", "", true},
                                      {"django", "5.0", false},
                                      {"black", "24.1", true}}));
     EXPECT_EQ(py.engines, (std::vector<vaults::NamedText>{{"python", ">=3.10"}}));
 
-    // A multi-line array ends only at a line that starts with "]".
+    // A multi-line array ends at a line that starts or ends with "]".
     auto multi = parse("pyproject.toml", "[project]\ndependencies = [\n  \"a>=1\",\n  \"b\"]\nname = \"c\"\n\"d\"\n");
-    EXPECT_EQ(multi.dependencies, (Deps{{"a", ">=1", false}, {"b", "", false}, {"c", "", false}, {"d", "", false}}));
+    EXPECT_EQ(multi.dependencies, (Deps{{"a", ">=1", false}, {"b", "", false}}));
     auto closed = parse("pyproject.toml", "[project]\ndependencies = [\n  \"a\",\n]\nname = \"c\"\n");
     EXPECT_EQ(closed.dependencies, (Deps{{"a", "", false}}));
+}
+
+TEST(ReadManifest, pyproject_extras_give_their_requirements_as_development_ones) {
+    struct Case {
+        const char* what;
+        const char* text;
+        Deps expected;
+    };
+    const Case cases[] = {
+        {"one-line extras", "[project.optional-dependencies]\ndev = [\"pytest>=8\", \"ruff\"]\ndocs = ['mkdocs[i18n]~=1.5']\n",
+         {{"pytest", ">=8", true}, {"ruff", "", true}, {"mkdocs", "~=1.5", true}}},
+        {"a multi-line extra closed on its last requirement, then another table",
+         "[project]\ndependencies = [\n  \"django\",\n  \"flask\"]\n[project.optional-dependencies]\ntest = [\n  "
+         "\"pytest\",  # runner\n  \"coverage[toml]\"]\n[tool.black]\nline-length = 100\ntarget = \"value\"\n",
+         {{"django", "", false}, {"flask", "", false}, {"pytest", "", true}, {"coverage", "", true}}},
+        {"a closing bracket on its own line", "[project.optional-dependencies]\nall = [\n  \"a\",\n]\nlint = [\"b\"]\n",
+         {{"a", "", true}, {"b", "", true}}},
+        {"a table header ends an array left open",
+         "[project]\ndependencies = [\n  \"a\",\n[tool.ruff]\nkey = \"value\"\n[tool.poetry.dependencies]\nc = \"1\"\n",
+         {{"a", "", false}, {"c", "1", false}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse("pyproject.toml", c.text).dependencies, c.expected) << c.what;
 }
 
 TEST(ReadManifest, requirements_go_gemfile_and_pubspec) {
