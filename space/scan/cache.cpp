@@ -9,6 +9,7 @@
 #include "core/toml.h"
 #include "space/scan/install.h"
 #include "space/scan/platforms.h"
+#include "space/scan/tables.h"
 #include "space/scan/words.h"
 #include "space/vaults/manifest.h"
 

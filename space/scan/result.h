@@ -16,12 +16,12 @@ namespace scan {
 enum class Platform : std::uint8_t { Unknown, Web, Api, Mobile, Desktop };
 enum class DatabaseKind : std::uint8_t { Postgres = 0, MySql = 1, Sqlite = 2, MongoDb = 3 };
 enum class CacheKind : std::uint8_t { Redis = 0, Valkey = 1, Memcached = 2 };
-enum class LibraryRole : std::uint8_t { UI = 0, Auth = 1, Build = 2, Orm = 3 };
+enum class LibraryRole : std::uint8_t { Ui = 0, Auth = 1, Build = 2, Orm = 3 };
 
 struct LibraryUse {
     std::string name;
     std::string version;  // may be empty
-    LibraryRole role = LibraryRole::UI;
+    LibraryRole role = LibraryRole::Ui;
     friend bool operator==(const LibraryUse&, const LibraryUse&) = default;
 };
 

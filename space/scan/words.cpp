@@ -25,7 +25,6 @@ std::string_view platform_word(Platform platform) { return platform_words[static
 // Unknown has no word of its own.
 std::optional<Platform> platform_from_word(std::string_view word) { return from_word<Platform>(platform_words, word, 1); }
 
-std::string_view library_role_word(LibraryRole role) { return role_words[static_cast<std::size_t>(role) % 4]; }
 std::optional<LibraryRole> library_role_from_word(std::string_view word) {
     return from_word<LibraryRole>(role_words, word, 0);
 }

@@ -13,8 +13,7 @@ namespace scan {
 std::string_view platform_word(Platform platform);
 std::optional<Platform> platform_from_word(std::string_view word);
 
-// "UI", "Auth", "Build", "ORM".
-std::string_view library_role_word(LibraryRole role);
+// The role of a word library_role_word (tables.h) gives.
 std::optional<LibraryRole> library_role_from_word(std::string_view word);
 
 // "postgres", "mysql", "sqlite", "mongodb".

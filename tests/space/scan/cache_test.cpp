@@ -83,7 +83,7 @@ scan::ScanResult full_result() {
     scan::ScanResult result;
     scan::App web{"apps/web", std::string("Next.js"), "14", std::string("Node 20"), std::string("pnpm 9"),
                   scan::Platform::Web};
-    web.libs = {{"React", "18", scan::LibraryRole::UI}, {"Turbopack", "", scan::LibraryRole::Build}};
+    web.libs = {{"React", "18", scan::LibraryRole::Ui}, {"Turbopack", "", scan::LibraryRole::Build}};
     web.wants = {{scan::Tool::Node, ">=20", ".nvmrc"}, {scan::Tool::Pnpm, "9.1.0", "package.json"}};
     web.install = scan::InstallHint{"No node_modules yet", "pnpm install", ""};
     result.apps = {web, scan::App{"", std::nullopt, "", std::nullopt, std::nullopt, scan::Platform::Unknown}};
