@@ -88,7 +88,9 @@ struct ComposeService {
 std::vector<ComposeService> compose_services(std::string_view text) {
     std::vector<ComposeService> services;
     bool in_services = false, in_ports = false;
-    std::optional<std::size_t> service_indent;
+    // The indent of service lines; none until the first line inside services.
+    constexpr std::size_t unset = static_cast<std::size_t>(-1);
+    std::size_t service_indent = unset;
     for (std::string_view raw : text_lines(text)) {
         std::string_view line = raw.substr(0, raw.find(" #"));
         line = trim_end(line);
@@ -99,13 +101,13 @@ std::vector<ComposeService> compose_services(std::string_view text) {
         if (line.empty() || line.starts_with('#')) continue;
         if (indent == 0) {
             in_services = line == "services:";
-            service_indent.reset();
+            service_indent = unset;
             in_ports = false;
             continue;
         }
         if (!in_services) continue;
-        if (!service_indent) service_indent = indent;
-        if (indent == *service_indent) {
+        if (service_indent == unset) service_indent = indent;
+        if (indent == service_indent) {
             in_ports = false;
             if (line.ends_with(':')) services.push_back({std::string(strip_quotes(line.substr(0, line.size() - 1))), {}, {}});
             continue;
@@ -165,10 +167,7 @@ std::optional<std::string> read_project_text(std::string_view project_folder, st
 
 std::optional<std::uint16_t> port_from_text(std::string_view text) {
     if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty() || text.size() > 5) {
-        // Leading zeros may make a longer text still a port.
-        if (text.empty()) return std::nullopt;
-    }
+    if (text.empty()) return std::nullopt;
     std::uint32_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;

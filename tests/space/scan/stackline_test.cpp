@@ -32,3 +32,18 @@ TEST(StackLine, the_framework_is_not_shown_twice) {
 }
 
 }  // namespace
+
+#include "space/scan/setupprefs.h"
+
+namespace {
+
+TEST(SetupPreferences, are_two_toml_entries) {
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(scan::setup_preference_entries(true, scan::SetupWording::Plain),
+              (Entries{{"setup_wording", "\"plain\""}, {"setup_questions", "true"}}));
+    EXPECT_EQ(scan::setup_preference_entries(false, scan::SetupWording::None),
+              (Entries{{"setup_wording", "\"\""}, {"setup_questions", "false"}}));
+    EXPECT_EQ(scan::setup_preference_entries(false, scan::SetupWording::Tech)[0].second, "\"tech\"");
+}
+
+}  // namespace
