@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/alpha.h"
 #include "core/path.h"
+#include "core/utf8.h"
 #include "space/scan/detection.h"
 #include "space/scan/install.h"
 #include "space/scan/named.h"
@@ -292,9 +294,14 @@ std::vector<std::string_view> tokens_of(std::string_view command) {
     return tokens;
 }
 
-bool is_word_byte(unsigned char c) {
-    // Any byte of a multi-byte character counts: its letters and digits do.
-    return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+// Whether the character that ends just before `at` is a letter (of any
+// script), a digit or "_".
+bool word_character_before(std::string_view text, std::size_t at) {
+    std::size_t start = at - 1;
+    while (start > 0 && at - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    const core::DecodedChar ch = core::decode_utf8(text, start);
+    if (start + ch.length != at) return false;
+    return ch.code == '_' || (ch.code >= '0' && ch.code <= '9') || core::is_alphabetic(ch.code);
 }
 
 }  // namespace
@@ -315,7 +322,7 @@ std::optional<std::uint16_t> script_port(std::string_view command) {
 
 std::optional<std::uint16_t> config_file_port(std::string_view text) {
     for (std::size_t at = text.find("port"); at != std::string_view::npos; at = text.find("port", at + 1)) {
-        if (at > 0 && is_word_byte(static_cast<unsigned char>(text[at - 1]))) continue;
+        if (at > 0 && word_character_before(text, at)) continue;
         std::size_t i = at + 4;
         while (i < text.size() && (text[i] == '"' || text[i] == '\'')) ++i;
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;

@@ -99,7 +99,7 @@ TEST(ScanPass, script_and_config_ports_follow_their_rules) {
     const std::pair<std::string_view, std::optional<std::uint16_t>> configs[] = {
         {"port: 4000", 4000},         {"PORT: 4000", std::nullopt}, {"report: 1", std::nullopt},
         {"import: 2", std::nullopt},  {"port -> 3", std::nullopt},  {"port: x, port = 81", 81},
-        {"\xC3\xA9port: 5", std::nullopt},
+        {"\xC3\xA9port: 5", std::nullopt},  {"\xE2\x80\x94port: 6", 6},
     };
     for (const auto& [text, port] : configs) EXPECT_EQ(scan::config_file_port(text), port) << text;
 }
