@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "space/agents/handback.h"
 #include "space/scan/brief.h"
+#include "space/scan/cache.h"
 #include "space/scan/fileindex.h"
 #include "space/scan/files.h"
 
@@ -12,7 +13,8 @@ namespace app {
 
 void start_project_brief(App& app) {
     ProjectResults& r = app.project.results;
-    r.scan = {};
+    // The last scan's findings stand until the next scan replaces them.
+    r.scan = app.project.open ? scan::load_scan_state(app.project.open->folder) : scan::ScanState{};
     r.file_index = {};
     r.file_index_reading = false;
     r.file_index_again = false;

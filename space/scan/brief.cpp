@@ -66,7 +66,7 @@ void append_scan(std::string& out, const scan::ScanResult& scan) {
     }
     if (!scan.dbs.empty() || !scan.caches.empty()) {
         std::vector<std::string> items;
-        for (auto db : scan.dbs) items.emplace_back(database_label(db));
+        for (const auto& db : scan.dbs) items.emplace_back(database_label(db.kind));
         for (const auto& cache : scan.caches) {
             std::string item(cache_label(cache.kind));
             if (cache.port) item += " on port " + std::to_string(*cache.port);

@@ -14,8 +14,6 @@
 
 namespace scan {
 
-enum class LibraryRole : std::uint8_t { Ui, Auth, Build, Orm };
-
 // "UI", "Auth", "Build", "ORM".
 std::string_view library_role_word(LibraryRole role);
 

@@ -43,7 +43,7 @@ TEST(Brief, lists_apps_data_ports_and_migrations) {
         {"mobile", std::string("Expo"), "", std::nullopt, std::nullopt, scan::Platform::Web},
     };
     s.platforms = {{"mobile", scan::Platform::Mobile}, {"elsewhere", scan::Platform::Desktop}};
-    s.dbs = {scan::DatabaseKind::Postgres, scan::DatabaseKind::Sqlite};
+    s.dbs = {{scan::DatabaseKind::Postgres, {}}, {scan::DatabaseKind::Sqlite, {}}};
     s.caches = {{scan::CacheKind::Redis, 6379}, {scan::CacheKind::Memcached, std::nullopt}};
     s.ports = {{3000, "web", "package.json"}};
     s.migrations = {"Prisma", "Alembic"};

@@ -23,8 +23,9 @@ TEST(ScanCache, writes_the_findings_as_json) {
     result.apps = {{"web", std::string("Vite"), "5", std::nullopt, std::string("npm"), scan::Platform::Web}};
     result.caches = {{scan::CacheKind::Redis, 6379}};
     std::string text = scan::scan_cache_text(result, 42);
-    EXPECT_NE(text.find("\"scanned\": 42"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"when\": 42"), std::string::npos) << text;
     EXPECT_NE(text.find("\"platform\": \"web\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"port\": 6379"), std::string::npos) << text;
-    EXPECT_EQ(text.find("routes"), std::string::npos);
+    // Routes not scanned are written as none found.
+    EXPECT_NE(text.find("\"routes\": []"), std::string::npos) << text;
 }
