@@ -78,4 +78,8 @@ std::string cmd_command_text(std::string_view text) {
     return out;
 }
 
+std::string command_processor_line(std::string_view text) {
+    return "cmd.exe /d /s /c \"" + cmd_command_text(text) + "\"";
+}
+
 }  // namespace plat

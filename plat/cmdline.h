@@ -35,4 +35,10 @@ std::optional<std::string> quote_batch_word(std::string_view word);
 // unchanged.
 std::string cmd_command_text(std::string_view text);
 
+// The whole command line that has cmd.exe run a user's command text:
+// `cmd.exe /d /s /c "TEXT"`, the text (cmd_command_text) inside one outer
+// pair of quotes that /s takes off, so that its own quotes and operators
+// reach cmd.exe as written.
+std::string command_processor_line(std::string_view text);
+
 }  // namespace plat

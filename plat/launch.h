@@ -117,6 +117,10 @@ public:
 
     // Waits for the process to end; its exit code (128 + signal on Linux).
     std::expected<std::int32_t, SysError> wait();
+    // Waits for the process to end but leaves its exit code to wait(), so
+    // that terminate() on another thread can never reach another process
+    // that took over the id meanwhile.
+    std::expected<void, SysError> wait_ended() const;
     void terminate();
 
 private:

@@ -37,6 +37,9 @@ struct PipedLaunch {
     // The child's standard streams go to the null device (for a server that
     // nobody reads); the PipedChild's streams then stay empty.
     bool null_streams = false;
+    // Only the child's standard input is the null device (for a program
+    // that nobody types to); the PipedChild's input then stays empty.
+    bool null_input = false;
 };
 
 struct PipedChild {

@@ -137,6 +137,14 @@ std::expected<std::int32_t, SysError> Child::wait() {
     return 1;
 }
 
+std::expected<void, SysError> Child::wait_ended() const {
+    if (raw_ == -1) return std::unexpected(SysError{"no process to wait for", false});
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(raw_), &info, WEXITED | WNOWAIT) != 0)
+        if (errno != EINTR) return std::unexpected(error_from(errno));
+    return {};
+}
+
 void Child::terminate() {
     if (raw_ != -1) ::kill(static_cast<pid_t>(raw_), SIGKILL);
 }

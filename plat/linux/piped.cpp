@@ -73,6 +73,12 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
         output->read.close();
         error->read.close();
     }
+    if (launch.null_input && !launch.null_streams) {
+        auto null_in = open_null_device();
+        if (!null_in) return std::unexpected(null_in.error());
+        input->read = std::move(*null_in);
+        input->write.close();
+    }
     auto report = make_pipe();  // the child writes errno here when exec fails
     if (!report) return std::unexpected(report.error());
 

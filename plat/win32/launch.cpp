@@ -188,6 +188,12 @@ std::expected<std::int32_t, SysError> Child::wait() {
     return static_cast<std::int32_t>(code);
 }
 
+std::expected<void, SysError> Child::wait_ended() const {
+    if (raw_ == -1) return std::unexpected(SysError{"no process to wait for", false});
+    if (WaitForSingleObject(as_handle(raw_), INFINITE) == WAIT_FAILED) return std::unexpected(error_from(GetLastError()));
+    return {};
+}
+
 void Child::terminate() {
     if (raw_ != -1) TerminateProcess(as_handle(raw_), 1);
 }

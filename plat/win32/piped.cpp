@@ -77,7 +77,7 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
         wchar_t system[MAX_PATH] = {};
         const UINT length = GetSystemDirectoryW(system, MAX_PATH);
         application = std::wstring(system, length) + L"\\cmd.exe";
-        line = L"cmd.exe /d /s /c \"" + widen(cmd_command_text(*launch.command_line)) + L"\"";
+        line = widen(command_processor_line(*launch.command_line));
     } else if (is_batch_file(launch.program)) {
         // A file name holds no quote; a % in it would be expanded.
         if (launch.program.find('%') != std::string::npos)
@@ -132,6 +132,19 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
             return std::unexpected(error);
         }
         SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
+        if (launch.null_input) {
+            HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (nul == INVALID_HANDLE_VALUE) {
+                SysError error = last_system_error();
+                close_all();
+                return std::unexpected(error);
+            }
+            CloseHandle(in_read);
+            CloseHandle(in_write);
+            in_read = nul;
+            in_write = nullptr;
+        }
         SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
         SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
     }
@@ -193,7 +206,7 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     CloseHandle(info.hThread);
     child.process = Child(as_raw(info.hProcess));
     if (!launch.null_streams) {
-        child.input = Stream(as_raw(in_write));
+        if (in_write) child.input = Stream(as_raw(in_write));
         child.output = Stream(as_raw(out_read));
         child.error = Stream(as_raw(err_read));
     }

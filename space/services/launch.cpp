@@ -1,0 +1,76 @@
+#include "space/services/launch.h"
+
+#include <thread>
+#include <utility>
+
+#include "plat/host.h"
+#include "plat/search_path.h"
+
+namespace services {
+
+namespace {
+
+struct Started {
+    ReaderFamilyHandle family;
+    plat::Stream output;
+    plat::Stream error;
+};
+
+// Starts the process and makes the family its two readers will share.
+std::expected<Started, std::string> start(const plat::PipedLaunch& launch) {
+    plat::PipedLaunch hidden = launch;
+    hidden.null_input = true;
+    hidden.null_streams = false;
+    auto child = plat::start_piped(hidden);
+    if (!child) return std::unexpected(child.error().message);
+    auto family = std::make_shared<ReaderFamily>();
+    family->reading = 2;
+    family->process = std::make_shared<ServiceProcess>(std::move(child->process), std::move(child->job));
+    return Started{std::move(family), std::move(child->output), std::move(child->error)};
+}
+
+}  // namespace
+
+plat::PipedLaunch service_command(std::string_view command, std::string_view folder,
+                                  const std::optional<DatabaseEnvironment>& database) {
+    plat::PipedLaunch launch;
+    launch.program = plat::command_processor();
+    launch.command_line = std::string(command);
+    launch.folder = std::string(folder);
+    launch.null_input = true;
+    const std::string path = plat::refreshed_path();
+    launch.env = {{"FORCE_COLOR", "0"}, {"NO_COLOR", "1"}};
+    if (database) {
+        launch.env.emplace_back("PATH", database->bin_folder + plat::command_rules().path_list_separator + path);
+        launch.env.emplace_back("DATABASE_URL", database->url);
+    } else {
+        launch.env.emplace_back("PATH", path);
+    }
+    return launch;
+}
+
+std::expected<ServiceProcessHandle, std::string> launch_service(const plat::PipedLaunch& launch,
+                                                                ServiceNotifier notifier, std::uint64_t id,
+                                                                std::uint64_t run) {
+    auto started = start(launch);
+    if (!started) return std::unexpected(started.error());
+    ServiceProcessHandle process = started->family->process;
+    std::thread(service_reader_thread, std::move(started->output), notifier, id, run, started->family).detach();
+    std::thread(service_reader_thread, std::move(started->error), std::move(notifier), id, run,
+                std::move(started->family))
+        .detach();
+    return process;
+}
+
+std::expected<ServiceProcessHandle, std::string> run_in_job_with_readers(const plat::PipedLaunch& launch,
+                                                                         RunChannel channel) {
+    auto started = start(launch);
+    if (!started) return std::unexpected(started.error());
+    ServiceProcessHandle process = started->family->process;
+    std::thread(channel_reader_thread, std::move(started->output), channel, started->family).detach();
+    std::thread(channel_reader_thread, std::move(started->error), std::move(channel), std::move(started->family))
+        .detach();
+    return process;
+}
+
+}  // namespace services

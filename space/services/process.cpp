@@ -1,0 +1,31 @@
+#include "space/services/process.h"
+
+namespace services {
+
+ServiceProcess::ServiceProcess(plat::Child child, plat::JobGuard job)
+    : child_(std::move(child)), job_(std::move(job)) {}
+
+ServiceProcess::~ServiceProcess() { job_.end_job(); }
+
+bool ServiceProcess::has_job() const {
+    std::lock_guard lock(mutex_);
+    return job_.native() != 0;
+}
+
+void ServiceProcess::stop() {
+    std::lock_guard lock(mutex_);
+    if (!reaped_) child_.terminate();
+    job_.end_job();
+}
+
+std::int32_t ServiceProcess::wait_for_exit() {
+    // The wait runs unlocked so that stop() never waits for it; the exit
+    // code is taken under the lock, after which stop() leaves the id alone.
+    if (!child_.wait_ended()) return -1;
+    std::lock_guard lock(mutex_);
+    auto code = child_.wait();
+    reaped_ = true;
+    return code ? *code : -1;
+}
+
+}  // namespace services

@@ -1,0 +1,39 @@
+#pragma once
+// A launched service process, shared by its owner, which may end it at any
+// time, and its last output reader, which waits for it to end.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "plat/job.h"
+#include "plat/launch.h"
+
+namespace services {
+
+class ServiceProcess {
+public:
+    ServiceProcess(plat::Child child, plat::JobGuard job);
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+    ~ServiceProcess();  // ends the job, so nothing of the tree outlives both owners
+
+    // Whether the process runs in a job that ends its whole tree.
+    bool has_job() const;
+    // Ends the job (the whole tree) and the process itself; returns at once.
+    // Safe from any thread, and after the process has ended.
+    void stop();
+    // Blocks until the process ends; its exit code, -1 when it could not be
+    // read. For one caller: the output reader that finished last.
+    std::int32_t wait_for_exit();
+
+private:
+    mutable std::mutex mutex_;
+    plat::Child child_;
+    plat::JobGuard job_;
+    bool reaped_ = false;  // the exit code was taken: the process id may name another process now
+};
+
+using ServiceProcessHandle = std::shared_ptr<ServiceProcess>;
+
+}  // namespace services

@@ -1,0 +1,74 @@
+#include "space/services/reader.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/utf8.h"
+#include "space/services/lines.h"
+
+namespace services {
+
+namespace {
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos; }
+
+// The clean line, or nothing when it is blank and `keep_blank` is not set.
+std::optional<OutputLine> clean_line(std::string_view raw, bool keep_blank) {
+    std::string text = strip_ansi(core::valid_utf8(raw));
+    if (!keep_blank && is_blank(text)) return std::nullopt;
+    const std::uint8_t level = line_level(text);
+    return OutputLine{std::move(text), level};
+}
+
+// True when the family's last reader is this one.
+bool last_out(const ReaderFamilyHandle& family) { return !family || family->reading.fetch_sub(1) == 1; }
+
+std::int32_t exit_code_of(const ReaderFamilyHandle& family) {
+    if (!family || !family->process) return -1;
+    return family->process->wait_for_exit();
+}
+
+}  // namespace
+
+void read_output_lines(const plat::Stream& pipe, const LineSink& sink) {
+    std::array<char, kReadPieceBytes> piece{};
+    std::string line;
+    line.reserve(kMaxLineBytes);
+    for (;;) {
+        auto read = plat::read_stream(pipe, piece.data(), piece.size());
+        if (!read || *read == 0) break;
+        std::string_view rest(piece.data(), *read);
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+            line.append(rest.substr(0, std::min(end, kMaxLineBytes - line.size())));
+            if (end == rest.size()) break;
+            rest.remove_prefix(end + 1);
+            if (line.empty()) continue;  // so a CR LF pair ends one line
+            auto clean = clean_line(line, false);
+            line.clear();
+            if (clean && !sink(std::move(*clean))) return;
+        }
+    }
+    if (!line.empty())
+        if (auto clean = clean_line(line, true)) sink(std::move(*clean));
+}
+
+void service_output_reader(plat::Stream pipe, const ServiceNotifier& notifier, std::uint64_t id, std::uint64_t run) {
+    read_output_lines(pipe, [&](OutputLine line) { return notify(notifier, id, run, std::move(line)); });
+    pipe.close();
+}
+
+void service_reader_thread(plat::Stream pipe, ServiceNotifier notifier, std::uint64_t id, std::uint64_t run,
+                           ReaderFamilyHandle family) {
+    service_output_reader(std::move(pipe), notifier, id, run);
+    if (last_out(family)) notify(notifier, id, run, OutputEnded{exit_code_of(family)});
+}
+
+void channel_reader_thread(plat::Stream pipe, RunChannel channel, ReaderFamilyHandle family) {
+    read_output_lines(pipe, [&](OutputLine line) { return channel(RunMessage{std::move(line.text), line.level, -1}); });
+    pipe.close();
+    if (last_out(family)) channel(RunMessage{std::nullopt, kLevelOutput, exit_code_of(family)});
+}
+
+}  // namespace services
