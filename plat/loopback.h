@@ -43,6 +43,9 @@ public:
     // (a deadline that has passed: only what has arrived already).
     enum class Received { Data, End, Failed };  // Failed: an error or the deadline
     Received receive_until(std::string& out, std::chrono::steady_clock::time_point deadline);
+    // Appends the bytes that arrive next, at most `most`, waiting no longer
+    // than the receive timeout (Failed once it passes).
+    Received receive_some(std::string& out, std::size_t most);
     // Ends both directions; a read waiting on another thread returns at once.
     void shutdown_both();
     void close();
@@ -56,8 +59,8 @@ private:
 
 // Connects to 127.0.0.1:`port`, giving up after `timeout`.
 std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout);
-// Connects to localhost:`port` as a program that listens on "localhost"
-// may be bound: 127.0.0.1 first, then [::1], each within `timeout`.
+// Connects to `localhost` at `port`: 127.0.0.1, else [::1], both tries within
+// the one `timeout`.
 std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std::chrono::milliseconds timeout);
 
 // Listens on 127.0.0.1 at the given port, or at one the system picks (0).
@@ -70,7 +73,9 @@ public:
     TcpListener& operator=(const TcpListener&) = delete;
     ~TcpListener() { close(); }
 
-    static std::expected<TcpListener, std::string> open(std::uint16_t port = 0);
+    // At most `backlog` connections wait to be accepted; 0 lets the system
+    // choose its largest.
+    static std::expected<TcpListener, std::string> open(std::uint16_t port = 0, int backlog = 0);
     std::uint16_t port() const { return port_; }
     // Waits for the next connection; nothing once the listener is closed. A
     // failure that passes (no descriptor free, a connection that went away)

@@ -95,6 +95,18 @@ TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::stea
     }
 }
 
+TcpStream::Received TcpStream::receive_some(std::string& out, std::size_t most) {
+    if (raw_ == kNone || most == 0) return Received::Failed;
+    std::size_t had = out.size();
+    out.resize(had + most);
+    ssize_t got = 0;
+    do got = ::recv(static_cast<int>(raw_), out.data() + had, most, 0);
+    while (got < 0 && errno == EINTR);
+    out.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got < 0) return Received::Failed;
+    return got == 0 ? Received::End : Received::Data;
+}
+
 bool TcpStream::set_no_delay() {
     int on = 1;
     return raw_ != kNone && ::setsockopt(static_cast<int>(raw_), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
@@ -133,24 +145,28 @@ std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::
     return stream;
 }
 
-std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std::chrono::milliseconds timeout) {
-    auto first = connect_loopback(port, timeout);
-    if (first) return first;
-    int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return first;  // no IPv6 here: the first answer stands
+namespace {
+
+// One non-blocking connect, waited for until `deadline`.
+std::expected<TcpStream, std::string> connect_address(const sockaddr* address, socklen_t size,
+                                                      std::chrono::steady_clock::time_point deadline) {
+    int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return std::unexpected(error_text("socket"));
     TcpStream stream(fd);
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    address.sin6_port = htons(port);
-    address.sin6_addr.s6_addr[15] = 1;  // ::1
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, address, size) != 0) {
         if (errno != EINPROGRESS) return std::unexpected(error_text("connect"));
         pollfd waiting{fd, POLLOUT, 0};
-        if (::poll(&waiting, 1, static_cast<int>(timeout.count())) <= 0)
-            return std::unexpected(std::string("connect: timed out"));
+        int ready = 0;
+        for (;;) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            ready = ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+            if (ready < 0 && errno == EINTR) continue;
+            break;
+        }
+        if (ready <= 0) return std::unexpected(std::string("connect: timed out"));
         int error = 0;
-        socklen_t size = sizeof error;
-        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+        socklen_t error_size = sizeof error;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &error_size);
         if (error != 0) {
             errno = error;
             return std::unexpected(error_text("connect"));
@@ -161,7 +177,24 @@ std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std:
     return stream;
 }
 
-std::expected<TcpListener, std::string> TcpListener::open(std::uint16_t port) {
+}  // namespace
+
+std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std::chrono::milliseconds timeout) {
+    start_sockets();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    sockaddr_in v4 = loopback_address(port);
+    auto first = connect_address(reinterpret_cast<const sockaddr*>(&v4), sizeof v4, deadline);
+    if (first) return first;
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(port);
+    v6.sin6_addr = in6addr_loopback;
+    auto second = connect_address(reinterpret_cast<const sockaddr*>(&v6), sizeof v6, deadline);
+    if (second) return second;
+    return first;
+}
+
+std::expected<TcpListener, std::string> TcpListener::open(std::uint16_t port, int backlog) {
     start_sockets();
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::unexpected(error_text("socket"));
@@ -169,7 +202,7 @@ std::expected<TcpListener, std::string> TcpListener::open(std::uint16_t port) {
     listener.raw_ = fd;
     sockaddr_in address = loopback_address(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return std::unexpected(error_text("bind"));
-    if (::listen(fd, SOMAXCONN) != 0) return std::unexpected(error_text("listen"));
+    if (::listen(fd, backlog > 0 ? backlog : SOMAXCONN) != 0) return std::unexpected(error_text("listen"));
     socklen_t size = sizeof address;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return std::unexpected(error_text("getsockname"));

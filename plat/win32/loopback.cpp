@@ -74,6 +74,17 @@ TcpStream::Received TcpStream::receive_until(std::string& out, std::chrono::stea
     return Received::Data;
 }
 
+TcpStream::Received TcpStream::receive_some(std::string& out, std::size_t most) {
+    if (raw_ == kNone || most == 0) return Received::Failed;
+    std::size_t had = out.size();
+    int asked = static_cast<int>(std::min<std::size_t>(most, 1 << 20));
+    out.resize(had + static_cast<std::size_t>(asked));
+    int got = ::recv(native(raw_), out.data() + had, asked, 0);
+    out.resize(had + static_cast<std::size_t>(std::max(got, 0)));
+    if (got < 0) return Received::Failed;
+    return got == 0 ? Received::End : Received::Data;
+}
+
 bool TcpStream::set_no_delay() {
     BOOL on = TRUE;
     return raw_ != kNone &&
@@ -128,28 +139,28 @@ std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::
     return stream;
 }
 
-std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std::chrono::milliseconds timeout) {
-    auto first = connect_loopback(port, timeout);
-    if (first) return first;
-    SOCKET s = ::socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return first;  // no IPv6 here: the first answer stands
+namespace {
+
+// One non-blocking connect, waited for until `deadline`.
+std::expected<TcpStream, std::string> connect_address(const sockaddr* address, int size,
+                                                      std::chrono::steady_clock::time_point deadline) {
+    SOCKET s = ::socket(address->sa_family, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return std::unexpected(error_text("socket"));
     TcpStream stream(static_cast<std::intptr_t>(s));
     u_long nonblocking = 1;
     ::ioctlsocket(s, FIONBIO, &nonblocking);
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    address.sin6_port = htons(port);
-    address.sin6_addr.s6_addr[15] = 1;  // ::1
-    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(s, address, size) != 0) {
         if (WSAGetLastError() != WSAEWOULDBLOCK) return std::unexpected(error_text("connect"));
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        std::int64_t ms = std::max<std::int64_t>(left.count(), 0);
         fd_set writable, failed;
         FD_ZERO(&writable);
         FD_ZERO(&failed);
         FD_SET(s, &writable);
         FD_SET(s, &failed);
         timeval tv{};
-        tv.tv_sec = static_cast<long>(timeout.count() / 1000);
-        tv.tv_usec = static_cast<long>((timeout.count() % 1000) * 1000);
+        tv.tv_sec = static_cast<long>(ms / 1000);
+        tv.tv_usec = static_cast<long>((ms % 1000) * 1000);
         int ready = ::select(0, nullptr, &writable, &failed, &tv);
         if (ready <= 0 || FD_ISSET(s, &failed)) return std::unexpected(std::string("connect: not reachable"));
     }
@@ -158,7 +169,24 @@ std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std:
     return stream;
 }
 
-std::expected<TcpListener, std::string> TcpListener::open(std::uint16_t port) {
+}  // namespace
+
+std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std::chrono::milliseconds timeout) {
+    start_sockets();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    sockaddr_in v4 = loopback_address(port);
+    auto first = connect_address(reinterpret_cast<const sockaddr*>(&v4), sizeof v4, deadline);
+    if (first) return first;
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(port);
+    v6.sin6_addr = in6addr_loopback;
+    auto second = connect_address(reinterpret_cast<const sockaddr*>(&v6), sizeof v6, deadline);
+    if (second) return second;
+    return first;
+}
+
+std::expected<TcpListener, std::string> TcpListener::open(std::uint16_t port, int backlog) {
     start_sockets();
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return std::unexpected(error_text("socket"));
@@ -169,7 +197,7 @@ std::expected<TcpListener, std::string> TcpListener::open(std::uint16_t port) {
     ::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
     sockaddr_in address = loopback_address(port);
     if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return std::unexpected(error_text("bind"));
-    if (::listen(s, SOMAXCONN) != 0) return std::unexpected(error_text("listen"));
+    if (::listen(s, backlog > 0 ? backlog : SOMAXCONN) != 0) return std::unexpected(error_text("listen"));
     int size = sizeof address;
     if (::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return std::unexpected(error_text("getsockname"));
