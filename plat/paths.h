@@ -21,6 +21,14 @@ std::string settings_dir();
 // The user's configuration folder that settings_dir() falls back to: APPDATA
 // on Windows; XDG_CONFIG_HOME, else ~/.config, on Linux; "." when unknown.
 std::string user_config_base();
+// The user's folder for programs' local data: LOCALAPPDATA on Windows;
+// XDG_DATA_HOME, else ~/.local/share, on Linux. Nothing when it is not known.
+std::optional<std::string> local_data_base();
+// Whether this system's file names compare without regard to case and take
+// "\" as well as "/" between components (Windows).
+bool file_names_fold_case();
+// A program's file name as this system spells it: "pg_ctl.exe" on Windows.
+std::string program_file_name(std::string_view name);
 
 // The full path of the running program.
 std::string program_path();

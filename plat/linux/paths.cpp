@@ -57,6 +57,18 @@ std::string user_config_base() {
     return home + "/.config";
 }
 
+std::optional<std::string> local_data_base() {
+    // A relative XDG_DATA_HOME is ignored, as for the configuration folder.
+    if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/') return *xdg;
+    std::string home = home_dir();
+    if (home.empty()) return std::nullopt;
+    return home + "/.local/share";
+}
+
+bool file_names_fold_case() { return false; }
+
+std::string program_file_name(std::string_view name) { return std::string(name); }
+
 std::string program_path() {
     std::vector<char> buffer(4096);
     for (;;) {

@@ -76,6 +76,15 @@ std::string user_config_base() {
     return ".";
 }
 
+std::optional<std::string> local_data_base() {
+    if (auto local = env("LOCALAPPDATA"); local && !local->empty()) return *local;
+    return std::nullopt;
+}
+
+bool file_names_fold_case() { return true; }
+
+std::string program_file_name(std::string_view name) { return std::string(name) + ".exe"; }
+
 std::string program_path() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
