@@ -24,9 +24,6 @@ std::string user_config_base();
 // The user's folder for programs' local data: LOCALAPPDATA on Windows;
 // XDG_DATA_HOME, else ~/.local/share, on Linux. Nothing when it is not known.
 std::optional<std::string> local_data_base();
-// Whether this system's file names compare without regard to case and take
-// "\" as well as "/" between components (Windows).
-bool file_names_fold_case();
 // A program's file name as this system spells it: "pg_ctl.exe" on Windows.
 std::string program_file_name(std::string_view name);
 

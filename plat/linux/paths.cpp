@@ -65,8 +65,6 @@ std::optional<std::string> local_data_base() {
     return home + "/.local/share";
 }
 
-bool file_names_fold_case() { return false; }
-
 std::string program_file_name(std::string_view name) { return std::string(name); }
 
 std::string program_path() {

@@ -81,8 +81,6 @@ std::optional<std::string> local_data_base() {
     return std::nullopt;
 }
 
-bool file_names_fold_case() { return true; }
-
 std::string program_file_name(std::string_view name) { return std::string(name) + ".exe"; }
 
 std::string program_path() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/path.h"
+#include "plat/fileio.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
 
