@@ -21,8 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string could_not_read(std::string_view reason, std::string_view kept_as) {
-    return "processes.json could not be read (" + std::string(reason) + "); it was kept as " + std::string(kept_as);
+std::string could_not_read(std::string_view reason) {
+    return "processes.json could not be read (" + std::string(reason) + ")";
+}
+
+std::string kept_aside(std::string_view reason, std::string_view kept_as) {
+    return could_not_read(reason) + "; it was kept as " + std::string(kept_as);
+}
+
+std::string not_saved(std::string_view reason) {
+    return could_not_read(reason) + "; the processes are not saved until it can be read";
 }
 
 // Moves the damaged file to the next free processes.broken-N.json; the name
@@ -46,16 +54,16 @@ ProcessesFile read_file(std::string_view project, ServicesStore& store) {
     if (!bytes) {
         if (bytes.error().missing) return {};
         store.saving_off = true;
-        store.load_problem = could_not_read(bytes.error().message, "it is and is not written over");
+        store.load_problem = not_saved(bytes.error().message);
         return {};
     }
     std::optional<core::Json> document = core::json_parse(*bytes);
     if (document) return processes_from_json(*document);
     if (std::optional<std::string> aside = keep_aside(core::path_from_utf8(path))) {
-        store.load_problem = could_not_read("it is not valid JSON", *aside);
+        store.load_problem = kept_aside("it is not valid JSON", *aside);
     } else {
         store.saving_off = true;
-        store.load_problem = could_not_read("it is not valid JSON", "it is and is not written over");
+        store.load_problem = not_saved("it is not valid JSON and could not be kept aside");
     }
     return {};
 }
@@ -134,7 +142,7 @@ ServicesStore load_services_store(std::string_view project, const DetectServices
 std::expected<void, std::string> save_services_store(const ServicesStore& store, std::string_view project) {
     const std::string path = processes_file_path(project);
     if (store.saving_off)
-        return std::unexpected(path + ": " + store.load_problem.value_or("the file could not be read") + ".");
+        return std::unexpected(path + ": " + store.load_problem.value_or(could_not_read("unknown")) + ".");
     std::vector<ServiceRecord> records;
     records.reserve(store.entries.size());
     for (const ServiceEntry& entry : store.entries) records.push_back(entry.record);
@@ -157,6 +165,11 @@ void stop_service_by_id(ServicesStore& store, std::uint64_t id) {
         append_log_line(*entry, kLevelNote, "Stopped");
     }
     ++store.changes;
+}
+
+void stop_all_services(ServicesStore& store) {
+    for (ServiceEntry& entry : store.entries)
+        if (entry.state == RunState::Running) stop_service(entry);
 }
 
 bool apply_service_event(ServicesStore& store, std::uint64_t id, std::uint64_t run, const ServiceEventKind& event) {

@@ -103,6 +103,9 @@ std::expected<void, std::string> save_services_store(const ServicesStore& store,
 
 ServiceEntry& add_service(ServicesStore& store, ServiceRecord record);
 void stop_service_by_id(ServicesStore& store, std::uint64_t id);
+// Stops everything the store runs, as the project closes: a run's readers
+// keep its process until it ends, so dropping the store alone would not.
+void stop_all_services(ServicesStore& store);
 // False when no entry has the id; an event of another run changes nothing.
 bool apply_service_event(ServicesStore& store, std::uint64_t id, std::uint64_t run, const ServiceEventKind& event);
 void append_log_line(ServiceEntry& entry, std::uint8_t level, std::string_view text);

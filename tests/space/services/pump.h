@@ -22,6 +22,7 @@ struct ServiceEvents {
         std::condition_variable arrived;
         std::deque<services::ServiceEvent> events;
     };
+    static constexpr std::chrono::milliseconds kTick{20};
     std::shared_ptr<Queue> queue = std::make_shared<Queue>();
 
     services::ServiceNotifier notifier(const std::string& project) const {
@@ -36,13 +37,16 @@ struct ServiceEvents {
     }
 
     // Applies events as they come until `done` holds; false when it did not
-    // within `limit` (a guard against a hang, not a pause).
+    // within `limit` (a guard against a hang, not a pause). `done` is asked
+    // again at every event and every tick, for what no event reports (a
+    // process that has gone).
     bool apply_until(services::ServicesStore& store, const std::function<bool()>& done,
                      std::chrono::seconds limit = std::chrono::seconds(30)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             std::unique_lock lock(queue->mutex);
-            if (!queue->arrived.wait_until(lock, deadline, [&] { return !queue->events.empty(); })) return false;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (!queue->arrived.wait_for(lock, kTick, [&] { return !queue->events.empty(); })) continue;
             services::ServiceEvent event = std::move(queue->events.front());
             queue->events.pop_front();
             lock.unlock();

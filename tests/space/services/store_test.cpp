@@ -100,7 +100,8 @@ TEST(ServicesStoreLoad, AFileThatCannotBeReadIsNeverWritten) {
     project.write(".tessaloo/processes.json", too_large);
     ServicesStore store = services::load_services_store(project.dir(), detector({record("web")}));
     ASSERT_TRUE(store.load_problem);
-    EXPECT_TRUE(store.load_problem->starts_with("processes.json could not be read (")) << *store.load_problem;
+    EXPECT_EQ(*store.load_problem, "processes.json could not be read (it is larger than 1 MiB); the processes are not "
+                                   "saved until it can be read");
     EXPECT_TRUE(store.saving_off);
     auto saved = services::save_services_store(store, project.dir());
     ASSERT_FALSE(saved);
