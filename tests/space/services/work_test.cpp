@@ -139,6 +139,25 @@ TEST(FileCommands, ACommandFromTheFileRunsOnlyAfterTheQuestionAskedOnce) {
     ASSERT_TRUE(f.events.apply_until(work.store, [&] { return work.store.entries[0].state == RunState::Exited; }));
 }
 
+TEST(StartService, ASiteIsServedAndReadyAtOnce) {
+    Fixture f;
+    f.project.write("site/index.html", "<p>hi</p>");
+    services::ServicesStore store;
+    ServiceRecord site = record("site", "site", "");
+    site.site = true;
+    services::ServiceEntry& entry = services::add_service(store, site);
+    ASSERT_TRUE(services::start_service(store, entry.id, f.project.dir(), false, f.events.notifier(f.project.dir())));
+    EXPECT_EQ(entry.state, RunState::Running);
+    EXPECT_TRUE(entry.ready);
+    ASSERT_TRUE(entry.known_port);
+    EXPECT_EQ(entry.url, "http://localhost:" + std::to_string(*entry.known_port) + "/");
+    EXPECT_EQ(entry.log.line(0)->text, "Serving " + f.project.file("site") + " at " + *entry.url);
+    services::stop_service_by_id(store, entry.id);
+    EXPECT_EQ(entry.state, RunState::Idle);
+    EXPECT_FALSE(entry.url);
+    EXPECT_FALSE(entry.static_server);
+}
+
 TEST(StartService, RefusesWhatCannotStart) {
     Fixture f;
     std::filesystem::create_directories(f.project.file("site"));
@@ -173,6 +192,14 @@ TEST(StartService, RefusesWhatCannotStart) {
         EXPECT_EQ(store.find(id)->state, RunState::Idle);
         EXPECT_FALSE(store.find(id)->process);
     }
+    ServiceRecord managed = record("db", "", "");
+    managed.postgres = services::PostgresSettings{"17", "app", 5432, 0};
+    store.postgres_root_override = f.settings.dir();
+    const std::uint64_t db = services::add_service(store, managed).id;
+    auto uninstalled = services::start_service(store, db, f.project.dir(), false, f.events.notifier(f.project.dir()));
+    ASSERT_FALSE(uninstalled);
+    EXPECT_EQ(uninstalled.error(), "Postgres 17 isn't in tessaloo's folder any more. Remove the row and install it again.");
+
     auto gone = services::start_service(store, 999, f.project.dir(), false, f.events.notifier(f.project.dir()));
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error(), "that process is gone");
