@@ -10,6 +10,7 @@
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
 #include "app/hosts/roles.h"
+#include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
@@ -566,6 +567,7 @@ void dispatch(App& app, const Action& action) {
             [&](const act::DeleteRole& r) {
                 views::delete_role_from_dialog(app.project.roles, app.ui.overlay, r.name, roles_host(app));
             },
+            [&](const services::ServiceAction& s) { apply_service_action(app, s); },
             [&](const ReloadRoles&) {
                 reload_project_roles(app);
                 full_repaint(app);

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/rect.h"
+#include "space/services/work.h"
 #include "space/views/actions.h"
 #include "space/tasks/pageaction.h"
 #include "space/views/popupinput.h"
@@ -56,7 +57,7 @@ struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
 
 using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPane, LeaveMaximized, StepAside,
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
-                                Repaint>::type;
+                                Repaint, services::ServiceAction>::type;
 
 // What a view raised, as the App's request: the same struct, not a translation.
 Action widen(views::OverlayAction action);

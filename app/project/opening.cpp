@@ -13,6 +13,7 @@
 #include "app/wake.h"
 #include "core/path.h"
 #include "space/agents/handback.h"
+#include "space/services/detect.h"
 #include "space/views/recent.h"
 #include "space/views/start.h"
 #include "space/views/startpage.h"
@@ -92,7 +93,7 @@ ProjectFiles read_project_files(const std::string& folder, const std::string& se
     folder_reads().enter(key);
     ProjectFiles files;
     files.work = tasks::open_crew_and_tasks(folder);
-    files.processes = agents::load_processes(folder);
+    files.services = services::open_services(folder, services::detect_services);
     files.roles = agents::ProjectRoles{folder, settings_dir, {}, {}, std::nullopt};
     agents::reload_roles(files.roles);
     files.map = tasks::load_code_map(folder);

@@ -14,8 +14,8 @@
 
 #include "core/workspace.h"
 #include "space/agents/notice.h"
-#include "space/agents/processes.h"
 #include "space/agents/projectroles.h"
+#include "space/services/work.h"
 #include "space/tasks/mapfile.h"
 #include "space/tasks/work.h"
 
@@ -27,7 +27,7 @@ struct Project;
 // What a project's own files held, read off the UI thread.
 struct ProjectFiles {
     tasks::OpenedWork work;  // the crew and the backlog, with their notices
-    agents::LoadedProcesses processes;
+    services::ServicesWork services;
     agents::ProjectRoles roles;  // its role files and the user's approvals of them
     tasks::MapLoad map;          // .tessaloo/map.json
 };

@@ -222,11 +222,13 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     restore_board(app, active_session(open));
     agents::restore_manager_chats(app.manager, open);
     app.notes.workspace_note = notes::workspace_note_from_record(open.note);
-    // The crew and the tasks went to open_work; the process list and the
-    // roles were read with them. Nothing of the process list starts.
-    app.project.processes = std::move(read.files.processes.list);
+    // The crew and the tasks went to open_work; the services and the roles
+    // were read with them. Nothing of the services starts.
+    services::stop_all_services(app.project.services.store);
+    app.project.services = std::move(read.files.services);
     std::vector<agents::JobNotice> notices;
-    if (read.files.processes.problem) notices.push_back(std::move(*read.files.processes.problem));
+    if (const auto& problem = app.project.services.store.load_problem)
+        notices.push_back({agents::NoticeKind::Warning, "The processes could not be read", *problem});
     app.project.roles = std::move(read.files.roles);
     install_code_map(app, std::move(read.files.map));
     for (agents::JobNotice& notice : agents::role_notices(app.project.roles)) notices.push_back(std::move(notice));
@@ -295,7 +297,8 @@ void close_project(App& app, Project& project) {
     close_work(app);
     app.project.watch.stop();
     project.open.reset();
-    app.project.processes = {};
+    services::stop_all_services(app.project.services.store);
+    app.project.services = {};
     app.project.roles = {};
     project.last_saved.reset();
     app.notes.workspace_note = notes::NoteText{};

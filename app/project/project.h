@@ -22,7 +22,6 @@
 #include "app/project/refresh.h"
 #include "app/project/results.h"
 #include "app/project/watcher.h"
-#include "space/agents/processes.h"
 #include "space/agents/projectroles.h"
 #include "space/views/recent.h"
 
@@ -72,11 +71,11 @@ struct Project {
     std::uint64_t opens = 0;
     bool recent_refusal_told = false;  // a refused save of recent.json was shown
 
-    // Its process list as processes.json keeps it (started only by the
+    // Its services as processes.json keeps them (started only by the
     // user's Start), its role files and the user's approvals of them, its
     // folder watch, scan and what its tools last reported, and the task
     // lifecycle's activity lines, newest last.
-    agents::ProcessList processes;
+    services::ServicesWork services;
     agents::ProjectRoles roles;
     ProjectWatch watch;
     PendingScan pending_scan;

@@ -17,6 +17,7 @@
 #include "space/pg/results.h"
 #include "space/scan/result.h"
 #include "space/services/results.h"
+#include "space/services/service.h"
 #include "space/tasks/board.h"
 #include "space/tasks/issues.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/hosts/linux.h"
+#include "app/hosts/services.h"
 #include "app/project/brief.h"
 #include "core/workspace.h"
 #include "space/scan/cache.h"
@@ -25,20 +26,6 @@ void apply_git(App& app, const git::GitDone& done) {
     show(app, git::git_done_toast(done.operation, done.outcome));
 }
 
-void apply_service(App& app, const services::ServiceEvent& event) {
-    agents::ProcessEntry* service = app.project.processes.find(event.service);
-    if (!service) return;
-    if (event.line) return;  // the service list's own log takes the line
-    service->state = 0;
-    ++app.project.processes.changes;
-    ProjectResults& r = app.project.results;
-    if (r.bench_waiting && r.bench_waiting->first == event.service) {
-        show(app, services::bench_wait_failed_toast(r.bench_waiting->second));
-        r.bench_waiting.reset();
-    }
-    show(app, services::service_stopped_toast(service->name, event.exit_code, std::nullopt));
-}
-
 void apply_checks(App& app, const ChecksDone& done) {
     ProjectResults& r = app.project.results;
     if (r.checks_run != done.run) return;
@@ -50,7 +37,7 @@ void apply_checks(App& app, const ChecksDone& done) {
 
 void apply_postgres(App& app, const PostgresJobDone& done) {
     ProjectResults& r = app.project.results;
-    if (!app.project.processes.find(done.service)) return;
+    if (!app.project.services.store.find(done.service)) return;
     if (const auto* progress = std::get_if<PostgresInstallProgress>(&done.job)) {
         r.postgres_progress = progress->line;
     } else if (const auto* install = std::get_if<PostgresInstallFinished>(&done.job)) {
@@ -87,7 +74,7 @@ bool apply_result_event(App& app, AppEvent& event) {
                 if (!same_project(app, e.project)) return;
                 ProjectResults& r = app.project.results;
                 if constexpr (std::is_same_v<E, git::GitDone>) apply_git(app, e);
-                if constexpr (std::is_same_v<E, services::ServiceEvent>) apply_service(app, e);
+                if constexpr (std::is_same_v<E, services::ServiceEvent>) apply_service_report(app, e);
                 if constexpr (std::is_same_v<E, ChecksDone>) apply_checks(app, e);
                 if constexpr (std::is_same_v<E, DependencyCheckDone>) {
                     r.dependency_checking = false;

@@ -9,14 +9,6 @@
 
 namespace services {
 
-// One output line of a service, or its end (no line) with its exit code.
-struct ServiceEvent {
-    std::string project;
-    std::uint64_t service = 0;
-    std::optional<std::string> line;
-    std::int32_t exit_code = 0;  // for the end
-};
-
 // "{name} stopped" for a non-zero exit; `explanation` is the service
 // kind's own words for it when it has some.
 std::optional<core::Toast> service_stopped_toast(const std::string& name, std::int32_t exit_code,

@@ -2,8 +2,8 @@
 # The crew under a virtual X server: a project with tasks and no agents.json
 # gets the built-in crew written at its first open and its tasks' agents
 # renumbered once; later opens change nothing. A project whose agents.json
-# cannot be written (its .tessaloo folder is a link) and one whose
-# processes.json is damaged keep their files as they are; a damaged
+# cannot be written (its .tessaloo folder is a link) keeps its files as they
+# are; a damaged processes.json is kept aside as it was, and a damaged
 # agents.json is kept aside as it was before the built-in crew takes its
 # place, and renumbers no task. A processes.json's commands do not run when
 # the project opens.
@@ -117,11 +117,12 @@ printf '{"processes": [{"name": "web", "dir": "", "cmd": "touch %s/ran"}]}\n' "$
 open_once "$work/cloned"
 [[ ! -e "$work/ran" ]] || fail "opening the project ran a command of its processes.json"
 
-# A damaged processes.json is reported and left as it is.
+# A damaged processes.json is reported and kept aside as it was.
 printf '{"processes": [' >"$work/cloned/.tessaloo/processes.json"
 open_once "$work/cloned" notice
 (( $(notice_colours) > 10 )) || fail "no notice said the processes could not be read"
-[[ "$(cat "$work/cloned/.tessaloo/processes.json")" == '{"processes": [' ]] || fail "the damaged processes.json was written over"
+[[ "$(cat "$work/cloned/.tessaloo/processes.broken-1.json" 2>/dev/null)" == '{"processes": [' ]] ||
+  fail "the damaged processes.json was not kept aside as it was"
 
 # A damaged agents.json is kept aside as it was, and the tasks are left as
 # they are.
@@ -136,4 +137,4 @@ open_once "$work/damaged" notice
   fail "the crew in use was not written in place of the damaged agents.json"
 [[ "$(agents_of "$work/damaged/.tessaloo/tasks.json")" == "1 2 6 7 | 6 3" ]] || fail "a damaged crew renumbered the tasks"
 
-echo "crew.sh: the crew was written and the tasks renumbered once; linked crews and damaged process lists were left alone, a damaged crew was kept aside, and no command ran on open"
+echo "crew.sh: the crew was written and the tasks renumbered once; linked crews were left alone, damaged crews and process lists were kept aside, and no command ran on open"

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/app.h"
+#include "app/dispatch.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "plat/host.h"
@@ -80,19 +83,27 @@ TEST(ProjectResults, results_become_toasts_for_the_open_project_only) {
     cases.push_back({"postgres of a gone service", app::PostgresJobDone{w.folder, 99, app::PostgresInstallFinished{std::unexpected("x")}}, {}});
     cases.push_back({"db editor installed", app::DbEditorJobDone{w.folder, db::EditorInstalled{"5.2"}},
                      {{"The DB editor is installed", "Version 5.2. Open it from the Database row.", 2}}});
-    cases.push_back({"service exit 0", services::ServiceEvent{w.folder, 1, std::nullopt, 0}, {}});
-    cases.push_back({"service exit 2", services::ServiceEvent{w.folder, 1, std::nullopt, 2},
-                     {{"api stopped", "api exited with an error: its output says why.", 4}}});
     cases.push_back({"dependency check in part", app::DependencyCheckDone{w.folder, deps::CheckSummary{1, true}},
                      {{"Checked, in part", "1 of the packages got no answer from their registry.", 3}}});
     cases.push_back({"update", app::DependencyUpdateDone{w.folder, deps::UpdateJob::Update, deps::UpdateOutcome::Succeeded, "vite"},
                      {{"vite updated", "Rollback puts its files back if something breaks.", 2}}});
 
-    agents::ProcessEntry api;
+    services::ServiceRecord api;
     api.name = "api";
-    w.app.project.processes.add(api);
-    ASSERT_TRUE(w.app.project.processes.find(1));
+    services::add_service(w.app.project.services.store, api);
+    ASSERT_TRUE(w.app.project.services.store.find(1));
     for (auto& c : cases) EXPECT_EQ(w.send(std::move(c.event)), c.toasts) << c.name;
+
+    // The end of a service's run, as its last output reader sends it.
+    services::ServiceEntry& entry = *w.app.project.services.store.find(1);
+    for (const auto& [code, toasts] : {std::pair{0, Toasts{}},
+                                       std::pair{2, Toasts{{"api stopped", "api exited with an error: its output says why.", 4}}}}) {
+        entry.state = services::RunState::Running;
+        entry.run = 5;
+        EXPECT_EQ(w.send(services::ServiceEvent{w.folder, 1, 5, services::OutputEnded{code}}), toasts) << code;
+        EXPECT_EQ(entry.state, services::RunState::Exited);
+        EXPECT_EQ(w.send(services::ServiceEvent{w.folder, 1, 5, services::OutputEnded{3}}), Toasts{}) << "an ended run says nothing more";
+    }
 }
 
 TEST(ProjectResults, a_checks_run_reports_only_its_own_final_result) {
@@ -407,4 +418,54 @@ TEST(PackResults, the_app_holds_the_first_server_and_reconciles_after_other_resu
     EXPECT_EQ(p.server_state, ServerState::Off);
     EXPECT_FALSE(p.idle_armed);
     EXPECT_EQ(gone.server.action, 0);
+}
+
+namespace {
+
+std::vector<std::string> log_of(const services::ServiceEntry& entry) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; auto line = entry.log.line(i); ++i) lines.emplace_back(line->text);
+    return lines;
+}
+
+}  // namespace
+
+TEST(ProjectServices, a_started_service_reports_through_the_wake_queue_to_its_project_only) {
+    TempDir dir;
+    Window w(dir.text());
+    services::ServiceRecord hello;
+    hello.name = "hello";
+    hello.cmd = "echo hello";
+    const std::uint64_t id = services::add_service(w.app.project.services.store, hello).id;
+    services::ServiceEntry& entry = *w.app.project.services.store.find(id);
+    entry.state = services::RunState::Running;
+    entry.run = 1;
+    EXPECT_EQ(w.send(services::ServiceEvent{"/another/project", id, 1, services::OutputEnded{9}}), Toasts{});
+    EXPECT_EQ(entry.state, services::RunState::Running) << "another project's event is not applied";
+    entry.state = services::RunState::Idle;
+
+    app::dispatch(w.app, services::StartServiceRow{id, false});
+    ASSERT_EQ(entry.state, services::RunState::Running) << (w.app.project.toasts.empty() ? "" : w.app.project.toasts[0].detail);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (entry.state == services::RunState::Running && std::chrono::steady_clock::now() < deadline)
+        if (auto received = w.channel.events.try_receive()) app::apply_result_event(w.app, *received);
+        else std::this_thread::yield();
+    EXPECT_EQ(entry.state, services::RunState::Exited);
+    EXPECT_EQ(entry.exit_code, 0);
+    EXPECT_EQ(log_of(entry), (std::vector<std::string>{"$ echo hello", "hello", "Exited with code 0"}));
+    EXPECT_TRUE(w.app.project.toasts.empty());
+}
+
+TEST(ProjectServices, find_what_runs_is_an_action_of_the_open_project) {
+    TempDir dir;
+    Window w(dir.text());
+    std::filesystem::create_directories(std::filesystem::path(w.folder) / "web");
+    app::dispatch(w.app, services::FindWhatRuns{true});
+    ASSERT_FALSE(w.app.project.toasts.empty());
+    EXPECT_EQ(w.app.project.toasts[0].title, "Nothing new found");
+    w.app.project.open.reset();
+    w.app.project.toasts.clear();
+    app::dispatch(w.app, services::FindWhatRuns{true});
+    EXPECT_TRUE(w.app.project.toasts.empty()) << "nothing happens without an open project";
 }

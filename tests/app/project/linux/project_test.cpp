@@ -296,8 +296,9 @@ TEST(ProjectOpen, files_that_lead_out_of_the_project_are_named_and_never_read_no
                              ". The built-in crew is used; the file is left as it is.",
                          "The tasks could not be read|tasks.json could not be read (" +
                              std::string(core::kLeadsOutsideProject) + "); the tasks are not saved until it can be read",
-                         "The processes could not be read|" + at + "processes.json" + refused +
-                             ". The list starts empty; the file is left as it is.",
+                         "The processes could not be read|processes.json could not be read (" +
+                             std::string(core::kLeadsOutsideProject) +
+                             "); the processes are not saved until it can be read",
                          "A role was not read|" + at + "roles/spy.md" + refused +
                              ". The role is not used; the file is left as it is.",
                      }));

@@ -1,0 +1,53 @@
+#include "app/hosts/services.h"
+
+#include <utility>
+
+#include "app/app.h"
+#include "app/wake.h"
+#include "space/services/detect.h"
+#include "space/services/results.h"
+
+namespace app {
+
+namespace {
+
+void show(App& app, const core::Toast& toast) {
+    app.project.toasts.push_back({toast.title, toast.detail, static_cast<int>(toast.level)});
+}
+
+}  // namespace
+
+services::ServicesHost services_host(App& app) {
+    services::ServicesHost host;
+    host.project = app.project.open ? app.project.open->folder : std::string();
+    host.settings_dir = app.project.settings_dir;
+    host.notifier.project = host.project;
+    host.notifier.send = [wake = app.wake](services::ServiceEvent event) { return !wake_app(wake, std::move(event)); };
+    host.detect = [](std::string_view project) { return services::detect_services(project); };
+    return host;
+}
+
+void apply_service_action(App& app, const services::ServiceAction& action) {
+    if (!app.project.open) return;
+    for (const core::Toast& toast : services::apply_service_action(app.project.services, action, services_host(app)))
+        show(app, toast);
+    app.screen.needs_frame = true;
+}
+
+void apply_service_report(App& app, const services::ServiceEvent& event) {
+    services::ServicesStore& store = app.project.services.store;
+    const services::ServiceEntry* before = store.find(event.id);
+    const bool was_running = before && before->state == services::RunState::Running && before->run == event.run;
+    if (!services::apply_service_event(store, event.id, event.run, event.event)) return;
+    const services::ServiceEntry* entry = store.find(event.id);
+    if (!was_running || !entry || entry->state != services::RunState::Exited) return;
+    ProjectResults& r = app.project.results;
+    if (r.bench_waiting && r.bench_waiting->first == event.id) {
+        show(app, services::bench_wait_failed_toast(r.bench_waiting->second));
+        r.bench_waiting.reset();
+    }
+    if (auto toast = services::service_stopped_toast(entry->record.name, entry->exit_code, std::nullopt))
+        show(app, *toast);
+}
+
+}  // namespace app

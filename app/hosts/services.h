@@ -1,0 +1,19 @@
+#pragma once
+// The project services' host: the open project's folder, the settings
+// folder that keeps the yes to a command of processes.json, the threads'
+// way back through the wake queue, and the detection of what runs.
+
+#include "space/services/work.h"
+
+namespace app {
+
+struct App;
+
+services::ServicesHost services_host(App& app);
+// Applies a request about the open project's services; does nothing while
+// no project is open.
+void apply_service_action(App& app, const services::ServiceAction& action);
+// A running service's report, once it is known to be of the open project.
+void apply_service_report(App& app, const services::ServiceEvent& event);
+
+}  // namespace app

@@ -1,0 +1,159 @@
+#include "space/services/work.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "space/services/approval.h"
+
+namespace services {
+
+namespace {
+
+bool is_blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+bool duplicates(const ServiceRecord& listed, const ServiceRecord& found) {
+    if (listed.dir != found.dir || listed.site != found.site || listed.postgres.has_value()) return false;
+    return listed.site || listed.cmd == found.cmd;
+}
+
+bool idle_blank(const ServiceEntry& entry) {
+    return !entry.record.site && is_blank(entry.record.cmd) && entry.state != RunState::Running &&
+           !entry.record.postgres;
+}
+
+void append_visible(std::string_view text, std::string& out) {
+    for (unsigned char ch : text) {
+        if (ch == '\n') out += "\\n";
+        else if (ch == '\r') out += "\\r";
+        else if (ch == '\t') out += "\\t";
+        else if (ch < 0x20 || ch == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", ch);
+            out += escape;
+        } else out += static_cast<char>(ch);
+    }
+}
+
+std::optional<core::Toast> start_now(ServicesWork& work, std::uint64_t id, bool build, const ServicesHost& host) {
+    auto started = start_service(work.store, id, host.project, build, host.notifier);
+    if (started) return std::nullopt;
+    return core::Toast{"The process did not start", started.error(), core::ToastLevel::Error};
+}
+
+std::optional<core::Toast> start_row(ServicesWork& work, const StartServiceRow& start, const ServicesHost& host) {
+    const ServiceEntry* entry = work.store.find(start.id);
+    if (entry && entry->from_file) {
+        const std::string& command = start.build ? entry->record.build : entry->record.cmd;
+        if (!is_blank(command) && !command_approved(host.settings_dir, host.project, command)) {
+            work.question = FileCommandQuestion{start.id, start.build, command,
+                                                command_shown_whole(entry->record, start.build)};
+            return std::nullopt;
+        }
+    }
+    return start_now(work, start.id, start.build, host);
+}
+
+std::optional<core::Toast> answer(ServicesWork& work, bool yes, const ServicesHost& host) {
+    std::optional<FileCommandQuestion> question = std::move(work.question);
+    work.question.reset();
+    if (!question || !yes) return std::nullopt;
+    const ServiceEntry* entry = work.store.find(question->id);
+    // The command asked about is the one that runs, or nothing runs.
+    if (!entry || (question->build ? entry->record.build : entry->record.cmd) != question->command)
+        return std::nullopt;
+    if (auto kept = approve_command(host.settings_dir, host.project, question->command); !kept)
+        return core::Toast{"The process did not start", "Your yes could not be kept: " + kept.error(),
+                           core::ToastLevel::Error};
+    return start_now(work, question->id, question->build, host);
+}
+
+void stop_row(ServicesStore& store, const StopServiceRow& stop) {
+    stop_service_by_id(store, stop.id);
+    if (stop.remove) std::erase_if(store.entries, [&](const ServiceEntry& entry) { return entry.id == stop.id; });
+}
+
+}  // namespace
+
+std::optional<core::Toast> find_services_again(ServicesStore& store, const std::vector<ServiceRecord>& detected,
+                                               bool report) {
+    std::size_t count = add_own_postgres_row(store) ? 1 : 0;
+    for (const ServiceRecord& found : detected) {
+        if (!found.site && is_blank(found.cmd)) continue;
+        if (std::ranges::any_of(store.entries, [&](const ServiceEntry& e) { return duplicates(e.record, found); }))
+            continue;
+        auto blank = std::ranges::find_if(store.entries, idle_blank);
+        if (blank != store.entries.end()) {
+            stop_service(*blank);
+            store.entries.erase(blank);
+        }
+        add_service(store, found);
+        ++count;
+    }
+    if (count > 0)
+        return core::Toast{"Found what runs", "Run them, or preview the site, from their rows in the App Manager.",
+                           core::ToastLevel::Information};
+    if (report)
+        return core::Toast{"Nothing new found", "Nothing else to run was found in the project's files.",
+                           core::ToastLevel::Information};
+    return std::nullopt;
+}
+
+std::optional<core::Toast> save_processes(const ServicesStore& store, std::string_view project) {
+    auto saved = save_services_store(store, project);
+    if (saved) return std::nullopt;
+    return core::Toast{"The processes were not saved", saved.error(), core::ToastLevel::Error};
+}
+
+std::optional<core::Toast> save_processes_if_changed(ServicesWork& work, std::string_view project) {
+    std::string text = processes_text(work.store);
+    if (text == work.saved_text) return std::nullopt;
+    if (auto problem = save_processes(work.store, project)) return problem;
+    work.saved_text = std::move(text);
+    return std::nullopt;
+}
+
+std::string processes_text(const ServicesStore& store) {
+    std::vector<ServiceRecord> records;
+    records.reserve(store.entries.size());
+    for (const ServiceEntry& entry : store.entries) records.push_back(entry.record);
+    return processes_to_text(records, store.caches, store.items);
+}
+
+ServicesWork open_services(std::string_view project, const DetectServices& detect) {
+    ServicesWork work;
+    work.store = load_services_store(project, detect);
+    work.saved_text = processes_text(work.store);
+    return work;
+}
+
+std::string command_shown_whole(const ServiceRecord& record, bool build) {
+    std::string text;
+    append_visible(build ? record.build : record.cmd, text);
+    text += "  (in ";
+    append_visible(record.dir.empty() ? std::string_view("the project folder") : std::string_view(record.dir), text);
+    text += ")";
+    return text;
+}
+
+std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceAction& action,
+                                              const ServicesHost& host) {
+    std::optional<core::Toast> toast;
+    if (const auto* find = std::get_if<FindWhatRuns>(&action)) {
+        toast = find_services_again(work.store, host.detect ? host.detect(host.project) : std::vector<ServiceRecord>{},
+                                    find->report);
+    } else if (const auto* start = std::get_if<StartServiceRow>(&action)) {
+        toast = start_row(work, *start, host);
+    } else if (const auto* stop = std::get_if<StopServiceRow>(&action)) {
+        stop_row(work.store, *stop);
+    } else if (const auto* answered = std::get_if<AnswerFileCommand>(&action)) {
+        toast = answer(work, answered->yes, host);
+    }
+    std::vector<core::Toast> toasts;
+    if (toast) toasts.push_back(std::move(*toast));
+    if (auto unsaved = save_processes_if_changed(work, host.project)) toasts.push_back(std::move(*unsaved));
+    return toasts;
+}
+
+}  // namespace services

@@ -1,0 +1,85 @@
+#pragma once
+// What the user asks of the open project's services: find what runs, start,
+// stop, and the question before a command of processes.json runs for the
+// first time. Works on the store through a narrow host, so the same code
+// runs in the window and in a test.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/toast.h"
+#include "space/services/run.h"
+#include "space/services/store.h"
+
+namespace services {
+
+struct FindWhatRuns {
+    bool report = true;  // say "Nothing new found" too
+};
+struct StartServiceRow {
+    std::uint64_t id = 0;
+    bool build = false;
+};
+struct StopServiceRow {
+    std::uint64_t id = 0;
+    bool remove = false;  // drop the row as well
+};
+// The user's answer to the question about a command of processes.json.
+struct AnswerFileCommand {
+    bool yes = false;
+};
+using ServiceAction = std::variant<FindWhatRuns, StartServiceRow, StopServiceRow, AnswerFileCommand>;
+
+inline constexpr std::string_view kFileCommandQuestion = "Run this command from the project's processes.json?";
+
+// A start that waits for the user's yes; `shown` is the whole command.
+struct FileCommandQuestion {
+    std::uint64_t id = 0;
+    bool build = false;
+    std::string command;
+    std::string shown;
+};
+
+struct ServicesWork {
+    ServicesStore store;
+    std::optional<FileCommandQuestion> question;
+    // The file's text as last loaded or saved: a save happens only when the
+    // records, caches or items changed, never for run state or logs.
+    std::string saved_text;
+};
+
+struct ServicesHost {
+    std::string project;
+    std::string settings_dir;  // where the yes to a command of processes.json is kept
+    ServiceNotifier notifier;
+    DetectServices detect;
+};
+
+// Adds what the project's files say runs and is not listed yet (dropping
+// one idle row without a command for each one added) and "Your Postgres"
+// when the project names a database of its own. Starts nothing.
+std::optional<core::Toast> find_services_again(ServicesStore& store, const std::vector<ServiceRecord>& detected,
+                                               bool report);
+// Saves the store; the toast when it was not saved.
+std::optional<core::Toast> save_processes(const ServicesStore& store, std::string_view project);
+// Writes the file when its records, caches or items changed since the last save.
+std::optional<core::Toast> save_processes_if_changed(ServicesWork& work, std::string_view project);
+// The store of a project being opened; nothing is written.
+ServicesWork open_services(std::string_view project, const DetectServices& detect);
+// The file's text for the store as it is now.
+std::string processes_text(const ServicesStore& store);
+
+// The command Start runs, on one line: control characters shown as escapes,
+// so nothing of it can hide; with its folder.
+std::string command_shown_whole(const ServiceRecord& record, bool build);
+
+// Applies one action; the toasts to show.
+std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceAction& action,
+                                              const ServicesHost& host);
+
+}  // namespace services
