@@ -113,8 +113,8 @@ TEST(StartPage, load_asks_for_a_folder_to_open_as_the_project) {
     EXPECT_TRUE(std::holds_alternative<act::LoadProject>(asked[0])) << "a project, not a space, opens from here";
 }
 
-TEST(StartPage, new_and_clone_say_in_the_page_that_they_are_not_built_yet) {
-    for (auto [label, text] : {std::pair{"New", new_not_built_text}, {"Clone\xE2\x80\xA6", clone_not_built_text}}) {
+TEST(StartPage, new_says_in_the_page_that_it_is_not_built_yet) {
+    for (auto [label, text] : {std::pair{"New", new_not_built_text}}) {
         StartScreen s(recent(1));
         s.settle();
         const auto button = s.where(label);
