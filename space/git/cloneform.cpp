@@ -158,7 +158,12 @@ void draw_clone_address(quorl::Ctx& ctx, CloneForm& form, bool git_found) {
     if (!trim(form.address).empty())
         if (auto checked = check_clone_address(form.address); !checked) url_error = checked.error();
     if (!url_error.empty()) url.error = url_error;
-    if (quorl::text_input(ctx, "clone-url", form.address, url) & quorl::kFieldChanged) address_changed(form);
+    // The error texts were worked out before this frame's typing: a change
+    // asks for one more frame, which shows them for the new text.
+    if (quorl::text_input(ctx, "clone-url", form.address, url) & quorl::kFieldChanged) {
+        address_changed(form);
+        ctx.repaint_requested = true;
+    }
 
     draw_clone_parent_row(ctx, form);
 
@@ -176,7 +181,10 @@ void draw_clone_address(quorl::Ctx& ctx, CloneForm& form, bool git_found) {
     name.label = "Folder name";
     name.hint = help;
     if (!name_error.empty()) name.error = name_error;
-    if (quorl::text_input(ctx, "clone-name", form.folder_name, name) & quorl::kFieldChanged) form.name_edited = true;
+    if (quorl::text_input(ctx, "clone-name", form.folder_name, name) & quorl::kFieldChanged) {
+        form.name_edited = true;
+        ctx.repaint_requested = true;
+    }
 }
 
 void draw_clone_key_row(quorl::Ctx& ctx, CloneForm& form, CloneAskSignIn& sign_in) {

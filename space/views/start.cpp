@@ -348,7 +348,16 @@ static void clone_sheet(quorl::Ctx& ctx, StartPageState& state, float window_wid
     body.scroll_label = "clone-body";
     body.available = window_height;
     dialog_shell(
-        ctx, "Clone a repository", open, sheet, body, [&] { git::draw_clone_body(ctx, form, state.clone_git_found); },
+        ctx, "Clone a repository", open, sheet, body,
+        [&] {
+            quorl::Style padded;
+            padded.width = quorl::fill();
+            padded.padding = 12;
+            padded.gap = 12;
+            quorl::open_node(ctx, padded);
+            git::draw_clone_body(ctx, form, state.clone_git_found);
+            quorl::end_container(ctx);
+        },
         [&] {
             quorl::sheet_actions(ctx);
             close = git::draw_clone_buttons(ctx, form, state.clone_git_found, asked);

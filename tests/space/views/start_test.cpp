@@ -291,5 +291,20 @@ TEST(StartPage, a_failed_clone_goes_back_to_the_form_and_a_running_one_cancels) 
     EXPECT_TRUE(r.overlay.space.start.clone_form) << "the form stays while git runs";
 }
 
+TEST(StartPage, without_git_the_form_offers_its_download_instead_of_clone) {
+    StartScreen s(recent(1));
+    open_form(s, std::filesystem::temp_directory_path().string());
+    s.overlay.space.start.clone_git_found = false;
+    s.settle();
+    EXPECT_TRUE(s.shows("Git isn't installed"));
+    EXPECT_FALSE(s.where("Clone"));
+    const auto get = s.where("Get Git for Windows");
+    ASSERT_TRUE(get);
+    s.click(get->first, get->second);
+    const auto link = take_action<act::OpenLink>(s);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->link, git::kGitDownloadAddress);
+}
+
 }  // namespace
 }  // namespace views
