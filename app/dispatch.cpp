@@ -470,6 +470,16 @@ void dispatch(App& app, const Action& action) {
                 views::handle_start_action(app.views.start, app.ui.overlay.space.start, views::CancelCloneRequest{},
                                            start_host(app));
             },
+            [&](const act::StartClone& c) {
+                views::handle_start_action(app.views.start, app.ui.overlay.space.start,
+                                           views::CloneFormRequest{c.address, c.target, c.sign_in}, start_host(app));
+            },
+            [&](const act::PickCloneFile& p) {
+                views::handle_start_action(
+                    app.views.start, app.ui.overlay.space.start,
+                    views::BrowseRequest{p.key_file ? views::BrowseTarget::SshKey : views::BrowseTarget::CloneFolder},
+                    start_host(app));
+            },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {

@@ -128,15 +128,19 @@ Mode mode_of(std::span<const std::string> args) {
 }
 
 int run(std::span<const std::string> args) {
-    // git asks for a clone's token by running this program with its prompt;
-    // the sealed sign-in rides in the environment of that one git process.
-    if (args.size() == 2) {
-        if (auto sealed = plat::env("TESSALOO_ASKPASS")) {
-            auto answer = git::askpass_answer(args[1], *sealed);
-            if (!answer) return 1;
-            (void)plat::write_std(plat::StdStream::Output, *answer + "\n");
-            return 0;
-        }
+    // The askpass mode, "tessaloo askpass <prompt>": git names this program
+    // in GIT_ASKPASS and runs it with its prompt as the one argument; the
+    // sealed sign-in and the clone's host ride in the environment of that
+    // one git process. Anything it does not answer exits 1.
+    const bool askpass_word = args.size() == 3 && args[1] == "askpass";
+    if (askpass_word || (args.size() == 2 && plat::env("TESSALOO_ASKPASS"))) {
+        auto sealed = plat::env("TESSALOO_ASKPASS");
+        auto host = plat::env("TESSALOO_ASKPASS_HOST");
+        if (!sealed || !host) return 1;
+        auto answer = git::askpass_answer(askpass_word ? args[2] : args[1], *sealed, *host);
+        if (!answer) return 1;
+        (void)plat::write_std(plat::StdStream::Output, *answer + "\n");
+        return 0;
     }
     switch (mode_of(args)) {
         case Mode::Hook: term::relay_hook(term::process_io()); return 0;

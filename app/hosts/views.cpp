@@ -107,7 +107,7 @@ bool apply_start_event(App& app, AppEvent& event) {
         if (!target) return false;
         app.project.picker_open = false;
         if (chosen->problem) app.project.toasts.push_back({std::string(file_dialog_failed), *chosen->problem, 4});
-        views::apply_chosen_path(app.views.start, *target, chosen->path, start_host(app));
+        views::apply_chosen_path(app.views.start, app.ui.overlay.space.start, *target, chosen->path, start_host(app));
         return true;
     }
     return false;

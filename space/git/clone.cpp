@@ -55,6 +55,8 @@ bool holds_space(std::string_view text) {
     return false;
 }
 
+}  // namespace
+
 bool check_clone_host(std::string_view text) {
     std::size_t colon = text.find(':');
     if (colon != std::string_view::npos) {
@@ -69,6 +71,8 @@ bool check_clone_host(std::string_view text) {
     }
     return true;
 }
+
+namespace {
 
 constexpr std::string_view kHostNotRight = "The address's host isn't right";
 constexpr std::string_view kUseKnownForm = "Use an https, ssh:// or git@host:path address";
@@ -337,16 +341,13 @@ CloneResult clone_repository(const CloneRequest& request, const CancelFlag& canc
     if (token) launch.args.insert(launch.args.begin(), {"-c", "credential.helper="});
     launch.env.emplace_back("GIT_TERMINAL_PROMPT", "0");
     if (const auto* key = request.sign_in ? std::get_if<KeySignIn>(&*request.sign_in) : nullptr) {
-        std::string path = key->key_path;
-        for (char& c : path)
-            if (c == '\\') c = '/';
-        launch.env.emplace_back("GIT_SSH_COMMAND",
-                                "ssh -i \"" + path + "\" -o IdentitiesOnly=yes -o BatchMode=yes");
+        launch.env.emplace_back("GIT_SSH_COMMAND", ssh_key_command(key->key_path));
     } else if (token) {
         auto sealed = plat::seal_data(sign_in_text(*request.sign_in), true);
         if (!sealed) return CloneFailed{"Windows couldn't seal the token."};
         launch.env.emplace_back("GIT_ASKPASS", request.askpass_program);
         launch.env.emplace_back("TESSALOO_ASKPASS", hex_of(*sealed));
+        launch.env.emplace_back("TESSALOO_ASKPASS_HOST", request.host);
     } else if (!request.https && !plat::env("GIT_SSH_COMMAND") && !plat::env("GIT_SSH")) {
         launch.env.emplace_back("GIT_SSH_COMMAND", "ssh -o BatchMode=yes");
     }
@@ -420,7 +421,7 @@ std::expected<void, std::string> save_sign_in(std::string_view settings_dir, std
     return core::write_file_atomic(sign_in_path(settings_dir, host), *sealed);
 }
 
-std::optional<SignIn> load_host_sign_in(std::string_view settings_dir, std::string_view host) {
+std::optional<SignIn> load_sign_in(std::string_view settings_dir, std::string_view host) {
     auto sealed = core::read_file(sign_in_path(settings_dir, host));
     if (!sealed) return std::nullopt;
     auto opened = plat::seal_data(*sealed, false);
@@ -428,7 +429,29 @@ std::optional<SignIn> load_host_sign_in(std::string_view settings_dir, std::stri
     return parse_sign_in(*opened);
 }
 
-std::optional<std::string> askpass_answer(std::string_view prompt, std::string_view sealed_hex) {
+std::optional<std::string> askpass_answer(std::string_view prompt, std::string_view sealed_hex,
+                                          std::string_view host) {
+    // git asks "Username for 'https://host': " and "Password for
+    // 'https://user@host': "; any other prompt, or another host, gets nothing.
+    std::string_view asked = prompt;
+    bool wants_user = false;
+    if (asked.starts_with("Username for '")) {
+        wants_user = true;
+        asked.remove_prefix(14);
+    } else if (asked.starts_with("Password for '")) {
+        asked.remove_prefix(14);
+    } else {
+        return std::nullopt;
+    }
+    while (!asked.empty() && ascii_space(asked.back())) asked.remove_suffix(1);
+    if (!asked.ends_with("':")) return std::nullopt;
+    asked.remove_suffix(2);
+    if (lower_ascii(asked.substr(0, 8)) != "https://") return std::nullopt;
+    std::string_view authority = asked.substr(8);
+    authority = authority.substr(0, authority.find('/'));
+    if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (host.empty() || lower_ascii(authority) != lower_ascii(host)) return std::nullopt;
+
     auto sealed = bytes_of_hex(sealed_hex);
     if (!sealed) return std::nullopt;
     auto opened = plat::seal_data(*sealed, false);
@@ -436,8 +459,33 @@ std::optional<std::string> askpass_answer(std::string_view prompt, std::string_v
     auto sign_in = parse_sign_in(*opened);
     const auto* token = sign_in ? std::get_if<TokenSignIn>(&*sign_in) : nullptr;
     if (!token) return std::nullopt;
-    if (lower_ascii(prompt).starts_with("username")) return token->user.empty() ? std::string("git") : token->user;
+    if (wants_user) return token->user.empty() ? std::string("git") : token->user;
     return token->token;
+}
+
+std::string ssh_key_command(std::string_view key_path) {
+    // git runs this through sh on every system: the path is one sh word in
+    // single quotes, each ' in it closed, escaped and reopened.
+    std::string quoted = "'";
+    for (char c : key_path) {
+        if (c == '\\') quoted.push_back('/');
+        else if (c == '\'') quoted += "'\\''";
+        else quoted.push_back(c);
+    }
+    quoted.push_back('\'');
+    return "ssh -i " + quoted + " -o IdentitiesOnly=yes -o BatchMode=yes";
+}
+
+void keep_sign_in_after_clone(const CloneRequest& request, const CloneResult& result) {
+    if (!request.sign_in) return;
+    if (std::holds_alternative<Cloned>(result) && request.remember) {
+        (void)save_sign_in(request.settings_dir, request.host, *request.sign_in);
+    } else if (std::holds_alternative<SignInNeeded>(result) && !request.remember) {
+        // The kept sign-in was refused by the host: asking again must not
+        // offer the same one.
+        std::error_code error;
+        fs::remove(core::path_from_utf8(sign_in_path(request.settings_dir, request.host)), error);
+    }
 }
 
 }  // namespace git

@@ -27,6 +27,9 @@ struct CloneAddress {
 // The address trimmed and checked: https://, ssh:// and git@host:path forms.
 // The error is the message the form shows.
 std::expected<CloneAddress, std::string> check_clone_address(std::string_view address);
+// A host as an address may give it: letters, digits, "-" and ".", not
+// starting with "-" or ".", with an optional ":" and digits.
+bool check_clone_host(std::string_view text);
 // The name a repository path gives its folder, or "The address doesn't name
 // a repository".
 std::expected<std::string, std::string> repository_folder_name(std::string_view path);
@@ -94,11 +97,19 @@ std::string sign_in_path(std::string_view settings_dir, std::string_view host);
 std::expected<void, std::string> save_sign_in(std::string_view settings_dir, std::string_view host,
                                               const SignIn& sign_in);
 // The sign-in kept for the host; none when there is none or it does not open.
-std::optional<SignIn> load_host_sign_in(std::string_view settings_dir, std::string_view host);
+std::optional<SignIn> load_sign_in(std::string_view settings_dir, std::string_view host);
+// After a clone: a typed sign-in that worked is kept for the host; a kept
+// one that the host refused is removed.
+void keep_sign_in_after_clone(const CloneRequest& request, const CloneResult& result);
 
-// The answer to git's askpass prompt for a token sign-in: the user name for a
-// "Username" prompt ("git" when none was given), else the token. `sealed_hex`
-// is the TESSALOO_ASKPASS value; none when it does not open.
-std::optional<std::string> askpass_answer(std::string_view prompt, std::string_view sealed_hex);
+// The answer to git's askpass prompt for a token sign-in: the user name for
+// its "Username for 'https://host'" prompt ("git" when none was given), the
+// token for its "Password for" prompt. `sealed_hex` is the TESSALOO_ASKPASS
+// value and `host` the clone's own (TESSALOO_ASKPASS_HOST); none for any
+// other prompt, another host or a value that does not open.
+std::optional<std::string> askpass_answer(std::string_view prompt, std::string_view sealed_hex,
+                                          std::string_view host);
+// GIT_SSH_COMMAND for a key file, the path quoted for sh.
+std::string ssh_key_command(std::string_view key_path);
 
 }  // namespace git

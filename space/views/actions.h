@@ -4,10 +4,12 @@
 // change the application's state themselves.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "core/rect.h"
+#include "space/git/clone.h"
 
 namespace views {
 
@@ -91,6 +93,13 @@ struct DeleteRole { std::string name; };
 struct OpenRecent { std::string path; };
 struct RemoveRecent { std::string path; };
 struct CancelClone {};
+// The clone form's: start a clone (with the sign-in typed, if any), and the
+// system's picker for the folder to clone into or the SSH key file.
+struct StartClone {
+    std::string address, target;
+    std::optional<git::SignIn> sign_in;
+};
+struct PickCloneFile { bool key_file = false; };
 }  // namespace act
 
 using OverlayAction =
@@ -105,7 +114,7 @@ using OverlayAction =
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
-                 act::OpenRecent, act::RemoveRecent, act::CancelClone, act::SaveRole, act::ApproveRole,
+                 act::OpenRecent, act::RemoveRecent, act::CancelClone, act::StartClone, act::PickCloneFile, act::SaveRole, act::ApproveRole,
                  act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow>;
 
 // The folder search's target when the chosen folder opens a new space

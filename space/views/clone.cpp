@@ -1,70 +1,37 @@
 #include "space/views/clone.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "core/path.h"
-#include "plat/listing.h"
-#include "space/views/dialogs.h"
+#include <algorithm>
 
 namespace views {
 
-FolderState folder_state(std::string_view path) {
-    if (auto entries = plat::list_folder(path)) return entries->empty() ? FolderState::empty : FolderState::full;
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(core::path_from_utf8(path), ec);
-    return !ec && std::filesystem::exists(status) ? FolderState::unlistable : FolderState::missing;
-}
-
-bool apply_clone_event(std::optional<CloneDialog>& dialog, const CloneEvent& event, std::string_view git_missing) {
-    if (event.finished && event.folder) {
-        const bool was_open = dialog.has_value();
-        dialog.reset();
-        return was_open;
-    }
+bool apply_clone_event(std::optional<CloneDialog>& dialog, const CloneEvent& event) {
     if (!dialog) return false;  // a late event of a dialog the user closed
-    CloneStatus status;
-    if (!event.finished) {
-        status.text = event.progress;
-    } else if (event.failure) {
-        status.error = true;
-        if (std::holds_alternative<GitMissing>(*event.failure)) status.text = git_missing;
-        else if (const auto* text = std::get_if<std::string>(&*event.failure)) status.text = *text;
-        else if (const auto* codes = std::get_if<ErrorCodes>(&*event.failure)) status.codes = *codes;
-        else status.text = no_message_text;
-    } else {
-        // Finished without a folder and without a failure: still no silent end.
-        status.error = true;
-        status.text = no_message_text;
+    if (const auto* started = std::get_if<CloneStarted>(&event)) {
+        git::mark_clone_started(*dialog, started->target);
+        return true;
     }
-    dialog->status = std::move(status);
-    dialog->busy = false;
-    dialog->percent.reset();
+    if (const auto* progress = std::get_if<git::CloneProgress>(&event)) {
+        dialog->state = git::CloneCloning{progress->phase, true, std::min<std::uint8_t>(progress->percent, 100)};
+        return true;
+    }
+    const auto& result = std::get<git::CloneResult>(event);
+    if (std::holds_alternative<git::Cloned>(result)) {
+        dialog.reset();
+    } else if (std::holds_alternative<git::GitMissing>(result)) {
+        dialog->state = git::CloneFormFailed{std::string(git::kGitMissingText)};
+    } else if (std::holds_alternative<git::CloneCancelled>(result)) {
+        dialog->state = git::CloneEditing{};
+    } else if (const auto* needed = std::get_if<git::SignInNeeded>(&result)) {
+        git::CloneAskSignIn ask;
+        ask.token_mode = needed->https;
+        ask.kept_sign_in_failed = needed->had_sign_in;
+        dialog->state = std::move(ask);
+    } else if (const auto* failed = std::get_if<git::CloneFailed>(&result)) {
+        dialog->state = git::CloneFormFailed{failed->message};
+    }
+    // The folder may have been made or removed: look at it again.
+    if (dialog) dialog->cached_state.reset();
     return true;
-}
-
-std::string clone_target(const CloneDialog& dialog) {
-    const std::string parent = trim_text(dialog.parent), name = trim_text(dialog.name);
-    if (parent.empty()) return name;
-    if (name.empty()) return parent;
-    return core::path_to_utf8(core::path_from_utf8(parent) / core::path_from_utf8(name));
-}
-
-FolderState clone_target_state(CloneDialog& dialog) {
-    const std::string target = clone_target(dialog);
-    if (dialog.checked_state &&
-        core::path_from_utf8(target).lexically_normal() == core::path_from_utf8(dialog.checked_target).lexically_normal())
-        return *dialog.checked_state;
-    dialog.checked_target = target;
-    dialog.checked_state = folder_state(target);
-    return *dialog.checked_state;
-}
-
-std::optional<std::string> clone_name_problem(std::string_view name) {
-    const std::string trimmed = trim_text(name);
-    if (trimmed == "." || trimmed == "..") return "Pick a folder name other than \".\" or \"..\"";
-    if (trimmed.find_first_of("/\\") != std::string::npos) return "A folder name has no slashes";
-    return std::nullopt;
 }
 
 std::string_view clone_target_text(FolderState state) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/rect.h"
+#include "space/git/cloneform.h"
 #include "ui/widgets/logbuf.h"
 #include "ui/widgets/markdown.h"
 
@@ -228,6 +229,8 @@ struct StartPageState {
     std::string filter;
     std::optional<SetupRun> setup;
     std::optional<CloneRecord> clone;
+    std::optional<git::CloneForm> clone_form;  // the clone dialog, while open
+    bool clone_git_found = true;                // looked up when the dialog opens
     std::optional<std::string> refused;  // a message shown under the actions
 };
 

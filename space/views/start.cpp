@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plat/search_path.h"
 #include "space/views/dialogs.h"
 #include "space/views/glyphs.h"
 #include "space/views/picker.h"
@@ -15,6 +16,7 @@
 #include "ui/widgets/field.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/overlay.h"
+#include "ui/widgets/sheet.h"
 #include "ui/widgets/widget_kit.h"
 
 namespace views {
@@ -300,13 +302,14 @@ std::optional<StartStatus> start_status(const StartPageState& state) {
     return std::nullopt;
 }
 
-void handle_start_events(StartPageState& state, std::vector<StartEvent>& events, const StartPageModel&) {
+void handle_start_events(StartPageState& state, std::vector<StartEvent>& events, const StartPageModel& model) {
     std::vector<StartEvent> rest;
     for (StartEvent& event : events) {
         if (std::holds_alternative<start_event::Clone>(event)) {
-            // Its dialog is not part of the program yet; a running clone's
-            // line stays as it is.
-            state.refused = std::string(clone_not_built_text);
+            if (!state.clone_form) {
+                state.clone_form = git::new_clone_form(model.projects_folder);
+                state.clone_git_found = plat::find_program_on_path("git").has_value();
+            }
         } else if (std::holds_alternative<start_event::NewProject>(event)) {
             state.refused = std::string(new_not_built_text);
         } else if (auto* setup = std::get_if<start_event::StartSetup>(&event)) {
@@ -327,6 +330,51 @@ std::optional<OverlayAction> start_action(const StartEvent& event) {
     if (const auto* remove = std::get_if<start_event::RemoveRecent>(&event)) return act::RemoveRecent{remove->path};
     if (std::holds_alternative<start_event::CancelClone>(event)) return act::CancelClone{};
     return std::nullopt;
+}
+
+// The clone form in its sheet; it cannot be closed while git runs.
+static void clone_sheet(quorl::Ctx& ctx, StartPageState& state, float window_width, float window_height,
+                 std::vector<OverlayAction>& actions) {
+    git::CloneForm& form = *state.clone_form;
+    const bool cloning = std::holds_alternative<git::CloneCloning>(form.state);
+    bool open = true;
+    bool close = false;
+    std::vector<git::CloneAction> asked;
+    quorl::SheetOptions sheet;
+    sheet.width = std::clamp(window_width - 32, 280.0f, 520.0f);
+    sheet.keep_open = cloning;
+    sheet.hide_close = cloning;
+    ShellBody body;
+    body.scroll_label = "clone-body";
+    body.available = window_height;
+    dialog_shell(
+        ctx, "Clone a repository", open, sheet, body,
+        [&] {
+            quorl::Style padded;
+            padded.width = quorl::fill();
+            padded.padding = 12;
+            padded.gap = 12;
+            quorl::open_node(ctx, padded);
+            git::draw_clone_body(ctx, form, state.clone_git_found);
+            quorl::end_container(ctx);
+        },
+        [&] {
+            quorl::sheet_actions(ctx);
+            close = git::draw_clone_buttons(ctx, form, state.clone_git_found, asked);
+            quorl::end_container(ctx);
+        });
+    for (git::CloneAction& action : asked) {
+        if (auto* start = std::get_if<git::clone_action::Start>(&action))
+            actions.push_back(act::StartClone{std::move(start->address), std::move(start->target),
+                                              std::move(start->sign_in)});
+        else if (auto* picker = std::get_if<git::clone_action::OpenPicker>(&action))
+            actions.push_back(act::PickCloneFile{picker->picker == git::ClonePicker::key_file});
+        else if (std::holds_alternative<git::clone_action::OpenGitDownload>(action))
+            actions.push_back(act::OpenLink{std::string(git::kGitDownloadAddress)});
+        else
+            actions.push_back(act::CancelClone{});
+    }
+    if (close || (!open && !cloning)) state.clone_form.reset();
 }
 
 void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& state, float scale,
@@ -388,6 +436,7 @@ void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& st
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     hits.push_back({id, model.rect});
+    if (state.clone_form) clone_sheet(ctx, state, w, h, actions);
 
     handle_start_events(state, events, model);
     for (const StartEvent& event : events)

@@ -36,11 +36,9 @@ using StartEvent = std::variant<start_event::Load, start_event::OpenLayout, star
 
 inline constexpr std::size_t shown_recent = 6;
 inline constexpr std::string_view setup_running_text = "A project is already being set up";
-// What "New" and "Clone…" say while the program cannot do them itself.
+// What "New" says while the program cannot do them itself.
 inline constexpr std::string_view new_not_built_text =
     "Making a new project here is not built yet: make its folder, then open it with Load\xE2\x80\xA6";
-inline constexpr std::string_view clone_not_built_text =
-    "Cloning here is not built yet: clone the repository with git, then open its folder with Load\xE2\x80\xA6";
 
 void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& state, float scale,
                 std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits);

@@ -7,7 +7,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "plat/threadname.h"
-#include "space/git/run.h"
+#include "space/git/folders.h"
 
 namespace views {
 
@@ -23,8 +23,7 @@ std::expected<git::CancelFlag, std::string> start_clone_job(git::CloneRequest re
                 return !post(CloneReport{job, report, std::nullopt});
             };
             git::CloneResult result = git::clone_repository(request, cancel, progress);
-            if (request.remember && request.sign_in && std::holds_alternative<git::Cloned>(result))
-                (void)git::save_sign_in(request.settings_dir, request.host, *request.sign_in);
+            git::keep_sign_in_after_clone(request, result);
             post(CloneReport{job, std::nullopt, std::move(result)});
         }).detach();
     } catch (const std::system_error& error) {
@@ -34,14 +33,9 @@ std::expected<git::CancelFlag, std::string> start_clone_job(git::CloneRequest re
 }
 
 std::optional<std::string> create_project_folder(std::string_view folder, bool make_git_repository) {
+    if (auto made = git::make_project_folder(folder, make_git_repository); !made) return made.error();
     const fs::path path = core::path_from_utf8(folder);
     std::error_code error;
-    fs::create_directories(path, error);
-    if (error) return "Couldn't make " + std::string(folder) + ": " + error.message();
-    if (make_git_repository && !fs::exists(path / ".git", error)) {
-        auto made = git::run_git(git::GitKind::Change, folder, {"init", "-q"});
-        if (!made) return "Couldn't make " + std::string(folder) + ": " + made.error();
-    }
     // A folder that is a project already keeps its own file.
     const fs::path project_file = path / ".tessaloo" / "project.json";
     if (fs::exists(project_file, error)) return std::nullopt;

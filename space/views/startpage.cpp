@@ -64,7 +64,7 @@ void start_clone(StartJobs& jobs, StartPageState& page, const CloneFormRequest& 
     request.askpass_program = plat::program_path();
     request.sign_in = form.sign_in;
     request.remember = form.sign_in.has_value();
-    if (!request.sign_in) request.sign_in = git::load_host_sign_in(settings, address->host);
+    if (!request.sign_in) request.sign_in = git::load_sign_in(settings, address->host);
 
     if (jobs.clone_cancel) jobs.clone_cancel->store(true);
     jobs.clone_cancel.reset();
@@ -78,6 +78,7 @@ void start_clone(StartJobs& jobs, StartPageState& page, const CloneFormRequest& 
     jobs.clone_cancel = *started;
     jobs.clone_progress = git::CloneProgress{"Starting", 0};
     jobs.clone_result.reset();
+    (void)apply_clone_event(page.clone_form, CloneStarted{request.target});
     show_clone_running(page, request, host);
 }
 
@@ -97,6 +98,7 @@ void clone_finished(StartJobs& jobs, StartPageState& page, git::CloneResult resu
     if (failure && !std::holds_alternative<git::SignInNeeded>(result))
         host.toast(error_toast("The clone failed", *failure));
     show_clone_ended(page, failure, host);
+    (void)apply_clone_event(page.clone_form, result);
     // A sign-in request and a cancel are the form's to show.
     jobs.clone_result = std::move(result);
 }
@@ -148,11 +150,22 @@ void apply_clone_report(StartJobs& jobs, StartPageState& page, CloneReport& repo
     else if (report.progress) {
         jobs.clone_progress = report.progress;
         show_clone_progress(page, *report.progress, host);
+        (void)apply_clone_event(page.clone_form, *report.progress);
     }
     host.repaint();
 }
 
-void apply_chosen_path(StartJobs& jobs, BrowseTarget target, std::optional<std::string> path, const StartHost& host) {
+void apply_chosen_path(StartJobs& jobs, StartPageState& page, BrowseTarget target, std::optional<std::string> path,
+                       const StartHost& host) {
+    if (path && page.clone_form) {
+        // The clone form takes the folder, or the key file while it asks for one.
+        auto* sign_in = std::get_if<git::CloneAskSignIn>(&page.clone_form->state);
+        if (target == BrowseTarget::CloneFolder && std::holds_alternative<git::CloneEditing>(page.clone_form->state))
+            page.clone_form->clone_into = *path;
+        else if (target == BrowseTarget::SshKey && sign_in)
+            sign_in->key_path = *path;
+        host.redraw();
+    }
     if (path) jobs.chosen_paths[static_cast<std::size_t>(target)] = std::move(path);
     host.repaint();
 }

@@ -90,6 +90,7 @@ void start_project_shell(std::string_view folder, const StartHost& host);
 // dropped.
 void apply_clone_report(StartJobs& jobs, StartPageState& page, CloneReport& report, const StartHost& host);
 // The path a start page dialog gave for the target; none when it was cancelled.
-void apply_chosen_path(StartJobs& jobs, BrowseTarget target, std::optional<std::string> path, const StartHost& host);
+void apply_chosen_path(StartJobs& jobs, StartPageState& page, BrowseTarget target, std::optional<std::string> path,
+                       const StartHost& host);
 
 }  // namespace views

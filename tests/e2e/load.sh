@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A first start under a virtual X server, from an empty settings folder:
-# the start page offers its four ways to begin ("New" and "Clone…" say on
-# the page that they are not built yet); "Load…" asks the desktop's
+# the start page offers its four ways to begin ("New" says on the page that
+# it is not built yet, "Clone…" opens its form); "Load…" asks the desktop's
 # folder chooser (a stand-in zenity that answers a folder) and the folder
 # opens as a project on its task page, with its terminals a key away; it is
 # in the recent list and its .tessaloo folder is made; after a restart the
@@ -36,7 +36,7 @@ for way in "Load…" "New" "Clone…" "Open layout…"; do
   view_shows "$way" || fail "the start page does not offer $way: $(cat "$(view_dump)")"
 done
 
-# The two not built yet say so on the page (a click the window took before
+# New, not built yet, says so on the page (a click the window took before
 # it was ready is given again).
 says_after_click() {  # says_after_click BUTTON TEXT
   local try
@@ -49,8 +49,11 @@ says_after_click() {  # says_after_click BUTTON TEXT
 }
 says_after_click New "Making a new project here is not built yet: make its folder, then open it with Load…" ||
   fail "New does not say that it is not built yet: $(cat "$(view_dump)")"
-says_after_click "Clone…" "Cloning here is not built yet: clone the repository with git, then open its folder with Load…" ||
-  fail "Clone… does not say that it is not built yet: $(cat "$(view_dump)")"
+# "Clone…" opens its form, and the form's Cancel closes it again.
+says_after_click "Clone…" "Clone a repository" || fail "Clone… opened no form: $(cat "$(view_dump)")"
+click_view $(view_where "Cancel")
+form_closed() { ! view_shows "Clone a repository"; }
+wait_for 5 form_closed || fail "Cancel did not close the clone form: $(cat "$(view_dump)")"
 import -window root "$work/not-built.png" 2>/dev/null || fail "no screenshot"
 
 open_project_by_load "$work/shop"

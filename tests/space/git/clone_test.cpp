@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include "core/file.h"
 #include "core/path.h"
+#include "plat/seal.h"
+#include "tests/plat/env_fixture.h"
 
 namespace {
 
@@ -13,6 +16,24 @@ std::string outcome(std::string_view address) {
     if (!checked) return checked.error();
     return checked->host + " " + checked->folder_name + (checked->https ? " https" : " ssh");
 }
+
+// A settings folder of the test's own, so that sealing keeps its key there.
+class OwnSettings {
+public:
+    explicit OwnSettings(const char* name) : dir_(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::remove_all(dir_);
+        env_.set("TESSALOO_DIR", core::path_to_utf8(dir_));
+    }
+    ~OwnSettings() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string dir() const { return core::path_to_utf8(dir_); }
+
+private:
+    std::filesystem::path dir_;
+    ScopedEnv env_;
+};
 
 }  // namespace
 
@@ -78,4 +99,50 @@ TEST(CloneSignIn, is_kept_in_one_file_per_host) {
     EXPECT_EQ(core::path_from_utf8(path).filename().string(), "myhost_8443.sealed");
     EXPECT_EQ(core::path_from_utf8(path).parent_path().filename().string(), "git-sign-in");
     EXPECT_EQ(core::path_from_utf8(git::sign_in_path("/s", "h\xC3\xA9st")).filename().string(), "h_st.sealed");
+}
+
+TEST(CloneSignIn, a_key_path_is_one_single_quoted_word_for_sh) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/me/.ssh/id", "'/home/me/.ssh/id'"},
+        {"C:\\Users\\me\\.ssh\\id", "'C:/Users/me/.ssh/id'"},
+        {"/k/it's", "'/k/it'\\''s'"},
+        {"/k/\"$(touch x)\"", "'/k/\"$(touch x)\"'"},
+        {"/k/`touch x`", "'/k/`touch x`'"},
+    };
+    for (const auto& [path, word] : cases)
+        EXPECT_EQ(git::ssh_key_command(path), "ssh -i " + word + " -o IdentitiesOnly=yes -o BatchMode=yes") << path;
+}
+
+TEST(CloneSignIn, a_kept_file_holding_token_with_one_line_feed_loads_nothing) {
+    OwnSettings settings("tessaloo-clone-one-lf");
+    const std::string file = git::sign_in_path(settings.dir(), "myhost:8443");
+    ASSERT_TRUE(git::save_sign_in(settings.dir(), "myhost:8443", git::TokenSignIn{"me", "t"}));
+    auto sealed = plat::seal_data("token\nme", true);
+    ASSERT_TRUE(sealed);
+    ASSERT_TRUE(core::write_file_atomic(file, *sealed));
+    EXPECT_EQ(git::load_sign_in(settings.dir(), "myhost:8443"), std::nullopt);
+}
+
+TEST(CloneSignIn, askpass_answers_only_git_prompts_for_the_clones_own_host) {
+    OwnSettings settings("tessaloo-clone-askpass");
+    auto sealed = plat::seal_data("token\n\nsecret-token", true);
+    ASSERT_TRUE(sealed);
+    std::string hex;
+    for (unsigned char b : *sealed) {
+        hex.push_back("0123456789abcdef"[b >> 4]);
+        hex.push_back("0123456789abcdef"[b & 15]);
+    }
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"Username for 'https://myhost:8443': ", "git"},
+        {"Password for 'https://git@myhost:8443': ", "secret-token"},
+        {"Password for 'https://MyHost:8443': ", "secret-token"},
+        {"Password for 'https://other:8443': ", std::nullopt},
+        {"Password for 'https://myhost': ", std::nullopt},
+        {"Password for 'http://myhost:8443': ", std::nullopt},
+        {"Enter passphrase for key '/k': ", std::nullopt},
+        {"Are you sure you want to continue connecting (yes/no)? ", std::nullopt},
+    };
+    for (const auto& [prompt, answer] : cases)
+        EXPECT_EQ(git::askpass_answer(prompt, hex, "myhost:8443"), answer) << prompt;
+    EXPECT_EQ(git::askpass_answer("Password for 'https://myhost:8443': ", "zz", "myhost:8443"), std::nullopt);
 }

@@ -36,51 +36,68 @@ TEST(CloneChecks, folder_states) {
 TEST(CloneChecks, the_check_is_cached_by_the_trimmed_target) {
     TempDir dir;
     CloneDialog dialog;
-    dialog.parent = dir.text() + "  ";
-    dialog.name = "site";
+    dialog.clone_into = dir.text() + "  ";
+    dialog.folder_name = "site";
     EXPECT_EQ(clone_target_state(dialog), FolderState::missing);
     // Something appears there, but the text did not change: the cached answer stands.
     fs::create_directories(dir.path / "site" / "src");
-    dialog.name = "site   ";
+    dialog.folder_name = "site   ";
     EXPECT_EQ(clone_target_state(dialog), FolderState::missing);
-    dialog.name = "other";
+    dialog.folder_name = "other";
     EXPECT_EQ(clone_target_state(dialog), FolderState::missing);
-    dialog.name = " site";
+    dialog.folder_name = " site";
     EXPECT_EQ(clone_target_state(dialog), FolderState::full);
 }
 
 TEST(CloneChecks, events_update_or_close_the_dialog) {
     std::optional<CloneDialog> dialog;
     // Late progress after the dialog closed is dropped.
-    EXPECT_FALSE(apply_clone_event(dialog, CloneEvent{false, std::nullopt, "Receiving objects: 40%", std::nullopt}, "x"));
+    EXPECT_FALSE(apply_clone_event(dialog, git::CloneProgress{"Receiving objects", 40}));
     EXPECT_FALSE(dialog);
 
-    dialog.emplace();
-    dialog->busy = true;
-    EXPECT_TRUE(apply_clone_event(dialog, CloneEvent{false, std::nullopt, "Receiving objects: 40%", std::nullopt}, "x"));
-    EXPECT_EQ(dialog->status->text, "Receiving objects: 40%");
-    EXPECT_FALSE(dialog->busy);
+    dialog = git::new_clone_form("/p");
+    dialog->address = "https://host/team/app.git";
+    dialog->folder_name = "app";
+    EXPECT_TRUE(apply_clone_event(dialog, CloneStarted{"/p/app"}));
+    const auto* cloning = std::get_if<git::CloneCloning>(&dialog->state);
+    ASSERT_TRUE(cloning);
+    EXPECT_EQ(cloning->phase, "Starting");
+    EXPECT_FALSE(cloning->percent_known);
+    EXPECT_EQ(dialog->target, "/p/app");
 
-    const std::pair<CloneFailure, std::string> failures[] = {
-        {NoMessage{}, std::string(no_message_text)},
-        {GitMissing{}, "git is missing here"},
-        {std::string("fatal: repository not found"), "fatal: repository not found"}};
-    for (const auto& [failure, text] : failures) {
-        EXPECT_TRUE(apply_clone_event(dialog, CloneEvent{true, std::nullopt, "", failure}, "git is missing here"));
-        EXPECT_EQ(dialog->status->text, text);
-        EXPECT_TRUE(dialog->status->error);
-    }
-    EXPECT_TRUE(apply_clone_event(dialog, CloneEvent{true, std::nullopt, "", ErrorCodes{128, 2}}, ""));
-    ASSERT_TRUE(dialog->status->codes);
-    EXPECT_EQ(dialog->status->codes->first, 128);
+    EXPECT_TRUE(apply_clone_event(dialog, git::CloneProgress{"Receiving objects", 40}));
+    cloning = std::get_if<git::CloneCloning>(&dialog->state);
+    ASSERT_TRUE(cloning);
+    EXPECT_EQ(cloning->phase, "Receiving objects");
+    EXPECT_TRUE(cloning->percent_known);
+    EXPECT_EQ(cloning->percent, 40);
 
-    EXPECT_TRUE(apply_clone_event(dialog, CloneEvent{true, std::string("/tmp/site"), "", std::nullopt}, ""));
+    EXPECT_TRUE(apply_clone_event(dialog, git::CloneResult(git::GitMissing{})));
+    ASSERT_TRUE(std::holds_alternative<git::CloneFormFailed>(dialog->state));
+    EXPECT_EQ(std::get<git::CloneFormFailed>(dialog->state).message,
+              "git isn't on PATH. Install Git for Windows, then try again.");
+    EXPECT_TRUE(apply_clone_event(dialog, git::CloneResult(git::CloneFailed{"Repository is broken"})));
+    EXPECT_EQ(std::get<git::CloneFormFailed>(dialog->state).message, "Repository is broken");
+
+    EXPECT_TRUE(apply_clone_event(dialog, git::CloneResult(git::SignInNeeded{true, true})));
+    const auto* ask = std::get_if<git::CloneAskSignIn>(&dialog->state);
+    ASSERT_TRUE(ask);
+    EXPECT_TRUE(ask->token_mode);
+    EXPECT_TRUE(ask->kept_sign_in_failed);
+    EXPECT_TRUE(ask->token.empty() && ask->user.empty() && ask->key_path.empty());
+
+    EXPECT_TRUE(apply_clone_event(dialog, git::CloneResult(git::CloneCancelled{})));
+    EXPECT_TRUE(std::holds_alternative<git::CloneEditing>(dialog->state));
+    EXPECT_EQ(dialog->address, "https://host/team/app.git") << "a cancel keeps what was typed";
+    EXPECT_EQ(dialog->folder_name, "app");
+
+    EXPECT_TRUE(apply_clone_event(dialog, git::CloneResult(git::Cloned{"/p/app"})));
     EXPECT_FALSE(dialog);
 }
 
 TEST(CloneChecks, dot_names_are_refused) {
-    for (const char* name : {".", "..", " .. "}) EXPECT_TRUE(clone_name_problem(name)) << name;
-    for (const char* name : {"site", ".config", "a..b"}) EXPECT_FALSE(clone_name_problem(name)) << name;
+    for (const char* name : {".", "..", " .. "}) EXPECT_FALSE(git::check_folder_name(name)) << name;
+    for (const char* name : {"site", ".config", "a..b"}) EXPECT_TRUE(git::check_folder_name(name)) << name;
 }
 
 // A folder that holds only hidden entries holds entries all the same.

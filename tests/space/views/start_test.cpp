@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "screen.h"
 
 namespace views {
@@ -113,8 +115,8 @@ TEST(StartPage, load_asks_for_a_folder_to_open_as_the_project) {
     EXPECT_TRUE(std::holds_alternative<act::LoadProject>(asked[0])) << "a project, not a space, opens from here";
 }
 
-TEST(StartPage, new_and_clone_say_in_the_page_that_they_are_not_built_yet) {
-    for (auto [label, text] : {std::pair{"New", new_not_built_text}, {"Clone\xE2\x80\xA6", clone_not_built_text}}) {
+TEST(StartPage, new_says_in_the_page_that_it_is_not_built_yet) {
+    for (auto [label, text] : {std::pair{"New", new_not_built_text}}) {
         StartScreen s(recent(1));
         s.settle();
         const auto button = s.where(label);
@@ -179,6 +181,129 @@ TEST(StartPage, a_running_clone_shows_its_progress_and_cancel_stops_it) {
     s.overlay.dirty = true;
     s.settle();
     EXPECT_FALSE(s.shows("Cancel"));
+}
+
+TEST(StartPage, clone_opens_its_form_and_cancel_closes_it) {
+    StartScreen s(recent(1));
+    s.settle();
+    const auto clone = s.where("Clone\xE2\x80\xA6");
+    ASSERT_TRUE(clone);
+    s.click(clone->first, clone->second);
+    s.settle();
+    EXPECT_TRUE(s.shows("Clone a repository"));
+    EXPECT_TRUE(s.shows("Repository address"));
+    EXPECT_TRUE(s.shows("A new folder in the folder above"));
+    EXPECT_TRUE(s.take_actions().empty()) << "opening the form asks the application for nothing";
+    const auto cancel = s.where("Cancel");
+    ASSERT_TRUE(cancel);
+    s.click(cancel->first, cancel->second);
+    s.settle();
+    EXPECT_FALSE(s.overlay.space.start.clone_form);
+    EXPECT_FALSE(s.shows("Clone a repository"));
+}
+
+// The form as the start page keeps it, open on `state`.
+git::CloneForm& open_form(StartScreen& s, std::string into, git::CloneFormState state = git::CloneEditing{}) {
+    s.overlay.space.start.clone_form = git::new_clone_form(into);
+    git::CloneForm& form = *s.overlay.space.start.clone_form;
+    form.address = "  https://example.test/team/app.git ";
+    form.folder_name = "app";
+    form.state = std::move(state);
+    return form;
+}
+
+TEST(StartPage, clone_starts_only_into_an_absolute_folder) {
+    const std::string into = std::filesystem::temp_directory_path().string();
+    for (auto [folder, starts] : {std::pair{into, true}, {std::string("relative/folder"), false}}) {
+        StartScreen s(recent(1));
+        open_form(s, folder);
+        s.settle();
+        const auto button = s.where("Clone");
+        ASSERT_TRUE(button) << folder;
+        s.click(button->first, button->second);
+        const auto started = take_action<act::StartClone>(s);
+        EXPECT_EQ(started.has_value(), starts) << folder;
+        if (!started) continue;
+        EXPECT_EQ(started->address, "https://example.test/team/app.git");
+        EXPECT_EQ(started->target, (std::filesystem::path(into) / "app").string());
+        EXPECT_FALSE(started->sign_in);
+    }
+}
+
+TEST(StartPage, the_sign_in_form_starts_again_with_the_token_or_picks_a_key) {
+    StartScreen s(recent(1));
+    git::CloneAskSignIn token;
+    token.token = " tok ";
+    open_form(s, "/p", token);
+    s.settle();
+    EXPECT_TRUE(s.shows("example.test needs you to sign in"));
+    const auto go = s.where("Sign in and clone");
+    ASSERT_TRUE(go);
+    s.click(go->first, go->second);
+    const auto started = take_action<act::StartClone>(s);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->sign_in, git::SignIn(git::TokenSignIn{"", "tok"}));
+
+    StartScreen k(recent(1));
+    git::CloneAskSignIn key;
+    key.token_mode = false;
+    key.kept_sign_in_failed = true;
+    open_form(k, "/p", key);
+    k.settle();
+    EXPECT_TRUE(k.shows("The sign-in kept for example.test didn't work"));
+    const auto choose = k.where("Choose\xE2\x80\xA6");
+    ASSERT_TRUE(choose);
+    k.click(choose->first, choose->second);
+    k.settle();
+    const auto picked = take_action<act::PickCloneFile>(k);
+    ASSERT_TRUE(picked);
+    EXPECT_TRUE(picked->key_file);
+    const auto disabled = k.where("Sign in and clone");
+    ASSERT_TRUE(disabled);
+    k.click(disabled->first, disabled->second);
+    EXPECT_FALSE(take_action<act::StartClone>(k)) << "no key file chosen yet";
+}
+
+TEST(StartPage, a_failed_clone_goes_back_to_the_form_and_a_running_one_cancels) {
+    StartScreen s(recent(1));
+    open_form(s, "/p", git::CloneFormFailed{"Could not resolve host"});
+    s.settle();
+    EXPECT_TRUE(s.shows("The clone failed"));
+    EXPECT_TRUE(s.shows("Could not resolve host"));
+    const auto back = s.where("Back");
+    ASSERT_TRUE(back);
+    s.click(back->first, back->second);
+    s.settle();
+    ASSERT_TRUE(s.overlay.space.start.clone_form);
+    EXPECT_TRUE(std::holds_alternative<git::CloneEditing>(s.overlay.space.start.clone_form->state));
+    EXPECT_EQ(s.overlay.space.start.clone_form->folder_name, "app");
+
+    StartScreen r(recent(1));
+    git::CloneForm& form = open_form(r, "/p", git::CloneCloning{"Receiving objects", true, 40});
+    form.target = "/p/app";
+    r.settle();
+    EXPECT_TRUE(r.shows("Into /p/app"));
+    EXPECT_TRUE(r.shows("Receiving objects"));
+    const auto stop = r.where("Cancel clone");
+    ASSERT_TRUE(stop);
+    r.click(stop->first, stop->second);
+    EXPECT_TRUE(take_action<act::CancelClone>(r));
+    EXPECT_TRUE(r.overlay.space.start.clone_form) << "the form stays while git runs";
+}
+
+TEST(StartPage, without_git_the_form_offers_its_download_instead_of_clone) {
+    StartScreen s(recent(1));
+    open_form(s, std::filesystem::temp_directory_path().string());
+    s.overlay.space.start.clone_git_found = false;
+    s.settle();
+    EXPECT_TRUE(s.shows("Git isn't installed"));
+    EXPECT_FALSE(s.where("Clone"));
+    const auto get = s.where("Get Git for Windows");
+    ASSERT_TRUE(get);
+    s.click(get->first, get->second);
+    const auto link = take_action<act::OpenLink>(s);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->link, git::kGitDownloadAddress);
 }
 
 }  // namespace
