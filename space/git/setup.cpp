@@ -16,6 +16,7 @@
 #include "plat/piped.h"
 #include "plat/search_path.h"
 #include "space/git/run.h"
+#include "space/git/setupsave.h"
 
 namespace git {
 
@@ -184,7 +185,7 @@ std::expected<void, std::string> run_step(const SetupJob& job, const SetupStep& 
         case StepKind::MoveIn:
             return move_into_project(package, project, staging);
         case StepKind::SaveAnswers:
-            if (auto saved = write_setup_member(job.folder, setup_answers_json(job.answers)); !saved)
+            if (auto saved = save_setup_answers(job.folder, job.answers, job.record_platforms); !saved)
                 return std::unexpected("Couldn't write project.json: " + saved.error());
             return {};
     }
@@ -337,20 +338,6 @@ std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std
         }
     }
     return add_package_scripts(plan, root);
-}
-
-core::Json setup_answers_json(const SetupAnswers& answers) {
-    core::Json object = core::Json::object();
-    for (const AnswerEntry& answer : answers) {
-        if (answer.question == "os") {
-            core::Json keys = core::Json::array();
-            for (const std::string& key : answer.keys) keys.push(core::Json::string(key));
-            object.set(answer.question, std::move(keys));
-        } else {
-            object.set(answer.question, core::Json::string(answer.keys.empty() ? "" : answer.keys.front()));
-        }
-    }
-    return object;
 }
 
 std::expected<void, std::string> write_setup_member(std::string_view project_folder, const core::Json& value) {
