@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plat/host.h"
+#include "plat/online.h"
 
 namespace git {
 
@@ -118,6 +119,11 @@ std::vector<std::string> missing_tool_messages(const SetupPlan& plan, const Comp
         if (pin.kind == RuntimeKind::Python && !has_uv(check)) missing("uv");
     }
     return messages;
+}
+
+bool is_online() {
+    using namespace std::chrono_literals;
+    return plat::can_connect(std::string(kOnlineProbeHost), 443, 3s);
 }
 
 std::vector<std::pair<std::string, std::uint32_t>> tools_to_install(const std::vector<SetupStep>& steps) {

@@ -54,6 +54,11 @@ std::vector<SetupStep> build_setup_steps(const SetupPlan& plan, const ComputerCh
 std::vector<std::string> missing_tool_messages(const SetupPlan& plan, const ComputerCheck& check,
                                                const InstallRules& rules);
 
+// Whether the npm package registry answers on port 443 within 3 seconds an
+// address; nothing is sent. Blocks: the computer check's thread asks it.
+bool is_online();
+inline constexpr std::string_view kOnlineProbeHost = "registry.npmjs.org";
+
 // What the steps will install, with the download each costs in MB.
 std::vector<std::pair<std::string, std::uint32_t>> tools_to_install(const std::vector<SetupStep>& steps);
 
