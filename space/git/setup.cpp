@@ -343,8 +343,11 @@ std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std
 std::expected<void, std::string> write_setup_member(std::string_view project_folder, const core::Json& value) {
     const fs::path file = core::path_from_utf8(project_folder) / ".tessaloo" / "project.json";
     auto text = core::read_project_file(project_folder, core::path_to_utf8(file));
-    std::optional<core::Json> project = text ? core::json_parse(*text) : std::nullopt;
-    if (!project || !project->is_object()) project = core::Json::object();
+    // A file that is there but cannot be read or parsed keeps what it holds.
+    if (!text && !text.error().missing) return std::unexpected("it can't be read: " + text.error().message);
+    std::optional<core::Json> project = text ? core::json_parse(*text) : core::Json::object();
+    if (!project) return std::unexpected(std::string("it isn't valid JSON"));
+    if (!project->is_object()) project = core::Json::object();
     project->set("setup", value);
     return write_text(file, core::json_to_text(*project) + "\n");
 }

@@ -94,7 +94,8 @@ std::expected<void, std::string> run_setup_command(std::string_view command, std
 
 std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std::string_view folder);
 // Sets the "setup" member of the project's .tessaloo/project.json, keeping
-// its other members; an unreadable file counts as an empty object.
+// its other members. A file that cannot be read or is not JSON is left as
+// it is and the error says so; a missing one is made.
 std::expected<void, std::string> write_setup_member(std::string_view project_folder, const core::Json& value);
 // Removes what a set-up made; every failure is ignored.
 void undo_setup(const SetupJob& job);

@@ -77,3 +77,13 @@ TEST(SaveSetupAnswers, skipping_marks_the_folder_as_not_sure) {
     ASSERT_TRUE(git::save_setup_skipped(dir.text()));
     EXPECT_EQ(setup_member(dir), R"({"platform":"not-sure","skipped":true})");
 }
+
+TEST(SaveSetupAnswers, a_project_file_that_is_not_json_is_kept) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / ".tessaloo");
+    ASSERT_TRUE(core::write_file_atomic(dir.file(".tessaloo/project.json"), "{\"name\": \"shop\","));
+    auto saved = git::save_setup_skipped(dir.text());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "it isn't valid JSON");
+    EXPECT_EQ(*core::read_file(dir.file(".tessaloo/project.json")), "{\"name\": \"shop\",");
+}
