@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/hosts/views.h"
 #include "app/wake.h"
+#include "space/scan/version.h"
 #include "space/views/recent.h"
 
 namespace app {
@@ -20,6 +21,18 @@ git::SetupHost setup_host(App& app) {
     host.rescan = [&app] { app.project.pending_scan.rescan = true; };
     host.open_project = [&app](std::string folder) { views::open_start_project(folder, start_host(app)); };
     return host;
+}
+
+git::InstallRules setup_install_rules() {
+    auto fits = [](std::string_view range, std::string_view version) {
+        switch (scan::satisfies(range, version)) {
+            case scan::Satisfaction::Yes: return git::VersionFit::Yes;
+            case scan::Satisfaction::No: return git::VersionFit::No;
+            case scan::Satisfaction::CannotTell: break;
+        }
+        return git::VersionFit::Unreadable;
+    };
+    return {git::this_setup_system(), fits};
 }
 
 }  // namespace app

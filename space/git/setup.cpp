@@ -16,6 +16,7 @@
 #include "plat/piped.h"
 #include "plat/search_path.h"
 #include "space/git/run.h"
+#include "space/git/setupsave.h"
 
 namespace git {
 
@@ -184,7 +185,7 @@ std::expected<void, std::string> run_step(const SetupJob& job, const SetupStep& 
         case StepKind::MoveIn:
             return move_into_project(package, project, staging);
         case StepKind::SaveAnswers:
-            if (auto saved = write_setup_member(job.folder, setup_answers_json(job.answers)); !saved)
+            if (auto saved = save_setup_answers(job.folder, job.answers, job.record_platforms); !saved)
                 return std::unexpected("Couldn't write project.json: " + saved.error());
             return {};
     }
@@ -339,25 +340,14 @@ std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std
     return add_package_scripts(plan, root);
 }
 
-core::Json setup_answers_json(const SetupAnswers& answers) {
-    core::Json object = core::Json::object();
-    for (const AnswerEntry& answer : answers) {
-        if (answer.question == "os") {
-            core::Json keys = core::Json::array();
-            for (const std::string& key : answer.keys) keys.push(core::Json::string(key));
-            object.set(answer.question, std::move(keys));
-        } else {
-            object.set(answer.question, core::Json::string(answer.keys.empty() ? "" : answer.keys.front()));
-        }
-    }
-    return object;
-}
-
 std::expected<void, std::string> write_setup_member(std::string_view project_folder, const core::Json& value) {
     const fs::path file = core::path_from_utf8(project_folder) / ".tessaloo" / "project.json";
     auto text = core::read_project_file(project_folder, core::path_to_utf8(file));
-    std::optional<core::Json> project = text ? core::json_parse(*text) : std::nullopt;
-    if (!project || !project->is_object()) project = core::Json::object();
+    // A file that is there but cannot be read or parsed keeps what it holds.
+    if (!text && !text.error().missing) return std::unexpected("it can't be read: " + text.error().message);
+    std::optional<core::Json> project = text ? core::json_parse(*text) : core::Json::object();
+    if (!project) return std::unexpected(std::string("it isn't valid JSON"));
+    if (!project->is_object()) project = core::Json::object();
     project->set("setup", value);
     return write_text(file, core::json_to_text(*project) + "\n");
 }

@@ -18,6 +18,7 @@
 
 #include "core/json.h"
 #include "space/git/setupplan.h"
+#include "space/git/setupsave.h"
 
 namespace git {
 
@@ -48,6 +49,8 @@ struct SetupJob {
     std::optional<std::vector<std::string>> names_before;
     std::size_t first_step = 0;  // 0 for a new set-up, later to resume
     bool track_with_git = true;
+    // Records the project's platform with the saved answers; none leaves it unrecorded.
+    PlatformRecorder record_platforms;
 };
 
 // Log levels of the set-up's log.
@@ -91,10 +94,9 @@ std::expected<void, std::string> run_setup_command(std::string_view command, std
 
 std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std::string_view folder);
 // Sets the "setup" member of the project's .tessaloo/project.json, keeping
-// its other members; an unreadable file counts as an empty object.
+// its other members. A file that cannot be read or is not JSON is left as
+// it is and the error says so; a missing one is made.
 std::expected<void, std::string> write_setup_member(std::string_view project_folder, const core::Json& value);
-// The answers as project.json's "setup" object.
-core::Json setup_answers_json(const SetupAnswers& answers);
 // Removes what a set-up made; every failure is ignored.
 void undo_setup(const SetupJob& job);
 

@@ -25,9 +25,22 @@ std::string project_name_from_path(std::string_view path) {
     return stem;
 }
 
-std::optional<SetupPlan> setup_plan(const SetupRequest& request) {
-    if (!request.stack) return std::nullopt;
-    return build_setup_plan(*request.stack, project_name_from_path(request.folder));
+void apply_stack_choice(PlannedSetup& setup, const ComputerCheck& check, bool track_with_git,
+                        const InstallRules& rules) {
+    setup.steps = build_setup_steps(setup.plan, check, track_with_git, rules);
+    setup.missing = missing_tool_messages(setup.plan, check, rules);
+}
+
+bool step_fits_existing_folder(const SetupStep& step) { return step.kind != StepKind::MakeFolder; }
+
+std::optional<PlannedSetup> setup_plan(const SetupRequest& request, const std::optional<ComputerCheck>& check,
+                                       const InstallRules& rules) {
+    if (!request.stack || !check) return std::nullopt;
+    PlannedSetup setup{build_setup_plan(*request.stack, project_name_from_path(request.folder)), {}, {}};
+    apply_stack_choice(setup, *check, request.track_with_git, rules);
+    if (request.existing_folder)
+        std::erase_if(setup.steps, [](const SetupStep& step) { return !step_fits_existing_folder(step); });
+    return setup;
 }
 
 std::expected<SetupCancel, std::string> start_setup_job(SetupJob job, std::uint64_t id, SetupPost post) {

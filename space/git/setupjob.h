@@ -14,23 +14,44 @@
 
 #include "core/toast.h"
 #include "space/git/setup.h"
+#include "space/git/setupsteps.h"
 
 namespace git {
 
-// What the set-up wizard asks for: the project folder and, once the user
-// chose a stack, its answers.
+// What the set-up wizard asks for: the project folder, once the user chose
+// a stack its answers, and its two switches.
 struct SetupRequest {
     std::string folder;
     std::optional<SetupAnswers> stack;  // none: no stack was chosen
+    bool track_with_git = true;         // making the folder also makes its git repository
+    bool existing_folder = false;       // the folder is there already: no step makes it
 };
 
 // The set-up wizard's default project name: the folder's own name, or "app"
 // when the path has none (a bare drive or root).
 std::string project_name_from_path(std::string_view path);
 
-// The plan for the request's stack, named after its folder; none without a
-// stack.
-std::optional<SetupPlan> setup_plan(const SetupRequest& request);
+// A chosen stack's plan, the steps that carry it out on this computer, and
+// what the user must install first where the steps install nothing.
+struct PlannedSetup {
+    SetupPlan plan;
+    std::vector<SetupStep> steps;
+    std::vector<std::string> missing;  // "Install & create" stays off while there is one
+};
+
+// Fits the planned set-up to what the computer check found: its steps (the
+// folder's step with its git repository when asked) and what is missing.
+void apply_stack_choice(PlannedSetup& setup, const ComputerCheck& check, bool track_with_git,
+                        const InstallRules& rules);
+
+// The step flag: whether the step belongs in a folder that exists already
+// (every step but making the folder).
+bool step_fits_existing_folder(const SetupStep& step);
+
+// The plan for the request's stack, named after its folder, with its steps;
+// none without a stack or before the computer check has reported.
+std::optional<PlannedSetup> setup_plan(const SetupRequest& request, const std::optional<ComputerCheck>& check,
+                                       const InstallRules& rules);
 
 // A set-up job's progress (a step began, a log line) or its result.
 struct SetupAnswer {

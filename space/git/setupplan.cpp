@@ -27,42 +27,25 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
-bool holds(const SetupAnswers& answers, std::string_view question, std::string_view key) {
-    for (const AnswerEntry& answer : answers)
-        if (answer.question == question)
-            return std::find(answer.keys.begin(), answer.keys.end(), key) != answer.keys.end();
-    return false;
-}
-
 std::string answer_or(const SetupAnswers& answers, std::string_view question, std::string_view fallback) {
     std::string_view key = first_answer(answers, question);
     return std::string(key.empty() ? fallback : key);
 }
 
-// The frameworks' technical labels, as the stack catalogue words them.
+// The framework's technical label in the stack catalogue; empty for a key
+// that is none of its choices.
 std::string_view framework_label(std::string_view framework) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> labels{{
-        {"next", "Next.js"},
-        {"vite", "Vite + React"},
-        {"hono", "Hono"},
-        {"fastapi", "FastAPI"},
-        {"axum", "Axum"},
-        {"tauri", "Tauri"},
-        {"expo", "Expo (React Native)"},
-        {"cli", "Plain CLI"},
-    }};
-    for (const auto& [key, label] : labels)
-        if (key == framework) return label;
-    return {};
+    const StackChoice* choice = stack_choice(*stack_question("framework"), framework);
+    return choice ? choice->technical_label : std::string_view();
 }
 
 std::optional<PlatformKind> platform_of(const SetupAnswers& answers) {
-    if (holds(answers, "platform", "not-sure")) return PlatformKind::Web;
+    if (answer_holds(answers, "platform", "not-sure")) return PlatformKind::Web;
     std::string_view platform = first_answer(answers, "platform");
     if (platform == "desktop") return PlatformKind::Desktop;
     if (platform == "mobile") return PlatformKind::Mobile;
     if (platform == "api") return PlatformKind::Api;
-    if (platform == "web") return holds(answers, "interface", "api") ? PlatformKind::Api : PlatformKind::Web;
+    if (platform == "web") return answer_holds(answers, "interface", "api") ? PlatformKind::Api : PlatformKind::Web;
     return std::nullopt;
 }
 
@@ -266,19 +249,6 @@ std::string agent_text(const SetupPlan& plan, const SetupAnswers& answers, std::
 }
 
 }  // namespace
-
-std::string_view first_answer(const SetupAnswers& answers, std::string_view question) {
-    for (const AnswerEntry& answer : answers)
-        if (answer.question == question) return answer.keys.empty() ? std::string_view() : answer.keys.front();
-    return {};
-}
-
-SetupAnswers default_setup_answers() {
-    return {{"platform", {"web"}},    {"interface", {"app"}},  {"language", {"ts"}},
-            {"framework", {"next"}},  {"runtime", {"node"}},   {"look", {"any"}},
-            {"data", {"sqlite"}},     {"hosting", {"local"}},  {"package_manager", {"pnpm"}},
-            {"orm", {"drizzle"}},     {"tests", {"vitest"}}};
-}
 
 std::string package_script_command(std::string_view package_manager, std::string_view script) {
     if (package_manager == "bun") return "bun run " + std::string(script);

@@ -10,19 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "space/git/stack.h"
+
 namespace git {
-
-// One answered question of the set-up: its key ("framework") and the
-// chosen choice keys in order (only "os" holds more than one).
-struct AnswerEntry {
-    std::string question;
-    std::vector<std::string> keys;
-    friend bool operator==(const AnswerEntry&, const AnswerEntry&) = default;
-};
-using SetupAnswers = std::vector<AnswerEntry>;
-
-// The answers a fresh set-up starts from: a Next.js web app on Node.
-SetupAnswers default_setup_answers();
 
 // Runtime kinds as the computer check names them.
 enum class RuntimeKind : std::uint8_t { Node = 0, Bun = 1, Deno = 2, Python = 3, Rust = 5, Pnpm = 7 };
@@ -72,8 +62,5 @@ std::string package_script_command(std::string_view package_manager, std::string
 // than a-z, 0-9, ".", "-" and "_" as "-", no "-", "." or "_" at either end;
 // "my-app" when nothing is left.
 std::string package_name(std::string_view name);
-
-// The first chosen key of a question, or empty when it has no answer.
-std::string_view first_answer(const SetupAnswers& answers, std::string_view question);
 
 }  // namespace git

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "core/version.h"
+#include "plat/host.h"
+#include "plat/online.h"
 
 namespace git {
 
@@ -24,10 +25,28 @@ bool has_tool(const ComputerCheck& check, std::string_view tool) {
 }
 
 // A found version that cannot be read counts as good enough.
-bool pin_is_met(const RuntimePin& pin, const ComputerCheck& check) {
+bool pin_is_met(const RuntimePin& pin, const ComputerCheck& check, const InstallRules& rules) {
     const auto* version = found_version(check, static_cast<std::uint8_t>(pin.kind));
     if (!version || !*version) return false;
-    return core::version_satisfies(pin.range, **version) != core::VersionFit::No;
+    return rules.version_fits(pin.range, **version) != VersionFit::No;
+}
+
+bool has_uv(const ComputerCheck& check) {
+    const auto* uv = found_version(check, kRuntimeUv);
+    return has_tool(check, "uv") || (uv && *uv);
+}
+
+// What the user is asked to install where nothing is installed for them.
+std::string_view runtime_name(RuntimeKind kind) {
+    switch (kind) {
+        case RuntimeKind::Node: return "Node 22";
+        case RuntimeKind::Bun: return "Bun";
+        case RuntimeKind::Deno: return "Deno";
+        case RuntimeKind::Python: return "Python 3.12";
+        case RuntimeKind::Rust: return "Rust (stable)";
+        case RuntimeKind::Pnpm: return "pnpm";
+    }
+    return "A runtime";
 }
 
 void add_installs(std::vector<SetupStep>& steps, const RuntimePin& pin, const ComputerCheck& check) {
@@ -46,8 +65,7 @@ void add_installs(std::vector<SetupStep>& steps, const RuntimePin& pin, const Co
             add("Install Deno", winget("DenoLand.Deno"), 45);
             break;
         case RuntimeKind::Python: {
-            const auto* uv = found_version(check, kRuntimeUv);
-            if (!has_tool(check, "uv") && !(uv && *uv))
+            if (!has_uv(check))
                 add("Install uv, Python's version manager", winget("astral-sh.uv"), 20);
             add("Install Python 3.12 through uv", "uv python install 3.12", 25);
             break;
@@ -64,12 +82,18 @@ void add_installs(std::vector<SetupStep>& steps, const RuntimePin& pin, const Co
 
 }  // namespace
 
-std::vector<SetupStep> build_setup_steps(const SetupPlan& plan, const ComputerCheck& check, bool with_git) {
+SetupSystem this_setup_system() {
+    return plat::command_rules().windows_lookup ? SetupSystem::Windows : SetupSystem::Linux;
+}
+
+std::vector<SetupStep> build_setup_steps(const SetupPlan& plan, const ComputerCheck& check, bool with_git,
+                                         const InstallRules& rules) {
     std::vector<SetupStep> steps;
     steps.push_back({with_git ? "Make the folder and its git repository" : "Make the folder", "", 0,
                      StepKind::MakeFolder});
-    for (const RuntimePin& pin : plan.pins)
-        if (!pin_is_met(pin, check)) add_installs(steps, pin, check);
+    if (rules.system == SetupSystem::Windows)
+        for (const RuntimePin& pin : plan.pins)
+            if (!pin_is_met(pin, check, rules)) add_installs(steps, pin, check);
     steps.push_back({"Make the app with " + plan.scaffolder, plan.scaffold_command, 0, StepKind::MakeApp});
     if (!plan.follow_up.empty()) {
         std::string joined;
@@ -80,6 +104,26 @@ std::vector<SetupStep> build_setup_steps(const SetupPlan& plan, const ComputerCh
     steps.push_back({"Put it in the project's folder", "", 0, StepKind::MoveIn});
     steps.push_back({"Save the answers in .tessaloo/project.json", "", 0, StepKind::SaveAnswers});
     return steps;
+}
+
+std::vector<std::string> missing_tool_messages(const SetupPlan& plan, const ComputerCheck& check,
+                                               const InstallRules& rules) {
+    std::vector<std::string> messages;
+    if (rules.system == SetupSystem::Windows) return messages;
+    auto missing = [&](std::string_view tool) {
+        messages.push_back(std::string(tool) + " is missing: install it, then Check again");
+    };
+    for (const RuntimePin& pin : plan.pins) {
+        if (!pin_is_met(pin, check, rules)) missing(runtime_name(pin.kind));
+        // Python projects are made and run with uv, which Windows installs beside Python.
+        if (pin.kind == RuntimeKind::Python && !has_uv(check)) missing("uv");
+    }
+    return messages;
+}
+
+bool is_online() {
+    using namespace std::chrono_literals;
+    return plat::can_connect(std::string(kOnlineProbeHost), 443, 3s);
 }
 
 std::vector<std::pair<std::string, std::uint32_t>> tools_to_install(const std::vector<SetupStep>& steps) {

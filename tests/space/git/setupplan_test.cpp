@@ -51,10 +51,7 @@ const std::string& file_text(const git::SetupPlan& plan, const std::string& path
 }
 
 // The answers the catalogue's rules give once the platform is mobile.
-SetupAnswers mobile_answers() {
-    return {{"platform", {"mobile"}}, {"os", {"android", "ios"}}, {"language", {"ts"}}, {"framework", {"expo"}},
-            {"runtime", {"node"}},    {"package_manager", {"npm"}}, {"tests", {"vitest"}}};
-}
+SetupAnswers mobile_answers() { return git::set_answer(git::default_setup_answers(), "platform", {"mobile"}); }
 
 }  // namespace
 

@@ -65,7 +65,7 @@ git::SetupJob job_in(const std::string& folder, std::string make_app) {
     git::SetupJob job;
     job.folder = folder;
     job.answers = git::default_setup_answers();
-    job.plan = *git::setup_plan({folder, job.answers});
+    job.plan = git::build_setup_plan(job.answers, git::project_name_from_path(folder));
     job.track_with_git = false;
     job.steps = {step(git::StepKind::MakeFolder, "Make the folder"),
                  step(git::StepKind::MakeApp, "Make the app", std::move(make_app)),
@@ -75,13 +75,6 @@ git::SetupJob job_in(const std::string& folder, std::string make_app) {
 }
 
 }  // namespace
-
-TEST(SetupPlanRequest, needs_a_stack_and_names_the_plan_after_the_folder) {
-    EXPECT_FALSE(git::setup_plan({"/work/shop", std::nullopt}));
-    auto plan = git::setup_plan({"/work/shop", git::default_setup_answers()});
-    ASSERT_TRUE(plan);
-    EXPECT_TRUE(plan->files.back().content.starts_with("# shop\n"));
-}
 
 TEST(SetupJobThread, a_finished_setup_opens_the_new_project) {
     GitSandbox box;
