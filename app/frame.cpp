@@ -20,6 +20,7 @@
 #include "app/board/minimap.h"
 #include "app/hosts/zen.h"
 #include "app/panes/pane.h"
+#include "app/project/codemap.h"
 #include "app/project/pickers.h"
 #include "app/popupframe.h"
 #include "app/quit.h"
@@ -508,6 +509,7 @@ bool quit_allowed(App& app) {
     // Project panes' notes are saved with the workspace: saved first, only
     // the notes that stay unsaved stop the quit.
     if (facts.project_open) save_everything(app, app.project);
+    save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
     workspace_notes_saved(app);
     facts.workspace_note_shown = app.notes.panel.open && !app.notes.panel.pane && app.notes.panel.focused;
     for (const Pane& pane : app.terminals.panes)
@@ -673,6 +675,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     if (std::holds_alternative<plat::ev::SessionEnding>(event)) {
         // The system is ending the session: nothing may be asked, only saved.
         save_everything(app, app.project);
+        save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
         return end_program(app);
     }
     if (std::holds_alternative<plat::ev::CloseRequested>(event))
@@ -753,6 +756,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             route_wheel(app, wheel->vertical);
     dispatch_queued(app);
     tasks::watch_features(app.tasks.page, std::chrono::steady_clock::now(), feature_watch_host(app));
+    save_code_map_if_due(app, std::chrono::steady_clock::now());
     take_project_toasts(app);
     if (app.window.last_terminal_closed)
         if (auto ended = last_terminal_closed(app)) return *ended;
@@ -788,6 +792,8 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         }
         if (app.project.save_deadline)
             deadline = deadline ? std::min(*deadline, *app.project.save_deadline) : *app.project.save_deadline;
+        if (const auto& map_save = app.tasks.page.feature_map_save)
+            deadline = deadline ? std::min(*deadline, *map_save) : *map_save;
         // The notch stands in for the window: it sleeps until its next gesture.
         if (auto notch_wake = zen::tick_notch(app.zen, now, zen_host(app))) deadline = deadline ? std::min(*deadline, *notch_wake) : *notch_wake;
         // The views' frames: at once after input, else when they asked.

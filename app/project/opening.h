@@ -16,6 +16,7 @@
 #include "space/agents/notice.h"
 #include "space/agents/processes.h"
 #include "space/agents/projectroles.h"
+#include "space/tasks/mapfile.h"
 #include "space/tasks/work.h"
 
 namespace app {
@@ -28,6 +29,7 @@ struct ProjectFiles {
     tasks::OpenedWork work;  // the crew and the backlog, with their notices
     agents::LoadedProcesses processes;
     agents::ProjectRoles roles;  // its role files and the user's approvals of them
+    tasks::MapLoad map;          // .tessaloo/map.json
 };
 // Reads them (writing what the open step writes: a first agents.json, the
 // tasks renumbered, a damaged file's text kept aside). Reads of one folder

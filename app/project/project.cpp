@@ -9,6 +9,7 @@
 #include "space/notes/notestore.h"
 #include "app/panes/pane.h"
 #include "app/project/brief.h"
+#include "app/project/codemap.h"
 #include "app/project/work.h"
 #include "space/agents/managerstate.h"
 #include "core/names.h"
@@ -184,6 +185,8 @@ void save_recent_list(Project& project) {
 void restore_project(App& app, Project& project, ProjectRead read, const OpeningProject& opening) {
     const auto now = Project::Clock::now();
     save_everything(app, project);
+    // The map of the project shown so far is written before it is replaced.
+    save_code_map_if_due(app, Project::Clock::time_point::max());
     core::Workspace record = std::move(read.record);
     const bool keep_file = read.keep_file;
     const bool rewrite = read.rewrite;
@@ -225,6 +228,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     std::vector<agents::JobNotice> notices;
     if (read.files.processes.problem) notices.push_back(std::move(*read.files.processes.problem));
     app.project.roles = std::move(read.files.roles);
+    install_code_map(app, std::move(read.files.map));
     for (agents::JobNotice& notice : agents::role_notices(app.project.roles)) notices.push_back(std::move(notice));
     for (agents::JobNotice& notice : notices)
         project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});

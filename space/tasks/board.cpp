@@ -311,7 +311,7 @@ void build_board(BoardState& board, const CodeMapScan& scan, std::int64_t now) {
     board.imports.reserve(scan.edges.size());
     for (auto [from, to] : scan.edges) board.imports.push_back({code_key(scan.files[from]), code_key(scan.files[to])});
     board.counts = kind_counts(scan);
-    board.scanned = now;
+    board.scanned = static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0));
     board.truncated = scan.truncated;
     board.relayout = false;
     ++board.revision;

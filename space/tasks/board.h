@@ -80,7 +80,7 @@ struct MapLink {
 };
 
 struct BoardState {
-    std::optional<std::int64_t> scanned;  // unix seconds of the last build
+    std::optional<std::uint64_t> scanned;  // unix seconds of the last build
     std::vector<BoardCard> cards;         // in layout order
     std::vector<MapLink> tree;            // each laid-out file's parent to the file
     std::vector<MapLink> imports;         // every import edge of the scan
@@ -88,7 +88,7 @@ struct BoardState {
     std::vector<BoardFeature> features;
     std::vector<std::pair<std::uint8_t, std::uint32_t>> counts;  // (kind, files)
     bool truncated = false;
-    bool relayout = false;  // read from an older map layout: place feature cards again
+    bool relayout = false;  // read from an older map layout: place feature cards again, rebuild soon
     std::uint64_t revision = 0;
 };
 

@@ -1,0 +1,60 @@
+#pragma once
+// The code map build: the project's sources, found by a walk that never
+// follows links, each with its title, side, kind and line count, and the
+// import links between them. Runs on a thread of its own; it keeps nothing
+// between runs and never fails (what cannot be read contributes nothing, or
+// empty text).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "space/scan/titles.h"
+
+namespace scan {
+
+inline constexpr std::size_t kMaxMapSources = 600;
+inline constexpr std::uint64_t kMaxMapSourceBytes = 1'048'576;  // a file of exactly this size counts
+
+struct CodeFile {
+    std::string title;
+    std::string path;  // relative to the project folder, "/" between names
+    std::uint64_t lines = 0;
+    Side side = Side::Shared;
+    NodeKind kind = NodeKind::Logic;
+    bool operator==(const CodeFile&) const = default;
+};
+
+struct CodeMapBuild {
+    std::vector<CodeFile> files;  // byte order of their paths
+    // (importing, imported) positions in `files`: never a file with itself,
+    // never twice, ascending.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
+    bool truncated = false;  // more than kMaxMapSources sources were found
+};
+
+struct MapSource {
+    std::string path;
+    std::string text;  // empty when unreadable or not UTF-8
+};
+
+struct MapSources {
+    std::vector<MapSource> sources;
+    bool truncated = false;
+};
+
+// Whether a file name is one of the code map's sources, by its extension and
+// leaving out declarations, tests and configuration.
+bool is_map_source(std::string_view file_name);
+
+// Appends the sources under `folder` (a folder inside `project`) in
+// depth-first, name-sorted order; true when it stopped at kMaxMapSources.
+bool walk_map_sources(std::string_view project, std::string_view folder, std::vector<std::string>& paths);
+MapSources collect_map_sources(std::string_view project);
+CodeFile describe_code_file(std::string_view path, std::string_view text);
+CodeMapBuild build_code_map(std::string_view project);
+
+}  // namespace scan
