@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "core/utf8.h"
@@ -266,16 +267,26 @@ void code_map_panel(quorl::Ctx& ctx, BoardState& map, const MapPanelInputs& inpu
             quorl::end_node(ctx);
         }
 
+        // Cards by key, for the links' ends.
+        std::unordered_map<std::string_view, std::size_t> by_key;
+        by_key.reserve(map.cards.size());
+        for (std::size_t k = 0; k < map.cards.size(); ++k) by_key.emplace(map.cards[k].key, k);
+        auto index_of = [&by_key](std::string_view key) -> std::optional<std::size_t> {
+            const auto it = by_key.find(key);
+            if (it == by_key.end()) return std::nullopt;
+            return it->second;
+        };
         std::set<std::pair<std::string_view, std::string_view>> tree_pairs;
+        if (in_focus)
+            for (const MapLink& link : map.tree) tree_pairs.emplace(link.from, link.to);
         for (std::size_t i = 0; i < map.tree.size(); ++i) {
             const MapLink& link = map.tree[i];
-            tree_pairs.emplace(link.from, link.to);
-            const auto a = card_index(map, link.from), b = card_index(map, link.to);
+            const auto a = index_of(link.from), b = index_of(link.to);
             if (!a || !b) continue;
             quorl::plain_edge(ctx, std::uint32_t(i) + 1, pin(*a, 1), pin(*b, 0));
         }
         auto secondary = [&](std::uint32_t id, const MapLink& link) {
-            const auto a = card_index(map, link.from), b = card_index(map, link.to);
+            const auto a = index_of(link.from), b = index_of(link.to);
             if (!a || !b) return;
             const auto [from, to] = side_pins(map, *a, *b);
             quorl::EdgeOptions edge;
