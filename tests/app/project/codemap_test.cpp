@@ -107,3 +107,17 @@ TEST(AppCodeMap, a_map_of_an_older_layout_is_built_again_when_the_project_opens)
     EXPECT_EQ(w.app.project.results.board.imports.size(), 0u);
     EXPECT_FALSE(w.app.project.results.board.relayout);
 }
+
+TEST(AppCodeMap, a_build_for_a_project_no_longer_open_is_dropped) {
+    TempDir dir;
+    TempDir other;
+    MapWindow w(dir.text());
+    ASSERT_TRUE(core::write_file_atomic(w.path("src/app.ts"), ""));
+    app::start_code_map_scan(w.app);
+    w.app.project.open->folder = other.text();  // another project opened meanwhile
+    w.apply_next_result();
+    EXPECT_TRUE(w.app.project.results.board.cards.empty());
+    EXPECT_FALSE(w.app.project.results.board.scanned);
+    EXPECT_FALSE(w.app.tasks.page.feature_map_save);
+    EXPECT_FALSE(std::filesystem::exists(core::path_from_utf8(w.path(".tessaloo/map.json"))));
+}

@@ -79,12 +79,12 @@ TEST(CodeMapBuild, files_are_in_byte_order_of_their_paths_and_links_are_unique) 
     ProjectFolder project;
     project.write("b.ts", "import a from './a/x'\nimport again from './a/x.ts'\nimport me from './b'\n");
     project.write("a/x.ts", "import b from '../b'\n");
-    project.write("B.ts", "");
+    project.write("Z.ts", "");  // upper case comes before lower case
     const scan::CodeMapBuild build = scan::build_code_map(project.dir());
-    EXPECT_EQ(paths_of(build), (Paths{"B.ts", "a/x.ts", "b.ts"}));
+    ASSERT_EQ(paths_of(build), (Paths{"Z.ts", "a/x.ts", "b.ts"}));
     using Link = std::pair<std::uint32_t, std::uint32_t>;
     EXPECT_EQ(build.links, (std::vector<Link>{{1, 2}, {2, 1}}));
-    EXPECT_EQ(build.files[2].title, "B");
+    EXPECT_EQ(build.files[0].title, "Z");
 }
 
 TEST(CodeMapBuild, a_linked_folder_is_not_walked) {
