@@ -160,6 +160,26 @@ TEST(CodeMapPanel, AFocusRequestCentresAKnownCardAndDropsAnUnknownOne) {
     EXPECT_EQ(panel.state.open_card, "c:b.py");
 }
 
+TEST(CodeMapPanel, TheCardPanelSlidesUpForTheCardInFocusAndAwayAfter) {
+    Panel panel;
+    panel.frames(2);
+    EXPECT_EQ(quorl::rect_of(panel.ctx, quorl::id_from_label(panel.ctx, "card-panel")).height, 0);
+    panel.state.focus_request = "c:a.ts";
+    panel.frames(3);
+    EXPECT_FLOAT_EQ(quorl::rect_of(panel.ctx, quorl::id_from_label(panel.ctx, "card-panel")).height, 0.42f * 600);
+    ASSERT_NE(quorl::testing::find_text(panel.ctx, "b.py"), nullptr);  // joined by the tree
+    panel.state.clear_selection = true;
+    panel.frames(3);
+    EXPECT_FALSE(panel.state.open_card);
+    EXPECT_EQ(quorl::testing::find_text(panel.ctx, "b.py"), nullptr);
+
+    // A card joined to nothing says so.
+    panel.state.focus_request = "f:7";
+    panel.frames(2);
+    EXPECT_NE(quorl::testing::find_text(panel.ctx, "Nothing on the map uses it, and it uses nothing on the map."),
+              nullptr);
+}
+
 TEST(CodeMapPanel, OnlyFeatureLinksAreAddedAndEachOnce) {
     // Cards: 0 lane, 1 c:a.ts, 2 c:b.py, 3 f:7, 4 f:8.
     struct Case {
