@@ -7,6 +7,7 @@
 #include "app/hosts/manager.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/pane.h"
+#include "app/project/codemap.h"
 #include "app/project/work.h"
 #include "core/config.h"
 #include "plat/clipboard.h"
@@ -73,6 +74,13 @@ tasks::PageHost page_host(App& app) {
         app.terminals.layout_changed = true;
         app.screen.needs_frame = true;
     };
+    host.scan_codebase = [&app] { start_code_map_scan(app); };
+    host.code_map_changed = [&app] { schedule_map_save(app); };
+    host.delete_feature = [&app](std::uint32_t feature) {
+        if (!tasks::remove_feature(app.project.results.board, feature)) return;
+        schedule_map_save(app);
+        save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
+    };
     return host;
 }
 
@@ -132,6 +140,10 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.redraw = [&app] {
         app.ui.overlay.dirty = true;
         app.screen.needs_frame = true;
+    };
+    host.code_map = [&app]() -> tasks::CodeMapAccess {
+        if (!app.project.open) return {};
+        return {&app.project.results.board, app.project.results.code_map_running};
     };
     return host;
 }

@@ -195,12 +195,25 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             },
             [&](page::SetFullPage& a) {
                 page.full_page = a.on;
-                if (!a.on) page.state.full_view_open = false;
+                if (!a.on) {
+                    page.state.full_view_open = false;
+                    page.code_map = false;
+                }
                 if (host.full_page_changed) host.full_page_changed(a.on);
             },
             [&](page::ReadChanges& a) { refresh_review_changes(work, host.work, a.task, false); },
             [&](page::NotBuiltYet& a) {
                 notice(host, NoticeKind::Information, a.name + ": not built yet", std::move(a.text));
+            },
+            [&](page::OpenCodeMap&) { page.code_map = true; },
+            [&](page::ScanCodebase&) {
+                if (host.scan_codebase) host.scan_codebase();
+            },
+            [&](page::CodeMapChanged&) {
+                if (host.code_map_changed) host.code_map_changed();
+            },
+            [&](page::DeleteFeature& a) {
+                if (host.delete_feature) host.delete_feature(a.id);
             },
         },
         action);

@@ -14,6 +14,7 @@
 #include "plat/clipboard.h"
 #include "space/agents/notice.h"
 #include "space/tasks/contract.h"
+#include "space/tasks/mappanel.h"
 #include "space/tasks/page.h"
 #include "space/tasks/pageaction.h"
 #include "space/tasks/taskbox.h"
@@ -44,8 +45,9 @@ void files_listed(ProjectFiles& files, std::string_view open_project, std::strin
 struct PageModel {
     ColumnOrder columns = kDefaultColumnOrder;
     bool full_page = false;
-    bool code_map = false;
+    bool code_map = false;  // the code map fills the page
     PageState state;
+    MapPanelState map;
     TaskBoxState box;
     ContractEditor contract_editor;
     std::uint64_t paste_counter = 0;  // numbers the pasted pictures' files
@@ -67,6 +69,11 @@ struct PageHost {
     // Store the order in config.toml and lay the panes out again.
     std::function<void(const ColumnOrder&)> columns_changed;
     std::function<void(bool)> full_page_changed;
+    // The open project's code map: built anew, saved a little after a
+    // change, and a feature taken off it (saved at once).
+    std::function<void()> scan_codebase;
+    std::function<void()> code_map_changed;
+    std::function<void(std::uint32_t feature)> delete_feature;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

@@ -47,6 +47,10 @@ struct ReadChanges { std::uint32_t task = 0; };  // what a task in review change
 // Asked of a feature that is not built yet: it says so in a notice headed
 // "<name>: not built yet".
 struct NotBuiltYet { std::string name; std::string text; };
+struct OpenCodeMap {};     // the code map fills the page
+struct ScanCodebase {};    // the code map is built anew
+struct CodeMapChanged {};  // the user changed the map: it is saved a little later
+struct DeleteFeature { std::uint32_t id = 0; };
 }  // namespace page
 
 using PageAction =
@@ -54,7 +58,8 @@ using PageAction =
                  page::SetAuto, page::RunTask, page::AskChanges, page::StopAgent, page::ApproveTask, page::BackToBacklog,
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
-                 page::NotBuiltYet>;
+                 page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
+                 page::DeleteFeature>;
 
 using PageActions = std::vector<PageAction>;
 

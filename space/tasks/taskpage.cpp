@@ -8,6 +8,8 @@
 #include "plat/clock.h"
 #include "space/tasks/cardslots.h"
 #include "space/tasks/contract.h"
+#include "space/tasks/mapcorner.h"
+#include "space/tasks/mappanel.h"
 #include "space/tasks/page.h"
 #include "space/tasks/review.h"
 #include "space/tasks/rows.h"
@@ -79,12 +81,54 @@ void draw_terminals_bar(TaskPageState& state, const PageWindow& window, PageActi
     for (const CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.w, card.rect.h});
 }
 
+// The code map fills the page under its bar, its corner over it.
+void draw_code_map(TaskPageState& state, const CodeMapAccess& access, const PageWindow& window, const core::Rect& canvas,
+                   quorl::Ctx& ctx) {
+    const float s = page_scale(window);
+    BoardState& map = *access.map;
+    ProjectView view;
+    view.full_page = true;
+    view.code_map = true;
+    view.map_cards = map.cards.size();
+    view.map_category_rows = map.counts.size();
+    view.layout = page_layout(canvas, s, true, window.columns, kSideHeight, true);
+    const std::int64_t now = std::int64_t(core::unix_now());
+    PageState& page_state = state.page.state;
+    view.cards.map = [&map, &state, &page_state, access, now](quorl::Ctx& c, const CardSetup& setup,
+                                                              PageActions& actions) {
+        MapPanelInputs in;
+        in.width = setup.width;
+        in.height = setup.height;
+        in.header_height = page_state.corner_height;
+        in.scanning = access.scanning;
+        in.now = now;
+        code_map_panel(c, map, in, state.page.map, actions);
+    };
+    view.cards.map_corner = [&map, &page_state, access, now](quorl::Ctx& c, const CardSetup&, PageActions& actions) {
+        code_map_corner(c, map, {access.scanning, now}, page_state.corner_height, actions);
+    };
+    quorl::Style backdrop;
+    backdrop.width = quorl::fill();
+    backdrop.height = quorl::fill();
+    backdrop.background = quorl::theme_marker(3);
+    backdrop.direction = quorl::Direction::Stack;
+    quorl::open_node(ctx, backdrop);
+    std::vector<CardRegion> cards;
+    project_page(ctx, view, page_state, s, state.actions, cards);
+    quorl::end_container(ctx);
+}
+
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
-               const std::function<void(std::string)>& list_files, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+               const std::function<void(std::string)>& list_files, const CodeMapAccess& map, quorl::Ctx& ctx,
+               std::vector<core::Rect>& regions) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
+    if (state.page.code_map && map.map) {
+        draw_code_map(state, map, window, canvas, ctx);
+        return;
+    }
 
     // The cards of the processes and git columns are not built: the page
     // has no such cards, and the workstation column takes their room.
@@ -131,6 +175,11 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     card_inputs.files = state.page.files.paths;
     list_project_files(state, work, list_files);
     fill_page_cards(view.cards, work, state.page, state.cards, card_inputs);
+    if (map.map)
+        view.cards.code = [&map = *map.map, scanning = map.scanning](quorl::Ctx& c, const CardSetup&,
+                                                                     PageActions& actions) {
+            code_card(c, map, {scanning, std::int64_t(core::unix_now())}, actions);
+        };
     view.answer_source = !work.last_answer.empty();
     view.layout = page_layout(canvas, s, false, window.columns, kSideHeight, true, columns_filled(view.cards));
 
@@ -186,9 +235,10 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     }
     if (!task_page_shown(state, work, window.project_in_view)) return std::nullopt;
     views::PageDraw page;
-    page.draw = [&state, &work, window, list_files = host.list_files](quorl::Ctx& ctx,
-                                                                      std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, ctx, regions);
+    const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
+    page.draw = [&state, &work, window, list_files = host.list_files, map](quorl::Ctx& ctx,
+                                                                           std::vector<core::Rect>& regions) {
+        draw_page(state, work, window, list_files, map, ctx, regions);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -197,6 +247,8 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     for (const ManagerRun& run : work.managers)
         if (run.session) page.revision = page.revision * 31 + run.session->conversation.revision;
     page.revision = page.revision * 31 + work.reviews_revision;
+    if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
+    page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
     return page;
 }
 

@@ -14,6 +14,7 @@
 #include "core/toast.h"
 #include "space/scan/features.h"
 #include "space/tasks/cardhost.h"
+#include "space/tasks/board.h"
 #include "space/tasks/handler.h"
 #include "space/tasks/sheet.h"
 #include "space/tasks/work.h"
@@ -48,6 +49,12 @@ struct PageWindow {
     ColumnOrder columns = kDefaultColumnOrder;
 };
 
+// The open project's code map, borrowed while the page draws.
+struct CodeMapAccess {
+    BoardState* map = nullptr;
+    bool scanning = false;
+};
+
 // What the page needs of the App beside the page handler's host.
 struct TaskPageHost {
     PageHost page;
@@ -60,6 +67,7 @@ struct TaskPageHost {
     std::function<void()> set_up_github;
     std::function<void(core::Toast)> toast;
     std::function<void()> redraw;  // the views draw their next frame anew
+    std::function<CodeMapAccess()> code_map;
 };
 
 // The open project's page is shown while the project is in view and its
