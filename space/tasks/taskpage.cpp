@@ -17,7 +17,7 @@ namespace tasks {
 
 namespace {
 
-// The vaults card's wanted height with its fewest rows, until that card exists.
+// The vaults card's wanted height with its fewest rows, for the terminals' bar.
 constexpr float kSideHeight = (3 + 1) * 28 + 63;
 
 float page_scale(const PageWindow& window) { return window.scale > 0 ? window.scale : 1.0f; }
@@ -79,8 +79,21 @@ void draw_terminals_bar(TaskPageState& state, const PageWindow& window, PageActi
     for (const CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.w, card.rect.h});
 }
 
+void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const CardSetup& setup) {
+    panel_around(ctx, 0);
+    static const std::optional<views::VaultList> not_read;
+    static const views::MediaList media_not_read;
+    const bool current = work.project && state.vault.project == *work.project;
+    views::VaultCardData data;
+    data.vault = current ? &state.vault.vault : &not_read;
+    data.media = current ? &state.vault.media : &media_not_read;
+    views::vaults_card(ctx, setup.width, state.vault.tab, data, quorl::theme_marker(1));
+    quorl::end_container(ctx);
+}
+
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
-               const std::function<void(std::string)>& list_files, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+               const std::function<void(std::string)>& list_files,
+               const std::function<void(std::string)>& read_vault, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
@@ -124,6 +137,10 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
         contract_page_host(c, state.page.state, state.page.contract_editor, work.store, work.crew, width, height,
                            actions);
     };
+    view.cards.side = [&state, &work](quorl::Ctx& c, const CardSetup& setup, PageActions&) {
+        draw_vaults(state, work, c, setup);
+    };
+    if (read_vault && start_vault_read(state.vault, work.project)) read_vault(*work.project);
     CardInputs card_inputs;
     card_inputs.now = std::int64_t(core::unix_now());
     card_inputs.utc_offset = plat::local_utc_offset(core::unix_now());
@@ -132,7 +149,8 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     list_project_files(state, work, list_files);
     fill_page_cards(view.cards, work, state.page, state.cards, card_inputs);
     view.answer_source = !work.last_answer.empty();
-    view.layout = page_layout(canvas, s, false, window.columns, kSideHeight, true, columns_filled(view.cards));
+    view.layout = page_layout(canvas, s, false, window.columns, vault_card_height(state.vault), true,
+                              columns_filled(view.cards));
 
     quorl::Style backdrop;
     // The Manager chat, when open, keeps its column at the right.
@@ -186,9 +204,9 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     }
     if (!task_page_shown(state, work, window.project_in_view)) return std::nullopt;
     views::PageDraw page;
-    page.draw = [&state, &work, window, list_files = host.list_files](quorl::Ctx& ctx,
-                                                                      std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, ctx, regions);
+    page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault](
+                    quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+        draw_page(state, work, window, list_files, read_vault, ctx, regions);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -197,6 +215,7 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     for (const ManagerRun& run : work.managers)
         if (run.session) page.revision = page.revision * 31 + run.session->conversation.revision;
     page.revision = page.revision * 31 + work.reviews_revision;
+    page.revision = (page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab);
     return page;
 }
 
@@ -218,6 +237,16 @@ void page_files_listed(TaskPageState& state, const Work& work, std::string proje
     files_listed(state.page.files, work.project.value_or(""), std::move(project), std::move(paths),
                  std::int64_t(core::unix_now()));
     host.redraw();
+}
+
+void page_vault_read(TaskPageState& state, const Work& work, VaultRead read, const TaskPageHost& host) {
+    vault_read_done(state.vault, work.project, std::move(read));
+    ++state.vault_revision;
+    host.redraw();
+}
+
+void page_files_changed(TaskPageState& state) {
+    state.vault.stale = true;
 }
 
 void page_files_picked(TaskPageState& state, const Work& work, std::string_view project,
