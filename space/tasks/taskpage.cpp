@@ -99,8 +99,9 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
 
-    // The cards of the processes and git columns are not built: the page
-    // has no such cards, and the workstation column takes their room.
+    // The processes column's cards and the git column's control card are
+    // not built: the page has no such cards, and the other columns take
+    // their room.
     ProjectView view;
     view.full_page = false;
     const float width = float(window.width) / s, height = float(window.height) / s;
@@ -215,7 +216,9 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     for (const ManagerRun& run : work.managers)
         if (run.session) page.revision = page.revision * 31 + run.session->conversation.revision;
     page.revision = page.revision * 31 + work.reviews_revision;
-    page.revision = (page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab);
+    // A changed folder is walked again from the next drawing.
+    page.revision = ((page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab)) * 2 +
+                    (state.vault.stale ? 1 : 0);
     return page;
 }
 

@@ -2,8 +2,8 @@
 # A project with .env files and pictures opens from the start page, from an
 # empty settings folder, under a virtual X server: the project page's vaults
 # card lists the .env files by name and folder while inotify sees none of
-# them opened, and a click on its "Assets" tab shows the project's media
-# files instead.
+# them opened, a click on its "Assets" tab shows the project's media files
+# instead, and a new app's .env file is listed once the folder settles.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: vaults.sh <linux build folder>}
@@ -58,9 +58,19 @@ wait_for 20 media_listed || fail "a click on Assets did not show the media files
 view_shows ".env files" && fail "the secrets tab is still shown after a click on Assets"
 import -window root "$work/assets.png" 2>/dev/null || fail "no screenshot could be taken"
 
+# A new app folder with its own .env file, added while the project is
+# open, is listed once the folder watcher reports the change (it reports
+# changes the scan cares for, such as a new manifest).
+mkdir -p "$project/api"
+printf 'TOKEN=do-not-read\n' >"$project/api/.env"
+printf '{ "name": "api" }\n' >"$project/api/package.json"
+click_view $(view_where "Secrets")
+third_listed() { view_shows ".env files" && view_shows "3" && view_shows "api"; }
+wait_for 30 third_listed || fail "the .env file added later is not listed: $(cat "$(view_dump)")"
+
 quit_from_menu
 if [[ -s "$work/opens.log" ]]; then
   fail "the program opened a .env file: $(sort -u "$work/opens.log" | tr '\n' ';')"
 fi
 
-echo "vaults.sh: the vaults card listed the .env files by name without opening them, and its Assets tab listed the media files"
+echo "vaults.sh: the vaults card listed the .env files by name without opening them, its Assets tab listed the media files, and a new app's .env file was listed after the folder changed"
