@@ -22,6 +22,7 @@
 #include "space/git/clone.h"
 #include "space/git/setup.h"
 #include "space/git/setupjob.h"
+#include "space/tasks/vaultcard.h"
 #include "space/tasks/work.h"
 #include "space/views/startjobs.h"
 #include "term/relay.h"
@@ -99,6 +100,8 @@ struct ProjectFilesListed {
     std::string project;
     std::vector<std::string> paths;
 };
+// The vaults card's walk of the project.
+using VaultRead = tasks::VaultRead;
 // The project's repository as a job thread read it.
 struct ProjectGitRead {
     std::string project;
@@ -126,7 +129,7 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
-                               CodeMapDone, ProjectFilesListed, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead>;
+                               CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead>;
 
 struct ChannelCore;
 

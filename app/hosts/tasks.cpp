@@ -130,6 +130,9 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.list_files = [wake](std::string project) {
         agents::start_job_thread([wake, project] { wake_app(wake, ProjectFilesListed{project, scan::project_files(project)}); });
     };
+    host.read_vault = [wake](std::string project) {
+        agents::start_job_thread([wake, project] { wake_app(wake, tasks::read_vault(project)); });
+    };
     // A finished issues read comes back as an App event naming the project
     // it was read for.
     host.post_issues = [wake, project = app.tasks.work.project.value_or(std::string())](tasks::IssuesState state) {
@@ -167,6 +170,10 @@ bool apply_page_event(App& app, AppEvent& event) {
     if (auto* listed = std::get_if<ProjectFilesListed>(&event)) {
         tasks::page_files_listed(app.tasks.page, app.tasks.work, std::move(listed->project), std::move(listed->paths),
                                  task_page_host(app));
+        return true;
+    }
+    if (auto* read = std::get_if<VaultRead>(&event)) {
+        tasks::page_vault_read(app.tasks.page, app.tasks.work, std::move(*read), task_page_host(app));
         return true;
     }
     auto* picked = std::get_if<FilesPicked>(&event);

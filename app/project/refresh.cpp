@@ -25,6 +25,8 @@ bool apply_refresh_event(App& app, AppEvent& event) {
     app.project.pending_scan.remap |= refresh->remap;
     // The files the brief counts may have come or gone.
     if (refresh->rescan || refresh->remap) start_file_index(app);
+    tasks::page_files_changed(app.tasks.page);
+    app.screen.needs_frame = true;
     return true;
 }
 

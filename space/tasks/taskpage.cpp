@@ -19,7 +19,7 @@ namespace tasks {
 
 namespace {
 
-// The vaults card's wanted height with its fewest rows, until that card exists.
+// The vaults card's wanted height with its fewest rows, for the terminals' bar.
 constexpr float kSideHeight = (3 + 1) * 28 + 63;
 
 float page_scale(const PageWindow& window) { return window.scale > 0 ? window.scale : 1.0f; }
@@ -118,8 +118,21 @@ void draw_code_map(TaskPageState& state, const CodeMapAccess& access, const Page
     quorl::end_container(ctx);
 }
 
+void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const CardSetup& setup) {
+    panel_around(ctx, 0);
+    static const std::optional<views::VaultList> not_read;
+    static const views::MediaList media_not_read;
+    const bool current = work.project && state.vault.project == *work.project;
+    views::VaultCardData data;
+    data.vault = current ? &state.vault.vault : &not_read;
+    data.media = current ? &state.vault.media : &media_not_read;
+    views::vaults_card(ctx, setup.width, state.vault.tab, data, quorl::theme_marker(1));
+    quorl::end_container(ctx);
+}
+
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
-               const std::function<void(std::string)>& list_files, const CodeMapAccess& map, quorl::Ctx& ctx,
+               const std::function<void(std::string)>& list_files,
+               const std::function<void(std::string)>& read_vault, const CodeMapAccess& map, quorl::Ctx& ctx,
                std::vector<core::Rect>& regions) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
@@ -130,8 +143,9 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
         return;
     }
 
-    // The cards of the processes and git columns are not built: the page
-    // has no such cards, and the workstation column takes their room.
+    // The processes column's cards and the git column's control card are
+    // not built: the page has no such cards, and the other columns take
+    // their room.
     ProjectView view;
     view.full_page = false;
     const float width = float(window.width) / s, height = float(window.height) / s;
@@ -168,6 +182,10 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
         contract_page_host(c, state.page.state, state.page.contract_editor, work.store, work.crew, width, height,
                            actions);
     };
+    view.cards.side = [&state, &work](quorl::Ctx& c, const CardSetup& setup, PageActions&) {
+        draw_vaults(state, work, c, setup);
+    };
+    if (read_vault && start_vault_read(state.vault, work.project)) read_vault(*work.project);
     CardInputs card_inputs;
     card_inputs.now = std::int64_t(core::unix_now());
     card_inputs.utc_offset = plat::local_utc_offset(core::unix_now());
@@ -181,7 +199,8 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
             code_card(c, map, {scanning, std::int64_t(core::unix_now())}, actions);
         };
     view.answer_source = !work.last_answer.empty();
-    view.layout = page_layout(canvas, s, false, window.columns, kSideHeight, true, columns_filled(view.cards));
+    view.layout = page_layout(canvas, s, false, window.columns, vault_card_height(state.vault), true,
+                              columns_filled(view.cards));
 
     quorl::Style backdrop;
     // The Manager chat, when open, keeps its column at the right.
@@ -236,9 +255,9 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     if (!task_page_shown(state, work, window.project_in_view)) return std::nullopt;
     views::PageDraw page;
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
-    page.draw = [&state, &work, window, list_files = host.list_files, map](quorl::Ctx& ctx,
-                                                                           std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, map, ctx, regions);
+    page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault,
+                 map](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+        draw_page(state, work, window, list_files, read_vault, map, ctx, regions);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -249,6 +268,9 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     page.revision = page.revision * 31 + work.reviews_revision;
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
+    // A changed folder is walked again from the next drawing.
+    page.revision = ((page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab)) * 2 +
+                    (state.vault.stale ? 1 : 0);
     return page;
 }
 
@@ -270,6 +292,16 @@ void page_files_listed(TaskPageState& state, const Work& work, std::string proje
     files_listed(state.page.files, work.project.value_or(""), std::move(project), std::move(paths),
                  std::int64_t(core::unix_now()));
     host.redraw();
+}
+
+void page_vault_read(TaskPageState& state, const Work& work, VaultRead read, const TaskPageHost& host) {
+    vault_read_done(state.vault, work.project, std::move(read));
+    ++state.vault_revision;
+    host.redraw();
+}
+
+void page_files_changed(TaskPageState& state) {
+    state.vault.stale = true;
 }
 
 void page_files_picked(TaskPageState& state, const Work& work, std::string_view project,

@@ -17,6 +17,7 @@
 #include "space/tasks/board.h"
 #include "space/tasks/handler.h"
 #include "space/tasks/sheet.h"
+#include "space/tasks/vaultcard.h"
 #include "space/tasks/work.h"
 #include "space/views/frame_input.h"
 #include "space/views/input.h"
@@ -28,7 +29,7 @@ namespace tasks {
 // its last frame raised; the Workstation, team and answer cards, what they
 // keep between frames and the actions of theirs the page does not carry
 // out; and the code map's features, those being built in panes, and when
-// the map is to be saved next.
+// the map is to be saved next; the vaults card's names and tab.
 struct TaskPageState {
     PageModel page;
     TaskSheetState sheet;
@@ -37,6 +38,8 @@ struct TaskPageState {
     scan::FeatureMap feature_map;
     std::vector<scan::FeatureRun> feature_runs;
     std::optional<std::chrono::steady_clock::time_point> feature_map_save;
+    VaultCardState vault;
+    std::uint64_t vault_revision = 0;  // raised by each finished walk
 };
 
 // What the page reads of the window for one frame.
@@ -61,6 +64,9 @@ struct TaskPageHost {
     // Lists the project's files off the UI thread; the list comes back
     // through page_files_listed.
     std::function<void(std::string project)> list_files;
+    // Walks the project for the vaults card off the UI thread; the result
+    // comes back through page_vault_read.
+    std::function<void(std::string project)> read_vault;
     // Hands a finished issues read to the UI thread.
     std::function<void(IssuesState)> post_issues;
     // Signs the user in to GitHub in a terminal of its own.
@@ -95,6 +101,11 @@ void apply_card_actions(TaskPageState& state, Work& work, const TaskPageHost& ho
 // open one is dropped.
 void page_files_listed(TaskPageState& state, const Work& work, std::string project, std::vector<std::string> paths,
                        const TaskPageHost& host);
+// A finished walk for the vaults card; one for another project is dropped.
+void page_vault_read(TaskPageState& state, const Work& work, VaultRead read, const TaskPageHost& host);
+// The project's files changed: the vaults card reads them again.
+void page_files_changed(TaskPageState& state);
+
 // The file chooser's answer for `project`: the files become chips of the
 // task box, a chooser that did not open a toast. Dropped once another
 // project is open.

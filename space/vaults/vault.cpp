@@ -70,19 +70,23 @@ std::uint64_t file_size_or_zero(const fs::path& path) {
     return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 
-}  // namespace
-
-VaultScan vault_scan(const std::string& project_folder) {
-    VaultScan scan;
-    Walk{project_folder, scan}.folder("", 0);
-
-    std::stable_sort(scan.files.begin(), scan.files.end(), [](const VaultFile& a, const VaultFile& b) {
+// Environment files first, then by depth and path.
+void order_files(std::vector<VaultFile>& files) {
+    std::stable_sort(files.begin(), files.end(), [](const VaultFile& a, const VaultFile& b) {
         bool a_env = a.category == core::VaultCategory::Env, b_env = b.category == core::VaultCategory::Env;
         if (a_env != b_env) return a_env;
         std::size_t da = slashes(a.path), db = slashes(b.path);
         if (da != db) return da < db;
         return a.path < b.path;
     });
+}
+
+}  // namespace
+
+VaultScan vault_scan(const std::string& project_folder) {
+    VaultScan scan;
+    Walk{project_folder, scan}.folder("", 0);
+    order_files(scan.files);
 
     fs::path root = core::path_from_utf8(project_folder);
     scan.claude_md_size = file_size_or_zero(root / "CLAUDE.md");
@@ -105,6 +109,17 @@ VaultScan vault_scan(const std::string& project_folder) {
         return ascii_lower(a.name) < ascii_lower(b.name);
     });
     return scan;
+}
+
+VaultFiles collect_vault_files(const std::string& project_folder) {
+    VaultScan scan;
+    Walk{project_folder, scan}.folder("", 0);
+    order_files(scan.files);
+    VaultFiles found;
+    found.truncated = scan.truncated;
+    for (VaultFile& file : scan.files)
+        if (file.category == core::VaultCategory::Env) found.env_paths.push_back(std::move(file.path));
+    return found;
 }
 
 }  // namespace vaults

@@ -47,4 +47,12 @@ struct VaultScan {
 // target, .git, ...) are never entered.
 VaultScan vault_scan(const std::string& project_folder);
 
+// The names of the project's environment files, found by the same walk and
+// in the same order; no file is opened. `truncated` as in VaultScan.
+struct VaultFiles {
+    std::vector<std::string> env_paths;
+    bool truncated = false;
+};
+VaultFiles collect_vault_files(const std::string& project_folder);
+
 }  // namespace vaults

@@ -97,3 +97,24 @@ TEST(VaultScan, instruction_file_sizes) {
     auto missing = vaults::vault_scan(empty.file("no-such-folder"));
     EXPECT_TRUE(missing.files.empty());
 }
+
+TEST(VaultFiles, only_environment_names_in_walk_order) {
+    ProjectFolder project;
+    project.write("config/settings.json", "{}");
+    project.write("package.json", "{\"dependencies\":{\"a\":\"1\"}}");
+    project.write(".env", "SECRET=1");
+    project.write("deep/x/.env.local", "");
+    project.write("node_modules/p/.env", "");
+    project.write("web/prod.env", "");
+    auto found = vaults::collect_vault_files(project.dir());
+    EXPECT_EQ(found.env_paths, (std::vector<std::string>{".env", "web/prod.env", "deep/x/.env.local"}));
+    EXPECT_FALSE(found.truncated);
+}
+
+TEST(VaultFiles, the_file_limit_is_reported) {
+    ProjectFolder project;
+    for (std::size_t i = 0; i <= vaults::VaultScan::max_files; ++i) project.write("c" + std::to_string(i) + ".ini", "");
+    project.write(".env", "");
+    auto found = vaults::collect_vault_files(project.dir());
+    EXPECT_TRUE(found.truncated);
+}
