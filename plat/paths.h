@@ -21,6 +21,10 @@ std::string settings_dir();
 // The user's configuration folder that settings_dir() falls back to: APPDATA
 // on Windows; XDG_CONFIG_HOME, else ~/.config, on Linux; "." when unknown.
 std::string user_config_base();
+// The GitHub CLI's own settings folder (where its hosts.yml is):
+// GH_CONFIG_DIR when set; else "GitHub CLI" under APPDATA on Windows and
+// "gh" under the user's configuration folder on Linux; nothing when unknown.
+std::optional<std::string> gh_config_dir();
 
 // The full path of the running program.
 std::string program_path();

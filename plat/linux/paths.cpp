@@ -57,6 +57,13 @@ std::string user_config_base() {
     return home + "/.config";
 }
 
+std::optional<std::string> gh_config_dir() {
+    if (auto dir = env("GH_CONFIG_DIR"); dir && !dir->empty()) return *dir;
+    std::string base = user_config_base();
+    if (base == ".") return std::nullopt;
+    return base + "/gh";
+}
+
 std::string program_path() {
     std::vector<char> buffer(4096);
     for (;;) {

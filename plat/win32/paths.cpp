@@ -76,6 +76,13 @@ std::string user_config_base() {
     return ".";
 }
 
+std::optional<std::string> gh_config_dir() {
+    if (auto dir = env("GH_CONFIG_DIR"); dir && !dir->empty()) return *dir;
+    auto appdata = env("APPDATA");
+    if (!appdata || appdata->empty()) return std::nullopt;
+    return *appdata + "\\GitHub CLI";
+}
+
 std::string program_path() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
