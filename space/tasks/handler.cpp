@@ -202,6 +202,9 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::NotBuiltYet& a) {
                 notice(host, NoticeKind::Information, a.name + ": not built yet", std::move(a.text));
             },
+            [&](page::GitAction& a) {
+                if (host.git_action) host.git_action(a.code);
+            },
         },
         action);
 }

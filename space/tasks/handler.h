@@ -67,6 +67,8 @@ struct PageHost {
     // Store the order in config.toml and lay the panes out again.
     std::function<void(const ColumnOrder&)> columns_changed;
     std::function<void(bool)> full_page_changed;
+    // Starts one background Git job with the action's code.
+    std::function<void(std::uint8_t code)> git_action;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);
