@@ -22,8 +22,8 @@ struct GitDone {
     std::optional<std::expected<void, std::string>> outcome;
     bool final = true;  // the job has ended: the Git column is no longer busy
     // What was read after the action, when it was read.
-    std::optional<StatusRead> status;
-    std::optional<HistoryRead> history;
+    std::optional<StatusRead> status = std::nullopt;
+    std::optional<HistoryRead> history = std::nullopt;
 };
 
 // The toast of an outcome: none for a good status read or for progress.

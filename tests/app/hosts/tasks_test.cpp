@@ -11,6 +11,7 @@
 #include "app/dispatch.h"
 #include "app/project/project.h"
 #include "core/path.h"
+#include "plat/host.h"
 #include "space/agents/projectacts.h"
 #include "space/tasks/cardactions.h"
 #include "tests/app/opened.h"
