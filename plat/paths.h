@@ -26,6 +26,10 @@ std::string user_config_base();
 std::optional<std::string> local_data_base();
 // A program's file name as this system spells it: "pg_ctl.exe" on Windows.
 std::string program_file_name(std::string_view name);
+// The GitHub CLI's own settings folder (where its hosts.yml is):
+// GH_CONFIG_DIR when set; else "GitHub CLI" under APPDATA on Windows and
+// "gh" under the user's configuration folder on Linux; nothing when unknown.
+std::optional<std::string> gh_config_dir();
 
 // The full path of the running program.
 std::string program_path();

@@ -7,7 +7,9 @@
 #include "app/hosts/manager.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/pane.h"
+#include "app/panes/shellkind.h"
 #include "app/project/codemap.h"
+#include "app/project/gitjob.h"
 #include "app/project/work.h"
 #include "core/config.h"
 #include "plat/clipboard.h"
@@ -17,6 +19,7 @@
 #include "plat/search_path.h"
 #include "space/agents/handback.h"
 #include "space/agents/projectacts.h"
+#include "space/git/actions.h"
 #include "space/scan/files.h"
 
 namespace app {
@@ -30,6 +33,7 @@ tasks::ColumnOrder page_columns(const ColumnOrder& order) {
 tasks::PageHost page_host(App& app) {
     tasks::PageHost host;
     host.work = work_host(app, app.project);
+    host.git_action = [&app](std::uint8_t code) { refresh_git(app, code); };
     const plat::WindowHandle window = app.window.handle;
     host.clipboard_files = [window] { return plat::clipboard_files(window); };
     host.clipboard_picture = [window] { return plat::clipboard_picture(window); };
@@ -85,17 +89,28 @@ tasks::PageHost page_host(App& app) {
 }
 
 // Signs in to GitHub in a terminal titled "GitHub setup", shown over the
-// task page, once the GitHub CLI is found; without it, says how to get it.
+// task page; on Windows the same terminal installs the GitHub CLI first.
+// Without a way to run it, says how to get it.
 void set_up_github(App& app) {
-    if (!plat::find_program_on_path("gh")) {
-        const agents::JobNotice failed = agents::github_setup_failed();
-        app.project.toasts.push_back({failed.title, failed.text, static_cast<int>(failed.kind)});
+    auto setup = git::write_gh_setup_script();
+    if (!setup) {
+        app.project.toasts.push_back({setup.error().title, setup.error().text, 4});
         app.project.needs_redraw = true;
         return;
     }
+    // A word of other characters is quoted for the pane's shell, so that
+    // none is read as shell text; plain words stay bare, as a shell runs
+    // a program only by a bare first word.
+    auto word = [&app](const std::string& text) {
+        const bool plain = !text.empty() && text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                                   "0123456789_./:=+-") == std::string::npos;
+        return plain ? text : shell_quote(app.settings.derived.shell, text);
+    };
+    std::string line = word(setup->program);
+    for (const std::string& arg : setup->args) line += " " + word(arg);
     PaneSpec launch;
     launch.title = "GitHub setup";
-    launch.startup_command = "gh auth login";
+    launch.startup_command = std::move(line);
     if (app.project.open) launch.folder = app.project.open->folder;
     if (auto failed = spawn_terminal_pane(app, std::move(launch), PaneGroup{}, false)) {
         app.project.toasts.push_back({"A terminal did not start", *failed, 4});

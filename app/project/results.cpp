@@ -22,7 +22,15 @@ bool same_project(const App& app, const std::string& folder) {
 }
 
 void apply_git(App& app, const git::GitDone& done) {
-    if (done.final) app.project.results.git_busy = false;
+    ProjectResults& r = app.project.results;
+    if (done.final) r.git_busy = false;
+    if (done.outcome) r.git_error = done.outcome->has_value() ? std::nullopt : std::optional(done.outcome->error());
+    if (done.status) {
+        r.git_status = done.status;
+        if (app.tasks.work.project && *app.tasks.work.project == done.project)
+            app.tasks.work.git = tasks::project_git_of(*done.status);
+    }
+    if (done.history) r.git_history = done.history;
     show(app, git::git_done_toast(done.operation, done.outcome));
 }
 

@@ -18,6 +18,10 @@ struct App;
 
 struct ProjectResults {
     bool git_busy = false;
+    // The last Git job's reads, and its action's failure text.
+    std::optional<git::StatusRead> git_status;
+    std::optional<git::HistoryRead> git_history;
+    std::optional<std::string> git_error;
     scan::ScanState scan;
     scan::FileIndex file_index;
     std::uint64_t file_index_serial = 0;   // of the newest read asked for

@@ -67,6 +67,13 @@ std::optional<std::string> local_data_base() {
 
 std::string program_file_name(std::string_view name) { return std::string(name); }
 
+std::optional<std::string> gh_config_dir() {
+    if (auto dir = env("GH_CONFIG_DIR"); dir && !dir->empty()) return *dir;
+    std::string base = user_config_base();
+    if (base == ".") return std::nullopt;
+    return base + "/gh";
+}
+
 std::string program_path() {
     std::vector<char> buffer(4096);
     for (;;) {

@@ -83,6 +83,13 @@ std::optional<std::string> local_data_base() {
 
 std::string program_file_name(std::string_view name) { return std::string(name) + ".exe"; }
 
+std::optional<std::string> gh_config_dir() {
+    if (auto dir = env("GH_CONFIG_DIR"); dir && !dir->empty()) return *dir;
+    auto appdata = env("APPDATA");
+    if (!appdata || appdata->empty()) return std::nullopt;
+    return *appdata + "\\GitHub CLI";
+}
+
 std::string program_path() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {

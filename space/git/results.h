@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/toast.h"
+#include "space/git/history.h"
+#include "space/git/status.h"
 
 namespace git {
 
@@ -19,6 +21,9 @@ struct GitDone {
     GitOperation operation = GitOperation::StatusRead;
     std::optional<std::expected<void, std::string>> outcome;
     bool final = true;  // the job has ended: the Git column is no longer busy
+    // What was read after the action, when it was read.
+    std::optional<StatusRead> status = std::nullopt;
+    std::optional<HistoryRead> history = std::nullopt;
 };
 
 // The toast of an outcome: none for a good status read or for progress.

@@ -215,6 +215,9 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::DeleteFeature& a) {
                 if (host.delete_feature) host.delete_feature(a.id);
             },
+            [&](page::GitAction& a) {
+                if (host.git_action) host.git_action(a.code);
+            },
         },
         action);
 }

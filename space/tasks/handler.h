@@ -74,6 +74,8 @@ struct PageHost {
     std::function<void()> scan_codebase;
     std::function<void()> code_map_changed;
     std::function<void(std::uint32_t feature)> delete_feature;
+    // Starts one background Git job with the action's code.
+    std::function<void(std::uint8_t code)> git_action;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

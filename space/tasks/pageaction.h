@@ -44,6 +44,10 @@ struct OpenFile { std::string path; std::uint32_t task = 0; };
 struct SwapColumns { ColumnOrder order = kDefaultColumnOrder; };
 struct SetFullPage { bool on = false; };
 struct ReadChanges { std::uint32_t task = 0; };  // what a task in review changed, read again
+// A Git panel action of the open project by its code (0 publish public, 1
+// publish private, 2 read again, 3 create the repository, 4 pull, 5 push,
+// 6 fetch).
+struct GitAction { std::uint8_t code = 2; };
 // Asked of a feature that is not built yet: it says so in a notice headed
 // "<name>: not built yet".
 struct NotBuiltYet { std::string name; std::string text; };
@@ -59,7 +63,7 @@ using PageAction =
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature>;
+                 page::DeleteFeature, page::GitAction>;
 
 using PageActions = std::vector<PageAction>;
 

@@ -5,6 +5,7 @@
 #include "core/path.h"
 #include "space/agents/hooks.h"
 #include "space/git/run.h"
+#include "space/git/status.h"
 #include "space/tasks/texts.h"
 
 namespace tasks {
@@ -22,20 +23,23 @@ std::string project_name(std::string_view project) {
 
 }  // namespace
 
-ProjectGit read_project_git(std::string_view project) {
+ProjectGit project_git_of(const git::StatusRead& status) {
     ProjectGit git;
     git.loaded = true;
-    auto top = git::run_git(git::GitKind::Read, project, {"rev-parse", "--is-inside-work-tree"});
-    if (!top || git::trim_ascii(*top) != "true") return git;
+    if (std::holds_alternative<git::NotRepository>(status)) return git;
     git.repository = true;
-    if (auto head = git::run_git(git::GitKind::Read, project, {"rev-parse", "--verify", "-q", "HEAD"})) {
-        git.has_commit = true;
-        git.head = git::trim_ascii(*head);
+    git.branch = "HEAD";
+    if (const auto* read = std::get_if<git::GitStatus>(&status)) {
+        if (read->head) {
+            git.has_commit = true;
+            git.head = *read->head;
+        }
+        if (!read->branch.empty() && read->branch != "HEAD (detached)") git.branch = read->branch;
     }
-    auto branch = git::run_git(git::GitKind::Read, project, {"symbolic-ref", "--short", "-q", "HEAD"});
-    git.branch = branch && !git::trim_ascii(*branch).empty() ? git::trim_ascii(*branch) : "HEAD";
     return git;
 }
+
+ProjectGit read_project_git(std::string_view project) { return project_git_of(git::read_git_status(project)); }
 
 std::expected<ChosenTool, std::string> choose_agent_tool(const AgentTools& tools, agents::AgentKind wanted) {
     auto pick = [&](agents::AgentKind kind) -> std::optional<ChosenTool> {

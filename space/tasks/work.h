@@ -24,6 +24,7 @@
 #include "space/agents/handback.h"
 #include "space/agents/notice.h"
 #include "space/agents/session.h"
+#include "space/git/status.h"
 #include "space/tasks/store.h"
 
 namespace tasks {
@@ -60,6 +61,8 @@ struct ProjectGit {
     std::string head;         // the HEAD commit id
 };
 ProjectGit read_project_git(std::string_view project);
+// What the lifecycle takes of a read repository status.
+ProjectGit project_git_of(const git::StatusRead& status);
 
 // The coding-agent tools found on this machine and the one the user prefers.
 struct AgentTools {

@@ -11,6 +11,7 @@
 #include "app/dispatch.h"
 #include "app/project/project.h"
 #include "core/path.h"
+#include "plat/host.h"
 #include "space/agents/projectacts.h"
 #include "space/tasks/cardactions.h"
 #include "tests/app/opened.h"
@@ -47,6 +48,7 @@ TEST(ProjectActions, each_index_task_action_adds_one_backlog_task_and_says_where
 }
 
 TEST(ProjectActions, github_set_up_without_the_github_cli_says_how_to_get_it) {
+    if (plat::command_rules().windows_lookup) GTEST_SKIP() << "on Windows the set-up installs the GitHub CLI itself";
     Opened o;
     const fs::path empty = o.dir.path / "no-programs";
     fs::create_directories(empty);
@@ -57,10 +59,8 @@ TEST(ProjectActions, github_set_up_without_the_github_cli_says_how_to_get_it) {
     EXPECT_TRUE(o.app.terminals.panes.empty());
     ASSERT_EQ(o.app.project.toasts.size(), 1u);
     EXPECT_EQ(o.app.project.toasts[0],
-              (app::ProjectToast{"The setup could not start",
-                                 "Install the GitHub CLI from https://cli.github.com/, then run gh auth login in a "
-                                 "terminal.",
-                                 4}));
+              (app::ProjectToast{"The GitHub CLI (gh) is not installed.",
+                                 "Install it with your system's package manager (Debian: gh), then try again.", 4}));
 }
 
 }  // namespace

@@ -127,6 +127,17 @@ TEST(PageActions, AFeatureNotBuiltYetSaysSoAndChangesNothing) {
     EXPECT_TRUE(h.opened.empty());
 }
 
+TEST(PageActions, AGitActionGoesToTheHostsGitJobWithItsCode) {
+    Handler h;
+    h.act(tasks::page::GitAction{4});  // no host for it: nothing happens
+    std::vector<std::uint8_t> asked;
+    h.host.git_action = [&asked](std::uint8_t code) { asked.push_back(code); };
+    h.act(tasks::page::GitAction{5});
+    h.act(tasks::page::GitAction{0});
+    EXPECT_EQ(asked, (std::vector<std::uint8_t>{5, 0}));
+    EXPECT_TRUE(h.notices.empty());
+}
+
 TEST(PageActions, OnlyWebAddressesOpenInTheBrowser) {
     const std::pair<std::string_view, bool> cases[] = {
         {"https://example.com", true}, {"http://x", true},         {"http://", false},

@@ -1,0 +1,85 @@
+#pragma once
+// The state of a project's repository as the Git panel shows it: branch and
+// upstream, how far ahead or behind, each changed file, the remote "origin"
+// (never with the user name or token an address may hold), and whether the
+// GitHub CLI is there and signed in. Read with reading git commands only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace git {
+
+// One changed path; a letter of git's porcelain ("M", "A", "D", "R", "C"),
+// "?" for untracked and "U" for a conflict (unstaged, nothing staged).
+struct StatusEntry {
+    std::string path;
+    std::optional<char> staged;
+    std::optional<char> unstaged;
+    bool operator==(const StatusEntry&) const = default;
+};
+
+enum class GithubState : std::uint8_t { SignedIn = 0, CliMissing = 1, SignedOut = 2 };
+
+struct GitStatus {
+    std::string top;     // the repository's top folder, with "/"
+    std::string branch;  // "HEAD (detached)" when no branch is checked out
+    std::vector<StatusEntry> entries;
+    std::optional<std::string> upstream;
+    std::optional<std::string> head;        // none before the first commit
+    std::optional<std::string> remote;      // "owner/repo", "host/path" or a folder
+    std::optional<std::string> remote_web;  // for a GitHub remote only
+    std::uint32_t ahead = 0;
+    std::uint32_t behind = 0;
+    bool has_remote = false;
+    GithubState github = GithubState::SignedOut;
+    bool operator==(const GitStatus&) const = default;
+};
+
+struct NotRepository {
+    bool operator==(const NotRepository&) const = default;
+};
+struct StatusFailed {
+    std::string message;
+    bool operator==(const StatusFailed&) const = default;
+};
+using StatusRead = std::variant<NotRepository, StatusFailed, GitStatus>;
+
+// Whether `folder` or a folder above it holds a ".git"; no git runs.
+bool inside_repository(std::string_view folder);
+
+StatusRead read_git_status(std::string_view folder);
+
+// The parts of `git status --porcelain=v1 -b -z` output.
+struct PorcelainStatus {
+    std::string branch;
+    std::optional<std::string> upstream;
+    std::uint32_t ahead = 0;
+    std::uint32_t behind = 0;
+    std::vector<StatusEntry> entries;
+};
+PorcelainStatus parse_porcelain_status(std::string_view output);
+
+// How a remote address is shown: its user-info is always left out.
+struct ShownRemote {
+    std::string remote;
+    std::optional<std::string> web;
+    bool operator==(const ShownRemote&) const = default;
+};
+ShownRemote parse_remote_address(std::string_view address);
+
+// What the GitHub sign-in state is told from.
+struct GithubFacts {
+    bool cli_found = false;
+    std::optional<std::string> gh_token;
+    std::optional<std::string> github_token;
+    std::optional<std::string> hosts_file;  // hosts.yml's text; none when unreadable
+};
+GithubState github_sign_in(const GithubFacts& facts);
+// The facts of this machine: the CLI, the two variables and the CLI's hosts.yml.
+GithubFacts read_github_facts();
+
+}  // namespace git

@@ -1,0 +1,110 @@
+#include "space/git/status.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using git::StatusEntry;
+using namespace std::string_literals;
+
+struct HeaderCase {
+    std::string header;
+    std::string branch;
+    std::optional<std::string> upstream;
+    std::uint32_t ahead, behind;
+};
+
+TEST(PorcelainStatus, headers_give_branch_upstream_and_counts) {
+    const std::vector<HeaderCase> cases = {
+        {"## No commits yet on main", "main", std::nullopt, 0, 0},
+        {"## Initial commit on dev", "dev", std::nullopt, 0, 0},
+        {"## main...origin/main [ahead 2, behind 1]", "main", "origin/main", 2, 1},
+        {"## main...origin/main [behind 7]", "main", "origin/main", 0, 7},
+        {"## main...origin/main [gone]", "main", "origin/main", 0, 0},
+        {"## main...origin/main [ahead x]", "main", "origin/main", 0, 0},
+        {"## HEAD (no branch)", "HEAD (detached)", std::nullopt, 0, 0},
+        {"## topic", "topic", std::nullopt, 0, 0},
+    };
+    for (const HeaderCase& c : cases) {
+        git::PorcelainStatus status = git::parse_porcelain_status(c.header + "\0"s);
+        EXPECT_EQ(status.branch, c.branch) << c.header;
+        EXPECT_EQ(status.upstream, c.upstream) << c.header;
+        EXPECT_EQ(status.ahead, c.ahead) << c.header;
+        EXPECT_EQ(status.behind, c.behind) << c.header;
+        EXPECT_TRUE(status.entries.empty()) << c.header;
+    }
+}
+
+TEST(PorcelainStatus, xy_pairs_become_staged_and_unstaged_letters) {
+    const std::string output = "## main\0"s
+                               "!! ignored.log\0"s
+                               "?? new.txt\0"s
+                               "UU both.txt\0"s
+                               "AA added-twice.txt\0"s
+                               "DD gone-twice.txt\0"s
+                               "R  new-name.txt\0old-name.txt\0"s
+                               "MM edited.txt\0"s
+                               " D removed.txt\0"s
+                               "x\0"s;
+    const std::vector<StatusEntry> expected = {
+        {"new.txt", std::nullopt, '?'},      {"both.txt", std::nullopt, 'U'},
+        {"added-twice.txt", std::nullopt, 'U'}, {"gone-twice.txt", std::nullopt, 'U'},
+        {"new-name.txt", 'R', std::nullopt}, {"edited.txt", 'M', 'M'},
+        {"removed.txt", std::nullopt, 'D'},
+    };
+    EXPECT_EQ(git::parse_porcelain_status(output).entries, expected);
+}
+
+struct RemoteCase {
+    std::string address;
+    std::string remote;
+    std::optional<std::string> web;
+};
+
+TEST(RemoteAddress, is_shown_without_user_info_and_github_gets_a_web_address) {
+    const std::vector<RemoteCase> cases = {
+        {"https://github.com/acme/shop.git", "acme/shop", "https://github.com/acme/shop"},
+        {"git@github.com:acme/shop.git", "acme/shop", "https://github.com/acme/shop"},
+        {"ssh://git@ssh.github.com:443/acme/shop.git", "acme/shop", "https://github.com/acme/shop"},
+        {"https://Git.Example.COM:8443/team/tools/app.git", "git.example.com/team/tools/app", std::nullopt},
+        {"https://user:s3cret@gitlab.example.com/team/app.git/", "gitlab.example.com/team/app", std::nullopt},
+        {"https://ghp_tok@github.com/acme/shop", "acme/shop", "https://github.com/acme/shop"},
+        {"https://user:s3cret@/srv/app.git", "/srv/app.git", std::nullopt},
+        {"/srv/git/shop.git", "/srv/git/shop.git", std::nullopt},
+        {"C:\\repos\\shop.git", "C:/repos/shop.git", std::nullopt},
+        {"file:///srv/git/shop.git", "/srv/git/shop.git", std::nullopt},
+        {"https://example.org", "example.org", std::nullopt},
+        {"https://github.com/acme", "github.com/acme", std::nullopt},
+    };
+    for (const RemoteCase& c : cases) {
+        git::ShownRemote shown = git::parse_remote_address(c.address);
+        EXPECT_EQ(shown.remote, c.remote) << c.address;
+        EXPECT_EQ(shown.web, c.web) << c.address;
+        EXPECT_EQ(shown.remote.find("s3cret"), std::string::npos) << c.address;
+        EXPECT_EQ(shown.remote.find("ghp_tok"), std::string::npos) << c.address;
+    }
+}
+
+TEST(GithubSignIn, the_cli_a_token_and_the_hosts_file_decide_it) {
+    using git::GithubState;
+    struct Case {
+        const char* name;
+        git::GithubFacts facts;
+        GithubState state;
+    };
+    const std::vector<Case> cases = {
+        {"gh missing, even with a token", {false, "tok", std::nullopt, "github.com:\n"}, GithubState::CliMissing},
+        {"a token", {true, "tok", std::nullopt, std::nullopt}, GithubState::SignedIn},
+        {"the other token", {true, std::nullopt, "tok", std::nullopt}, GithubState::SignedIn},
+        {"blank tokens", {true, "  \t", " ", std::nullopt}, GithubState::SignedOut},
+        {"a hosts.yml line", {true, std::nullopt, std::nullopt, "github.com:  \r\n    user: me\n"}, GithubState::SignedIn},
+        {"another host only", {true, std::nullopt, std::nullopt, "gitlab.com:\n  github.com:\n"}, GithubState::SignedOut},
+        {"no readable hosts.yml", {true, "", std::nullopt, std::nullopt}, GithubState::SignedOut},
+    };
+    for (const Case& c : cases) EXPECT_EQ(git::github_sign_in(c.facts), c.state) << c.name;
+}
+
+}  // namespace
