@@ -121,30 +121,6 @@ void TcpStream::close() {
     raw_ = kNone;
 }
 
-std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout) {
-    start_sockets();
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return std::unexpected(error_text("socket"));
-    TcpStream stream(fd);
-    sockaddr_in address = loopback_address(port);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EINPROGRESS) return std::unexpected(error_text("connect"));
-        pollfd waiting{fd, POLLOUT, 0};
-        int ready = ::poll(&waiting, 1, static_cast<int>(timeout.count()));
-        if (ready <= 0) return std::unexpected(std::string("connect: timed out"));
-        int error = 0;
-        socklen_t size = sizeof error;
-        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
-        if (error != 0) {
-            errno = error;
-            return std::unexpected(error_text("connect"));
-        }
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return stream;
-}
-
 namespace {
 
 // One non-blocking connect, waited for until `deadline`.
@@ -178,6 +154,13 @@ std::expected<TcpStream, std::string> connect_address(const sockaddr* address, s
 }
 
 }  // namespace
+
+std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout) {
+    start_sockets();
+    sockaddr_in address = loopback_address(port);
+    return connect_address(reinterpret_cast<const sockaddr*>(&address), sizeof address,
+                           std::chrono::steady_clock::now() + timeout);
+}
 
 std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std::chrono::milliseconds timeout) {
     start_sockets();

@@ -113,32 +113,6 @@ void TcpStream::close() {
     raw_ = kNone;
 }
 
-std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout) {
-    start_sockets();
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) return std::unexpected(error_text("socket"));
-    TcpStream stream(static_cast<std::intptr_t>(s));
-    u_long nonblocking = 1;
-    ::ioctlsocket(s, FIONBIO, &nonblocking);
-    sockaddr_in address = loopback_address(port);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (WSAGetLastError() != WSAEWOULDBLOCK) return std::unexpected(error_text("connect"));
-        fd_set writable, failed;
-        FD_ZERO(&writable);
-        FD_ZERO(&failed);
-        FD_SET(s, &writable);
-        FD_SET(s, &failed);
-        timeval tv{};
-        tv.tv_sec = static_cast<long>(timeout.count() / 1000);
-        tv.tv_usec = static_cast<long>((timeout.count() % 1000) * 1000);
-        int ready = ::select(0, nullptr, &writable, &failed, &tv);
-        if (ready <= 0 || FD_ISSET(s, &failed)) return std::unexpected(std::string("connect: not reachable"));
-    }
-    nonblocking = 0;
-    ::ioctlsocket(s, FIONBIO, &nonblocking);
-    return stream;
-}
-
 namespace {
 
 // One non-blocking connect, waited for until `deadline`.
@@ -170,6 +144,13 @@ std::expected<TcpStream, std::string> connect_address(const sockaddr* address, i
 }
 
 }  // namespace
+
+std::expected<TcpStream, std::string> connect_loopback(std::uint16_t port, std::chrono::milliseconds timeout) {
+    start_sockets();
+    sockaddr_in address = loopback_address(port);
+    return connect_address(reinterpret_cast<const sockaddr*>(&address), sizeof address,
+                           std::chrono::steady_clock::now() + timeout);
+}
 
 std::expected<TcpStream, std::string> connect_localhost(std::uint16_t port, std::chrono::milliseconds timeout) {
     start_sockets();

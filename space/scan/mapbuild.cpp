@@ -8,6 +8,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/toml.h"
 #include "core/utf8.h"
 #include "plat/listing.h"
 #include "space/scan/imports.h"
@@ -31,19 +32,6 @@ std::string lower(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-bool is_valid_utf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        if (static_cast<unsigned char>(text[at]) < 0x80) {
-            ++at;
-            continue;
-        }
-        const core::DecodedChar c = core::decode_utf8(text, at);
-        if (c.code == core::replacement_char && text.substr(at, 3) != "\xEF\xBF\xBD") return false;
-        at += c.length;
-    }
-    return true;
 }
 
 std::string joined(std::string_view folder, std::string_view name) {
@@ -123,7 +111,7 @@ MapSources collect_map_sources(std::string_view project) {
     out.sources.reserve(paths.size());
     for (std::string& path : paths) {
         auto text = core::read_file(joined(project, path), kMaxMapSourceBytes);
-        std::string body = text && is_valid_utf8(*text) ? std::move(*text) : std::string();
+        std::string body = text && core::is_utf8(*text) ? std::move(*text) : std::string();
         out.sources.push_back({std::move(path), std::move(body)});
     }
     return out;

@@ -9,6 +9,7 @@
 #include "core/aside.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "core/toml.h"
 #include "core/utf8.h"
 
 namespace tasks {
@@ -64,22 +65,9 @@ core::Json string_pairs_to_json(const std::vector<MapLink>& pairs) {
 
 bool is_feature_key(std::string_view key) { return key.size() > 1 && key.starts_with("f:"); }
 
-bool valid_utf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        if (static_cast<unsigned char>(text[at]) < 0x80) {
-            ++at;
-            continue;
-        }
-        const core::DecodedChar c = core::decode_utf8(text, at);
-        if (c.code == core::replacement_char && text.substr(at, 3) != "\xEF\xBF\xBD") return false;
-        at += c.length;
-    }
-    return true;
-}
-
 // Why the text cannot be read as a map at all, or none when it can.
 std::optional<std::string> damage_of(std::string_view text) {
-    if (!valid_utf8(text)) return "it is not UTF-8 text";
+    if (!core::is_utf8(text)) return "it is not UTF-8 text";
     const std::optional<core::Json> root = core::json_parse(text);
     if (!root) return "it is not JSON";
     if (!root->is_object()) return "its root is not an object";
@@ -94,7 +82,7 @@ std::string map_file_path(std::string_view project) {
 
 BoardState read_code_map(std::string_view text) {
     BoardState map;
-    if (!valid_utf8(text)) return map;
+    if (!core::is_utf8(text)) return map;
     const std::optional<core::Json> root = core::json_parse(text);
     if (!root) return map;
     if (!root->is_object()) {
