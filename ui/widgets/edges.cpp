@@ -171,6 +171,19 @@ Point point_at_length(std::span<const Point> polyline, float s) {
     return polyline.back();
 }
 
+Point PolylineWalk::at(float s) {
+    if (line_.empty()) return {};
+    const float wanted = std::max(s, 0.0f);
+    for (; next_ < line_.size(); ++next_) {
+        const Point a = line_[next_ - 1], b = line_[next_];
+        const float l = length(b - a);
+        if (l < kMinSegment) continue;
+        if (wanted - passed_ <= l) return a + (b - a) * ((wanted - passed_) / l);
+        passed_ += l;
+    }
+    return line_.back();
+}
+
 namespace {
 
 struct Nearest {

@@ -73,6 +73,20 @@ EdgeLabelBox edge_label_box(Ctx& ctx, float zoom, const EdgeGeometry& edge, std:
 float polyline_length(std::span<const Point> polyline);
 // The point at arc length s: s below 0 counts as 0, past the end is the last point.
 Point point_at_length(std::span<const Point> polyline, float s);
+// Points at growing lengths along a polyline, found in one pass over it
+// rather than from its start each time (a dashed edge asks for two points
+// per dash).
+class PolylineWalk {
+public:
+    explicit PolylineWalk(std::span<const Point> line) : line_(line) {}
+    // The point point_at_length gives; `s` is never smaller than the last.
+    Point at(float s);
+
+private:
+    std::span<const Point> line_;
+    std::size_t next_ = 1;  // the segment that ends at the last point
+    float passed_ = 0;      // the length of the segments before it
+};
 // Arc length from the start to the point of the polyline nearest to p.
 float nearest_arc_length(std::span<const Point> polyline, Point p);
 std::vector<Point> sub_polyline(std::span<const Point> polyline, float start, float end);

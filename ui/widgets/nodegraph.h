@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/widgets/edges.h"
@@ -49,6 +50,7 @@ enum class NodeEditorMode : std::uint32_t {
 struct GraphFrame {
     std::vector<NodeGeometry> nodes;
     std::vector<PortGeometry> ports;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> port_index;  // (port id, index in ports), sorted
     std::vector<EdgeGeometry> edges;
     void clear() {
         nodes.clear();
@@ -141,6 +143,7 @@ struct NodeEditorFrame {
 
     // Copies of this frame's geometry for the painters, made at the end.
     std::vector<PortGeometry> ports;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> port_index;  // (port id, index in ports), sorted
     std::vector<EdgeGeometry> edges;
     std::vector<NodeGeometry> nodes;
     std::vector<NodeRow> rows;
@@ -156,6 +159,15 @@ struct NodeEditorFrame {
     std::shared_ptr<NodePaint> node_paint;
     std::vector<SidePort> side_ports;
     std::uint32_t area_counter = 0;
+
+    // Looked up once per frame in the last frame's geometry, so that a
+    // large graph does not search every edge for each port and every port
+    // for each node: the ports with an edge ((port id << 1) | is output,
+    // sorted) and the node of the port under the pointer.
+    bool connected_known = false;
+    std::vector<std::uint64_t> connected_ports;
+    bool hovered_port_known = false;
+    std::optional<std::uint32_t> hovered_port_node;
 
     // The open content area.
     bool area_open = false;

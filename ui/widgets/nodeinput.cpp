@@ -540,10 +540,16 @@ bool node_input(Ctx& ctx, NodeEditorFrame& f, std::uint32_t node_id, std::uint32
     }
 
     const bool idle = st.mode == NodeEditorMode::idle;
-    bool port_hovered = false;
-    for (const PortGeometry& port : st.last_frame().ports)
-        if (port.node_id == node_id && ctx.hovered_id != 0 && ctx.hovered_id == port_widget_id(f.editor_id, port.port_id))
-            port_hovered = true;
+    if (!f.hovered_port_known) {
+        f.hovered_port_known = true;
+        if (ctx.hovered_id != 0)
+            for (const PortGeometry& port : st.last_frame().ports)
+                if (ctx.hovered_id == port_widget_id(f.editor_id, port.port_id)) {
+                    f.hovered_port_node = port.node_id;
+                    break;
+                }
+    }
+    const bool port_hovered = f.hovered_port_node == node_id;
     const bool wiring = st.mode == NodeEditorMode::connecting;
 
     float& hover = state<HoverFade>(ctx, widget ^ kHoverSalt).value;

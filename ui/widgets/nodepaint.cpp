@@ -26,10 +26,11 @@ Point operator*(Point a, float s) { return {a.x * s, a.y * s}; }
 
 Rect grown(Rect r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
-const PortGeometry* port_in(const std::vector<PortGeometry>& ports, std::uint32_t id) {
-    for (const PortGeometry& p : ports)
-        if (p.port_id == id) return &p;
-    return nullptr;
+// The first port of the frame with the id.
+const PortGeometry* port_in(const NodeEditorFrame& f, std::uint32_t id) {
+    auto it = std::lower_bound(f.port_index.begin(), f.port_index.end(), std::pair<std::uint32_t, std::uint32_t>{id, 0});
+    if (it == f.port_index.end() || it->first != id) return nullptr;
+    return &f.ports[it->second];
 }
 
 // The eight tag colours of nodes, ports and edges.
@@ -114,8 +115,9 @@ void paint_edge(Ctx& ctx, const NodeEditorFrame& f, const EdgeGeometry& e, const
     if (end > start) {
         if (e.dashed) {
             const float dash = std::max(4.0f, 7 * z), space = std::max(3.0f, 5 * z);
+            PolylineWalk walk(line);
             for (float s = start; s < end; s += dash + space) {
-                const Point pts[2] = {point_at_length(line, s), point_at_length(line, std::min(s + dash, end))};
+                const Point pts[2] = {walk.at(s), walk.at(std::min(s + dash, end))};
                 if (outside(pts[0], pts[1], visible, width + 2)) continue;
                 polyline(ctx, pts, width, colour, false);
             }
@@ -199,8 +201,8 @@ void paint_background(Ctx& ctx, std::int32_t index, const NodeEditorFrame& f) {
     const bool wiring = st.mode == NodeEditorMode::connecting;
     for (const EdgeGeometry& e : f.edges) {
         if (wiring && st.detaching && e.edge_id == st.detached_edge) continue;
-        const PortGeometry* out = port_in(f.ports, e.from_port);
-        const PortGeometry* in = port_in(f.ports, e.to_port);
+        const PortGeometry* out = port_in(f, e.from_port);
+        const PortGeometry* in = port_in(f, e.to_port);
         if (!out || !in || port_absent(*out) || port_absent(*in)) continue;
         paint_edge(ctx, f, e, *out, *in, pan, inner);
     }
@@ -251,7 +253,7 @@ void paint_port(Ctx& ctx, const NodePaint& paint, const NodeRow& row, Point c, f
     const Colour colour = port_colour(ctx, row.colour, row.type);
     const bool wiring = st.mode == NodeEditorMode::connecting;
     if (wiring) {
-        const PortGeometry* p = port_in(f.ports, row.port_id);
+        const PortGeometry* p = port_in(f, row.port_id);
         if (st.has_candidate && st.drop_candidate == row.port_id) {
             fill_circle(ctx, c.x, c.y, 1.3f * dot + 2.5f, scale_alpha(pal[kAccent], 0.18f));
             fill_circle(ctx, c.x, c.y, 1.3f * dot, pal[kAccent]);
@@ -402,11 +404,11 @@ void paint_overlay(Ctx& ctx, const NodeEditorFrame& f) {
     auto screen = [&](float gx, float gy) { return Point{gx * z + pan.x, gy * z + pan.y}; };
 
     if (st.mode == NodeEditorMode::connecting) {
-        const PortGeometry* origin = port_in(f.ports, st.origin_port);
+        const PortGeometry* origin = port_in(f, st.origin_port);
         if (origin && !port_absent(*origin)) {
             const Point a = screen(origin->x, origin->y), da{origin->dir_x, origin->dir_y};
             Point b{ctx.mouse_x, ctx.mouse_y}, db{-da.x, -da.y};
-            const PortGeometry* candidate = st.has_candidate ? port_in(f.ports, st.drop_candidate) : nullptr;
+            const PortGeometry* candidate = st.has_candidate ? port_in(f, st.drop_candidate) : nullptr;
             if (candidate) {
                 b = screen(candidate->x, candidate->y);
                 db = {candidate->dir_x, candidate->dir_y};

@@ -97,13 +97,22 @@ std::optional<Rect> recorded_rect(const Ctx& ctx, std::uint32_t id) {
     return Rect{it->second.x, it->second.y, it->second.width, it->second.height};
 }
 
-bool port_connected(const NodeEditorState& st, std::uint32_t port_id, bool is_output) {
-    const bool skip_detached = st.mode == NodeEditorMode::connecting && st.detaching;
-    for (const EdgeGeometry& e : st.last_frame().edges) {
-        if (skip_detached && e.edge_id == st.detached_edge) continue;
-        if ((is_output ? e.from_port : e.to_port) == port_id) return true;
+std::uint64_t port_key(std::uint32_t port_id, bool is_output) { return (std::uint64_t(port_id) << 1) | (is_output ? 1 : 0); }
+
+bool port_connected(NodeEditorFrame& f, std::uint32_t port_id, bool is_output) {
+    if (!f.connected_known) {
+        const NodeEditorState& st = *f.state;
+        const bool skip_detached = st.mode == NodeEditorMode::connecting && st.detaching;
+        f.connected_ports.clear();
+        for (const EdgeGeometry& e : st.last_frame().edges) {
+            if (skip_detached && e.edge_id == st.detached_edge) continue;
+            f.connected_ports.push_back(port_key(e.from_port, true));
+            f.connected_ports.push_back(port_key(e.to_port, false));
+        }
+        std::sort(f.connected_ports.begin(), f.connected_ports.end());
+        f.connected_known = true;
     }
-    return false;
+    return std::binary_search(f.connected_ports.begin(), f.connected_ports.end(), port_key(port_id, is_output));
 }
 
 bool add_port(Ctx& ctx, std::uint32_t port_id, std::string_view label, const PortOptions& o, bool is_output) {
@@ -112,7 +121,7 @@ bool add_port(Ctx& ctx, std::uint32_t port_id, std::string_view label, const Por
     NodeEditorFrame& f = *fp;
     NodeEditorState& st = *f.state;
 
-    const bool connected = port_connected(st, port_id, is_output);
+    const bool connected = port_connected(f, port_id, is_output);
     const std::uint8_t side = o.side;
     Point local{}, dir{};
     if (side == kPortInRow) {
@@ -589,6 +598,9 @@ void end_node_editor(Ctx& ctx) {
 
     trim_to_frame(st);
     f.ports = st.now().ports;
+    f.port_index.clear();
+    for (std::size_t i = 0; i < f.ports.size(); ++i) f.port_index.emplace_back(f.ports[i].port_id, std::uint32_t(i));
+    std::sort(f.port_index.begin(), f.port_index.end());
     f.edges = st.now().edges;
     f.nodes = st.now().nodes;
     f.rows = st.rows;

@@ -112,6 +112,20 @@ TEST(EdgeRoute, CornersNextToTinySegmentsStaySharp) {
     EXPECT_TRUE(has_sharp_corner);
 }
 
+// A walk along the line gives the points that point_at_length gives, over a
+// zero-length segment, at a segment's end and past the last point.
+TEST(Polyline, AWalkGivesThePointsAtGrowingLengths) {
+    std::vector<Point> l{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {4, 18}};
+    quorl::PolylineWalk walk(l);
+    for (float s : {-2.0f, 0.0f, 3.5f, 10.0f, 10.0f, 14.0f, 20.0f, 24.5f, 30.0f, 99.0f}) {
+        const Point want = quorl::point_at_length(l, s), got = walk.at(s);
+        EXPECT_NEAR(got.x, want.x, 1e-4f) << s;
+        EXPECT_NEAR(got.y, want.y, 1e-4f) << s;
+    }
+    std::vector<Point> none;
+    EXPECT_FLOAT_EQ(quorl::PolylineWalk(none).at(5).x, 0);
+}
+
 TEST(Polyline, LengthsAndNearestPoints) {
     std::vector<Point> l{{0, 0}, {10, 0}, {10, 0}, {10, 10}};
     EXPECT_FLOAT_EQ(quorl::polyline_length(l), 20);
