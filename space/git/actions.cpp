@@ -68,7 +68,10 @@ std::expected<void, std::string> publish(std::string_view project, bool is_publi
         return std::unexpected("gh could not run: " + run.error().message);
     }
     if (run->exit_code == 0) return {};
-    if (run->error.find("gh auth login") != std::string::npos)
+    // Signed out, gh names its login command; where it thinks it runs
+    // unattended (CI set) it asks for a token instead.
+    if (run->error.find("gh auth login") != std::string::npos ||
+        run->error.find("set the GH_TOKEN environment variable") != std::string::npos)
         return std::unexpected(std::string("Sign in to GitHub first: run gh auth login in a terminal."));
     std::string line = first_error_line(run->error);
     return std::unexpected(line.empty() ? std::string("gh could not create the repository") : line);
