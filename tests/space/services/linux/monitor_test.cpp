@@ -45,7 +45,7 @@ const services::ProcessRow* row_of(const services::ResourceMonitor& monitor, std
 
 }  // namespace
 
-TEST(ResourceMonitorLinux, a_busy_child_takes_more_than_half_of_one_processor) {
+TEST(ResourceMonitorLinux, a_busy_childs_share_matches_its_own_processor_time) {
     plat::PipedLaunch launch;
     launch.program = "/bin/sh";
     launch.args = {"-c", "while :; do :; done", "monitor-busy-child"};
@@ -72,6 +72,7 @@ TEST(ResourceMonitorLinux, a_busy_child_takes_more_than_half_of_one_processor) {
     const auto second_wall = Clock::now();
     // The monitor's own clock says two seconds passed, however long it took.
     services::sample_resources(monitor, first_wall + std::chrono::seconds(2), probe);
+    const std::uint64_t second_cpu = plat::process_usage(*id)->cpu_time;
     const services::ProcessRow* row = row_of(monitor, *id);
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(row->cpu_known);
@@ -86,7 +87,13 @@ TEST(ResourceMonitorLinux, a_busy_child_takes_more_than_half_of_one_processor) {
     ASSERT_GT(wall_seconds, 0);
     const double processors = machine_seconds / wall_seconds;
     const double of_one_processor = row->cpu_share / 100.0 * processors;
-    EXPECT_GT(of_one_processor, 0.5) << "share " << row->cpu_share << "% of " << processors << " processors";
+    // How much of a processor the child got depends on what else the machine
+    // runs; the share must match what its own processor time says.
+    const double child_rate = double(second_cpu - first_cpu) / 1e7 / wall_seconds;
+    EXPECT_GT(of_one_processor, 0.8 * child_rate) << "share " << row->cpu_share << "% of " << processors
+                                                  << " processors; the child ran " << child_rate;
+    EXPECT_LT(of_one_processor, 1.25 * child_rate);
+    EXPECT_GT(of_one_processor, 0.05) << "a busy child shows as busy";
     EXPECT_LE(row->cpu_share, 100.0f);
 
     child->job.end_job();
