@@ -63,11 +63,6 @@ std::expected<void, std::string> save_station_columns(std::string_view settings_
     return core::set_config_keys(settings_dir, {{"columns", "\"" + station_columns_text(columns) + "\""}});
 }
 
-JobNotice github_setup_failed() {
-    return {NoticeKind::Error, "The setup could not start",
-            "Install the GitHub CLI from https://cli.github.com/, then run gh auth login in a terminal."};
-}
-
 std::optional<std::string> env_file_value(std::string_view path, std::string_view name) {
     auto bytes = core::read_file(path);
     if (!bytes) return std::nullopt;

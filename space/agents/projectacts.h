@@ -34,9 +34,6 @@ std::optional<StationColumns> station_columns_of_text(std::string_view text);
 // Writes the setting "columns" into config.toml in `settings_dir`.
 std::expected<void, std::string> save_station_columns(std::string_view settings_dir, const StationColumns& columns);
 
-// Shown when the GitHub CLI set-up command cannot be prepared.
-JobNotice github_setup_failed();
-
 // The value of `name` in the env file at `path`: the first line that names
 // it, without "export ", quotes and an inline " #" comment.
 std::optional<std::string> env_file_value(std::string_view path, std::string_view name);

@@ -86,8 +86,8 @@ void read_json_manifest(Manifest& m, std::string_view text, std::string_view low
 }
 
 void add_requirements(Manifest& m, std::string_view text, bool dev) {
-    for (std::string_view spec : core::quoted_strings(text)) {
-        m.dependencies.push_back(core::requirement_dependency(spec));
+    for (std::string_view requirement : core::quoted_strings(text)) {
+        m.dependencies.push_back(core::requirement_dependency(requirement));
         m.dependencies.back().dev = dev;
     }
 }
@@ -186,7 +186,8 @@ void read_toml_manifest(Manifest& m, std::string_view text, bool pyproject) {
 }
 
 void read_requirements(Manifest& m, std::string_view text) {
-    for (std::string_view spec : core::requirement_lines(text)) m.dependencies.push_back(core::requirement_dependency(spec));
+    for (std::string_view requirement : core::requirement_lines(text))
+        m.dependencies.push_back(core::requirement_dependency(requirement));
 }
 
 void declare_go_module(Manifest& m, std::string_view declaration) {
