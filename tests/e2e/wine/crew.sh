@@ -15,10 +15,9 @@ source "$(dirname "$0")/../lib/run.sh"
 source "$(dirname "$0")/../lib/xserver.sh"
 source "$(dirname "$0")/../lib/start.sh"
 source "$(dirname "$0")/../lib/project.sh"
+source "$(dirname "$0")/../lib/wine.sh"
 start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
 
-# wine sees the work folder under its Z: drive.
-windows_path() { echo "Z:${1//\//\\}"; }
 mkdir -p "$work/settings" "$work/old/.tessaloo"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
 project=$(windows_path "$work/old")
@@ -30,6 +29,19 @@ unset TESSALOO_STATS
 printf '%s\n' '{"tasks": [{"num": 1, "title": "a", "agent": 1, "subtasks": [{"title": "j", "done": false, "agent": 6}]},
   {"num": 2, "title": "b", "agent": 2}, {"num": 3, "title": "c", "agent": 7}]}' >"$work/old/.tessaloo/tasks.json"
 
+agents_of() {
+  /usr/bin/python3 -c '
+import json, sys
+tasks = json.load(open(sys.argv[1]))["tasks"]
+print(" ".join(str(t.get("agent")) for t in tasks), "|",
+      " ".join(str(j.get("agent")) for t in tasks for j in t.get("subtasks", [])))' "$1"
+}
+renumbered() { [[ "$(agents_of "$work/old/.tessaloo/tasks.json" 2>/dev/null)" == "None 1 5 | None" ]]; }
+crew_written() { [[ -f "$work/old/.tessaloo/agents.json" ]]; }
+
+# open_once opens the project from the start page and, once what the open
+# writes is there (the crew, and on the first open the renumbered tasks),
+# closes the window.
 open_once() {
   rm -f "$work/views.txt"
   /usr/lib/wine/wine64 "$program" >>"$work/app.log" 2>&1 &
@@ -38,40 +50,19 @@ open_once() {
   [[ -n "$window" ]] || fail "the main window did not appear"
   xdotool windowmap --sync "$window" 2>/dev/null
   open_project_by_file_dialog "$project"
-  for _ in $(seq 100); do
-    [[ -f "$work/old/.tessaloo/agents.json" ]] && break
-    sleep 0.1
-  done
-  sleep 1
-  xdotool windowmap --sync "$window" 2>/dev/null
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool key alt+F4
-  for _ in $(seq 200); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "Alt+F4 did not end the program"
-  app_pid=""
+  wait_for 30 crew_written || fail "the open wrote no agents.json"
+  wait_for 30 renumbered || fail "the open left the tasks numbered '$(agents_of "$work/old/.tessaloo/tasks.json")'"
+  close_by_alt_f4
 }
 
-agents_of() {
-  /usr/bin/python3 -c '
-import json, sys
-tasks = json.load(open(sys.argv[1]))["tasks"]
-print(" ".join(str(t.get("agent")) for t in tasks), "|",
-      " ".join(str(j.get("agent")) for t in tasks for j in t.get("subtasks", [])))' "$1"
-}
 
 open_once
-[[ -f "$work/old/.tessaloo/agents.json" ]] || fail "the first open wrote no agents.json"
 /usr/bin/python3 -c '
 import json, sys
 crew = json.load(open(sys.argv[1]))
 names = [crew["manager"]["name"]] + [m["name"] for m in crew["agents"]]
 assert names == ["Manager", "Theo", "Juno", "Otto", "Nadia"], names' "$work/old/.tessaloo/agents.json" \
   || fail "agents.json does not hold the built-in crew"
-got=$(agents_of "$work/old/.tessaloo/tasks.json")
-[[ "$got" == "None 1 5 | None" ]] || fail "the first open renumbered the tasks to '$got'"
 before=$(sha256sum "$work/old/.tessaloo/tasks.json" "$work/old/.tessaloo/agents.json")
 open_once
 [[ "$(sha256sum "$work/old/.tessaloo/tasks.json" "$work/old/.tessaloo/agents.json")" == "$before" ]] \

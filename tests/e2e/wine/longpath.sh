@@ -17,10 +17,9 @@ name=wine/longpath.sh
 source "$(dirname "$0")/../lib/run.sh"
 source "$(dirname "$0")/../lib/xserver.sh"
 source "$(dirname "$0")/../lib/start.sh"
+source "$(dirname "$0")/../lib/wine.sh"
 start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
 
-# wine sees the work folder under its Z: drive.
-windows_path() { echo "Z:${1//\//\\}"; }
 mkdir -p "$work/settings"
 printf 'close = "quit"\n' >"$work/settings/config.toml"
 export TESSALOO_DIR=$(windows_path "$work/settings")
@@ -62,16 +61,7 @@ ls_shows() {
   wait_for 20 grid_shows "$1" || fail "the pane's ls does not show $1: $(grid_rows)"
 }
 
-quit_program() {
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool key alt+F4
-  for _ in $(seq 200); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "Alt+F4 did not end the program"
-  app_pid=""
-}
+quit_program() { close_by_alt_f4; }
 
 # A project whose Windows path is exactly 281 characters long.
 long="$work/p"

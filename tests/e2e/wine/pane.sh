@@ -17,11 +17,10 @@ name=wine/pane.sh
 source "$(dirname "$0")/../lib/run.sh"
 source "$(dirname "$0")/../lib/xserver.sh"
 source "$(dirname "$0")/../lib/start.sh"
+source "$(dirname "$0")/../lib/wine.sh"
 source "$(dirname "$0")/../lib/project.sh"
 start_xvfb 331 400 "$work/xvfb.log" || fail "$xvfb_problem"
 
-# wine sees the work folder under its Z: drive.
-windows_path() { echo "Z:${1//\//\\}"; }
 mkdir -p "$work/settings" "$work/record" "$work/proj"
 # A close request quits here (by default the window steps aside to the notch).
 printf 'close = "quit"\n' >"$work/settings/config.toml"
@@ -128,14 +127,7 @@ xdotool key Return
 after_answered() { grid_rows | grep -A 1 -x '   echo after-ctrl-c' | tail -n 1 | grep -qx 'after-ctrl-c'; }
 wait_for 20 after_answered || fail "the shell did not run a line after Ctrl+C: $(screen)"
 
-xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key alt+F4
-for _ in $(seq 200); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "Alt+F4 did not end the program"
-app_pid=""
+close_by_alt_f4
 left=$(prefix_programs "$program"; prefix_programs "$shell_program")
 [[ -z "$left" ]] || fail "processes left in the prefix: $left"
 echo "$name: the pane's shell runs typed lines, shows their output under them and its folder, outlives Ctrl+C, and Alt+F4 leaves no process behind"
