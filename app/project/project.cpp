@@ -10,6 +10,7 @@
 #include "app/panes/pane.h"
 #include "app/project/brief.h"
 #include "app/project/codemap.h"
+#include "app/project/scanjob.h"
 #include "app/project/work.h"
 #include "space/agents/managerstate.h"
 #include "core/names.h"
@@ -210,6 +211,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     project.open = std::move(record);
     open_work(app, project, project.open->folder, std::move(read.files.work));
     start_project_brief(app);
+    start_project_scan(app, true, true);
     // A project opens on its task page, ready for the task box.
     app.tasks.page.page.full_page = false;
     app.tasks.page.page.box.focus_request = true;
