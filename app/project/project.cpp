@@ -218,6 +218,9 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     if (!app.project.watch.watch(app.wake, project.open->folder, true))
         project.toasts.push_back({"The project folder is not watched",
                                   "Changes to its files are seen only when it opens again.", 3});
+    if (!app.project.watch.watch_git(app.wake, project.open->folder))
+        project.toasts.push_back({"The Git state is not watched",
+                                  "The system could not start a thread for it. Commits made elsewhere show once the project opens again.", 4});
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
 
     core::Workspace& open = *project.open;
