@@ -16,8 +16,7 @@ void start_project_scan(App& app, bool full, bool routes);
 
 // Applies one step of the scan in flight: its lists and routes replace the
 // shown ones; its end saves them to the scan cache (when they changed) and
-// starts the scan asked for meanwhile. A step of
-// any other scan is dropped.
+// starts the scan asked for meanwhile. A step of any other scan is dropped.
 void apply_scan_step(App& app, const ProjectScanDone& done);
 
 // Starts the scan that the folder watcher or a finished job asked for.
