@@ -22,6 +22,7 @@
 #include "app/panes/pane.h"
 #include "app/project/codemap.h"
 #include "app/project/pickers.h"
+#include "app/project/scanjob.h"
 #include "app/popupframe.h"
 #include "app/quit.h"
 #include "app/record.h"
@@ -782,6 +783,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         const auto now = std::chrono::steady_clock::now();
         note_workspace_changes(app, app.project, now);
         save_if_due(app, app.project, now);
+        start_wanted_scans(app);
         agents::relocate_while_installing(app.manager, manager_host(app), now);
         if (auto search = agents::next_tool_search(app.manager, now))
             deadline = deadline ? std::min(*deadline, *search) : *search;

@@ -15,6 +15,7 @@ void start_project_brief(App& app) {
     ProjectResults& r = app.project.results;
     // The last scan's findings stand until the next scan replaces them.
     r.scan = app.project.open ? scan::load_scan_state(app.project.open->folder) : scan::ScanState{};
+    r.scan_changed = false;
     r.file_index = {};
     r.file_index_reading = false;
     r.file_index_again = false;

@@ -33,7 +33,7 @@ void refresh_git(App& app, std::uint8_t mode) {
     std::optional<git::GitStatus> last;
     if (results.git_status)
         if (const auto* status = std::get_if<git::GitStatus>(&*results.git_status)) last = *status;
-    agents::start_job_thread([wake = app.wake, folder = app.project.open->folder, action = *action,
+    const bool started = agents::try_start_job_thread([wake = app.wake, folder = app.project.open->folder, action = *action,
                               last = std::move(last)] {
         git::GitDone done;
         done.project = folder;
@@ -45,6 +45,10 @@ void refresh_git(App& app, std::uint8_t mode) {
                                                 static_cast<std::int64_t>(now));
         wake_app(wake, std::move(done));
     });
+    if (started) return;
+    results.git_busy = false;
+    app.project.toasts.push_back({"The Git job did not start", "The system could not start a thread for it.", 4});
+    app.project.needs_redraw = true;
 }
 
 }  // namespace app

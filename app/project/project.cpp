@@ -10,6 +10,7 @@
 #include "app/panes/pane.h"
 #include "app/project/brief.h"
 #include "app/project/codemap.h"
+#include "app/project/scanjob.h"
 #include "app/project/work.h"
 #include "space/agents/managerstate.h"
 #include "core/names.h"
@@ -210,12 +211,16 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     project.open = std::move(record);
     open_work(app, project, project.open->folder, std::move(read.files.work));
     start_project_brief(app);
+    start_project_scan(app, true, true);
     // A project opens on its task page, ready for the task box.
     app.tasks.page.page.full_page = false;
     app.tasks.page.page.box.focus_request = true;
     if (!app.project.watch.watch(app.wake, project.open->folder, true))
         project.toasts.push_back({"The project folder is not watched",
                                   "Changes to its files are seen only when it opens again.", 3});
+    if (!app.project.watch.watch_git(app.wake, project.open->folder))
+        project.toasts.push_back({"The Git state is not watched",
+                                  "The system could not start a thread for it. Commits made elsewhere show once the project opens again.", 4});
     project.save_deadline = rewrite ? std::optional(now + workspace_save_delay) : std::nullopt;
 
     core::Workspace& open = *project.open;

@@ -16,6 +16,7 @@
 #include "space/linux/pack.h"
 #include "space/pg/results.h"
 #include "space/scan/result.h"
+#include "space/scan/state.h"
 #include "space/services/results.h"
 #include "space/services/service.h"
 #include "space/tasks/board.h"
@@ -57,9 +58,12 @@ struct DbEditorJobDone {
     std::string project;
     db::EditorJobOutcome outcome;
 };
+// One step of the project scan of that id: its lists, its routes, or that
+// it has finished.
 struct ProjectScanDone {
     std::string project;
-    scan::ScanResult result;
+    std::uint64_t scan_id = 0;
+    scan::ScanEvent event;
 };
 // The project's file index, listed for the read of that serial number.
 struct FileIndexDone {

@@ -4,6 +4,7 @@
 #include "app/hosts/linux.h"
 #include "app/hosts/services.h"
 #include "app/project/brief.h"
+#include "app/project/scanjob.h"
 #include "core/workspace.h"
 #include "space/scan/cache.h"
 #include "space/tasks/results.h"
@@ -56,15 +57,6 @@ void apply_postgres(App& app, const PostgresJobDone& done) {
     }
 }
 
-void apply_scan_done(App& app, const ProjectScanDone& done) {
-    ProjectResults& r = app.project.results;
-    if (!scan::apply_scan(r.scan, done.result, core::unix_now())) return;
-    if (!done.result.from_cache)
-        if (auto saved = scan::save_scan_cache(done.project, done.result, r.scan.scanned_at); !saved)
-            r.log.push_back("The project scan was not saved: " + saved.error());
-    write_project_brief(app);
-}
-
 }  // namespace
 
 bool apply_result_event(App& app, AppEvent& event) {
@@ -96,7 +88,7 @@ bool apply_result_event(App& app, AppEvent& event) {
                 }
                 if constexpr (std::is_same_v<E, PostgresJobDone>) apply_postgres(app, e);
                 if constexpr (std::is_same_v<E, DbEditorJobDone>) show(app, db::apply_editor_job(r.db_editor, e.outcome));
-                if constexpr (std::is_same_v<E, ProjectScanDone>) apply_scan_done(app, e);
+                if constexpr (std::is_same_v<E, ProjectScanDone>) apply_scan_step(app, e);
                 if constexpr (std::is_same_v<E, FileIndexDone>) apply_file_index(app, e);
                 if constexpr (std::is_same_v<E, DependencyListDone>) deps::replace_dependency_list(r.dependencies, std::move(e.list));
                 if constexpr (std::is_same_v<E, LicenceScanDone>) deps::apply_licence_report(r.dependencies, std::move(e.report));

@@ -23,6 +23,7 @@ struct ProjectResults {
     std::optional<git::HistoryRead> git_history;
     std::optional<std::string> git_error;
     scan::ScanState scan;
+    bool scan_changed = false;  // the scan in flight found something not shown before
     scan::FileIndex file_index;
     std::uint64_t file_index_serial = 0;   // of the newest read asked for
     bool file_index_reading = false;       // that read has not come back

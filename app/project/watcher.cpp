@@ -72,4 +72,30 @@ bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, 
 
 void stop_project_watch(const WatchGeneration& shared) { shared->fetch_add(1); }
 
+void watch_project_git(std::string folder, std::uint64_t generation, WatchGeneration shared, WakeHandle wake,
+                       git::GitWatchTiming timing) {
+    git::watch_git(
+        folder, [&] { return shared->load() == generation; }, git::repository_reads(),
+        [&](git::StatusRead status, git::HistoryRead history) {
+            git::GitDone done;
+            done.project = folder;
+            done.final = false;  // no Git job of the App's ended
+            done.status = std::move(status);
+            done.history = std::move(history);
+            return !wake_app(wake, std::move(done));
+        },
+        timing);
+}
+
+bool start_git_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder,
+                     git::GitWatchTiming timing) {
+    const std::uint64_t generation = shared->load();
+    try {
+        std::thread(watch_project_git, std::move(folder), generation, shared, wake, timing).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace app

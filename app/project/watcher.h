@@ -1,8 +1,9 @@
 #pragma once
 // The open project's folder watch: a thread that gathers the changes under
 // the folder and, once they have settled for two seconds, asks the App for
-// one project refresh. It ends by itself when the watch generation moves on
-// (another project opened, or the project closed).
+// one project refresh; and its Git watch, a thread that polls the
+// repository's status. Both end by themselves when the watch generation
+// moves on (another project opened, or the project closed).
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/wake.h"
+#include "space/git/watch.h"
 
 namespace app {
 
@@ -37,6 +39,18 @@ bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, 
 // Stops the running watch within one wait.
 void stop_project_watch(const WatchGeneration& shared);
 
+// The Git watch's thread body: polls the repository's status (git/watch.h)
+// and sends each changed status with its history as a GitDone that does not
+// end a Git job, until the shared generation differs from `generation` or
+// the App is gone.
+void watch_project_git(std::string folder, std::uint64_t generation, WatchGeneration shared, WakeHandle wake,
+                       git::GitWatchTiming timing = {});
+// Starts the Git watch of `folder` for the current generation on a thread
+// of its own (the folder watch moves the generation on). False when the
+// thread could not start.
+bool start_git_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder,
+                     git::GitWatchTiming timing = {});
+
 // The App's handle on its watch: the shared generation, moved on when the
 // App ends so that no watch outlives it.
 class ProjectWatch {
@@ -58,6 +72,12 @@ public:
         stop();
         if (!wake.channel) return true;
         return start_project_watch(wake, generation_, std::move(folder), start);
+    }
+    // Starts the Git watch of `folder` beside the folder watch that watch()
+    // started; it ends with it.
+    bool watch_git(const WakeHandle& wake, std::string folder) {
+        if (!wake.channel) return true;
+        return start_git_watch(wake, generation_, std::move(folder));
     }
     void stop() {
         if (generation_) stop_project_watch(generation_);

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/hosts/manager.h"
+#include "app/project/gitjob.h"
 #include "app/project/project.h"
 #include "core/workspace.h"
 #include "plat/search_path.h"
@@ -44,7 +45,10 @@ tasks::WorkHost work_host(App& app, Project& project) {
     };
     host.now = [] { return core::unix_now(); };
     host.refresh_git = [&app, wake] {
-        if (app.tasks.work.project) read_git_later(wake, *app.tasks.work.project);
+        if (!app.tasks.work.project) return;
+        read_git_later(wake, *app.tasks.work.project);
+        // The Git panel's status and history, read again by its own job.
+        refresh_git(app, 2);
     };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;

@@ -18,12 +18,17 @@ bool result_is_current(const std::optional<std::string>& open_project, std::stri
     return open_project && *open_project == result_project;
 }
 
-void start_job_thread(std::function<void()> body) {
+bool try_start_job_thread(std::function<void()> body) {
     try {
         std::thread(std::move(body)).detach();
     } catch (const std::system_error&) {
-        core::fatal("failed to spawn thread");
+        return false;
     }
+    return true;
+}
+
+void start_job_thread(std::function<void()> body) {
+    if (!try_start_job_thread(std::move(body))) core::fatal("failed to spawn thread");
 }
 
 void AgentEventSink::operator()(std::uint64_t key, std::uint64_t generation, AgentEvent event) {

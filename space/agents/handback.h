@@ -73,6 +73,9 @@ struct HandBack {
 // Starts a detached thread; a thread that cannot be made stops the program
 // through its crash path.
 void start_job_thread(std::function<void()> body);
+// Starts a detached thread; false when the system could not make one (the
+// caller clears its running flag and says so).
+bool try_start_job_thread(std::function<void()> body);
 
 // One agent reader event (see session.h for who sends which).
 struct AgentEvent {

@@ -218,7 +218,9 @@ EnvPairs git_fsmonitor_off_env() {
 }
 
 std::optional<std::string> locate_gh() {
-    if (auto found = plat::find_program_on_path("gh")) return found;
+    // The refreshed search path holds what was installed since the start
+    // (on Windows the machine's and the user's Path as they are now).
+    if (auto found = plat::find_program_on_path(plat::refreshed_path(), "gh")) return found;
     // Installed for the machine or the user but not on this program's PATH yet.
     for (const char* variable : {"ProgramFiles", "LOCALAPPDATA"}) {
         auto root = plat::env(variable);

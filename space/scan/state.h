@@ -24,9 +24,9 @@ struct ScanState {
     bool routes_requested = false;
 };
 
-// Stores the result; false (and nothing changes) when it equals the stored
-// one.
-bool apply_scan(ScanState& state, const ScanResult& result, std::uint64_t now);
+// Whether two results found the same, wherever each came from (a scan or
+// the cache).
+bool same_findings(const ScanResult& a, const ScanResult& b);
 
 // What a running scan reports, in order: its lists, its routes, then that
 // it is done.

@@ -6,6 +6,7 @@
 #include "space/git/branches.h"
 #include "space/git/merge.h"
 #include "space/git/run.h"
+#include "space/tasks/added.h"
 #include "space/tasks/inplace.h"
 #include "space/tasks/lifecycle.h"
 #include "space/tasks/review.h"
@@ -248,12 +249,9 @@ void apply_review_report(Work& work, const WorkHost& host, const WorkReport& rep
         if (report.error) {
             push_notice(host, NoticeKind::Error, "It was not added to your project", *report.error);
         } else if (task) {
-            task->merged = true;
-            task->merge = report.merge_commit;
             push_notice(host, NoticeKind::Finished, "Added to your project",
                         task->title + " is in your project now. See it in Services.");
-            if (host.refresh_git) host.refresh_git();
-            save_tasks(work, host);
+            added_to_project(work, host, id, report.merge_commit);
         }
         break;
     case WorkReport::Kind::PullRequest:

@@ -69,8 +69,10 @@ third_listed() { view_shows ".env files" && view_shows "3" && view_shows "api"; 
 wait_for 30 third_listed || fail "the .env file added later is not listed: $(cat "$(view_dump)")"
 
 quit_from_menu
-if [[ -s "$work/opens.log" ]]; then
-  fail "the program opened a .env file: $(sort -u "$work/opens.log" | tr '\n' ';')"
+# The project scan reads the project's own .env (and only that one) for its
+# cache and mail settings; the card's listing and everything else open none.
+if grep -vF "$project/.env " "$work/opens.log" | grep -q .; then
+  fail "the program opened a .env file: $(grep -vF "$project/.env " "$work/opens.log" | sort -u | tr '\n' ';')"
 fi
 
-echo "vaults.sh: the vaults card listed the .env files by name without opening them, its Assets tab listed the media files, and a new app's .env file was listed after the folder changed"
+echo "vaults.sh: the vaults card listed the .env files by name and opened none (the scan read only the project's own .env), its Assets tab listed the media files, and a new app's .env file was listed after the folder changed"

@@ -13,6 +13,7 @@
 #include "plat/host.h"
 #include "plat/paths.h"
 #include "space/scan/cache.h"
+#include "space/scan/scanjob.h"
 #include "tests/app/tempdir.h"
 
 namespace {
@@ -123,19 +124,34 @@ TEST(ProjectResults, a_checks_run_reports_only_its_own_final_result) {
 TEST(ProjectResults, an_equal_scan_writes_no_cache) {
     TempDir dir;
     Window w(dir.text());
+    // One scan as its thread reports it: its lists, then its end.
+    auto scan_once = [&](const scan::ScanResult& found) {
+        const auto request = scan::request_scan(w.app.project.results.scan, true, false);
+        ASSERT_TRUE(request);
+        w.send(app::ProjectScanDone{w.folder, request->id, scan::ScanLists{found}});
+        w.send(app::ProjectScanDone{w.folder, request->id, scan::ScanFinished{}});
+        EXPECT_EQ(w.app.project.results.scan.pending, 0u);
+    };
     scan::ScanResult result;
     result.migrations = {"Prisma"};
-    w.send(app::ProjectScanDone{w.folder, result});
+    scan_once(result);
     const std::string cache = scan::scan_cache_path(w.folder);
     ASSERT_TRUE(std::filesystem::exists(cache));
     std::filesystem::remove(cache);
-    w.send(app::ProjectScanDone{w.folder, result});
+    scan_once(result);
     EXPECT_FALSE(std::filesystem::exists(cache));
-    // A scan read back from the cache is not written again.
+    // The steps of a scan that is not the one in flight change nothing.
     result.migrations.push_back("Alembic");
-    result.from_cache = true;
-    w.send(app::ProjectScanDone{w.folder, result});
+    const auto request = scan::request_scan(w.app.project.results.scan, true, false);
+    ASSERT_TRUE(request);
+    w.send(app::ProjectScanDone{w.folder, request->id + 1, scan::ScanLists{result}});
+    w.send(app::ProjectScanDone{w.folder, request->id + 1, scan::ScanFinished{}});
     EXPECT_FALSE(std::filesystem::exists(cache));
+    EXPECT_EQ(w.app.project.results.scan.result->migrations.size(), 1u);
+    EXPECT_EQ(w.app.project.results.scan.pending, request->id);
+    w.send(app::ProjectScanDone{w.folder, request->id, scan::ScanLists{result}});
+    w.send(app::ProjectScanDone{w.folder, request->id, scan::ScanFinished{}});
+    EXPECT_TRUE(std::filesystem::exists(cache));
     EXPECT_EQ(w.app.project.results.scan.result->migrations.size(), 2u);
 }
 

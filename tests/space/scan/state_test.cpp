@@ -4,18 +4,14 @@
 
 #include "space/scan/cache.h"
 
-TEST(ScanState, an_equal_result_changes_nothing) {
-    scan::ScanState state;
+TEST(ScanState, where_a_result_came_from_is_not_what_it_found) {
     scan::ScanResult result;
     result.migrations = {"Prisma"};
-    EXPECT_TRUE(scan::apply_scan(state, result, 100));
-    EXPECT_EQ(state.scanned_at, 100u);
     scan::ScanResult cached = result;
     cached.from_cache = true;
-    EXPECT_FALSE(scan::apply_scan(state, cached, 200));
-    EXPECT_EQ(state.scanned_at, 100u);
+    EXPECT_TRUE(scan::same_findings(result, cached));
     result.migrations.push_back("Alembic");
-    EXPECT_TRUE(scan::apply_scan(state, result, 300));
+    EXPECT_FALSE(scan::same_findings(result, cached));
 }
 
 TEST(ScanCache, writes_the_findings_as_json) {
