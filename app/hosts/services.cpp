@@ -34,6 +34,14 @@ void apply_service_action(App& app, const services::ServiceAction& action) {
     app.screen.needs_frame = true;
 }
 
+void save_services(App& app) {
+    if (!app.project.open) return;
+    ++app.project.services.store.changes;
+    if (auto toast = services::save_processes_if_changed(app.project.services, app.project.open->folder))
+        show(app, *toast);
+    app.screen.needs_frame = true;
+}
+
 void apply_service_report(App& app, const services::ServiceEvent& event) {
     services::ServicesStore& store = app.project.services.store;
     const services::ServiceEntry* before = store.find(event.id);

@@ -13,6 +13,8 @@ services::ServicesHost services_host(App& app);
 // Applies a request about the open project's services; does nothing while
 // no project is open.
 void apply_service_action(App& app, const services::ServiceAction& action);
+// Writes processes.json when a row's record changed; a failed write says so.
+void save_services(App& app);
 // A running service's report, once it is known to be of the open project.
 void apply_service_report(App& app, const services::ServiceEvent& event);
 

@@ -41,13 +41,19 @@ bool inside(const quorl::Rect& r, float x, float y) {
 
 bool is_blank(std::string_view text) { return trim_text(text).empty(); }
 
+// A text that may be cut (the name, the folder) takes the room left; the
+// state words and the port never are.
 void small_label(quorl::Ctx& ctx, std::string_view text, std::uint8_t colour, std::uint32_t font = quorl::kFontRegular,
-                 float size = 12) {
+                 float size = 12, bool may_cut = false) {
     quorl::LabelOptions o;
     o.size = size;
     o.style = font;
     o.colour = quorl::theme_marker(colour);
-    o.truncate = true;
+    o.truncate = may_cut;
+    if (may_cut) {
+        o.width = 1;
+        o.width_kind = static_cast<std::uint8_t>(quorl::SizeKind::Fill);
+    }
     quorl::label(ctx, text, o);
 }
 
@@ -98,10 +104,11 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
     const std::uint32_t title_id = quorl::id_from_label(ctx, "proc-title");
     quorl::Style line;
     line.direction = quorl::Direction::Row;
+    line.width = quorl::fill();
     line.gap = 6;
     line.align = quorl::Align::Center;
     quorl::row(ctx, line);
-    small_label(ctx, entry.record.name, 5, quorl::kFontMedium, 13);
+    small_label(ctx, entry.record.name, 5, quorl::kFontMedium, 13, true);
     quorl::end_container(ctx);
 
     quorl::row(ctx, line);
@@ -127,9 +134,9 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
                                     ": only one of them can run at a time. Change one in its script or config.");
     }
     if (!entry.start_problem.empty() && entry.state != services::RunState::Running)
-        small_label(ctx, start_problem_text(entry.start_problem), kFailed);
+        small_label(ctx, start_problem_text(entry.start_problem), kFailed, quorl::kFontRegular, 12, true);
     else if (!entry.record.postgres)
-        small_label(ctx, service_folder_text(entry.record), kDetail, quorl::kFontMono);
+        small_label(ctx, service_folder_text(entry.record), kDetail, quorl::kFontMono, 12, true);
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     const std::string hint = service_row_hint(entry, postgres);
@@ -251,6 +258,7 @@ void edit_dialog(quorl::Ctx& ctx, services::ServicesStore& store, std::string_vi
             folder.hint = site ? "From the project's root, like public or site"
                                : "From the project's root, like web or server";
             folder.max_length = kMaxFolder;
+            folder.autofocus = true;
             if (problem) folder.error = *problem;
             const std::uint32_t dir_events = quorl::text_input(ctx, "proc-dir", state.edit.dir, folder);
             if (site && (dir_events & quorl::kFieldSubmitted)) submit = true;
