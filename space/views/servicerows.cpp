@@ -143,12 +143,18 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
     if (!hint.empty()) quorl::tooltip_for(ctx, title_id, hint);
 }
 
-void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, std::vector<ServiceRowAction>& actions) {
+void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const services::ProjectPostgres& postgres,
+                 std::vector<ServiceRowAction>& actions) {
     const services::ServiceRecord& r = entry.record;
     const bool running = entry.state == services::RunState::Running;
     if (r.postgres) {
+        const bool managed = !r.postgres->version.empty();
         if (running) {
             if (row_button(ctx, "Stop", kGlyphStop, "Stop it cleanly")) actions.push_back(svc::StopService{entry.id});
+        } else if (managed || !postgres.compose_service.empty()) {
+            if (row_button(ctx, "Run", kGlyphRun,
+                           managed ? "Start tessaloo's Postgres for this project" : "Start it with docker compose"))
+                actions.push_back(svc::StartService{entry.id, false});
         }
         return;
     }
@@ -204,8 +210,13 @@ bool more_menu(quorl::Ctx& ctx, const services::ServiceEntry& entry, ServiceRows
                                               : item("Edit command\xE2\x80\xA6", kGlyphCommand, running);
         if (chosen) state.edit = {true, entry.id, entry.record.dir, entry.record.cmd, entry.record.build};
     }
-    quorl::menu_separator(ctx);
-    if (item("Remove", kGlyphRemove, false, true)) remove = true;
+    // Removing the program's own Postgres asks first what becomes of its
+    // data: that comes with the Postgres actions, so it is not offered here.
+    const bool managed = entry.record.postgres && !entry.record.postgres->version.empty();
+    if (!managed) {
+        quorl::menu_separator(ctx);
+        if (item("Remove", kGlyphRemove, false, true)) remove = true;
+    }
     quorl::end_popup(ctx);
     return remove;
 }
@@ -382,7 +393,7 @@ std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::Servic
             rename_row(ctx, entry, state, actions);
         } else {
             title_column(ctx, entry, store.postgres, store.entries);
-            run_buttons(ctx, entry, actions);
+            run_buttons(ctx, entry, store.postgres, actions);
             if (more_menu(ctx, entry, state) && !remove) remove = entry.id;
         }
         quorl::end_container(ctx);

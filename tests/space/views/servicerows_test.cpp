@@ -269,3 +269,30 @@ TEST(ServiceRows, the_file_command_question_answers_yes_or_no) {
 
 }  // namespace
 }  // namespace views
+
+namespace views {
+namespace {
+
+TEST(ServiceRows, a_postgres_row_shows_its_service_state) {
+    RowsScreen s;
+    services::ServiceRecord pg;
+    pg.name = "Postgres";
+    pg.postgres = services::PostgresSettings{"17", "app", 5433, 1};
+    services::ServiceEntry& e = services::add_service(s.work.store, pg);
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("Stopped"));
+    ASSERT_TRUE(s.frames.click("Run"));
+    ASSERT_EQ(s.count<svc::StartService>(), 1u);
+    s.open_menu_of(0);
+    EXPECT_TRUE(s.frames.shows("Show logs"));
+    EXPECT_FALSE(s.frames.shows("Remove")) << "the program's own Postgres is removed with its data question";
+    EXPECT_FALSE(s.frames.shows("Edit command\xE2\x80\xA6"));
+    e.state = services::RunState::Running;
+    e.ready = true;
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("Ready"));
+    EXPECT_TRUE(s.frames.shows("Stop"));
+}
+
+}  // namespace
+}  // namespace views
