@@ -69,7 +69,7 @@ tasks::PageHost page_host(App& app) {
                 app.project.toasts.push_back(
                     project_toast({"The link did not open", *entry->url + ": " + *problem, core::ToastLevel::Error}));
     };
-    host.save_services = [&app] { save_services(app); };
+    host.save_services = [&app](const std::vector<std::string>& typed) { save_services(app, typed); };
     host.open_path = [editor](std::string_view file) -> std::optional<agents::JobNotice> {
         auto opened = plat::open_link(core::LinkFile{std::string(file), std::nullopt}, editor);
         if (!opened) return agents::JobNotice{agents::NoticeKind::Error, "The file did not open", std::string(file) + ": " + opened.error()};

@@ -224,8 +224,8 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::StopService& a) {
                 if (host.service_action) host.service_action(services::StopServiceRow{a.id, a.remove});
             },
-            [&](page::SaveServices&) {
-                if (host.save_services) host.save_services();
+            [&](page::SaveServices& a) {
+                if (host.save_services) host.save_services(a.typed_commands);
             },
             [&](page::AnswerServiceCommand& a) {
                 if (host.service_action) host.service_action(services::AnswerFileCommand{a.yes});

@@ -80,7 +80,7 @@ struct PageHost {
     // A request about the open project's services, and the write of
     // processes.json after a row was renamed or edited.
     std::function<void(const services::ServiceAction&)> service_action;
-    std::function<void()> save_services;
+    std::function<void(const std::vector<std::string>& typed_commands)> save_services;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

@@ -61,7 +61,7 @@ struct DeleteFeature { std::uint32_t id = 0; };
 // came in processes.json.
 struct StartService { std::uint64_t id = 0; bool build = false; };
 struct StopService { std::uint64_t id = 0; bool remove = false; };
-struct SaveServices {};
+struct SaveServices { std::vector<std::string> typed_commands; };
 struct AnswerServiceCommand { bool yes = false; };
 }  // namespace page
 

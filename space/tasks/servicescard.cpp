@@ -18,7 +18,9 @@ void add_all(std::vector<views::ServiceRowAction>& raised, PageActions& actions)
 
 PageAction page_action_of(views::ServiceRowAction action) {
     return std::visit(core::Overloaded{
-                          [](views::svc::SaveServices&) -> PageAction { return page::SaveServices{}; },
+                          [](views::svc::SaveServices& a) -> PageAction {
+                              return page::SaveServices{std::move(a.typed_commands)};
+                          },
                           [](views::svc::StartService& a) -> PageAction { return page::StartService{a.id, a.build}; },
                           [](views::svc::StopService& a) -> PageAction { return page::StopService{a.id, false}; },
                           [](views::svc::OpenAddress& a) -> PageAction {

@@ -315,8 +315,9 @@ void edit_dialog(quorl::Ctx& ctx, services::ServicesStore& store, std::string_vi
         });
     if (submit && !problem) save = true;
     if (save || save_and_run) {
-        if (apply_service_edit(*entry, state.edit, project)) return;  // the folder is refused: the dialog stays
-        actions.push_back(svc::SaveServices{});
+        auto typed = apply_service_edit(*entry, state.edit, project);
+        if (!typed) return;  // the folder is refused: the dialog stays
+        actions.push_back(svc::SaveServices{std::move(*typed)});
         if (save_and_run && (site || !is_blank(entry->record.cmd)))
             actions.push_back(svc::StartService{entry->id, false});
         state.edit = {};
@@ -354,19 +355,22 @@ void command_question(quorl::Ctx& ctx, services::ServicesWork& work, std::vector
 
 }  // namespace
 
-std::optional<std::string> apply_service_edit(services::ServiceEntry& entry, const ServiceEdit& edit,
-                                              std::string_view project) {
+std::expected<std::vector<std::string>, std::string> apply_service_edit(services::ServiceEntry& entry,
+                                                                        const ServiceEdit& edit,
+                                                                        std::string_view project) {
     const std::string dir = clean_service_dir(edit.dir);
-    if (auto problem = service_dir_problem(project, dir)) return problem;
+    if (auto problem = service_dir_problem(project, dir)) return std::unexpected(*problem);
     entry.record.dir = dir;
+    std::vector<std::string> typed;
     if (!entry.record.site) {
         const std::string cmd = trim_text(edit.cmd), build = trim_text(edit.build);
-        if (cmd != entry.record.cmd || build != entry.record.build) entry.from_file = false;
+        if (cmd != entry.record.cmd && !cmd.empty()) typed.push_back(cmd);
+        if (build != entry.record.build && !build.empty()) typed.push_back(build);
         entry.record.cmd = cmd;
         entry.record.build = build;
     }
     entry.start_problem.clear();
-    return std::nullopt;
+    return typed;
 }
 
 std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::ServicesStore& store,

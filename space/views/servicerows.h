@@ -7,6 +7,7 @@
 // only a record they rename or edit; all else goes back as actions.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,11 @@ struct ServiceRowsState {
 };
 
 namespace svc {
-struct SaveServices {};  // a record was renamed or edited: processes.json is written
+// A record was renamed or edited: processes.json is written, and the
+// commands the user typed are theirs (never asked about before they run).
+struct SaveServices {
+    std::vector<std::string> typed_commands;
+};
 struct StartService {
     std::uint64_t id = 0;
     bool build = false;
@@ -69,9 +74,10 @@ void draw_service_windows(quorl::Ctx& ctx, services::ServicesWork& work, std::st
                           ServiceRowsState& state, std::vector<ServiceRowAction>& actions);
 
 // What the edit dialog stores on a confirm: the cleaned folder and the
-// trimmed commands, marking the command as the user's own (it needs no
-// question). Nothing when the folder is outside the project.
-std::optional<std::string> apply_service_edit(services::ServiceEntry& entry, const ServiceEdit& edit,
-                                              std::string_view project);
+// trimmed commands. Answers the commands the user changed (they need no
+// question before they run), or why the folder is refused.
+std::expected<std::vector<std::string>, std::string> apply_service_edit(services::ServiceEntry& entry,
+                                                                        const ServiceEdit& edit,
+                                                                        std::string_view project);
 
 }  // namespace views

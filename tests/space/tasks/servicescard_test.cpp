@@ -16,9 +16,13 @@ struct ServiceHandler {
     std::vector<services::ServiceAction> asked;
     std::vector<std::string> opened;
     int saves = 0;
+    std::vector<std::string> typed_commands;
     ServiceHandler() {
         host.service_action = [this](const services::ServiceAction& a) { asked.push_back(a); };
-        host.save_services = [this] { ++saves; };
+        host.save_services = [this](const std::vector<std::string>& typed) {
+            ++saves;
+            typed_commands = typed;
+        };
         host.open_address = [this](std::string_view a) {
             opened.emplace_back(a);
             return std::optional<std::string>{};
@@ -35,7 +39,7 @@ TEST(ServicesCard, row_actions_reach_the_services) {
     h.act(views::svc::StartService{4, true});
     h.act(views::svc::StopService{5});
     h.act(views::svc::AnswerCommand{true});
-    h.act(views::svc::SaveServices{});
+    h.act(views::svc::SaveServices{{"node web.js"}});
     h.act(views::svc::OpenAddress{"http://localhost:5173/"});
     h.act(views::svc::OpenAddress{"file:///etc/passwd"});
     ASSERT_EQ(h.asked.size(), 3u);
@@ -47,6 +51,7 @@ TEST(ServicesCard, row_actions_reach_the_services) {
     EXPECT_FALSE(stop.remove);
     EXPECT_TRUE(std::get<services::AnswerFileCommand>(h.asked[2]).yes);
     EXPECT_EQ(h.saves, 1);
+    EXPECT_EQ(h.typed_commands, (std::vector<std::string>{"node web.js"}));
     EXPECT_EQ(h.opened, (std::vector<std::string>{"http://localhost:5173/"})) << "only web addresses open";
 }
 

@@ -217,8 +217,8 @@ TEST(ServiceRows, edit_dialog_saves_a_backslashed_folder_and_refuses_one_outside
     EXPECT_FALSE(s.state.edit.open);
     EXPECT_EQ(s.work.store.entries[0].record.dir, "web");
     EXPECT_EQ(s.work.store.entries[0].record.cmd, "node web.js");
-    EXPECT_FALSE(s.work.store.entries[0].from_file);  // typed here: no question before it runs
-    EXPECT_EQ(s.count<svc::SaveServices>(), 1u);
+    ASSERT_EQ(s.count<svc::SaveServices>(), 1u);
+    EXPECT_EQ(std::get<svc::SaveServices>(s.actions[0]).typed_commands, (std::vector<std::string>{"node web.js"}));
     EXPECT_EQ(s.count<svc::StartService>(), 0u);
 }
 
