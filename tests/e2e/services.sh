@@ -116,4 +116,4 @@ address=$(head -n 1 "$work/opened")
 curl -s --max-time 5 "$address" | grep -q "brochure index" || fail "the preview at $address does not serve index.html"
 
 quit_from_menu
-echo "services.sh: the App ran from its row (Running, its log, Ready, 1 of 1 running), opened in the browser, stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview served its index.html"
+echo "services.sh: the App ran from its row (Running, its log, Ready, its run summary), opened in the browser, stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview served its index.html"
