@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/wake.h"
+#include "space/services/approval.h"
 #include "space/services/detect.h"
 #include "space/services/results.h"
 
@@ -31,6 +32,17 @@ void apply_service_action(App& app, const services::ServiceAction& action) {
     if (!app.project.open) return;
     for (const core::Toast& toast : services::apply_service_action(app.project.services, action, services_host(app)))
         show(app, toast);
+    app.screen.needs_frame = true;
+}
+
+void save_services(App& app, const std::vector<std::string>& typed_commands) {
+    if (!app.project.open) return;
+    for (const std::string& command : typed_commands)
+        if (auto kept = services::approve_command(app.project.settings_dir, app.project.open->folder, command); !kept)
+            show(app, {"The command was not kept as yours", kept.error(), core::ToastLevel::Warning});
+    ++app.project.services.store.changes;
+    if (auto toast = services::save_processes_if_changed(app.project.services, app.project.open->folder))
+        show(app, *toast);
     app.screen.needs_frame = true;
 }
 

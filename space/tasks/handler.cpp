@@ -218,6 +218,18 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::GitAction& a) {
                 if (host.git_action) host.git_action(a.code);
             },
+            [&](page::StartService& a) {
+                if (host.service_action) host.service_action(services::StartServiceRow{a.id, a.build});
+            },
+            [&](page::StopService& a) {
+                if (host.service_action) host.service_action(services::StopServiceRow{a.id, a.remove});
+            },
+            [&](page::SaveServices& a) {
+                if (host.save_services) host.save_services(a.typed_commands);
+            },
+            [&](page::AnswerServiceCommand& a) {
+                if (host.service_action) host.service_action(services::AnswerFileCommand{a.yes});
+            },
         },
         action);
 }

@@ -13,6 +13,7 @@
 
 #include "plat/clipboard.h"
 #include "space/agents/notice.h"
+#include "space/services/work.h"
 #include "space/tasks/contract.h"
 #include "space/tasks/mappanel.h"
 #include "space/tasks/page.h"
@@ -76,6 +77,10 @@ struct PageHost {
     std::function<void(std::uint32_t feature)> delete_feature;
     // Starts one background Git job with the action's code.
     std::function<void(std::uint8_t code)> git_action;
+    // A request about the open project's services, and the write of
+    // processes.json after a row was renamed or edited.
+    std::function<void(const services::ServiceAction&)> service_action;
+    std::function<void(const std::vector<std::string>& typed_commands)> save_services;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

@@ -55,6 +55,14 @@ struct OpenCodeMap {};     // the code map fills the page
 struct ScanCodebase {};    // the code map is built anew
 struct CodeMapChanged {};  // the user changed the map: it is saved a little later
 struct DeleteFeature { std::uint32_t id = 0; };
+// The open project's services: start one (its build command when `build`),
+// stop one (and drop its row when `remove`), write processes.json after a
+// rename or an edit, and the answer to the question about a command that
+// came in processes.json.
+struct StartService { std::uint64_t id = 0; bool build = false; };
+struct StopService { std::uint64_t id = 0; bool remove = false; };
+struct SaveServices { std::vector<std::string> typed_commands; };
+struct AnswerServiceCommand { bool yes = false; };
 }  // namespace page
 
 using PageAction =
@@ -63,7 +71,8 @@ using PageAction =
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature, page::GitAction>;
+                 page::DeleteFeature, page::GitAction,
+                 page::StartService, page::StopService, page::SaveServices, page::AnswerServiceCommand>;
 
 using PageActions = std::vector<PageAction>;
 

@@ -220,3 +220,20 @@ TEST(PostgresPort, TheFirstFreePortWithinTwoHundred) {
 }
 
 }  // namespace
+
+TEST(StartService, AFailedStartIsKeptOnItsRowWithItsLog) {
+    Fixture f;
+    services::ServicesWork work;
+    const std::uint64_t id = services::add_service(work.store, record("web", "gone", "echo x")).id;
+    services::append_log_line(*work.store.find(id), services::kLevelOutput, "an earlier run's line");
+    const auto toasts = services::apply_service_action(work, services::StartServiceRow{id, false}, f.host());
+    ASSERT_EQ(toasts.size(), 1u);
+    const services::ServiceEntry& entry = *work.store.find(id);
+    EXPECT_EQ(entry.start_problem, f.project.file("gone") + " is not a folder.");
+    EXPECT_EQ(entry.log.line(0)->text, "an earlier run's line");
+
+    std::filesystem::create_directories(f.project.file("gone"));
+    EXPECT_TRUE(services::apply_service_action(work, services::StartServiceRow{id, false}, f.host()).empty());
+    EXPECT_TRUE(work.store.find(id)->start_problem.empty()) << "a start that works clears it";
+    ASSERT_TRUE(f.events.apply_until(work.store, [&] { return work.store.find(id)->state == RunState::Exited; }));
+}
