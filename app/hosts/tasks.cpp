@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/hosts/appmanager.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/pane.h"
@@ -85,6 +86,7 @@ tasks::PageHost page_host(App& app) {
         schedule_map_save(app);
         save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
     };
+    add_app_manager_hooks(app, host);
     return host;
 }
 
@@ -163,6 +165,8 @@ tasks::TaskPageHost task_page_host(App& app) {
         if (!app.project.open) return {};
         return {&app.project.results.board, app.project.results.code_map_running};
     };
+    host.apps_card = [&app] { return app_manager_card(app); };
+    host.apps_revision = [&app] { return app_manager_revision(app); };
     return host;
 }
 

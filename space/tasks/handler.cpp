@@ -218,6 +218,18 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::GitAction& a) {
                 if (host.git_action) host.git_action(a.code);
             },
+            [&](page::RedetectServices&) {
+                if (host.redetect_services) host.redetect_services();
+            },
+            [&](page::RemoveService& a) {
+                if (host.remove_service) host.remove_service(a.id);
+            },
+            [&](page::AddItemKind& a) {
+                if (host.add_item_kind) host.add_item_kind(a.kind);
+            },
+            [&](page::AddCacheServer& a) {
+                if (host.add_cache_server) host.add_cache_server(a.kind);
+            },
         },
         action);
 }

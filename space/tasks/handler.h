@@ -76,6 +76,11 @@ struct PageHost {
     std::function<void(std::uint32_t feature)> delete_feature;
     // Starts one background Git job with the action's code.
     std::function<void(std::uint8_t code)> git_action;
+    // The App Manager's requests of the open project's services.
+    std::function<void()> redetect_services;
+    std::function<void(std::uint64_t id)> remove_service;
+    std::function<void(std::uint8_t kind)> add_item_kind;
+    std::function<void(std::uint8_t kind)> add_cache_server;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

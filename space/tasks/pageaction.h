@@ -55,6 +55,13 @@ struct OpenCodeMap {};     // the code map fills the page
 struct ScanCodebase {};    // the code map is built anew
 struct CodeMapChanged {};  // the user changed the map: it is saved a little later
 struct DeleteFeature { std::uint32_t id = 0; };
+// The App Manager's requests of the open project's services: find what runs
+// again, drop a service's row, add an item by its kind's number, add a cache
+// server the program runs (0 Redis, 1 Valkey). Each is saved at once.
+struct RedetectServices {};
+struct RemoveService { std::uint64_t id = 0; };
+struct AddItemKind { std::uint8_t kind = 0; };
+struct AddCacheServer { std::uint8_t kind = 0; };
 }  // namespace page
 
 using PageAction =
@@ -63,7 +70,8 @@ using PageAction =
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature, page::GitAction>;
+                 page::DeleteFeature, page::GitAction, page::RedetectServices, page::RemoveService,
+                 page::AddItemKind, page::AddCacheServer>;
 
 using PageActions = std::vector<PageAction>;
 

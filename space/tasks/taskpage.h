@@ -74,6 +74,10 @@ struct TaskPageHost {
     std::function<void(core::Toast)> toast;
     std::function<void()> redraw;  // the views draw their next frame anew
     std::function<CodeMapAccess()> code_map;
+    // The processes column's App Manager card, and a number that changes
+    // whenever what it shows does.
+    std::function<CardContent()> apps_card;
+    std::function<std::uint64_t()> apps_revision;
 };
 
 // The open project's page is shown while the project is in view and its

@@ -1,0 +1,92 @@
+#include "app/hosts/appmanager.h"
+
+#include <utility>
+#include <variant>
+
+#include "app/app.h"
+#include "app/hosts/services.h"
+#include "space/services/items.h"
+#include "space/services/manager.h"
+
+namespace app {
+
+namespace {
+
+void panel_around(quorl::Ctx& ctx) {
+    quorl::Style panel;
+    panel.width = quorl::fill();
+    panel.height = quorl::fill();
+    panel.background = quorl::theme_marker(1);
+    panel.border_width = 1;
+    panel.corner_radius = 12;
+    quorl::open_node(ctx, panel);
+}
+
+tasks::PageAction page_action(services::ManagerAsk ask) {
+    return std::visit(
+        [](auto& a) -> tasks::PageAction {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, services::ask::Redetect>) return tasks::page::RedetectServices{};
+            else if constexpr (std::is_same_v<A, services::ask::RemoveService>) return tasks::page::RemoveService{a.id};
+            else if constexpr (std::is_same_v<A, services::ask::AddItem>)
+                return tasks::page::AddItemKind{static_cast<std::uint8_t>(a.kind)};
+            else if constexpr (std::is_same_v<A, services::ask::AddCacheServer>)
+                return tasks::page::AddCacheServer{static_cast<std::uint8_t>(a.kind)};
+            else return tasks::page::NotBuiltYet{std::move(a.name), std::move(a.text)};
+        },
+        ask);
+}
+
+void save_store(App& app) {
+    if (!app.project.open) return;
+    if (auto problem = services::save_processes_if_changed(app.project.services, app.project.open->folder))
+        app.project.toasts.push_back(project_toast(std::move(*problem)));
+    app.screen.needs_frame = true;
+}
+
+}  // namespace
+
+tasks::CardContent app_manager_card(App& app) {
+    if (!app.project.open) return {};
+    return [&app](quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions) {
+        const scan::ScanState& scan = app.project.results.scan;
+        services::ManagerInputs in;
+        in.store = &app.project.services.store;
+        in.scan = scan.result ? &*scan.result : nullptr;
+        in.platforms = scan.platforms;
+        in.routes_scanning = scan.routes_pending;
+        in.width = setup.width;
+        // The services' own rows (run, stop, preview, log) join here.
+        services::ManagerAsks asks;
+        panel_around(ctx);
+        services::app_manager_page(ctx, in, app.app_manager, asks);
+        quorl::end_container(ctx);
+        for (services::ManagerAsk& ask : asks) actions.push_back(page_action(std::move(ask)));
+    };
+}
+
+std::uint64_t app_manager_revision(const App& app) {
+    const services::ServicesStore& store = app.project.services.store;
+    std::uint64_t revision = store.changes * 31 + store.entries.size();
+    for (const services::ServiceEntry& entry : store.entries)
+        revision = (revision * 31 + entry.run) * 4 + static_cast<std::uint64_t>(entry.state) + (entry.ready ? 8 : 0);
+    revision = (revision * 31 + store.items.size()) * 31 + store.caches.size();
+    return revision * 31 + app.project.results.scan.generation;
+}
+
+void add_app_manager_hooks(App& app, tasks::PageHost& host) {
+    host.redetect_services = [&app] { apply_service_action(app, services::FindWhatRuns{true}); };
+    host.remove_service = [&app](std::uint64_t id) { apply_service_action(app, services::StopServiceRow{id, true}); };
+    host.add_item_kind = [&app](std::uint8_t kind) {
+        if (kind >= services::kItemKinds) return;
+        services::add_item_kind(app.project.services.store, services::item_kind_at(kind));
+        save_store(app);
+    };
+    host.add_cache_server = [&app](std::uint8_t kind) {
+        services::add_cache_server(app.project.services.store,
+                                   kind == 0 ? services::CacheKind::Redis : services::CacheKind::Valkey);
+        save_store(app);
+    };
+}
+
+}  // namespace app
