@@ -60,6 +60,8 @@ struct ServiceEntry {
     // The command came from processes.json (a cloned project may ship one):
     // it runs only after the user said yes to it once.
     bool from_file = false;
+    // Why the last start failed, shown on the row until the next start.
+    std::string start_problem;
 };
 
 // What the store knows of the project's own database, from the Postgres code.

@@ -38,6 +38,8 @@ void append_visible(std::string_view text, std::string& out) {
 
 std::optional<core::Toast> start_now(ServicesWork& work, std::uint64_t id, bool build, const ServicesHost& host) {
     auto started = start_service(work.store, id, host.project, build, host.notifier);
+    ServiceEntry* entry = work.store.find(id);
+    if (entry) entry->start_problem = started ? std::string() : started.error();
     if (started) return std::nullopt;
     return core::Toast{"The process did not start", started.error(), core::ToastLevel::Error};
 }

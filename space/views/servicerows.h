@@ -1,0 +1,77 @@
+#pragma once
+// The services list of the App Manager: one row per service of the open
+// project (its icon in the status colour, its name, state, port and folder,
+// Run / Stop / Preview / Open in the browser and its menu of Rename, Show
+// logs, Edit command… and Remove), the logs window, the edit dialog and the
+// question before a command of processes.json first runs. The rows change
+// only a record they rename or edit; all else goes back as actions.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "space/services/work.h"
+#include "ui/quorl.h"
+
+namespace views {
+
+struct ServiceRename {
+    bool open = false;
+    std::uint64_t id = 0;
+    std::string text;
+};
+struct ServiceEdit {
+    bool open = false;
+    std::uint64_t id = 0;
+    std::string dir, cmd, build;
+};
+struct ServiceLogs {
+    bool open = false;
+    std::uint64_t id = 0;
+};
+// What the rows keep between frames.
+struct ServiceRowsState {
+    ServiceRename rename;
+    ServiceEdit edit;
+    ServiceLogs logs;
+};
+
+namespace svc {
+struct SaveServices {};  // a record was renamed or edited: processes.json is written
+struct StartService {
+    std::uint64_t id = 0;
+    bool build = false;
+};
+struct StopService {
+    std::uint64_t id = 0;
+};
+struct OpenAddress {
+    std::string address;
+};
+struct AnswerCommand {  // the yes or no to a command of processes.json
+    bool yes = false;
+};
+}  // namespace svc
+using ServiceRowAction =
+    std::variant<svc::SaveServices, svc::StartService, svc::StopService, svc::OpenAddress, svc::AnswerCommand>;
+
+// The rows, in the store's order; answers the entry whose "Remove" was
+// chosen (at most one a frame): the page removes it.
+std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::ServicesStore& store,
+                                               ServiceRowsState& state, std::vector<ServiceRowAction>& actions);
+
+// The logs window, the edit dialog and the question, while open; the edit
+// dialog refuses a folder outside `project`.
+void draw_service_windows(quorl::Ctx& ctx, services::ServicesWork& work, std::string_view project,
+                          ServiceRowsState& state, std::vector<ServiceRowAction>& actions);
+
+// What the edit dialog stores on a confirm: the cleaned folder and the
+// trimmed commands, marking the command as the user's own (it needs no
+// question). Nothing when the folder is outside the project.
+std::optional<std::string> apply_service_edit(services::ServiceEntry& entry, const ServiceEdit& edit,
+                                              std::string_view project);
+
+}  // namespace views

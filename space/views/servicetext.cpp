@@ -1,0 +1,187 @@
+#include "space/views/servicetext.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "core/projectfile.h"
+#include "space/views/dialogs.h"
+
+namespace views {
+
+namespace {
+
+constexpr std::uint8_t kIdle = 6, kMuted = 7, kReady = 15, kWaiting = 16, kFailed = 17, kYours = 18;
+
+constexpr std::string_view kGlyphDatabase = "\xEE\x82\xAD";  // U+E0AD
+constexpr std::string_view kGlyphSite = "\xEE\x83\xA8";      // U+E0E8
+constexpr std::string_view kGlyphApi = "\xEE\x85\x93";       // U+E153
+constexpr std::string_view kGlyphProgram = "\xEE\x88\x8A";   // U+E20A
+
+bool is_running(const services::ServiceEntry& entry) { return entry.state == services::RunState::Running; }
+bool exited_badly(const services::ServiceEntry& entry) {
+    return entry.state == services::RunState::Exited && entry.exit_code != 0;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::optional<std::uint16_t> port_of_address(std::string_view address) {
+    const std::size_t scheme = address.find("://");
+    if (scheme == std::string_view::npos) return std::nullopt;
+    std::string_view rest = address.substr(scheme + 3);
+    rest = rest.substr(0, rest.find('/'));
+    const std::size_t colon = rest.rfind(':');
+    if (colon == std::string_view::npos || colon + 1 == rest.size()) return std::nullopt;
+    std::uint32_t port = 0;
+    for (char c : rest.substr(colon + 1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        port = port * 10 + std::uint32_t(c - '0');
+        if (port > 65535) return std::nullopt;
+    }
+    if (port == 0) return std::nullopt;
+    return std::uint16_t(port);
+}
+
+// Whether `dir` climbs out of its project by its own ".." or names a drive.
+bool leaves_by_its_words(std::string_view dir) {
+    if (dir.size() >= 2 && dir[1] == ':') return true;
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= dir.size()) {
+        const std::size_t end = std::min(dir.find('/', start), dir.size());
+        const std::string_view part = dir.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return true;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+ColouredWord postgres_state_word(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres) {
+    const bool managed = entry.record.postgres && !entry.record.postgres->version.empty();
+    if (is_running(entry)) return entry.ready ? ColouredWord{"Ready", kReady} : ColouredWord{"Starting", kWaiting};
+    if (exited_badly(entry)) return {"Exited " + std::to_string(entry.exit_code), kFailed};
+    if (managed || !postgres.compose_service.empty()) return {"Stopped", kMuted};
+    if (postgres.names_database) return {"Yours", kYours};
+    return {"Not installed", kMuted};
+}
+
+std::uint8_t service_status_colour(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres) {
+    if (entry.record.postgres) return postgres_state_word(entry, postgres).colour;
+    switch (entry.state) {
+        case services::RunState::Idle: return kIdle;
+        case services::RunState::Running: return entry.ready ? kReady : kWaiting;
+        case services::RunState::Exited: return entry.exit_code == 0 ? kIdle : kFailed;
+    }
+    return kIdle;
+}
+
+std::string services_summary(std::size_t running, std::size_t total, bool narrow) {
+    if (running > 0)
+        return narrow ? std::to_string(running) + " running"
+                      : std::to_string(running) + " of " + std::to_string(total) + " running";
+    return total > 0 ? "All stopped" : "None set up";
+}
+
+std::size_t running_count(const services::ServicesStore& store) {
+    return std::size_t(std::count_if(store.entries.begin(), store.entries.end(), is_running));
+}
+
+std::optional<std::uint16_t> shown_port(const services::ServiceEntry& entry) {
+    if (entry.known_port) return entry.known_port;
+    if (entry.url) return port_of_address(*entry.url);
+    return std::nullopt;
+}
+
+StatusText service_status_text(const services::ServiceEntry& entry, std::optional<std::uint16_t> port) {
+    StatusText out;
+    if (entry.ready) {
+        out.word = {"Ready", kReady};
+    } else if (entry.not_answering) {
+        out.word = {"Not answering", kWaiting};
+        const std::string who = port ? "Port " + std::to_string(*port) : std::string("Its port");
+        out.hint = who +
+                   " didn't answer within 60 s. Check its logs: it may still be building, or listen on another port "
+                   "(then set that port in its command). It turns Ready once the port answers.";
+    } else {
+        out.word = {"Running", kIdle};
+        if (!port) out.hint = "It hasn't said its port yet: it turns Ready once its port answers";
+    }
+    return out;
+}
+
+bool offers_open_button(const services::ServiceEntry& entry) {
+    if (!is_running(entry) || !entry.url || entry.record.postgres) return false;
+    if (entry.record.site) return true;
+    const std::string name = lower(entry.record.name);
+    for (std::string_view word : {"backend", "api", "server", "worker"})
+        if (name.find(word) != std::string::npos) return false;
+    return true;
+}
+
+std::string service_row_hint(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres) {
+    const services::ServiceRecord& r = entry.record;
+    if (r.postgres && !r.postgres->version.empty())
+        return "tessaloo's own Postgres " + r.postgres->version + " for this project: database \"" + r.postgres->db +
+               "\" on 127.0.0.1:" + std::to_string(r.postgres->port) + ", only on this PC.";
+    if (r.postgres) {
+        if (!postgres.compose_service.empty())
+            return "The Postgres of your compose service " + postgres.compose_service +
+                   ". tessaloo only shows it and never changes it.";
+        if (postgres.names_database)
+            return "Your own Postgres, named by the project's files. tessaloo only shows it and never changes it.";
+        return "Postgres is installed on this PC, but this project doesn't point at it. tessaloo's own can be added "
+               "with the Database item's +.";
+    }
+    if (r.site) return "A static site: tessaloo serves its files on localhost";
+    if (r.cmd.empty()) return {};
+    if (!r.build.empty()) return "Dev: $ " + r.cmd + "\nBuild: $ " + r.build;
+    return "$ " + r.cmd;
+}
+
+std::string_view service_icon(const services::ServiceRecord& record) {
+    if (record.postgres) return kGlyphDatabase;
+    if (record.site) return kGlyphSite;
+    if (record.name == "Backend") return kGlyphApi;
+    return kGlyphProgram;
+}
+
+std::string service_folder_text(const services::ServiceRecord& record) {
+    if (record.site) return "Static site \xC2\xB7 " + (record.dir.empty() ? std::string() : record.dir + "/") + "index.html";
+    return record.dir.empty() ? std::string("./") : record.dir + "/";
+}
+
+std::string clean_service_dir(std::string_view typed) {
+    std::string dir = trim_text(typed);
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    const std::size_t first = dir.find_first_not_of('/');
+    if (first == std::string::npos) return {};
+    const std::size_t last = dir.find_last_not_of('/');
+    return trim_text(dir.substr(first, last - first + 1));
+}
+
+std::optional<std::string> service_dir_problem(std::string_view project, std::string_view dir) {
+    static const std::string kOutside = "That folder is outside the project";
+    if (leaves_by_its_words(dir)) return kOutside;
+    if (dir.empty()) return std::nullopt;
+    auto real = core::project_path(project, std::string(project) + "/" + std::string(dir));
+    if (!real && real.error().outside_project) return kOutside;
+    return std::nullopt;
+}
+
+std::string start_problem_text(std::string_view reason) {
+    static constexpr std::string_view kPrefix = "It could not start: ";
+    if (reason.starts_with(kPrefix)) return std::string(reason);
+    return std::string(kPrefix) + std::string(reason);
+}
+
+}  // namespace views

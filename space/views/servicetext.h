@@ -1,0 +1,64 @@
+#pragma once
+// The words, colours and rules of the services list: a row's status colour
+// and state words, the summary line, the hint over a row's name, whether a
+// running service offers its address, the icon and folder text of a row,
+// and the folder typed in the edit dialog. Colours are theme palette
+// indexes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "space/services/store.h"
+
+namespace views {
+
+struct ColouredWord {
+    std::string text;
+    std::uint8_t colour = 6;
+    bool operator==(const ColouredWord&) const = default;
+};
+
+// The badge colour of a row (a Postgres row takes its state word's colour).
+std::uint8_t service_status_colour(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres);
+// The state word of a Postgres row.
+ColouredWord postgres_state_word(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres);
+
+// "2 of 3 running" ("2 running" when narrow), "All stopped", "None set up".
+std::string services_summary(std::size_t running, std::size_t total, bool narrow);
+std::size_t running_count(const services::ServicesStore& store);
+
+// The state word of a running service that is neither a site nor a
+// Postgres, and its hint (empty when none).
+struct StatusText {
+    ColouredWord word;
+    std::string hint;
+};
+StatusText service_status_text(const services::ServiceEntry& entry, std::optional<std::uint16_t> port);
+// The port a row shows: the known port, else the port of its address.
+std::optional<std::uint16_t> shown_port(const services::ServiceEntry& entry);
+
+// A running service with an address offers "Open in the browser": a site
+// always, others unless their name says they serve no page.
+bool offers_open_button(const services::ServiceEntry& entry);
+
+// What the pointer resting on a row's name shows.
+std::string service_row_hint(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres);
+
+// The row's icon glyph by what the service is.
+std::string_view service_icon(const services::ServiceRecord& record);
+// "Static site · web/index.html", "web/", "./".
+std::string service_folder_text(const services::ServiceRecord& record);
+
+// The edit dialog's folder as it is stored: blanks and "/" or "\" trimmed
+// from both ends, every "\" turned into "/".
+std::string clean_service_dir(std::string_view typed);
+// Why the folder cannot be saved ("That folder is outside the project"),
+// or nothing; `dir` is already cleaned.
+std::optional<std::string> service_dir_problem(std::string_view project, std::string_view dir);
+
+// "It could not start: {}" from the reason a start failed.
+std::string start_problem_text(std::string_view reason);
+
+}  // namespace views

@@ -1,0 +1,271 @@
+// The services list: its words and colours, and its rows and dialogs in
+// headless frames.
+#include "space/views/servicerows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frames.h"
+#include "space/views/servicetext.h"
+
+namespace views {
+namespace {
+
+services::ServiceEntry entry_of(std::string name, services::RunState state, std::int32_t exit_code = -1) {
+    services::ServiceEntry e;
+    e.record.name = std::move(name);
+    e.record.cmd = "npm run dev";
+    e.state = state;
+    e.exit_code = exit_code;
+    return e;
+}
+
+TEST(ServiceText, summary_line) {
+    struct Case {
+        std::size_t running, total;
+        bool narrow;
+        std::string_view text;
+    };
+    const Case cases[] = {{2, 3, false, "2 of 3 running"}, {2, 3, true, "2 running"}, {1, 1, false, "1 of 1 running"},
+                          {0, 3, false, "All stopped"},   {0, 3, true, "All stopped"}, {0, 0, false, "None set up"}};
+    for (const Case& c : cases) EXPECT_EQ(services_summary(c.running, c.total, c.narrow), c.text);
+}
+
+TEST(ServiceText, status_colours) {
+    using services::RunState;
+    const services::ProjectPostgres none;
+    services::ServiceEntry ready = entry_of("web", RunState::Running);
+    ready.ready = true;
+    struct Case {
+        services::ServiceEntry entry;
+        std::uint8_t colour;
+    };
+    const Case cases[] = {{entry_of("web", RunState::Idle), 6},       {ready, 15},
+                          {entry_of("web", RunState::Running), 16},   {entry_of("web", RunState::Exited, 0), 6},
+                          {entry_of("web", RunState::Exited, 1), 17}, {entry_of("web", RunState::Exited, -1), 17}};
+    for (const Case& c : cases) EXPECT_EQ(service_status_colour(c.entry, none), c.colour) << c.entry.record.name;
+
+    services::ServiceEntry pg = entry_of("Postgres", RunState::Exited, 1);
+    pg.record.postgres = services::PostgresSettings{"16", "app", 5432, 1};
+    EXPECT_EQ(postgres_state_word(pg, none), (ColouredWord{"Exited 1", 17}));
+    EXPECT_EQ(service_status_colour(pg, none), 17);
+    pg.state = RunState::Idle;
+    EXPECT_EQ(postgres_state_word(pg, none), (ColouredWord{"Stopped", 7}));
+    pg.record.postgres->version.clear();
+    EXPECT_EQ(postgres_state_word(pg, none), (ColouredWord{"Not installed", 7}));
+    EXPECT_EQ(postgres_state_word(pg, {true, ""}), (ColouredWord{"Yours", 18}));
+    EXPECT_EQ(postgres_state_word(pg, {true, "db"}), (ColouredWord{"Stopped", 7}));
+}
+
+TEST(ServiceText, open_button_only_for_pages) {
+    struct Case {
+        std::string_view name;
+        bool site, offers;
+    };
+    const Case cases[] = {{"Frontend", false, true}, {"API server", false, false}, {"Backend", false, false},
+                          {"queue worker", false, false}, {"My API", true, true}, {"docs", true, true}};
+    for (const Case& c : cases) {
+        services::ServiceEntry e = entry_of(std::string(c.name), services::RunState::Running);
+        e.record.site = c.site;
+        e.url = "http://localhost:5173/";
+        EXPECT_EQ(offers_open_button(e), c.offers) << c.name;
+    }
+    services::ServiceEntry idle = entry_of("Frontend", services::RunState::Idle);
+    idle.url = "http://localhost:5173/";
+    EXPECT_FALSE(offers_open_button(idle));
+}
+
+TEST(ServiceText, status_words_and_hints) {
+    services::ServiceEntry e = entry_of("web", services::RunState::Running);
+    StatusText quiet = service_status_text(e, std::nullopt);
+    EXPECT_EQ(quiet.word, (ColouredWord{"Running", 6}));
+    EXPECT_EQ(quiet.hint, "It hasn't said its port yet: it turns Ready once its port answers");
+    e.not_answering = true;
+    EXPECT_TRUE(service_status_text(e, 3000).hint.starts_with("Port 3000 didn't answer within 60 s."));
+    EXPECT_TRUE(service_status_text(e, std::nullopt).hint.starts_with("Its port didn't answer"));
+    e.url = "http://localhost:5173/app";
+    EXPECT_EQ(shown_port(e), 5173);
+}
+
+TEST(ServiceText, folders_icons_and_hints) {
+    services::ServiceRecord site;
+    site.site = true;
+    EXPECT_EQ(service_folder_text(site), "Static site \xC2\xB7 index.html");
+    site.dir = "public";
+    EXPECT_EQ(service_folder_text(site), "Static site \xC2\xB7 public/index.html");
+    services::ServiceRecord root;
+    EXPECT_EQ(service_folder_text(root), "./");
+    root.name = "Backend";
+    EXPECT_EQ(service_icon(root), "\xEE\x85\x93");
+    services::ServiceEntry both = entry_of("web", services::RunState::Idle);
+    both.record.build = "npm run build";
+    EXPECT_EQ(service_row_hint(both, {}), "Dev: $ npm run dev\nBuild: $ npm run build");
+}
+
+TEST(ServiceText, edited_folders) {
+    struct Case {
+        std::string_view typed, dir;
+        bool outside;
+    };
+    const Case cases[] = {{"\\web\\", "web", false},      {"  /server/api/ ", "server/api", false},
+                          {"a\\b", "a/b", false},         {"", "", false},
+                          {"../elsewhere", "../elsewhere", true}, {"web/../../x", "web/../../x", true},
+                          {"C:\\Windows", "C:/Windows", true},     {"web/..", "web/..", false}};
+    const std::string project = std::filesystem::temp_directory_path().string();
+    for (const Case& c : cases) {
+        EXPECT_EQ(clean_service_dir(c.typed), c.dir) << c.typed;
+        EXPECT_EQ(service_dir_problem(project, c.dir).has_value(), c.outside) << c.typed;
+    }
+    EXPECT_EQ(service_dir_problem(project, "../x"), "That folder is outside the project");
+    EXPECT_EQ(start_problem_text("It could not start: no such program"), "It could not start: no such program");
+    EXPECT_EQ(start_problem_text("/p/web is not a folder."), "It could not start: /p/web is not a folder.");
+}
+
+struct RowsScreen {
+    test::Frames frames;
+    services::ServicesWork work;
+    ServiceRowsState state;
+    std::vector<ServiceRowAction> actions;
+    std::vector<std::uint64_t> removals;
+    std::string project = std::filesystem::temp_directory_path().string();
+    RowsScreen() {
+        frames.view = [this] {
+            quorl::Style holder;
+            holder.width = quorl::fixed(520);
+            holder.height = quorl::fixed(400);
+            quorl::column(frames.ctx, holder);
+            if (auto removed = draw_service_rows(frames.ctx, work.store, state, actions)) removals.push_back(*removed);
+            quorl::end_container(frames.ctx);
+            draw_service_windows(frames.ctx, work, project, state, actions);
+        };
+    }
+    services::ServiceEntry& add(std::string name, bool site = false) {
+        services::ServiceRecord r;
+        r.name = std::move(name);
+        r.site = site;
+        if (!site) r.cmd = "node server.js";
+        return services::add_service(work.store, r);
+    }
+    template <class T>
+    std::size_t count() const {
+        return std::size_t(std::count_if(actions.begin(), actions.end(),
+                                         [](const ServiceRowAction& a) { return std::holds_alternative<T>(a); }));
+    }
+    void open_menu_of(std::size_t row_index) {
+        // The rows' "More" buttons, top to bottom, are the only nodes with this id label per row.
+        const services::ServiceEntry& e = work.store.entries[row_index];
+        quorl::push_id(frames.ctx, std::uint32_t(e.id));
+        const std::uint32_t row = quorl::id_from_label(frames.ctx, "proc-row");
+        quorl::pop_id(frames.ctx);
+        const quorl::Rect r = quorl::rect_of(frames.ctx, row);
+        frames.click_at(r.x + r.width - 14, r.y + r.height / 2);
+    }
+};
+
+TEST(ServiceRows, run_shows_for_an_idle_app_and_answers_its_start) {
+    RowsScreen s;
+    const std::uint64_t id = s.add("App").id;
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("App"));
+    EXPECT_TRUE(s.frames.shows("./"));
+    ASSERT_TRUE(s.frames.click("Run"));
+    ASSERT_EQ(s.count<svc::StartService>(), 1u);
+    EXPECT_EQ(std::get<svc::StartService>(s.actions[0]).id, id);
+}
+
+TEST(ServiceRows, a_failed_start_shows_on_its_row) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    e.start_problem = "/p/web is not a folder.";
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("It could not start: /p/web is not a folder."));
+}
+
+TEST(ServiceRows, remove_is_answered_once_a_frame) {
+    RowsScreen s;
+    s.add("App");
+    s.add("Docs", true);
+    s.frames.frames(2);
+    s.open_menu_of(1);
+    ASSERT_TRUE(s.frames.shows("Remove"));
+    ASSERT_TRUE(s.frames.click("Remove"));
+    ASSERT_EQ(s.removals.size(), 1u);
+    EXPECT_EQ(s.removals[0], s.work.store.entries[1].id);
+    s.frames.frames(3);
+    EXPECT_EQ(s.removals.size(), 1u);
+}
+
+TEST(ServiceRows, edit_dialog_saves_a_backslashed_folder_and_refuses_one_outside) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    e.from_file = true;
+    s.state.edit = {true, e.id, "..\\outside", "node server.js", ""};
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("App: command"));
+    EXPECT_TRUE(s.frames.shows("That folder is outside the project"));
+    s.frames.click("Save");
+    EXPECT_TRUE(s.state.edit.open);
+    EXPECT_EQ(s.work.store.entries[0].record.dir, "");
+    EXPECT_EQ(s.count<svc::SaveServices>(), 0u);
+
+    s.state.edit.dir = "\\web\\";
+    s.state.edit.cmd = "  node web.js ";
+    s.frames.frames(2);
+    EXPECT_FALSE(s.frames.shows("That folder is outside the project"));
+    ASSERT_TRUE(s.frames.click("Save"));
+    EXPECT_FALSE(s.state.edit.open);
+    EXPECT_EQ(s.work.store.entries[0].record.dir, "web");
+    EXPECT_EQ(s.work.store.entries[0].record.cmd, "node web.js");
+    EXPECT_FALSE(s.work.store.entries[0].from_file);  // typed here: no question before it runs
+    EXPECT_EQ(s.count<svc::SaveServices>(), 1u);
+    EXPECT_EQ(s.count<svc::StartService>(), 0u);
+}
+
+TEST(ServiceRows, save_and_run_is_off_for_a_blank_command) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    s.state.edit = {true, e.id, "", "   ", ""};
+    s.frames.frames(2);
+    s.frames.click("Save and run");
+    EXPECT_EQ(s.count<svc::StartService>(), 0u);
+    EXPECT_TRUE(s.state.edit.open);
+    s.state.edit.cmd = "node a.js";
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.click("Save and run"));
+    EXPECT_EQ(s.count<svc::SaveServices>(), 1u);
+    EXPECT_EQ(s.count<svc::StartService>(), 1u);
+}
+
+TEST(ServiceRows, rename_keeps_the_old_name_for_a_blank_text) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    s.state.rename = {true, e.id, "   "};
+    s.frames.frames(2);
+    quorl::key_press(s.frames.ctx, quorl::kKeyEnter, 0);
+    s.frames.frames(2);
+    EXPECT_FALSE(s.state.rename.open);
+    EXPECT_EQ(s.work.store.entries[0].record.name, "App");
+    EXPECT_EQ(s.count<svc::SaveServices>(), 0u);
+    s.state.rename = {true, e.id, " Web app "};
+    s.frames.frames(2);
+    quorl::key_press(s.frames.ctx, quorl::kKeyEnter, 0);
+    s.frames.frames(2);
+    EXPECT_EQ(s.work.store.entries[0].record.name, "Web app");
+    EXPECT_EQ(s.count<svc::SaveServices>(), 1u);
+}
+
+TEST(ServiceRows, the_file_command_question_answers_yes_or_no) {
+    RowsScreen s;
+    const std::uint64_t id = s.add("App").id;
+    s.work.question = services::FileCommandQuestion{id, false, "node server.js", "node server.js (in ./)"};
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows(services::kFileCommandQuestion));
+    EXPECT_TRUE(s.frames.shows("node server.js (in ./)"));
+    ASSERT_TRUE(s.frames.click("Run it"));
+    ASSERT_EQ(s.count<svc::AnswerCommand>(), 1u);
+    EXPECT_TRUE(std::get<svc::AnswerCommand>(s.actions.back()).yes);
+}
+
+}  // namespace
+}  // namespace views
