@@ -17,6 +17,7 @@
 #include "app/mainwindow.h"
 #include "space/notes/notes.h"
 #include "space/services/manager.h"
+#include "space/views/servicerows.h"
 #include "app/panes/pane.h"
 #include "app/present.h"
 #include "app/settingsrows.h"
@@ -196,6 +197,7 @@ struct App {
     tasks::TasksState tasks;  // the backlog, its runs and the task page
     agents::ManagerState manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
     services::ManagerState app_manager;  // the App Manager's open kinds, menu highlight and cache server dialog
+    views::ServiceRowsState service_rows;  // the service rows' rename, edit dialog and log window
 };
 
 // The App with what only the event loop needs beside it.

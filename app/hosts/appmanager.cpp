@@ -7,6 +7,7 @@
 #include "app/hosts/services.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
+#include "space/views/servicerows.h"
 
 namespace app {
 
@@ -37,6 +38,19 @@ tasks::PageAction page_action(services::ManagerAsk ask) {
         ask);
 }
 
+tasks::PageAction page_action(views::ServiceRowAction action) {
+    return std::visit(
+        [](auto& a) -> tasks::PageAction {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, views::svc::SaveServices>) return tasks::page::SaveServices{};
+            else if constexpr (std::is_same_v<A, views::svc::StartService>) return tasks::page::StartService{a.id, a.build};
+            else if constexpr (std::is_same_v<A, views::svc::StopService>) return tasks::page::StopService{a.id};
+            else if constexpr (std::is_same_v<A, views::svc::AnswerCommand>) return tasks::page::AnswerCommand{a.yes};
+            else return tasks::page::OpenInBrowser{std::move(a.address)};
+        },
+        action);
+}
+
 void save_store(App& app) {
     if (!app.project.open) return;
     if (auto problem = services::save_processes_if_changed(app.project.services, app.project.open->folder))
@@ -56,11 +70,17 @@ tasks::CardContent app_manager_card(App& app) {
         in.platforms = scan.platforms;
         in.routes_scanning = scan.routes_pending;
         in.width = setup.width;
-        // The services' own rows (run, stop, preview, log) join here.
+        std::vector<views::ServiceRowAction> row_actions;
+        in.service_rows = [&app, &row_actions](quorl::Ctx& c) {
+            return views::draw_service_rows(c, app.project.services.store, app.service_rows, row_actions);
+        };
         services::ManagerAsks asks;
         panel_around(ctx);
         services::app_manager_page(ctx, in, app.app_manager, asks);
         quorl::end_container(ctx);
+        views::draw_service_windows(ctx, app.project.services, app.project.open ? app.project.open->folder : "",
+                                    app.service_rows, row_actions);
+        for (views::ServiceRowAction& row : row_actions) actions.push_back(page_action(std::move(row)));
         for (services::ManagerAsk& ask : asks) actions.push_back(page_action(std::move(ask)));
     };
 }
@@ -69,7 +89,13 @@ std::uint64_t app_manager_revision(const App& app) {
     const services::ServicesStore& store = app.project.services.store;
     std::uint64_t revision = store.changes * 31 + store.entries.size();
     for (const services::ServiceEntry& entry : store.entries)
+    {
         revision = (revision * 31 + entry.run) * 4 + static_cast<std::uint64_t>(entry.state) + (entry.ready ? 8 : 0);
+        // The log window and the row's port follow the newest line.
+        revision = (revision * 31 + static_cast<std::uint64_t>(entry.log_time * 1000)) * 31 + entry.known_port.value_or(0);
+        revision = revision * 4 + (entry.not_answering ? 1 : 0) + (entry.start_problem.empty() ? 0 : 2);
+    }
+    revision = revision * 2 + (app.project.services.question ? 1 : 0);
     revision = (revision * 31 + store.items.size()) * 31 + store.caches.size();
     return revision * 31 + app.project.results.scan.generation;
 }
@@ -82,6 +108,12 @@ void add_app_manager_hooks(App& app, tasks::PageHost& host) {
         services::add_item_kind(app.project.services.store, services::item_kind_at(kind));
         save_store(app);
     };
+    host.save_services = [&app] { save_store(app); };
+    host.start_service = [&app](std::uint64_t id, bool build) {
+        apply_service_action(app, services::StartServiceRow{id, build});
+    };
+    host.stop_service = [&app](std::uint64_t id) { apply_service_action(app, services::StopServiceRow{id, false}); };
+    host.answer_command = [&app](bool yes) { apply_service_action(app, services::AnswerFileCommand{yes}); };
     host.add_cache_server = [&app](std::uint8_t kind) {
         services::add_cache_server(app.project.services.store,
                                    kind == 0 ? services::CacheKind::Redis : services::CacheKind::Valkey);

@@ -60,7 +60,7 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
     quorl::ButtonOptions redetect;
     redetect.tooltip = "Detect the dev commands again from the project's files";
     redetect.variant = quorl::kButtonGhost;
-    if (quorl::icon_button(ctx, glyph(kIconRedetect), redetect)) asks.push_back(ask::Redetect{});
+    if (quorl::icon_button(ctx, glyph(kIconRedetect), redetect)) asks.emplace_back(std::in_place_type<ask::Redetect>);
     add_item_menu(ctx, entries, state, asks);
     quorl::end_container(ctx);
 }
@@ -214,23 +214,20 @@ void package_rows(quorl::Ctx& ctx, const std::vector<PackageRef>& packages, cons
 }
 
 // Draws the kind's rows; the id of a service whose row asked to go.
-std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind) {
+std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, bool service_rows) {
     std::optional<std::uint64_t> remove;
     const ServicesStore& store = *in.store;
-    auto service_rows = [&](bool postgres) {
-        if (!in.service_row) return;
-        for (const ServiceEntry& entry : store.entries) {
-            if (entry.record.postgres.has_value() != postgres) continue;
-            quorl::push_id(ctx, static_cast<std::uint32_t>(entry.id));
-            open_thread(ctx);
-            if (in.service_row(ctx, entry)) remove = entry.id;
-            quorl::end_container(ctx);
-            quorl::pop_id(ctx);
-        }
-    };
-    if (kind == ItemKind::Site) service_rows(false);
+    // The rows draw every service, those of a Postgres too, in the store's order.
+    if (service_rows && in.service_rows) {
+        quorl::Style rows;
+        rows.label = "thread";
+        rows.width = quorl::fill();
+        rows.padding_left = kThreadIndent;
+        quorl::column(ctx, rows);
+        remove = in.service_rows(ctx);
+        quorl::end_container(ctx);
+    }
     if (kind == ItemKind::Database) {
-        service_rows(true);
         if (in.scan)
             for (const scan::DatabaseUse* db : listed_database_uses(*in.scan, store)) {
                 const std::string name(database_name(db->kind));
@@ -271,6 +268,9 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         return;
     }
     std::optional<std::uint64_t> remove;
+    // The services' rows go under App, or under Database when every service is a Postgres.
+    const std::size_t site = static_cast<std::size_t>(ItemKind::Site);
+    const ItemKind rows_kind = detected[site] || added(ItemKind::Site) ? ItemKind::Site : ItemKind::Database;
     for (std::size_t k = 0; k < kItemKinds; ++k) {
         const ItemKind kind = item_kind_at(k);
         if (!detected[k] && !added(kind)) continue;
@@ -280,7 +280,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         if (answer.toggle) state.expanded[k] = !state.expanded[k];
         if (answer.plus) plus_on_kind(kind, state, asks);
         quorl::push_label_id(ctx, item_kind_info(kind).word);
-        if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind)) remove = asked;
+        if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind)) remove = asked;
         if (state.expanded[k] && packages > 0) package_rows(ctx, *in.packages, (*buckets)[k]);
         quorl::pop_id(ctx);
     }
@@ -304,7 +304,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
                            "The packages no item above uses (helpers, tooling, tests). Every dependency is listed there too");
         quorl::pop_id(ctx);
     }
-    if (remove) asks.push_back(ask::RemoveService{*remove});
+    if (remove) asks.emplace_back(std::in_place_type<ask::RemoveService>, *remove);
 }
 
 }  // namespace

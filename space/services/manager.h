@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -38,9 +39,9 @@ struct AddCacheServer { CacheKind kind = CacheKind::Redis; };
 using ManagerAsk = std::variant<ask::Redetect, ask::RemoveService, ask::AddItem, ask::NotBuilt, ask::AddCacheServer>;
 using ManagerAsks = std::vector<ManagerAsk>;
 
-// Draws one service's row under App or Database; true when the row asked
-// to remove its service.
-using ServiceRowDrawer = std::function<bool(quorl::Ctx&, const ServiceEntry&)>;
+// Draws the services' rows, each in its thread row; the id of the service
+// whose row asked to be removed, if one did.
+using ServiceRowsDrawer = std::function<std::optional<std::uint64_t>(quorl::Ctx&)>;
 
 // Borrowed for one frame.
 struct ManagerInputs {
@@ -52,8 +53,8 @@ struct ManagerInputs {
     bool routes_scanning = false;
     float width = 0;  // the column's logical width
     bool show_summary = true;
-    // The services' own rows; while empty no service row is drawn.
-    ServiceRowDrawer service_row;
+    // The services' own rows, drawn under App; while empty none is drawn.
+    ServiceRowsDrawer service_rows;
 };
 
 // The logical width below which the summary leaves out the total.

@@ -230,6 +230,18 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::AddCacheServer& a) {
                 if (host.add_cache_server) host.add_cache_server(a.kind);
             },
+            [&](page::SaveServices&) {
+                if (host.save_services) host.save_services();
+            },
+            [&](page::StartService& a) {
+                if (host.start_service) host.start_service(a.id, a.build);
+            },
+            [&](page::StopService& a) {
+                if (host.stop_service) host.stop_service(a.id);
+            },
+            [&](page::AnswerCommand& a) {
+                if (host.answer_command) host.answer_command(a.yes);
+            },
         },
         action);
 }

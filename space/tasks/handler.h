@@ -81,6 +81,10 @@ struct PageHost {
     std::function<void(std::uint64_t id)> remove_service;
     std::function<void(std::uint8_t kind)> add_item_kind;
     std::function<void(std::uint8_t kind)> add_cache_server;
+    std::function<void()> save_services;
+    std::function<void(std::uint64_t id, bool build)> start_service;
+    std::function<void(std::uint64_t id)> stop_service;
+    std::function<void(bool yes)> answer_command;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

@@ -62,6 +62,13 @@ struct RedetectServices {};
 struct RemoveService { std::uint64_t id = 0; };
 struct AddItemKind { std::uint8_t kind = 0; };
 struct AddCacheServer { std::uint8_t kind = 0; };
+// The service rows' requests: save a renamed or edited record, start (its
+// Build command when `build`) or stop a service, answer the question before
+// a command of processes.json first runs.
+struct SaveServices {};
+struct StartService { std::uint64_t id = 0; bool build = false; };
+struct StopService { std::uint64_t id = 0; };
+struct AnswerCommand { bool yes = false; };
 }  // namespace page
 
 using PageAction =
@@ -71,7 +78,8 @@ using PageAction =
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
                  page::DeleteFeature, page::GitAction, page::RedetectServices, page::RemoveService,
-                 page::AddItemKind, page::AddCacheServer>;
+                 page::AddItemKind, page::AddCacheServer, page::SaveServices, page::StartService,
+                 page::StopService, page::AnswerCommand>;
 
 using PageActions = std::vector<PageAction>;
 

@@ -118,7 +118,7 @@ TEST(AppManager, an_added_kind_is_listed_and_its_plus_gives_the_notice) {
     EXPECT_EQ(notice->text, "Adding a storage place (a local folder, or a local S3 server) comes in a later step.");
 }
 
-TEST(AppManager, a_row_asking_to_remove_is_raised_once_after_the_list) {
+TEST(AppManager, a_row_asking_to_remove_is_raised_once_a_frame) {
     Frames f;
     ServicesStore store;
     for (std::uint64_t id : {1, 2, 3}) {
@@ -131,10 +131,12 @@ TEST(AppManager, a_row_asking_to_remove_is_raised_once_after_the_list) {
     ManagerAsks asks;
     ManagerInputs in = inputs(store, 400);
     int drawn = 0;
-    in.service_row = [&](quorl::Ctx& ctx, const ServiceEntry& entry) {
-        ++drawn;
-        quorl::text(ctx, "row " + std::to_string(entry.id), 0, 12, quorl::theme_marker(5), false);
-        return entry.id != 2;  // rows 1 and 3 ask
+    in.service_rows = [&](quorl::Ctx& ctx) -> std::optional<std::uint64_t> {
+        for (const ServiceEntry& entry : store.entries) {
+            ++drawn;
+            quorl::text(ctx, "row " + std::to_string(entry.id), 0, 12, quorl::theme_marker(5), false);
+        }
+        return 3;
     };
     f.view = [&] { app_manager_page(f.ctx, in, state, asks); };
     f.frame();
@@ -142,7 +144,9 @@ TEST(AppManager, a_row_asking_to_remove_is_raised_once_after_the_list) {
     ASSERT_EQ(asks.size(), 1u);
     const auto* remove = std::get_if<ask::RemoveService>(&asks[0]);
     ASSERT_TRUE(remove);
-    EXPECT_EQ(remove->id, 3u);  // the last row that asked
+    EXPECT_EQ(remove->id, 3u);
+    f.frame();
+    EXPECT_EQ(asks.size(), 2u);  // one more frame, one more ask
     EXPECT_TRUE(f.shows("All stopped"));
 }
 
