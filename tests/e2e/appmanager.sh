@@ -3,7 +3,8 @@
 # project with a dev script opens from the start page, its processes column
 # shows the App Manager with the App item; "Mail" picked in the header's
 # "+" menu is written to processes.json as "items": ["mail"] and tells
-# "Mail: not built yet"; the detect button then finds "Nothing new found".
+# "Mail: not built yet"; the detect button then finds "Nothing new found";
+# the service's Run makes the header say it runs, and Stop "All stopped".
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: appmanager.sh <linux build folder>}
@@ -47,6 +48,16 @@ header_button() {
     END { if (best == "") exit 1; print best }' "$(view_dump)"
 }
 
+# A text inside the App Manager's column (the Workstation has a Run too).
+in_column() {
+  local text=$1 title_x
+  title_x=$(view_where "App Manager" | cut -d ' ' -f 1)
+  [[ -n "$title_x" ]] || return 1
+  awk -v t="$text" -v tx="$title_x" '
+    { s = $0; sub(/^[^ ]+ [^ ]+ /, "", s); if (s == t && $1 + 40 >= tx) { print $1 " " $2; found = 1; exit } }
+    END { exit !found }' "$(view_dump)"
+}
+
 at=$(header_button "$plus") || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
 for try in 1 2 3; do
   xdotool windowfocus --sync "$window" 2>/dev/null
@@ -79,5 +90,13 @@ click_view $at
 wait_for 20 view_shows "Nothing new found" || fail "detecting again did not say Nothing new found: $(cat "$(view_dump)")"
 import -window root "$work/redetect.png" 2>/dev/null || fail "no screenshot could be taken"
 
+# The column is narrow: the summary leaves out the total.
+wait_for 10 in_column "Run" >/dev/null || fail "the service's row offers no Run: $(cat "$(view_dump)")"
+click_view $(in_column "Run")
+wait_for 20 view_shows "1 running" || fail "Run did not make the header say 1 running: $(cat "$(view_dump)")"
+wait_for 10 in_column "Stop" >/dev/null || fail "the running service offers no Stop: $(cat "$(view_dump)")"
+click_view $(in_column "Stop")
+wait_for 20 view_shows "All stopped" || fail "Stop did not make the header say All stopped: $(cat "$(view_dump)")"
+
 quit_from_menu
-echo "appmanager.sh: the App Manager listed the project's App, Mail picked under + was saved as an item and told it is not built yet, and detecting again found nothing new"
+echo "appmanager.sh: the App Manager listed the project's App, Mail picked under + was saved as an item and told it is not built yet, detecting again found nothing new, and the service's Run and Stop showed in the header's summary"
