@@ -34,7 +34,7 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
     quorl::Style bar;
     bar.width = quorl::fill();
     bar.height = quorl::fixed(kHeaderHeight);
-    bar.padding_x = 12;
+    bar.padding_x = 8;
     bar.gap = 6;
     bar.align = quorl::Align::Center;
     quorl::row(ctx, bar);
@@ -42,6 +42,7 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
     quorl::ButtonOptions grip;
     grip.tooltip = "Drag onto another column to swap their places";
     grip.variant = quorl::kButtonGhost;
+    grip.size = quorl::kSizeSmall;  // the title keeps its room in a narrow column
     quorl::icon_button(ctx, glyph(kIconGrip), grip);
     quorl::drag_source(ctx, ctx.last_interactive_id, "processes", "App Manager");
     quorl::pop_id(ctx);
