@@ -92,3 +92,4 @@ void BM_AppManager_SortDependencies(benchmark::State& state) {
 BENCHMARK(BM_AppManager_Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppManager_FrameUnfolded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppManager_SortDependencies)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
