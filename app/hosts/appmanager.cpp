@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/hosts/services.h"
+#include "space/agents/handback.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
 #include "space/views/servicerows.h"
@@ -60,8 +61,22 @@ void save_store(App& app) {
 
 }  // namespace
 
+// Reads the open project's dependencies off the UI thread when none were
+// read for it yet, or the project was scanned since.
+void read_packages_when_due(App& app) {
+    services::ManagerState& state = app.app_manager;
+    const std::string& folder = app.project.open->folder;
+    const std::uint64_t scan = app.project.results.scan.generation;
+    if (state.packages_reading || (state.packages_project == folder && state.packages_scan == scan)) return;
+    state.packages_reading = true;
+    state.packages_scan = scan;
+    const WakeHandle wake = app.wake;
+    agents::start_job_thread([wake, folder] { wake_app(wake, services::read_packages(folder)); });
+}
+
 tasks::CardContent app_manager_card(App& app) {
     if (!app.project.open) return {};
+    read_packages_when_due(app);
     return [&app](quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions) {
         const scan::ScanState& scan = app.project.results.scan;
         services::ManagerInputs in;
@@ -70,6 +85,9 @@ tasks::CardContent app_manager_card(App& app) {
         in.platforms = scan.platforms;
         in.routes_scanning = scan.routes_pending;
         in.width = setup.width;
+        const bool read = app.app_manager.packages_project == app.project.open->folder;
+        in.packages = read ? &app.app_manager.packages : nullptr;
+        in.buckets = read ? &app.app_manager.buckets : nullptr;
         std::vector<views::ServiceRowAction> row_actions;
         in.service_rows = [&app, &row_actions](quorl::Ctx& c) {
             return views::draw_service_rows(c, app.project.services.store, app.service_rows, row_actions);
@@ -97,7 +115,23 @@ std::uint64_t app_manager_revision(const App& app) {
     }
     revision = revision * 2 + (app.project.services.question ? 1 : 0);
     revision = (revision * 31 + store.items.size()) * 31 + store.caches.size();
+    revision = revision * 31 + app.app_manager.packages_revision;
     return revision * 31 + app.project.results.scan.generation;
+}
+
+bool apply_app_manager_event(App& app, AppEvent& event) {
+    auto* read = std::get_if<services::PackagesRead>(&event);
+    if (!read) return false;
+    services::ManagerState& state = app.app_manager;
+    state.packages_reading = false;
+    if (!app.project.open || read->project != app.project.open->folder) return true;
+    state.packages_project = std::move(read->project);
+    state.packages = std::move(read->packages);
+    state.buckets = services::group_dependencies_by_item(state.packages);
+    ++state.packages_revision;
+    app.ui.overlay.dirty = true;
+    app.screen.needs_frame = true;
+    return true;
 }
 
 void add_app_manager_hooks(App& app, tasks::PageHost& host) {

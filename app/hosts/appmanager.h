@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/wake.h"
 #include "space/tasks/handler.h"
 #include "space/tasks/page.h"
 
@@ -15,6 +16,8 @@ struct App;
 tasks::CardContent app_manager_card(App& app);
 // Changes whenever the card would draw something else.
 std::uint64_t app_manager_revision(const App& app);
+// A finished read of the project's dependencies; false for another event.
+bool apply_app_manager_event(App& app, AppEvent& event);
 // Fills the page host's App Manager callbacks.
 void add_app_manager_hooks(App& app, tasks::PageHost& host);
 

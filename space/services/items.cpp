@@ -4,6 +4,7 @@
 
 #include "space/scan/named.h"
 #include "space/scan/tables.h"
+#include "space/vaults/vault.h"
 
 namespace services {
 
@@ -156,6 +157,14 @@ std::optional<ItemKind> item_kind_from_word(std::string_view word) {
     for (std::size_t i = 0; i < kItemKinds; ++i)
         if (kKinds[i].word == word) return item_kind_at(i);
     return std::nullopt;
+}
+
+PackagesRead read_packages(const std::string& project) {
+    PackagesRead read;
+    read.project = project;
+    for (vaults::VaultDependency& d : vaults::vault_scan(project).dependencies)
+        read.packages.push_back({std::move(d.ecosystem), std::move(d.name), std::move(d.version), std::move(d.manifest)});
+    return read;
 }
 
 bool dependency_in_table(DependencyTable table, std::string_view ecosystem, std::string_view package) {

@@ -44,6 +44,14 @@ struct PackageRef {
     bool operator==(const PackageRef&) const = default;
 };
 
+// The project's declared dependencies, read on a job thread.
+struct PackagesRead {
+    std::string project;
+    std::vector<PackageRef> packages;
+};
+// Walks the project's manifests; never fails (what cannot be read is left out).
+PackagesRead read_packages(const std::string& project);
+
 enum class DependencyTable : std::uint8_t { Framework, HostedBackEnd, Storage, Mail, Network, Metrics, Seo, Library };
 
 // A package ending in "/" is a scope (it takes the names below it, never

@@ -312,9 +312,10 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
 
 void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, ManagerState& state, ManagerAsks& asks) {
     if (!in.store) return;
-    std::optional<ItemBuckets> buckets;
-    if (in.packages) buckets = group_dependencies_by_item(*in.packages);
-    const ItemFlags detected = item_presence(*in.store, in.scan, in.platforms, buckets ? &*buckets : nullptr);
+    std::optional<ItemBuckets> sorted;
+    const ItemBuckets* buckets = in.packages ? in.buckets : nullptr;
+    if (in.packages && !buckets) buckets = &sorted.emplace(group_dependencies_by_item(*in.packages));
+    const ItemFlags detected = item_presence(*in.store, in.scan, in.platforms, buckets);
     const std::vector<MenuEntry> entries = menu_entries(detected, in.store->items);
 
     quorl::Style page;
@@ -335,7 +336,7 @@ void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, ManagerState& st
     scroll.padding = 4;
     scroll.gap = 2;
     quorl::scroll_area(ctx, scroll);
-    item_list(ctx, in, detected, buckets ? &*buckets : nullptr, state, asks);
+    item_list(ctx, in, detected, buckets, state, asks);
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     add_cache_server_dialog(ctx, state, asks);

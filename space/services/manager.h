@@ -21,9 +21,16 @@
 
 namespace services {
 
-// Kept between frames in the App state.
+// Kept between frames in the App state, with the open project's
+// dependencies as last read and their buckets.
 struct ManagerState {
     std::array<bool, kItemKinds> expanded{};  // kinds whose package rows are shown
+    std::string packages_project;  // whose packages these are; empty before the first read
+    std::uint64_t packages_scan = 0;  // the scan generation they were read at
+    bool packages_reading = false;
+    std::uint64_t packages_revision = 0;  // raised by each read
+    std::vector<PackageRef> packages;
+    ItemBuckets buckets;
     std::size_t menu_selection = 0;
     bool cache_dialog_open = false;
     std::uint32_t cache_dialog_selection = 0;
@@ -50,6 +57,7 @@ struct ManagerInputs {
     std::span<const scan::PlatformChoice> platforms;
     // The project's declared dependencies; none while they are not read.
     const std::vector<PackageRef>* packages = nullptr;
+    const ItemBuckets* buckets = nullptr;  // of `packages`; sorted here when none
     bool routes_scanning = false;
     float width = 0;  // the column's logical width
     bool show_summary = true;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The App Manager under a virtual X server, from an empty settings folder: a
 # project with a dev script opens from the start page, its processes column
-# shows the App Manager with the App item; "Mail" picked in the header's
+# shows the App Manager with the App item and, from its dependencies, the
+# Library item; "Mail" picked in the header's
 # "+" menu is written to processes.json as "items": ["mail"] and tells
 # "Mail: not built yet"; the detect button then finds "Nothing new found";
 # the service's Run makes the header say it runs, and Stop "All stopped".
@@ -25,17 +26,29 @@ export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODR
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
 
-printf '{ "name": "shop", "scripts": { "dev": "node server.js" } }\n' >"$project/package.json"
+printf '{ "name": "shop", "scripts": { "dev": "node server.js" }, "dependencies": { "zod": "^3" } }\n' >"$project/package.json"
 printf 'require("http").createServer((q, s) => s.end("ok")).listen(0);\n' >"$project/server.js"
 
 plus=$'\xee\x84\xbd'      # U+E13D
 redetect=$'\xee\x85\x85'  # U+E145
+
+# A text inside the App Manager's column (the Workstation has a Run too).
+in_column() {
+  local text=$1 title_x
+  title_x=$(view_where "App Manager" | cut -d ' ' -f 1)
+  [[ -n "$title_x" ]] || return 1
+  awk -v t="$text" -v tx="$title_x" '
+    { s = $0; sub(/^[^ ]+ [^ ]+ /, "", s); if (s == t && $1 + 40 >= tx) { print $1 " " $2; found = 1; exit } }
+    END { exit !found }' "$(view_dump)"
+}
 
 start_program
 open_project_by_load "$project"
 
 wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
 wait_for 20 view_shows "App" || fail "the App Manager lists no App item: $(cat "$(view_dump)")"
+# Its dependencies are read after the open: zod makes the Library item.
+wait_for 20 in_column "Library" >/dev/null || fail "the App Manager lists no Library item for zod: $(cat "$(view_dump)")"
 
 # The header's buttons: the glyph on the title's line furthest right.
 header_button() {
@@ -46,16 +59,6 @@ header_button() {
     { text = $0; sub(/^[^ ]+ [^ ]+ /, "", text)
       if (text == g && ($2 - ty) * ($2 - ty) <= 64 && (best == "" || $1 > bx)) { best = $1 " " $2; bx = $1 } }
     END { if (best == "") exit 1; print best }' "$(view_dump)"
-}
-
-# A text inside the App Manager's column (the Workstation has a Run too).
-in_column() {
-  local text=$1 title_x
-  title_x=$(view_where "App Manager" | cut -d ' ' -f 1)
-  [[ -n "$title_x" ]] || return 1
-  awk -v t="$text" -v tx="$title_x" '
-    { s = $0; sub(/^[^ ]+ [^ ]+ /, "", s); if (s == t && $1 + 40 >= tx) { print $1 " " $2; found = 1; exit } }
-    END { exit !found }' "$(view_dump)"
 }
 
 at=$(header_button "$plus") || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
@@ -99,4 +102,4 @@ click_view $(in_column "Stop")
 wait_for 20 view_shows "All stopped" || fail "Stop did not make the header say All stopped: $(cat "$(view_dump)")"
 
 quit_from_menu
-echo "appmanager.sh: the App Manager listed the project's App, Mail picked under + was saved as an item and told it is not built yet, detecting again found nothing new, and the service's Run and Stop showed in the header's summary"
+echo "appmanager.sh: the App Manager listed the project's App and its Library item, Mail picked under + was saved as an item and told it is not built yet, detecting again found nothing new, and the service's Run and Stop showed in the header's summary"

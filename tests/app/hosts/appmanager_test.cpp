@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/app.h"
 #include "app/dispatch.h"
@@ -75,6 +76,35 @@ TEST(AppManagerHost, detecting_again_with_nothing_new_says_so_and_remove_drops_t
     o.act(tasks::page::RemoveService{o.app.project.services.store.entries[0].id});
     EXPECT_TRUE(o.app.project.services.store.entries.empty());
     EXPECT_TRUE(fs::exists(o.project / ".tessaloo" / "processes.json"));
+}
+
+TEST(AppManagerHost, the_card_reads_the_projects_dependencies_off_the_ui_thread) {
+    Opened o;
+    {
+        std::ofstream manifest(o.project / "package.json");
+        manifest << R"({ "name": "shop", "dependencies": { "zod": "^3", "left-pad": "1.0.0" } })";
+    }
+    o.open();
+    ASSERT_TRUE(app::app_manager_card(o.app));
+    EXPECT_TRUE(o.app.app_manager.packages_reading);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool applied = false;
+    while (!applied && std::chrono::steady_clock::now() < until) {
+        std::optional<app::AppEvent> event = o.channel.events.try_receive();
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        applied = std::holds_alternative<services::PackagesRead>(*event) && app::apply_app_manager_event(o.app, *event);
+    }
+    ASSERT_TRUE(applied);
+    const services::ManagerState& state = o.app.app_manager;
+    EXPECT_FALSE(state.packages_reading);
+    ASSERT_EQ(state.packages.size(), 2u);
+    EXPECT_EQ(state.buckets[std::size_t(services::ItemKind::Library)].size(), 1u);
+    EXPECT_EQ(state.buckets[services::kNoKindBucket].size(), 1u);
+    app::app_manager_card(o.app);  // read for this project and scan: not read again
+    EXPECT_FALSE(state.packages_reading);
 }
 
 }  // namespace
