@@ -233,7 +233,7 @@ std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in,
             for (const scan::DatabaseUse* db : listed_database_uses(*in.scan, store)) {
                 const std::string name(database_name(db->kind));
                 const std::string tooltip = db->kind == scan::DatabaseKind::Postgres
-                                                ? "Found in the project's files. Add tessaloo's own with the Database item's +"
+                                                ? "Found in the project's files"
                                                 : name + " was found in the project's files. tessaloo's DB editor opens Postgres only";
                 info_row(ctx, database_word(db->kind), item_kind_info(ItemKind::Database).icon, name, joined(db->from),
                          tooltip);
