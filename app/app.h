@@ -16,6 +16,8 @@
 #include "app/panes/findbar.h"
 #include "app/mainwindow.h"
 #include "space/notes/notes.h"
+#include "space/services/manager.h"
+#include "space/views/servicerows.h"
 #include "app/panes/pane.h"
 #include "app/present.h"
 #include "app/settingsrows.h"
@@ -194,6 +196,8 @@ struct App {
     zen::ZenState zen;        // the agents' reports, the notch, alert, pill, floats, tray menu and Zen mode
     tasks::TasksState tasks;  // the backlog, its runs and the task page
     agents::ManagerState manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
+    services::ManagerState app_manager;  // the App Manager's open kinds, menu highlight and cache server dialog
+    views::ServiceRowsState service_rows;  // the service rows' rename, edit dialog and log window
 };
 
 // The App with what only the event loop needs beside it.

@@ -22,6 +22,7 @@
 #include "space/git/clone.h"
 #include "space/git/setup.h"
 #include "space/git/setupjob.h"
+#include "space/services/items.h"
 #include "space/tasks/vaultcard.h"
 #include "space/tasks/work.h"
 #include "space/views/startjobs.h"
@@ -129,7 +130,8 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
-                               CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead>;
+                               CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead,
+                               services::PackagesRead>;
 
 struct ChannelCore;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/hosts/appmanager.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
@@ -97,6 +98,7 @@ tasks::PageHost page_host(App& app) {
         schedule_map_save(app);
         save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
     };
+    add_app_manager_hooks(app, host);
     return host;
 }
 
@@ -171,13 +173,12 @@ tasks::TaskPageHost task_page_host(App& app) {
         app.ui.overlay.dirty = true;
         app.screen.needs_frame = true;
     };
-    host.services = [&app]() -> services::ServicesWork* {
-        return app.project.open ? &app.project.services : nullptr;
-    };
     host.code_map = [&app]() -> tasks::CodeMapAccess {
         if (!app.project.open) return {};
         return {&app.project.results.board, app.project.results.code_map_running};
     };
+    host.apps_card = [&app] { return app_manager_card(app); };
+    host.apps_revision = [&app] { return app_manager_revision(app); };
     return host;
 }
 

@@ -230,6 +230,18 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::AnswerServiceCommand& a) {
                 if (host.service_action) host.service_action(services::AnswerFileCommand{a.yes});
             },
+            [&](page::RedetectServices&) {
+                if (host.redetect_services) host.redetect_services();
+            },
+            [&](page::RemoveService& a) {
+                if (host.remove_service) host.remove_service(a.id);
+            },
+            [&](page::AddItemKind& a) {
+                if (host.add_item_kind) host.add_item_kind(a.kind);
+            },
+            [&](page::AddCacheServer& a) {
+                if (host.add_cache_server) host.add_cache_server(a.kind);
+            },
         },
         action);
 }

@@ -81,6 +81,11 @@ struct PageHost {
     // processes.json after a row was renamed or edited.
     std::function<void(const services::ServiceAction&)> service_action;
     std::function<void(const std::vector<std::string>& typed_commands)> save_services;
+    // The App Manager's requests of the open project's services.
+    std::function<void()> redetect_services;
+    std::function<void(std::uint64_t id)> remove_service;
+    std::function<void(std::uint8_t kind)> add_item_kind;
+    std::function<void(std::uint8_t kind)> add_cache_server;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

@@ -63,6 +63,13 @@ struct StartService { std::uint64_t id = 0; bool build = false; };
 struct StopService { std::uint64_t id = 0; bool remove = false; };
 struct SaveServices { std::vector<std::string> typed_commands; };
 struct AnswerServiceCommand { bool yes = false; };
+// The App Manager's requests of the open project's services: find what runs
+// again, drop a service's row, add an item by its kind's number, add a cache
+// server the program runs (0 Redis, 1 Valkey). Each is saved at once.
+struct RedetectServices {};
+struct RemoveService { std::uint64_t id = 0; };
+struct AddItemKind { std::uint8_t kind = 0; };
+struct AddCacheServer { std::uint8_t kind = 0; };
 }  // namespace page
 
 using PageAction =
@@ -72,7 +79,8 @@ using PageAction =
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
                  page::DeleteFeature, page::GitAction,
-                 page::StartService, page::StopService, page::SaveServices, page::AnswerServiceCommand>;
+                 page::StartService, page::StopService, page::SaveServices, page::AnswerServiceCommand,
+                 page::RedetectServices, page::RemoveService, page::AddItemKind, page::AddCacheServer>;
 
 using PageActions = std::vector<PageAction>;
 

@@ -13,7 +13,6 @@
 #include "space/tasks/page.h"
 #include "space/tasks/review.h"
 #include "space/tasks/rows.h"
-#include "space/tasks/servicescard.h"
 #include "space/tasks/taskbox.h"
 
 namespace tasks {
@@ -134,7 +133,7 @@ void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const 
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& list_files,
                const std::function<void(std::string)>& read_vault, const CodeMapAccess& map,
-               services::ServicesWork* services, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+               const CardContent& apps, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
@@ -144,9 +143,8 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
         return;
     }
 
-    // The processes column's cards and the git column's control card are
-    // not built: the page has no such cards, and the other columns take
-    // their room.
+    // The git column's control card is not built: the page has no such
+    // card, and the other columns take its room.
     ProjectView view;
     view.full_page = false;
     const float width = float(window.width) / s, height = float(window.height) / s;
@@ -174,17 +172,11 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
         task_box(c, in, state.page.box, actions);
         quorl::end_container(c);
     };
-    view.cards.sheets = [&state, &work, width, height, services](quorl::Ctx& c, PageActions& actions) {
+    view.cards.sheets = [&state, &work, width, height](quorl::Ctx& c, PageActions& actions) {
         open_task_sheet(c, state.sheet, work.store, sheet_facts(state, work, width, height), actions);
         if (std::optional<std::size_t> job = std::exchange(state.sheet.open_job, std::nullopt))
             state.page.state.contract = ContractRef{state.sheet.task, *job};
-        if (services && work.project) service_windows(c, *services, *work.project, state.service_rows, actions);
     };
-    // The services list stands in the processes column once the project has any.
-    if (services && !services->store.entries.empty())
-        view.cards.apps = [&state, services](quorl::Ctx& c, const CardSetup& setup, PageActions& actions) {
-            services_card(c, setup, services->store, state.service_rows, actions);
-        };
     view.cards.contract = [&state, &work, width, height](quorl::Ctx& c, const CardSetup&, PageActions& actions) {
         contract_page_host(c, state.page.state, state.page.contract_editor, work.store, work.crew, width, height,
                            actions);
@@ -205,6 +197,7 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                                                                      PageActions& actions) {
             code_card(c, map, {scanning, std::int64_t(core::unix_now())}, actions);
         };
+    if (apps) view.cards.apps = apps;
     view.answer_source = !work.last_answer.empty();
     view.layout = page_layout(canvas, s, false, window.columns, vault_card_height(state.vault), true,
                               columns_filled(view.cards));
@@ -262,10 +255,10 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     if (!task_page_shown(state, work, window.project_in_view)) return std::nullopt;
     views::PageDraw page;
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
-    services::ServicesWork* services = host.services ? host.services() : nullptr;
+    CardContent apps = host.apps_card ? host.apps_card() : CardContent{};
     page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map,
-                 services](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, read_vault, map, services, ctx, regions);
+                 apps = std::move(apps)](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+        draw_page(state, work, window, list_files, read_vault, map, apps, ctx, regions);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -276,13 +269,7 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     page.revision = page.revision * 31 + work.reviews_revision;
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
-    // A service's run, its log and the question about a command show too.
-    if (services) {
-        page.revision = (page.revision * 31 + services->store.changes) * 31 + services->store.entries.size();
-        for (const services::ServiceEntry& entry : services->store.entries)
-            page.revision = page.revision * 31 + entry.log.total;
-        page.revision = page.revision * 2 + (services->question ? 1 : 0);
-    }
+    if (host.apps_revision) page.revision = page.revision * 31 + host.apps_revision();
     // A changed folder is walked again from the next drawing.
     page.revision = ((page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab)) * 2 +
                     (state.vault.stale ? 1 : 0);

@@ -19,7 +19,6 @@
 #include "space/tasks/sheet.h"
 #include "space/tasks/vaultcard.h"
 #include "space/tasks/work.h"
-#include "space/views/servicerows.h"
 #include "space/views/frame_input.h"
 #include "space/views/input.h"
 
@@ -41,7 +40,6 @@ struct TaskPageState {
     std::optional<std::chrono::steady_clock::time_point> feature_map_save;
     VaultCardState vault;
     std::uint64_t vault_revision = 0;  // raised by each finished walk
-    views::ServiceRowsState service_rows;
 };
 
 // What the page reads of the window for one frame.
@@ -76,9 +74,10 @@ struct TaskPageHost {
     std::function<void(core::Toast)> toast;
     std::function<void()> redraw;  // the views draw their next frame anew
     std::function<CodeMapAccess()> code_map;
-    // The open project's services, borrowed while the page draws; none
-    // while no project is open.
-    std::function<services::ServicesWork*()> services;
+    // The processes column's App Manager card, and a number that changes
+    // whenever what it shows does.
+    std::function<CardContent()> apps_card;
+    std::function<std::uint64_t()> apps_revision;
 };
 
 // The open project's page is shown while the project is in view and its

@@ -247,3 +247,41 @@ TEST(MentionFiles, WhenANewListIsMadeAndWhichOneIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageActions, TheServicesRequestsReachTheirHostsWithTheirData) {
+    Handler h;
+    h.act(tasks::page::RedetectServices{});  // no host for them: nothing happens
+    h.act(tasks::page::StartService{4, true});
+    std::vector<std::string> asked;
+    h.host.redetect_services = [&] { asked.push_back("redetect"); };
+    h.host.remove_service = [&](std::uint64_t id) { asked.push_back("remove " + std::to_string(id)); };
+    h.host.add_item_kind = [&](std::uint8_t kind) { asked.push_back("item " + std::to_string(kind)); };
+    h.host.add_cache_server = [&](std::uint8_t kind) { asked.push_back("cache " + std::to_string(kind)); };
+    h.host.save_services = [&](const std::vector<std::string>& typed) {
+        asked.push_back("save" + (typed.empty() ? std::string() : " " + typed.front()));
+    };
+    h.host.service_action = [&](const services::ServiceAction& a) {
+        if (const auto* start = std::get_if<services::StartServiceRow>(&a))
+            asked.push_back("start " + std::to_string(start->id) + (start->build ? " build" : ""));
+        else if (const auto* stop = std::get_if<services::StopServiceRow>(&a))
+            asked.push_back("stop " + std::to_string(stop->id) + (stop->remove ? " remove" : ""));
+        else if (const auto* answer = std::get_if<services::AnswerFileCommand>(&a))
+            asked.push_back(answer->yes ? "yes" : "no");
+    };
+    h.act(tasks::page::RedetectServices{});
+    h.act(tasks::page::RemoveService{7});
+    h.act(tasks::page::AddItemKind{7});
+    h.act(tasks::page::AddCacheServer{1});
+    h.act(tasks::page::SaveServices{{"node web.js"}});
+    h.act(tasks::page::StartService{4, true});
+    h.act(tasks::page::StopService{4});
+    h.act(tasks::page::StopService{5, true});
+    h.act(tasks::page::AnswerServiceCommand{false});
+    EXPECT_EQ(asked, (std::vector<std::string>{"redetect", "remove 7", "item 7", "cache 1", "save node web.js",
+                                               "start 4 build", "stop 4", "stop 5 remove", "no"}));
+    EXPECT_TRUE(h.notices.empty());
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "app/hosts/appmanager.h"
+
+#include <utility>
+#include <variant>
+
+#include "app/app.h"
+#include "app/hosts/services.h"
+#include "space/agents/handback.h"
+#include "space/services/items.h"
+#include "space/services/manager.h"
+#include "space/views/servicerows.h"
+
+namespace app {
+
+namespace {
+
+void panel_around(quorl::Ctx& ctx) {
+    quorl::Style panel;
+    panel.width = quorl::fill();
+    panel.height = quorl::fill();
+    panel.background = quorl::theme_marker(1);
+    panel.border_width = 1;
+    panel.corner_radius = 12;
+    quorl::open_node(ctx, panel);
+}
+
+tasks::PageAction page_action(services::ManagerAsk ask) {
+    return std::visit(
+        [](auto& a) -> tasks::PageAction {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, services::ask::Redetect>) return tasks::page::RedetectServices{};
+            else if constexpr (std::is_same_v<A, services::ask::RemoveService>) return tasks::page::RemoveService{a.id};
+            else if constexpr (std::is_same_v<A, services::ask::AddItem>)
+                return tasks::page::AddItemKind{static_cast<std::uint8_t>(a.kind)};
+            else if constexpr (std::is_same_v<A, services::ask::AddCacheServer>)
+                return tasks::page::AddCacheServer{static_cast<std::uint8_t>(a.kind)};
+            else return tasks::page::NotBuiltYet{std::move(a.name), std::move(a.text)};
+        },
+        ask);
+}
+
+tasks::PageAction page_action(views::ServiceRowAction action) {
+    return std::visit(
+        [](auto& a) -> tasks::PageAction {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, views::svc::SaveServices>) return tasks::page::SaveServices{std::move(a.typed_commands)};
+            else if constexpr (std::is_same_v<A, views::svc::StartService>) return tasks::page::StartService{a.id, a.build};
+            else if constexpr (std::is_same_v<A, views::svc::StopService>) return tasks::page::StopService{a.id};
+            else if constexpr (std::is_same_v<A, views::svc::AnswerCommand>) return tasks::page::AnswerServiceCommand{a.yes};
+            else return tasks::page::OpenInBrowser{std::move(a.address)};
+        },
+        action);
+}
+
+void save_store(App& app) {
+    if (!app.project.open) return;
+    if (auto problem = services::save_processes_if_changed(app.project.services, app.project.open->folder))
+        app.project.toasts.push_back(project_toast(std::move(*problem)));
+    app.screen.needs_frame = true;
+}
+
+}  // namespace
+
+// Reads the open project's dependencies off the UI thread when none were
+// read for it yet, or the project was scanned since.
+void read_packages_when_due(App& app) {
+    services::ManagerState& state = app.app_manager;
+    const std::string& folder = app.project.open->folder;
+    const std::uint64_t scan = app.project.results.scan.generation;
+    if (state.packages_reading || (state.packages_project == folder && state.packages_scan == scan)) return;
+    state.packages_reading = true;
+    state.packages_scan = scan;
+    const WakeHandle wake = app.wake;
+    agents::start_job_thread([wake, folder] { wake_app(wake, services::read_packages(folder)); });
+}
+
+tasks::CardContent app_manager_card(App& app) {
+    if (!app.project.open) return {};
+    read_packages_when_due(app);
+    return [&app](quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions) {
+        const scan::ScanState& scan = app.project.results.scan;
+        services::ManagerInputs in;
+        in.store = &app.project.services.store;
+        in.scan = scan.result ? &*scan.result : nullptr;
+        in.platforms = scan.platforms;
+        in.routes_scanning = scan.routes_pending;
+        in.width = setup.width;
+        const bool read = app.app_manager.packages_project == app.project.open->folder;
+        in.packages = read ? &app.app_manager.packages : nullptr;
+        in.buckets = read ? &app.app_manager.buckets : nullptr;
+        std::vector<views::ServiceRowAction> row_actions;
+        in.service_rows = [&app, &row_actions](quorl::Ctx& c) {
+            return views::draw_service_rows(c, app.project.services.store, app.service_rows, row_actions);
+        };
+        services::ManagerAsks asks;
+        panel_around(ctx);
+        services::app_manager_page(ctx, in, app.app_manager, asks);
+        quorl::end_container(ctx);
+        views::draw_service_windows(ctx, app.project.services, app.project.open ? app.project.open->folder : "",
+                                    app.service_rows, row_actions);
+        for (views::ServiceRowAction& row : row_actions) actions.push_back(page_action(std::move(row)));
+        for (services::ManagerAsk& ask : asks) actions.push_back(page_action(std::move(ask)));
+    };
+}
+
+std::uint64_t app_manager_revision(const App& app) {
+    const services::ServicesStore& store = app.project.services.store;
+    std::uint64_t revision = store.changes * 31 + store.entries.size();
+    for (const services::ServiceEntry& entry : store.entries)
+    {
+        revision = (revision * 31 + entry.run) * 4 + static_cast<std::uint64_t>(entry.state) + (entry.ready ? 8 : 0);
+        // The log window and the row's port follow the newest line.
+        revision = (revision * 31 + static_cast<std::uint64_t>(entry.log_time * 1000)) * 31 + entry.known_port.value_or(0);
+        revision = revision * 4 + (entry.not_answering ? 1 : 0) + (entry.start_problem.empty() ? 0 : 2);
+    }
+    revision = revision * 2 + (app.project.services.question ? 1 : 0);
+    revision = (revision * 31 + store.items.size()) * 31 + store.caches.size();
+    revision = revision * 31 + app.app_manager.packages_revision;
+    return revision * 31 + app.project.results.scan.generation;
+}
+
+bool apply_app_manager_event(App& app, AppEvent& event) {
+    auto* read = std::get_if<services::PackagesRead>(&event);
+    if (!read) return false;
+    services::ManagerState& state = app.app_manager;
+    state.packages_reading = false;
+    if (!app.project.open || read->project != app.project.open->folder) return true;
+    state.packages_project = std::move(read->project);
+    state.packages = std::move(read->packages);
+    state.buckets = services::group_dependencies_by_item(state.packages);
+    ++state.packages_revision;
+    app.ui.overlay.dirty = true;
+    app.screen.needs_frame = true;
+    return true;
+}
+
+void add_app_manager_hooks(App& app, tasks::PageHost& host) {
+    host.redetect_services = [&app] { apply_service_action(app, services::FindWhatRuns{true}); };
+    host.remove_service = [&app](std::uint64_t id) { apply_service_action(app, services::StopServiceRow{id, true}); };
+    host.add_item_kind = [&app](std::uint8_t kind) {
+        if (kind >= services::kItemKinds) return;
+        services::add_item_kind(app.project.services.store, services::item_kind_at(kind));
+        save_store(app);
+    };
+    host.add_cache_server = [&app](std::uint8_t kind) {
+        services::add_cache_server(app.project.services.store,
+                                   kind == 0 ? services::CacheKind::Redis : services::CacheKind::Valkey);
+        save_store(app);
+    };
+}
+
+}  // namespace app

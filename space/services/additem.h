@@ -1,0 +1,50 @@
+#pragma once
+// The App Manager's questions: the Add-an-item menu (its button, its popup
+// of the kinds that can be added, picked by pointer or keys), the "Add a
+// cache server" dialog, and the Linux pack offer card. They answer what the
+// user chose; the App Manager turns it into its requests.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "space/services/items.h"
+#include "space/services/manager.h"
+#include "ui/quorl.h"
+
+namespace services {
+
+// One kind the menu lists (every kind but App, in table order).
+struct MenuEntry {
+    ItemKind kind = ItemKind::Framework;
+    bool there = false;  // detected in the project or already added
+    std::string detail;  // empty: the kind's blurb
+};
+
+std::vector<MenuEntry> menu_entries(const ItemFlags& present, std::span<const ItemKind> added);
+// The first entry that is not there; 0 when all are.
+std::size_t first_free_entry(std::span<const MenuEntry> entries);
+
+// The open menu's body. Up, Down, Left and Right move `selection`; Enter
+// or a click picks an entry that is not there yet.
+std::optional<ItemKind> add_item_menu_body(quorl::Ctx& ctx, std::span<const MenuEntry> entries, std::size_t& selection);
+
+// The header's "+" and its popup "add-item". A pick adds the kind and then
+// does what the kind's "+" does.
+void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, ManagerState& state, ManagerAsks& asks);
+
+// What "+" (or a pick in the menu) does beyond adding the kind.
+void plus_on_kind(ItemKind kind, ManagerState& state, ManagerAsks& asks);
+
+// The "Add a cache server" dialog, while the state says it is open.
+void add_cache_server_dialog(quorl::Ctx& ctx, ManagerState& state, ManagerAsks& asks);
+
+// The Linux pack offer: what needs the pack, and whether virtualization
+// is off on this PC. Windows only; answers the user's choice.
+enum class PackChoice : std::uint8_t { SetUp = 1, Later = 2, Myself = 3, TurnOnVirtualization = 14 };
+std::optional<PackChoice> pack_offer(quorl::Ctx& ctx, std::string_view names, bool virtualization_off);
+
+}  // namespace services

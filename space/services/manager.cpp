@@ -1,0 +1,345 @@
+#include "space/services/manager.h"
+
+#include <algorithm>
+
+#include "core/utf8.h"
+#include "space/services/additem.h"
+#include "ui/scroll.h"
+#include "ui/widgets/badge.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/overlay.h"
+
+namespace services {
+
+namespace {
+
+constexpr std::uint32_t kIconGrip = 0xE0EB, kIconRedetect = 0xE145, kIconPackages = 0xE129;
+constexpr std::uint32_t kIconShown = 0xE070, kIconHidden = 0xE06D, kIconPlus = 0xE13D;
+constexpr float kHeaderHeight = 44, kKindRowHeight = 36, kInfoRowHeight = 44, kThreadIndent = 24;
+
+std::string glyph(std::uint32_t code) {
+    std::string out;
+    core::append_utf8(out, code);
+    return out;
+}
+
+bool pointer_in(const quorl::Ctx& ctx, const quorl::Rect& r) {
+    return r.width > 0 && ctx.mouse_x >= r.x && ctx.mouse_x < r.x + r.width && ctx.mouse_y >= r.y &&
+           ctx.mouse_y < r.y + r.height;
+}
+
+void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry> entries, ManagerState& state,
+            ManagerAsks& asks) {
+    quorl::Style bar;
+    bar.width = quorl::fill();
+    bar.height = quorl::fixed(kHeaderHeight);
+    bar.padding_x = 8;
+    bar.gap = 6;
+    bar.align = quorl::Align::Center;
+    quorl::row(ctx, bar);
+    quorl::push_label_id(ctx, "processes");
+    quorl::ButtonOptions grip;
+    grip.tooltip = "Drag onto another column to swap their places";
+    grip.variant = quorl::kButtonGhost;
+    grip.size = quorl::kSizeSmall;  // the title keeps its room in a narrow column
+    quorl::icon_button(ctx, glyph(kIconGrip), grip);
+    quorl::drag_source(ctx, ctx.last_interactive_id, "processes", "App Manager");
+    quorl::pop_id(ctx);
+    quorl::text(ctx, "App Manager", 1, 13, quorl::theme_marker(5), false);
+    if (in.show_summary) {
+        const RunSummary summary = run_summary(*in.store, in.width > 0 && in.width < kNarrowColumn);
+        if (summary.running) {
+            quorl::BadgeOptions good;
+            good.tone = quorl::kToneSuccess;
+            quorl::badge(ctx, summary.text, good);
+        } else {
+            quorl::text(ctx, summary.text, 0, 12, quorl::theme_marker(7), false);
+        }
+    }
+    quorl::fill_spacer(ctx);
+    quorl::ButtonOptions redetect;
+    redetect.tooltip = "Detect the dev commands again from the project's files";
+    redetect.variant = quorl::kButtonGhost;
+    if (quorl::icon_button(ctx, glyph(kIconRedetect), redetect)) asks.emplace_back(std::in_place_type<ask::Redetect>);
+    add_item_menu(ctx, entries, state, asks);
+    quorl::end_container(ctx);
+}
+
+struct KindAnswer {
+    bool plus = false;
+    bool toggle = false;
+};
+
+KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, bool detected, std::size_t packages,
+                       bool expanded, std::size_t entry_count) {
+    const ItemKindInfo& info = item_kind_info(kind);
+    KindAnswer answer;
+    quorl::push_label_id(ctx, info.word);
+    quorl::Style row;
+    row.label = "item";
+    row.width = quorl::fill();
+    row.height = quorl::fixed(kKindRowHeight);
+    row.padding_x = 12;
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    const std::uint32_t id = quorl::id_from_label(ctx, "item");
+    const bool hovered = pointer_in(ctx, quorl::rect_of(ctx, id));
+    quorl::row(ctx, row);
+    quorl::text(ctx, glyph(info.icon), 4, 16, quorl::theme_marker(5), false);
+    quorl::text(ctx, info.name, 1, 13, quorl::theme_marker(5), false);
+    if (kind == ItemKind::Api && in.scan && in.scan->routes && !in.scan->routes->empty() && !in.routes_scanning) {
+        quorl::BadgeOptions count;
+        quorl::badge(ctx, thousands(in.scan->routes->size()), count);
+    }
+    quorl::fill_spacer(ctx);
+    if (packages > 0) {
+        const std::string tooltip = package_count_text(packages) + ": " + (expanded ? "hide" : "show") +
+                                    " the packages " + std::string(info.name) + " uses";
+        quorl::ButtonOptions toggle;
+        toggle.variant = quorl::kButtonGhost;
+        toggle.tooltip = tooltip;
+        const std::string lead = glyph(kIconPackages), trail = glyph(expanded ? kIconShown : kIconHidden);
+        toggle.trailing_icon = trail;
+        answer.toggle = quorl::button(ctx, thousands(packages), std::string_view(lead), toggle);
+    }
+    // Database's "+" opens the database editor, which comes with its page.
+    if (info.plus && kind != ItemKind::Database) {
+        if (hovered || entry_count == 0) {
+            quorl::ButtonOptions plus;
+            plus.variant = quorl::kButtonGhost;
+            const std::string tooltip = "Add to " + std::string(info.name);
+            plus.tooltip = tooltip;
+            answer.plus = quorl::icon_button(ctx, glyph(kIconPlus), plus);
+        } else {
+            quorl::spacer(ctx, 28);
+        }
+    }
+    quorl::end_container(ctx);
+    std::string tip(info.description);
+    if (!detected) tip += ". Added here: nothing for it is in the project yet";
+    quorl::tooltip_for(ctx, id, tip);
+    quorl::pop_id(ctx);
+    return answer;
+}
+
+// A row under a kind's header, indented past the tree's line.
+void open_thread(quorl::Ctx& ctx) {
+    quorl::Style thread;
+    thread.label = "thread";
+    thread.width = quorl::fill();
+    thread.padding_left = kThreadIndent;
+    quorl::row(ctx, thread);
+}
+
+void info_row(quorl::Ctx& ctx, std::string_view id_word, std::uint32_t icon, std::string_view title,
+              std::string_view detail, std::string_view tooltip) {
+    open_thread(ctx);
+    quorl::push_label_id(ctx, id_word);
+    quorl::Style row;
+    row.label = "info-row";
+    row.width = quorl::fill();
+    row.height = quorl::fixed(kInfoRowHeight);
+    row.padding = 8;
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    const std::uint32_t id = quorl::id_from_label(ctx, "info-row");
+    quorl::row(ctx, row);
+    quorl::Style tile;
+    tile.width = quorl::fixed(28);
+    tile.height = quorl::fixed(28);
+    tile.border_width = 1;
+    tile.border_colour = quorl::theme_marker(9);
+    tile.corner_radius = 7;
+    tile.background = quorl::theme_marker(4);
+    tile.align = quorl::Align::Center;
+    tile.justify = quorl::Justify::Center;
+    quorl::row(ctx, tile);
+    quorl::text(ctx, glyph(icon), 4, 14, quorl::theme_marker(6), false);
+    quorl::end_container(ctx);
+    quorl::Style words;
+    words.width = quorl::fill();
+    words.gap = 2;
+    quorl::column(ctx, words);
+    quorl::text(ctx, title, 1, 13, quorl::theme_marker(5), false);
+    if (!detail.empty()) quorl::text(ctx, detail, 0, 12, quorl::theme_marker(7), false);
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+    quorl::tooltip_for(ctx, id, tooltip);
+    quorl::pop_id(ctx);
+    quorl::end_container(ctx);
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty()) text += " · ";
+        text += part;
+    }
+    return text;
+}
+
+std::string_view database_name(scan::DatabaseKind kind) {
+    switch (kind) {
+        case scan::DatabaseKind::Postgres: return "Postgres";
+        case scan::DatabaseKind::MySql: return "MySQL";
+        case scan::DatabaseKind::Sqlite: return "SQLite";
+        case scan::DatabaseKind::MongoDb: return "MongoDB";
+    }
+    return "Postgres";
+}
+
+std::string_view database_word(scan::DatabaseKind kind) {
+    constexpr std::string_view words[] = {"postgres", "mysql", "sqlite", "mongodb"};
+    return words[static_cast<std::size_t>(kind) % 4];
+}
+
+void package_rows(quorl::Ctx& ctx, const std::vector<PackageRef>& packages, const std::vector<std::size_t>& bucket) {
+    for (std::size_t i = 0; i < bucket.size(); ++i) {
+        const PackageRef& package = packages[bucket[i]];
+        quorl::push_id(ctx, static_cast<std::uint32_t>(i));
+        open_thread(ctx);
+        quorl::Style row;
+        row.label = "package";
+        row.width = quorl::fill();
+        row.padding = 6;
+        row.gap = 8;
+        quorl::row(ctx, row);
+        quorl::text(ctx, package.name, 0, 12, quorl::theme_marker(5), false);
+        quorl::fill_spacer(ctx);
+        quorl::text(ctx, package.version, 3, 12, quorl::theme_marker(7), false);
+        quorl::end_container(ctx);
+        quorl::end_container(ctx);
+        quorl::pop_id(ctx);
+    }
+}
+
+// Draws the kind's rows; the id of a service whose row asked to go.
+std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, bool service_rows) {
+    std::optional<std::uint64_t> remove;
+    const ServicesStore& store = *in.store;
+    // The rows draw every service, those of a Postgres too, in the store's order.
+    if (service_rows && in.service_rows) {
+        quorl::Style rows;
+        rows.label = "thread";
+        rows.width = quorl::fill();
+        rows.padding_left = kThreadIndent;
+        quorl::column(ctx, rows);
+        remove = in.service_rows(ctx);
+        quorl::end_container(ctx);
+    }
+    if (kind == ItemKind::Database) {
+        if (in.scan)
+            for (const scan::DatabaseUse* db : listed_database_uses(*in.scan, store)) {
+                const std::string name(database_name(db->kind));
+                const std::string tooltip = db->kind == scan::DatabaseKind::Postgres
+                                                ? "Found in the project's files"
+                                                : name + " was found in the project's files. tessaloo's DB editor opens Postgres only";
+                info_row(ctx, database_word(db->kind), item_kind_info(ItemKind::Database).icon, name, joined(db->from),
+                         tooltip);
+            }
+    }
+    if (kind == ItemKind::Caching && in.scan) {
+        std::size_t n = 0;
+        for (const scan::Cache* cache : listed_cache_uses(*in.scan)) {
+            quorl::push_id(ctx, static_cast<std::uint32_t>(n++));
+            info_row(ctx, "cache", item_kind_info(ItemKind::Caching).icon, cache_display_name(cache->kind),
+                     joined(cache->from), cache_row_tooltip(*cache));
+            quorl::pop_id(ctx);
+        }
+        // The cache servers the user added run in the Linux pack; their rows
+        // show only while it is ready, which it never is here yet.
+    }
+    return remove;
+}
+
+void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detected, const ItemBuckets* buckets,
+               ManagerState& state, ManagerAsks& asks) {
+    const ServicesStore& store = *in.store;
+    auto added = [&](ItemKind kind) { return std::ranges::find(store.items, kind) != store.items.end(); };
+    const std::size_t left_over = buckets ? (*buckets)[kNoKindBucket].size() : 0;
+    bool any = left_over > 0;
+    for (std::size_t k = 0; k < kItemKinds; ++k) any = any || detected[k] || added(item_kind_at(k));
+    if (!any) {
+        quorl::EmptyStateOptions empty;
+        const std::string icon = glyph(kIconPackages);
+        empty.icon = icon;
+        empty.description = "Nothing was found in this project yet. Add what it needs with + above.";
+        quorl::empty_state(ctx, "No items yet", empty);
+        return;
+    }
+    std::optional<std::uint64_t> remove;
+    // The services' rows go under App, or under Database when every service is a Postgres.
+    const std::size_t site = static_cast<std::size_t>(ItemKind::Site);
+    const ItemKind rows_kind = detected[site] || added(ItemKind::Site) ? ItemKind::Site : ItemKind::Database;
+    for (std::size_t k = 0; k < kItemKinds; ++k) {
+        const ItemKind kind = item_kind_at(k);
+        if (!detected[k] && !added(kind)) continue;
+        const std::size_t packages = buckets ? (*buckets)[k].size() : 0;
+        const KindAnswer answer =
+            kind_header(ctx, in, kind, detected[k], packages, state.expanded[k], item_count(kind, store, in.scan));
+        if (answer.toggle) state.expanded[k] = !state.expanded[k];
+        if (answer.plus) plus_on_kind(kind, state, asks);
+        quorl::push_label_id(ctx, item_kind_info(kind).word);
+        if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind)) remove = asked;
+        if (state.expanded[k] && packages > 0) package_rows(ctx, *in.packages, (*buckets)[k]);
+        quorl::pop_id(ctx);
+    }
+    if (left_over > 0) {
+        quorl::push_label_id(ctx, "deps");
+        quorl::Style row;
+        row.label = "nav-row";
+        row.width = quorl::fill();
+        row.height = quorl::fixed(kInfoRowHeight);
+        row.padding = 8;
+        row.gap = 8;
+        row.align = quorl::Align::Center;
+        const std::uint32_t id = quorl::id_from_label(ctx, "nav-row");
+        quorl::row(ctx, row);
+        quorl::text(ctx, glyph(kIconPackages), 4, 16, quorl::theme_marker(6), false);
+        quorl::text(ctx, "Package Manager", 0, 13, quorl::theme_marker(6), false);
+        quorl::fill_spacer(ctx);
+        quorl::badge(ctx, thousands(left_over), {});
+        quorl::end_container(ctx);
+        quorl::tooltip_for(ctx, id,
+                           "The packages no item above uses (helpers, tooling, tests). Every dependency is listed there too");
+        quorl::pop_id(ctx);
+    }
+    if (remove) asks.emplace_back(std::in_place_type<ask::RemoveService>, *remove);
+}
+
+}  // namespace
+
+void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, ManagerState& state, ManagerAsks& asks) {
+    if (!in.store) return;
+    std::optional<ItemBuckets> sorted;
+    const ItemBuckets* buckets = in.packages ? in.buckets : nullptr;
+    if (in.packages && !buckets) buckets = &sorted.emplace(group_dependencies_by_item(*in.packages));
+    const ItemFlags detected = item_presence(*in.store, in.scan, in.platforms, buckets);
+    const std::vector<MenuEntry> entries = menu_entries(detected, in.store->items);
+
+    quorl::Style page;
+    page.width = quorl::fill();
+    page.height = quorl::fill();
+    quorl::column(ctx, page);
+    header(ctx, in, entries, state, asks);
+    quorl::Style rule;
+    rule.width = quorl::fill();
+    rule.height = quorl::fixed(1);
+    rule.background = quorl::theme_marker(9);
+    quorl::open_node(ctx, rule);
+    quorl::end_container(ctx);
+    quorl::ScrollAreaOptions scroll;
+    scroll.id_label = "app-manager";
+    scroll.width = 1;
+    scroll.width_kind = 1;
+    scroll.padding = 4;
+    scroll.gap = 2;
+    quorl::scroll_area(ctx, scroll);
+    item_list(ctx, in, detected, buckets, state, asks);
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+    add_cache_server_dialog(ctx, state, asks);
+}
+
+}  // namespace services

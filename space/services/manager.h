@@ -1,0 +1,73 @@
+#pragma once
+// The App Manager: the project page's "processes" column. A header with
+// the run summary, "Detect the dev commands again" and the Add-an-item
+// menu, over a scrolling list of what the project is made of, by item kind:
+// its services, databases, cache servers and packages. It changes nothing
+// itself; what the user asks comes back as ManagerAsks.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "space/scan/result.h"
+#include "space/services/items.h"
+#include "space/services/store.h"
+#include "ui/quorl.h"
+
+namespace services {
+
+// Kept between frames in the App state, with the open project's
+// dependencies as last read and their buckets.
+struct ManagerState {
+    std::array<bool, kItemKinds> expanded{};  // kinds whose package rows are shown
+    std::string packages_project;  // whose packages these are; empty before the first read
+    std::uint64_t packages_scan = 0;  // the scan generation they were read at
+    bool packages_reading = false;
+    std::uint64_t packages_revision = 0;  // raised by each read
+    std::vector<PackageRef> packages;
+    ItemBuckets buckets;
+    std::size_t menu_selection = 0;
+    bool cache_dialog_open = false;
+    std::uint32_t cache_dialog_selection = 0;
+};
+
+namespace ask {
+struct Redetect {};
+struct RemoveService { std::uint64_t id = 0; };
+struct AddItem { ItemKind kind = ItemKind::Site; };
+struct NotBuilt { std::string name, text; };
+struct AddCacheServer { CacheKind kind = CacheKind::Redis; };
+}  // namespace ask
+using ManagerAsk = std::variant<ask::Redetect, ask::RemoveService, ask::AddItem, ask::NotBuilt, ask::AddCacheServer>;
+using ManagerAsks = std::vector<ManagerAsk>;
+
+// Draws the services' rows, each in its thread row; the id of the service
+// whose row asked to be removed, if one did.
+using ServiceRowsDrawer = std::function<std::optional<std::uint64_t>(quorl::Ctx&)>;
+
+// Borrowed for one frame.
+struct ManagerInputs {
+    const ServicesStore* store = nullptr;
+    const scan::ScanResult* scan = nullptr;  // none before the first scan
+    std::span<const scan::PlatformChoice> platforms;
+    // The project's declared dependencies; none while they are not read.
+    const std::vector<PackageRef>* packages = nullptr;
+    const ItemBuckets* buckets = nullptr;  // of `packages`; sorted here when none
+    bool routes_scanning = false;
+    float width = 0;  // the column's logical width
+    bool show_summary = true;
+    // The services' own rows, drawn under App; while empty none is drawn.
+    ServiceRowsDrawer service_rows;
+};
+
+// The logical width below which the summary leaves out the total.
+inline constexpr float kNarrowColumn = 340;
+
+void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, ManagerState& state, ManagerAsks& asks);
+
+}  // namespace services

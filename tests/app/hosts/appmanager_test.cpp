@@ -1,0 +1,110 @@
+// What the App Manager's requests do to the open project's services and
+// its processes.json: items and cache servers added once and saved, a row
+// removed, and detecting again when nothing new is there.
+#include "app/hosts/appmanager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/app.h"
+#include "app/dispatch.h"
+#include "core/json.h"
+#include "tests/app/opened.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Opened : test::OpenedApp {
+    void act(tasks::PageAction action) { app::dispatch(app, app::Action{std::move(action)}); }
+    core::Json processes() const {
+        std::ifstream in(project / ".tessaloo" / "processes.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        auto json = core::json_parse(text.str());
+        return json ? *json : core::Json{};
+    }
+    std::vector<std::string> words(std::string_view key) const {
+        std::vector<std::string> out;
+        const core::Json doc = processes();
+        if (const core::Json* list = doc.get(key); list && list->is_array())
+            for (const core::Json& item : *list->as_array())
+                if (item.is_string()) out.emplace_back(item.as_string()->view());
+        return out;
+    }
+};
+
+TEST(AppManagerHost, an_added_item_is_saved_once_in_processes_json) {
+    Opened o;
+    o.open();
+    o.act(tasks::page::AddItemKind{static_cast<std::uint8_t>(services::ItemKind::Mail)});
+    o.act(tasks::page::AddItemKind{static_cast<std::uint8_t>(services::ItemKind::Mail)});
+    o.act(tasks::page::AddItemKind{static_cast<std::uint8_t>(services::ItemKind::Seo)});
+    o.act(tasks::page::AddItemKind{200});  // no such kind: nothing changes
+    EXPECT_EQ(o.words("items"), (std::vector<std::string>{"mail", "seo"}));
+}
+
+TEST(AppManagerHost, an_added_cache_server_is_saved_with_its_kind) {
+    Opened o;
+    o.open();
+    o.act(tasks::page::AddCacheServer{1});
+    const core::Json doc = o.processes();
+    const core::Json* caches = doc.get("caches");
+    ASSERT_TRUE(caches && caches->is_array());
+    ASSERT_EQ(caches->as_array()->size(), 1u);
+    const core::Json* kind = caches->as_array()->begin()->get("kind");
+    ASSERT_TRUE(kind && kind->is_string());
+    EXPECT_EQ(kind->as_string()->view(), "valkey");
+}
+
+TEST(AppManagerHost, detecting_again_with_nothing_new_says_so_and_remove_drops_the_row) {
+    Opened o;
+    {
+        std::ofstream manifest(o.project / "package.json");
+        manifest << R"({ "name": "shop", "scripts": { "dev": "node server.js" } })";
+    }
+    o.open();
+    ASSERT_EQ(o.app.project.services.store.entries.size(), 1u);
+    o.app.project.toasts.clear();
+    o.act(tasks::page::RedetectServices{});
+    ASSERT_EQ(o.app.project.toasts.size(), 1u);
+    EXPECT_EQ(o.app.project.toasts[0].title, "Nothing new found");
+    o.act(tasks::page::RemoveService{o.app.project.services.store.entries[0].id});
+    EXPECT_TRUE(o.app.project.services.store.entries.empty());
+    EXPECT_TRUE(fs::exists(o.project / ".tessaloo" / "processes.json"));
+}
+
+TEST(AppManagerHost, the_card_reads_the_projects_dependencies_off_the_ui_thread) {
+    Opened o;
+    {
+        std::ofstream manifest(o.project / "package.json");
+        manifest << R"({ "name": "shop", "dependencies": { "zod": "^3", "left-pad": "1.0.0" } })";
+    }
+    o.open();
+    ASSERT_TRUE(app::app_manager_card(o.app));
+    EXPECT_TRUE(o.app.app_manager.packages_reading);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool applied = false;
+    while (!applied && std::chrono::steady_clock::now() < until) {
+        std::optional<app::AppEvent> event = o.channel.events.try_receive();
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        applied = std::holds_alternative<services::PackagesRead>(*event) && app::apply_app_manager_event(o.app, *event);
+    }
+    ASSERT_TRUE(applied);
+    const services::ManagerState& state = o.app.app_manager;
+    EXPECT_FALSE(state.packages_reading);
+    ASSERT_EQ(state.packages.size(), 2u);
+    EXPECT_EQ(state.buckets[std::size_t(services::ItemKind::Library)].size(), 1u);
+    EXPECT_EQ(state.buckets[services::kNoKindBucket].size(), 1u);
+    app::app_manager_card(o.app);  // read for this project and scan: not read again
+    EXPECT_FALSE(state.packages_reading);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The App Manager drawn headless: its list and empty texts, the add-item
+// menu's keys and picks, a row's remove asked once a frame, and the pack
+// offer's two forms.
+#include "space/services/manager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "render/builtin.h"
+#include "space/services/additem.h"
+
+namespace services {
+namespace {
+
+struct Frames {
+    quorl::Ctx ctx;
+    std::function<void()> view;
+
+    Frames() {
+        ctx.window_width = 1000;
+        ctx.window_height = 800;
+        ctx.ui_scale = 1;
+        auto bytes = [](std::span<const std::uint8_t> s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+        const std::int32_t font = quorl::add_font(ctx, bytes(render::builtin::jetbrainsmono_regular_ttf()));
+        for (std::uint32_t role = 0; role < 4; ++role) quorl::set_font_role(ctx, role, font);
+    }
+    void frame() {
+        quorl::begin_frame(ctx, 1.0f / 60);
+        if (view) view();
+        quorl::end_frame(ctx);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    std::optional<std::pair<float, float>> where(std::string_view text) const {
+        std::optional<std::pair<float, float>> at;
+        for (const quorl::Node& n : ctx.nodes)
+            if ((n.flags & quorl::kTextNode) &&
+                std::string_view(ctx.text_arena).substr(n.text_start, n.text_length) == text)
+                at = std::pair{n.x + n.w / 2, n.y + n.h / 2};
+        return at;
+    }
+    bool shows(std::string_view text) const { return where(text).has_value(); }
+    bool click(std::string_view text) {
+        auto at = where(text);
+        if (!at) return false;
+        const auto x = static_cast<std::int32_t>(at->first), y = static_cast<std::int32_t>(at->second);
+        quorl::mouse_move(ctx, x, y, 1);
+        frame();
+        quorl::mouse_button(ctx, 0, true, x, y, 1);
+        frame();
+        quorl::mouse_button(ctx, 0, false, x, y, 1);
+        frame();
+        return true;
+    }
+    void press(quorl::Key key) {
+        quorl::key_press(ctx, key, 0);
+        frame();
+        quorl::key_release(ctx, key, 0);
+    }
+};
+
+ManagerInputs inputs(const ServicesStore& store, float width) {
+    ManagerInputs in;
+    in.store = &store;
+    in.width = width;
+    return in;
+}
+
+TEST(AppManager, an_empty_project_shows_no_items_and_none_set_up) {
+    Frames f;
+    ServicesStore store;
+    ManagerState state;
+    ManagerAsks asks;
+    f.view = [&] { app_manager_page(f.ctx, inputs(store, 400), state, asks); };
+    f.frames(2);
+    EXPECT_TRUE(f.shows("No items yet"));
+    EXPECT_TRUE(f.shows("None set up"));
+    EXPECT_TRUE(asks.empty());
+}
+
+TEST(AppManager, an_added_kind_is_listed_and_its_plus_gives_the_notice) {
+    Frames f;
+    ServicesStore store;
+    store.items = {ItemKind::Storage, ItemKind::LoadBalancing};
+    ManagerState state;
+    ManagerAsks asks;
+    f.view = [&] { app_manager_page(f.ctx, inputs(store, 400), state, asks); };
+    f.frames(2);
+    EXPECT_TRUE(f.shows("Storage"));
+    EXPECT_TRUE(f.shows("Load Balancing"));
+    EXPECT_FALSE(f.shows("No items yet"));
+    const auto storage = f.where("Storage");
+    ASSERT_TRUE(storage);
+    // The "+" sits at the header's right end; it shows while the kind has no entries.
+    const quorl::Rect header = quorl::rect_of(f.ctx, [&] {
+        quorl::push_label_id(f.ctx, "storage");
+        const std::uint32_t id = quorl::id_from_label(f.ctx, "item");
+        quorl::pop_id(f.ctx);
+        return id;
+    }());
+    ASSERT_GT(header.width, 0);
+    const auto x = std::int32_t(header.x + header.width - 26), y = std::int32_t(header.y + header.height / 2);
+    quorl::mouse_move(f.ctx, x, y, 1);
+    f.frame();
+    quorl::mouse_button(f.ctx, 0, true, x, y, 1);
+    f.frame();
+    quorl::mouse_button(f.ctx, 0, false, x, y, 1);
+    f.frame();
+    ASSERT_EQ(asks.size(), 1u);
+    const auto* notice = std::get_if<ask::NotBuilt>(&asks[0]);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->name, "Storage");
+    EXPECT_EQ(notice->text, "Adding a storage place (a local folder, or a local S3 server) comes in a later step.");
+}
+
+TEST(AppManager, a_row_asking_to_remove_is_raised_once_a_frame) {
+    Frames f;
+    ServicesStore store;
+    for (std::uint64_t id : {1, 2, 3}) {
+        ServiceEntry& entry = store.entries.emplace_back();
+        entry.id = id;
+        entry.record.name = "svc";
+        entry.record.cmd = "run";
+    }
+    ManagerState state;
+    ManagerAsks asks;
+    ManagerInputs in = inputs(store, 400);
+    int drawn = 0;
+    in.service_rows = [&](quorl::Ctx& ctx) -> std::optional<std::uint64_t> {
+        for (const ServiceEntry& entry : store.entries) {
+            ++drawn;
+            quorl::text(ctx, "row " + std::to_string(entry.id), 0, 12, quorl::theme_marker(5), false);
+        }
+        return 3;
+    };
+    f.view = [&] { app_manager_page(f.ctx, in, state, asks); };
+    f.frame();
+    EXPECT_EQ(drawn, 3);
+    ASSERT_EQ(asks.size(), 1u);
+    const auto* remove = std::get_if<ask::RemoveService>(&asks[0]);
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->id, 3u);
+    f.frame();
+    EXPECT_EQ(asks.size(), 2u);  // one more frame, one more ask
+    EXPECT_TRUE(f.shows("All stopped"));
+}
+
+TEST(AppManager, without_a_row_drawer_no_service_row_is_drawn) {
+    Frames f;
+    ServicesStore store;
+    store.entries.emplace_back().record.name = "web";
+    ManagerState state;
+    ManagerAsks asks;
+    f.view = [&] { app_manager_page(f.ctx, inputs(store, 400), state, asks); };
+    f.frames(2);
+    EXPECT_TRUE(f.shows("App"));
+    EXPECT_FALSE(f.shows("web"));
+}
+
+TEST(AddItemMenu, keys_move_the_highlight_and_enter_skips_what_is_there) {
+    Frames f;
+    ItemFlags present{};
+    present[std::size_t(ItemKind::Framework)] = true;  // entry 0
+    std::vector<MenuEntry> entries = menu_entries(present, {});
+    ASSERT_EQ(entries.size(), 12u);
+    EXPECT_EQ(first_free_entry(entries), 1u);
+    std::size_t selection = 0;
+    std::optional<ItemKind> picked;
+    f.view = [&] {
+        if (auto p = add_item_menu_body(f.ctx, entries, selection)) picked = p;
+    };
+    f.frames(2);
+    EXPECT_TRUE(f.shows("Already added"));
+    EXPECT_TRUE(f.shows("Add to the App Manager"));
+    f.press(quorl::kKeyEnter);  // on Framework, which is there
+    f.frame();
+    EXPECT_FALSE(picked);
+    f.press(quorl::kKeyUp);
+    EXPECT_EQ(selection, 11u);  // wraps to the last
+    f.press(quorl::kKeyDown);
+    EXPECT_EQ(selection, 0u);
+    f.press(quorl::kKeyRight);
+    EXPECT_EQ(selection, 2u);
+    f.press(quorl::kKeyLeft);
+    EXPECT_EQ(selection, 0u);
+    f.press(quorl::kKeyLeft);
+    EXPECT_EQ(selection, 0u);
+    f.press(quorl::kKeyDown);
+    f.press(quorl::kKeyEnter);
+    f.frame();
+    EXPECT_EQ(picked, ItemKind::Api);
+    // A click on an entry that is there picks nothing.
+    picked.reset();
+    ASSERT_TRUE(f.click("Framework"));
+    EXPECT_FALSE(picked);
+    ASSERT_TRUE(f.click("Mail"));
+    EXPECT_EQ(picked, ItemKind::Mail);
+}
+
+TEST(AddItemMenu, a_pick_adds_the_kind_then_does_what_its_plus_does) {
+    ManagerState state;
+    ManagerAsks asks;
+    plus_on_kind(ItemKind::Network, state, asks);
+    EXPECT_TRUE(asks.empty());
+    plus_on_kind(ItemKind::Caching, state, asks);
+    EXPECT_TRUE(asks.empty());
+    EXPECT_TRUE(state.cache_dialog_open);
+    plus_on_kind(ItemKind::Seo, state, asks);
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(std::get<ask::NotBuilt>(asks[0]).name, "SEO");
+}
+
+TEST(AddItemMenu, the_header_button_opens_the_popup_and_a_pick_asks_to_add) {
+    Frames f;
+    ServicesStore store;
+    ManagerState state;
+    ManagerAsks asks;
+    f.view = [&] { app_manager_page(f.ctx, inputs(store, 600), state, asks); };
+    f.frames(2);
+    const quorl::Rect plus =
+        quorl::rect_of(f.ctx, quorl::icon_button_id(f.ctx, "\xEE\x84\xBD", "Add an item: a database, caching, mail and more"));
+    ASSERT_GT(plus.width, 0);
+    const auto x = std::int32_t(plus.x + plus.width / 2), y = std::int32_t(plus.y + plus.height / 2);
+    quorl::mouse_move(f.ctx, x, y, 1);
+    f.frame();
+    quorl::mouse_button(f.ctx, 0, true, x, y, 1);
+    f.frame();
+    quorl::mouse_button(f.ctx, 0, false, x, y, 1);
+    f.frames(4);
+    ASSERT_TRUE(f.shows("Add to the App Manager"));
+    EXPECT_EQ(state.menu_selection, 0u);
+    ASSERT_TRUE(f.click("Mail"));
+    ASSERT_EQ(asks.size(), 2u);
+    EXPECT_EQ(std::get<ask::AddItem>(asks[0]).kind, ItemKind::Mail);
+    EXPECT_EQ(std::get<ask::NotBuilt>(asks[1]).name, "Mail");
+}
+
+TEST(PackOffer, set_up_form_and_virtualization_off_form) {
+    for (bool off : {false, true}) {
+        Frames f;
+        std::optional<PackChoice> choice;
+        f.view = [&] {
+            if (auto c = pack_offer(f.ctx, "Redis", off)) choice = c;
+        };
+        f.frames(2);
+        EXPECT_TRUE(f.shows("Redis needs the tessaloo Linux pack on Windows."));
+        EXPECT_EQ(f.shows("It needs virtualization, which is turned off on this PC."), off);
+        EXPECT_EQ(f.shows("It takes a few minutes, and may need one restart."), !off);
+        EXPECT_EQ(f.shows("Do it myself"), !off);
+        EXPECT_EQ(f.shows("Set up"), !off);
+        EXPECT_EQ(f.shows("Turn on virtualization"), off);
+        ASSERT_TRUE(f.click(off ? "Turn on virtualization" : "Set up"));
+        EXPECT_EQ(choice, off ? PackChoice::TurnOnVirtualization : PackChoice::SetUp);
+        choice.reset();
+        ASSERT_TRUE(f.click("Later"));
+        EXPECT_EQ(choice, PackChoice::Later);
+        if (!off) {
+            choice.reset();
+            ASSERT_TRUE(f.click("Do it myself"));
+            EXPECT_EQ(choice, PackChoice::Myself);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace services
