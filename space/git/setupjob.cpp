@@ -118,6 +118,7 @@ void setup_finished(SetupJobs& setup, SetupResult result, const SetupHost& host)
                        SetupShown& shown = *setup.shown;
                        shown.step = failed.step;
                        shown.failure = failed.message;
+                       shown.job.names_before = failed.names_before;
                        const std::string label =
                            failed.step < shown.job.steps.size() ? shown.job.steps[failed.step].label : "the set-up";
                        host.toast({"Failed: " + label, failed.message, core::ToastLevel::Error});
