@@ -122,6 +122,12 @@ struct ProjectRefresh {
 using CloneReport = views::CloneReport;
 // A set-up job's progress (a step began, a log line) or its result.
 using SetupAnswer = git::SetupAnswer;
+// Help decide's answer, or why there is none.
+using HelpDecideReport = git::HelpDecideReport;
+// What the set-up's computer check found.
+struct ComputerChecked {
+    git::ComputerCheck check;
+};
 
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
@@ -131,7 +137,7 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
                                CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead,
-                               services::PackagesRead>;
+                               services::PackagesRead, HelpDecideReport, ComputerChecked>;
 
 struct ChannelCore;
 

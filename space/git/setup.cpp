@@ -1,21 +1,16 @@
 #include "space/git/setup.h"
 
 #include <algorithm>
-#include <chrono>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
 #include "core/projectfile.h"
 #include "core/utf8.h"
-#include "plat/piped.h"
-#include "plat/search_path.h"
-#include "space/git/run.h"
+#include "plat/listing.h"
+#include "space/git/folders.h"
 #include "space/git/setupsave.h"
 
 namespace git {
@@ -24,9 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kPollEvery = std::chrono::milliseconds(50);
-constexpr auto kOutputAfterExit = std::chrono::seconds(2);
-
 std::string folder_name_or_app(const fs::path& folder) {
     fs::path name = folder.filename();
     if (name.empty() || name == "." || name == "..") name = folder.parent_path().filename();
@@ -34,45 +26,59 @@ std::string folder_name_or_app(const fs::path& folder) {
     return text.empty() || text == "." || text == ".." ? "app" : text;
 }
 
-// What the command's two output readers and its waiter share with the
-// polling thread.
-struct CommandOutput {
-    std::mutex lock;
-    std::deque<SetupLogLine> lines;
-    int live_readers = 2;
-    bool exited = false;
-    std::expected<std::int32_t, plat::SysError> code = 0;
-};
-
-void read_lines(const plat::Stream& stream, CommandOutput& out) {
-    std::string pending;
-    char buffer[4096];
-    auto push = [&](std::string line) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = core::valid_utf8(line);
-        const std::uint8_t level = output_line_level(line);
-        std::lock_guard hold(out.lock);
-        out.lines.push_back({std::move(line), level});
-    };
-    while (true) {
-        auto got = plat::read_stream(stream, buffer, sizeof buffer);
-        if (!got || *got == 0) break;
-        pending.append(buffer, *got);
-        for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            push(pending.substr(0, end));
-            pending.erase(0, end + 1);
-        }
-    }
-    if (!pending.empty()) push(std::move(pending));
-    std::lock_guard hold(out.lock);
-    --out.live_readers;
-}
-
 std::expected<void, std::string> make_folder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return std::unexpected(error.message());
     return {};
+}
+
+// Left in a staging folder the set-up made, so that an undo never removes
+// a folder of that name the user had before.
+constexpr std::string_view kStagingMark = ".tessaloo-setup";
+
+bool is_real_folder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error));
+}
+
+bool made_by_setup(const fs::path& staging) {
+    std::error_code error;
+    return is_real_folder(staging) && fs::is_regular_file(fs::symlink_status(staging / kStagingMark, error));
+}
+
+// Makes the staging folder with its mark, or takes one an earlier attempt
+// of a set-up made; a folder of that name that is not one is left alone.
+std::expected<void, std::string> make_staging_folder(const fs::path& staging) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(staging, error))) {
+        if (made_by_setup(staging)) return {};
+        return std::unexpected(core::path_to_utf8(staging) + " is there already and this set-up didn't make it.");
+    }
+    if (auto made = make_folder(staging); !made) return made;
+    return core::write_file_atomic(core::path_to_utf8(staging / kStagingMark), "", core::NewFileAccess::usual);
+}
+
+// Why the project folder must not be set up: it is there but its entries
+// cannot be listed, so nothing could tell its own entries from the set-up's.
+std::optional<std::string> unreadable_target(const std::string& folder) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(core::path_from_utf8(folder), error);
+    if (status.type() == fs::file_type::not_found) return std::nullopt;
+    if (status.type() == fs::file_type::none) return folder + " can't be read: " + error.message();
+    auto listed = plat::read_folder(folder);
+    if (listed) return std::nullopt;
+    return folder + " can't be read: " + listed.error();
+}
+
+// The names a new set-up's folder holds now, when it is there already
+// although the job says the folder is the set-up's own: an undo then keeps them.
+std::optional<std::vector<std::string>> names_there_now(const std::string& folder) {
+    auto listed = plat::read_folder(folder);
+    if (!listed) return std::nullopt;
+    std::vector<std::string> names;
+    for (const plat::FolderEntry& entry : *listed) names.push_back(entry.name);
+    return names;
 }
 
 std::expected<void, std::string> write_text(const fs::path& file, std::string_view text) {
@@ -88,9 +94,13 @@ std::expected<void, std::string> write_project_file(const fs::path& file, std::s
     return core::write_file_atomic(core::path_to_utf8(file), text, core::NewFileAccess::usual);
 }
 
-std::string read_text_or_empty(const fs::path& file) {
+// A missing file counts as empty; one that is there but cannot be read is
+// an error, so that it is never rewritten from nothing.
+std::expected<std::string, std::string> read_text_or_empty(const fs::path& file) {
     auto text = core::read_file(core::path_to_utf8(file));
-    return text ? *text : std::string();
+    if (text) return *text;
+    if (text.error().missing) return std::string();
+    return std::unexpected(core::path_to_utf8(file.filename()) + " can't be read: " + text.error().message);
 }
 
 bool has_trimmed_line(std::string_view text, std::string_view wanted) {
@@ -124,14 +134,13 @@ std::expected<void, std::string> move_into_project(const fs::path& package, cons
                                                    const fs::path& staging) {
     std::error_code error;
     std::vector<std::string> names;
-    fs::directory_iterator it(package, error);
-    if (error) return std::unexpected(error.message());
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error) return std::unexpected(error.message());
-        const std::string name = core::path_to_utf8(it->path().filename());
-        // A repository a scaffolder made stays behind and goes with the staging folder.
-        if (name != ".git") names.push_back(name);
+    // A repository a scaffolder made stays behind and goes with the staging folder.
+    FolderEntries listing(core::path_to_utf8(package));
+    if (!listing.listed()) {
+        auto reason = plat::read_folder(core::path_to_utf8(package));
+        return std::unexpected(reason ? std::string("it can't be listed") : reason.error());
     }
+    while (auto entry = entries_except_git(listing)) names.push_back(entry->name);
     for (const std::string& name : names) {
         std::error_code exists_error;
         if (fs::exists(fs::symlink_status(project / core::path_from_utf8(name), exists_error)))
@@ -143,17 +152,6 @@ std::expected<void, std::string> move_into_project(const fs::path& package, cons
     }
     fs::remove_all(staging, error);
     if (error) return std::unexpected(error.message());
-    return {};
-}
-
-std::expected<void, std::string> make_project_folder(const fs::path& folder, bool with_git) {
-    const std::string text = core::path_to_utf8(folder);
-    if (auto made = make_folder(folder); !made) return std::unexpected("Couldn't make " + text + ": " + made.error());
-    std::error_code error;
-    if (with_git && !fs::exists(folder / ".git", error)) {
-        auto init = run_git(GitKind::Change, text, {"init", "-q"});
-        if (!init) return std::unexpected("Couldn't make " + text + ": " + init.error());
-    }
     return {};
 }
 
@@ -170,11 +168,12 @@ std::expected<void, std::string> run_step(const SetupJob& job, const SetupStep& 
     std::error_code error;
     switch (step.kind) {
         case StepKind::MakeFolder:
-            return make_project_folder(project, job.track_with_git);
+            return make_project_folder(job.folder, job.track_with_git);
         case StepKind::InstallTool:
-            if (auto made = make_folder(staging); !made) return made;
+            if (auto made = make_staging_folder(staging); !made) return made;
             return run_in(staging);
         case StepKind::MakeApp:
+            if (auto made = make_staging_folder(staging); !made) return made;
             fs::remove_all(package, error);  // what an earlier attempt left
             if (auto made = make_folder(package); !made) return made;
             return run_in(package);
@@ -210,21 +209,19 @@ std::string setup_package_folder(std::string_view project_folder) {
                               core::path_from_utf8(package_name(folder_name_or_app(folder))));
 }
 
-std::uint8_t output_line_level(std::string_view line) {
-    std::string lower(line);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); });
-    if (lower.find("error") != std::string::npos) return kLogError;
-    if (lower.find("warn") != std::string::npos) return kLogWarning;
-    return kLogLine;
-}
-
-SetupResult run_setup(const SetupJob& job, const SetupCommandRunner& runner, const SetupCancel& cancel,
+SetupResult run_setup(const SetupJob& given, const SetupCommandRunner& runner, const SetupCancel& cancel,
                       const SetupProgressSink& progress) {
+    if (given.first_step >= given.steps.size()) return SetupDone{};
+    if (auto refused = unreadable_target(given.folder)) {
+        progress(SetupLogLine{*refused, kLogError});
+        return SetupFailed{*refused, given.first_step, false, given.names_before};
+    }
+    SetupJob job = given;
+    if (!job.names_before && job.first_step == 0) job.names_before = names_there_now(job.folder);
     for (std::size_t index = job.first_step; index < job.steps.size(); ++index) {
         if (is_set(cancel)) {
             undo_setup(job);
-            return SetupFailed{std::string(kCancelled), index, true};
+            return SetupFailed{std::string(kCancelled), index, true, job.names_before};
         }
         const SetupStep& step = job.steps[index];
         progress(StepStarted{index});
@@ -233,81 +230,12 @@ SetupResult run_setup(const SetupJob& job, const SetupCommandRunner& runner, con
         if (done) continue;
         if (done.error() != kCancelled && !is_set(cancel)) {
             progress(SetupLogLine{done.error(), kLogError});
-            return SetupFailed{done.error(), index, false};
+            return SetupFailed{done.error(), index, false, job.names_before};
         }
         undo_setup(job);
-        return SetupFailed{std::string(kCancelled), index, true};
+        return SetupFailed{std::string(kCancelled), index, true, job.names_before};
     }
     return SetupDone{};
-}
-
-std::expected<void, std::string> run_setup_command(std::string_view command, std::string_view folder,
-                                                   const SetupLogSink& log, const SetupCancel& cancel) {
-    const std::string_view trimmed = core::trim_white_space(command);
-    const std::string program(trimmed.substr(0, trimmed.find_first_of(" \t\r\n")));
-
-    plat::PipedLaunch launch;
-    launch.command_line = std::string(command);
-    launch.folder = std::string(folder);
-    launch.env = {{"FORCE_COLOR", "0"}, {"NO_COLOR", "1"}, {"PATH", plat::refreshed_path()},
-                  {"DATABASE_URL", std::nullopt}};
-    auto child = plat::start_piped(launch);
-    if (!child) return std::unexpected((program.empty() ? std::string(command) : program) +
-                                       " didn't start: " + child.error().message);
-    child->input.close();
-
-    CommandOutput out;
-    std::thread output_reader([&] { read_lines(child->output, out); });
-    std::thread error_reader([&] { read_lines(child->error, out); });
-    std::thread waiter([&] {
-        auto code = child->process.wait();
-        std::lock_guard hold(out.lock);
-        out.code = std::move(code);
-        out.exited = true;
-    });
-    // Ending the job ends every process the command started, which closes
-    // the pipes, so the threads above always come back.
-    auto finish = [&] {
-        child->job.end_job();
-        waiter.join();
-        output_reader.join();
-        error_reader.join();
-    };
-
-    std::string last_line;
-    std::optional<std::chrono::steady_clock::time_point> exit_seen;
-    auto take_lines = [&] {
-        std::deque<SetupLogLine> lines;
-        bool ended = false, exited = false;
-        {
-            std::lock_guard hold(out.lock);
-            lines.swap(out.lines);
-            ended = out.live_readers == 0;
-            exited = out.exited;
-        }
-        for (const SetupLogLine& line : lines) {
-            std::string_view text = core::trim_white_space(line.text);
-            if (!text.empty()) last_line = std::string(text);
-            log(line.level, line.text);
-        }
-        if (exited && !exit_seen) exit_seen = std::chrono::steady_clock::now();
-        return ended;
-    };
-    while (true) {
-        if (is_set(cancel)) {
-            finish();
-            return std::unexpected(std::string(kCancelled));
-        }
-        const bool ended = take_lines();
-        if (exit_seen && (ended || std::chrono::steady_clock::now() - *exit_seen >= kOutputAfterExit)) break;
-        std::this_thread::sleep_for(kPollEvery);
-    }
-    finish();
-    take_lines();
-    if (!out.code) return std::unexpected(out.code.error().message);
-    if (*out.code == 0) return {};
-    std::string message = program + " failed (exit code " + std::to_string(*out.code);
-    return std::unexpected(last_line.empty() ? message + ")." : message + "): " + last_line);
 }
 
 std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std::string_view folder) {
@@ -323,17 +251,19 @@ std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std
         if (kept_if_there && fs::exists(target, error)) continue;
         if (auto written = write_project_file(target, file.content); !written) return written;
     }
-    const std::string ignore = read_text_or_empty(root / ".gitignore");
-    if (!has_trimmed_line(ignore, ".env")) {
-        std::string text = ignore;
+    auto ignore = read_text_or_empty(root / ".gitignore");
+    if (!ignore) return std::unexpected(ignore.error());
+    if (!has_trimmed_line(*ignore, ".env")) {
+        std::string text = *ignore;
         if (!text.empty() && text.back() != '\n') text += '\n';
         if (auto written = write_project_file(root / ".gitignore", text + ".env\n"); !written) return written;
     }
     if (health_test && main_py) {
-        const std::string project = read_text_or_empty(root / "pyproject.toml");
-        if (project.find("[tool.pytest.ini_options]") == std::string::npos) {
-            auto written =
-                write_project_file(root / "pyproject.toml", project + "\n[tool.pytest.ini_options]\npythonpath = [\".\"]\n");
+        auto project = read_text_or_empty(root / "pyproject.toml");
+        if (!project) return std::unexpected(project.error());
+        if (project->find("[tool.pytest.ini_options]") == std::string::npos) {
+            auto written = write_project_file(root / "pyproject.toml",
+                                              *project + "\n[tool.pytest.ini_options]\npythonpath = [\".\"]\n");
             if (!written) return written;
         }
     }
@@ -354,8 +284,15 @@ std::expected<void, std::string> write_setup_member(std::string_view project_fol
 
 void undo_setup(const SetupJob& job) {
     std::error_code error;
-    fs::remove_all(core::path_from_utf8(setup_staging_folder(job.folder)), error);
     const fs::path project = core::path_from_utf8(job.folder);
+    const fs::path staging = core::path_from_utf8(setup_staging_folder(job.folder));
+    // Only the staging folder beside the project that a set-up made goes.
+    const fs::path beside = project.lexically_normal().parent_path();
+    if (made_by_setup(staging) && (staging.parent_path() == beside || staging.parent_path() == project))
+        fs::remove_all(staging, error);
+    // A folder this set-up made is a real folder it can list; anything
+    // else at that path (a file, a link, a folder it may not read) was there before.
+    if (!is_real_folder(project) || !plat::read_folder(job.folder)) return;
     if (!job.names_before) {
         fs::remove_all(project, error);
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/toast.h"
+#include "space/git/helprun.h"
 #include "space/git/setup.h"
 #include "space/git/setupsteps.h"
 
@@ -67,7 +68,8 @@ using SetupPost = std::function<bool(SetupAnswer)>;
 // Starts the thread "tessaloo-setup" for the job; its reports come back
 // through `post` as answers of job `id`. The error says why the thread could
 // not start.
-std::expected<SetupCancel, std::string> start_setup_job(SetupJob job, std::uint64_t id, SetupPost post);
+std::expected<SetupCancel, std::string> start_setup_job(SetupJob job, std::uint64_t id, SetupPost post,
+                                                        SetupCommandRunner run_command);
 
 // The set-up being run or the last one that failed, as the views show it.
 struct SetupShown {
@@ -78,15 +80,23 @@ struct SetupShown {
 };
 inline constexpr std::size_t kSetupLogLimit = 4000;
 
+// The last Help decide answer, or why there is none, waiting for the
+// wizard, which applies it (apply_help_decide_result, help_decide_failed).
+using HelpDecideOutcome = std::expected<std::string, std::string>;
+
 struct SetupJobs {
     SetupCancel cancel;     // the running set-up's, none when none runs
     std::uint64_t job = 0;  // the id of the newest set-up
     std::optional<SetupShown> shown;
+    HelpDecideJobs help;    // the running Help decide
+    std::optional<HelpDecideOutcome> help_outcome;
+    std::optional<ComputerCheck> computer_check;  // the newest, waiting for the wizard
 };
 
 // What the set-up needs of the App.
 struct SetupHost {
     SetupPost post;
+    SetupCommandRunner run_command;  // runs each command of the steps
     std::function<void(core::Toast)> toast;
     std::function<void()> repaint;
     // Whether the open project is the one in `folder`.
@@ -103,6 +113,8 @@ void start_project_setup(SetupJobs& setup, SetupJob job, const SetupHost& host);
 void cancel_project_setup(SetupJobs& setup);
 // Removes what a failed set-up made, on the thread "tessaloo-setup-undo".
 void undo_project_setup(SetupJobs& setup, const SetupHost& host);
+// The same for a job the wizard hands back.
+void remove_setup_made(SetupJobs& setup, SetupJob job, const SetupHost& host);
 
 // Applies one report of the set-up thread; one of a replaced set-up is
 // dropped.
