@@ -16,6 +16,7 @@
 #include "app/panes/findbar.h"
 #include "app/mainwindow.h"
 #include "space/notes/notes.h"
+#include "space/services/monitor.h"
 #include "app/panes/pane.h"
 #include "app/present.h"
 #include "app/settingsrows.h"
@@ -194,6 +195,7 @@ struct App {
     zen::ZenState zen;        // the agents' reports, the notch, alert, pill, floats, tray menu and Zen mode
     tasks::TasksState tasks;  // the backlog, its runs and the task page
     agents::ManagerState manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
+    services::ResourceMonitor resources;  // what tessaloo and everything it started take of the machine
 };
 
 // The App with what only the event loop needs beside it.

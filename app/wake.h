@@ -22,6 +22,8 @@
 #include "space/git/clone.h"
 #include "space/git/setup.h"
 #include "space/git/setupjob.h"
+#include "space/scan/install.h"
+#include "space/scan/probes.h"
 #include "space/tasks/vaultcard.h"
 #include "space/tasks/work.h"
 #include "space/views/startjobs.h"
@@ -122,6 +124,13 @@ using CloneReport = views::CloneReport;
 // A set-up job's progress (a step began, a log line) or its result.
 using SetupAnswer = git::SetupAnswer;
 
+// The Stack card's jobs for a project: the runtime probe's report, or a
+// tool's install command's output line or end.
+struct StackJobReport {
+    std::string project;
+    std::variant<scan::ProjectProbeReport, std::string, scan::InstallNotice> report;
+};
+
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked, ToolAsked,
@@ -129,7 +138,8 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
-                               CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead>;
+                               CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead,
+                               StackJobReport>;
 
 struct ChannelCore;
 

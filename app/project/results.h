@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/wake.h"
+#include "space/scan/runtimecard.h"
 #include "space/scan/state.h"
 #include "space/tasks/board.h"
 
@@ -44,6 +45,10 @@ struct ProjectResults {
     tasks::BoardState board;
     bool code_map_running = false;
     std::vector<std::string> log;  // lines for the project's activity log
+    // What the PATH runs of the tools the apps ask for, and whether an
+    // install command the Stack card started still runs.
+    scan::RuntimeProbeState runtime_probe;
+    bool tool_command_running = false;
 };
 
 // False for an event of another kind.

@@ -76,6 +76,11 @@ struct PageHost {
     std::function<void(std::uint32_t feature)> delete_feature;
     // Starts one background Git job with the action's code.
     std::function<void(std::uint8_t code)> git_action;
+    // Saves the user's platform choice in project.json; runs a tool need's
+    // install command on a job thread; a modal card just opened.
+    std::function<void(const scan::PlatformChoice&)> set_platform;
+    std::function<void(const scan::ToolRequirement&)> run_tool_command;
+    std::function<void(std::uint8_t card)> card_opened;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "space/scan/result.h"
+#include "space/scan/tool.h"
 #include "space/tasks/layout.h"
 
 namespace tasks {
@@ -55,6 +57,11 @@ struct OpenCodeMap {};     // the code map fills the page
 struct ScanCodebase {};    // the code map is built anew
 struct CodeMapChanged {};  // the user changed the map: it is saved a little later
 struct DeleteFeature { std::uint32_t id = 0; };
+// The user said what one app of the project is (an empty folder: the whole project).
+struct SetPlatform { scan::PlatformChoice choice; };
+// The install command of a tool need, chosen again when it runs.
+struct RunToolCommand { scan::ToolRequirement need; };
+struct OpenCard { std::uint8_t card = 0; };  // one of the page's modal cards (page.h)
 }  // namespace page
 
 using PageAction =
@@ -63,7 +70,8 @@ using PageAction =
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature, page::GitAction>;
+                 page::DeleteFeature, page::GitAction,
+                 page::SetPlatform, page::RunToolCommand, page::OpenCard>;
 
 using PageActions = std::vector<PageAction>;
 

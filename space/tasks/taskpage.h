@@ -74,6 +74,10 @@ struct TaskPageHost {
     std::function<void(core::Toast)> toast;
     std::function<void()> redraw;  // the views draw their next frame anew
     std::function<CodeMapAccess()> code_map;
+    // The resources card's content, and the page's windows over the cards
+    // (the "Processes" window and the Stack card).
+    CardContent resources_card;
+    std::function<void(quorl::Ctx&, PageActions&)> page_windows;
 };
 
 // The open project's page is shown while the project is in view and its

@@ -18,6 +18,7 @@ namespace {
 constexpr std::string_view kProcessesGlyph = "\xEE\x81\xAF";  // U+E06F
 constexpr std::string_view kCpuGlyph = "\xEE\x82\xA9";        // U+E0A9
 constexpr std::string_view kMemoryGlyph = "\xEE\x94\xA9";     // U+E529
+constexpr std::string_view kStackGlyph = kMemoryGlyph;
 constexpr float kHeaderHeight = 44;
 constexpr float kThemeRowMetric = 36;
 constexpr double kBytesPerMegabyte = 1048576;
@@ -96,8 +97,8 @@ std::uint8_t meter_tone(float fraction) {
     return quorl::kToneNeutral;
 }
 
-bool resources_card(quorl::Ctx& ctx, const ResourcesInputs& in) {
-    bool asked = false;
+ResourcesAsk resources_card(quorl::Ctx& ctx, const ResourcesInputs& in) {
+    ResourcesAsk asked;
     quorl::ScrollAreaOptions scroll;
     scroll.id_label = "res";
     scroll.width = 1;
@@ -117,6 +118,15 @@ bool resources_card(quorl::Ctx& ctx, const ResourcesInputs& in) {
     quorl::row(ctx, header);
     quorl::label(ctx, "Resources", {.style = quorl::kFontMedium, .size = 13});
     quorl::fill_spacer(ctx);
+    if (in.stack_button) {
+        quorl::ButtonOptions button;
+        button.icon = kStackGlyph;
+        button.tooltip = "What each app is and what it is built on; correct its platform there";
+        if (quorl::label_button(ctx, "Stack", button)) {
+            asked.stack = true;
+            ctx.repaint_requested = true;
+        }
+    }
     if (in.processes > 0) {
         quorl::ButtonOptions button;
         button.icon = kProcessesGlyph;
@@ -124,7 +134,7 @@ bool resources_card(quorl::Ctx& ctx, const ResourcesInputs& in) {
         const std::string text = in.processes == 1 ? std::string("1 process")
                                                    : std::to_string(in.processes) + " processes";
         if (quorl::label_button(ctx, text, button)) {
-            asked = true;
+            asked.processes = true;
             ctx.repaint_requested = true;
         }
     }

@@ -18,6 +18,12 @@ struct ResourcesInputs {
     std::uint64_t memory_total = 0;  // bytes; 0 when not known
     std::uint64_t processes = 0;
     quorl::Colour background = 0;
+    bool stack_button = false;  // the header also opens the Stack card
+};
+
+struct ResourcesAsk {
+    bool processes = false;  // the user asked for the process list
+    bool stack = false;      // ... or for the Stack card
 };
 
 // "4.2%" below 10 per cent, else "37%".
@@ -31,7 +37,7 @@ std::string memory_value_text(std::uint64_t used, std::uint64_t total);
 // A meter's tone: danger from 0.9, warning from 0.75, else neutral.
 std::uint8_t meter_tone(float fraction);
 
-// Draws the card in its slot; true when the user asked for the process list.
-bool resources_card(quorl::Ctx& ctx, const ResourcesInputs& inputs);
+// Draws the card in its slot.
+ResourcesAsk resources_card(quorl::Ctx& ctx, const ResourcesInputs& inputs);
 
 }  // namespace views

@@ -52,7 +52,12 @@ TEST(ResourcesCard, process_button_counts_and_asks_for_the_list) {
     in.memory_used = 512 * kMB;
     in.memory_total = 1024 * kMB;
     bool asked = false;
-    frames.view = [&] { asked = resources_card(frames.ctx, in) || asked; };
+    bool stack = false;
+    frames.view = [&] {
+        const ResourcesAsk ask = resources_card(frames.ctx, in);
+        asked = asked || ask.processes;
+        stack = stack || ask.stack;
+    };
 
     frames.frames(2);
     EXPECT_TRUE(frames.shows("Resources"));
@@ -65,8 +70,15 @@ TEST(ResourcesCard, process_button_counts_and_asks_for_the_list) {
     EXPECT_TRUE(frames.shows("1 process"));
     in.processes = 3;
     frames.frames(2);
+    EXPECT_FALSE(frames.shows("Stack"));
     ASSERT_TRUE(frames.click("3 processes"));
     EXPECT_TRUE(asked);
+    EXPECT_FALSE(stack);
+
+    in.stack_button = true;
+    frames.frames(2);
+    ASSERT_TRUE(frames.click("Stack"));
+    EXPECT_TRUE(stack);
 }
 
 }  // namespace
