@@ -7,6 +7,7 @@
 #include "plat/search_path.h"
 #include "space/agents/handback.h"
 #include "space/scan/install.h"
+#include "space/scan/pass.h"
 #include "space/scan/platforms.h"
 #include "space/scan/probes.h"
 #include "space/services/monitor.h"
@@ -69,6 +70,9 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     data.choices = results.scan.platforms;
     data.probe = &results.runtime_probe;
     data.commands_allowed = !results.tool_command_running;
+    // The probe follows the scan it needs, once that has come.
+    if (results.scan.result && !results.runtime_probe.results && !results.runtime_probe.probing)
+        probe_project_runtimes(app);
     bool open = true;
     views::StackAsk ask = views::stack_card(ctx, data, open);
     if (!open) page.open_card = tasks::kNoCard;
@@ -103,6 +107,23 @@ void probe_project_runtimes(App& app) {
         });
     });
     redraw(app);
+}
+
+void stack_card_opened(App& app) {
+    const std::optional<std::string> folder = open_folder(app);
+    if (!folder) return;
+    ProjectResults& results = app.project.results;
+    results.scan.platforms = scan::read_project_settings(*folder).platforms;
+    if (results.scan.result) {
+        probe_project_runtimes(app);
+        return;
+    }
+    if (results.stack_scan_started) return;
+    results.stack_scan_started = true;
+    const WakeHandle wake = app.wake;
+    agents::start_job_thread([wake, project = *folder] {
+        wake_app(wake, ProjectScanDone{project, scan::scan_project_folder(project)});
+    });
 }
 
 void run_tool_command(App& app, const scan::ToolRequirement& need) {

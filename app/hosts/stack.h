@@ -21,6 +21,9 @@ void save_platform_choice(App& app, const scan::PlatformChoice& choice);
 void run_tool_command(App& app, const scan::ToolRequirement& need);
 // Probes the tools the open project's apps ask for, off the UI thread.
 void probe_project_runtimes(App& app);
+// The Stack card opened: the user's choices are read from project.json,
+// and the project is scanned when no scan has been read yet.
+void stack_card_opened(App& app);
 
 // False for an event of another kind.
 bool apply_stack_event(App& app, AppEvent& event);

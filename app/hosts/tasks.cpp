@@ -38,7 +38,7 @@ tasks::PageHost page_host(App& app) {
     host.set_platform = [&app](const scan::PlatformChoice& choice) { save_platform_choice(app, choice); };
     host.run_tool_command = [&app](const scan::ToolRequirement& need) { run_tool_command(app, need); };
     host.card_opened = [&app](std::uint8_t card) {
-        if (card == tasks::kStackCard) probe_project_runtimes(app);
+        if (card == tasks::kStackCard) stack_card_opened(app);
     };
     const plat::WindowHandle window = app.window.handle;
     host.clipboard_files = [window] { return plat::clipboard_files(window); };

@@ -49,6 +49,7 @@ struct ProjectResults {
     // install command the Stack card started still runs.
     scan::RuntimeProbeState runtime_probe;
     bool tool_command_running = false;
+    bool stack_scan_started = false;  // the Stack card asked for the scan it shows
 };
 
 // False for an event of another kind.

@@ -70,14 +70,29 @@ TEST(ResourcesCard, process_button_counts_and_asks_for_the_list) {
     EXPECT_TRUE(frames.shows("1 process"));
     in.processes = 3;
     frames.frames(2);
-    EXPECT_FALSE(frames.shows("Stack"));
+    const auto glyphs = [&frames] {
+        int n = 0;
+        for (const quorl::Node& node : frames.ctx.nodes)
+            n += (node.flags & quorl::kTextNode) &&
+                 std::string_view(frames.ctx.text_arena).substr(node.text_start, node.text_length) == "\xEE\x94\xA9";
+        return n;
+    };
+    EXPECT_EQ(glyphs(), 1);  // the memory meter's only
     ASSERT_TRUE(frames.click("3 processes"));
     EXPECT_TRUE(asked);
     EXPECT_FALSE(stack);
 
     in.stack_button = true;
     frames.frames(2);
-    ASSERT_TRUE(frames.click("Stack"));
+    EXPECT_EQ(glyphs(), 2);
+    // The header's glyph is drawn before the memory meter's same glyph.
+    std::optional<std::pair<float, float>> button;
+    for (const quorl::Node& n : frames.ctx.nodes)
+        if (!button && (n.flags & quorl::kTextNode) &&
+            std::string_view(frames.ctx.text_arena).substr(n.text_start, n.text_length) == "\xEE\x94\xA9")
+            button = std::pair{n.x + n.w / 2, n.y + n.h / 2};
+    ASSERT_TRUE(button);
+    frames.click_at(button->first, button->second);
     EXPECT_TRUE(stack);
 }
 
