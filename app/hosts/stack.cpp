@@ -23,6 +23,12 @@ std::optional<std::string> open_folder(const App& app) {
     return app.project.open->folder;
 }
 
+std::vector<std::vector<scan::ToolRequirement>> wants_of(const scan::ScanResult& result) {
+    std::vector<std::vector<scan::ToolRequirement>> wants;
+    for (const scan::App& a : result.apps) wants.push_back(a.wants);
+    return wants;
+}
+
 void toast(App& app, std::string title, std::string detail, int level) {
     app.project.toasts.push_back({std::move(title), std::move(detail), level});
     app.project.needs_redraw = true;
@@ -70,8 +76,10 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     data.choices = results.scan.platforms;
     data.probe = &results.runtime_probe;
     data.commands_allowed = !results.tool_command_running;
-    // The probe follows the scan it needs, once that has come.
-    if (results.scan.result && !results.runtime_probe.results && !results.runtime_probe.probing)
+    // The probe follows the scan it needs, once that has come, and runs
+    // again when a new scan asks for other tools.
+    if (results.scan.result && !results.runtime_probe.probing &&
+        (!results.runtime_probe.results || wants_of(*results.scan.result) != results.probed_wants))
         probe_project_runtimes(app);
     bool open = true;
     views::StackAsk ask = views::stack_card(ctx, data, open);
@@ -96,9 +104,8 @@ void probe_project_runtimes(App& app) {
     const std::optional<std::string> folder = open_folder(app);
     ProjectResults& results = app.project.results;
     if (!folder || !results.scan.result || results.runtime_probe.probing) return;
-    std::vector<std::vector<scan::ToolRequirement>> wants;
-    for (const scan::App& a : results.scan.result->apps) wants.push_back(a.wants);
-    std::vector<scan::Tool> tools = scan::project_probe_tools(wants);
+    results.probed_wants = wants_of(*results.scan.result);
+    std::vector<scan::Tool> tools = scan::project_probe_tools(results.probed_wants);
     results.runtime_probe.probing = true;
     const WakeHandle wake = app.wake;
     agents::start_job_thread([wake, tools = std::move(tools), project = *folder] {
@@ -113,8 +120,17 @@ void stack_card_opened(App& app) {
     const std::optional<std::string> folder = open_folder(app);
     if (!folder) return;
     ProjectResults& results = app.project.results;
+    // What the card learnt of another project is not this one's.
+    const bool fresh = results.stack_project != *folder;
+    if (fresh) {
+        results.stack_project = *folder;
+        results.runtime_probe = {};
+        results.probed_wants.clear();
+        results.tool_command_running = false;
+        results.stack_scan_started = false;
+    }
     results.scan.platforms = scan::read_project_settings(*folder).platforms;
-    if (results.scan.result) {
+    if (results.scan.result && !fresh) {
         probe_project_runtimes(app);
         return;
     }

@@ -50,6 +50,8 @@ struct ProjectResults {
     scan::RuntimeProbeState runtime_probe;
     bool tool_command_running = false;
     bool stack_scan_started = false;  // the Stack card asked for the scan it shows
+    std::string stack_project;         // whose probe and scan request the three above are
+    std::vector<std::vector<scan::ToolRequirement>> probed_wants;  // the apps' needs the probe was run for
 };
 
 // False for an event of another kind.
