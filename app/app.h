@@ -18,6 +18,7 @@
 #include "space/notes/notes.h"
 #include "space/services/manager.h"
 #include "space/views/servicerows.h"
+#include "space/services/monitor.h"
 #include "app/panes/pane.h"
 #include "app/present.h"
 #include "app/settingsrows.h"
@@ -198,6 +199,7 @@ struct App {
     agents::ManagerState manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
     services::ManagerState app_manager;  // the App Manager's open kinds, menu highlight and cache server dialog
     views::ServiceRowsState service_rows;  // the service rows' rename, edit dialog and log window
+    services::ResourceMonitor resources;  // what tessaloo and everything it started take of the machine
 };
 
 // The App with what only the event loop needs beside it.

@@ -32,6 +32,7 @@
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "app/hosts/appmanager.h"
+#include "app/hosts/stack.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/project/work.h"
@@ -267,6 +268,7 @@ void apply(App& app, AppEvent& event) {
     if (apply_result_event(app, event)) return;
     if (apply_page_event(app, event)) return;
     if (apply_app_manager_event(app, event)) return;
+    if (apply_stack_event(app, event)) return;
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         // Bytes in the event are parsed now; a reader's bytes wait in its
         // pane's buffer for the next turn of the loop.

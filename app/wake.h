@@ -23,6 +23,8 @@
 #include "space/git/setup.h"
 #include "space/git/setupjob.h"
 #include "space/services/items.h"
+#include "space/scan/install.h"
+#include "space/scan/probes.h"
 #include "space/tasks/vaultcard.h"
 #include "space/tasks/work.h"
 #include "space/views/startjobs.h"
@@ -129,6 +131,13 @@ struct ComputerChecked {
     git::ComputerCheck check;
 };
 
+// The Stack card's jobs for a project: the runtime probe's report, or a
+// tool's install command's output line or end.
+struct StackJobReport {
+    std::string project;
+    std::variant<scan::ProjectProbeReport, std::string, scan::InstallNotice> report;
+};
+
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked, ToolAsked,
@@ -137,7 +146,9 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
                                CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead,
-                               services::PackagesRead, HelpDecideReport, ComputerChecked>;
+                               services::PackagesRead, HelpDecideReport, ComputerChecked,
+
+                               StackJobReport>;
 
 struct ChannelCore;
 

@@ -53,6 +53,12 @@ struct PipedChild {
 
 std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch);
 
+// Windows: whether `program` is a batch file (.cmd or .bat, any case) whose
+// path holds "&", "^", "%" or a quote, which the command processor would
+// read again however the path is quoted. Never on Linux, which has no
+// batch files.
+bool batch_path_unsafe(std::string_view program);
+
 // Writes all bytes to an owned stream (a pipe's write end).
 std::expected<void, SysError> write_stream(const Stream& stream, std::string_view bytes);
 

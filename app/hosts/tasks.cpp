@@ -8,6 +8,7 @@
 #include "app/hosts/manager.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
+#include "app/hosts/stack.h"
 #include "app/panes/pane.h"
 #include "app/panes/shellkind.h"
 #include "app/project/codemap.h"
@@ -36,6 +37,11 @@ tasks::PageHost page_host(App& app) {
     tasks::PageHost host;
     host.work = work_host(app, app.project);
     host.git_action = [&app](std::uint8_t code) { refresh_git(app, code); };
+    host.set_platform = [&app](const scan::PlatformChoice& choice) { save_platform_choice(app, choice); };
+    host.run_tool_command = [&app](const scan::ToolRequirement& need) { run_tool_command(app, need); };
+    host.card_opened = [&app](std::uint8_t card) {
+        if (card == tasks::kStackCard) stack_card_opened(app);
+    };
     const plat::WindowHandle window = app.window.handle;
     host.clipboard_files = [window] { return plat::clipboard_files(window); };
     host.clipboard_picture = [window] { return plat::clipboard_picture(window); };
@@ -173,6 +179,10 @@ tasks::TaskPageHost task_page_host(App& app) {
         app.ui.overlay.dirty = true;
         app.screen.needs_frame = true;
     };
+    host.resources_card = [&app](quorl::Ctx& c, const tasks::CardSetup& setup, tasks::PageActions& actions) {
+        draw_resources_card(app, c, setup, actions);
+    };
+    host.page_windows = [&app](quorl::Ctx& c, tasks::PageActions& actions) { draw_page_windows(app, c, actions); };
     host.code_map = [&app]() -> tasks::CodeMapAccess {
         if (!app.project.open) return {};
         return {&app.project.results.board, app.project.results.code_map_running};

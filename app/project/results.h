@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/wake.h"
+#include "space/scan/runtimecard.h"
 #include "space/scan/state.h"
 #include "space/tasks/board.h"
 
@@ -45,6 +46,13 @@ struct ProjectResults {
     tasks::BoardState board;
     bool code_map_running = false;
     std::vector<std::string> log;  // lines for the project's activity log
+    // What the PATH runs of the tools the apps ask for, and whether an
+    // install command the Stack card started still runs.
+    scan::RuntimeProbeState runtime_probe;
+    bool tool_command_running = false;
+    bool stack_scan_started = false;  // the Stack card asked for the scan it shows
+    std::string stack_project;         // whose probe and scan request the three above are
+    std::vector<std::vector<scan::ToolRequirement>> probed_wants;  // the apps' needs the probe was run for
 };
 
 // False for an event of another kind.

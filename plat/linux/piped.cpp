@@ -134,4 +134,6 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     return child;
 }
 
+bool batch_path_unsafe(std::string_view) { return false; }
+
 }  // namespace plat

@@ -213,4 +213,8 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     return child;
 }
 
+bool batch_path_unsafe(std::string_view program) {
+    return is_batch_file(program) && program.find_first_of("&^%\"") != std::string_view::npos;
+}
+
 }  // namespace plat

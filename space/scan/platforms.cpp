@@ -81,4 +81,14 @@ std::expected<void, std::string> save_platforms(std::string_view project_folder,
     return {};
 }
 
+std::vector<PlatformChoice> with_platform_choice(std::vector<PlatformChoice> choices, const PlatformChoice& choice) {
+    for (PlatformChoice& c : choices)
+        if (c.dir == choice.dir) {
+            c.platform = choice.platform;
+            return choices;
+        }
+    choices.push_back(choice);
+    return choices;
+}
+
 }  // namespace scan

@@ -24,6 +24,10 @@ std::string project_settings_path(std::string_view project_folder);
 ProjectSettings read_project_settings(std::string_view project_folder);
 ProjectSettings project_settings_from_text(std::string_view text);
 
+// The choices with `choice` recorded: it replaces the platform of the first
+// choice for the same folder, else it is added at the end.
+std::vector<PlatformChoice> with_platform_choice(std::vector<PlatformChoice> choices, const PlatformChoice& choice);
+
 // Sets "platform" (the first whole-project choice, else null) and
 // "platforms" (the app choices) and keeps every other member in place. A
 // file that exists but cannot be read, or does not hold a JSON object, is

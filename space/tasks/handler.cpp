@@ -242,6 +242,16 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::AddCacheServer& a) {
                 if (host.add_cache_server) host.add_cache_server(a.kind);
             },
+            [&](page::SetPlatform& a) {
+                if (host.set_platform) host.set_platform(a.choice);
+            },
+            [&](page::RunToolCommand& a) {
+                if (host.run_tool_command) host.run_tool_command(a.need);
+            },
+            [&](page::OpenCard& a) {
+                page.state.open_card = a.card;
+                if (host.card_opened) host.card_opened(a.card);
+            },
         },
         action);
 }

@@ -86,6 +86,11 @@ struct PageHost {
     std::function<void(std::uint64_t id)> remove_service;
     std::function<void(std::uint8_t kind)> add_item_kind;
     std::function<void(std::uint8_t kind)> add_cache_server;
+    // Saves the user's platform choice in project.json; runs a tool need's
+    // install command on a job thread; a modal card just opened.
+    std::function<void(const scan::PlatformChoice&)> set_platform;
+    std::function<void(const scan::ToolRequirement&)> run_tool_command;
+    std::function<void(std::uint8_t card)> card_opened;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

@@ -71,12 +71,16 @@ struct ContractRef {
     bool operator==(const ContractRef&) const = default;
 };
 
+// The page's modal cards.
+inline constexpr std::uint8_t kNoCard = 255, kStackCard = 0;
+
 // Kept by the page from frame to frame.
 struct PageState {
     bool full_view_open = false;
     float prompt_height = 0;  // logical pixels the prompt panel wants this frame
     float corner_height = 0;  // the code map corner's measured height, 0 until measured
     std::optional<ContractRef> contract;
+    std::uint8_t open_card = kNoCard;
 };
 
 struct CardRegion {

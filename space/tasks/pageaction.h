@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "space/scan/result.h"
+#include "space/scan/tool.h"
 #include "space/tasks/layout.h"
 
 namespace tasks {
@@ -70,6 +72,11 @@ struct RedetectServices {};
 struct RemoveService { std::uint64_t id = 0; };
 struct AddItemKind { std::uint8_t kind = 0; };
 struct AddCacheServer { std::uint8_t kind = 0; };
+// The user said what one app of the project is (an empty folder: the whole project).
+struct SetPlatform { scan::PlatformChoice choice; };
+// The install command of a tool need, chosen again when it runs.
+struct RunToolCommand { scan::ToolRequirement need; };
+struct OpenCard { std::uint8_t card = 0; };  // one of the page's modal cards (page.h)
 }  // namespace page
 
 using PageAction =
@@ -80,7 +87,8 @@ using PageAction =
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
                  page::DeleteFeature, page::GitAction,
                  page::StartService, page::StopService, page::SaveServices, page::AnswerServiceCommand,
-                 page::RedetectServices, page::RemoveService, page::AddItemKind, page::AddCacheServer>;
+                 page::RedetectServices, page::RemoveService, page::AddItemKind, page::AddCacheServer,
+                 page::SetPlatform, page::RunToolCommand, page::OpenCard>;
 
 using PageActions = std::vector<PageAction>;
 

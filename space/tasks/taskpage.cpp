@@ -133,7 +133,9 @@ void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const 
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& list_files,
                const std::function<void(std::string)>& read_vault, const CodeMapAccess& map,
-               const CardContent& apps, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+               const CardContent& apps, quorl::Ctx& ctx, std::vector<core::Rect>& regions,
+               const CardContent& resources_card = {},
+               const std::function<void(quorl::Ctx&, PageActions&)>& page_windows = {}) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
@@ -184,6 +186,12 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     view.cards.side = [&state, &work](quorl::Ctx& c, const CardSetup& setup, PageActions&) {
         draw_vaults(state, work, c, setup);
     };
+    view.cards.res = resources_card;
+    if (page_windows)
+        view.cards.sheets = [earlier = view.cards.sheets, &page_windows](quorl::Ctx& c, PageActions& actions) {
+            if (earlier) earlier(c, actions);
+            page_windows(c, actions);
+        };
     if (read_vault && start_vault_read(state.vault, work.project)) read_vault(*work.project);
     CardInputs card_inputs;
     card_inputs.now = std::int64_t(core::unix_now());
@@ -199,7 +207,7 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
         };
     if (apps) view.cards.apps = apps;
     view.answer_source = !work.last_answer.empty();
-    view.layout = page_layout(canvas, s, false, window.columns, vault_card_height(state.vault), true,
+    view.layout = page_layout(canvas, s, false, window.columns, vault_card_height(state.vault), !view.cards.res,
                               columns_filled(view.cards));
 
     quorl::Style backdrop;
@@ -257,8 +265,9 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
     CardContent apps = host.apps_card ? host.apps_card() : CardContent{};
     page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map,
-                 apps = std::move(apps)](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, read_vault, map, apps, ctx, regions);
+                 apps = std::move(apps), resources = host.resources_card,
+                 windows = host.page_windows](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+        draw_page(state, work, window, list_files, read_vault, map, apps, ctx, regions, resources, windows);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -270,6 +279,7 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
     if (host.apps_revision) page.revision = page.revision * 31 + host.apps_revision();
+    page.revision = page.revision * 31 + state.page.state.open_card;
     // A changed folder is walked again from the next drawing.
     page.revision = ((page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab)) * 2 +
                     (state.vault.stale ? 1 : 0);

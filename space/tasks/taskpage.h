@@ -78,6 +78,10 @@ struct TaskPageHost {
     // whenever what it shows does.
     std::function<CardContent()> apps_card;
     std::function<std::uint64_t()> apps_revision;
+    // The resources card's content, and the page's windows over the cards
+    // (the "Processes" window and the Stack card).
+    CardContent resources_card;
+    std::function<void(quorl::Ctx&, PageActions&)> page_windows;
 };
 
 // The open project's page is shown while the project is in view and its

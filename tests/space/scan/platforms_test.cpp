@@ -55,4 +55,13 @@ TEST(SavePlatforms, an_unreadable_file_is_never_written) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / ".tessaloo" / "project.json" / "inside"));
 }
 
+TEST(PlatformChoices, a_new_choice_replaces_the_first_for_its_folder_else_is_added) {
+    const std::vector<PlatformChoice> start{{"", Platform::Web}, {"api", Platform::Web}, {"api", Platform::Mobile}};
+    EXPECT_EQ(scan::with_platform_choice(start, {"api", Platform::Api}),
+              (std::vector<PlatformChoice>{{"", Platform::Web}, {"api", Platform::Api}, {"api", Platform::Mobile}}));
+    EXPECT_EQ(scan::with_platform_choice(start, {"Api", Platform::Desktop}).back(),
+              (PlatformChoice{"Api", Platform::Desktop}));
+    EXPECT_EQ(scan::with_platform_choice({}, {"", Platform::Mobile}), (std::vector<PlatformChoice>{{"", Platform::Mobile}}));
+}
+
 }  // namespace

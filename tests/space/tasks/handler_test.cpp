@@ -220,6 +220,27 @@ namespace {
 // The @ mention list is made for the open project, again only while the box
 // holds an "@" and the list has aged, never twice at once; a list that comes
 // back for another project is dropped.
+TEST(PageActions, PlatformToolCommandAndCardGoToTheirHosts) {
+    Handler h;
+    h.act(tasks::page::SetPlatform{{"web", scan::Platform::Api}});  // no host for them: nothing happens
+    h.act(tasks::page::RunToolCommand{{scan::Tool::Node, "20", ".nvmrc"}});
+    std::vector<scan::PlatformChoice> platforms;
+    std::vector<scan::ToolRequirement> commands;
+    std::vector<std::uint8_t> cards;
+    h.host.set_platform = [&](const scan::PlatformChoice& c) { platforms.push_back(c); };
+    h.host.run_tool_command = [&](const scan::ToolRequirement& r) { commands.push_back(r); };
+    h.host.card_opened = [&](std::uint8_t card) { cards.push_back(card); };
+    EXPECT_EQ(h.page.state.open_card, tasks::kNoCard);
+    h.act(tasks::page::SetPlatform{{"web", scan::Platform::Api}});
+    h.act(tasks::page::RunToolCommand{{scan::Tool::Node, "20", ".nvmrc"}});
+    h.act(tasks::page::OpenCard{tasks::kStackCard});
+    EXPECT_EQ(platforms, (std::vector<scan::PlatformChoice>{{"web", scan::Platform::Api}}));
+    EXPECT_EQ(commands, (std::vector<scan::ToolRequirement>{{scan::Tool::Node, "20", ".nvmrc"}}));
+    EXPECT_EQ(cards, (std::vector<std::uint8_t>{tasks::kStackCard}));
+    EXPECT_EQ(h.page.state.open_card, tasks::kStackCard);
+    EXPECT_TRUE(h.notices.empty());
+}
+
 TEST(MentionFiles, WhenANewListIsMadeAndWhichOneIsKept) {
     tasks::ProjectFiles files;
     EXPECT_FALSE(tasks::file_list_due(files, "", "", 100));

@@ -1,0 +1,184 @@
+#include "app/hosts/stack.h"
+
+#include <chrono>
+
+#include "app/app.h"
+#include "app/project/scanjob.h"
+#include "app/project/work.h"
+#include "plat/search_path.h"
+#include "space/agents/handback.h"
+#include "space/scan/install.h"
+#include "space/scan/pass.h"
+#include "space/scan/platforms.h"
+#include "space/scan/probes.h"
+#include "space/services/monitor.h"
+#include "space/views/resources.h"
+#include "space/views/stackview.h"
+
+namespace app {
+
+namespace {
+
+std::optional<std::string> open_folder(const App& app) {
+    if (!app.project.open) return std::nullopt;
+    return app.project.open->folder;
+}
+
+std::vector<std::vector<scan::ToolRequirement>> wants_of(const scan::ScanResult& result) {
+    std::vector<std::vector<scan::ToolRequirement>> wants;
+    for (const scan::App& a : result.apps) wants.push_back(a.wants);
+    return wants;
+}
+
+void toast(App& app, std::string title, std::string detail, int level) {
+    app.project.toasts.push_back({std::move(title), std::move(detail), level});
+    app.project.needs_redraw = true;
+}
+
+void redraw(App& app) {
+    app.ui.overlay.dirty = true;
+    app.screen.needs_frame = true;
+}
+
+}  // namespace
+
+void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
+    services::ResourceMonitor& monitor = app.resources;
+    const float next = std::max(0.0f, services::sample_resources(monitor, services::MonitorClock::now()));
+    if (ctx.repaint_delay < 0 || ctx.repaint_delay > next) ctx.repaint_delay = next;
+    views::ResourcesInputs in;
+    in.cpu_known = monitor.cpu_known;
+    in.cpu_share = monitor.cpu_share;
+    in.memory_used = monitor.memory_in_use;
+    in.memory_total = monitor.machine_memory;
+    in.processes = monitor.process_count;
+    in.background = quorl::theme_marker(1);
+    in.stack_button = true;
+    quorl::Style panel;
+    panel.width = quorl::fill();
+    panel.height = quorl::fill();
+    panel.background = in.background;
+    panel.border_width = 1;
+    panel.corner_radius = 12;
+    quorl::open_node(ctx, panel);
+    const views::ResourcesAsk ask = views::resources_card(ctx, in);
+    quorl::end_container(ctx);
+    if (ask.processes) monitor.window_open = true;
+    if (ask.stack) actions.push_back(tasks::page::OpenCard{tasks::kStackCard});
+}
+
+void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
+    services::processes_window(ctx, app.resources, services::MonitorClock::now());
+    tasks::PageState& page = app.tasks.page.page.state;
+    if (page.open_card != tasks::kStackCard) return;
+    ProjectResults& results = app.project.results;
+    views::StackData data;
+    data.scan = &results.scan.result;
+    data.choices = results.scan.platforms;
+    data.probe = &results.runtime_probe;
+    data.commands_allowed = !results.tool_command_running;
+    // The probe follows the scan it needs, once that has come, and runs
+    // again when a new scan asks for other tools.
+    if (results.scan.result && !results.runtime_probe.probing &&
+        (!results.runtime_probe.results || wants_of(*results.scan.result) != results.probed_wants))
+        probe_project_runtimes(app);
+    bool open = true;
+    views::StackAsk ask = views::stack_card(ctx, data, open);
+    if (!open) page.open_card = tasks::kNoCard;
+    if (ask.platform) actions.push_back(tasks::page::SetPlatform{std::move(*ask.platform)});
+    if (ask.run) actions.push_back(tasks::page::RunToolCommand{std::move(*ask.run)});
+}
+
+void save_platform_choice(App& app, const scan::PlatformChoice& choice) {
+    const std::optional<std::string> folder = open_folder(app);
+    if (!folder) return;
+    std::vector<scan::PlatformChoice> choices = scan::with_platform_choice(app.project.results.scan.platforms, choice);
+    if (auto saved = scan::save_platforms(*folder, choices); !saved) {
+        toast(app, "The platform was not saved", saved.error(), 4);
+        return;
+    }
+    app.project.results.scan.platforms = std::move(choices);
+    redraw(app);
+}
+
+void probe_project_runtimes(App& app) {
+    const std::optional<std::string> folder = open_folder(app);
+    ProjectResults& results = app.project.results;
+    if (!folder || !results.scan.result || results.runtime_probe.probing) return;
+    results.probed_wants = wants_of(*results.scan.result);
+    std::vector<scan::Tool> tools = scan::project_probe_tools(results.probed_wants);
+    results.runtime_probe.probing = true;
+    const WakeHandle wake = app.wake;
+    agents::start_job_thread([wake, tools = std::move(tools), project = *folder] {
+        scan::run_project_probe(tools, project, 0, [&](scan::ProjectProbeReport report) {
+            wake_app(wake, StackJobReport{project, std::move(report)});
+        });
+    });
+    redraw(app);
+}
+
+void stack_card_opened(App& app) {
+    const std::optional<std::string> folder = open_folder(app);
+    if (!folder) return;
+    ProjectResults& results = app.project.results;
+    // What the card learnt of another project is not this one's.
+    const bool fresh = results.stack_project != *folder;
+    if (fresh) {
+        results.stack_project = *folder;
+        results.runtime_probe = {};
+        results.probed_wants.clear();
+        results.tool_command_running = false;
+        results.stack_scan_started = false;
+    }
+    results.scan.platforms = scan::read_project_settings(*folder).platforms;
+    if (results.scan.result && !fresh) {
+        probe_project_runtimes(app);
+        return;
+    }
+    if (results.stack_scan_started) return;
+    results.stack_scan_started = true;
+    // The scan of the open project runs (or waits) in one place; the card
+    // only asks for it when none has come yet.
+    if (!results.scan.result) start_project_scan(app, true, false);
+}
+
+void run_tool_command(App& app, const scan::ToolRequirement& need) {
+    const std::optional<std::string> folder = open_folder(app);
+    ProjectResults& results = app.project.results;
+    if (!folder || results.tool_command_running) return;
+    const WakeHandle wake = app.wake;
+    scan::InstallHost host;
+    host.log = [wake, project = *folder](std::string line) { wake_app(wake, StackJobReport{project, std::move(line)}); };
+    host.notice = [wake, project = *folder](scan::InstallNotice notice) {
+        wake_app(wake, StackJobReport{project, std::move(notice)});
+    };
+    host.start_thread = [](std::function<void()> job) { agents::start_job_thread(std::move(job)); };
+    if (!scan::run_install_action(need, results.runtime_probe.installers, plat::refreshed_path(), host)) {
+        toast(app, "Nothing to run", "No command installs " + std::string(scan::tool_word(need.tool)) + " here.", 3);
+        return;
+    }
+    results.tool_command_running = true;
+    redraw(app);
+}
+
+bool apply_stack_event(App& app, AppEvent& event) {
+    auto* report = std::get_if<StackJobReport>(&event);
+    if (!report) return false;
+    if (open_folder(app) != report->project) return true;
+    ProjectResults& results = app.project.results;
+    if (auto* probe = std::get_if<scan::ProjectProbeReport>(&report->report)) {
+        results.runtime_probe.results = std::move(probe->results);
+        results.runtime_probe.installers = std::move(probe->installers);
+        results.runtime_probe.probing = false;
+    } else if (auto* line = std::get_if<std::string>(&report->report)) {
+        add_work_log(app.project.work_log, std::move(*line));
+    } else if (auto* notice = std::get_if<scan::InstallNotice>(&report->report)) {
+        results.tool_command_running = false;
+        toast(app, notice->title, notice->detail, notice->failed ? 4 : 2);
+        probe_project_runtimes(app);  // what the PATH runs now
+    }
+    redraw(app);
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,100 @@
+// The resources card's texts and its Processes button.
+#include "space/views/resources.h"
+
+#include <gtest/gtest.h>
+
+#include "frames.h"
+#include "ui/widgets/widget_kit.h"
+
+namespace views {
+namespace {
+
+constexpr std::uint64_t kMB = 1048576;
+
+TEST(ResourcesCard, cpu_share_reads_one_decimal_below_ten_per_cent) {
+    const std::pair<float, const char*> rows[] = {
+        {0.0f, "0.0% of all CPU"}, {4.2f, "4.2% of all CPU"},  {9.94f, "9.9% of all CPU"},
+        {9.96f, "10.0% of all CPU"}, {10.0f, "10% of all CPU"}, {37.4f, "37% of all CPU"},
+        {100.0f, "100% of all CPU"},
+    };
+    for (auto [share, text] : rows) EXPECT_EQ(cpu_value_text(true, share), text) << share;
+    EXPECT_EQ(cpu_value_text(false, 50), "\xE2\x80\xA6");
+}
+
+TEST(ResourcesCard, memory_reads_megabytes_below_a_thousand_else_gigabytes) {
+    const std::pair<std::uint64_t, const char*> rows[] = {
+        {0, "0 MB"},
+        {999 * kMB, "999 MB"},
+        {1000 * kMB, "1.0 GB"},
+        {999 * kMB + kMB * 3 / 4, "1.0 GB"},  // rounds up to 1,000 MB
+        {16 * 1024 * kMB, "16.0 GB"},
+        {1536 * kMB, "1.5 GB"},
+    };
+    for (auto [bytes, text] : rows) EXPECT_EQ(memory_amount(bytes), text) << bytes;
+    EXPECT_EQ(memory_value_text(512 * kMB, 16 * 1024 * kMB), "512 MB of 16.0 GB");
+    EXPECT_EQ(memory_value_text(512 * kMB, 0), "\xE2\x80\xA6");
+}
+
+TEST(ResourcesCard, meter_tone_warns_from_three_quarters_and_alarms_from_nine_tenths) {
+    EXPECT_EQ(meter_tone(0.0f), quorl::kToneNeutral);
+    EXPECT_EQ(meter_tone(0.7499f), quorl::kToneNeutral);
+    EXPECT_EQ(meter_tone(0.75f), quorl::kToneWarning);
+    EXPECT_EQ(meter_tone(0.8999f), quorl::kToneWarning);
+    EXPECT_EQ(meter_tone(0.9f), quorl::kToneDanger);
+    EXPECT_EQ(meter_tone(1.0f), quorl::kToneDanger);
+}
+
+TEST(ResourcesCard, process_button_counts_and_asks_for_the_list) {
+    test::Frames frames;
+    ResourcesInputs in;
+    in.cpu_known = true;
+    in.cpu_share = 4.2f;
+    in.memory_used = 512 * kMB;
+    in.memory_total = 1024 * kMB;
+    bool asked = false;
+    bool stack = false;
+    frames.view = [&] {
+        const ResourcesAsk ask = resources_card(frames.ctx, in);
+        asked = asked || ask.processes;
+        stack = stack || ask.stack;
+    };
+
+    frames.frames(2);
+    EXPECT_TRUE(frames.shows("Resources"));
+    EXPECT_TRUE(frames.shows("4.2% of all CPU"));
+    EXPECT_TRUE(frames.shows("512 MB of 1.0 GB"));
+    EXPECT_FALSE(frames.shows("0 processes"));
+
+    in.processes = 1;
+    frames.frames(2);
+    EXPECT_TRUE(frames.shows("1 process"));
+    in.processes = 3;
+    frames.frames(2);
+    const auto glyphs = [&frames] {
+        int n = 0;
+        for (const quorl::Node& node : frames.ctx.nodes)
+            n += (node.flags & quorl::kTextNode) &&
+                 std::string_view(frames.ctx.text_arena).substr(node.text_start, node.text_length) == "\xEE\x94\xA9";
+        return n;
+    };
+    EXPECT_EQ(glyphs(), 1);  // the memory meter's only
+    ASSERT_TRUE(frames.click("3 processes"));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(stack);
+
+    in.stack_button = true;
+    frames.frames(2);
+    EXPECT_EQ(glyphs(), 2);
+    // The header's glyph is drawn before the memory meter's same glyph.
+    std::optional<std::pair<float, float>> button;
+    for (const quorl::Node& n : frames.ctx.nodes)
+        if (!button && (n.flags & quorl::kTextNode) &&
+            std::string_view(frames.ctx.text_arena).substr(n.text_start, n.text_length) == "\xEE\x94\xA9")
+            button = std::pair{n.x + n.w / 2, n.y + n.h / 2};
+    ASSERT_TRUE(button);
+    frames.click_at(button->first, button->second);
+    EXPECT_TRUE(stack);
+}
+
+}  // namespace
+}  // namespace views
