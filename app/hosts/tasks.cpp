@@ -163,6 +163,11 @@ tasks::TaskPageHost task_page_host(App& app) {
         if (!app.project.open) return {};
         return {&app.project.results.board, app.project.results.code_map_running};
     };
+    host.git = [&app]() -> tasks::GitFeed {
+        if (!app.project.open) return {};
+        const ProjectResults& r = app.project.results;
+        return {r.git_status ? &*r.git_status : nullptr, r.git_busy, r.git_error ? &*r.git_error : nullptr};
+    };
     return host;
 }
 

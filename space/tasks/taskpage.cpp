@@ -132,8 +132,8 @@ void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const 
 
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& list_files,
-               const std::function<void(std::string)>& read_vault, const CodeMapAccess& map, quorl::Ctx& ctx,
-               std::vector<core::Rect>& regions) {
+               const std::function<void(std::string)>& read_vault, const CodeMapAccess& map, const GitFeed& git,
+               quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
@@ -143,9 +143,8 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
         return;
     }
 
-    // The processes column's cards and the git column's control card are
-    // not built: the page has no such cards, and the other columns take
-    // their room.
+    // The processes column's cards are not built: the page has no such
+    // cards, and the other columns take their room.
     ProjectView view;
     view.full_page = false;
     const float width = float(window.width) / s, height = float(window.height) / s;
@@ -193,6 +192,10 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     card_inputs.files = state.page.files.paths;
     list_project_files(state, work, list_files);
     fill_page_cards(view.cards, work, state.page, state.cards, card_inputs);
+    static const std::optional<views::VaultList> vault_not_read;
+    const bool vault_current = work.project && state.vault.project == *work.project;
+    fill_git_card(view.cards, work, state.git, state.cards, git, vault_current ? &state.vault.vault : &vault_not_read,
+                  card_inputs.now);
     if (map.map)
         view.cards.code = [&map = *map.map, scanning = map.scanning](quorl::Ctx& c, const CardSetup&,
                                                                      PageActions& actions) {
@@ -255,9 +258,10 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     if (!task_page_shown(state, work, window.project_in_view)) return std::nullopt;
     views::PageDraw page;
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
-    page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault,
-                 map](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, read_vault, map, ctx, regions);
+    const GitFeed git = host.git ? host.git() : GitFeed{};
+    page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map,
+                 git](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+        draw_page(state, work, window, list_files, read_vault, map, git, ctx, regions);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -268,6 +272,8 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     page.revision = page.revision * 31 + work.reviews_revision;
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
+    page.revision = ((page.revision * 31 + git_feed_revision(git)) * 31 + std::uint64_t(state.git.view.tab)) * 31 +
+                    state.git.view.unfolded.size();
     // A changed folder is walked again from the next drawing.
     page.revision = ((page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab)) * 2 +
                     (state.vault.stale ? 1 : 0);
