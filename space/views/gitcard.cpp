@@ -44,8 +44,10 @@ void card_header(quorl::Ctx& ctx, float w, const GitCardData& data, GitCardState
     quorl::TabStripOptions tabs;
     if (git_tab_icons(w)) tabs.icons = kIcons;
     std::int32_t tab = state.tab == kIssuesTab ? kIssuesTab : kGitTab;
-    if (quorl::tab_strip(ctx, "right-tabs", kLabels, tab, tabs)) state.tab = tab;
-    quorl::fill_spacer(ctx);
+    if (quorl::tab_strip(ctx, "right-tabs", kLabels, tab, tabs)) {
+        state.tab = tab;
+        ctx.repaint_requested = true;
+    }
     deploy_button(ctx, wide_deploy_button(w),
                   [&data](quorl::Ctx& c) { deploy_popover_body(c, data.status, data.vault); });
     quorl::end_container(ctx);
