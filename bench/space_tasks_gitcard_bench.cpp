@@ -40,7 +40,7 @@ void BM_GitCard_200Approved(benchmark::State& state) {
     const tasks::GitFeed feed{&read, false, nullptr};
 
     tasks::GitCardModel model;
-    for (std::uint32_t i = 1; i <= 200; i += 10) model.view.unfolded.insert(i);
+    for (std::uint32_t i = 1; i <= 200; i += 10) model.view.unfolded.push_back(i);
     tasks::CardModel cards;
     tasks::PageState page;
     tasks::ProjectView view;

@@ -24,13 +24,11 @@ bool in_place_holds_folder(const Work& work) {
 // again when the head the tasks saw moved away from the one it shows.
 void ask_for_status(Work& work, GitCardModel& model, const GitFeed& feed, PageActions& actions) {
     if (!work.project || feed.busy) return;
-    bool wanted = false;
-    if (!feed.status) {
-        wanted = model.read_asked != *work.project;
-    } else if (const auto* s = std::get_if<git::GitStatus>(feed.status); s && work.git.loaded) {
+    bool wanted = !feed.status;
+    if (const auto* s = feed.status ? std::get_if<git::GitStatus>(feed.status) : nullptr; s && work.git.loaded)
         wanted = work.git.head != s->head.value_or(std::string());
-        if (!wanted) model.read_asked.clear();
-    }
+    // Once the card shows what it asked for, a later change may ask again.
+    if (feed.status && !wanted) model.read_asked.clear();
     if (!wanted || model.read_asked == *work.project) return;
     model.read_asked = *work.project;
     actions.push_back(page::GitAction{views::kReadAgain});

@@ -1,5 +1,7 @@
 #include "space/views/approved.h"
 
+#include <algorithm>
+
 #include "space/views/pagetext.h"
 #include "ui/scroll.h"
 #include "ui/widgets/labels.h"
@@ -114,7 +116,7 @@ void approved_header(quorl::Ctx& ctx, std::size_t count) {
 }
 
 void approved_list(quorl::Ctx& ctx, float card_width, std::span<const ApprovedEntry> entries,
-                   const ChangeSetting& setting, std::set<std::uint32_t>& unfolded, GitAsks& asks) {
+                   const ChangeSetting& setting, std::vector<std::uint32_t>& unfolded, GitAsks& asks) {
     const bool narrow = compact_width(card_width);
     quorl::ScrollAreaOptions scroll;
     scroll.id_label = "local-approved";
@@ -124,7 +126,8 @@ void approved_list(quorl::Ctx& ctx, float card_width, std::span<const ApprovedEn
     quorl::scroll_area(ctx, scroll);
     for (const ApprovedEntry& entry : entries) {
         quorl::push_id(ctx, entry.id);
-        const bool open = unfolded.contains(entry.id);
+        const auto at = std::find(unfolded.begin(), unfolded.end(), entry.id);
+        const bool open = at != unfolded.end();
         ChangeSetting own = setting;
         own.busy = setting.busy || entry.busy;
         const std::uint8_t result = approved_row(ctx, [&](quorl::Ctx& c, bool, std::uint8_t& out) {
@@ -134,8 +137,8 @@ void approved_list(quorl::Ctx& ctx, float card_width, std::span<const ApprovedEn
         });
         switch (result) {
         case kRowFilesToggled:
-            if (open) unfolded.erase(entry.id);
-            else unfolded.insert(entry.id);
+            if (open) unfolded.erase(at);
+            else unfolded.push_back(entry.id);
             ctx.repaint_requested = true;
             break;
         case kRowCreatePr: asks.push_back(task_ask(GitAsk::Kind::CreatePr, entry.id)); break;

@@ -5,7 +5,6 @@
 // and ends in the one action that brings the change in.
 
 #include <cstdint>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +46,6 @@ std::string approved_place_text(const ApprovedEntry& entry, bool narrow);
 void approved_header(quorl::Ctx& ctx, std::size_t count);
 // The list "local-approved"; `unfolded` holds the tasks whose files show.
 void approved_list(quorl::Ctx& ctx, float card_width, std::span<const ApprovedEntry> entries,
-                   const ChangeSetting& setting, std::set<std::uint32_t>& unfolded, GitAsks& asks);
+                   const ChangeSetting& setting, std::vector<std::uint32_t>& unfolded, GitAsks& asks);
 
 }  // namespace views

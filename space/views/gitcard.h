@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "space/git/status.h"
 #include "space/views/approved.h"
@@ -27,7 +27,7 @@ inline constexpr std::int32_t kGitTab = 0, kIssuesTab = 1;
 // Kept by the page between frames.
 struct GitCardState {
     std::int32_t tab = kGitTab;
-    std::set<std::uint32_t> unfolded;  // approved tasks whose files show
+    std::vector<std::uint32_t> unfolded;  // approved tasks whose files show
 };
 
 // Borrowed for one frame.

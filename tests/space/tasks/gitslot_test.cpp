@@ -141,6 +141,19 @@ TEST(GitSlot, the_card_asks_once_for_a_status_nothing_has_read) {
     EXPECT_EQ(std::get<page::GitAction>(p.actions[0]).code, views::kReadAgain);
 }
 
+TEST(GitSlot, a_project_opened_again_is_read_again) {
+    SlotPage p;
+    p.frame();
+    p.feed.status = &p.status;
+    p.work.git = project_git_of(p.status);
+    p.frame();
+    p.feed.status = nullptr;  // closed and opened again: nothing read yet
+    p.actions.clear();
+    p.frame();
+    ASSERT_EQ(p.actions.size(), 1u);
+    EXPECT_EQ(std::get<page::GitAction>(p.actions[0]).code, views::kReadAgain);
+}
+
 TEST(GitSlot, the_issues_tab_asks_for_a_read_while_none_was_asked) {
     SlotPage p;
     p.feed.status = &p.status;

@@ -53,7 +53,7 @@ TEST(Approved, a_click_unfolds_a_row_to_its_files_and_a_second_folds_it) {
     test::Frames frames;
     const std::vector<std::string> changes = {"A\tsrc/app/farewell.txt", "D\told.txt"};
     const std::vector<ApprovedEntry> entries = {entry(7, "Add a farewell", "task/ab-07", changes)};
-    std::set<std::uint32_t> unfolded;
+    std::vector<std::uint32_t> unfolded;
     GitAsks asks;
     frames.view = [&] {
         quorl::Style box;
@@ -69,7 +69,7 @@ TEST(Approved, a_click_unfolds_a_row_to_its_files_and_a_second_folds_it) {
     EXPECT_FALSE(frames.shows("farewell.txt"));
     ASSERT_TRUE(frames.click("Add a farewell"));
     frames.frame();
-    EXPECT_EQ(unfolded, std::set<std::uint32_t>{7});
+    EXPECT_EQ(unfolded, std::vector<std::uint32_t>{7});
     EXPECT_TRUE(frames.shows("farewell.txt"));
     EXPECT_TRUE(frames.shows("src/app"));
     EXPECT_TRUE(frames.shows("old.txt"));
@@ -85,7 +85,7 @@ TEST(Approved, the_row_action_becomes_an_ask_for_its_task) {
     test::Frames frames;
     const std::vector<std::string> changes = {"M\ta.txt"};
     const std::vector<ApprovedEntry> entries = {entry(3, "Fix it", "task/ab-03", changes)};
-    std::set<std::uint32_t> unfolded;
+    std::vector<std::uint32_t> unfolded;
     GitAsks asks;
     frames.view = [&] {
         quorl::Style box;
