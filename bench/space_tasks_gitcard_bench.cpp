@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "space/tasks/gitslot.h"
@@ -59,6 +60,12 @@ void BM_GitCard_200Approved(benchmark::State& state) {
         quorl::end_frame(ctx);
     };
     for (int i = 0; i < 5; ++i) frame();  // fonts loaded, sizes known
+    const std::uint32_t control = quorl::id_from_label(ctx, "control");
+    const bool drawn = std::any_of(regions.begin(), regions.end(), [&](const auto& r) { return r.node == control; });
+    if (!drawn || quorl::rect_of(ctx, quorl::id_from_label(ctx, "local-approved")).height <= 0) {
+        state.SkipWithError("the Git card's approved list was not drawn");
+        return;
+    }
     for (auto _ : state) frame();
 }
 BENCHMARK(BM_GitCard_200Approved)->Unit(benchmark::kMicrosecond);
