@@ -129,6 +129,23 @@ TEST(GitCard, a_failed_job_shows_its_message_over_the_status) {
     EXPECT_TRUE(card.frames.shows(error));
 }
 
+TEST(GitCard, deploy_opens_the_checklist_of_what_a_deploy_would_take) {
+    Card card;
+    const git::StatusRead status = pushed_main();
+    std::optional<VaultList> vault = VaultList{{".env", "api/.env"}, false};
+    card.data.status = &status;
+    card.data.vault = &vault;
+    card.frames.frames(2);
+    EXPECT_FALSE(card.frames.shows("Coming later"));
+    ASSERT_TRUE(card.frames.click("Deploy"));
+    card.frames.frame();
+    EXPECT_TRUE(card.frames.shows("Coming later"));
+    EXPECT_TRUE(card.frames.shows("origin · Up to date"));
+    EXPECT_TRUE(card.frames.shows("2 .env files to send"));
+    EXPECT_TRUE(card.frames.shows("Not connected"));
+    EXPECT_TRUE(card.asks.empty());
+}
+
 TEST(GitCard, the_issues_tab_draws_the_page_s_issues_view) {
     Card card;
     const git::StatusRead status = pushed_main();
