@@ -189,6 +189,11 @@ tasks::TaskPageHost task_page_host(App& app) {
     };
     host.apps_card = [&app] { return app_manager_card(app); };
     host.apps_revision = [&app] { return app_manager_revision(app); };
+    host.git = [&app]() -> tasks::GitFeed {
+        if (!app.project.open) return {};
+        const ProjectResults& r = app.project.results;
+        return {r.git_status ? &*r.git_status : nullptr, r.git_busy, r.git_error ? &*r.git_error : nullptr};
+    };
     return host;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/overloaded.h"
 #include "space/agents/permission.h"
+#include "space/tasks/jobupdates.h"
 #include "space/tasks/lifecycle.h"
 #include "space/tasks/station.h"
 
@@ -52,6 +53,14 @@ void read_issues(Work& work, CardModel& cards, const WorkHost& host, const CardH
         IssuesState state = list_open_issues(folder);
         if (post) post(std::move(state));
     });
+}
+
+// A plan change asked for by the station goes into the store with the
+// page's job updates, and the plan is saved.
+void update_plan(Work& work, PageModel& page, const WorkHost& host, JobUpdate update) {
+    JobUpdates pending{update};
+    PageActions changed;
+    if (apply_job_updates(pending, work.store, page, changed)) save_tasks(work, host);
 }
 
 }  // namespace
@@ -156,23 +165,18 @@ void card_action_handler(Work& work, PageModel& page, CardModel& cards, const Pa
                        if (task && a.job < task->subtasks.size()) page.state.contract = ContractRef{a.task, a.job};
                    },
                    [&](act::AddJob& a) {
-                       Task* task = work.store.find(a.task);
+                       const Task* task = work.store.find(a.task);
                        if (!task || task->stage != TaskStage::Backlog) return;
-                       const std::size_t job = add_job(*task, std::nullopt);
-                       ++work.store.revision;
-                       save_tasks(work, w);
-                       page.state.contract = ContractRef{a.task, job};
+                       update_plan(work, page, w, {a.task, kAddJob, 0, 0});
                    },
                    [&](act::SetJobAgent& a) {
                        Task* task = work.store.find(a.task);
                        // Only a plan that can still change, and only to an agent of the team.
                        if (!task || task->stage != TaskStage::Backlog || a.job >= task->subtasks.size()) return;
                        if (a.slot == 0 || a.slot >= work.crew.size()) return;
-                       Job& job = task->subtasks[a.job];
+                       const Job& job = task->subtasks[a.job];
                        if (job.done || job.agent == a.slot) return;
-                       job.agent = a.slot;
-                       ++work.store.revision;
-                       save_tasks(work, w);
+                       update_plan(work, page, w, {a.task, kSetJobAgent, a.job, a.slot});
                    },
                    [&](act::TaskDetails& a) {
                        if (card_host.open_task) card_host.open_task(a.task);

@@ -132,7 +132,7 @@ void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const 
 
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& list_files,
-               const std::function<void(std::string)>& read_vault, const CodeMapAccess& map,
+               const std::function<void(std::string)>& read_vault, const CodeMapAccess& map, const GitFeed& git,
                const CardContent& apps, quorl::Ctx& ctx, std::vector<core::Rect>& regions,
                const CardContent& resources_card = {},
                const std::function<void(quorl::Ctx&, PageActions&)>& page_windows = {}) {
@@ -145,8 +145,6 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
         return;
     }
 
-    // The git column's control card is not built: the page has no such
-    // card, and the other columns take its room.
     ProjectView view;
     view.full_page = false;
     const float width = float(window.width) / s, height = float(window.height) / s;
@@ -200,6 +198,10 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     card_inputs.files = state.page.files.paths;
     list_project_files(state, work, list_files);
     fill_page_cards(view.cards, work, state.page, state.cards, card_inputs);
+    static const std::optional<views::VaultList> vault_not_read;
+    const bool vault_current = work.project && state.vault.project == *work.project;
+    fill_git_card(view.cards, work, state.git, state.cards, git, vault_current ? &state.vault.vault : &vault_not_read,
+                  card_inputs.now);
     if (map.map)
         view.cards.code = [&map = *map.map, scanning = map.scanning](quorl::Ctx& c, const CardSetup&,
                                                                      PageActions& actions) {
@@ -264,10 +266,11 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     views::PageDraw page;
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
     CardContent apps = host.apps_card ? host.apps_card() : CardContent{};
-    page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map,
+    const GitFeed git = host.git ? host.git() : GitFeed{};
+    page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map, git,
                  apps = std::move(apps), resources = host.resources_card,
                  windows = host.page_windows](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, read_vault, map, apps, ctx, regions, resources, windows);
+        draw_page(state, work, window, list_files, read_vault, map, git, apps, ctx, regions, resources, windows);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -280,6 +283,8 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
     if (host.apps_revision) page.revision = page.revision * 31 + host.apps_revision();
     page.revision = page.revision * 31 + state.page.state.open_card;
+    page.revision = ((page.revision * 31 + git_feed_revision(git)) * 31 + std::uint64_t(state.git.view.tab)) * 31 +
+                    state.git.view.unfolded.size();
     // A changed folder is walked again from the next drawing.
     page.revision = ((page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab)) * 2 +
                     (state.vault.stale ? 1 : 0);

@@ -15,6 +15,7 @@
 #include "space/scan/features.h"
 #include "space/tasks/cardhost.h"
 #include "space/tasks/board.h"
+#include "space/tasks/gitslot.h"
 #include "space/tasks/handler.h"
 #include "space/tasks/sheet.h"
 #include "space/tasks/vaultcard.h"
@@ -40,6 +41,7 @@ struct TaskPageState {
     std::optional<std::chrono::steady_clock::time_point> feature_map_save;
     VaultCardState vault;
     std::uint64_t vault_revision = 0;  // raised by each finished walk
+    GitCardModel git;
 };
 
 // What the page reads of the window for one frame.
@@ -82,6 +84,8 @@ struct TaskPageHost {
     // (the "Processes" window and the Stack card).
     CardContent resources_card;
     std::function<void(quorl::Ctx&, PageActions&)> page_windows;
+    // The open project's Git side for the Git card.
+    std::function<GitFeed()> git;
 };
 
 // The open project's page is shown while the project is in view and its

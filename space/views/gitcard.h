@@ -1,0 +1,54 @@
+#pragma once
+// The Git card, first card of the project page's git column: a header with
+// the column's drag grip, the Git and Issues tabs and the Deploy button;
+// the Git tab shows the project folder's repository (its branch, whether it
+// is in step with its remote, the approved tasks whose changes wait to go
+// in, and the footer to pull, push, fetch or publish); the Issues tab is
+// drawn by the page.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "space/git/status.h"
+#include "space/views/approved.h"
+#include "space/views/gitasks.h"
+#include "space/views/gitrows.h"
+#include "space/views/vaultscard.h"
+#include "ui/quorl.h"
+
+namespace views {
+
+inline constexpr std::int32_t kGitTab = 0, kIssuesTab = 1;
+
+// Kept by the page between frames.
+struct GitCardState {
+    std::int32_t tab = kGitTab;
+    std::vector<std::uint32_t> unfolded;  // approved tasks whose files show
+};
+
+// Borrowed for one frame.
+struct GitCardData {
+    const git::StatusRead* status = nullptr;  // none while it is first read
+    bool busy = false;                        // a Git job runs
+    const std::string* error = nullptr;       // the last Git job's failure
+    // The last status read whole, shown with the error when a later read
+    // failed.
+    const git::GitStatus* last_good = nullptr;
+    std::span<const ApprovedEntry> approved;
+    ChangeSetting setting;
+    const std::optional<VaultList>* vault = nullptr;  // for the deploy popover
+    std::function<void(quorl::Ctx&)> issues_tab;
+};
+
+// Tab icons show once the card was 280 wide, or before it was measured.
+bool git_tab_icons(float card_width);
+// The full Deploy button from 300, or before the card was measured.
+bool wide_deploy_button(float card_width);
+
+void git_card(quorl::Ctx& ctx, const GitCardData& data, GitCardState& state, GitAsks& asks);
+
+}  // namespace views

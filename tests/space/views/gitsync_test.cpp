@@ -1,0 +1,118 @@
+// The Git footer's tooltips, highlights and disabled buttons, the remote
+// offers, and the sync summary, by repository state.
+#include "space/views/gitsync.h"
+
+#include <gtest/gtest.h>
+
+namespace views {
+namespace {
+
+git::GitStatus repo(std::uint32_t ahead, std::uint32_t behind, bool upstream = true, bool committed = true,
+                    std::string branch = "main") {
+    git::GitStatus s;
+    s.branch = std::move(branch);
+    if (committed) s.head = "abc123";
+    if (upstream) s.upstream = "origin/main";
+    s.ahead = ahead;
+    s.behind = behind;
+    s.has_remote = true;
+    s.remote = "o/r";
+    return s;
+}
+
+TEST(GitSync, summary_takes_the_first_state_that_applies) {
+    struct Case {
+        git::GitStatus status;
+        std::string_view icon;
+        std::uint8_t colour;
+        const char* text;
+    };
+    const Case cases[] = {
+        {repo(0, 0, true, true, "HEAD (detached)"), "\xEE\x81\xB7", 7, "No branch checked out"},
+        {repo(3, 0, false), "\xEE\x8D\x85", 7, "Not pushed yet"},
+        {repo(2, 1), "\xEE\x81\x82", 6, "2 to push · 1 to pull"},
+        {repo(0, 4), "\xEE\x81\x82", 6, "4 to pull"},
+        {repo(1, 0), "\xEE\x81\x8A", 6, "1 to push"},
+        {repo(1234, 0), "\xEE\x81\x8A", 6, "1,234 to push"},
+        {repo(0, 0), "\xEE\x88\xA6", 15, "Up to date"},
+        // "HEAD" alone is 4 characters: detached; "HEA" is a branch name.
+        {repo(0, 0, true, true, "HEAD"), "\xEE\x81\xB7", 7, "No branch checked out"},
+        {repo(0, 0, true, true, "HEA"), "\xEE\x88\xA6", 15, "Up to date"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sync_summary(cases[i].status), (SyncSummary{cases[i].icon, cases[i].colour, cases[i].text})) << i;
+}
+
+TEST(GitSync, footer_tooltips_highlights_and_disabled_by_state) {
+    struct Case {
+        git::GitStatus status;
+        bool busy;
+        const char* pull_tip;
+        const char* push_tip;
+        bool pull_lit, push_lit, pull_off, push_off, fetch_off;
+    };
+    const Case cases[] = {
+        {repo(0, 1), false, "Pull the 1 commit the remote has", "Nothing to push", true, false, false, false, false},
+        {repo(3, 0), false, "Nothing to pull", "Push your 3 commits", false, true, false, false, false},
+        {repo(2, 1), false, "Pull the 1 commit the remote has", "Push your 2 commits", true, false, false, false, false},
+        // A remote but an unborn branch without upstream.
+        {repo(0, 0, false, false), false, "Pull: this branch has no upstream yet", "Push: nothing committed yet", false,
+         false, true, true, false},
+        // A detached head with an upstream may still pull.
+        {repo(0, 2, true, true, "HEAD (detached)"), false, "Pull the 2 commits the remote has",
+         "Push: no branch is checked out", false, false, false, true, false},
+        {repo(1, 0, false), false, "Pull: this branch has no upstream yet", "Push main and track it on the remote",
+         false, false, true, false, false},
+        {repo(0, 1), true, "Pull the 1 commit the remote has", "Nothing to push", true, false, true, true, true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto [pull, push, fetch] = sync_buttons(c.status, c.busy);
+        EXPECT_EQ(pull.tooltip, c.pull_tip) << i;
+        EXPECT_EQ(push.tooltip, c.push_tip) << i;
+        EXPECT_EQ(fetch.tooltip, "Fetch: read the remote without changing the files") << i;
+        EXPECT_EQ(pull.highlighted, c.pull_lit) << i;
+        EXPECT_EQ(push.highlighted, c.push_lit) << i;
+        EXPECT_FALSE(fetch.highlighted) << i;
+        EXPECT_EQ(pull.disabled, c.pull_off) << i;
+        EXPECT_EQ(push.disabled, c.push_off) << i;
+        EXPECT_EQ(fetch.disabled, c.fetch_off) << i;
+        EXPECT_EQ(pull.code, kPull);
+        EXPECT_EQ(push.code, kPush);
+        EXPECT_EQ(fetch.code, kFetch);
+    }
+}
+
+TEST(GitSync, without_a_remote_the_footer_offers_the_way_to_one) {
+    git::GitStatus s = repo(0, 0, false);
+    s.has_remote = false;
+    s.github = git::GithubState::CliMissing;
+    RemoteOffer offer = remote_offer(s, false);
+    EXPECT_EQ(offer.kind, RemoteOffer::Kind::SetUpGithub);
+    EXPECT_EQ(offer.button, "Set up GitHub");
+    EXPECT_EQ(offer.text, "No remote yet. To publish it to GitHub, tessaloo needs the GitHub CLI (gh) and your sign-in.");
+    s.github = git::GithubState::SignedOut;
+    offer = remote_offer(s, false);
+    EXPECT_EQ(offer.kind, RemoteOffer::Kind::SignIn);
+    EXPECT_EQ(offer.button, "Sign in to GitHub");
+    EXPECT_EQ(offer.text, "No remote yet. Sign in to GitHub to publish it there.");
+    s.github = git::GithubState::SignedIn;
+    offer = remote_offer(s, false);
+    EXPECT_EQ(offer.kind, RemoteOffer::Kind::Publish);
+    EXPECT_FALSE(offer.disabled);
+    EXPECT_TRUE(remote_offer(s, true).disabled);
+    s.head.reset();
+    offer = remote_offer(s, false);
+    EXPECT_TRUE(offer.disabled);
+    EXPECT_EQ(offer.text,
+              "No remote yet. Commit something, then publish it to GitHub to push, pull and open pull requests.");
+}
+
+TEST(GitSync, commit_counts) {
+    EXPECT_EQ(commit_count(1), "1 commit");
+    EXPECT_EQ(commit_count(0), "0 commits");
+    EXPECT_EQ(commit_count(12), "12 commits");
+}
+
+}  // namespace
+}  // namespace views
