@@ -54,6 +54,18 @@ struct PageModel {
     ProjectFiles files;
 };
 
+// A terminal of the open space in which a coding agent runs now.
+struct AgentPane {
+    std::uint64_t terminal = 0;
+    AgentChoice choice;  // its title and the agent
+};
+
+// The text a card question puts into the agent's prompt: the card's title
+// (its key when the map has no such card), the question and the
+// attachments, one a line.
+std::string card_question(const BoardState* map, std::string_view key, std::string_view text,
+                          const std::vector<Attachment>& attachments);
+
 // What the handler needs of the App and the system, handed in so that it
 // runs the same in tests.
 struct PageHost {
@@ -76,6 +88,18 @@ struct PageHost {
     std::function<void(std::uint32_t feature)> delete_feature;
     // Starts one background Git job with the action's code.
     std::function<void(std::uint8_t code)> git_action;
+    // The open space's coding-agent terminals, in pane order; and the text
+    // pasted into the prompt of one of them, unsent (false, nothing typed,
+    // when it runs no agent any more).
+    std::function<std::vector<AgentPane>()> agent_panes;
+    std::function<bool(std::uint64_t terminal, std::string_view text)> paste_to_agent;
+    // The open project's code map; none while it has none.
+    std::function<const BoardState*()> code_map;
+    // A feature's build by a coding agent: started, sent a change request,
+    // approved. The plain-words problem when it could not be done.
+    std::function<std::optional<std::string>(std::uint32_t feature)> build_feature;
+    std::function<std::optional<std::string>(std::uint32_t feature, std::string_view text)> revise_feature;
+    std::function<std::optional<std::string>(std::uint32_t feature)> approve_feature;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

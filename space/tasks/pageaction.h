@@ -5,6 +5,7 @@
 // App beyond the records they are handed.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,7 +26,8 @@ inline constexpr std::uint8_t kLinkAttachment = 2;
 namespace page {
 struct TasksChanged {};
 struct AddFromTaskBox { std::string text; std::vector<Attachment> attachments; };
-struct PastePicture {};
+// From the task box, or with a card key from that card's composer.
+struct PastePicture { std::optional<std::string> card; };
 struct AttachFiles {};
 struct PlanAgain { std::uint32_t task = 0; };
 struct SetAuto { bool on = false; };
@@ -55,6 +57,12 @@ struct OpenCodeMap {};     // the code map fills the page
 struct ScanCodebase {};    // the code map is built anew
 struct CodeMapChanged {};  // the user changed the map: it is saved a little later
 struct DeleteFeature { std::uint32_t id = 0; };
+// The card composer's question about a map card, for the agent it names
+// (by its place in the composer's agent list).
+struct AskAboutCard { std::string card; std::string text; std::vector<Attachment> attachments; std::int32_t agent = 0; };
+struct BuildCard { std::uint32_t feature = 0; };
+struct ReviseCard { std::uint32_t feature = 0; std::string text; };
+struct ApproveCard { std::uint32_t feature = 0; };
 }  // namespace page
 
 using PageAction =
@@ -63,7 +71,8 @@ using PageAction =
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature, page::GitAction>;
+                 page::DeleteFeature, page::GitAction, page::AskAboutCard, page::BuildCard,
+                 page::ReviseCard, page::ApproveCard>;
 
 using PageActions = std::vector<PageAction>;
 

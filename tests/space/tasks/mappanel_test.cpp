@@ -41,6 +41,7 @@ BoardState small_map() {
                  card("c:b.py", CardType::Code, 300, 120), card("f:7", CardType::Feature, -376, 120)};
     map.features = {{7, "Login", "Sign in with a mail", tasks::FeatureStage::Draft}};
     map.tree = {{"c:a.ts", "c:b.py"}};
+    map.imports = {{"c:a.ts", "c:b.py"}};
     map.counts = {{6, 2}};
     return map;
 }
@@ -162,12 +163,13 @@ TEST(CodeMapPanel, AFocusRequestCentresAKnownCardAndDropsAnUnknownOne) {
 
 TEST(CodeMapPanel, TheCardPanelSlidesUpForTheCardInFocusAndAwayAfter) {
     Panel panel;
+    panel.state.card_panel.tab = 1;  // its related cards
     panel.frames(2);
     EXPECT_EQ(quorl::rect_of(panel.ctx, quorl::id_from_label(panel.ctx, "card-panel")).height, 0);
     panel.state.focus_request = "c:a.ts";
     panel.frames(3);
     EXPECT_FLOAT_EQ(quorl::rect_of(panel.ctx, quorl::id_from_label(panel.ctx, "card-panel")).height, 0.42f * 600);
-    ASSERT_NE(quorl::testing::find_text(panel.ctx, "b.py"), nullptr);  // joined by the tree
+    ASSERT_NE(quorl::testing::find_text(panel.ctx, "b.py"), nullptr);  // it imports it
     panel.state.clear_selection = true;
     panel.frames(3);
     EXPECT_FALSE(panel.state.open_card);
