@@ -78,7 +78,7 @@ void card_composer(quorl::Ctx& ctx, std::span<const AgentChoice> agents, CardCom
     if ((flags & quorl::kComposerRemove) && prompt.removed_chip >= 0 &&
         std::size_t(prompt.removed_chip) < prompt.attachments.size())
         prompt.attachments.erase(prompt.attachments.begin() + prompt.removed_chip);
-    if (flags & quorl::kComposerAttach) actions.push_back(page::AttachFiles{});
+    if (flags & quorl::kComposerAttach) actions.push_back(page::AttachFiles{true});
     if ((flags & quorl::kComposerSend) && !no_agent) {
         actions.push_back(page::AskAboutCard{std::string(key), trim_text(prompt.text), std::move(prompt.attachments),
                                              std::max(state.agent, 0)});

@@ -158,8 +158,9 @@ void files_listed(ProjectFiles& files, std::string_view open_project, std::strin
 }
 
 void files_picked(PageModel& page, const std::vector<std::string>& paths) {
+    std::vector<Attachment>& pending = page.files_for_card ? page.map.card_panel.composer.pending : page.box.pending;
     for (const std::string& path : paths)
-        page.box.pending.push_back({std::uint8_t(agents::attachment_kind_of_path(path)), path});
+        pending.push_back({std::uint8_t(agents::attachment_kind_of_path(path)), path});
 }
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action) {
@@ -172,7 +173,8 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
                 ask_manager(work, host.work, a.text, std::move(files), 0);
             },
             [&](page::PastePicture& a) { paste_picture(work, page, host, a.card.has_value()); },
-            [&](page::AttachFiles&) {
+            [&](page::AttachFiles& a) {
+                page.files_for_card = a.card;
                 if (work.project && host.pick_files) host.pick_files();
             },
             [&](page::PlanAgain& a) {

@@ -51,6 +51,7 @@ struct PageModel {
     TaskBoxState box;
     ContractEditor contract_editor;
     std::uint64_t paste_counter = 0;  // numbers the pasted pictures' files
+    bool files_for_card = false;      // the files being picked are the card composer's
     ProjectFiles files;
 };
 
@@ -105,7 +106,7 @@ struct PageHost {
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);
 
 // On the UI thread, when the file chooser answered: the files become
-// pending chips of the task box.
+// pending chips of the task box, or of the card composer that asked.
 void files_picked(PageModel& page, const std::vector<std::string>& paths);
 
 // An address the browser may open: http or https with something after it.

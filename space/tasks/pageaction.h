@@ -28,7 +28,7 @@ struct TasksChanged {};
 struct AddFromTaskBox { std::string text; std::vector<Attachment> attachments; };
 // From the task box, or with a card key from that card's composer.
 struct PastePicture { std::optional<std::string> card; };
-struct AttachFiles {};
+struct AttachFiles { bool card = false; };  // for the card composer, else the task box
 struct PlanAgain { std::uint32_t task = 0; };
 struct SetAuto { bool on = false; };
 struct RunTask { std::uint32_t task = 0; };
