@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/spaces.h"
+#include "app/panes/input.h"
 #include "app/panes/pane.h"
 #include "app/panes/shellkind.h"
 #include "app/project/codemap.h"
@@ -21,6 +22,7 @@
 #include "space/agents/projectacts.h"
 #include "space/git/actions.h"
 #include "space/scan/files.h"
+#include "term/prompt.h"
 
 namespace app {
 
@@ -28,6 +30,28 @@ namespace {
 
 tasks::ColumnOrder page_columns(const ColumnOrder& order) {
     return {tasks::ColumnKind(order[0]), tasks::ColumnKind(order[1]), tasks::ColumnKind(order[2])};
+}
+
+// The panes of the space on screen (the project's own when no space is).
+PaneGroup open_group(const App& app) {
+    PaneGroup group;
+    if (app.views.open.space_view) group.space = app.views.open.active_space;
+    return group;
+}
+
+// A coding agent runs in the pane now: its last command line started one,
+// and its shell has not come back to the prompt.
+bool runs_agent(const Pane& pane) {
+    return pane.agent != AgentCode::None && !pane.exited && !pane.closing && !term::at_prompt_line(pane.grid);
+}
+
+std::vector<tasks::AgentPane> agent_panes(const App& app) {
+    std::vector<tasks::AgentPane> panes;
+    const PaneGroup group = open_group(app);
+    for (const Pane& pane : app.terminals.panes)
+        if (pane.group == group && runs_agent(pane))
+            panes.push_back({pane.id, {pane_title(pane), pane.agent == AgentCode::Codex ? "Codex" : "Claude Code"}});
+    return panes;
 }
 
 tasks::PageHost page_host(App& app) {
@@ -77,6 +101,19 @@ tasks::PageHost page_host(App& app) {
     host.full_page_changed = [&app](bool) {
         app.terminals.layout_changed = true;
         app.screen.needs_frame = true;
+    };
+    host.agent_panes = [&app] { return agent_panes(app); };
+    // One bracketed paste and no line end: the agent shows it in its
+    // prompt and waits for the user's Enter.
+    host.paste_to_agent = [&app](std::uint64_t terminal, std::string_view text) {
+        const std::optional<std::size_t> index = pane_index(app, terminal);
+        if (!index || !runs_agent(app.terminals.panes[*index])) return false;
+        send_to_pane(app, *index, paste_bytes(text, true));
+        return true;
+    };
+    host.code_map = [&app]() -> const tasks::BoardState* {
+        if (!app.project.open) return nullptr;
+        return &app.project.results.board;
     };
     host.scan_codebase = [&app] { start_code_map_scan(app); };
     host.code_map_changed = [&app] { schedule_map_save(app); };

@@ -109,11 +109,23 @@ void build_step(const PageHost& host, std::string_view title, std::optional<std:
 
 }  // namespace
 
+namespace {
+
+// A file's name may hold control characters: they never reach the agent's input.
+std::string plain_name(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+    return out;
+}
+
+}  // namespace
+
 std::string card_question(const BoardState* map, std::string_view key, std::string_view text,
                           const std::vector<Attachment>& attachments) {
     const BoardCard* card = map ? find_card(*map, key) : nullptr;
-    std::string question = "About " + (card ? card->title : std::string(key));
-    if (card && card->card == CardType::Code && key.size() > 2) question += " (" + std::string(key.substr(2)) + ")";
+    std::string question = "About " + plain_name(card ? std::string_view(card->title) : key);
+    if (card && card->card == CardType::Code && key.size() > 2) question += " (" + plain_name(key.substr(2)) + ")";
     question += " on the code map:";
     if (!text.empty()) question += "\n" + std::string(text);
     for (const Attachment& a : attachments) question += "\n" + a.text;

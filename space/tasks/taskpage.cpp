@@ -81,8 +81,16 @@ void draw_terminals_bar(TaskPageState& state, const PageWindow& window, PageActi
     for (const CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.w, card.rect.h});
 }
 
+// The installed coding agent's name, the one a build would use.
+std::optional<std::string> build_agent_name(const Work& work) {
+    auto tool = choose_agent_tool(work.tools, agents::AgentKind::None);
+    if (!tool) return std::nullopt;
+    return std::string(tool->kind == agents::AgentKind::Codex ? "Codex" : "Claude Code");
+}
+
 // The code map fills the page under its bar, its corner over it.
-void draw_code_map(TaskPageState& state, const CodeMapAccess& access, const PageWindow& window, const core::Rect& canvas,
+void draw_code_map(TaskPageState& state, const Work& work, const CodeMapAccess& access, const PageWindow& window,
+                   const core::Rect& canvas, const std::function<std::vector<AgentPane>()>& agent_panes,
                    quorl::Ctx& ctx) {
     const float s = page_scale(window);
     BoardState& map = *access.map;
@@ -94,9 +102,15 @@ void draw_code_map(TaskPageState& state, const CodeMapAccess& access, const Page
     view.layout = page_layout(canvas, s, true, window.columns, kSideHeight, true);
     const std::int64_t now = std::int64_t(core::unix_now());
     PageState& page_state = state.page.state;
-    view.cards.map = [&map, &state, &page_state, access, now](quorl::Ctx& c, const CardSetup& setup,
-                                                              PageActions& actions) {
+    std::vector<AgentChoice> agents;
+    if (agent_panes)
+        for (AgentPane& pane : agent_panes()) agents.push_back(std::move(pane.choice));
+    const std::optional<std::string> agent_name = build_agent_name(work);
+    view.cards.map = [&map, &state, &page_state, access, now, &agents, &agent_name](
+                         quorl::Ctx& c, const CardSetup& setup, PageActions& actions) {
         MapPanelInputs in;
+        in.agents = agents;
+        in.build.agent_name = agent_name;
         in.width = setup.width;
         in.height = setup.height;
         in.header_height = page_state.corner_height;
@@ -132,14 +146,15 @@ void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const 
 
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& list_files,
-               const std::function<void(std::string)>& read_vault, const CodeMapAccess& map, quorl::Ctx& ctx,
+               const std::function<void(std::string)>& read_vault, const CodeMapAccess& map,
+               const std::function<std::vector<AgentPane>()>& agent_panes, quorl::Ctx& ctx,
                std::vector<core::Rect>& regions) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
     if (state.page.code_map && map.map) {
-        draw_code_map(state, map, window, canvas, ctx);
+        draw_code_map(state, work, map, window, canvas, agent_panes, ctx);
         return;
     }
 
@@ -255,9 +270,9 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     if (!task_page_shown(state, work, window.project_in_view)) return std::nullopt;
     views::PageDraw page;
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
-    page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault,
-                 map](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, read_vault, map, ctx, regions);
+    page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map,
+                 agent_panes = host.page.agent_panes](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+        draw_page(state, work, window, list_files, read_vault, map, agent_panes, ctx, regions);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -268,6 +283,10 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     page.revision = page.revision * 31 + work.reviews_revision;
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
+    // The card composer offers the terminals that run a coding agent.
+    if (state.page.code_map && host.page.agent_panes)
+        for (const AgentPane& pane : host.page.agent_panes())
+            page.revision = (page.revision * 31 + pane.terminal) * 31 + std::hash<std::string>{}(pane.choice.name);
     // A changed folder is walked again from the next drawing.
     page.revision = ((page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab)) * 2 +
                     (state.vault.stale ? 1 : 0);

@@ -322,6 +322,9 @@ TEST(AskAboutCard, TheQuestionWaitsUnsentInTheChosenAgentsPrompt) {
     EXPECT_EQ(h.notices[0].text, "The question is in web's prompt: press Enter there to send it");
     // A card the map no longer has is named by its key.
     EXPECT_EQ(tasks::card_question(&h.map, "c:gone.ts", "", {}), "About c:gone.ts on the code map:");
+    // A file name's control characters never reach the agent's input.
+    h.map.cards[0].title = "a\r\x1b[2Jb.ts";
+    EXPECT_EQ(tasks::card_question(&h.map, "c:src/a.ts", "", {}), "About a[2Jb.ts (src/a.ts) on the code map:");
 }
 
 TEST(AskAboutCard, WithoutAnAgentPaneNothingIsTypedAndItSaysSo) {
