@@ -364,3 +364,23 @@ TEST(AskAboutCard, PicturesAndFilesForACardJoinItsComposer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardComposerFrames, AClickInTheTextGivesItTheKeyboard) {
+    PanelScreen panel(1200);
+    panel.frames(2);
+    const quorl::Rect area =
+        quorl::rect_of(panel.ctx, quorl::id_from_label(panel.ctx, "card-composer") ^ quorl::kComposerAreaKey);
+    ASSERT_GT(area.width, 0);
+    const std::int32_t x = std::int32_t(area.x + 20), y = std::int32_t(area.y + area.height / 2);
+    quorl::mouse_move(panel.ctx, x, y, 1);
+    panel.frame();
+    quorl::mouse_button(panel.ctx, 0, true, x, y, 1);
+    panel.frame();
+    quorl::mouse_button(panel.ctx, 0, false, x, y, 1);
+    panel.frame();
+    EXPECT_TRUE(quorl::composer_has_focus(panel.ctx, "card-composer"));
+}
+
+}  // namespace
