@@ -24,6 +24,9 @@ inline constexpr std::uint8_t kBuildSessionEnded = 2;
 
 // What the page knows of builds, for one frame.
 struct FeatureBuildFacts {
+    // The page carries out build_card, revise_card and approve_card: only
+    // then is the block drawn.
+    bool offered = false;
     std::optional<std::string> agent_name;  // the installed coding agent; none when there is none
     std::function<std::uint8_t(std::uint32_t feature)> phase;
 };

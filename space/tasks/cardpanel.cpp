@@ -36,7 +36,7 @@ void open_column(quorl::Ctx& ctx, quorl::Size width, float gap) {
 void details_with_build(quorl::Ctx& ctx, const CardPanelInputs& in, const BoardCard& card, CardPanelState& state,
                         PageActions& actions) {
     details_view(ctx, *in.map, card, in.build.agent_name.has_value());
-    if (card.card != CardType::Feature || !card.number) return;
+    if (!in.build.offered || card.card != CardType::Feature || !card.number) return;
     const BoardFeature* feature = feature_of(*in.map, card);
     CardBuildInputs build;
     build.state = feature ? std::uint8_t(feature->stage) : 0;

@@ -79,6 +79,7 @@ struct PanelScreen {
     std::vector<tasks::AgentChoice> agents = {{"api", "Claude Code"}};
     std::optional<std::string> agent_name = std::string("Claude Code");
     std::uint8_t phase = 0;
+    bool builds = true;
     tasks::CardPanelState state;
     tasks::PageActions actions;
     float height = 300;
@@ -100,6 +101,7 @@ struct PanelScreen {
         in.width = float(ctx.window_width);
         in.height = height;
         in.agents = agents;
+        in.build.offered = builds;
         in.build.agent_name = agent_name;
         in.build.phase = [this](std::uint32_t) { return phase; };
         tasks::card_panel(ctx, in, state, actions);
@@ -257,6 +259,12 @@ TEST(CardBuildFrames, BuildWantsAnAgentAndSendWantsText) {
     EXPECT_EQ(tasks::build_tooltip("Codex"),
               "Codex builds it in a terminal you don't see. This card says when it needs a review.");
     ASSERT_TRUE(panel.shows("Build"));
+    // A page that does not carry builds out draws no block.
+    panel.builds = false;
+    panel.frames(2);
+    EXPECT_FALSE(panel.shows("Build"));
+    EXPECT_TRUE(panel.shows("No coding agent is installed to build it."));
+    panel.builds = true;
 
     panel.agent_name = "Claude Code";
     panel.map.features[0].stage = tasks::FeatureStage::Review;
