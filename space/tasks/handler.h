@@ -13,6 +13,7 @@
 
 #include "plat/clipboard.h"
 #include "space/agents/notice.h"
+#include "space/tasks/build.h"
 #include "space/tasks/contract.h"
 #include "space/tasks/mappanel.h"
 #include "space/tasks/page.h"
@@ -101,6 +102,8 @@ struct PageHost {
     std::function<std::optional<std::string>(std::uint32_t feature)> build_feature;
     std::function<std::optional<std::string>(std::uint32_t feature, std::string_view text)> revise_feature;
     std::function<std::optional<std::string>(std::uint32_t feature)> approve_feature;
+    // What a build's pane shows now (for the card panel's build block).
+    BuildPaneLookup build_pane;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

@@ -90,8 +90,7 @@ std::optional<std::string> build_agent_name(const Work& work) {
 
 // The code map fills the page under its bar, its corner over it.
 void draw_code_map(TaskPageState& state, const Work& work, const CodeMapAccess& access, const PageWindow& window,
-                   const core::Rect& canvas, const std::function<std::vector<AgentPane>()>& agent_panes,
-                   quorl::Ctx& ctx) {
+                   const core::Rect& canvas, const PageHost& host, quorl::Ctx& ctx) {
     const float s = page_scale(window);
     BoardState& map = *access.map;
     ProjectView view;
@@ -103,14 +102,17 @@ void draw_code_map(TaskPageState& state, const Work& work, const CodeMapAccess& 
     const std::int64_t now = std::int64_t(core::unix_now());
     PageState& page_state = state.page.state;
     std::vector<AgentChoice> agents;
-    if (agent_panes)
-        for (AgentPane& pane : agent_panes()) agents.push_back(std::move(pane.choice));
-    const std::optional<std::string> agent_name = build_agent_name(work);
-    view.cards.map = [&map, &state, &page_state, access, now, &agents, &agent_name](
+    if (host.agent_panes)
+        for (AgentPane& pane : host.agent_panes()) agents.push_back(std::move(pane.choice));
+    FeatureBuildFacts build;
+    build.offered = host.build_feature && host.revise_feature && host.approve_feature;
+    build.agent_name = build_agent_name(work);
+    build.phase = [&state, &host](std::uint32_t feature) { return build_phase(state.builds, feature, host.build_pane); };
+    view.cards.map = [&map, &state, &page_state, access, now, &agents, &build](
                          quorl::Ctx& c, const CardSetup& setup, PageActions& actions) {
         MapPanelInputs in;
         in.agents = agents;
-        in.build.agent_name = agent_name;
+        in.build = build;
         in.width = setup.width;
         in.height = setup.height;
         in.header_height = page_state.corner_height;
@@ -147,14 +149,13 @@ void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const 
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& list_files,
                const std::function<void(std::string)>& read_vault, const CodeMapAccess& map,
-               const std::function<std::vector<AgentPane>()>& agent_panes, quorl::Ctx& ctx,
-               std::vector<core::Rect>& regions) {
+               const PageHost& host, quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
     if (state.page.code_map && map.map) {
-        draw_code_map(state, work, map, window, canvas, agent_panes, ctx);
+        draw_code_map(state, work, map, window, canvas, host, ctx);
         return;
     }
 
@@ -271,8 +272,8 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     views::PageDraw page;
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
     page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map,
-                 agent_panes = host.page.agent_panes](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, read_vault, map, agent_panes, ctx, regions);
+                 page_host = host.page](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+        draw_page(state, work, window, list_files, read_vault, map, page_host, ctx, regions);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -287,6 +288,10 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     if (state.page.code_map && host.page.agent_panes)
         for (const AgentPane& pane : host.page.agent_panes())
             page.revision = (page.revision * 31 + pane.terminal) * 31 + std::hash<std::string>{}(pane.choice.name);
+    // A build block follows its agent.
+    if (state.page.code_map)
+        for (const BuildRecord& record : state.builds)
+            page.revision = page.revision * 31 + build_phase(state.builds, record.feature, host.page.build_pane);
     // A changed folder is walked again from the next drawing.
     page.revision = ((page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab)) * 2 +
                     (state.vault.stale ? 1 : 0);
