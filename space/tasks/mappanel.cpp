@@ -119,26 +119,6 @@ void open_card_panel(quorl::Ctx& ctx, const BoardState& map, const BoardCard& ca
 
 }  // namespace
 
-void related_list(quorl::Ctx& ctx, const BoardState& map, std::string_view key) {
-    const std::vector<std::string> related = related_cards(map, key);
-    if (related.empty()) {
-        quorl::text(ctx, "Nothing on the map uses it, and it uses nothing on the map.", 0, 12, quorl::theme_marker(2),
-                    true);
-        return;
-    }
-    quorl::Style list;
-    list.label = "card-related";
-    list.width = quorl::fill();
-    list.gap = 2;
-    quorl::column(ctx, list);
-    for (const std::string& other : related) {
-        const std::optional<std::size_t> k = card_index(map, other);
-        quorl::text(ctx, k ? std::string_view(map.cards[*k].title) : std::string_view(other).substr(2), 0, 12,
-                    quorl::theme_marker(2), false);
-    }
-    quorl::end_container(ctx);
-}
-
 float map_card_width(const BoardCard& card) {
     switch (card.card) {
         case CardType::Lane: return float(std::max<std::uint8_t>(card.span, 1)) * kColumnWidth - 24;

@@ -69,9 +69,6 @@ bool remove_map_link(BoardState& map, std::uint32_t link_id);
 // imports and the user's links, each once.
 std::vector<std::string> related_cards(const BoardState& map, std::string_view key);
 
-// The card panel's list of the cards joined to the card with `key`.
-void related_list(quorl::Ctx& ctx, const BoardState& map, std::string_view key);
-
 // Declares card k's six pins in the open node.
 void card_pins(quorl::Ctx& ctx, std::size_t k);
 
