@@ -763,6 +763,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
             route_wheel(app, wheel->vertical);
     dispatch_queued(app);
     tasks::watch_features(app.tasks.page, std::chrono::steady_clock::now(), feature_watch_host(app));
+    watch_builds(app);
     save_code_map_if_due(app, std::chrono::steady_clock::now());
     take_project_toasts(app);
     if (app.window.last_terminal_closed)

@@ -9,7 +9,9 @@
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
 #include "app/hosts/stack.h"
+#include "app/panes/input.h"
 #include "app/panes/pane.h"
+#include "app/panes/route.h"
 #include "app/panes/shellkind.h"
 #include "app/project/codemap.h"
 #include "app/project/gitjob.h"
@@ -24,6 +26,7 @@
 #include "space/agents/projectacts.h"
 #include "space/git/actions.h"
 #include "space/scan/files.h"
+#include "term/prompt.h"
 
 namespace app {
 
@@ -31,6 +34,109 @@ namespace {
 
 tasks::ColumnOrder page_columns(const ColumnOrder& order) {
     return {tasks::ColumnKind(order[0]), tasks::ColumnKind(order[1]), tasks::ColumnKind(order[2])};
+}
+
+// The panes of the space on screen (the project's own when no space is).
+PaneGroup open_group(const App& app) {
+    PaneGroup group;
+    if (app.views.open.space_view) group.space = app.views.open.active_space;
+    return group;
+}
+
+// A coding agent runs in the pane now: its last command line started one,
+// and its shell has not come back to the prompt.
+bool runs_agent(const Pane& pane) {
+    return pane.agent != AgentCode::None && !pane.exited && !pane.closing && !term::at_prompt_line(pane.grid);
+}
+
+std::vector<tasks::AgentPane> agent_panes(const App& app) {
+    std::vector<tasks::AgentPane> panes;
+    const PaneGroup group = open_group(app);
+    for (const Pane& pane : app.terminals.panes)
+        if (pane.group == group && runs_agent(pane))
+            panes.push_back({pane.id, {pane_title(pane), pane.agent == AgentCode::Codex ? "Codex" : "Claude Code"}});
+    return panes;
+}
+
+std::optional<tasks::BuildPaneState> build_pane_state(const App& app, std::uint64_t terminal) {
+    const std::optional<std::size_t> index = pane_index(app, terminal);
+    if (!index || app.terminals.panes[*index].closing) return std::nullopt;
+    const Pane& pane = app.terminals.panes[*index];
+    return tasks::BuildPaneState{pane.working, pane.exited || term::at_prompt_line(pane.grid)};
+}
+
+tasks::BoardFeature* board_feature(App& app, std::uint32_t id) {
+    for (tasks::BoardFeature& feature : app.project.results.board.features)
+        if (feature.id == id) return &feature;
+    return nullptr;
+}
+
+void close_build_panes(App& app, const std::vector<std::uint64_t>& terminals) {
+    for (std::uint64_t terminal : terminals)
+        if (std::optional<std::size_t> index = pane_index(app, terminal); index && !app.terminals.panes[*index].closing)
+            close_pane(app, *index);
+}
+
+void set_feature_stage(App& app, tasks::BoardFeature& feature, tasks::FeatureStage stage) {
+    feature.stage = stage;
+    ++app.project.results.board.revision;
+    schedule_map_save(app);
+    app.screen.needs_frame = true;
+}
+
+// Starts the installed coding agent on the feature in a terminal of the
+// project's own, in the background.
+std::optional<std::string> build_feature(App& app, std::uint32_t id) {
+    if (!app.project.open) return "No workspace is open.";
+    tasks::BoardFeature* feature = board_feature(app, id);
+    if (!feature) return "That feature is no longer on the map.";
+    tasks::FeatureFacts facts{feature->name, feature->desc, {}};
+    const tasks::BoardState& map = app.project.results.board;
+    const std::string key = "f:" + std::to_string(id);
+    for (const tasks::CardLink& link : tasks::card_links(map, key))
+        if (const tasks::BoardCard* card = tasks::find_card(map, link.id)) facts.linked.push_back(card->title);
+    auto start = tasks::plan_feature_build(facts, app.tasks.work.tools,
+                                           static_cast<agents::PaneShell>(shell_kind(app.settings.derived.shell)),
+                                           plat::refreshed_path());
+    if (!start) return start.error();
+    PaneSpec launch;
+    launch.title = start->title;
+    launch.folder = app.project.open->folder;
+    launch.startup_command = start->command;
+    const std::size_t before = app.terminals.panes.size();
+    if (auto failed = spawn_terminal_pane(app, std::move(launch), PaneGroup{}, true)) return *failed;
+    if (app.terminals.panes.size() == before) return "The terminal could not be opened.";
+    Pane& pane = app.terminals.panes.back();
+    pane.agent = start->kind;
+    close_build_panes(app, tasks::record_build(app.tasks.page.builds, id, pane.id, std::chrono::steady_clock::now()));
+    set_feature_stage(app, *feature, tasks::FeatureStage::Building);
+    return std::nullopt;
+}
+
+std::optional<std::string> revise_feature(App& app, std::uint32_t id, std::string_view text) {
+    tasks::BoardFeature* feature = board_feature(app, id);
+    const tasks::BuildRecord* record = tasks::build_of(app.tasks.page.builds, id);
+    if (!feature || !record) return "Its build has ended: build it again.";
+    tasks::BuildPane target;
+    if (std::optional<std::size_t> index = pane_index(app, record->pane); index && !app.terminals.panes[*index].closing) {
+        const std::size_t at = *index;
+        target.grid = &app.terminals.panes[at].grid;
+        target.exited = app.terminals.panes[at].exited;
+        target.write = [&app, at](std::string_view bytes) { send_to_pane(app, at, bytes); };
+    }
+    auto sent = tasks::send_to_build(app.tasks.page.builds, id, target, text, std::chrono::steady_clock::now());
+    if (!sent) return sent.error();
+    if (!*sent) return "Its build has ended: build it again.";
+    set_feature_stage(app, *feature, tasks::FeatureStage::Building);
+    return std::nullopt;
+}
+
+std::optional<std::string> approve_feature(App& app, std::uint32_t id) {
+    tasks::BoardFeature* feature = board_feature(app, id);
+    if (!feature) return "That feature is no longer on the map.";
+    close_build_panes(app, tasks::forget_build(app.tasks.page.builds, id));
+    set_feature_stage(app, *feature, tasks::FeatureStage::Done);
+    return std::nullopt;
 }
 
 tasks::PageHost page_host(App& app) {
@@ -97,6 +203,25 @@ tasks::PageHost page_host(App& app) {
         app.terminals.layout_changed = true;
         app.screen.needs_frame = true;
     };
+    host.agent_panes = [&app] { return agent_panes(app); };
+    // One bracketed paste and no line end: the agent shows it in its
+    // prompt and waits for the user's Enter.
+    host.paste_to_agent = [&app](std::uint64_t terminal, std::string_view text) {
+        const std::optional<std::size_t> index = pane_index(app, terminal);
+        if (!index || !runs_agent(app.terminals.panes[*index])) return false;
+        send_to_pane(app, *index, paste_bytes(text, true));
+        return true;
+    };
+    host.code_map = [&app]() -> const tasks::BoardState* {
+        if (!app.project.open) return nullptr;
+        return &app.project.results.board;
+    };
+    host.build_feature = [&app](std::uint32_t feature) { return build_feature(app, feature); };
+    host.revise_feature = [&app](std::uint32_t feature, std::string_view text) {
+        return revise_feature(app, feature, text);
+    };
+    host.approve_feature = [&app](std::uint32_t feature) { return approve_feature(app, feature); };
+    host.build_pane = [&app](std::uint64_t terminal) { return build_pane_state(app, terminal); };
     host.scan_codebase = [&app] { start_code_map_scan(app); };
     host.code_map_changed = [&app] { schedule_map_save(app); };
     host.delete_feature = [&app](std::uint32_t feature) {
@@ -210,6 +335,17 @@ tasks::FeatureWatchHost feature_watch_host(App& app) {
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
+}
+
+void watch_builds(App& app) {
+    const auto lookup = [&app](std::uint64_t terminal) { return build_pane_state(app, terminal); };
+    for (std::uint32_t id :
+         tasks::builds_to_review(app.tasks.page.builds, lookup, std::chrono::steady_clock::now(), scan::feature_settle_time))
+        if (tasks::BoardFeature* feature = board_feature(app, id); feature && feature->stage == tasks::FeatureStage::Building) {
+            set_feature_stage(app, *feature, tasks::FeatureStage::Review);
+            app.project.toasts.push_back(
+                project_toast({"Needs review", feature->name + " is ready for your review.", core::ToastLevel::Warning}));
+        }
 }
 
 bool apply_page_event(App& app, AppEvent& event) {

@@ -15,6 +15,8 @@ bool project_in_view(const App& app);
 tasks::PageWindow page_window(const App& app);
 tasks::TaskPageHost task_page_host(App& app);
 tasks::FeatureWatchHost feature_watch_host(App& app);
+// Once a frame: a map feature whose agent has stopped working waits for review.
+void watch_builds(App& app);
 // True when the event was the page's; it is applied then.
 bool apply_page_event(App& app, AppEvent& event);
 

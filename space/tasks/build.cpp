@@ -8,6 +8,10 @@
 
 namespace tasks {
 
+namespace {
+constexpr std::uint8_t kSessionEnded = 2;
+}  // namespace
+
 std::expected<BuildStart, std::string> plan_feature_build(const FeatureFacts& feature, const AgentTools& tools,
                                                           agents::PaneShell configured, std::string_view path_text) {
     std::optional<agents::AgentKind> kind;
@@ -45,6 +49,26 @@ const BuildRecord* build_of(const Builds& builds, std::uint32_t feature) {
     for (const BuildRecord& record : builds)
         if (record.feature == feature) return &record;
     return nullptr;
+}
+
+std::uint8_t build_phase(const Builds& builds, std::uint32_t feature, const BuildPaneLookup& pane) {
+    const BuildRecord* record = build_of(builds, feature);
+    if (!record) return kSessionEnded;
+    const std::optional<BuildPaneState> state = pane ? pane(record->pane) : std::nullopt;
+    if (!state || state->ended) return kSessionEnded;
+    return state->working ? 1 : 0;
+}
+
+std::vector<std::uint32_t> builds_to_review(const Builds& builds, const BuildPaneLookup& pane,
+                                            std::chrono::steady_clock::time_point now,
+                                            std::chrono::steady_clock::duration settle) {
+    std::vector<std::uint32_t> features;
+    for (const BuildRecord& record : builds) {
+        if (now - record.start < settle) continue;
+        const std::optional<BuildPaneState> state = pane ? pane(record.pane) : std::nullopt;
+        if (!state || state->ended || !state->working) features.push_back(record.feature);
+    }
+    return features;
 }
 
 std::string change_request_bytes(std::string_view text, bool bracketed) {

@@ -67,6 +67,23 @@ struct BuildPane {
 std::expected<bool, std::string> send_to_build(Builds& builds, std::uint32_t feature, const BuildPane& pane,
                                                std::string_view text, std::chrono::steady_clock::time_point now);
 
+// What a build's pane shows of its agent now; none when the pane is gone.
+struct BuildPaneState {
+    bool working = false;  // the agent works on a prompt
+    bool ended = false;    // the program ended, or its shell is back at the prompt
+};
+using BuildPaneLookup = std::function<std::optional<BuildPaneState>(std::uint64_t pane)>;
+
+// The card panel's phase of the feature's build: bit 0 while its agent
+// works, 2 once the agent's session has ended (or its pane is gone).
+std::uint8_t build_phase(const Builds& builds, std::uint32_t feature, const BuildPaneLookup& pane);
+
+// The features whose build has stopped working, `settle` after their start
+// at the earliest: their agent waits for the user, or has ended.
+std::vector<std::uint32_t> builds_to_review(const Builds& builds, const BuildPaneLookup& pane,
+                                            std::chrono::steady_clock::time_point now,
+                                            std::chrono::steady_clock::duration settle);
+
 // A card on the canvas, in canvas units.
 struct CardRect {
     double x = 0, y = 0, w = 0, h = 0;

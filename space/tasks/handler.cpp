@@ -21,15 +21,15 @@ void notice(const PageHost& host, NoticeKind kind, std::string title, std::strin
     push_notice(host.work, kind, std::move(title), std::move(text));
 }
 
-void paste_picture(Work& work, PageModel& page, const PageHost& host) {
+void paste_picture(Work& work, PageModel& page, const PageHost& host, bool for_card) {
     if (!work.project) return;
     const std::vector<std::string> files = host.clipboard_files ? host.clipboard_files() : std::vector<std::string>{};
     const std::optional<plat::Picture> picture =
         files.empty() && host.clipboard_picture ? host.clipboard_picture() : std::nullopt;
     agents::Pasted pasted = agents::paste_attachments(files, picture, *work.project, std::int64_t(now_of(host)),
                                                       page.paste_counter);
-    for (const agents::Attachment& a : pasted.attachments)
-        page.box.pending.push_back({std::uint8_t(a.kind), a.path});
+    std::vector<Attachment>& pending = for_card ? page.map.card_panel.composer.pending : page.box.pending;
+    for (const agents::Attachment& a : pasted.attachments) pending.push_back({std::uint8_t(a.kind), a.path});
     if (pasted.notice && host.work.notice) host.work.notice(*pasted.notice);
     if (!pasted.attachments.empty() && host.work.repaint) host.work.repaint();
 }
@@ -83,7 +83,54 @@ void open_file(Work& work, const PageHost& host, const page::OpenFile& action) {
             host.work.notice(*problem);
 }
 
+void ask_about_card(const PageHost& host, const page::AskAboutCard& ask) {
+    const std::vector<AgentPane> panes = host.agent_panes ? host.agent_panes() : std::vector<AgentPane>{};
+    if (ask.agent < 0 || std::size_t(ask.agent) >= panes.size() || !host.paste_to_agent) {
+        notice(host, NoticeKind::Information, "No coding agent to ask",
+               "Start Claude Code or Codex in a terminal, then ask again.");
+        return;
+    }
+    const AgentPane& pane = panes[std::size_t(ask.agent)];
+    const std::string question =
+        card_question(host.code_map ? host.code_map() : nullptr, ask.card, ask.text, ask.attachments);
+    if (!host.paste_to_agent(pane.terminal, question)) {
+        notice(host, NoticeKind::Information, "No coding agent to ask",
+               "Start Claude Code or Codex in a terminal, then ask again.");
+        return;
+    }
+    notice(host, NoticeKind::Information, "Question ready",
+           "The question is in " + pane.choice.name + "'s prompt: press Enter there to send it");
+}
+
+// A build step that could not be done says why.
+void build_step(const PageHost& host, std::string_view title, std::optional<std::string> problem) {
+    if (problem) notice(host, NoticeKind::Warning, std::string(title), std::move(*problem));
+}
+
 }  // namespace
+
+namespace {
+
+// A file's name may hold control characters: they never reach the agent's input.
+std::string plain_name(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+    return out;
+}
+
+}  // namespace
+
+std::string card_question(const BoardState* map, std::string_view key, std::string_view text,
+                          const std::vector<Attachment>& attachments) {
+    const BoardCard* card = map ? find_card(*map, key) : nullptr;
+    std::string question = "About " + plain_name(card ? std::string_view(card->title) : key);
+    if (card && card->card == CardType::Code && key.size() > 2) question += " (" + plain_name(key.substr(2)) + ")";
+    question += " on the code map:";
+    if (!text.empty()) question += "\n" + std::string(text);
+    for (const Attachment& a : attachments) question += "\n" + a.text;
+    return question;
+}
 
 bool is_web_address(std::string_view address) {
     for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
@@ -123,8 +170,9 @@ void files_listed(ProjectFiles& files, std::string_view open_project, std::strin
 }
 
 void files_picked(PageModel& page, const std::vector<std::string>& paths) {
+    std::vector<Attachment>& pending = page.files_for_card ? page.map.card_panel.composer.pending : page.box.pending;
     for (const std::string& path : paths)
-        page.box.pending.push_back({std::uint8_t(agents::attachment_kind_of_path(path)), path});
+        pending.push_back({std::uint8_t(agents::attachment_kind_of_path(path)), path});
 }
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action) {
@@ -136,8 +184,9 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
                 for (Attachment& attachment : a.attachments) files.push_back(std::move(attachment.text));
                 ask_manager(work, host.work, a.text, std::move(files), 0);
             },
-            [&](page::PastePicture&) { paste_picture(work, page, host); },
-            [&](page::AttachFiles&) {
+            [&](page::PastePicture& a) { paste_picture(work, page, host, a.card.has_value()); },
+            [&](page::AttachFiles& a) {
+                page.files_for_card = a.card;
                 if (work.project && host.pick_files) host.pick_files();
             },
             [&](page::PlanAgain& a) {
@@ -251,6 +300,17 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::OpenCard& a) {
                 page.state.open_card = a.card;
                 if (host.card_opened) host.card_opened(a.card);
+            },
+            [&](page::AskAboutCard& a) { ask_about_card(host, a); },
+            [&](page::BuildCard& a) {
+                if (host.build_feature) build_step(host, "The build did not start", host.build_feature(a.feature));
+            },
+            [&](page::ReviseCard& a) {
+                if (host.revise_feature)
+                    build_step(host, "The change was not sent", host.revise_feature(a.feature, a.text));
+            },
+            [&](page::ApproveCard& a) {
+                if (host.approve_feature) build_step(host, "Not approved", host.approve_feature(a.feature));
             },
         },
         action);

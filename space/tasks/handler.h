@@ -14,6 +14,7 @@
 #include "plat/clipboard.h"
 #include "space/agents/notice.h"
 #include "space/services/work.h"
+#include "space/tasks/build.h"
 #include "space/tasks/contract.h"
 #include "space/tasks/mappanel.h"
 #include "space/tasks/page.h"
@@ -52,8 +53,21 @@ struct PageModel {
     TaskBoxState box;
     ContractEditor contract_editor;
     std::uint64_t paste_counter = 0;  // numbers the pasted pictures' files
+    bool files_for_card = false;      // the files being picked are the card composer's
     ProjectFiles files;
 };
+
+// A terminal of the open space in which a coding agent runs now.
+struct AgentPane {
+    std::uint64_t terminal = 0;
+    AgentChoice choice;  // its title and the agent
+};
+
+// The text a card question puts into the agent's prompt: the card's title
+// (its key when the map has no such card), the question and the
+// attachments, one a line.
+std::string card_question(const BoardState* map, std::string_view key, std::string_view text,
+                          const std::vector<Attachment>& attachments);
 
 // What the handler needs of the App and the system, handed in so that it
 // runs the same in tests.
@@ -91,12 +105,26 @@ struct PageHost {
     std::function<void(const scan::PlatformChoice&)> set_platform;
     std::function<void(const scan::ToolRequirement&)> run_tool_command;
     std::function<void(std::uint8_t card)> card_opened;
+    // The open space's coding-agent terminals, in pane order; and the text
+    // pasted into the prompt of one of them, unsent (false, nothing typed,
+    // when it runs no agent any more).
+    std::function<std::vector<AgentPane>()> agent_panes;
+    std::function<bool(std::uint64_t terminal, std::string_view text)> paste_to_agent;
+    // The open project's code map; none while it has none.
+    std::function<const BoardState*()> code_map;
+    // A feature's build by a coding agent: started, sent a change request,
+    // approved. The plain-words problem when it could not be done.
+    std::function<std::optional<std::string>(std::uint32_t feature)> build_feature;
+    std::function<std::optional<std::string>(std::uint32_t feature, std::string_view text)> revise_feature;
+    std::function<std::optional<std::string>(std::uint32_t feature)> approve_feature;
+    // What a build's pane shows now (for the card panel's build block).
+    BuildPaneLookup build_pane;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);
 
 // On the UI thread, when the file chooser answered: the files become
-// pending chips of the task box.
+// pending chips of the task box, or of the card composer that asked.
 void files_picked(PageModel& page, const std::vector<std::string>& paths);
 
 // An address the browser may open: http or https with something after it.

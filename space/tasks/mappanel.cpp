@@ -98,56 +98,26 @@ std::pair<std::uint32_t, std::uint32_t> side_pins(const BoardState& map, std::si
 }
 
 // The card panel over the lower part of the board, `top` below the board's top.
-void card_panel(quorl::Ctx& ctx, const BoardState& map, const BoardCard& card, float height, float top) {
+void open_card_panel(quorl::Ctx& ctx, const BoardState& map, const BoardCard& card, const MapPanelInputs& inputs,
+                     float height, float top, MapPanelState& state, PageActions& actions) {
     quorl::Style layer;
     layer.width = quorl::fill();
     layer.height = quorl::fill();
     layer.padding_top = top;
     layer.padding_x = 12;
     quorl::column(ctx, layer);
-    quorl::Style panel;
-    panel.label = "card-panel";
-    panel.width = quorl::fill();
-    panel.height = quorl::fixed(height);
-    panel.background = quorl::theme_marker(2);
-    panel.border_width = 1;
-    panel.corner_radius = 12;
-    panel.elevation = 2;
-    panel.padding = 14;
-    panel.gap = 8;
-    panel.clip = true;
-    const std::uint32_t id = quorl::column(ctx, panel);
-    // The panel takes the presses over it, so that they never reach the board.
-    quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;
-    quorl::interact(ctx, id, 0);
-    quorl::text(ctx, card.title, 1, 14, quorl::theme_marker(5), false);
-    if (!card.sub.empty()) quorl::text(ctx, card.sub, 0, 12, quorl::theme_marker(7), true);
-    related_list(ctx, map, card.key);
-    quorl::end_container(ctx);
+    CardPanelInputs in;
+    in.map = &map;
+    in.key = card.key;
+    in.width = std::max(inputs.width - 24, 0.0f);
+    in.height = height;
+    in.agents = inputs.agents;
+    in.build = inputs.build;
+    card_panel(ctx, in, state.card_panel, actions);
     quorl::end_container(ctx);
 }
 
 }  // namespace
-
-void related_list(quorl::Ctx& ctx, const BoardState& map, std::string_view key) {
-    const std::vector<std::string> related = related_cards(map, key);
-    if (related.empty()) {
-        quorl::text(ctx, "Nothing on the map uses it, and it uses nothing on the map.", 0, 12, quorl::theme_marker(2),
-                    true);
-        return;
-    }
-    quorl::Style list;
-    list.label = "card-related";
-    list.width = quorl::fill();
-    list.gap = 2;
-    quorl::column(ctx, list);
-    for (const std::string& other : related) {
-        const std::optional<std::size_t> k = card_index(map, other);
-        quorl::text(ctx, k ? std::string_view(map.cards[*k].title) : std::string_view(other).substr(2), 0, 12,
-                    quorl::theme_marker(2), false);
-    }
-    quorl::end_container(ctx);
-}
 
 float map_card_width(const BoardCard& card) {
     switch (card.card) {
@@ -387,10 +357,17 @@ void code_map_panel(quorl::Ctx& ctx, BoardState& map, const MapPanelInputs& inpu
         if (std::optional<std::size_t> k = card_index(map, *state.open_card)) {
             float h = std::clamp(0.42f * inputs.height, 200.0f, 300.0f);
             h = std::max(std::min(h, inputs.height - 48), 120.0f);
-            card_panel(ctx, map, map.cards[*k], h, std::max(inputs.height - (h + 12) * slide, 0.0f));
+            open_card_panel(ctx, map, map.cards[*k], inputs, h, std::max(inputs.height - (h + 12) * slide, 0.0f),
+                            state, actions);
             drawn = true;
         }
     if (!in_focus && !drawn) state.open_card.reset();
+    // The panel's close button and related rows act from the next frame.
+    CardDetailsState& asked = state.card_panel.details;
+    if (std::exchange(asked.close_request, false)) state.clear_selection = true;
+    if (std::optional<std::string> other = std::exchange(asked.select_request, std::nullopt))
+        state.focus_request = std::move(*other);
+    if (asked.close_request || state.clear_selection || state.focus_request) ctx.repaint_requested = true;
 }
 
 void corner_frame(quorl::Ctx& ctx, quorl::Rect rect, float corner_width, float corner_height, float radius,

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "space/tasks/board.h"
+#include "space/tasks/cardpanel.h"
 #include "space/tasks/pageaction.h"
 #include "ui/quorl.h"
 #include "ui/widgets/nodes.h"
@@ -37,6 +39,7 @@ struct MapPanelState {
     std::optional<std::string> focus_request;  // a card to centre, taken once
     bool clear_selection = false;              // taken once
     std::optional<std::string> open_card;      // the card the card panel shows
+    CardPanelState card_panel;
 };
 
 struct MapPanelInputs {
@@ -44,6 +47,8 @@ struct MapPanelInputs {
     float header_height = 0;      // the corner's measured height; 0 while unknown
     bool scanning = false;
     std::int64_t now = 0;         // seconds since 1970
+    std::span<const AgentChoice> agents;  // for the card panel's composer
+    FeatureBuildFacts build;
 };
 
 // The width of a card on the board.
@@ -63,9 +68,6 @@ bool remove_map_link(BoardState& map, std::uint32_t link_id);
 // The keys of the cards the card with `key` is joined to by the tree, the
 // imports and the user's links, each once.
 std::vector<std::string> related_cards(const BoardState& map, std::string_view key);
-
-// The card panel's list of the cards joined to the card with `key`.
-void related_list(quorl::Ctx& ctx, const BoardState& map, std::string_view key);
 
 // Declares card k's six pins in the open node.
 void card_pins(quorl::Ctx& ctx, std::size_t k);

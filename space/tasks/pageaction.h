@@ -5,6 +5,7 @@
 // App beyond the records they are handed.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,8 +28,9 @@ inline constexpr std::uint8_t kLinkAttachment = 2;
 namespace page {
 struct TasksChanged {};
 struct AddFromTaskBox { std::string text; std::vector<Attachment> attachments; };
-struct PastePicture {};
-struct AttachFiles {};
+// From the task box, or with a card key from that card's composer.
+struct PastePicture { std::optional<std::string> card; };
+struct AttachFiles { bool card = false; };  // for the card composer, else the task box
 struct PlanAgain { std::uint32_t task = 0; };
 struct SetAuto { bool on = false; };
 struct RunTask { std::uint32_t task = 0; };
@@ -77,6 +79,12 @@ struct SetPlatform { scan::PlatformChoice choice; };
 // The install command of a tool need, chosen again when it runs.
 struct RunToolCommand { scan::ToolRequirement need; };
 struct OpenCard { std::uint8_t card = 0; };  // one of the page's modal cards (page.h)
+// The card composer's question about a map card, for the agent it names
+// (by its place in the composer's agent list).
+struct AskAboutCard { std::string card; std::string text; std::vector<Attachment> attachments; std::int32_t agent = 0; };
+struct BuildCard { std::uint32_t feature = 0; };
+struct ReviseCard { std::uint32_t feature = 0; std::string text; };
+struct ApproveCard { std::uint32_t feature = 0; };
 }  // namespace page
 
 using PageAction =
@@ -88,7 +96,8 @@ using PageAction =
                  page::DeleteFeature, page::GitAction,
                  page::StartService, page::StopService, page::SaveServices, page::AnswerServiceCommand,
                  page::RedetectServices, page::RemoveService, page::AddItemKind, page::AddCacheServer,
-                 page::SetPlatform, page::RunToolCommand, page::OpenCard>;
+                 page::SetPlatform, page::RunToolCommand, page::OpenCard, page::AskAboutCard, page::BuildCard,
+                 page::ReviseCard, page::ApproveCard>;
 
 using PageActions = std::vector<PageAction>;
 

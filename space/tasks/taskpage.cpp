@@ -81,9 +81,16 @@ void draw_terminals_bar(TaskPageState& state, const PageWindow& window, PageActi
     for (const CardRegion& card : cards) regions.push_back({card.rect.x, card.rect.y, card.rect.w, card.rect.h});
 }
 
+// The installed coding agent's name, the one a build would use.
+std::optional<std::string> build_agent_name(const Work& work) {
+    auto tool = choose_agent_tool(work.tools, agents::AgentKind::None);
+    if (!tool) return std::nullopt;
+    return std::string(tool->kind == agents::AgentKind::Codex ? "Codex" : "Claude Code");
+}
+
 // The code map fills the page under its bar, its corner over it.
-void draw_code_map(TaskPageState& state, const CodeMapAccess& access, const PageWindow& window, const core::Rect& canvas,
-                   quorl::Ctx& ctx) {
+void draw_code_map(TaskPageState& state, const Work& work, const CodeMapAccess& access, const PageWindow& window,
+                   const core::Rect& canvas, const PageHost& host, quorl::Ctx& ctx) {
     const float s = page_scale(window);
     BoardState& map = *access.map;
     ProjectView view;
@@ -94,9 +101,18 @@ void draw_code_map(TaskPageState& state, const CodeMapAccess& access, const Page
     view.layout = page_layout(canvas, s, true, window.columns, kSideHeight, true);
     const std::int64_t now = std::int64_t(core::unix_now());
     PageState& page_state = state.page.state;
-    view.cards.map = [&map, &state, &page_state, access, now](quorl::Ctx& c, const CardSetup& setup,
-                                                              PageActions& actions) {
+    std::vector<AgentChoice> agents;
+    if (host.agent_panes)
+        for (AgentPane& pane : host.agent_panes()) agents.push_back(std::move(pane.choice));
+    FeatureBuildFacts build;
+    build.offered = host.build_feature && host.revise_feature && host.approve_feature;
+    build.agent_name = build_agent_name(work);
+    build.phase = [&state, &host](std::uint32_t feature) { return build_phase(state.builds, feature, host.build_pane); };
+    view.cards.map = [&map, &state, &page_state, access, now, &agents, &build](
+                         quorl::Ctx& c, const CardSetup& setup, PageActions& actions) {
         MapPanelInputs in;
+        in.agents = agents;
+        in.build = build;
         in.width = setup.width;
         in.height = setup.height;
         in.header_height = page_state.corner_height;
@@ -133,7 +149,7 @@ void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const 
 void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& list_files,
                const std::function<void(std::string)>& read_vault, const CodeMapAccess& map, const GitFeed& git,
-               const CardContent& apps, quorl::Ctx& ctx, std::vector<core::Rect>& regions,
+               const CardContent& apps, const PageHost& host, quorl::Ctx& ctx, std::vector<core::Rect>& regions,
                const CardContent& resources_card = {},
                const std::function<void(quorl::Ctx&, PageActions&)>& page_windows = {}) {
     const float s = page_scale(window);
@@ -141,7 +157,7 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
     if (state.page.code_map && map.map) {
-        draw_code_map(state, map, window, canvas, ctx);
+        draw_code_map(state, work, map, window, canvas, host, ctx);
         return;
     }
 
@@ -268,9 +284,10 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     CardContent apps = host.apps_card ? host.apps_card() : CardContent{};
     const GitFeed git = host.git ? host.git() : GitFeed{};
     page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map, git,
-                 apps = std::move(apps), resources = host.resources_card,
+                 apps = std::move(apps), page_host = host.page, resources = host.resources_card,
                  windows = host.page_windows](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
-        draw_page(state, work, window, list_files, read_vault, map, git, apps, ctx, regions, resources, windows);
+        draw_page(state, work, window, list_files, read_vault, map, git, apps, page_host, ctx, regions, resources,
+                  windows);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -285,6 +302,14 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     page.revision = page.revision * 31 + state.page.state.open_card;
     page.revision = ((page.revision * 31 + git_feed_revision(git)) * 31 + std::uint64_t(state.git.view.tab)) * 31 +
                     state.git.view.unfolded.size();
+    // The card composer offers the terminals that run a coding agent.
+    if (state.page.code_map && host.page.agent_panes)
+        for (const AgentPane& pane : host.page.agent_panes())
+            page.revision = (page.revision * 31 + pane.terminal) * 31 + std::hash<std::string>{}(pane.choice.name);
+    // A build block follows its agent.
+    if (state.page.code_map)
+        for (const BuildRecord& record : state.builds)
+            page.revision = page.revision * 31 + build_phase(state.builds, record.feature, host.page.build_pane);
     // A changed folder is walked again from the next drawing.
     page.revision = ((page.revision * 31 + state.vault_revision) * 31 + std::uint64_t(state.vault.tab)) * 2 +
                     (state.vault.stale ? 1 : 0);

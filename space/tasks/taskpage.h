@@ -16,6 +16,7 @@
 #include "space/tasks/cardhost.h"
 #include "space/tasks/board.h"
 #include "space/tasks/gitslot.h"
+#include "space/tasks/build.h"
 #include "space/tasks/handler.h"
 #include "space/tasks/sheet.h"
 #include "space/tasks/vaultcard.h"
@@ -39,6 +40,7 @@ struct TaskPageState {
     scan::FeatureMap feature_map;
     std::vector<scan::FeatureRun> feature_runs;
     std::optional<std::chrono::steady_clock::time_point> feature_map_save;
+    Builds builds;  // the code map's features being built by an agent in a pane
     VaultCardState vault;
     std::uint64_t vault_revision = 0;  // raised by each finished walk
     GitCardModel git;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "term/vt.h"
+#include "space/tasks/cardbuild.h"
 
 namespace {
 
@@ -80,6 +81,31 @@ TEST(FeatureBuild, CardsBesideTheAnchorNeverOverlap) {
             EXPECT_TRUE(apart) << a << " and " << b;
         }
     EXPECT_EQ(tasks::place_new_card(cards, std::nullopt, w, h, 5, 6).x, 5);
+}
+
+TEST(FeatureBuild, PhaseAndReviewFollowTheBuildsPane) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start{};
+    tasks::Builds builds;
+    tasks::record_build(builds, 1, 10, start);  // its agent works
+    tasks::record_build(builds, 2, 20, start);  // it waits for the user
+    tasks::record_build(builds, 3, 30, start);  // its shell is back at the prompt
+    tasks::record_build(builds, 4, 40, start);  // its pane is gone
+    const tasks::BuildPaneLookup pane = [](std::uint64_t id) -> std::optional<tasks::BuildPaneState> {
+        if (id == 10) return tasks::BuildPaneState{true, false};
+        if (id == 20) return tasks::BuildPaneState{false, false};
+        if (id == 30) return tasks::BuildPaneState{false, true};
+        return std::nullopt;
+    };
+    EXPECT_EQ(tasks::build_phase(builds, 1, pane), tasks::kBuildWorking);
+    EXPECT_EQ(tasks::build_phase(builds, 2, pane), 0);
+    EXPECT_EQ(tasks::build_phase(builds, 3, pane), tasks::kBuildSessionEnded);
+    EXPECT_EQ(tasks::build_phase(builds, 4, pane), tasks::kBuildSessionEnded);
+    EXPECT_EQ(tasks::build_phase(builds, 5, pane), tasks::kBuildSessionEnded);  // no build at all
+
+    const auto settle = std::chrono::seconds(3);
+    EXPECT_TRUE(tasks::builds_to_review(builds, pane, start + std::chrono::seconds(2), settle).empty());
+    EXPECT_EQ(tasks::builds_to_review(builds, pane, start + settle, settle), (std::vector<std::uint32_t>{2, 3, 4}));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 #include "space/tasks/handler.h"
 #include "space/tasks/mapcorner.h"
+#include "space/tasks/page.h"
 #include "tests/ui/page_screen.h"
+#include "ui/widgets/composer.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ BoardState small_map() {
                  card("c:b.py", CardType::Code, 300, 120), card("f:7", CardType::Feature, -376, 120)};
     map.features = {{7, "Login", "Sign in with a mail", tasks::FeatureStage::Draft}};
     map.tree = {{"c:a.ts", "c:b.py"}};
+    map.imports = {{"c:a.ts", "c:b.py"}};
     map.counts = {{6, 2}};
     return map;
 }
@@ -58,6 +61,9 @@ struct Panel {
     tasks::MapPanelState state;
     tasks::PageActions actions;
     float header = 0;
+    bool stacked = false;  // the board and the card panel share the card, as on the page
+    bool on_page = false;  // drawn as the project page draws it
+    tasks::PageState page_state;
 
     explicit Panel(int width = 900, int height = 600) {
         ctx.window_width = width;
@@ -69,12 +75,38 @@ struct Panel {
         quorl::Style root;
         root.width = quorl::fill();
         root.height = quorl::fill();
-        quorl::column(ctx, root);
+        if (stacked) {
+            root.direction = quorl::Direction::Stack;
+            quorl::open_node(ctx, root);
+        } else {
+            quorl::column(ctx, root);
+        }
         tasks::MapPanelInputs in;
         in.width = ctx.window_width;
         in.height = ctx.window_height;
         in.header_height = header;
-        tasks::code_map_panel(ctx, map, in, state, actions);
+        if (on_page) {
+            tasks::ProjectView view;
+            view.full_page = true;
+            view.code_map = true;
+            view.map_cards = map.cards.size();
+            view.map_category_rows = map.counts.size();
+            view.layout = tasks::page_layout({0, 40, std::int32_t(ctx.window_width), std::int32_t(ctx.window_height) - 40}, 1, true,
+                                             tasks::kDefaultColumnOrder, 175, true);
+            view.cards.map = [&](quorl::Ctx& c, const tasks::CardSetup& setup, tasks::PageActions& a) {
+                tasks::MapPanelInputs card_in = in;
+                card_in.width = setup.width;
+                card_in.height = setup.height;
+                tasks::code_map_panel(c, map, card_in, state, a);
+            };
+            view.cards.map_corner = [&](quorl::Ctx& c, const tasks::CardSetup&, tasks::PageActions& a) {
+                tasks::code_map_corner(c, map, {false, 0}, page_state.corner_height, a);
+            };
+            std::vector<tasks::CardRegion> regions;
+            tasks::project_page(ctx, view, page_state, 1, actions, regions);
+        } else {
+            tasks::code_map_panel(ctx, map, in, state, actions);
+        }
         quorl::end_container(ctx);
         quorl::end_frame(ctx);
     }
@@ -162,12 +194,13 @@ TEST(CodeMapPanel, AFocusRequestCentresAKnownCardAndDropsAnUnknownOne) {
 
 TEST(CodeMapPanel, TheCardPanelSlidesUpForTheCardInFocusAndAwayAfter) {
     Panel panel;
+    panel.state.card_panel.tab = 1;  // its related cards
     panel.frames(2);
     EXPECT_EQ(quorl::rect_of(panel.ctx, quorl::id_from_label(panel.ctx, "card-panel")).height, 0);
     panel.state.focus_request = "c:a.ts";
     panel.frames(3);
     EXPECT_FLOAT_EQ(quorl::rect_of(panel.ctx, quorl::id_from_label(panel.ctx, "card-panel")).height, 0.42f * 600);
-    ASSERT_NE(quorl::testing::find_text(panel.ctx, "b.py"), nullptr);  // joined by the tree
+    ASSERT_NE(quorl::testing::find_text(panel.ctx, "b.py"), nullptr);  // it imports it
     panel.state.clear_selection = true;
     panel.frames(3);
     EXPECT_FALSE(panel.state.open_card);
@@ -393,6 +426,28 @@ TEST(CodeMapActions, ThePageOpensTheMapAndHandsItsEditsToTheHost) {
     // The bar's close leaves the map.
     act(tasks::page::SetFullPage{false});
     EXPECT_FALSE(page.code_map);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodeMapPanel, AClickInTheCardPanelsComposerGivesItTheKeyboard) {
+    Panel panel(1200, 800);
+    panel.stacked = true;
+    panel.on_page = true;
+    panel.frames(2);
+    panel.select(1);
+    panel.frames(3);
+    const quorl::Rect area =
+        quorl::rect_of(panel.ctx, quorl::id_from_label(panel.ctx, "card-composer") ^ quorl::kComposerAreaKey);
+    ASSERT_GT(area.width, 0);
+    const quorl::Point p{area.x + 20, area.y + area.height / 2};
+    panel.move(p);
+    panel.button(p, true);
+    panel.button(p, false);
+    EXPECT_TRUE(quorl::composer_has_focus(panel.ctx, "card-composer"));
+    EXPECT_EQ(panel.state.open_card, "c:a.ts");
 }
 
 }  // namespace
