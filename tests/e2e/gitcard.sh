@@ -150,8 +150,13 @@ shows "Create PR" || fail "the approved task on a project with a remote offers n
 shows "farewell.txt" && fail "the approved task's files show before it was unfolded"
 
 # Its row unfolds to the file it changed: status A, the name.
-click_view $(place_line | cut -d ' ' -f 1,2)
-wait_for shows "farewell.txt" || fail "a click on the approved task did not unfold its files: $(dump)"
+# A click the window took while it was busy redrawing is given again.
+unfolded() { shows "farewell.txt"; }
+for try in 1 2 3; do
+  click_view $(place_line | cut -d ' ' -f 1,2)
+  wait_for 5 unfolded && break
+done
+unfolded || fail "a click on the approved task did not unfold its files: $(dump)"
 shows "A" || fail "the unfolded file has no status letter: $(dump)"
 import -window root "$work/unfolded.png" 2>/dev/null || fail "no screenshot"
 

@@ -89,7 +89,9 @@ quit_from_menu() {
 # light. Wait for it: a frame is shown a little after it is built.
 screenshot_shows_task_page() {
   local at x y
-  at=$(view_where Manager)
+  # The crew strip's own "Manager", not a longer text ending in it.
+  at=$(awk '{ x = $1; y = $2; $1 = ""; $2 = ""; sub(/^  /, ""); if ($0 == "Manager") { print x, y; exit } }' \
+    "$(view_dump)" 2>/dev/null)
   [[ -n "$at" ]] || return 1
   read -r x y <<<"$at"
   import -window root "$1" 2>/dev/null || return 1
