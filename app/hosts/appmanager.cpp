@@ -8,21 +8,12 @@
 #include "space/agents/handback.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
+#include "space/tasks/page.h"
 #include "space/views/servicerows.h"
 
 namespace app {
 
 namespace {
-
-void panel_around(quorl::Ctx& ctx) {
-    quorl::Style panel;
-    panel.width = quorl::fill();
-    panel.height = quorl::fill();
-    panel.background = quorl::theme_marker(1);
-    panel.border_width = 1;
-    panel.corner_radius = 12;
-    quorl::open_node(ctx, panel);
-}
 
 tasks::PageAction page_action(services::ManagerAsk ask) {
     return std::visit(
@@ -93,7 +84,7 @@ tasks::CardContent app_manager_card(App& app) {
             return views::draw_service_rows(c, app.project.services.store, app.service_rows, row_actions);
         };
         services::ManagerAsks asks;
-        panel_around(ctx);
+        tasks::open_card_panel(ctx);
         services::app_manager_page(ctx, in, app.app_manager, asks);
         quorl::end_container(ctx);
         views::draw_service_windows(ctx, app.project.services, app.project.open ? app.project.open->folder : "",

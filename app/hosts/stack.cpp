@@ -12,6 +12,7 @@
 #include "space/scan/platforms.h"
 #include "space/scan/probes.h"
 #include "space/services/monitor.h"
+#include "space/tasks/page.h"
 #include "space/views/resources.h"
 #include "space/views/stackview.h"
 
@@ -54,13 +55,7 @@ void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tas
     in.processes = monitor.process_count;
     in.background = quorl::theme_marker(1);
     in.stack_button = true;
-    quorl::Style panel;
-    panel.width = quorl::fill();
-    panel.height = quorl::fill();
-    panel.background = in.background;
-    panel.border_width = 1;
-    panel.corner_radius = 12;
-    quorl::open_node(ctx, panel);
+    tasks::open_card_panel(ctx);
     const views::ResourcesAsk ask = views::resources_card(ctx, in);
     quorl::end_container(ctx);
     if (ask.processes) monitor.window_open = true;

@@ -141,14 +141,7 @@ void fill_git_card(PageCards& slots, Work& work, GitCardModel& model, CardModel&
             issues_tab(c, cards.issues, cards.issues_reading, now, raised);
         };
 
-        quorl::Style panel;
-        panel.width = quorl::fill();
-        panel.height = quorl::fill();
-        panel.background = quorl::theme_marker(1);
-        panel.border_width = 1;
-        panel.corner_radius = 12;
-        panel.padding = 10;
-        quorl::open_node(ctx, panel);
+        open_card_panel(ctx, 10);
         views::GitAsks asks;
         views::git_card(ctx, data, model.view, asks);
         quorl::end_container(ctx);

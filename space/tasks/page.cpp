@@ -46,6 +46,18 @@ ColumnsFilled columns_filled(const PageCards& cards) {
     return filled;
 }
 
+void open_card_panel(quorl::Ctx& ctx, float padding, float gap) {
+    quorl::Style panel;
+    panel.width = quorl::fill();
+    panel.height = quorl::fill();
+    panel.background = quorl::theme_marker(1);
+    panel.border_width = 1;
+    panel.corner_radius = 12;
+    panel.padding = padding;
+    panel.gap = gap;
+    quorl::open_node(ctx, panel);
+}
+
 core::Rect card_inset(core::Rect slot) {
     return {slot.x + 1, slot.y + 1, std::max(slot.w - 2, 0), std::max(slot.h - 2, 0)};
 }

@@ -106,6 +106,10 @@ void card_layer(quorl::Ctx& ctx, std::string_view id, core::Rect rect, float sca
 // cards that are all left out is not given room.
 ColumnsFilled columns_filled(const PageCards& cards);
 
+// Opens the panel a card's content sits on (filling the card, the card
+// colour, a thin border, the card's corners); the caller ends it.
+void open_card_panel(quorl::Ctx& ctx, float padding = 0, float gap = 0);
+
 // The slot shrunk by one window pixel on every side.
 core::Rect card_inset(core::Rect slot);
 

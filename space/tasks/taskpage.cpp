@@ -24,17 +24,7 @@ constexpr float kSideHeight = (3 + 1) * 28 + 63;
 
 float page_scale(const PageWindow& window) { return window.scale > 0 ? window.scale : 1.0f; }
 
-void panel_around(quorl::Ctx& ctx, float padding) {
-    quorl::Style panel;
-    panel.width = quorl::fill();
-    panel.height = quorl::fill();
-    panel.background = quorl::theme_marker(1);
-    panel.border_width = 1;
-    panel.corner_radius = 12;
-    panel.padding = padding;
-    panel.gap = 8;
-    quorl::open_node(ctx, panel);
-}
+void panel_around(quorl::Ctx& ctx, float padding) { open_card_panel(ctx, padding, 8); }
 
 SheetFacts sheet_facts(const TaskPageState& state, const Work& work, float width, float height) {
     SheetFacts facts;
