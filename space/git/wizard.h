@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "space/git/helpdecide.h"
 #include "space/git/setup.h"
 #include "space/git/setupjob.h"
 #include "space/git/setupsteps.h"
@@ -25,20 +26,6 @@ namespace git {
 enum class WizardPage : std::uint8_t { wording, questions, summary, running };
 // The setting "setup_wording" as the wizard reads and saves it.
 enum class WordingSetting : std::uint8_t { unset, plain, technical };
-
-namespace help_decide_state {
-struct Idle {};
-struct Running {};
-struct Message { std::string text; };
-}  // namespace help_decide_state
-using HelpDecideState = std::variant<help_decide_state::Idle, help_decide_state::Running, help_decide_state::Message>;
-
-// Help decide's pick for one question, with its one line of why.
-struct Suggestion {
-    std::string question;
-    std::string why;
-    friend bool operator==(const Suggestion&, const Suggestion&) = default;
-};
 
 inline constexpr std::int32_t kSetupLogLines = 4000;
 inline constexpr std::size_t kSetupLogBytes = 1 << 20;
@@ -59,10 +46,9 @@ struct SetupWizard {
     std::string folder;  // the project's folder; it may not exist yet
     SetupAnswers answers;  // always normalised
     std::string description;  // Help decide's field
-    std::vector<Suggestion> suggestions;
     std::optional<ComputerCheck> computer;  // none: not checked yet
     std::optional<WizardRun> run;
-    HelpDecideState help_decide;
+    HelpDecide help;  // the card's state and the suggestions of its last answer
     std::uint32_t wording_choice = 0;  // the card picked on the wording page: 0 plain, 1 technical
     bool ask_setup_questions = true;
     WordingSetting wording_setting = WordingSetting::unset;

@@ -4,7 +4,6 @@
 #include "space/git/setupjob.h"
 #include "space/git/wizardkit.h"
 #include "space/git/wizardview.h"
-#include "space/git/helpdecide.h"
 #include "ui/widgets/agent_cards.h"
 #include "ui/widgets/alert.h"
 #include "ui/widgets/button.h"
@@ -22,8 +21,8 @@ namespace {
 
 namespace kit = wizard_kit;
 
-const Suggestion* suggestion_for(const SetupWizard& wizard, std::string_view key) {
-    for (const Suggestion& s : wizard.suggestions)
+const SetupSuggestion* suggestion_for(const SetupWizard& wizard, std::string_view key) {
+    for (const SetupSuggestion& s : wizard.help.suggestions)
         if (s.question == key) return &s;
     return nullptr;
 }
@@ -102,7 +101,7 @@ void draw_setup_wording(quorl::Ctx& ctx, SetupWizard& wizard) {
 
 void draw_setup_question(quorl::Ctx& ctx, SetupWizard& wizard, const StackQuestion& question) {
     const bool plain = !wizard.technical;
-    const Suggestion* suggestion = suggestion_for(wizard, question.key);
+    const SetupSuggestion* suggestion = suggestion_for(wizard, question.key);
     std::optional<std::string> subtitle;
     if (suggestion) subtitle = suggestion->why.empty() ? std::string("Suggested") : "Suggested: " + suggestion->why;
     page_heading(ctx, wizard_question_title(wizard, question),
@@ -154,7 +153,7 @@ void draw_setup_question(quorl::Ctx& ctx, SetupWizard& wizard, const StackQuesti
         }
     }
     if (changed) {
-        std::erase_if(wizard.suggestions, [&](const Suggestion& s) { return s.question == question.key; });
+        std::erase_if(wizard.help.suggestions, [&](const SetupSuggestion& s) { return s.question == question.key; });
         ctx.repaint_requested = true;
     }
 }

@@ -28,6 +28,10 @@ std::string choice_detail_line(const StackChoice& choice, bool plain);
 // The question's title in the wording in effect.
 std::string wizard_question_title(const SetupWizard& wizard, const StackQuestion& question);
 
+// Help decide's card on the first questions page; true while its field
+// holds the keyboard (Enter then belongs to it, not to Next).
+bool draw_help_decide(quorl::Ctx& ctx, SetupWizard& wizard, WizardRequests& requests);
+
 // The page body and the stop confirmation; true while Help decide's field
 // holds the keyboard.
 bool draw_setup_page(quorl::Ctx& ctx, SetupWizard& wizard, WizardRequests& requests, bool& closed);
