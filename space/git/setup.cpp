@@ -13,9 +13,10 @@
 #include "core/path.h"
 #include "core/projectfile.h"
 #include "core/utf8.h"
+#include "plat/listing.h"
 #include "plat/piped.h"
 #include "plat/search_path.h"
-#include "space/git/run.h"
+#include "space/git/folders.h"
 #include "space/git/setupsave.h"
 
 namespace git {
@@ -75,6 +76,54 @@ std::expected<void, std::string> make_folder(const fs::path& folder) {
     return {};
 }
 
+// Left in a staging folder the set-up made, so that an undo never removes
+// a folder of that name the user had before.
+constexpr std::string_view kStagingMark = ".tessaloo-setup";
+
+bool is_real_folder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error));
+}
+
+bool made_by_setup(const fs::path& staging) {
+    std::error_code error;
+    return is_real_folder(staging) && fs::is_regular_file(fs::symlink_status(staging / kStagingMark, error));
+}
+
+// Makes the staging folder with its mark, or takes one an earlier attempt
+// of a set-up made; a folder of that name that is not one is left alone.
+std::expected<void, std::string> make_staging_folder(const fs::path& staging) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(staging, error))) {
+        if (made_by_setup(staging)) return {};
+        return std::unexpected(core::path_to_utf8(staging) + " is there already and this set-up didn't make it.");
+    }
+    if (auto made = make_folder(staging); !made) return made;
+    return core::write_file_atomic(core::path_to_utf8(staging / kStagingMark), "", core::NewFileAccess::usual);
+}
+
+// Why the project folder must not be set up: it is there but its entries
+// cannot be listed, so nothing could tell its own entries from the set-up's.
+std::optional<std::string> unreadable_target(const std::string& folder) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(core::path_from_utf8(folder), error);
+    if (status.type() == fs::file_type::not_found) return std::nullopt;
+    if (status.type() == fs::file_type::none) return folder + " can't be read: " + error.message();
+    auto listed = plat::read_folder(folder);
+    if (listed) return std::nullopt;
+    return folder + " can't be read: " + listed.error();
+}
+
+// The names a new set-up's folder holds now, when it is there already
+// although the job says the folder is the set-up's own: an undo then keeps them.
+std::optional<std::vector<std::string>> names_there_now(const std::string& folder) {
+    auto listed = plat::read_folder(folder);
+    if (!listed) return std::nullopt;
+    std::vector<std::string> names;
+    for (const plat::FolderEntry& entry : *listed) names.push_back(entry.name);
+    return names;
+}
+
 std::expected<void, std::string> write_text(const fs::path& file, std::string_view text) {
     auto written = core::write_file_atomic(core::path_to_utf8(file), text);
     if (!written) return std::unexpected(written.error());
@@ -88,9 +137,13 @@ std::expected<void, std::string> write_project_file(const fs::path& file, std::s
     return core::write_file_atomic(core::path_to_utf8(file), text, core::NewFileAccess::usual);
 }
 
-std::string read_text_or_empty(const fs::path& file) {
+// A missing file counts as empty; one that is there but cannot be read is
+// an error, so that it is never rewritten from nothing.
+std::expected<std::string, std::string> read_text_or_empty(const fs::path& file) {
     auto text = core::read_file(core::path_to_utf8(file));
-    return text ? *text : std::string();
+    if (text) return *text;
+    if (text.error().missing) return std::string();
+    return std::unexpected(core::path_to_utf8(file.filename()) + " can't be read: " + text.error().message);
 }
 
 bool has_trimmed_line(std::string_view text, std::string_view wanted) {
@@ -124,14 +177,13 @@ std::expected<void, std::string> move_into_project(const fs::path& package, cons
                                                    const fs::path& staging) {
     std::error_code error;
     std::vector<std::string> names;
-    fs::directory_iterator it(package, error);
-    if (error) return std::unexpected(error.message());
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error) return std::unexpected(error.message());
-        const std::string name = core::path_to_utf8(it->path().filename());
-        // A repository a scaffolder made stays behind and goes with the staging folder.
-        if (name != ".git") names.push_back(name);
+    // A repository a scaffolder made stays behind and goes with the staging folder.
+    FolderEntries listing(core::path_to_utf8(package));
+    if (!listing.listed()) {
+        auto reason = plat::read_folder(core::path_to_utf8(package));
+        return std::unexpected(reason ? std::string("it can't be listed") : reason.error());
     }
+    while (auto entry = entries_except_git(listing)) names.push_back(entry->name);
     for (const std::string& name : names) {
         std::error_code exists_error;
         if (fs::exists(fs::symlink_status(project / core::path_from_utf8(name), exists_error)))
@@ -143,17 +195,6 @@ std::expected<void, std::string> move_into_project(const fs::path& package, cons
     }
     fs::remove_all(staging, error);
     if (error) return std::unexpected(error.message());
-    return {};
-}
-
-std::expected<void, std::string> make_project_folder(const fs::path& folder, bool with_git) {
-    const std::string text = core::path_to_utf8(folder);
-    if (auto made = make_folder(folder); !made) return std::unexpected("Couldn't make " + text + ": " + made.error());
-    std::error_code error;
-    if (with_git && !fs::exists(folder / ".git", error)) {
-        auto init = run_git(GitKind::Change, text, {"init", "-q"});
-        if (!init) return std::unexpected("Couldn't make " + text + ": " + init.error());
-    }
     return {};
 }
 
@@ -170,11 +211,12 @@ std::expected<void, std::string> run_step(const SetupJob& job, const SetupStep& 
     std::error_code error;
     switch (step.kind) {
         case StepKind::MakeFolder:
-            return make_project_folder(project, job.track_with_git);
+            return make_project_folder(job.folder, job.track_with_git);
         case StepKind::InstallTool:
-            if (auto made = make_folder(staging); !made) return made;
+            if (auto made = make_staging_folder(staging); !made) return made;
             return run_in(staging);
         case StepKind::MakeApp:
+            if (auto made = make_staging_folder(staging); !made) return made;
             fs::remove_all(package, error);  // what an earlier attempt left
             if (auto made = make_folder(package); !made) return made;
             return run_in(package);
@@ -219,8 +261,15 @@ std::uint8_t output_line_level(std::string_view line) {
     return kLogLine;
 }
 
-SetupResult run_setup(const SetupJob& job, const SetupCommandRunner& runner, const SetupCancel& cancel,
+SetupResult run_setup(const SetupJob& given, const SetupCommandRunner& runner, const SetupCancel& cancel,
                       const SetupProgressSink& progress) {
+    if (given.first_step >= given.steps.size()) return SetupDone{};
+    if (auto refused = unreadable_target(given.folder)) {
+        progress(SetupLogLine{*refused, kLogError});
+        return SetupFailed{*refused, given.first_step, false};
+    }
+    SetupJob job = given;
+    if (!job.names_before && job.first_step == 0) job.names_before = names_there_now(job.folder);
     for (std::size_t index = job.first_step; index < job.steps.size(); ++index) {
         if (is_set(cancel)) {
             undo_setup(job);
@@ -323,17 +372,19 @@ std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std
         if (kept_if_there && fs::exists(target, error)) continue;
         if (auto written = write_project_file(target, file.content); !written) return written;
     }
-    const std::string ignore = read_text_or_empty(root / ".gitignore");
-    if (!has_trimmed_line(ignore, ".env")) {
-        std::string text = ignore;
+    auto ignore = read_text_or_empty(root / ".gitignore");
+    if (!ignore) return std::unexpected(ignore.error());
+    if (!has_trimmed_line(*ignore, ".env")) {
+        std::string text = *ignore;
         if (!text.empty() && text.back() != '\n') text += '\n';
         if (auto written = write_project_file(root / ".gitignore", text + ".env\n"); !written) return written;
     }
     if (health_test && main_py) {
-        const std::string project = read_text_or_empty(root / "pyproject.toml");
-        if (project.find("[tool.pytest.ini_options]") == std::string::npos) {
-            auto written =
-                write_project_file(root / "pyproject.toml", project + "\n[tool.pytest.ini_options]\npythonpath = [\".\"]\n");
+        auto project = read_text_or_empty(root / "pyproject.toml");
+        if (!project) return std::unexpected(project.error());
+        if (project->find("[tool.pytest.ini_options]") == std::string::npos) {
+            auto written = write_project_file(root / "pyproject.toml",
+                                              *project + "\n[tool.pytest.ini_options]\npythonpath = [\".\"]\n");
             if (!written) return written;
         }
     }
@@ -354,8 +405,15 @@ std::expected<void, std::string> write_setup_member(std::string_view project_fol
 
 void undo_setup(const SetupJob& job) {
     std::error_code error;
-    fs::remove_all(core::path_from_utf8(setup_staging_folder(job.folder)), error);
     const fs::path project = core::path_from_utf8(job.folder);
+    const fs::path staging = core::path_from_utf8(setup_staging_folder(job.folder));
+    // Only the staging folder beside the project that a set-up made goes.
+    const fs::path beside = project.lexically_normal().parent_path();
+    if (made_by_setup(staging) && (staging.parent_path() == beside || staging.parent_path() == project))
+        fs::remove_all(staging, error);
+    // A folder this set-up made is a real folder it can list; anything
+    // else at that path (a file, a link, a folder it may not read) was there before.
+    if (!is_real_folder(project) || !plat::read_folder(job.folder)) return;
     if (!job.names_before) {
         fs::remove_all(project, error);
         return;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/file.h"
 #include "core/json.h"
@@ -160,12 +161,106 @@ TEST(SetupRunner, a_cancel_ends_the_command_and_undoes_the_setup) {
     EXPECT_TRUE(fs::exists(box.path("shop/notes.txt")));
     EXPECT_FALSE(fs::exists(box.path("shop/made-by-setup.txt")));
 
-    // A set-up in a folder of its own is removed whole.
+    // A set-up in a folder of its own (made by its first step) is removed whole.
+    fs::remove_all(job.folder);
     job.names_before.reset();
-    cancel->store(true);
-    result = git::run_setup(job, git::run_setup_command, cancel, recorder.sink());
-    EXPECT_EQ(std::get<git::SetupFailed>(result).step, 0u);
+    cancel->store(false);
+    result = git::run_setup(job, git::run_setup_command, cancel, sink);
+    EXPECT_EQ(std::get<git::SetupFailed>(result).step, 1u);
     EXPECT_FALSE(fs::exists(job.folder));
+}
+
+TEST(SetupRunner, a_cancel_keeps_a_folder_that_was_there_although_the_job_names_nothing_in_it) {
+    GitSandbox box;
+    box.write("shop/notes.txt", "mine");
+    git::SetupJob job;
+    job.folder = box.path("shop");
+    job.track_with_git = false;
+    job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::InstallTool, "echo ready; sleep 30")};
+    auto cancel = fresh_cancel();
+    auto sink = [&](git::SetupProgress progress) {
+        if (auto* line = std::get_if<git::SetupLogLine>(&progress); line && line->text == "ready") cancel->store(true);
+    };
+    auto result = git::run_setup(job, git::run_setup_command, cancel, sink);
+    EXPECT_TRUE(std::get<git::SetupFailed>(result).cancelled);
+    EXPECT_EQ(read(box.path("shop/notes.txt")), "mine");
+    EXPECT_FALSE(fs::exists(git::setup_staging_folder(job.folder)));
+}
+
+TEST(SetupRunner, resuming_starts_at_the_failed_step) {
+    GitSandbox box;
+    git::SetupJob job;
+    job.folder = box.path("shop");
+    job.track_with_git = false;
+    job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::InstallTool, "echo once >> ran.txt"),
+                 step(git::StepKind::MakeApp, "test -f ../ready || { echo 'not ready'; exit 3; }; echo '{}' > package.json"),
+                 step(git::StepKind::MoveIn)};
+    Recorder first;
+    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), first.sink());
+    auto* failed = std::get_if<git::SetupFailed>(&result);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, "test failed (exit code 3): not ready");
+    ASSERT_EQ(failed->step, 2u);
+
+    box.write(".shop.setup/ready", "");
+    job.first_step = failed->step;
+    Recorder again;
+    result = git::run_setup(job, git::run_setup_command, fresh_cancel(), again.sink());
+    ASSERT_TRUE(std::holds_alternative<git::SetupDone>(result)) << std::get<git::SetupFailed>(result).message;
+    std::vector<std::size_t> started;
+    for (const auto& event : again.events)
+        if (auto* s = std::get_if<git::StepStarted>(&event)) started.push_back(s->index);
+    EXPECT_EQ(started, (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(read(box.path("shop/package.json")), "{}\n");
+    EXPECT_FALSE(fs::exists(box.path(".shop.setup")));
+}
+
+TEST(SetupRunner, a_target_that_cannot_be_listed_is_refused_before_any_step) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder, so no folder is unreadable here";
+    GitSandbox box;
+    box.write("shop/notes.txt", "mine");
+    fs::permissions(box.path("shop"), fs::perms::none);
+    git::SetupJob job;
+    job.folder = box.path("shop");
+    job.track_with_git = false;
+    job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::InstallTool, "echo ran > ran.txt")};
+    Recorder recorder;
+    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), recorder.sink());
+    fs::permissions(box.path("shop"), fs::perms::owner_all);
+    auto* failed = std::get_if<git::SetupFailed>(&result);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, job.folder + " can't be read: permission denied");
+    EXPECT_FALSE(failed->cancelled);
+    EXPECT_EQ(recorder.lines(git::kLogError), (std::vector<std::string>{failed->message}));
+    for (const auto& event : recorder.events) EXPECT_FALSE(std::holds_alternative<git::StepStarted>(event));
+    EXPECT_FALSE(fs::exists(git::setup_staging_folder(job.folder)));
+    EXPECT_EQ(read(box.path("shop/notes.txt")), "mine");
+
+    // Removing "what was made" afterwards, with no names known, leaves what is at the path.
+    fs::permissions(box.path("shop"), fs::perms::none);
+    git::undo_setup(job);
+    fs::permissions(box.path("shop"), fs::perms::owner_all);
+    EXPECT_EQ(read(box.path("shop/notes.txt")), "mine");
+    box.write("file-shop", "a file");
+    job.folder = box.path("file-shop");
+    git::undo_setup(job);
+    EXPECT_EQ(read(box.path("file-shop")), "a file");
+}
+
+TEST(SetupRunner, a_staging_folder_it_did_not_make_is_neither_used_nor_removed) {
+    GitSandbox box;
+    box.write(".shop.setup/shop/keep.txt", "the user's");
+    git::SetupJob job;
+    job.folder = box.path("shop");
+    job.track_with_git = false;
+    job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::MakeApp, "echo made > made.txt")};
+    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), [](auto) {});
+    auto* failed = std::get_if<git::SetupFailed>(&result);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, box.path(".shop.setup") + " is there already and this set-up didn't make it.");
+    git::undo_setup(job);
+    EXPECT_EQ(read(box.path(".shop.setup/shop/keep.txt")), "the user's");
+    EXPECT_FALSE(fs::exists(box.path("shop")));
 }
 
 TEST(SetupRunner, a_command_that_cannot_start_says_so) {
@@ -201,6 +296,18 @@ TEST(ScaffoldFiles, keep_secrets_and_extend_the_tool_files_once) {
     auto bad = git::write_scaffold_files(plan, box.path("app3"));
     EXPECT_EQ(bad.error(), "package.json isn't valid JSON");
     EXPECT_EQ(read(box.path("app3/package.json")), "{ not json");
+}
+
+TEST(ScaffoldFiles, an_unreadable_gitignore_is_never_rewritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file, so no file is unreadable here";
+    GitSandbox box;
+    box.write("app/.gitignore", "node_modules\n");
+    fs::permissions(box.path("app/.gitignore"), fs::perms::none);
+    auto written = git::write_scaffold_files({}, box.path("app"));
+    fs::permissions(box.path("app/.gitignore"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), ".gitignore can't be read: Permission denied");
+    EXPECT_EQ(read(box.path("app/.gitignore")), "node_modules\n");
 }
 
 TEST(ScaffoldFiles, replace_links_and_never_rewrite_a_file_in_place) {
