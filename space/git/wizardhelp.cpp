@@ -34,7 +34,7 @@ bool draw_help_decide(quorl::Ctx& ctx, SetupWizard& wizard, WizardRequests& requ
             wizard.help.state = HelpDecide::State::Idle;
         }
     } else {
-        const std::string description(trimmed(wizard.description));
+        const std::string description(core::trim_white_space(wizard.description));
         quorl::ButtonOptions ask;
         ask.variant = quorl::kButtonOutline;
         ask.icon = kit::kGlyphSparkles;
