@@ -21,6 +21,7 @@
 #include "space/agents/toolrelay.h"
 #include "space/git/clone.h"
 #include "space/git/setup.h"
+#include "space/git/helprun.h"
 #include "space/git/setupjob.h"
 #include "space/tasks/vaultcard.h"
 #include "space/tasks/work.h"
@@ -121,6 +122,12 @@ struct ProjectRefresh {
 using CloneReport = views::CloneReport;
 // A set-up job's progress (a step began, a log line) or its result.
 using SetupAnswer = git::SetupAnswer;
+// Help decide's answer, or why there is none.
+using HelpDecideReport = git::HelpDecideReport;
+// What the set-up's computer check found.
+struct ComputerChecked {
+    git::ComputerCheck check;
+};
 
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
@@ -129,7 +136,8 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                               git::GitDone, services::ServiceEvent, ChecksDone, DependencyCheckDone,
                               DependencyUpdateDone, PostgresJobDone, DbEditorJobDone, ProjectScanDone,
                                DependencyListDone, LicenceScanDone, HooksChecked, FilesPicked, IssuesDone,
-                               CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead>;
+                               CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead,
+                               HelpDecideReport, ComputerChecked>;
 
 struct ChannelCore;
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/hosts/wizard.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/pane.h"
@@ -34,6 +35,7 @@ tasks::PageHost page_host(App& app) {
     tasks::PageHost host;
     host.work = work_host(app, app.project);
     host.git_action = [&app](std::uint8_t code) { refresh_git(app, code); };
+    host.empty_folder_choice = [&app](bool set_up) { empty_folder_choice(app, set_up); };
     const plat::WindowHandle window = app.window.handle;
     host.clipboard_files = [window] { return plat::clipboard_files(window); };
     host.clipboard_picture = [window] { return plat::clipboard_picture(window); };

@@ -218,6 +218,9 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::GitAction& a) {
                 if (host.git_action) host.git_action(a.code);
             },
+            [&](page::EmptyFolderChoice& a) {
+                if (host.empty_folder_choice) host.empty_folder_choice(a.set_up);
+            },
         },
         action);
 }

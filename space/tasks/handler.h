@@ -76,6 +76,8 @@ struct PageHost {
     std::function<void(std::uint32_t feature)> delete_feature;
     // Starts one background Git job with the action's code.
     std::function<void(std::uint8_t code)> git_action;
+    // The empty-folder offer's answer: set up (true) or skip (false).
+    std::function<void(bool set_up)> empty_folder_choice;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

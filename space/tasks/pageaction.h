@@ -55,6 +55,9 @@ struct OpenCodeMap {};     // the code map fills the page
 struct ScanCodebase {};    // the code map is built anew
 struct CodeMapChanged {};  // the user changed the map: it is saved a little later
 struct DeleteFeature { std::uint32_t id = 0; };
+// The empty-folder offer's answer: set up opens the set-up wizard on the
+// project's folder; skip records it so that the offer is not shown again.
+struct EmptyFolderChoice { bool set_up = false; };
 }  // namespace page
 
 using PageAction =
@@ -63,7 +66,7 @@ using PageAction =
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature, page::GitAction>;
+                 page::DeleteFeature, page::GitAction, page::EmptyFolderChoice>;
 
 using PageActions = std::vector<PageAction>;
 
