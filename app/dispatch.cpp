@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
+#include "app/hosts/git.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
 #include "app/hosts/roles.h"
@@ -340,6 +341,7 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
             [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
             [&](const tasks::PageAction& a) { tasks::apply_page_action(app.tasks.page, app.tasks.work, task_page_host(app), a); },
+            [&](const git::SetupAction& a) { apply_setup_action(app, a); },
             [&](const zen::ShowWindow&) { show_main_window(app, app.window.placement, notch_window_hooks(app)); },
             [&](const zen::ShowCompactPanel&) { show_compact_window(app, app.window.placement); },
             [&](const LeaveMaximized& l) {

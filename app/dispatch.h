@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/rect.h"
+#include "space/git/setupactions.h"
 #include "space/services/work.h"
 #include "space/views/actions.h"
 #include "space/tasks/pageaction.h"
@@ -57,7 +58,7 @@ struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
 
 using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPane, LeaveMaximized, StepAside,
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
-                                Repaint, services::ServiceAction>::type;
+                                Repaint, services::ServiceAction, git::SetupAction>::type;
 
 // What a view raised, as the App's request: the same struct, not a translation.
 Action widen(views::OverlayAction action);

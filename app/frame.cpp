@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/animate.h"
+#include "app/hosts/git.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/cardpaint.h"
 #include "app/panes/cards.h"
@@ -261,6 +262,7 @@ void apply(App& app, AppEvent& event) {
     if (apply_work_event(app, app.project, event)) return;
     if (apply_wizard_event(app, event)) return;
     if (apply_start_event(app, event)) return;
+    if (apply_setup_event(app, event)) return;
     if (apply_refresh_event(app, event)) return;
     if (apply_result_event(app, event)) return;
     if (apply_page_event(app, event)) return;

@@ -1,10 +1,19 @@
 #include "app/hosts/git.h"
 
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "app/app.h"
 #include "app/hosts/views.h"
 #include "app/wake.h"
+#include "core/config.h"
+#include "plat/paths.h"
+#include "plat/search_path.h"
+#include "plat/threadname.h"
+#include "space/agents/handback.h"
+#include "space/agents/tools.h"
+#include "space/scan/probes.h"
 #include "space/scan/version.h"
 #include "space/views/recent.h"
 
@@ -33,6 +42,74 @@ git::InstallRules setup_install_rules() {
         return git::VersionFit::Unreadable;
     };
     return {git::this_setup_system(), fits};
+}
+
+namespace {
+
+// The computer check's body: what the set-up's runtimes and tools are here,
+// with the search path read anew, and whether the package registry answers.
+git::ComputerCheck check_this_computer() {
+    const std::string path = plat::refreshed_path();
+    git::ComputerCheck check;
+    for (const scan::ProbeResult& found : scan::probe_tools(scan::setup_probe_tools(), path))
+        check.runtimes.emplace_back(static_cast<std::uint8_t>(found.tool), found.version);
+    check.tools = scan::installers_on_path(path);
+    check.online = git::is_online();
+    return check;
+}
+
+}  // namespace
+
+git::SetupActionsHost setup_actions_host(App& app) {
+    git::SetupActionsHost host;
+    host.setup = setup_host(app);
+    host.save_settings = [&app](const git::SaveSetupSettings& settings) {
+        std::vector<core::ConfigUpdate> updates{{"setup_questions", settings.ask_questions ? "true" : "false"}};
+        if (settings.wording)
+            updates.emplace_back("setup_wording",
+                                 settings.wording == git::SetupWordingSetting::Technical ? "\"tech\"" : "\"plain\"");
+        app.settings.derived.setup_questions = settings.ask_questions;
+        if (settings.wording)
+            app.settings.derived.setup_wording = settings.wording == git::SetupWordingSetting::Technical
+                                                     ? SetupWording::Technical
+                                                     : SetupWording::Plain;
+        if (auto saved = core::set_config_keys(plat::settings_dir(), updates); !saved)
+            app.project.toasts.push_back({"The setting is used now but was not saved", saved.error(), 4});
+    };
+    host.check_computer = [wake = app.wake] {
+        try {
+            std::thread([wake] {
+                plat::name_this_thread("tessaloo-setup-probe");
+                wake_app(wake, ComputerChecked{check_this_computer()});
+            }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    };
+    host.claude = [&app]() -> std::optional<std::string> {
+        if (app.tasks.work.tools.located[0]) return app.tasks.work.tools.located[0];
+        return agents::locate_agent_tool(agents::AgentKind::ClaudeCode, plat::refreshed_path());
+    };
+    host.claude_key = [] { return agents::load_agent_key(agents::AgentKind::ClaudeCode); };
+    host.post_help = [wake = app.wake](git::HelpDecideReport report) { return wake_app(wake, std::move(report)); };
+    return host;
+}
+
+void apply_setup_action(App& app, const git::SetupAction& action) {
+    git::setup_action(app.views.start.setup, action, setup_actions_host(app));
+}
+
+bool apply_setup_event(App& app, AppEvent& event) {
+    if (auto* report = std::get_if<HelpDecideReport>(&event)) {
+        git::apply_help_decide_report(app.views.start.setup, *report, setup_host(app));
+        return true;
+    }
+    if (auto* checked = std::get_if<ComputerChecked>(&event)) {
+        git::apply_computer_check(app.views.start.setup, std::move(checked->check), setup_host(app));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace app

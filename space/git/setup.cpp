@@ -266,14 +266,14 @@ SetupResult run_setup(const SetupJob& given, const SetupCommandRunner& runner, c
     if (given.first_step >= given.steps.size()) return SetupDone{};
     if (auto refused = unreadable_target(given.folder)) {
         progress(SetupLogLine{*refused, kLogError});
-        return SetupFailed{*refused, given.first_step, false};
+        return SetupFailed{*refused, given.first_step, false, given.names_before};
     }
     SetupJob job = given;
     if (!job.names_before && job.first_step == 0) job.names_before = names_there_now(job.folder);
     for (std::size_t index = job.first_step; index < job.steps.size(); ++index) {
         if (is_set(cancel)) {
             undo_setup(job);
-            return SetupFailed{std::string(kCancelled), index, true};
+            return SetupFailed{std::string(kCancelled), index, true, job.names_before};
         }
         const SetupStep& step = job.steps[index];
         progress(StepStarted{index});
@@ -282,10 +282,10 @@ SetupResult run_setup(const SetupJob& given, const SetupCommandRunner& runner, c
         if (done) continue;
         if (done.error() != kCancelled && !is_set(cancel)) {
             progress(SetupLogLine{done.error(), kLogError});
-            return SetupFailed{done.error(), index, false};
+            return SetupFailed{done.error(), index, false, job.names_before};
         }
         undo_setup(job);
-        return SetupFailed{std::string(kCancelled), index, true};
+        return SetupFailed{std::string(kCancelled), index, true, job.names_before};
     }
     return SetupDone{};
 }

@@ -71,6 +71,10 @@ struct SetupFailed {
     std::string message;
     std::size_t step = 0;
     bool cancelled = false;
+    // The names the folder held before, as the run kept them: the job's own,
+    // or, when it named none but the folder was there, what it held then.
+    // A retry or a later undo uses them, so that it keeps the user's entries.
+    std::optional<std::vector<std::string>> names_before;
 };
 using SetupResult = std::variant<SetupDone, SetupFailed>;
 

@@ -80,6 +80,10 @@ void cancel_project_setup(SetupJobs& setup) {
 void undo_project_setup(SetupJobs& setup, const SetupHost& host) {
     if (setup.cancel || !setup.shown) return;  // a running set-up undoes itself when cancelled
     SetupJob job = std::move(setup.shown->job);
+    remove_setup_made(setup, std::move(job), host);
+}
+
+void remove_setup_made(SetupJobs& setup, SetupJob job, const SetupHost& host) {
     setup.shown.reset();
     try {
         std::thread([job = std::move(job)] {
@@ -87,7 +91,7 @@ void undo_project_setup(SetupJobs& setup, const SetupHost& host) {
             undo_setup(job);
         }).detach();
     } catch (const std::system_error& error) {
-        host.toast({"Couldn't remove what the set-up made", error.what(), core::ToastLevel::Error});
+        host.toast({"Couldn't start the set-up", error.what(), core::ToastLevel::Error});
     }
     host.repaint();
 }
@@ -114,6 +118,7 @@ void setup_finished(SetupJobs& setup, SetupResult result, const SetupHost& host)
                        SetupShown& shown = *setup.shown;
                        shown.step = failed.step;
                        shown.failure = failed.message;
+                       shown.job.names_before = failed.names_before;
                        const std::string label =
                            failed.step < shown.job.steps.size() ? shown.job.steps[failed.step].label : "the set-up";
                        host.toast({"Failed: " + label, failed.message, core::ToastLevel::Error});

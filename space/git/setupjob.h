@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/toast.h"
+#include "space/git/helprun.h"
 #include "space/git/setup.h"
 #include "space/git/setupsteps.h"
 
@@ -78,10 +79,17 @@ struct SetupShown {
 };
 inline constexpr std::size_t kSetupLogLimit = 4000;
 
+// The last Help decide answer, or why there is none, waiting for the
+// wizard, which applies it (apply_help_decide_result, help_decide_failed).
+using HelpDecideOutcome = std::expected<std::string, std::string>;
+
 struct SetupJobs {
     SetupCancel cancel;     // the running set-up's, none when none runs
     std::uint64_t job = 0;  // the id of the newest set-up
     std::optional<SetupShown> shown;
+    HelpDecideJobs help;    // the running Help decide
+    std::optional<HelpDecideOutcome> help_outcome;
+    std::optional<ComputerCheck> computer_check;  // the newest, waiting for the wizard
 };
 
 // What the set-up needs of the App.
@@ -103,6 +111,8 @@ void start_project_setup(SetupJobs& setup, SetupJob job, const SetupHost& host);
 void cancel_project_setup(SetupJobs& setup);
 // Removes what a failed set-up made, on the thread "tessaloo-setup-undo".
 void undo_project_setup(SetupJobs& setup, const SetupHost& host);
+// The same for a job the wizard hands back.
+void remove_setup_made(SetupJobs& setup, SetupJob job, const SetupHost& host);
 
 // Applies one report of the set-up thread; one of a replaced set-up is
 // dropped.

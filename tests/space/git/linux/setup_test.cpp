@@ -187,6 +187,24 @@ TEST(SetupRunner, a_cancel_keeps_a_folder_that_was_there_although_the_job_names_
     EXPECT_FALSE(fs::exists(git::setup_staging_folder(job.folder)));
 }
 
+TEST(SetupRunner, a_failure_hands_back_the_names_that_were_there_so_an_undo_keeps_them) {
+    GitSandbox box;
+    box.write("shop/notes.txt", "mine");
+    git::SetupJob job;
+    job.folder = box.path("shop");
+    job.track_with_git = false;
+    job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::InstallTool, "echo made > ../shop/made.txt; exit 1")};
+    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), [](auto) {});
+    auto* failed = std::get_if<git::SetupFailed>(&result);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->names_before, (std::vector<std::string>{"notes.txt"}));
+    job.names_before = failed->names_before;
+    git::undo_setup(job);
+    EXPECT_EQ(read(box.path("shop/notes.txt")), "mine");
+    EXPECT_FALSE(fs::exists(box.path("shop/made.txt")));
+    EXPECT_FALSE(fs::exists(git::setup_staging_folder(job.folder)));
+}
+
 TEST(SetupRunner, resuming_starts_at_the_failed_step) {
     GitSandbox box;
     git::SetupJob job;

@@ -150,3 +150,17 @@ TEST(SetupJobThread, a_cancelled_setup_closes_without_a_message) {
     EXPECT_TRUE(w.toasts.empty());
     EXPECT_FALSE(std::filesystem::exists(box.path("shop")));
 }
+
+TEST(SetupJobThread, removing_what_a_failed_setup_made_keeps_a_folder_that_was_there) {
+    GitSandbox box;
+    box.write("shop/notes.txt", "mine");
+    TestHost w;
+    // The job names nothing in the folder, as for a folder of the set-up's own.
+    git::start_project_setup(w.setup, job_in(box.path("shop"), "echo x > ../shop/made.txt; exit 1"), w.host);
+    ASSERT_TRUE(w.drain_until([&] { return w.setup.shown && w.setup.shown->failure; }));
+    git::undo_project_setup(w.setup, w.host);
+    for (int i = 0; i < 500 && std::filesystem::exists(box.path("shop/made.txt")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(std::filesystem::exists(box.path("shop/made.txt")));
+    EXPECT_EQ(box.read("shop/notes.txt"), "mine");
+}
