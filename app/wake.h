@@ -21,7 +21,6 @@
 #include "space/agents/toolrelay.h"
 #include "space/git/clone.h"
 #include "space/git/setup.h"
-#include "space/git/helprun.h"
 #include "space/git/setupjob.h"
 #include "space/tasks/vaultcard.h"
 #include "space/tasks/work.h"

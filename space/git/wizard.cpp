@@ -199,6 +199,8 @@ bool apply_setup_event(SetupWizard& wizard, const SetupAnswer& answer, double lo
         if (failed->cancelled) return true;
         run.step = failed->step;
         run.failure = failed->message;
+        // A retry or a removal keeps what the folder held before the run.
+        run.job.names_before = failed->names_before;
         wizard.stop_confirmation = false;
         return false;
     }

@@ -14,7 +14,6 @@
 
 #include "core/toast.h"
 #include "space/git/clone.h"
-#include "space/git/helprun.h"
 #include "space/git/setupjob.h"
 #include "space/views/space_models.h"
 #include "space/views/startjobs.h"
@@ -54,7 +53,6 @@ struct StartJobs {
     std::optional<git::CloneResult> clone_result;
     std::array<std::optional<std::string>, 3> chosen_paths;  // by BrowseTarget
     git::SetupJobs setup;
-    git::HelpDecideJobs help_decide;  // the set-up wizard's Help decide run
 };
 
 // What the start page needs of the App.

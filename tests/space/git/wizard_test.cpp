@@ -147,7 +147,7 @@ TEST(SetupWizardRun, stop_and_remove_while_running_closes_only_on_the_cancelled_
     git::SetupAnswer line{1, git::SetupProgress{git::SetupLogLine{"working", git::kLogLine}}, std::nullopt};
     EXPECT_FALSE(git::apply_setup_event(wizard, line, 3600));
     EXPECT_EQ(wizard.run->log.count, 1);
-    git::SetupAnswer cancelled{1, std::nullopt, git::SetupResult{git::SetupFailed{"Cancelled.", 2, true}}};
+    git::SetupAnswer cancelled{1, std::nullopt, git::SetupResult{git::SetupFailed{"Cancelled.", 2, true, std::nullopt}}};
     EXPECT_TRUE(git::apply_setup_event(wizard, cancelled, 3600));
 }
 
@@ -159,7 +159,7 @@ TEST(SetupWizardRun, a_failure_stays_open_and_retry_resumes_at_the_failed_step) 
     wizard.stop_confirmation = true;
     git::SetupAnswer step{1, git::SetupProgress{git::StepStarted{2}}, std::nullopt};
     EXPECT_FALSE(git::apply_setup_event(wizard, step, 0));
-    git::SetupAnswer failed{1, std::nullopt, git::SetupResult{git::SetupFailed{"exit 3", 2, false}}};
+    git::SetupAnswer failed{1, std::nullopt, git::SetupResult{git::SetupFailed{"exit 3", 2, false, std::vector<std::string>{"notes.txt"}}}};
     EXPECT_FALSE(git::apply_setup_event(wizard, failed, 0));
     EXPECT_EQ(wizard.run->failure, "exit 3");
     EXPECT_FALSE(wizard.stop_confirmation);
@@ -168,6 +168,9 @@ TEST(SetupWizardRun, a_failure_stays_open_and_retry_resumes_at_the_failed_step) 
     git::press_retry(wizard, requests);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(std::get<git::wizard_request::StartSetup>(requests[0]).job.first_step, 2u);
+    EXPECT_EQ(std::get<git::wizard_request::StartSetup>(requests[0]).job.names_before,
+              (std::vector<std::string>{"notes.txt"}))
+        << "the retry keeps what the folder held before the first run";
     EXPECT_FALSE(wizard.run->failure);
 
     // Failed again: Stop and remove closes at once and removes in the background.

@@ -74,11 +74,11 @@ TEST(SetupWizardView, stop_and_remove_while_running_keeps_the_wizard_until_the_c
     EXPECT_FALSE(s.shows("Stop and remove what was made?"));
 
     // A plain failure keeps it open; only the cancelled result closes it.
-    const git::SetupAnswer failed{1, std::nullopt, git::SetupResult{git::SetupFailed{"exit 1", 1, false}}};
+    const git::SetupAnswer failed{1, std::nullopt, git::SetupResult{git::SetupFailed{"exit 1", 1, false, std::nullopt}}};
     EXPECT_FALSE(git::apply_setup_event(s.wizard(), failed, 0));
     s.redraw();
     EXPECT_TRUE(s.shows("Failed: " + s.wizard().run->job.steps[1].label));
-    const git::SetupAnswer cancelled{1, std::nullopt, git::SetupResult{git::SetupFailed{"Cancelled.", 1, true}}};
+    const git::SetupAnswer cancelled{1, std::nullopt, git::SetupResult{git::SetupFailed{"Cancelled.", 1, true, std::nullopt}}};
     EXPECT_TRUE(git::apply_setup_event(s.wizard(), cancelled, 0));
 }
 
