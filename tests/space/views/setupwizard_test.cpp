@@ -24,15 +24,19 @@ struct WizardScreen : test::Screen {
         overlay.setup_wizard = std::move(wizard);
     }
     git::SetupWizard& wizard() { return *overlay.setup_wizard; }
-    void redraw() {
-        overlay.dirty = true;
-        settle();
+    // A few frames: the running page's spinner never lets the overlay rest.
+    void show() {
+        for (int i = 0; i < 12; ++i) {
+            overlay.dirty = true;
+            frame();
+        }
     }
+    void redraw() { show(); }
     bool press(std::string_view text) {
         const auto at = where(text);
         if (!at) return false;
         click(at->first, at->second);
-        settle();
+        show();
         return true;
     }
     std::vector<git::WizardRequest> requests() {
@@ -64,7 +68,7 @@ TEST(SetupWizardView, stop_and_remove_while_running_keeps_the_wizard_until_the_c
     git::apply_computer_check(wizard, computer_with({{0, "22.3.0"}, {7, "9.15.4"}}));
     git::press_install(wizard, ignored);
     WizardScreen s(std::move(wizard));
-    s.settle();
+    s.show();
     EXPECT_TRUE(s.shows("Making shop"));
     ASSERT_TRUE(s.press("Cancel"));
     EXPECT_TRUE(s.shows("Stop and remove what was made?"));
@@ -89,7 +93,7 @@ TEST(SetupWizardView, closing_the_dialog_during_a_run_asks_first_and_keep_going_
     git::apply_computer_check(wizard, computer_with({{0, "22.3.0"}, {7, "9.15.4"}}));
     git::press_install(wizard, ignored);
     WizardScreen s(std::move(wizard));
-    s.settle();
+    s.show();
     ASSERT_TRUE(s.press("Cancel"));
     ASSERT_TRUE(s.press("Keep going"));
     EXPECT_FALSE(s.shows("Stop and remove what was made?"));
@@ -103,7 +107,7 @@ TEST(SetupWizardView, a_help_decide_answer_marks_what_it_applied_and_ignores_a_b
     git::apply_help_decide_result(wizard.help, wizard.answers,
                                   "platform: Web | People use it in a browser.\n- **framework**: vite");
     WizardScreen s(std::move(wizard));
-    s.settle();
+    s.show();
     EXPECT_TRUE(s.shows("Suggested: People use it in a browser."));
     EXPECT_TRUE(s.shows("1 answers suggested: each one is marked, and you can change it."));
     EXPECT_EQ(git::first_answer(s.wizard().answers, "framework"), "next") << "the bold key named no question";
@@ -115,7 +119,7 @@ TEST(SetupWizardView, a_missing_runtime_on_linux_keeps_install_and_create_off) {
     git::press_next(wizard, ignored);
     git::apply_computer_check(wizard, computer_with({{7, "9.15.4"}}));
     WizardScreen s(std::move(wizard));
-    s.settle();
+    s.show();
     EXPECT_TRUE(s.shows("Node 22 is missing: install it, then Check again"));
     ASSERT_TRUE(s.press("Install & create"));
     EXPECT_FALSE(has<git::wizard_request::StartSetup>(s.requests()));
@@ -129,7 +133,7 @@ TEST(SetupWizardView, a_missing_runtime_on_linux_keeps_install_and_create_off) {
 TEST(SetupWizardView, skip_on_a_new_project_makes_the_bare_folder_and_closes) {
     WizardScreen s(git::open_new_project_wizard("/nowhere/shop", false, {true, git::WordingSetting::unset},
                                                 linux_rules()));
-    s.settle();
+    s.show();
     EXPECT_TRUE(s.shows("How do you want to set up projects?"));
     EXPECT_TRUE(s.shows("Don't show again"));
     ASSERT_TRUE(s.press("Skip"));
