@@ -11,6 +11,7 @@
 #include "space/git/helpdecide.h"
 #include "space/git/setupactions.h"
 #include "space/git/setupsave.h"
+#include "space/scan/platforms.h"
 
 namespace app {
 
@@ -39,6 +40,23 @@ void make_bare_project(App& app, std::string folder, bool track_with_git) {
                                views::NewProjectRequest{std::move(folder), track_with_git}, start_host(app));
 }
 
+// The platform the answers make, kept in project.json as the whole project's
+// choice the way the project scan keeps it.
+std::expected<void, std::string> record_platforms(std::string_view folder, const std::vector<git::PlatformKind>& kinds) {
+    std::vector<scan::PlatformChoice> choices;
+    for (git::PlatformKind kind : kinds) {
+        scan::Platform platform = scan::Platform::Web;
+        switch (kind) {
+            case git::PlatformKind::Web: platform = scan::Platform::Web; break;
+            case git::PlatformKind::Api: platform = scan::Platform::Api; break;
+            case git::PlatformKind::Mobile: platform = scan::Platform::Mobile; break;
+            case git::PlatformKind::Desktop: platform = scan::Platform::Desktop; break;
+        }
+        choices.push_back({"", platform});
+    }
+    return scan::save_platforms(folder, choices);
+}
+
 // The wizard's request as the set-up's action; none for a bare new project,
 // which the start page makes.
 std::optional<git::SetupAction> setup_action_of(git::WizardRequest& request) {
@@ -58,6 +76,7 @@ std::optional<git::SetupAction> setup_action_of(git::WizardRequest& request) {
             },
             [](const req::StopHelpDecide&) -> std::optional<git::SetupAction> { return git::StopHelpDecide{}; },
             [](req::StartSetup& start) -> std::optional<git::SetupAction> {
+                start.job.record_platforms = record_platforms;
                 return git::StartSetup{std::move(start.job)};
             },
             [](const req::StopSetupAndRemove&) -> std::optional<git::SetupAction> {

@@ -17,7 +17,7 @@ program="$build/tessaloo"
 
 name=newproject.sh
 source "$(dirname "$0")/lib/run.sh"
-for tool in git node; do
+for tool in git node python3; do
   command -v "$tool" >/dev/null || { echo "newproject.sh: skipped: $tool is not installed (tools/setup installs it)"; exit 0; }
 done
 # The summary's computer check asks whether the package registry answers.
@@ -133,6 +133,8 @@ for file in package.json src/app/page.tsx CLAUDE.md AGENTS.md .env .env.example 
   [[ -e "$HOME/shop/$file" ]] || fail "the set-up made no $file: $(ls -A "$HOME/shop")"
 done
 grep -q '"setup"' "$HOME/shop/.tessaloo/project.json" || fail "the answers were not saved"
+python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1])).get("platform") != "web")' \
+  "$HOME/shop/.tessaloo/project.json" || fail "the project's platform was not kept: $(cat "$HOME/shop/.tessaloo/project.json")"
 grep -q '^# shop' "$HOME/shop/CLAUDE.md" || fail "CLAUDE.md does not name the project"
 [[ -d "$HOME/shop/.git" ]] || fail "the project has no git repository"
 grep -q "dlx create-next-app" "$work/tools/calls" || fail "the scaffolder was not run"
