@@ -123,6 +123,9 @@ public:
     // that terminate() on another thread can never reach another process
     // that took over the id meanwhile.
     std::expected<void, SysError> wait_ended() const;
+    // Whether the process has ended, without taking its exit code (wait()
+    // still gives it); never blocks.
+    bool has_ended() const;
     void terminate();
 
 private:

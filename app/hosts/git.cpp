@@ -15,6 +15,7 @@
 #include "space/agents/tools.h"
 #include "space/scan/probes.h"
 #include "space/scan/version.h"
+#include "space/services/setupcommand.h"
 #include "space/views/recent.h"
 
 namespace app {
@@ -22,6 +23,7 @@ namespace app {
 git::SetupHost setup_host(App& app) {
     git::SetupHost host;
     host.post = [wake = app.wake](git::SetupAnswer answer) { return wake_app(wake, std::move(answer)); };
+    host.run_command = services::run_setup_command;
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     host.is_open_project = [&app](std::string_view folder) {

@@ -159,6 +159,16 @@ std::expected<void, SysError> Child::wait_ended() const {
     return {};
 }
 
+bool Child::has_ended() const {
+    if (raw_ == -1) return true;
+    siginfo_t info{};
+    int done = 0;
+    do done = ::waitid(P_PID, static_cast<id_t>(raw_), &info, WEXITED | WNOHANG | WNOWAIT);
+    while (done != 0 && errno == EINTR);
+    if (done != 0) return errno == ECHILD;  // already waited for elsewhere
+    return info.si_pid != 0;
+}
+
 void Child::terminate() {
     if (raw_ != -1) ::kill(static_cast<pid_t>(raw_), SIGKILL);
 }

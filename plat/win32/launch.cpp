@@ -207,6 +207,11 @@ std::expected<void, SysError> Child::wait_ended() const {
     return {};
 }
 
+bool Child::has_ended() const {
+    if (raw_ == -1) return true;
+    return WaitForSingleObject(as_handle(raw_), 0) == WAIT_OBJECT_0;
+}
+
 void Child::terminate() {
     if (raw_ != -1) TerminateProcess(as_handle(raw_), 1);
 }

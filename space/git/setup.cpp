@@ -1,12 +1,8 @@
 #include "space/git/setup.h"
 
 #include <algorithm>
-#include <chrono>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "core/file.h"
 #include "core/names.h"
@@ -14,8 +10,6 @@
 #include "core/projectfile.h"
 #include "core/utf8.h"
 #include "plat/listing.h"
-#include "plat/piped.h"
-#include "plat/search_path.h"
 #include "space/git/folders.h"
 #include "space/git/setupsave.h"
 
@@ -25,48 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kPollEvery = std::chrono::milliseconds(50);
-constexpr auto kOutputAfterExit = std::chrono::seconds(2);
-
 std::string folder_name_or_app(const fs::path& folder) {
     fs::path name = folder.filename();
     if (name.empty() || name == "." || name == "..") name = folder.parent_path().filename();
     std::string text = core::valid_utf8(core::path_to_utf8(name));
     return text.empty() || text == "." || text == ".." ? "app" : text;
-}
-
-// What the command's two output readers and its waiter share with the
-// polling thread.
-struct CommandOutput {
-    std::mutex lock;
-    std::deque<SetupLogLine> lines;
-    int live_readers = 2;
-    bool exited = false;
-    std::expected<std::int32_t, plat::SysError> code = 0;
-};
-
-void read_lines(const plat::Stream& stream, CommandOutput& out) {
-    std::string pending;
-    char buffer[4096];
-    auto push = [&](std::string line) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = core::valid_utf8(line);
-        const std::uint8_t level = output_line_level(line);
-        std::lock_guard hold(out.lock);
-        out.lines.push_back({std::move(line), level});
-    };
-    while (true) {
-        auto got = plat::read_stream(stream, buffer, sizeof buffer);
-        if (!got || *got == 0) break;
-        pending.append(buffer, *got);
-        for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            push(pending.substr(0, end));
-            pending.erase(0, end + 1);
-        }
-    }
-    if (!pending.empty()) push(std::move(pending));
-    std::lock_guard hold(out.lock);
-    --out.live_readers;
 }
 
 std::expected<void, std::string> make_folder(const fs::path& folder) {
@@ -252,15 +209,6 @@ std::string setup_package_folder(std::string_view project_folder) {
                               core::path_from_utf8(package_name(folder_name_or_app(folder))));
 }
 
-std::uint8_t output_line_level(std::string_view line) {
-    std::string lower(line);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); });
-    if (lower.find("error") != std::string::npos) return kLogError;
-    if (lower.find("warn") != std::string::npos) return kLogWarning;
-    return kLogLine;
-}
-
 SetupResult run_setup(const SetupJob& given, const SetupCommandRunner& runner, const SetupCancel& cancel,
                       const SetupProgressSink& progress) {
     if (given.first_step >= given.steps.size()) return SetupDone{};
@@ -288,75 +236,6 @@ SetupResult run_setup(const SetupJob& given, const SetupCommandRunner& runner, c
         return SetupFailed{std::string(kCancelled), index, true, job.names_before};
     }
     return SetupDone{};
-}
-
-std::expected<void, std::string> run_setup_command(std::string_view command, std::string_view folder,
-                                                   const SetupLogSink& log, const SetupCancel& cancel) {
-    const std::string_view trimmed = core::trim_white_space(command);
-    const std::string program(trimmed.substr(0, trimmed.find_first_of(" \t\r\n")));
-
-    plat::PipedLaunch launch;
-    launch.command_line = std::string(command);
-    launch.folder = std::string(folder);
-    launch.env = {{"FORCE_COLOR", "0"}, {"NO_COLOR", "1"}, {"PATH", plat::refreshed_path()},
-                  {"DATABASE_URL", std::nullopt}};
-    auto child = plat::start_piped(launch);
-    if (!child) return std::unexpected((program.empty() ? std::string(command) : program) +
-                                       " didn't start: " + child.error().message);
-    child->input.close();
-
-    CommandOutput out;
-    std::thread output_reader([&] { read_lines(child->output, out); });
-    std::thread error_reader([&] { read_lines(child->error, out); });
-    std::thread waiter([&] {
-        auto code = child->process.wait();
-        std::lock_guard hold(out.lock);
-        out.code = std::move(code);
-        out.exited = true;
-    });
-    // Ending the job ends every process the command started, which closes
-    // the pipes, so the threads above always come back.
-    auto finish = [&] {
-        child->job.end_job();
-        waiter.join();
-        output_reader.join();
-        error_reader.join();
-    };
-
-    std::string last_line;
-    std::optional<std::chrono::steady_clock::time_point> exit_seen;
-    auto take_lines = [&] {
-        std::deque<SetupLogLine> lines;
-        bool ended = false, exited = false;
-        {
-            std::lock_guard hold(out.lock);
-            lines.swap(out.lines);
-            ended = out.live_readers == 0;
-            exited = out.exited;
-        }
-        for (const SetupLogLine& line : lines) {
-            std::string_view text = core::trim_white_space(line.text);
-            if (!text.empty()) last_line = std::string(text);
-            log(line.level, line.text);
-        }
-        if (exited && !exit_seen) exit_seen = std::chrono::steady_clock::now();
-        return ended;
-    };
-    while (true) {
-        if (is_set(cancel)) {
-            finish();
-            return std::unexpected(std::string(kCancelled));
-        }
-        const bool ended = take_lines();
-        if (exit_seen && (ended || std::chrono::steady_clock::now() - *exit_seen >= kOutputAfterExit)) break;
-        std::this_thread::sleep_for(kPollEvery);
-    }
-    finish();
-    take_lines();
-    if (!out.code) return std::unexpected(out.code.error().message);
-    if (*out.code == 0) return {};
-    std::string message = program + " failed (exit code " + std::to_string(*out.code);
-    return std::unexpected(last_line.empty() ? message + ")." : message + "): " + last_line);
 }
 
 std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std::string_view folder) {

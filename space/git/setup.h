@@ -83,18 +83,13 @@ inline constexpr std::string_view kCancelled = "Cancelled.";
 using SetupCancel = std::shared_ptr<std::atomic<bool>>;
 using SetupLogSink = std::function<void(std::uint8_t level, std::string_view line)>;
 using SetupProgressSink = std::function<void(SetupProgress)>;
-// Runs one command line in a folder, its output lines to the sink.
+// Runs one command line in a folder, its output lines to the sink (the
+// project services' run_setup_command, handed in by the App).
 using SetupCommandRunner = std::function<std::expected<void, std::string>(
     std::string_view command, std::string_view folder, const SetupLogSink& log, const SetupCancel& cancel)>;
 
 SetupResult run_setup(const SetupJob& job, const SetupCommandRunner& runner, const SetupCancel& cancel,
                       const SetupProgressSink& progress);
-
-// The command processor runs the command in the folder, with colour off and
-// the search path read anew; polled every 50 ms, cancelled by ending its
-// whole process tree.
-std::expected<void, std::string> run_setup_command(std::string_view command, std::string_view folder,
-                                                   const SetupLogSink& log, const SetupCancel& cancel);
 
 std::expected<void, std::string> write_scaffold_files(const SetupPlan& plan, std::string_view folder);
 // Sets the "setup" member of the project's .tessaloo/project.json, keeping
@@ -108,8 +103,5 @@ void undo_setup(const SetupJob& job);
 std::string setup_staging_folder(std::string_view project_folder);
 // Where the scaffolders make the app: the staging folder's package folder.
 std::string setup_package_folder(std::string_view project_folder);
-
-// The level of one output line: warnings and errors by their words.
-std::uint8_t output_line_level(std::string_view line);
 
 }  // namespace git

@@ -43,13 +43,14 @@ std::optional<PlannedSetup> setup_plan(const SetupRequest& request, const std::o
     return setup;
 }
 
-std::expected<SetupCancel, std::string> start_setup_job(SetupJob job, std::uint64_t id, SetupPost post) {
+std::expected<SetupCancel, std::string> start_setup_job(SetupJob job, std::uint64_t id, SetupPost post,
+                                                        SetupCommandRunner run_command) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     try {
-        std::thread([job = std::move(job), id, post = std::move(post), cancel] {
+        std::thread([job = std::move(job), id, post = std::move(post), run_command = std::move(run_command), cancel] {
             plat::name_this_thread("tessaloo-setup");
             auto progress = [&](SetupProgress report) { (void)post(SetupAnswer{id, std::move(report), std::nullopt}); };
-            SetupResult result = run_setup(job, run_setup_command, cancel, progress);
+            SetupResult result = run_setup(job, run_command, cancel, progress);
             (void)post(SetupAnswer{id, std::nullopt, std::move(result)});
         }).detach();
     } catch (const std::system_error& error) {
@@ -62,7 +63,7 @@ void start_project_setup(SetupJobs& setup, SetupJob job, const SetupHost& host) 
     cancel_project_setup(setup);
     const std::uint64_t id = ++setup.job;
     SetupShown shown{job, job.first_step, {}, std::nullopt};
-    auto started = start_setup_job(std::move(job), id, host.post);
+    auto started = start_setup_job(std::move(job), id, host.post, host.run_command);
     if (!started) {
         setup.shown.reset();
         host.toast({"Couldn't start the set-up", started.error(), core::ToastLevel::Error});

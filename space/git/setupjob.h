@@ -68,7 +68,8 @@ using SetupPost = std::function<bool(SetupAnswer)>;
 // Starts the thread "tessaloo-setup" for the job; its reports come back
 // through `post` as answers of job `id`. The error says why the thread could
 // not start.
-std::expected<SetupCancel, std::string> start_setup_job(SetupJob job, std::uint64_t id, SetupPost post);
+std::expected<SetupCancel, std::string> start_setup_job(SetupJob job, std::uint64_t id, SetupPost post,
+                                                        SetupCommandRunner run_command);
 
 // The set-up being run or the last one that failed, as the views show it.
 struct SetupShown {
@@ -95,6 +96,7 @@ struct SetupJobs {
 // What the set-up needs of the App.
 struct SetupHost {
     SetupPost post;
+    SetupCommandRunner run_command;  // runs each command of the steps
     std::function<void(core::Toast)> toast;
     std::function<void()> repaint;
     // Whether the open project is the one in `folder`.

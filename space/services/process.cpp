@@ -18,6 +18,11 @@ void ServiceProcess::stop() {
     job_.end_job();
 }
 
+bool ServiceProcess::has_ended() const {
+    std::lock_guard lock(mutex_);
+    return reaped_ || child_.has_ended();
+}
+
 std::int32_t ServiceProcess::wait_for_exit() {
     // The wait runs unlocked so that stop() never waits for it; the exit
     // code is taken under the lock, after which stop() leaves the id alone.

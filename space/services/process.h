@@ -26,6 +26,8 @@ public:
     // Blocks until the process ends; its exit code, -1 when it could not be
     // read. For one caller: the output reader that finished last.
     std::int32_t wait_for_exit();
+    // Whether the process has ended; never blocks, takes no exit code.
+    bool has_ended() const;
 
 private:
     mutable std::mutex mutex_;

@@ -36,4 +36,17 @@ TEST(TryWait, gives_nothing_while_the_child_runs_and_its_code_once_it_ends) {
     EXPECT_FALSE(child->process.try_wait()) << "an ended child was asked about again";
 }
 
+TEST(TryWait, has_ended_answers_without_taking_the_exit_code) {
+    plat::PipedLaunch launch;
+    launch.program = "/bin/sh";
+    launch.args = {"-c", "read line; exit 5"};
+    auto child = plat::start_piped(launch);
+    ASSERT_TRUE(child) << child.error().message;
+    EXPECT_FALSE(child->process.has_ended());  // it waits for a line that has not come
+    child->input.close();
+    ASSERT_TRUE(child->process.wait_ended());
+    EXPECT_TRUE(child->process.has_ended());
+    EXPECT_EQ(child->process.wait(), 5);  // the code is still there to take
+}
+
 }  // namespace

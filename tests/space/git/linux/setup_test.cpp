@@ -1,4 +1,5 @@
 #include "space/git/setup.h"
+#include "space/services/setupcommand.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(SetupRunner, a_job_past_its_last_step_is_done_at_once) {
     job.steps = {step(git::StepKind::MakeFolder)};
     job.first_step = 1;
     Recorder recorder;
-    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), recorder.sink());
+    auto result = git::run_setup(job, services::run_setup_command, fresh_cancel(), recorder.sink());
     EXPECT_TRUE(std::holds_alternative<git::SetupDone>(result));
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_FALSE(fs::exists(box.path("shop")));
@@ -79,7 +80,7 @@ TEST(SetupRunner, runs_every_step_into_the_project_folder) {
     EXPECT_EQ(git::setup_package_folder(job.folder), box.path(".My App!.setup/my-app"));
 
     Recorder recorder;
-    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), recorder.sink());
+    auto result = git::run_setup(job, services::run_setup_command, fresh_cancel(), recorder.sink());
     ASSERT_TRUE(std::holds_alternative<git::SetupDone>(result)) << std::get<git::SetupFailed>(result).message;
 
     std::vector<std::size_t> started;
@@ -117,7 +118,7 @@ TEST(SetupRunner, a_failing_command_names_its_last_line_and_stops) {
                  step(git::StepKind::MoveIn)};
     job.track_with_git = false;
     Recorder recorder;
-    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), recorder.sink());
+    auto result = git::run_setup(job, services::run_setup_command, fresh_cancel(), recorder.sink());
     auto* failed = std::get_if<git::SetupFailed>(&result);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->message, "echo failed (exit code 3): hello");
@@ -127,7 +128,7 @@ TEST(SetupRunner, a_failing_command_names_its_last_line_and_stops) {
     // A failure leaves what was made, so the set-up can resume.
     EXPECT_TRUE(fs::exists(git::setup_package_folder(job.folder)));
 
-    auto silent = git::run_setup_command("exit 2", box.root(), [](auto, auto) {}, fresh_cancel());
+    auto silent = services::run_setup_command("exit 2", box.root(), [](auto, auto) {}, fresh_cancel());
     EXPECT_EQ(silent.error(), "exit failed (exit code 2).");
 }
 
@@ -149,7 +150,7 @@ TEST(SetupRunner, a_cancel_ends_the_command_and_undoes_the_setup) {
         recorder.sink()(std::move(progress));
     };
     const auto start = std::chrono::steady_clock::now();
-    auto result = git::run_setup(job, git::run_setup_command, cancel, sink);
+    auto result = git::run_setup(job, services::run_setup_command, cancel, sink);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     auto* failed = std::get_if<git::SetupFailed>(&result);
     ASSERT_TRUE(failed);
@@ -165,7 +166,7 @@ TEST(SetupRunner, a_cancel_ends_the_command_and_undoes_the_setup) {
     fs::remove_all(job.folder);
     job.names_before.reset();
     cancel->store(false);
-    result = git::run_setup(job, git::run_setup_command, cancel, sink);
+    result = git::run_setup(job, services::run_setup_command, cancel, sink);
     EXPECT_EQ(std::get<git::SetupFailed>(result).step, 1u);
     EXPECT_FALSE(fs::exists(job.folder));
 }
@@ -181,7 +182,7 @@ TEST(SetupRunner, a_cancel_keeps_a_folder_that_was_there_although_the_job_names_
     auto sink = [&](git::SetupProgress progress) {
         if (auto* line = std::get_if<git::SetupLogLine>(&progress); line && line->text == "ready") cancel->store(true);
     };
-    auto result = git::run_setup(job, git::run_setup_command, cancel, sink);
+    auto result = git::run_setup(job, services::run_setup_command, cancel, sink);
     EXPECT_TRUE(std::get<git::SetupFailed>(result).cancelled);
     EXPECT_EQ(read(box.path("shop/notes.txt")), "mine");
     EXPECT_FALSE(fs::exists(git::setup_staging_folder(job.folder)));
@@ -194,7 +195,7 @@ TEST(SetupRunner, a_failure_hands_back_the_names_that_were_there_so_an_undo_keep
     job.folder = box.path("shop");
     job.track_with_git = false;
     job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::InstallTool, "echo made > ../shop/made.txt; exit 1")};
-    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), [](auto) {});
+    auto result = git::run_setup(job, services::run_setup_command, fresh_cancel(), [](auto) {});
     auto* failed = std::get_if<git::SetupFailed>(&result);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->names_before, (std::vector<std::string>{"notes.txt"}));
@@ -214,7 +215,7 @@ TEST(SetupRunner, resuming_starts_at_the_failed_step) {
                  step(git::StepKind::MakeApp, "test -f ../ready || { echo 'not ready'; exit 3; }; echo '{}' > package.json"),
                  step(git::StepKind::MoveIn)};
     Recorder first;
-    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), first.sink());
+    auto result = git::run_setup(job, services::run_setup_command, fresh_cancel(), first.sink());
     auto* failed = std::get_if<git::SetupFailed>(&result);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->message, "test failed (exit code 3): not ready");
@@ -223,7 +224,7 @@ TEST(SetupRunner, resuming_starts_at_the_failed_step) {
     box.write(".shop.setup/ready", "");
     job.first_step = failed->step;
     Recorder again;
-    result = git::run_setup(job, git::run_setup_command, fresh_cancel(), again.sink());
+    result = git::run_setup(job, services::run_setup_command, fresh_cancel(), again.sink());
     ASSERT_TRUE(std::holds_alternative<git::SetupDone>(result)) << std::get<git::SetupFailed>(result).message;
     std::vector<std::size_t> started;
     for (const auto& event : again.events)
@@ -243,7 +244,7 @@ TEST(SetupRunner, a_target_that_cannot_be_listed_is_refused_before_any_step) {
     job.track_with_git = false;
     job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::InstallTool, "echo ran > ran.txt")};
     Recorder recorder;
-    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), recorder.sink());
+    auto result = git::run_setup(job, services::run_setup_command, fresh_cancel(), recorder.sink());
     fs::permissions(box.path("shop"), fs::perms::owner_all);
     auto* failed = std::get_if<git::SetupFailed>(&result);
     ASSERT_TRUE(failed);
@@ -272,7 +273,7 @@ TEST(SetupRunner, a_staging_folder_it_did_not_make_is_neither_used_nor_removed) 
     job.folder = box.path("shop");
     job.track_with_git = false;
     job.steps = {step(git::StepKind::MakeFolder), step(git::StepKind::MakeApp, "echo made > made.txt")};
-    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), [](auto) {});
+    auto result = git::run_setup(job, services::run_setup_command, fresh_cancel(), [](auto) {});
     auto* failed = std::get_if<git::SetupFailed>(&result);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->message, box.path(".shop.setup") + " is there already and this set-up didn't make it.");
@@ -281,9 +282,19 @@ TEST(SetupRunner, a_staging_folder_it_did_not_make_is_neither_used_nor_removed) 
     EXPECT_FALSE(fs::exists(box.path("shop")));
 }
 
+TEST(SetupRunner, a_program_left_holding_the_output_does_not_keep_the_step_waiting) {
+    GitSandbox box;
+    std::vector<std::string> lines;
+    auto log = [&](std::uint8_t, std::string_view line) { lines.emplace_back(line); };
+    // The shell exits at once; the sleep it left behind holds its output open.
+    auto done = services::run_setup_command("sleep 300 & echo started", box.root(), log, fresh_cancel());
+    EXPECT_TRUE(done) << done.error();
+    EXPECT_EQ(lines, (std::vector<std::string>{"started"}));
+}
+
 TEST(SetupRunner, a_command_that_cannot_start_says_so) {
     GitSandbox box;
-    auto missing = git::run_setup_command("echo hi", box.path("no/such/folder"), [](auto, auto) {}, fresh_cancel());
+    auto missing = services::run_setup_command("echo hi", box.path("no/such/folder"), [](auto, auto) {}, fresh_cancel());
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().starts_with("echo didn't start: ")) << missing.error();
 }
@@ -391,7 +402,7 @@ TEST(SetupRunner, moving_in_refuses_a_name_the_project_has) {
     box.write("shop/README.md", "mine");
     box.write(".shop.setup/shop/README.md", "theirs");
     box.write(".shop.setup/shop/a.txt", "a");
-    auto result = git::run_setup(job, git::run_setup_command, fresh_cancel(), [](auto) {});
+    auto result = git::run_setup(job, services::run_setup_command, fresh_cancel(), [](auto) {});
     EXPECT_EQ(std::get<git::SetupFailed>(result).message, "README.md is already in the project's folder.");
     EXPECT_EQ(read(box.path("shop/README.md")), "mine");
     EXPECT_FALSE(fs::exists(box.path("shop/a.txt")));

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "repo_fixture.h"
+#include "space/services/setupcommand.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct TestHost {
             reports->answers.push_back(std::move(answer));
             return false;
         };
+        host.run_command = services::run_setup_command;
         host.toast = [this](core::Toast toast) { toasts.push_back(std::move(toast)); };
         host.repaint = [] {};
         host.is_open_project = [this](std::string_view folder) { return opened && *opened == folder; };
