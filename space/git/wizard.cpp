@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/version.h"
 #include "plat/listing.h"
 
 namespace git {
@@ -47,20 +46,6 @@ SetupWizard open_setup_for_folder(std::string_view folder, const WizardSettings&
     SetupWizard wizard = opened(folder, settings, std::move(rules));
     wizard.existing_folder = true;
     return wizard;
-}
-
-InstallRules this_computer_rules() {
-    InstallRules rules;
-    rules.system = this_setup_system();
-    rules.version_fits = [](std::string_view range, std::string_view version) {
-        switch (core::version_satisfies(range, version)) {
-            case core::VersionFit::Yes: return VersionFit::Yes;
-            case core::VersionFit::No: return VersionFit::No;
-            case core::VersionFit::Unreadable: return VersionFit::Unreadable;
-        }
-        return VersionFit::Unreadable;
-    };
-    return rules;
 }
 
 std::vector<const StackQuestion*> asked_plain_questions(const SetupAnswers& answers) {

@@ -94,10 +94,6 @@ SetupWizard open_new_project_wizard(std::string_view folder, bool track_with_git
 // The wizard for a project folder that is there and empty.
 SetupWizard open_setup_for_folder(std::string_view folder, const WizardSettings& settings, InstallRules rules);
 
-// The rules of this computer: its system, versions judged as the project
-// scan judges them.
-InstallRules this_computer_rules();
-
 // The questions put to the user one at a time with the plain wording (those
 // asked that are not technical-only), in catalogue order.
 std::vector<const StackQuestion*> asked_plain_questions(const SetupAnswers& answers);
