@@ -15,6 +15,7 @@
 #include "app/hosts/spaces.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
+#include "app/hosts/wizard.h"
 #include "app/hosts/zen.h"
 #include "app/mainwindow.h"
 #include "app/panes/agentpanes.h"
@@ -482,6 +483,12 @@ void dispatch(App& app, const Action& action) {
                     views::BrowseRequest{p.key_file ? views::BrowseTarget::SshKey : views::BrowseTarget::CloneFolder},
                     start_host(app));
             },
+            [&](const act::PickNewProjectFolder&) {
+                views::handle_start_action(app.views.start, app.ui.overlay.space.start,
+                                           views::BrowseRequest{views::BrowseTarget::NewProjectFolder}, start_host(app));
+            },
+            [&](const act::CreateProject& c) { create_new_project(app, c); },
+            [&](const act::SetupWizardRequests& r) { apply_wizard_requests(app, r.requests); },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {

@@ -35,6 +35,7 @@
 #include "app/hosts/stack.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
+#include "app/hosts/wizard.h"
 #include "app/project/work.h"
 #include "core/file.h"
 #include "core/names.h"
@@ -262,6 +263,7 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
 void apply(App& app, AppEvent& event) {
     if (auto* read = std::get_if<ProjectRead>(&event)) return apply_project_read(app, app.project, *read);
     if (apply_work_event(app, app.project, event)) return;
+    if (apply_wizard_event(app, event)) return;
     if (apply_start_event(app, event)) return;
     if (apply_setup_event(app, event)) return;
     if (apply_refresh_event(app, event)) return;

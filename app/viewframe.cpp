@@ -51,6 +51,7 @@ std::optional<views::StartPageModel> start_page_model(const App& app) {
     for (const views::RecentEntry& entry : app.project.recent)
         model.recent.push_back({entry.name, entry.path, last_use_text(entry.opened, now), !core::is_folder(entry.path)});
     model.projects_folder = plat::home_dir();
+    model.setup_questions = app.settings.derived.setup_questions;
     if (app.project.opening) model.opening = app.project.opening->name;
     return model;
 }

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/hosts/appmanager.h"
+#include "app/hosts/wizard.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
@@ -148,6 +149,7 @@ tasks::PageHost page_host(App& app) {
     host.card_opened = [&app](std::uint8_t card) {
         if (card == tasks::kStackCard) stack_card_opened(app);
     };
+    host.empty_folder_choice = [&app](bool set_up) { empty_folder_choice(app, set_up); };
     const plat::WindowHandle window = app.window.handle;
     host.clipboard_files = [window] { return plat::clipboard_files(window); };
     host.clipboard_picture = [window] { return plat::clipboard_picture(window); };

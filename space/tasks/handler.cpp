@@ -312,6 +312,9 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::ApproveCard& a) {
                 if (host.approve_feature) build_step(host, "Not approved", host.approve_feature(a.feature));
             },
+            [&](page::EmptyFolderChoice& a) {
+                if (host.empty_folder_choice) host.empty_folder_choice(a.set_up);
+            },
         },
         action);
 }

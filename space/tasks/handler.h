@@ -119,6 +119,8 @@ struct PageHost {
     std::function<std::optional<std::string>(std::uint32_t feature)> approve_feature;
     // What a build's pane shows now (for the card panel's build block).
     BuildPaneLookup build_pane;
+    // The empty-folder offer's answer: set up (true) or skip (false).
+    std::function<void(bool set_up)> empty_folder_choice;
 };
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action);

@@ -85,6 +85,9 @@ struct AskAboutCard { std::string card; std::string text; std::vector<Attachment
 struct BuildCard { std::uint32_t feature = 0; };
 struct ReviseCard { std::uint32_t feature = 0; std::string text; };
 struct ApproveCard { std::uint32_t feature = 0; };
+// The empty-folder offer's answer: set up opens the set-up wizard on the
+// project's folder; skip records it so that the offer is not shown again.
+struct EmptyFolderChoice { bool set_up = false; };
 }  // namespace page
 
 using PageAction =
@@ -97,7 +100,7 @@ using PageAction =
                  page::StartService, page::StopService, page::SaveServices, page::AnswerServiceCommand,
                  page::RedetectServices, page::RemoveService, page::AddItemKind, page::AddCacheServer,
                  page::SetPlatform, page::RunToolCommand, page::OpenCard, page::AskAboutCard, page::BuildCard,
-                 page::ReviseCard, page::ApproveCard>;
+                 page::ReviseCard, page::ApproveCard, page::EmptyFolderChoice>;
 
 using PageActions = std::vector<PageAction>;
 

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/rect.h"
 #include "space/git/clone.h"
+#include "space/git/wizard.h"
 
 namespace views {
 
@@ -100,6 +102,15 @@ struct StartClone {
     std::optional<git::SignIn> sign_in;
 };
 struct PickCloneFile { bool key_file = false; };
+// The New project dialog's: the system's picker for its folder, and making
+// the project (bare, or through the set-up wizard).
+struct PickNewProjectFolder {};
+struct CreateProject {
+    std::string folder;
+    bool track_with_git = false, with_wizard = false;
+};
+// What the set-up wizard asked for this frame, in order.
+struct SetupWizardRequests { std::vector<git::WizardRequest> requests; };
 }  // namespace act
 
 using OverlayAction =
@@ -114,7 +125,7 @@ using OverlayAction =
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
-                 act::OpenRecent, act::RemoveRecent, act::CancelClone, act::StartClone, act::PickCloneFile, act::SaveRole, act::ApproveRole,
+                 act::OpenRecent, act::RemoveRecent, act::CancelClone, act::StartClone, act::PickCloneFile, act::PickNewProjectFolder, act::CreateProject, act::SetupWizardRequests, act::SaveRole, act::ApproveRole,
                  act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow>;
 
 // The folder search's target when the chosen folder opens a new space

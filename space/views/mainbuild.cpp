@@ -6,6 +6,7 @@
 #include "core/utf8.h"
 #include "space/agents/roles.h"
 #include "space/views/dialogs.h"
+#include "space/views/newdialog.h"
 #include "space/views/folder_search.h"
 #include "space/views/roles.h"
 #include "space/views/settings.h"
@@ -430,6 +431,10 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
 
     // 13. Roles dialog.
     if (overlay.roles) roles_dialog(overlay, ctx, width, static_cast<float>(input.client_height) / scale, actions);
+
+    // The set-up wizard, over everything but the notices.
+    if (overlay.setup_wizard)
+        setup_wizard_sheet(ctx, overlay.setup_wizard, width, static_cast<float>(input.client_height) / scale, actions);
 
     // 14. Notices become toasts.
     for (const Notice& notice : overlay.notices) {

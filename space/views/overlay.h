@@ -17,6 +17,7 @@
 #include "space/views/frame_input.h"
 #include "space/views/picker.h"
 #include "core/rect.h"
+#include "space/git/wizard.h"
 #include "space/views/roles.h"
 #include "ui/ctx.h"
 #include "ui/drawlist.h"
@@ -136,6 +137,7 @@ struct Overlay {
     std::optional<ApiKeyDialog> api_key;
     std::optional<ProjectFilesDialog> project_files;
     std::optional<RolesDialog> roles;
+    std::optional<git::SetupWizard> setup_wizard;  // the set-up wizard, while open
     bool settings_open = false;
     // The main window shows only the settings sheet.
     bool settings_window_mode = false;

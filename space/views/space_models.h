@@ -13,6 +13,7 @@
 
 #include "core/rect.h"
 #include "space/git/cloneform.h"
+#include "space/git/folders.h"
 #include "ui/widgets/logbuf.h"
 #include "ui/widgets/markdown.h"
 
@@ -186,6 +187,7 @@ struct StartPageModel {
     std::vector<RecentWorkspace> recent;
     std::string projects_folder;
     std::optional<std::string> opening;  // the name of a project whose files are being read
+    bool setup_questions = true;  // the setting: "New" goes on to the set-up wizard
 };
 
 // ---- the whole space ----
@@ -231,6 +233,8 @@ struct StartPageState {
     std::optional<CloneRecord> clone;
     std::optional<git::CloneForm> clone_form;  // the clone dialog, while open
     bool clone_git_found = true;                // looked up when the dialog opens
+    std::optional<git::NewProjectForm> new_project;  // the New project dialog, while open
+    bool new_project_git_found = true;               // looked up when the dialog opens
     std::optional<std::string> refused;  // a message shown under the actions
 };
 

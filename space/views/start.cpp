@@ -5,6 +5,7 @@
 
 #include "plat/search_path.h"
 #include "space/views/dialogs.h"
+#include "space/views/newdialog.h"
 #include "space/views/glyphs.h"
 #include "space/views/picker.h"
 #include "space/views/space.h"
@@ -311,7 +312,10 @@ void handle_start_events(StartPageState& state, std::vector<StartEvent>& events,
                 state.clone_git_found = plat::find_program_on_path("git").has_value();
             }
         } else if (std::holds_alternative<start_event::NewProject>(event)) {
-            state.refused = std::string(new_not_built_text);
+            if (!state.new_project) {
+                state.new_project = git::free_project_folder(model.projects_folder);
+                state.new_project_git_found = plat::find_program_on_path("git").has_value();
+            }
         } else if (auto* setup = std::get_if<start_event::StartSetup>(&event)) {
             // A set-up under way is never started afresh over.
             if (state.setup && !state.setup->finished) state.refused = std::string(setup_running_text);
@@ -437,6 +441,7 @@ void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& st
     quorl::end_container(ctx);
     hits.push_back({id, model.rect});
     if (state.clone_form) clone_sheet(ctx, state, w, h, actions);
+    if (state.new_project) new_project_sheet(ctx, state, w, h, model.setup_questions, actions);
 
     handle_start_events(state, events, model);
     for (const StartEvent& event : events)

@@ -36,9 +36,6 @@ using StartEvent = std::variant<start_event::Load, start_event::OpenLayout, star
 
 inline constexpr std::size_t shown_recent = 6;
 inline constexpr std::string_view setup_running_text = "A project is already being set up";
-// What "New" says while the program cannot do them itself.
-inline constexpr std::string_view new_not_built_text =
-    "Making a new project here is not built yet: make its folder, then open it with Load\xE2\x80\xA6";
 
 void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& state, float scale,
                 std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits);

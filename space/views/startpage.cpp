@@ -166,6 +166,10 @@ void apply_chosen_path(StartJobs& jobs, StartPageState& page, BrowseTarget targe
             sign_in->key_path = *path;
         host.redraw();
     }
+    if (path && page.new_project && target == BrowseTarget::NewProjectFolder) {
+        page.new_project->folder = *path;
+        host.redraw();
+    }
     if (path) jobs.chosen_paths[static_cast<std::size_t>(target)] = std::move(path);
     host.repaint();
 }

@@ -138,6 +138,16 @@ TEST(PageActions, AGitActionGoesToTheHostsGitJobWithItsCode) {
     EXPECT_TRUE(h.notices.empty());
 }
 
+TEST(PageActions, TheEmptyFolderOffersAnswerGoesToTheHost) {
+    Handler h;
+    std::vector<bool> answers;
+    h.host.empty_folder_choice = [&answers](bool set_up) { answers.push_back(set_up); };
+    h.act(tasks::page::EmptyFolderChoice{true});
+    h.act(tasks::page::EmptyFolderChoice{false});
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(h.notices.empty());
+}
+
 TEST(PageActions, OnlyWebAddressesOpenInTheBrowser) {
     const std::pair<std::string_view, bool> cases[] = {
         {"https://example.com", true}, {"http://x", true},         {"http://", false},

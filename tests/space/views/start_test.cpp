@@ -115,17 +115,43 @@ TEST(StartPage, load_asks_for_a_folder_to_open_as_the_project) {
     EXPECT_TRUE(std::holds_alternative<act::LoadProject>(asked[0])) << "a project, not a space, opens from here";
 }
 
-TEST(StartPage, new_says_in_the_page_that_it_is_not_built_yet) {
-    for (auto [label, text] : {std::pair{"New", new_not_built_text}}) {
-        StartScreen s(recent(1));
-        s.settle();
-        const auto button = s.where(label);
-        ASSERT_TRUE(button) << label;
-        s.click(button->first, button->second);
-        s.settle();
-        EXPECT_TRUE(s.shows(text)) << label;
-        EXPECT_TRUE(s.take_actions().empty()) << label << " asks the application for nothing";
-    }
+TEST(StartPage, new_opens_the_new_project_dialog_whose_main_button_needs_an_absolute_folder) {
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "tessaloo-start-new";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home / "my-app");
+    StartScreen s(recent(1));
+    s.input.space->start->projects_folder = home.string();
+    s.settle();
+    const auto button = s.where("New");
+    ASSERT_TRUE(button);
+    s.click(button->first, button->second);
+    s.settle();
+    ASSERT_TRUE(s.overlay.space.start.new_project);
+    EXPECT_EQ(s.overlay.space.start.new_project->folder, (home / "my-app-2").string()) << "the first free name";
+    EXPECT_TRUE(s.shows("Track changes with git"));
+
+    s.overlay.space.start.new_project->folder = "projects/app";
+    s.overlay.dirty = true;
+    s.settle();
+    auto next = s.where("Next");
+    ASSERT_TRUE(next);
+    s.click(next->first, next->second);
+    s.settle();
+    EXPECT_FALSE(take_action<act::CreateProject>(s)) << "a relative folder keeps Next off";
+
+    s.overlay.space.start.new_project->folder = "  " + (home / "shop").string() + " ";
+    s.overlay.dirty = true;
+    s.settle();
+    next = s.where("Next");
+    ASSERT_TRUE(next);
+    s.click(next->first, next->second);
+    s.settle();
+    const auto created = take_action<act::CreateProject>(s);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->folder, (home / "shop").string());
+    EXPECT_TRUE(created->with_wizard);
+    EXPECT_FALSE(s.overlay.space.start.new_project) << "the dialog leaves once the project is asked for";
+    std::filesystem::remove_all(home);
 }
 
 TEST(StartPage, a_gone_folder_shows_not_found_and_the_other_opens) {
