@@ -18,7 +18,7 @@ program="$build/tessaloo"
 name=clone.sh
 source "$(dirname "$0")/lib/run.sh"
 for tool in python3 openssl git; do
-  command -v "$tool" >/dev/null || { echo "clone.sh: skipped: $tool is not installed (tools/setup installs it)"; exit 0; }
+  command -v "$tool" >/dev/null || { echo "clone.sh: skipped: $tool is not installed (tools/setup installs it)"; exit 77; }
 done
 source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 171 240 "$work/xvfb.log" || fail "$xvfb_problem"
