@@ -76,12 +76,15 @@ answered=""
 for try in 1 2 3; do
   xdotool windowfocus --sync "$window" 2>/dev/null
   click_view $(view_where New)
-  if wait_for 5 shows_line "Making a new project here is not built yet: make its folder, then open it with Load…"; then
+  if wait_for 5 shows_line "New project"; then
     answered=1
     break
   fi
 done
 [[ -n "$answered" ]] || fail "the window did not answer a click while the project's files were read: $(cat "$work/views.txt")"
+click_view $(view_where "Cancel")
+dialog_closed() { ! shows_line "New project"; }
+wait_for 5 dialog_closed || fail "Cancel did not close the New project dialog: $(cat "$work/views.txt")"
 shows_line "Opening shop…" || fail "the start page no longer says that shop is opening: $(cat "$work/views.txt")"
 timeout 20 sh -c 'printf "{\"processes\": []}\n" >"$1"' sh "$dot/processes.json" ||
   fail "the program never read processes.json"

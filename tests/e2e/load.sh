@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A first start under a virtual X server, from an empty settings folder:
-# the start page offers its four ways to begin ("New" says on the page that
-# it is not built yet, "Clone…" opens its form); "Load…" asks the desktop's
+# the start page offers its four ways to begin ("New" opens the New project
+# dialog, "Clone…" opens its form, Cancel closes each); "Load…" asks the desktop's
 # folder chooser (a stand-in zenity that answers a folder) and the folder
 # opens as a project on its task page, with its terminals a key away; it is
 # in the recent list and its .tessaloo folder is made; after a restart the
@@ -36,8 +36,8 @@ for way in "Load…" "New" "Clone…" "Open layout…"; do
   view_shows "$way" || fail "the start page does not offer $way: $(cat "$(view_dump)")"
 done
 
-# New, not built yet, says so on the page (a click the window took before
-# it was ready is given again).
+# New opens the New project dialog (a click the window took before it was
+# ready is given again), and its Cancel closes it.
 says_after_click() {  # says_after_click BUTTON TEXT
   local try
   for try in 1 2 3; do
@@ -47,8 +47,11 @@ says_after_click() {  # says_after_click BUTTON TEXT
   done
   return 1
 }
-says_after_click New "Making a new project here is not built yet: make its folder, then open it with Load…" ||
-  fail "New does not say that it is not built yet: $(cat "$(view_dump)")"
+says_after_click New "New project" || fail "New opened no New project dialog: $(cat "$(view_dump)")"
+view_shows "Track changes with git" || fail "the New project dialog offers no git switch: $(cat "$(view_dump)")"
+click_view $(view_where "Cancel")
+dialog_closed() { ! view_shows "New project"; }
+wait_for 5 dialog_closed || fail "Cancel did not close the New project dialog: $(cat "$(view_dump)")"
 # "Clone…" opens its form, and the form's Cancel closes it again.
 says_after_click "Clone…" "Clone a repository" || fail "Clone… opened no form: $(cat "$(view_dump)")"
 click_view $(view_where "Cancel")
