@@ -54,8 +54,10 @@ void apply_scan_step(App& app, const ProjectScanDone& done) {
 
 void start_wanted_scans(App& app) {
     ProjectResults& r = app.project.results;
-    const bool wanted = std::exchange(app.project.pending_scan.rescan, false) | std::exchange(r.rescan_wanted, false);
-    if (wanted) start_project_scan(app, true, true);
+    // Both requests are taken, whichever asked.
+    const bool from_watch = std::exchange(app.project.pending_scan.rescan, false);
+    const bool from_job = std::exchange(r.rescan_wanted, false);
+    if (from_watch || from_job) start_project_scan(app, true, true);
 }
 
 }  // namespace app
