@@ -83,7 +83,7 @@ start_instance() {
       mkdir -p "$dir/settings" "$dir/cwd" && mkdir -m 700 "$dir/runtime"
       [[ $kind == tessaloo-off ]] && printf 'gpu = "off"\n' >"$dir/settings/config.toml"
       (cd "$dir/cwd" && TESSALOO_DIR="$dir/settings" XDG_RUNTIME_DIR="$dir/runtime" TESSALOO_STATS=1 \
-        SDL_VIDEODRIVER=x11 exec "$build/tessaloo") >"$log" 2>&1 &
+        TESSALOO_VIEW_DUMP="$dir/views.txt" SDL_VIDEODRIVER=x11 exec "$build/tessaloo") >"$log" 2>&1 &
       ;;
     alacritty) (cd "$work" && exec alacritty -e bash --norc --noprofile) >"$log" 2>&1 & ;;
     xterm) (cd "$work" && exec xterm -sl "$history_lines" -e bash --norc --noprofile) >"$log" 2>&1 & ;;
@@ -94,13 +94,39 @@ start_instance() {
   [[ -n "$term_window" ]] || fail "$kind showed no window"
   xdotool windowmove "$term_window" 0 0 windowsize "$term_window" "$width" "$height" 2>/dev/null
   xdotool windowfocus --sync "$term_window" 2>/dev/null
+  if [[ $kind == tessaloo* ]]; then
+    # The program opens on its start page: its pane comes with a project,
+    # reached as a user reaches it (Load…, then the terminals).
+    window=$term_window
+    view_dump_file="$dir/views.txt"
+    open_project_by_load "$dir/cwd"
+    show_terminals
+    wait_for 20 shell_session_ready "$term_pid" || fail "$kind: the project started no shell"
+  fi
   sleep 2  # the shell's first prompt
 }
 stop_instance() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 # The session of the newest shell under a terminal (each pane's shell leads one).
-shell_session() { pgrep -P "$1" | tail -n 1; }
+# The program's panes run each shell under a keeper of its own, a child of
+# the program; the terminals run theirs as children.
+shell_session() {
+  local child shell session=""
+  for child in $(pgrep -P "$1"); do
+    shell=$(pgrep -P "$child" | tail -n 1)
+    [[ -n "$shell" ]] && session=$(ps -o sid= -p "$shell" | tr -d ' ')
+  done
+  [[ -n "$session" ]] || session=$(pgrep -P "$1" | tail -n 1)
+  echo "$session"
+}
+shell_session_ready() { local child; for child in $(pgrep -P "$1"); do pgrep -P "$child" >/dev/null && return 0; done; return 1; }
 running_in() { pgrep -x -s "$1" "$2" >/dev/null; }
 type_line() { xdotool type --delay 2 "$1"; xdotool key Return; }
+
+# The end-to-end scripts' helpers click the program as a user does.
+name=responsive.sh
+window=""
+source "$here/../tests/e2e/lib/start.sh"
+source "$here/../tests/e2e/lib/project.sh"
 
 declare -A result
 measure_kind() {
@@ -217,11 +243,8 @@ done
 fi
 
 # Rest and start-up, in rounds. The program is reached as a user reaches
-# it, through the start page (the end-to-end scripts' helpers click it).
-name=responsive.sh
-window=""
-source "$here/../tests/e2e/lib/start.sh"
-source "$here/../tests/e2e/lib/project.sh"
+# it, through the start page.
+view_dump_file=""
 rest_seconds=10
 home="$work/rest"
 mkdir -p "$home/settings" "$home/home" "$home/one" "$home/sixteen" && mkdir -p -m 700 "$home/runtime"
