@@ -116,6 +116,10 @@ struct Node {
     TextAlign text_align = TextAlign::Left;
     std::uint8_t placement = 0;
     std::uint8_t elevation = 0;
+    // Set by the solver on a column whose children it placed top to bottom,
+    // each with an area and none drawn on top: past the clip's bottom edge
+    // the rest are hidden too.
+    bool ordered_children = false;
 
     std::int32_t last_child = -1, last_absolute = -1;
     std::int32_t anchor = -1; // node an absolute child is placed against; -1: its parent

@@ -559,8 +559,9 @@ void assign_child_heights(Ctx& ctx, std::int32_t index) {
 }
 
 // Places the children of a node, whose own rectangle is known, and clamps
-// its scroll offsets to its content.
-void place_children(Ctx& ctx, std::int32_t index) {
+// its scroll offsets to its content. True when every child is a leaf with
+// nothing left to place: no children, no scrolling, no id.
+bool place_children(Ctx& ctx, std::int32_t index) {
     {
         Node& n = ctx.nodes[index];
         if (n.id != 0) {
@@ -579,6 +580,7 @@ void place_children(Ctx& ctx, std::int32_t index) {
     // The extent of the children, found while a row or column places them.
     float extent_x = 0, extent_y = 0;
     bool extent_known = false;
+    bool plain_leaves = false;
 
     if (has_wrapped_lines(ctx, n)) {
         float line_y = oy;
@@ -662,9 +664,14 @@ void place_children(Ctx& ctx, std::int32_t index) {
         }
         float cross_size = row_dir ? H : W;
         float main = start;
+        bool in_order = !row_dir && gap >= 0;
+        plain_leaves = true;
         for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
             Node& ch = ctx.nodes[ci];
             if (heights_here) assign_scrolled_height(n, H, ch);
+            in_order = in_order && ch.w > 0 && ch.h > 0 && !(ch.flags & kOnTop);
+            plain_leaves = plain_leaves && ch.first_child < 0 && ch.first_absolute < 0 && ch.id == 0 &&
+                           !(ch.flags & (kScrollX | kScrollY));
             Align a = resolve_align(n, ch, cross_default(n.direction));
             float child_cross = row_dir ? ch.h : ch.w;
             float cross = a == Align::Center ? (cross_size - child_cross) / 2
@@ -683,6 +690,7 @@ void place_children(Ctx& ctx, std::int32_t index) {
             extent_y = std::max(extent_y, ch.y + ch.h - oy);
         }
         extent_known = true;
+        n.ordered_children = in_order;
     } else if (n.direction == Direction::Stack) {
         for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
             Node& ch = ctx.nodes[ci];
@@ -745,7 +753,7 @@ void place_children(Ctx& ctx, std::int32_t index) {
             st.target_y = std::min(st.target_y, sy);
         }
     }
-
+    return plain_leaves;
 }
 
 } // namespace
@@ -769,8 +777,9 @@ void place(Ctx& ctx, std::int32_t index) {
         return;
     }
     assign_child_heights(ctx, index);
-    place_children(ctx, index);
-    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) place(ctx, ci);
+    // Leaves with nothing to place are passed over: a long list's rows are.
+    if (!place_children(ctx, index))
+        for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) place(ctx, ci);
     for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
         Node& ch = ctx.nodes[ci];
         const Node& p = ctx.nodes[index];
