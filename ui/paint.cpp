@@ -267,7 +267,7 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     // most rows of a long list are.
     bool any_on_top = false;
     ClipView view = clip_view(ctx);
-    const bool ordered = n.ordered_children && view.layer.scale > 0 && view.scale > 0;
+    const bool ordered = (n.solver_marks & kOrderedChildren) && view.layer.scale > 0 && view.scale > 0;
     for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling) {
         const Node& child = ctx.nodes[c];
         if (child.flags & kOnTop) {
