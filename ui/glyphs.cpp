@@ -183,10 +183,27 @@ GlyphAtlas::AsciiSet& ascii_set(GlyphAtlas& a, std::int32_t font, std::uint16_t 
     return set;
 }
 
+// An entry's texture coordinates: u0, v0, u1, v1.
+std::array<float, 4> glyph_uv(const GlyphAtlas& a, const GlyphEntry& e) {
+    float aw = float(a.width), ah = float(a.height);
+    return {float(e.ax) / aw, float(e.ay) / ah, float(e.ax + e.w) / aw, float(e.ay + e.h) / ah};
+}
+
+// Brings a set's texture coordinates to the atlas's size.
+void refresh_uv(const GlyphAtlas& a, GlyphAtlas::AsciiSet& set) {
+    if (set.uv_width == a.width && set.uv_height == a.height) return;
+    for (std::size_t k = 0; k < set.entry.size(); ++k)
+        if (set.entry[k] >= 0) set.uv[k] = glyph_uv(a, a.entries[std::size_t(set.entry[k])]);
+    set.uv_width = a.width;
+    set.uv_height = a.height;
+}
+
 // The quad of one glyph whose bitmap's pixel column and baseline row are
-// known, unless the clip hides it.
-void glyph_quad(Ctx& ctx, const GlyphEntry& e, float column, float row, const LayerEntry& layer, bool transformed,
-                Colour c) {
+// known, unless the clip hides it. With `joined`, quads after a run's first
+// add to the batch the first joined (nothing else draws between them).
+[[gnu::always_inline]] inline void glyph_quad(Ctx& ctx, const GlyphEntry& e, float column, float row,
+                                              const std::array<float, 4>& uv, const LayerEntry& layer,
+                                              bool transformed, Colour c, bool* joined = nullptr) {
     float left = column + float(e.x0), top = row + float(e.y0);
     float right = left + float(e.w), bottom = top + float(e.h);
     if (transformed) {
@@ -203,11 +220,16 @@ void glyph_quad(Ctx& ctx, const GlyphEntry& e, float column, float row, const La
     if (clip.width <= 0 || clip.height <= 0) return;
     if (top > clip.y + clip.height || bottom < clip.y || left > clip.x + clip.width || right < clip.x) return;
 
-    float aw = float(ctx.atlas.width), ah = float(ctx.atlas.height);
-    float u0 = float(e.ax) / aw, v0 = float(e.ay) / ah;
-    float u1 = float(e.ax + e.w) / aw, v1 = float(e.ay + e.h) / ah;
-    ctx.current_texture = 0;
-    const std::uint32_t v = join_batch(ctx, 6);
+    const float u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
+    std::uint32_t v;
+    if (joined && *joined) {
+        ctx.draw.batches.back().index_count += 6;
+        v = std::uint32_t(ctx.draw.vertices.size());
+    } else {
+        ctx.current_texture = 0;
+        v = join_batch(ctx, 6);
+        if (joined) *joined = true;
+    }
     const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     for (int i = 0; i < 4; ++i)
@@ -248,7 +270,15 @@ bool draw_ascii_text(Ctx& ctx, std::int32_t F, float size, float x, float baseli
     const auto size_q = std::uint16_t(std::clamp(pixel_size * 4 + 0.5f, 0.0f, 65535.0f));
     const std::uint8_t slant = ctx.text_slanted ? kSlantedGlyph : 0;
     GlyphAtlas::AsciiSet& set = ascii_set(ctx.atlas, F, size_q, slant);
+    // Room for every glyph at once, growing as the lists would.
+    auto make_room = [](auto& list, std::size_t more) {
+        if (list.capacity() - list.size() < more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+    };
+    make_room(ctx.draw.vertices, 4 * text.size());
+    make_room(ctx.draw.indices, 6 * text.size());
 
+    refresh_uv(ctx.atlas, set);
+    bool joined = false;
     float pen = 0;
     std::uint8_t previous = 0;
     std::uint32_t previous_glyph = 0;
@@ -277,16 +307,20 @@ bool draw_ascii_text(Ctx& ctx, std::int32_t F, float size, float x, float baseli
         if (!(px == px)) continue; // not a number
         float column = core::floor_float(px);
         auto subpixel = std::uint8_t(std::min(2.0f, core::trunc_float((px - column) * 3)));
-        std::int32_t& slot = set.entry[std::size_t(ch - 32) * 3 + subpixel];
+        const std::size_t k = std::size_t(ch - 32) * 3 + subpixel;
         const GlyphEntry* e = nullptr;
-        if (slot >= 0) {
-            e = &ctx.atlas.entries[std::size_t(slot)];
+        if (set.entry[k] >= 0) {
+            e = &ctx.atlas.entries[std::size_t(set.entry[k])];
         } else {
             e = find_or_rasterise(ctx, g, F, size_q, subpixel | slant);
-            if (e) slot = std::int32_t(e - ctx.atlas.entries.data());
+            if (e) {
+                set.entry[k] = std::int32_t(e - ctx.atlas.entries.data());
+                set.uv[k] = glyph_uv(ctx.atlas, *e);
+            }
+            refresh_uv(ctx.atlas, set); // the atlas may have grown
         }
         if (!e || e->w == 0) continue;
-        glyph_quad(ctx, *e, column, baseline_row, layer, transformed, colour);
+        glyph_quad(ctx, *e, column, baseline_row, set.uv[k], layer, transformed, colour, &joined);
     }
     return true;
 }
@@ -383,7 +417,7 @@ void draw_text(Ctx& ctx, std::int32_t font, float size, float x, float y, Colour
         const GlyphEntry* e = find_or_rasterise(ctx, st.glyph, st.font, size_q, subpixel);
         if (!e || e->w == 0) continue;
 
-        glyph_quad(ctx, *e, column, row, layer, transformed, c);
+        glyph_quad(ctx, *e, column, row, glyph_uv(ctx.atlas, *e), layer, transformed, c);
     }
 }
 
