@@ -294,6 +294,20 @@ struct GlyphAtlas {
     bool full = false;
     std::vector<GlyphEntry> entries;
     std::array<std::int32_t, kGlyphBuckets> buckets{};
+    // Entries of printable ASCII glyphs for one font, pixel size and slant,
+    // by character and third-pixel position, so that a plain text finds its
+    // glyphs without a hash a glyph; emptied with the entries.
+    struct AsciiSet {
+        std::int32_t font = -1;
+        std::uint16_t size_q = 0;
+        std::uint8_t slant = 0;
+        std::array<std::int32_t, 95 * 3> entry; // index into entries; -1: not looked up
+        // Texture coordinates of each entry found (u0, v0, u1, v1) for an
+        // atlas of uv_width x uv_height.
+        std::array<std::array<float, 4>, 95 * 3> uv;
+        int uv_width = 0, uv_height = 0;
+    };
+    std::vector<AsciiSet> ascii_sets;
 };
 
 // ---- painter -------------------------------------------------------------------

@@ -167,12 +167,171 @@ const GlyphEntry* find_or_rasterise(Ctx& ctx, std::uint32_t glyph, std::int32_t 
     return &a.entries.back();
 }
 
+constexpr std::size_t kMaxAsciiSets = 16;
+
+// The ASCII set of a font, pixel size and slant, made on first use (the
+// oldest dropped when there are too many).
+GlyphAtlas::AsciiSet& ascii_set(GlyphAtlas& a, std::int32_t font, std::uint16_t size_q, std::uint8_t slant) {
+    for (GlyphAtlas::AsciiSet& set : a.ascii_sets)
+        if (set.font == font && set.size_q == size_q && set.slant == slant) return set;
+    if (a.ascii_sets.size() >= kMaxAsciiSets) a.ascii_sets.erase(a.ascii_sets.begin());
+    GlyphAtlas::AsciiSet& set = a.ascii_sets.emplace_back();
+    set.font = font;
+    set.size_q = size_q;
+    set.slant = slant;
+    set.entry.fill(-1);
+    return set;
+}
+
+// An entry's texture coordinates: u0, v0, u1, v1.
+std::array<float, 4> glyph_uv(const GlyphAtlas& a, const GlyphEntry& e) {
+    float aw = float(a.width), ah = float(a.height);
+    return {float(e.ax) / aw, float(e.ay) / ah, float(e.ax + e.w) / aw, float(e.ay + e.h) / ah};
+}
+
+// Brings a set's texture coordinates to the atlas's size.
+void refresh_uv(const GlyphAtlas& a, GlyphAtlas::AsciiSet& set) {
+    if (set.uv_width == a.width && set.uv_height == a.height) return;
+    for (std::size_t k = 0; k < set.entry.size(); ++k)
+        if (set.entry[k] >= 0) set.uv[k] = glyph_uv(a, a.entries[std::size_t(set.entry[k])]);
+    set.uv_width = a.width;
+    set.uv_height = a.height;
+}
+
+// The quad of one glyph whose bitmap's pixel column and baseline row are
+// known, unless the clip hides it. With `joined`, quads after a run's first
+// add to the batch the first joined (nothing else draws between them).
+[[gnu::always_inline]] inline void glyph_quad(Ctx& ctx, const GlyphEntry& e, float column, float row,
+                                              const std::array<float, 4>& uv, const LayerEntry& layer,
+                                              bool transformed, Colour c, bool* joined = nullptr) {
+    float left = column + float(e.x0), top = row + float(e.y0);
+    float right = left + float(e.w), bottom = top + float(e.h);
+    if (transformed) {
+        // An unscaled layer moves glyphs by whole pixels, keeping the baseline crisp.
+        const float ox = layer.scale == 1 ? std::round(layer.offset_x) : layer.offset_x;
+        const float oy = layer.scale == 1 ? std::round(layer.offset_y) : layer.offset_y;
+        left = left * layer.scale + ox;
+        right = right * layer.scale + ox;
+        top = top * layer.scale + oy;
+        bottom = bottom * layer.scale + oy;
+        c = apply_opacity(ctx, c);
+    }
+    const Rect& clip = ctx.clip_stack.back();
+    if (clip.width <= 0 || clip.height <= 0) return;
+    if (top > clip.y + clip.height || bottom < clip.y || left > clip.x + clip.width || right < clip.x) return;
+
+    const float u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
+    std::uint32_t v;
+    if (joined && *joined) {
+        ctx.draw.batches.back().index_count += 6;
+        v = std::uint32_t(ctx.draw.vertices.size());
+    } else {
+        ctx.current_texture = 0;
+        v = join_batch(ctx, 6);
+        if (joined) *joined = true;
+    }
+    const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 4; ++i)
+        ctx.draw.vertices.push_back(
+            {{xs[i], ys[i]}, {us[i], vs[i]}, {0, 0}, {0, 0}, {0, 0, 0, 0}, {0, float(DrawKind::Textured)}, c, 0});
+    // Stored one by one: a copy from a small array on the stack reads
+    // back its narrow stores wide, which stalls.
+    const std::size_t at = ctx.draw.indices.size();
+    ctx.draw.indices.resize(at + 6);
+    std::uint32_t* out = ctx.draw.indices.data() + at;
+    out[0] = v;
+    out[1] = v + 1;
+    out[2] = v + 2;
+    out[3] = v;
+    out[4] = v + 2;
+    out[5] = v + 3;
+}
+
+bool is_digit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
+
+// draw_text for a text of printable ASCII characters that the font itself
+// has, with no per-glyph recolouring: the glyph stepper's arithmetic step
+// for step, with each glyph found through the font's ASCII set. False when
+// the text needs the general path.
+bool draw_ascii_text(Ctx& ctx, std::int32_t F, float size, float x, float baseline_row, Colour colour,
+                     std::string_view text, bool tabular, const LayerEntry& layer, bool transformed) {
+    FontRecord& font = ctx.fonts[F];
+    if (font.is_icon || (ctx.text_paint && *ctx.text_paint)) return false;
+    for (char c : text) {
+        auto ch = std::uint8_t(c);
+        if (ch < 32 || ch > 126 || (font.ascii_glyph[ch] == 0 && ch != ' ')) return false;
+    }
+    const float scale = ctx.ui_scale;
+    const float pixel_size = size * scale;
+    if (!(pixel_size >= 1)) return true; // every glyph is under a pixel
+    const float* kerning = ascii_kerning(ctx, F);
+    const float spacing = tracking(size);
+    const auto size_q = std::uint16_t(std::clamp(pixel_size * 4 + 0.5f, 0.0f, 65535.0f));
+    const std::uint8_t slant = ctx.text_slanted ? kSlantedGlyph : 0;
+    GlyphAtlas::AsciiSet& set = ascii_set(ctx.atlas, F, size_q, slant);
+    // Room for every glyph at once, growing as the lists would.
+    auto make_room = [](auto& list, std::size_t more) {
+        if (list.capacity() - list.size() < more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+    };
+    make_room(ctx.draw.vertices, 4 * text.size());
+    make_room(ctx.draw.indices, 6 * text.size());
+
+    refresh_uv(ctx.atlas, set);
+    bool joined = false;
+    float pen = 0;
+    std::uint8_t previous = 0;
+    std::uint32_t previous_glyph = 0;
+    for (char c : text) {
+        const auto ch = std::uint8_t(c);
+        const std::uint32_t g = font.ascii_glyph[ch];
+        if (g != 0 && previous_glyph != 0 && !(tabular && (is_digit(ch) || is_digit(previous))))
+            pen += kerning[(previous - 32) * 95 + (ch - 32)] * size;
+        float a = font.ascii_advance[ch] * size;
+        float o = 0;
+        if (tabular && is_digit(ch) && font.digit_advance > 0) {
+            float t = font.digit_advance * size;
+            o = (t - a) / 2;
+            a = t;
+        }
+        o += spacing / 2;
+        a += spacing;
+        const float pen_x = pen;
+        pen += a;
+        previous = ch;
+        previous_glyph = g;
+
+        if (x + pen_x > kFarAway) break;
+        if (g == 0 || ch == ' ') continue;
+        float px = (x + pen_x + o) * scale;
+        if (!(px == px)) continue; // not a number
+        float column = core::floor_float(px);
+        auto subpixel = std::uint8_t(std::min(2.0f, core::trunc_float((px - column) * 3)));
+        const std::size_t k = std::size_t(ch - 32) * 3 + subpixel;
+        const GlyphEntry* e = nullptr;
+        if (set.entry[k] >= 0) {
+            e = &ctx.atlas.entries[std::size_t(set.entry[k])];
+        } else {
+            e = find_or_rasterise(ctx, g, F, size_q, subpixel | slant);
+            if (e) {
+                set.entry[k] = std::int32_t(e - ctx.atlas.entries.data());
+                set.uv[k] = glyph_uv(ctx.atlas, *e);
+            }
+            refresh_uv(ctx.atlas, set); // the atlas may have grown
+        }
+        if (!e || e->w == 0) continue;
+        glyph_quad(ctx, *e, column, baseline_row, set.uv[k], layer, transformed, colour, &joined);
+    }
+    return true;
+}
+
 } // namespace
 
 void reset_glyph_atlas(Ctx& ctx) {
     GlyphAtlas& a = ctx.atlas;
     a.full = false;
     a.entries.clear();
+    a.ascii_sets.clear();
     a.buckets.fill(-1);
     std::fill(a.image.begin(), a.image.end(), std::uint8_t(0));
     a.cursor_x = a.cursor_y = 1;
@@ -224,6 +383,8 @@ void draw_text(Ctx& ctx, std::int32_t font, float size, float x, float y, Colour
     const LayerEntry layer = ctx.layer_stack.back();
     bool transformed = layer.scale != 1 || layer.offset_x != 0 || layer.offset_y != 0 || layer.opacity != 1;
 
+    if (!requested_icon && draw_ascii_text(ctx, F, size, x, baseline_row, colour, text, tabular, layer, transformed))
+        return;
     GlyphSteps steps = glyph_steps(ctx, font, size, text, tabular);
     while (steps.next()) {
         const GlyphStep& st = steps.step;
@@ -256,43 +417,7 @@ void draw_text(Ctx& ctx, std::int32_t font, float size, float x, float y, Colour
         const GlyphEntry* e = find_or_rasterise(ctx, st.glyph, st.font, size_q, subpixel);
         if (!e || e->w == 0) continue;
 
-        float left = column + float(e->x0), top = row + float(e->y0);
-        float right = left + float(e->w), bottom = top + float(e->h);
-        if (transformed) {
-            // An unscaled layer moves glyphs by whole pixels, keeping the baseline crisp.
-            const float ox = layer.scale == 1 ? std::round(layer.offset_x) : layer.offset_x;
-            const float oy = layer.scale == 1 ? std::round(layer.offset_y) : layer.offset_y;
-            left = left * layer.scale + ox;
-            right = right * layer.scale + ox;
-            top = top * layer.scale + oy;
-            bottom = bottom * layer.scale + oy;
-            c = apply_opacity(ctx, c);
-        }
-        const Rect& clip = ctx.clip_stack.back();
-        if (clip.width <= 0 || clip.height <= 0) continue;
-        if (top > clip.y + clip.height || bottom < clip.y || left > clip.x + clip.width || right < clip.x) continue;
-
-        float aw = float(ctx.atlas.width), ah = float(ctx.atlas.height);
-        float u0 = float(e->ax) / aw, v0 = float(e->ay) / ah;
-        float u1 = float(e->ax + e->w) / aw, v1 = float(e->ay + e->h) / ah;
-        ctx.current_texture = 0;
-        const std::uint32_t v = join_batch(ctx, 6);
-        const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
-        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-        for (int i = 0; i < 4; ++i)
-            ctx.draw.vertices.push_back(
-                {{xs[i], ys[i]}, {us[i], vs[i]}, {0, 0}, {0, 0}, {0, 0, 0, 0}, {0, float(DrawKind::Textured)}, c, 0});
-        // Stored one by one: a copy from a small array on the stack reads
-        // back its narrow stores wide, which stalls.
-        const std::size_t at = ctx.draw.indices.size();
-        ctx.draw.indices.resize(at + 6);
-        std::uint32_t* out = ctx.draw.indices.data() + at;
-        out[0] = v;
-        out[1] = v + 1;
-        out[2] = v + 2;
-        out[3] = v;
-        out[4] = v + 2;
-        out[5] = v + 3;
+        glyph_quad(ctx, *e, column, row, glyph_uv(ctx.atlas, *e), layer, transformed, c);
     }
 }
 

@@ -64,6 +64,8 @@ void upload_glyph_atlas(Ctx& ctx);
 // text.cpp
 float line_metric(const Ctx& ctx, std::int32_t font_handle, float size);
 void load_builtin_fonts(Ctx& ctx);
+// The kerning of printable ASCII pairs of font record f, 95 x 95 in em units.
+const float* ascii_kerning(Ctx& ctx, std::int32_t f);
 
 // Derived constants shared by several steps.
 constexpr std::uint32_t kRootId = 0x0D78DB3B;

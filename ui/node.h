@@ -64,6 +64,16 @@ enum NodeFlag : std::uint32_t {
 };
 constexpr float kDisabledOpacity = 0.45f;
 
+enum SolverMark : std::uint8_t {
+    // A column whose children were placed top to bottom, each with an area
+    // and none drawn on top: past the clip's bottom edge the rest are hidden.
+    kOrderedChildren = 0x1,
+    // A column or stack of leaves whose heights need no width: they and its
+    // own were measured with the widths, and the children take their widths
+    // as they are placed.
+    kWidthsWhilePlacing = 0x2,
+};
+
 // One line of a wrapped text: bytes [start, end) and its width.
 struct WrappedLine {
     std::uint32_t start = 0;
@@ -116,6 +126,8 @@ struct Node {
     TextAlign text_align = TextAlign::Left;
     std::uint8_t placement = 0;
     std::uint8_t elevation = 0;
+    // What the solver found of a node's children (SolverMark bits).
+    std::uint8_t solver_marks = 0;
 
     std::int32_t last_child = -1, last_absolute = -1;
     std::int32_t anchor = -1; // node an absolute child is placed against; -1: its parent

@@ -186,6 +186,15 @@ bool clipped_away(const ClipView& view, const Node& m, Box clip) {
     return std::max(0.0f, std::min(x + w, clip.x + clip.w) - std::max(x, clip.x)) <= 0;
 }
 
+// Whether a node starts at or below the clip's bottom edge, measured as
+// `clipped_away` measures it; in a column of ordered children every later
+// child does too.
+bool below_clip(const ClipView& view, const Node& m, Box clip) {
+    const LayerEntry& l = view.layer;
+    const float s = view.scale;
+    return (l.offset_y + m.y * s * l.scale) / s >= clip.y + clip.h;
+}
+
 void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     if (clipped_away(clip_view(ctx), ctx.nodes[index], clip)) return;
     const Node n = ctx.nodes[index]; // a copy: paint callbacks may add nodes
@@ -258,6 +267,7 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
     // most rows of a long list are.
     bool any_on_top = false;
     ClipView view = clip_view(ctx);
+    const bool ordered = (n.solver_marks & kOrderedChildren) && view.layer.scale > 0 && view.scale > 0;
     for (std::int32_t c = n.first_child; c >= 0; c = ctx.nodes[c].next_sibling) {
         const Node& child = ctx.nodes[c];
         if (child.flags & kOnTop) {
@@ -265,6 +275,8 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
         } else if (!clipped_away(view, child, child_clip)) {
             paint_box(ctx, c, child_clip);
             view = clip_view(ctx);
+        } else if (ordered && below_clip(view, child, child_clip)) {
+            break;
         }
     }
     if (any_on_top)

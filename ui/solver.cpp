@@ -216,6 +216,19 @@ void add_height(ChildSizes& sizes, const Node& ch) {
     sizes.add(clampf(p, ch.min_h, ch.max_h), clampf(m, ch.min_h, ch.max_h));
 }
 
+void measure_height_of(Ctx& ctx, std::int32_t index, const ChildSizes& sizes);
+
+// Columns and stacks give each child its width in the walk that goes down
+// into it: the child is in the cache once, not twice.
+bool widths_while_walking(const Node& n) {
+    return n.direction == Direction::Column || n.direction == Direction::Stack;
+}
+
+// A leaf whose height does not depend on its width.
+bool height_needs_no_width(const Node& n) {
+    return n.first_child < 0 && n.first_absolute < 0 && n.direction != Direction::Grid && !(n.flags & kWrapText);
+}
+
 } // namespace
 
 // ---- pass 1 ------------------------------------------------------------------------
@@ -223,10 +236,21 @@ void add_height(ChildSizes& sizes, const Node& ch) {
 void measure_widths(Ctx& ctx, std::int32_t index) {
     // Each child is added in while it is still in the cache from its own
     // measuring: a list of thousands of rows is walked once, not twice.
-    ChildSizes sizes;
+    // The heights of a column's or stack's leaves are measured here too when
+    // none needs its width, and so is the container's: the width walk then
+    // passes over them (a list of thousands of rows is walked once less).
+    ChildSizes sizes, heights;
+    bool heights_here = widths_while_walking(ctx.nodes[index]) && !(ctx.nodes[index].flags & kTextNode) &&
+                        ctx.nodes[index].first_child >= 0;
     for (std::int32_t c = ctx.nodes[index].first_child; c >= 0; c = ctx.nodes[c].next_sibling) {
         measure_widths(ctx, c);
         add_width(sizes, ctx.nodes[c]);
+        if (heights_here && height_needs_no_width(ctx.nodes[c])) {
+            measure_height_of(ctx, c, ChildSizes{});
+            add_height(heights, ctx.nodes[c]);
+        } else {
+            heights_here = false;
+        }
     }
     for (std::int32_t c = ctx.nodes[index].first_absolute; c >= 0; c = ctx.nodes[c].next_sibling) measure_widths(ctx, c);
     Node& n = ctx.nodes[index];
@@ -280,6 +304,10 @@ void measure_widths(Ctx& ctx, std::int32_t index) {
     }
     n.pref_w = clampf(e, n.min_w, n.max_w);
     n.measured_min_w = clampf(std::min(g, n.pref_w), n.min_w, n.max_w);
+    if (heights_here) {
+        measure_height_of(ctx, index, heights);
+        ctx.nodes[index].solver_marks |= kWidthsWhilePlacing;
+    }
 }
 
 // ---- pass 2: widths top-down, heights measured on the way back up ------------------
@@ -305,12 +333,6 @@ void assign_stacked_width(const Node& n, float W, Node& ch) {
     default: w = ch.width.value; break;
     }
     ch.w = clampf(w, ch.min_w, ch.max_w);
-}
-
-// Columns and stacks give each child its width in the walk that goes down
-// into it: the child is in the cache once, not twice.
-bool widths_while_walking(const Node& n) {
-    return n.direction == Direction::Column || n.direction == Direction::Stack;
 }
 
 // Gives the children of a node their widths (a column's or stack's are left
@@ -460,6 +482,10 @@ void assign_widths(Ctx& ctx, std::int32_t index) {
     }
     assign_child_widths(ctx, index);
     const Node& n = ctx.nodes[index];
+    if (n.solver_marks & kWidthsWhilePlacing) {
+        for (std::int32_t ci = n.first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) assign_widths(ctx, ci);
+        return;
+    }
     const bool widths_here = widths_while_walking(n);
     const float W = inner_width(n);
     ChildSizes heights;
@@ -559,8 +585,9 @@ void assign_child_heights(Ctx& ctx, std::int32_t index) {
 }
 
 // Places the children of a node, whose own rectangle is known, and clamps
-// its scroll offsets to its content.
-void place_children(Ctx& ctx, std::int32_t index) {
+// its scroll offsets to its content. True when every child is a leaf with
+// nothing left to place: no children, no scrolling, no id.
+bool place_children(Ctx& ctx, std::int32_t index) {
     {
         Node& n = ctx.nodes[index];
         if (n.id != 0) {
@@ -579,6 +606,7 @@ void place_children(Ctx& ctx, std::int32_t index) {
     // The extent of the children, found while a row or column places them.
     float extent_x = 0, extent_y = 0;
     bool extent_known = false;
+    bool plain_leaves = false;
 
     if (has_wrapped_lines(ctx, n)) {
         float line_y = oy;
@@ -633,6 +661,7 @@ void place_children(Ctx& ctx, std::int32_t index) {
     } else if (n.direction == Direction::Row || n.direction == Direction::Column) {
         bool row_dir = n.direction == Direction::Row;
         const bool heights_here = heights_while_placing(n);
+        const bool widths_here = (n.solver_marks & kWidthsWhilePlacing) != 0;
         float gap = n.gap, start = 0;
         // Free space moves children only when it is shared out.
         if (n.justify != Justify::Start) {
@@ -662,9 +691,15 @@ void place_children(Ctx& ctx, std::int32_t index) {
         }
         float cross_size = row_dir ? H : W;
         float main = start;
+        bool in_order = !row_dir && gap >= 0;
+        plain_leaves = true;
         for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
             Node& ch = ctx.nodes[ci];
+            if (widths_here) assign_stacked_width(n, W, ch);
             if (heights_here) assign_scrolled_height(n, H, ch);
+            in_order = in_order && ch.w > 0 && ch.h > 0 && !(ch.flags & kOnTop);
+            plain_leaves = plain_leaves && ch.first_child < 0 && ch.first_absolute < 0 && ch.id == 0 &&
+                           !(ch.flags & (kScrollX | kScrollY));
             Align a = resolve_align(n, ch, cross_default(n.direction));
             float child_cross = row_dir ? ch.h : ch.w;
             float cross = a == Align::Center ? (cross_size - child_cross) / 2
@@ -683,9 +718,13 @@ void place_children(Ctx& ctx, std::int32_t index) {
             extent_y = std::max(extent_y, ch.y + ch.h - oy);
         }
         extent_known = true;
+        n.solver_marks = in_order ? std::uint8_t(n.solver_marks | kOrderedChildren)
+                                  : std::uint8_t(n.solver_marks & ~kOrderedChildren);
     } else if (n.direction == Direction::Stack) {
+        const bool widths_here = (n.solver_marks & kWidthsWhilePlacing) != 0;
         for (std::int32_t ci = n.first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
             Node& ch = ctx.nodes[ci];
+            if (widths_here) assign_stacked_width(n, W, ch);
             Align a = (ch.align_self != Align::Auto && ch.align_self != Align::Natural) ? ch.align_self : n.align;
             ch.x = a == Align::End ? ox + W - ch.w : a == Align::Center ? ox + (W - ch.w) / 2 : ox;
             ch.y = n.justify == Justify::End      ? oy + H - ch.h
@@ -745,7 +784,7 @@ void place_children(Ctx& ctx, std::int32_t index) {
             st.target_y = std::min(st.target_y, sy);
         }
     }
-
+    return plain_leaves;
 }
 
 } // namespace
@@ -769,8 +808,9 @@ void place(Ctx& ctx, std::int32_t index) {
         return;
     }
     assign_child_heights(ctx, index);
-    place_children(ctx, index);
-    for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) place(ctx, ci);
+    // Leaves with nothing to place are passed over: a long list's rows are.
+    if (!place_children(ctx, index))
+        for (std::int32_t ci = ctx.nodes[index].first_child; ci >= 0; ci = ctx.nodes[ci].next_sibling) place(ctx, ci);
     for (std::int32_t ci = ctx.nodes[index].first_absolute; ci >= 0; ci = ctx.nodes[ci].next_sibling) {
         Node& ch = ctx.nodes[ci];
         const Node& p = ctx.nodes[index];

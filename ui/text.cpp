@@ -138,6 +138,12 @@ GlyphChoice glyph_for_char(Ctx& ctx, std::int32_t f, std::uint32_t ch) {
     return {f, 0};
 }
 
+const float* ascii_kerning(Ctx& ctx, std::int32_t f) {
+    FontRecord& font = ctx.fonts[f];
+    if (!font.ascii_kerning) build_ascii_kerning(font);
+    return font.ascii_kerning->data();
+}
+
 float kern_pair(Ctx& ctx, std::int32_t f, std::uint32_t ch1, std::uint32_t ch2, std::uint32_t g1, std::uint32_t g2) {
     FontRecord& font = ctx.fonts[f];
     if (font.is_icon) return 0;

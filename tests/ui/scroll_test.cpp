@@ -2,7 +2,9 @@
 // the thumb and its track, the bar's fading, ids and edge colours.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/ui/widget_screen.h"
 #include "ui/widgets/labels.h"
@@ -187,6 +189,154 @@ TEST(Scroll, edge_colour_from_option_or_nearest_opaque_backdrop) {
         }
         EXPECT_EQ(st.fade_rgb, c.expected_rgb);
         EXPECT_EQ(st.fade_alpha, c.expected_alpha);
+    }
+}
+
+
+// A scrolling column of 100 one-line rows, "Row 0" to "Row 99", each 20
+// units high (one row 40), shaped as bare text rows, as text rows inside
+// containers with ids, or as clickable canvases.
+enum class RowShape { Bare, Boxed, Clickable };
+struct LongList {
+    RowShape shape = RowShape::Bare;
+    int taller_row = -1;
+    float gap = 0;
+    void operator()(Ctx& ctx) const {
+        Style list;
+        list.label = "long";
+        list.scroll_y = true;
+        list.width = fill();
+        list.height = fixed(200);
+        list.gap = gap;
+        column(ctx, list);
+        for (int i = 0; i < 100; ++i) {
+            std::string name = "Row " + std::to_string(i);
+            float height = i == taller_row ? 40 : 20;
+            if (shape == RowShape::Clickable) {
+                canvas(ctx, id_from_label(ctx, name), fill(), fixed(height), {}, false);
+                continue;
+            }
+            if (shape == RowShape::Boxed) {
+                Style box;
+                box.label = name;
+                column(ctx, box);
+            }
+            std::int32_t node = text(ctx, name, kFontRegular, 10, theme_marker(kText), false);
+            node_at(ctx, node).line_height = height / 10;
+            if (shape == RowShape::Boxed) end_container(ctx);
+        }
+        end_container(ctx);
+    }
+};
+
+ScrollState& long_state(WidgetScreen& s) { return state<ScrollState>(s.ctx, id_from_label(s.ctx, "long")); }
+
+// Shows the list at an offset, settled, and returns the offset it took.
+float show_at(WidgetScreen& s, float offset) {
+    s.frame();
+    ScrollState& st = long_state(s);
+    st.offset_y = st.target_y = offset;
+    s.frame();
+    return long_state(s).offset_y;
+}
+
+// The rows whose rectangles overlap the viewport [offset, offset + 200),
+// from the row heights alone.
+std::vector<int> rows_in_view(float offset, int taller_row, float gap) {
+    std::vector<int> rows;
+    float top = 0;
+    for (int i = 0; i < 100; ++i) {
+        float height = i == taller_row ? 40 : 20;
+        if (top < offset + 200 && top + height > offset) rows.push_back(i);
+        top += height + gap;
+    }
+    return rows;
+}
+
+// The rows the frame drew glyphs for, each row's glyph quads checked to lie
+// in its text's rectangle and to be all of its glyphs; -1 for a quad that
+// lies in no row.
+std::vector<int> rows_drawn(const WidgetScreen& s) {
+    std::map<int, int> quads;
+    const auto& v = s.ctx.draw.vertices;
+    const float scale = s.ctx.ui_scale;
+    for (std::size_t at = 0; at + 3 < v.size(); at += 4) {
+        if (v[at].params[1] != float(DrawKind::Textured)) continue;
+        float cy = (v[at].pos[1] + v[at + 2].pos[1]) / 2 / scale;
+        int row = -1;
+        for (int i = 0; i < 100 && row < 0; ++i) {
+            const Node* n = s.text_node("Row " + std::to_string(i));
+            if (n && cy >= n->y && cy < n->y + n->h) row = i;
+        }
+        ++quads[row];
+    }
+    std::vector<int> rows;
+    for (auto [row, count] : quads) {
+        rows.push_back(row);
+        if (row >= 0) {
+            EXPECT_EQ(count, int(("Row " + std::to_string(row)).size()) - 1) << "row " << row;
+        }
+    }
+    return rows;
+}
+
+TEST(Scroll, a_long_list_scrolled_to_the_middle_and_the_end_draws_the_rows_in_view) {
+    struct Case {
+        RowShape shape;
+        float offset;
+        int taller_row;
+        float gap;
+        float shown_offset;
+    } cases[] = {
+        {RowShape::Bare, 1000, -1, 0, 1000},     {RowShape::Boxed, 1000, -1, 0, 1000},
+        {RowShape::Bare, 1010, -1, 0, 1010},     {RowShape::Boxed, 1010, -1, 0, 1010},
+        {RowShape::Bare, 1e6f, -1, 0, 1800},     {RowShape::Boxed, 1e6f, -1, 0, 1800},
+        {RowShape::Bare, 1000, 5, 0, 1000},      {RowShape::Boxed, 1000, 5, 0, 1000},
+        {RowShape::Bare, 1e6f, 5, 0, 1820},      {RowShape::Bare, 990, -1, 3, 990},
+        {RowShape::Bare, 0, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "offset " << c.offset << " taller " << c.taller_row << " gap " << c.gap
+                                        << (c.shape == RowShape::Boxed ? " boxed" : " bare"));
+        WidgetScreen s(LongList{c.shape, c.taller_row, c.gap});
+        EXPECT_FLOAT_EQ(show_at(s, c.offset), c.shown_offset);
+        const ScrollState& st = long_state(s);
+        EXPECT_FLOAT_EQ(st.content_height, 2000 + (c.taller_row >= 0 ? 20 : 0) + 99 * c.gap);
+        EXPECT_FLOAT_EQ(st.viewport_height, 200);
+        EXPECT_EQ(rows_drawn(s), rows_in_view(c.shown_offset, c.taller_row, c.gap));
+    }
+}
+
+TEST(Scroll, a_row_that_grows_above_the_view_moves_the_rows_shown_below_it) {
+    int taller = -1;
+    WidgetScreen s([&](Ctx& ctx) { LongList{RowShape::Bare, taller}(ctx); });
+    EXPECT_FLOAT_EQ(show_at(s, 1000), 1000);
+    EXPECT_EQ(rows_drawn(s), rows_in_view(1000, -1, 0));
+    taller = 5;
+    s.frame();
+    EXPECT_FLOAT_EQ(long_state(s).content_height, 2020);
+    EXPECT_EQ(rows_drawn(s), rows_in_view(1000, 5, 0));
+    EXPECT_EQ(rows_drawn(s).front(), 49);
+}
+
+TEST(Scroll, the_rows_of_a_long_list_in_view_take_the_pointer_and_no_others) {
+    WidgetScreen s(LongList{RowShape::Clickable});
+    ASSERT_FLOAT_EQ(show_at(s, 1010), 1010);
+    Rect area = rect_of(s.ctx, id_from_label(s.ctx, "long"));
+    std::vector<int> hit_rows;
+    for (const HitRect& h : s.ctx.hits) {
+        for (int i = 0; i < 100; ++i)
+            if (h.id == id_from_label(s.ctx, "Row " + std::to_string(i))) hit_rows.push_back(i);
+    }
+    EXPECT_EQ(hit_rows, rows_in_view(1010, -1, 0));
+    // Rows 50 to 60 are in view, the first and last cut by its edges.
+    const struct {
+        float y;
+        int row;
+    } points[] = {{area.y + 1, 50}, {area.y + 100, 55}, {area.y + 199, 60}};
+    for (const auto& p : points) {
+        s.move(area.x + 20, p.y);
+        EXPECT_EQ(s.ctx.hovered_id, id_from_label(s.ctx, "Row " + std::to_string(p.row))) << "at y " << p.y;
     }
 }
 
