@@ -166,37 +166,121 @@ void blend_four_coverages(std::uint8_t* px, __m128 colour, const float k[4]) {
 #endif
 
 #if defined(TESSALOO_BAND_AVX2)
+// byte / 255 for eight bytes without dividing: the product by 1/255 is off
+// by one unit in the last place for about half the bytes, and one fused
+// correction step lands on the quotient itself (checked for all 256 bytes
+// by the tests), so the value is the one `_mm_div_ps` and the table give.
+__attribute__((target("avx2,fma"))) inline __m256 unit_of_bytes(__m256i words) {
+    const __m256 x = _mm256_cvtepi32_ps(words);
+    const __m256 reciprocal = _mm256_set1_ps(1.0f / 255.0f);
+    const __m256 q = _mm256_mul_ps(x, reciprocal);
+    const __m256 error = _mm256_fnmadd_ps(q, _mm256_set1_ps(255.0f), x);
+    return _mm256_fmadd_ps(error, reciprocal, q);
+}
+
 // Eight pixels at a time where the processor has AVX2: the lanes arithmetic
-// of `blend_four` (the same operations in the same order, no fused
-// multiply-add), so every byte comes out as `blend_four` gives it. Returns
-// how many pixels it drew: a multiple of eight.
-__attribute__((target("avx2"))) std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
-                                                          __m128 keep) {
+// of `blend_four` (the same operations in the same order; the only fused
+// multiply-adds are those of the exact quotient), so every byte comes out as
+// `blend_four` gives it. A block of eight pixels that all hold the same word
+// as the last one blended takes that one's result without arithmetic: over
+// a plain background most of a long run does. Returns how many pixels it
+// drew: a multiple of eight.
+__attribute__((target("avx2,fma"))) std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
+                                                              __m128 keep) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
                  half = _mm256_set1_ps(0.5f);
     const __m256 source2 = _mm256_set_m128(source, source), keep2 = _mm256_set_m128(keep, keep);
     // Pixels 0 2 4 6 come out in the low half and 1 3 5 7 in the high half.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     std::int32_t i = 0;
+    bool known = false;
+    __m256i seen_old = _mm256_setzero_si256(), seen_new = _mm256_setzero_si256();
     for (; i + 8 <= count; i += 8) {
         std::uint8_t* at = px + 4 * i;
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        if (known && _mm256_movemask_epi8(_mm256_cmpeq_epi32(old, seen_old)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), seen_new);
+            continue;
+        }
         __m256i out[4];
         for (int j = 0; j < 4; ++j) {
             const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 8 * j));
-            const __m256 unit = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)), full);
+            const __m256 unit = unit_of_bytes(_mm256_cvtepu8_epi32(two));
             __m256 v = _mm256_add_ps(source2, _mm256_mul_ps(keep2, unit));
             v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
             out[j] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
         }
-        const __m256i bytes =
-            _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_permutevar8x32_epi32(bytes, order));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(
+            _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3])), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), bytes);
+        // The last pixel's word and result, in every lane.
+        const __m256i last = _mm256_set1_epi32(7);
+        seen_old = _mm256_permutevar8x32_epi32(old, last);
+        seen_new = _mm256_permutevar8x32_epi32(bytes, last);
+        known = true;
     }
     return i;
 }
 
+// Eight pixels of one colour at eight coverages, each as
+// `blend_four_coverages` draws it, with no branch on a coverage: glyph
+// texels are as often empty as not, which no predictor guesses.
+__attribute__((target("avx2,fma"))) void blend_eight_coverages(std::uint8_t* px, __m128 colour, __m256 k) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
+                 half = _mm256_set1_ps(0.5f), opaque = _mm256_set1_ps(0.9995f), faint = _mm256_set1_ps(0.0005f);
+    const __m256 colour2 = _mm256_set_m128(colour, colour);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i out[4];
+    for (int j = 0; j < 4; ++j) {
+        // Pixel 2j's coverage in the low four lanes, pixel 2j + 1's in the high four.
+        const __m256 kj = _mm256_permutevar8x32_ps(
+            k, _mm256_setr_epi32(2 * j, 2 * j, 2 * j, 2 * j, 2 * j + 1, 2 * j + 1, 2 * j + 1, 2 * j + 1));
+        const __m256 source = _mm256_mul_ps(colour2, kj);
+        const __m256 keep = _mm256_andnot_ps(_mm256_cmp_ps(kj, opaque, _CMP_GE_OQ), _mm256_sub_ps(one, kj));
+        const __m256i words = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + 8 * j)));
+        __m256 v = _mm256_add_ps(source, _mm256_mul_ps(keep, unit_of_bytes(words)));
+        v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+        const __m256i blended = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+        out[j] = _mm256_blendv_epi8(words, blended, _mm256_castps_si256(_mm256_cmp_ps(kj, faint, _CMP_GT_OQ)));
+    }
+    const __m256i bytes = _mm256_permutevar8x32_epi32(
+        _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3])), order);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), bytes);
+}
+
+// A glyph row at one texel a pixel, eight columns at a time from `col`:
+// the texel columns by the arithmetic of the four-column path, coverage
+// alpha * texel / 255. Returns the first column it left.
+struct GlyphRow {
+    const std::uint8_t* texels;  // the row's texels; a safe row when `inside` is false
+    bool inside;                 // the row lies within the texture
+    float pos0, uv0, dudx, width, alpha;
+};
+__attribute__((target("avx2,fma"))) std::int32_t glyph_eights(std::uint8_t* line, std::int32_t col, std::int32_t end,
+                                                              const GlyphRow& g, __m128 colour) {
+    const __m256 pos0 = _mm256_set1_ps(g.pos0), uv0 = _mm256_set1_ps(g.uv0), step = _mm256_set1_ps(g.dudx),
+                 width = _mm256_set1_ps(g.width), half_texel = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(),
+                 alpha = _mm256_set1_ps(g.alpha);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; col + 8 <= end; col += 8) {
+        const __m256 columns = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(col), lanes));
+        const __m256 u = _mm256_add_ps(uv0, _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(columns, half_texel), pos0), step));
+        const __m256 tx = _mm256_mul_ps(u, width);
+        __m256i inside = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(tx, zero, _CMP_GE_OQ), _mm256_cmp_ps(tx, width, _CMP_LT_OQ)));
+        if (!g.inside) inside = _mm256_setzero_si256();
+        alignas(32) std::int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(_mm256_cvttps_epi32(tx), inside));
+        const __m256i texels = _mm256_and_si256(
+            _mm256_setr_epi32(g.texels[at[0]], g.texels[at[1]], g.texels[at[2]], g.texels[at[3]], g.texels[at[4]],
+                              g.texels[at[5]], g.texels[at[6]], g.texels[at[7]]),
+            inside);
+        blend_eight_coverages(line + std::int64_t(col) * 4, colour, _mm256_mul_ps(alpha, unit_of_bytes(texels)));
+    }
+    return col;
+}
+
 bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
+    static const bool yes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return yes;
 }
 #endif
@@ -464,6 +548,10 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
             const __m128 pos0 = _mm_set1_ps(v0.pos[0]), uv0 = _mm_set1_ps(v0.uv[0]), step = _mm_set1_ps(dudx),
                          width = _mm_set1_ps(tw), half_texel = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
             std::int32_t col = cx0;
+#if defined(TESSALOO_BAND_AVX2)
+            if (has_avx2())
+                col = glyph_eights(line, col, cx1, {texels, row_inside, v0.pos[0], v0.uv[0], dudx, tw, c.a}, colour);
+#endif
             for (; col + 4 <= cx1; col += 4) {
                 const __m128 columns = _mm_cvtepi32_ps(_mm_setr_epi32(col, col + 1, col + 2, col + 3));
                 const __m128 u = _mm_add_ps(uv0, _mm_mul_ps(_mm_sub_ps(_mm_add_ps(columns, half_texel), pos0), step));
@@ -678,6 +766,27 @@ float erf_approx(float x) {
 }
 
 void blend_pixel(std::uint8_t* px, const Colour& c, bool bgra) { blend(px, c, bgra); }
+
+#if defined(TESSALOO_BAND_AVX2)
+namespace {
+__attribute__((target("avx2,fma"))) void store_wide_units(const std::uint8_t bytes[8], float out[8]) {
+    const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    _mm256_storeu_ps(out, unit_of_bytes(_mm256_cvtepu8_epi32(packed)));
+}
+}  // namespace
+#endif
+
+bool wide_unit_of_bytes(const std::uint8_t bytes[8], float out[8]) {
+#if defined(TESSALOO_BAND_AVX2)
+    if (!has_avx2()) return false;
+    store_wide_units(bytes, out);
+    return true;
+#else
+    (void)bytes;
+    (void)out;
+    return false;
+#endif
+}
 
 namespace {
 

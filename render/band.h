@@ -72,6 +72,10 @@ Colour sample_rgba(const TextureSlot& slot, float u, float v);
 float sample_coverage(const TextureSlot& slot, float u, float v);
 void blend_pixel(std::uint8_t* pixel, const Colour& colour, bool bgra);
 
+// byte / 255 for eight bytes as the eight-pixel paths compute it (without
+// dividing); false, with nothing written, where the processor lacks them.
+bool wide_unit_of_bytes(const std::uint8_t bytes[8], float out[8]);
+
 // The Abramowitz-Stegun 7.1.26 error function in 32-bit floats.
 float erf_approx(float x);
 

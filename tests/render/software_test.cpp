@@ -477,3 +477,101 @@ TEST(BandRaster, glyph_rows_blend_each_coverage_as_a_single_pixel) {
             }
     }
 }
+
+TEST(BandRaster, wide_paths_divide_every_byte_exactly) {
+    // The eight-pixel paths find byte / 255 without dividing; each of the
+    // 256 quotients must be the divided one, bit for bit.
+    for (int first = 0; first < 256; first += 8) {
+        std::uint8_t bytes[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = std::uint8_t(first + i);
+        float units[8];
+        if (!render::wide_unit_of_bytes(bytes, units)) GTEST_SKIP() << "this processor has no AVX2 with FMA";
+        for (int i = 0; i < 8; ++i) {
+            const float divided = float(first + i) / 255.0f;
+            EXPECT_EQ(std::memcmp(&units[i], &divided, sizeof divided), 0) << first + i;
+        }
+    }
+}
+
+TEST(BandRaster, runs_over_repeated_pixels_blend_as_single_pixels) {
+    // A long run takes the last blended pixel's result where the pixels
+    // repeat it. Over a plain row with odd pixels here and there (one alone,
+    // a pair across two groups of eight, a stretch of a second plain value,
+    // the run's last pixel), each run must equal blending pixel by pixel.
+    constexpr int kWidth = 203;
+    Image img(kWidth, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* px = &img.bytes[(std::size_t(y) * kWidth + x) * 4];
+            const bool odd = x == 13 || x == 23 || x == 24 || x == kWidth - 1;
+            const bool second = x >= 64 && x < 128;
+            px[0] = odd ? std::uint8_t(x) : second ? 200 : 24;
+            px[1] = odd ? std::uint8_t(x * 3) : second ? 10 : 26;
+            px[2] = second ? 77 : 30;
+            px[3] = 255;
+        }
+    for (std::uint32_t colour : {rgba(0, 0, 0, 140), rgba(250, 240, 10, 1), rgba(30, 140, 220, 254), rgba(9, 9, 9, 255)})
+        for (int start : {0, 3}) {
+            Image run = img;
+            Lists l;
+            l.quad(float(start), 0, kWidth, 1, colour, colour, 4);
+            for (int x = start; x < kWidth; ++x) l.quad(float(x), 1, float(x + 1), 2, colour, colour, 4);
+            SoftwareRenderer(1).render(l.lists, 0, run.target());
+            for (int x = 0; x < kWidth; ++x)
+                EXPECT_EQ(std::vector<std::uint8_t>(run.at(x, 0), run.at(x, 0) + 4),
+                          std::vector<std::uint8_t>(run.at(x, 1), run.at(x, 1) + 4))
+                    << "x " << x << " start " << start << " colour " << colour;
+        }
+}
+
+TEST(BandRaster, glyph_rows_reaching_past_the_texture_draw_only_texels_inside) {
+    // A glyph quad at one texel a pixel whose texture columns start left of
+    // the texture and end right of it, at a fractional position, with rows
+    // above and below the texture: columns outside draw nothing, the others
+    // blend the texel they fall on, eight columns at a time or fewer.
+    constexpr int kSide = 16;
+    std::uint8_t atlas[kSide * kSide];
+    for (int i = 0; i < kSide * kSide; ++i) atlas[i] = std::uint8_t(i % 3 == 0 ? 0 : i * 29 + 5);
+    const std::uint32_t colour = rgba(230, 200, 90, 210);
+    const float x0 = 2.3f, width = 30, u0 = -5.0f / kSide;
+    const float v0 = -2.0f / kSide, height = 20;
+    SoftwareRenderer r(1);
+    const std::uint64_t id = r.create_texture(kSide, kSide, 1, atlas, sizeof atlas);
+    Image img(36, 22);
+    for (std::size_t i = 0; i < img.bytes.size(); ++i) img.bytes[i] = std::uint8_t(i * 11 + 3);
+    const Image before = img;
+    Lists l;
+    l.quad(x0, 0, x0 + width, height, colour, colour, 0);
+    const std::size_t first = l.lists.vertices.size() - 4;
+    for (std::size_t i = first; i < first + 4; ++i) {
+        quorl::DrawVertex& v = l.lists.vertices[i];
+        v.uv[0] = u0 + (v.pos[0] - x0) / kSide;
+        v.uv[1] = v0 + v.pos[1] / kSide;
+    }
+    r.render(l.lists, id, img.target(true));
+    const quorl::DrawVertex& left = l.lists.vertices[first];
+    const float dudx = (l.lists.vertices[first + 1].uv[0] - left.uv[0]) / width;
+    const float dvdy = (l.lists.vertices[first + 3].uv[1] - left.uv[1]) / height;
+    const float cr = 230 / 255.0f, cg = 200 / 255.0f, cb = 90 / 255.0f, ca = 210 / 255.0f;
+    int drawn = 0;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 36; ++x) {
+            std::uint8_t expected[4];
+            std::memcpy(expected, before.at(x, y), 4);
+            const float tx = (left.uv[0] + (float(x) + 0.5f - x0) * dudx) * kSide;
+            const float ty = (left.uv[1] + (float(y) + 0.5f) * dvdy) * kSide;
+            const bool in_quad = x >= 2 && x < 32 && y < 20;
+            if (in_quad && tx >= 0 && tx < kSide && ty >= 0 && ty < kSide) {
+                const std::uint8_t texel = atlas[int(ty) * kSide + int(tx)];
+                if (texel != 0) {
+                    const float k = ca * (float(texel) / 255.0f);
+                    render::blend_pixel(expected, {cr * k, cg * k, cb * k, k}, true);
+                    ++drawn;
+                }
+            }
+            EXPECT_EQ(std::vector<std::uint8_t>(expected, expected + 4),
+                      std::vector<std::uint8_t>(img.at(x, y), img.at(x, y) + 4))
+                << x << "," << y;
+        }
+    EXPECT_GT(drawn, 100);
+}
