@@ -1,6 +1,7 @@
 #include "render/band.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -279,9 +280,11 @@ __attribute__((target("avx2,fma"))) std::int32_t glyph_eights(std::uint8_t* line
     return col;
 }
 
+std::atomic<bool> wide_allowed{true};
+
 bool has_avx2() {
     static const bool yes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return yes;
+    return yes && wide_allowed.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -400,6 +403,144 @@ const TextureSlot* texture_for(const BandJob& job, const quorl::Batch& batch) {
                                                const TextureSlot* tex, bool quad_rules, bool bgra) {
     blend(px, shade_colour(mode, c, v, shape, lx, ly, u, vv, tex, quad_rules), bgra);
 }
+
+#if defined(TESSALOO_BAND_AVX2)
+// What one row of a box (borders) or rounded fill shades by, for
+// `shade_box_columns`: the scalar values `shade_colour` reads, computed once.
+struct BoxRow {
+    BoxShape shape;
+    bool bordered;            // a box with a border; else a rounded fill
+    float local0, pos0, ly;   // a column's lx is local0 + col + 0.5 - pos0
+    float border_width;
+    Straight c, border;       // straight fill colour on this row, border colour
+};
+
+// a < b ? b : a and b < a ? b : a, as std::max and std::min choose.
+__attribute__((target("avx2,fma"))) inline __m256 max_of(__m256 a, __m256 b) {
+    return _mm256_blendv_ps(a, b, _mm256_cmp_ps(a, b, _CMP_LT_OQ));
+}
+__attribute__((target("avx2,fma"))) inline __m256 min_of(__m256 a, __m256 b) {
+    return _mm256_blendv_ps(a, b, _mm256_cmp_ps(b, a, _CMP_LT_OQ));
+}
+
+// Lanes whose column is below `limit`, and within [from, to).
+__attribute__((target("avx2,fma"))) inline __m256i lanes_below(__m256i columns, std::int32_t limit) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(limit), columns);
+}
+__attribute__((target("avx2,fma"))) inline __m256i lanes_within(__m256i columns, std::int32_t from, std::int32_t to) {
+    return _mm256_andnot_si256(lanes_below(columns, from), lanes_below(columns, to));
+}
+
+// The columns [first, end) of a row of a box or rounded fill, eight at a
+// time, leaving out [skip0, skip1) and [skip2, skip3) (drawn already): each
+// pixel comes out as `shade_shape` draws it, the same operations lane by lane
+// (the distance, the coverages, then `blend`), with no branch on a pixel.
+__attribute__((target("avx2,fma"))) void shade_box_columns(std::uint8_t* line, std::int32_t first, std::int32_t end,
+                                                           std::int32_t skip0, std::int32_t skip1, std::int32_t skip2,
+                                                           std::int32_t skip3, const BoxRow& row, bool bgra) {
+    const BoxShape& s = row.shape;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f),
+                 full = _mm256_set1_ps(255.0f), sign = _mm256_set1_ps(-0.0f);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const float ay = std::fabs(row.ly);
+    // in_core's tests on this row, with the row's own halves decided once.
+    const float inset = row.border_width + 0.5f;
+    const bool core_tall = ay <= s.hy - inset, core_short = ay <= s.hy - inset - s.rmax;
+    const __m256 core_wide = _mm256_set1_ps(s.hx - inset - s.rmax), core_narrow = _mm256_set1_ps(s.hx - inset);
+    // distance's radius by quadrant: the row decides top or bottom.
+    const float least_half = std::min(s.hx, s.hy);
+    const float left_r = std::min(row.ly < 0 ? s.radii[0] : s.radii[3], least_half);
+    const float right_r = std::min(row.ly < 0 ? s.radii[1] : s.radii[2], least_half);
+    const __m256 hx = _mm256_set1_ps(s.hx);
+    const float A = row.c.a;
+    const Straight& c = row.c;
+    // Premultiplied colours by byte: the fill inside the core, the fill's
+    // and the border's straight colours for the edge.
+    const bool opaque_core = A >= kOpaque;
+    const float core_colour[3] = {opaque_core ? c.r : c.r * A, opaque_core ? c.g : c.g * A, opaque_core ? c.b : c.b * A};
+    const float fill_colour[3] = {c.r * A, c.g * A, c.b * A};
+    const float plain_colour[3] = {c.r, c.g, c.b};
+    const float border_colour[3] = {row.border.r, row.border.g, row.border.b};
+    const int order[4] = {bgra ? 2 : 0, 1, bgra ? 0 : 2, 3};  // colour channel of each byte; 3 is alpha
+    for (std::int32_t col = first; col < end; col += 8) {
+        const __m256i columns = _mm256_add_epi32(_mm256_set1_epi32(col), lanes);
+        const __m256i wanted = _mm256_andnot_si256(
+            _mm256_or_si256(lanes_within(columns, skip0, skip1), lanes_within(columns, skip2, skip3)),
+            lanes_below(columns, end));
+        if (_mm256_testz_si256(wanted, wanted)) continue;
+        const __m256 lx = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(row.local0), _mm256_cvtepi32_ps(columns)), half),
+            _mm256_set1_ps(row.pos0));
+        const __m256 ax = _mm256_andnot_ps(sign, lx);
+        // distance()
+        const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(right_r), _mm256_set1_ps(left_r), _mm256_cmp_ps(lx, zero, _CMP_LT_OQ));
+        const __m256 qx = _mm256_add_ps(_mm256_sub_ps(ax, hx), r);
+        const __m256 qy = _mm256_add_ps(_mm256_sub_ps(_mm256_set1_ps(ay), _mm256_set1_ps(s.hy)), r);
+        const __m256 ox = max_of(qx, zero), oy = max_of(qy, zero);
+        const __m256 d = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(ox, ox), _mm256_mul_ps(oy, oy))),
+                          min_of(max_of(qx, qy), zero)),
+            r);
+        __m256 colour[4];
+        if (row.bordered) {
+            const __m256 in_core = _mm256_or_ps(
+                core_tall ? _mm256_cmp_ps(ax, core_wide, _CMP_LE_OQ) : zero,
+                core_short ? _mm256_cmp_ps(ax, core_narrow, _CMP_LE_OQ) : zero);
+            __m256 outer = _mm256_sub_ps(half, d);
+            const __m256 shows = _mm256_cmp_ps(outer, zero, _CMP_GT_OQ);  // else nothing: alpha 0
+            outer = min_of(outer, one);
+            __m256 inner = outer;
+            if (row.border_width > 0) {
+                const __m256 v = _mm256_sub_ps(half, _mm256_add_ps(d, _mm256_set1_ps(row.border_width)));
+                // std::clamp(v, 0, 1): v < 0 ? 0 : 1 < v ? 1 : v
+                inner = _mm256_blendv_ps(_mm256_blendv_ps(v, one, _mm256_cmp_ps(one, v, _CMP_LT_OQ)), zero,
+                                         _mm256_cmp_ps(v, zero, _CMP_LT_OQ));
+            }
+            const __m256 w = _mm256_mul_ps(_mm256_sub_ps(outer, inner), _mm256_set1_ps(row.border.a));
+            for (int ch = 0; ch < 3; ++ch) {
+                const __m256 edge = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(border_colour[ch]), w),
+                                                  _mm256_mul_ps(_mm256_set1_ps(fill_colour[ch]), inner));
+                colour[ch] = _mm256_blendv_ps(_mm256_and_ps(edge, shows), _mm256_set1_ps(core_colour[ch]), in_core);
+            }
+            const __m256 edge_alpha = _mm256_add_ps(w, _mm256_mul_ps(_mm256_set1_ps(A), inner));
+            colour[3] = _mm256_blendv_ps(_mm256_and_ps(edge_alpha, shows), _mm256_set1_ps(opaque_core ? 1.0f : A), in_core);
+        } else {
+            __m256 cov = _mm256_sub_ps(half, d);
+            const __m256 shows = _mm256_cmp_ps(cov, zero, _CMP_GT_OQ);
+            cov = min_of(cov, one);
+            const __m256 k = _mm256_and_ps(_mm256_mul_ps(cov, _mm256_set1_ps(A)), shows);
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = _mm256_mul_ps(k, _mm256_set1_ps(plain_colour[ch]));
+            colour[3] = k;
+        }
+        // blend(): nothing at alpha up to 0.0005, the colour's bytes from
+        // 0.9995, else the colour over what is there.
+        const __m256 alpha = colour[3];
+        const __m256i touched = _mm256_and_si256(
+            wanted, _mm256_castps_si256(_mm256_cmp_ps(alpha, _mm256_set1_ps(0.0005f), _CMP_GT_OQ)));
+        if (_mm256_testz_si256(touched, touched)) continue;
+        const __m256 opaque = _mm256_cmp_ps(alpha, _mm256_set1_ps(0.9995f), _CMP_GE_OQ);
+        const __m256 keep = _mm256_sub_ps(one, alpha);
+        std::uint8_t* at = line + std::int64_t(col) * 4;
+        const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int*>(at), touched);
+        __m256i word = _mm256_setzero_si256();
+        for (int byte = 0; byte < 4; ++byte) {
+            const __m256 source = colour[order[byte]];
+            const __m256i old_byte = _mm256_and_si256(_mm256_srli_epi32(old, 8 * byte), _mm256_set1_epi32(0xFF));
+            __m256 v = _mm256_add_ps(source, _mm256_mul_ps(keep, unit_of_bytes(old_byte)));
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+            const __m256i blended = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+            // write_opaque_bytes: byte_of each colour channel, alpha 255.
+            const __m256i written =
+                byte == 3 ? _mm256_set1_epi32(255)
+                          : _mm256_cvttps_epi32(_mm256_add_ps(
+                                _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(source, zero), one), full), half));
+            const __m256i value = _mm256_blendv_epi8(blended, written, _mm256_castps_si256(opaque));
+            word = _mm256_or_si256(word, _mm256_slli_epi32(value, 8 * byte));
+        }
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(at), touched, word);
+    }
+}
+#endif
 
 // The corner-relative offsets of a pixel from the box's straight edges.
 std::pair<float, float> edge_offsets(const BoxShape& s, float lx, float ly) {
@@ -616,6 +757,15 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
                 if (right_start < straight1) blend_run(line + std::int64_t(right_start) * 4, straight1 - right_start, edge_colour, job.bgra);
             }
         }
+#if defined(TESSALOO_BAND_AVX2)
+        if constexpr (mode == 1 || mode == 3) {
+            if (core_runs && has_avx2()) {
+                const BoxRow box_row{shape, mode == 1, v0.local[0], v0.pos[0], ly, v0.params[0], c, unpack(v0.border_colour)};
+                shade_box_columns(line, cx0, cx1, run0, run1, straight0, straight1, box_row, job.bgra);
+                continue;
+            }
+        }
+#endif
         for (std::int32_t col = cx0; col < cx1; ++col) {
             // The runs are drawn already: step over each to its end.
             if (col >= run0 && col < run1) {
@@ -775,6 +925,15 @@ __attribute__((target("avx2,fma"))) void store_wide_units(const std::uint8_t byt
 }
 }  // namespace
 #endif
+
+bool allow_wide_paths(bool allowed) {
+#if defined(TESSALOO_BAND_AVX2)
+    return wide_allowed.exchange(allowed);
+#else
+    (void)allowed;
+    return false;
+#endif
+}
 
 bool wide_unit_of_bytes(const std::uint8_t bytes[8], float out[8]) {
 #if defined(TESSALOO_BAND_AVX2)

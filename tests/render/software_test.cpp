@@ -575,3 +575,74 @@ TEST(BandRaster, glyph_rows_reaching_past_the_texture_draw_only_texels_inside) {
         }
     EXPECT_GT(drawn, 100);
 }
+
+TEST(BandRaster, wide_paths_give_the_bytes_of_the_one_pixel_paths) {
+    // One frame drawn with the eight-pixel paths and again without them must
+    // agree byte for byte: boxes with and without borders and rounded fills
+    // of radii 0 to past half their size at fractional positions, alpha 0,
+    // between and 255, gradients, clips cutting through corners, over a
+    // background that is plain in places and noisy in others; shadows and
+    // glyphs too; on one band and on many bands that split shapes.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-10, 180), size(1, 90), unit(0, 1);
+    const float radii[] = {0, 0.5f, 3, 6.3f, 20, 200};
+    const std::uint32_t alphas[] = {0, 1, 128, 230, 254, 255};
+    Lists l;
+    const float whole[4] = {0, 0, 10000, 10000};
+    for (int i = 0; i < 240; ++i) {
+        const float x = pos(rng), y = pos(rng), w = size(rng), h = size(rng);
+        const std::uint32_t a = alphas[i % 6];
+        const auto top = rgba(rng() % 256, rng() % 256, rng() % 256, a);
+        const auto bottom = i % 5 == 0 ? rgba(rng() % 256, rng() % 256, rng() % 256, alphas[(i / 6) % 6]) : top;
+        const float border = i % 4 == 0 ? 0.0f : unit(rng) * 4;
+        const float mode = i % 7 == 0 ? 2.0f : i % 2 == 0 ? 1.0f : 3.0f;
+        if (i % 9 == 0) {  // a clip through the shape's corners
+            l.clip[0] = x + w * 0.1f, l.clip[1] = y + h * 0.15f, l.clip[2] = w * 0.7f, l.clip[3] = h * 0.6f;
+        } else {
+            std::copy(whole, whole + 4, l.clip);
+        }
+        DrawVertex shape = box_shape(w / 2, h / 2, radii[i % 6], mode == 2 ? unit(rng) * 5 : border,
+                                     rgba(rng() % 256, rng() % 256, rng() % 256, alphas[(i + 2) % 6]));
+        if (i % 11 == 0) shape.radii[1] = 2, shape.radii[3] = 9;
+        l.quad(x, y, x + w, y + h, top, bottom, mode, shape);
+    }
+    std::copy(whole, whole + 4, l.clip);
+    constexpr int kSide = 32;
+    std::uint8_t atlas[kSide * kSide];
+    for (int i = 0; i < kSide * kSide; ++i) atlas[i] = std::uint8_t(rng() % 3 == 0 ? 0 : rng() % 4 == 0 ? 255 : rng());
+    for (int i = 0; i < 60; ++i) {
+        const float x = pos(rng), y = pos(rng);
+        l.quad(x, y, x + kSide, y + kSide, rgba(rng() % 256, rng() % 256, rng() % 256, alphas[i % 6]),
+               rgba(0, 0, 0, 0), 0, {}, 0);
+        l.lists.vertices[l.lists.vertices.size() - 2].colour = l.lists.vertices[l.lists.vertices.size() - 4].colour;
+        l.lists.vertices[l.lists.vertices.size() - 1].colour = l.lists.vertices[l.lists.vertices.size() - 4].colour;
+    }
+    auto background = [] {
+        Image img(200, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                std::uint8_t* p = const_cast<std::uint8_t*>(img.at(x, y));
+                const bool plain = (x / 50 + y / 40) % 2 == 0;
+                for (int c = 0; c < 4; ++c) p[c] = plain ? std::uint8_t(40 + 30 * c) : std::uint8_t(x * 7 + y * 13 + c * 61);
+            }
+        return img;
+    };
+    for (bool bgra : {true, false})
+        for (std::uint32_t threads : {1u, 8u}) {
+            SoftwareRenderer narrow(1), wide(threads);
+            const std::uint64_t narrow_atlas = narrow.create_texture(kSide, kSide, 1, atlas, sizeof atlas);
+            const std::uint64_t wide_atlas = wide.create_texture(kSide, kSide, 1, atlas, sizeof atlas);
+            Image one = background(), eight = background();
+            const bool was = render::allow_wide_paths(false);
+            narrow.render(l.lists, narrow_atlas, one.target(bgra));
+            render::allow_wide_paths(true);
+            wide.render(l.lists, wide_atlas, eight.target(bgra));
+            render::allow_wide_paths(was);
+            EXPECT_NE(one.bytes, background().bytes);
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 200; ++x)
+                    ASSERT_EQ(std::vector<std::uint8_t>(one.at(x, y), one.at(x, y) + 4),
+                              std::vector<std::uint8_t>(eight.at(x, y), eight.at(x, y) + 4))
+                        << x << "," << y << " bgra " << bgra << " threads " << threads;
+        }
+}
