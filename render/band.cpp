@@ -14,6 +14,10 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define TESSALOO_BAND_AVX2 1
+// The eight-pixel paths: AVX2 with fused multiply-add for the exact quotient
+// alone. Contracting their other products and sums into fused operations
+// would round them unlike the one-pixel paths, so contraction is off there.
+#define TESSALOO_WIDE __attribute__((target("avx2,fma"), optimize("fp-contract=off")))
 #endif
 
 #include "core/fatal.h"
@@ -171,7 +175,7 @@ void blend_four_coverages(std::uint8_t* px, __m128 colour, const float k[4]) {
 // by one unit in the last place for about half the bytes, and one fused
 // correction step lands on the quotient itself (checked for all 256 bytes
 // by the tests), so the value is the one `_mm_div_ps` and the table give.
-__attribute__((target("avx2,fma"))) inline __m256 unit_of_bytes(__m256i words) {
+TESSALOO_WIDE inline __m256 unit_of_bytes(__m256i words) {
     const __m256 x = _mm256_cvtepi32_ps(words);
     const __m256 reciprocal = _mm256_set1_ps(1.0f / 255.0f);
     const __m256 q = _mm256_mul_ps(x, reciprocal);
@@ -186,7 +190,7 @@ __attribute__((target("avx2,fma"))) inline __m256 unit_of_bytes(__m256i words) {
 // as the last one blended takes that one's result without arithmetic: over
 // a plain background most of a long run does. Returns how many pixels it
 // drew: a multiple of eight.
-__attribute__((target("avx2,fma"))) std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
+TESSALOO_WIDE std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
                                                               __m128 keep) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
                  half = _mm256_set1_ps(0.5f);
@@ -226,7 +230,7 @@ __attribute__((target("avx2,fma"))) std::int32_t blend_eights(std::uint8_t* px, 
 // Eight pixels of one colour at eight coverages, each as
 // `blend_four_coverages` draws it, with no branch on a coverage: glyph
 // texels are as often empty as not, which no predictor guesses.
-__attribute__((target("avx2,fma"))) void blend_eight_coverages(std::uint8_t* px, __m128 colour, __m256 k) {
+TESSALOO_WIDE void blend_eight_coverages(std::uint8_t* px, __m128 colour, __m256 k) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
                  half = _mm256_set1_ps(0.5f), opaque = _mm256_set1_ps(0.9995f), faint = _mm256_set1_ps(0.0005f);
     const __m256 colour2 = _mm256_set_m128(colour, colour);
@@ -257,7 +261,7 @@ struct GlyphRow {
     bool inside;                 // the row lies within the texture
     float pos0, uv0, dudx, width, alpha;
 };
-__attribute__((target("avx2,fma"))) std::int32_t glyph_eights(std::uint8_t* line, std::int32_t col, std::int32_t end,
+TESSALOO_WIDE std::int32_t glyph_eights(std::uint8_t* line, std::int32_t col, std::int32_t end,
                                                               const GlyphRow& g, __m128 colour) {
     const __m256 pos0 = _mm256_set1_ps(g.pos0), uv0 = _mm256_set1_ps(g.uv0), step = _mm256_set1_ps(g.dudx),
                  width = _mm256_set1_ps(g.width), half_texel = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(),
@@ -416,26 +420,26 @@ struct BoxRow {
 };
 
 // a < b ? b : a and b < a ? b : a, as std::max and std::min choose.
-__attribute__((target("avx2,fma"))) inline __m256 max_of(__m256 a, __m256 b) {
+TESSALOO_WIDE inline __m256 max_of(__m256 a, __m256 b) {
     return _mm256_blendv_ps(a, b, _mm256_cmp_ps(a, b, _CMP_LT_OQ));
 }
-__attribute__((target("avx2,fma"))) inline __m256 min_of(__m256 a, __m256 b) {
+TESSALOO_WIDE inline __m256 min_of(__m256 a, __m256 b) {
     return _mm256_blendv_ps(a, b, _mm256_cmp_ps(b, a, _CMP_LT_OQ));
 }
 
 // Lanes whose column is below `limit`, and within [from, to).
-__attribute__((target("avx2,fma"))) inline __m256i lanes_below(__m256i columns, std::int32_t limit) {
+TESSALOO_WIDE inline __m256i lanes_below(__m256i columns, std::int32_t limit) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(limit), columns);
 }
-__attribute__((target("avx2,fma"))) inline __m256i lanes_within(__m256i columns, std::int32_t from, std::int32_t to) {
+TESSALOO_WIDE inline __m256i lanes_within(__m256i columns, std::int32_t from, std::int32_t to) {
     return _mm256_andnot_si256(lanes_below(columns, from), lanes_below(columns, to));
 }
 
 // The columns [first, end) of a row of a box or rounded fill, eight at a
-// time, leaving out [skip0, skip1) and [skip2, skip3) (drawn already): each
+// time (not always neighbours), leaving out [skip0, skip1) and [skip2, skip3) (drawn already): each
 // pixel comes out as `shade_shape` draws it, the same operations lane by lane
 // (the distance, the coverages, then `blend`), with no branch on a pixel.
-__attribute__((target("avx2,fma"))) void shade_box_columns(std::uint8_t* line, std::int32_t first, std::int32_t end,
+TESSALOO_WIDE void shade_box_columns(std::uint8_t* line, std::int32_t first, std::int32_t end,
                                                            std::int32_t skip0, std::int32_t skip1, std::int32_t skip2,
                                                            std::int32_t skip3, const BoxRow& row, bool bgra) {
     const BoxShape& s = row.shape;
@@ -462,12 +466,27 @@ __attribute__((target("avx2,fma"))) void shade_box_columns(std::uint8_t* line, s
     const float plain_colour[3] = {c.r, c.g, c.b};
     const float border_colour[3] = {row.border.r, row.border.g, row.border.b};
     const int order[4] = {bgra ? 2 : 0, 1, bgra ? 0 : 2, 3};  // colour channel of each byte; 3 is alpha
-    for (std::int32_t col = first; col < end; col += 8) {
-        const __m256i columns = _mm256_add_epi32(_mm256_set1_epi32(col), lanes);
-        const __m256i wanted = _mm256_andnot_si256(
-            _mm256_or_si256(lanes_within(columns, skip0, skip1), lanes_within(columns, skip2, skip3)),
-            lanes_below(columns, end));
-        if (_mm256_testz_si256(wanted, wanted)) continue;
+    alignas(32) std::int32_t picked[8];
+    alignas(32) std::int32_t words[8];
+    for (std::int32_t col = first;;) {
+        // Up to eight columns outside the runs, from both ends of the row at
+        // once where the runs leave a few at each.
+        int count = 0;
+        for (; col < end && count < 8; ++col) {
+            if (col >= skip0 && col < skip1) {
+                col = skip1 - 1;
+                continue;
+            }
+            if (col >= skip2 && col < skip3) {
+                col = skip3 - 1;
+                continue;
+            }
+            picked[count++] = col;
+        }
+        if (count == 0) break;
+        for (int i = count; i < 8; ++i) picked[i] = picked[count - 1];
+        const __m256i columns = _mm256_load_si256(reinterpret_cast<const __m256i*>(picked));
+        const __m256i wanted = lanes_below(lanes, count);
         const __m256 lx = _mm256_sub_ps(
             _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(row.local0), _mm256_cvtepi32_ps(columns)), half),
             _mm256_set1_ps(row.pos0));
@@ -520,8 +539,9 @@ __attribute__((target("avx2,fma"))) void shade_box_columns(std::uint8_t* line, s
         if (_mm256_testz_si256(touched, touched)) continue;
         const __m256 opaque = _mm256_cmp_ps(alpha, _mm256_set1_ps(0.9995f), _CMP_GE_OQ);
         const __m256 keep = _mm256_sub_ps(one, alpha);
-        std::uint8_t* at = line + std::int64_t(col) * 4;
-        const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int*>(at), touched);
+        const int touched_bits = _mm256_movemask_ps(_mm256_castsi256_ps(touched));
+        for (int i = 0; i < count; ++i) std::memcpy(&words[i], line + std::int64_t(picked[i]) * 4, 4);
+        const __m256i old = _mm256_load_si256(reinterpret_cast<const __m256i*>(words));
         __m256i word = _mm256_setzero_si256();
         for (int byte = 0; byte < 4; ++byte) {
             const __m256 source = colour[order[byte]];
@@ -537,7 +557,9 @@ __attribute__((target("avx2,fma"))) void shade_box_columns(std::uint8_t* line, s
             const __m256i value = _mm256_blendv_epi8(blended, written, _mm256_castps_si256(opaque));
             word = _mm256_or_si256(word, _mm256_slli_epi32(value, 8 * byte));
         }
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(at), touched, word);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(words), word);
+        for (int i = 0; i < count; ++i)
+            if ((touched_bits >> i) & 1) std::memcpy(line + std::int64_t(picked[i]) * 4, &words[i], 4);
     }
 }
 #endif
@@ -641,11 +663,16 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
     const float core_inset = mode == 1 ? v0.params[0] + 0.5f : mode == 2 ? std::max(v0.params[0], kMinSigma) * kShadowCutoff * kSqrt2
                                                                           : 0.5f + 1e-3f;
     // Shadows are wide: their side columns shade alike on every row of one colour.
+    // And over a plain backdrop each such column blends the same word into the
+    // same word row after row: the last one seen and its result are kept.
     std::vector<Colour> shadow_columns;
-    std::vector<char> shadow_ready;
+    std::vector<char> shadow_ready;  // 1: colour known; 2: also a word and its result
+    std::vector<std::uint32_t> shadow_old, shadow_new;
     if (mode == 2 && flat) {
         shadow_columns.resize(std::size_t(cx1 - cx0));
         shadow_ready.assign(std::size_t(cx1 - cx0), 0);
+        shadow_old.resize(std::size_t(cx1 - cx0));
+        shadow_new.resize(std::size_t(cx1 - cx0));
     }
     const bool core_runs = mode == 1 || mode == 2 || (mode >= 3 && mode != 4 && !(tex && tex->bytes_per_pixel == 4));
 
@@ -806,7 +833,16 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
                         shadow_columns[k] = shade_colour(mode, c, v0, shape, lx, ly, u, vv, tex, true);
                         shadow_ready[k] = 1;
                     }
-                    blend(px, shadow_columns[k], job.bgra);
+                    std::uint32_t word;
+                    std::memcpy(&word, px, 4);
+                    if (shadow_ready[k] == 2 && shadow_old[k] == word) {
+                        std::memcpy(px, &shadow_new[k], 4);
+                    } else {
+                        blend(px, shadow_columns[k], job.bgra);
+                        shadow_old[k] = word;
+                        std::memcpy(&shadow_new[k], px, 4);
+                        shadow_ready[k] = 2;
+                    }
                 } else {
                     shade_shape(px, mode, c, v0, shape, lx, ly, u, vv, tex, true, job.bgra);
                 }
@@ -919,7 +955,7 @@ void blend_pixel(std::uint8_t* px, const Colour& c, bool bgra) { blend(px, c, bg
 
 #if defined(TESSALOO_BAND_AVX2)
 namespace {
-__attribute__((target("avx2,fma"))) void store_wide_units(const std::uint8_t bytes[8], float out[8]) {
+TESSALOO_WIDE void store_wide_units(const std::uint8_t bytes[8], float out[8]) {
     const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
     _mm256_storeu_ps(out, unit_of_bytes(_mm256_cvtepu8_epi32(packed)));
 }

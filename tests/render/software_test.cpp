@@ -646,3 +646,42 @@ TEST(BandRaster, wide_paths_give_the_bytes_of_the_one_pixel_paths) {
                         << x << "," << y << " bgra " << bgra << " threads " << threads;
         }
 }
+
+TEST(BandRaster, shadow_side_columns_over_repeated_pixels_blend_as_alone) {
+    // Beside a shadow's straight sides each column keeps the word it last
+    // blended and its result for the rows that follow. The same shadow drawn
+    // as one quad a row (nothing kept from row to row) must give the same
+    // bytes, over rows that repeat, rows that change and a noisy stretch.
+    const float x0 = 4, y0 = 3, x1 = 96, y1 = 75, sigma = 5;
+    DrawVertex shape = box_shape((x1 - x0) / 2 - 3 * sigma, (y1 - y0) / 2 - 3 * sigma, 7, sigma, 0);
+    const std::uint32_t colour = rgba(10, 0, 40, 150);
+    auto backdrop = [] {
+        Image img(100, 80);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                std::uint8_t* p = const_cast<std::uint8_t*>(img.at(x, y));
+                const bool noisy = y >= 30 && y < 40;
+                for (int c = 0; c < 4; ++c)
+                    p[c] = noisy ? std::uint8_t(x * 31 + y * 17 + c * 5) : std::uint8_t(y < 50 ? 60 + c : 200 - c);
+            }
+        return img;
+    };
+    Lists whole;
+    whole.quad(x0, y0, x1, y1, colour, colour, 2, shape);
+    Lists rows;
+    for (float y = y0; y < y1; ++y) {
+        rows.quad(x0, y, x1, y + 1, colour, colour, 2, shape);
+        // Each row's place in the shape, as in the whole quad.
+        for (std::size_t i = rows.lists.vertices.size() - 4; i < rows.lists.vertices.size(); ++i)
+            rows.lists.vertices[i].local[1] = rows.lists.vertices[i].pos[1] - (y0 + y1) / 2;
+    }
+    Image drawn = backdrop(), by_rows = backdrop();
+    SoftwareRenderer(1).render(whole.lists, 0, drawn.target());
+    SoftwareRenderer(1).render(rows.lists, 0, by_rows.target());
+    EXPECT_NE(drawn.bytes, backdrop().bytes);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(std::vector<std::uint8_t>(drawn.at(x, y), drawn.at(x, y) + 4),
+                      std::vector<std::uint8_t>(by_rows.at(x, y), by_rows.at(x, y) + 4))
+                << x << "," << y;
+}
