@@ -485,7 +485,10 @@ TESSALOO_WIDE void shade_box_columns(std::uint8_t* line, std::int32_t first, std
         }
         if (count == 0) break;
         for (int i = count; i < 8; ++i) picked[i] = picked[count - 1];
-        const __m256i columns = _mm256_load_si256(reinterpret_cast<const __m256i*>(picked));
+        // Built lane by lane: a vector read of words just stored one by one
+        // would wait for the stores to drain.
+        const __m256i columns = _mm256_setr_epi32(picked[0], picked[1], picked[2], picked[3], picked[4], picked[5],
+                                                  picked[6], picked[7]);
         const __m256i wanted = lanes_below(lanes, count);
         const __m256 lx = _mm256_sub_ps(
             _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(row.local0), _mm256_cvtepi32_ps(columns)), half),
@@ -540,8 +543,14 @@ TESSALOO_WIDE void shade_box_columns(std::uint8_t* line, std::int32_t first, std
         const __m256 opaque = _mm256_cmp_ps(alpha, _mm256_set1_ps(0.9995f), _CMP_GE_OQ);
         const __m256 keep = _mm256_sub_ps(one, alpha);
         const int touched_bits = _mm256_movemask_ps(_mm256_castsi256_ps(touched));
-        for (int i = 0; i < count; ++i) std::memcpy(&words[i], line + std::int64_t(picked[i]) * 4, 4);
-        const __m256i old = _mm256_load_si256(reinterpret_cast<const __m256i*>(words));
+        auto word_at = [line](std::int32_t col) {
+            std::int32_t word;
+            std::memcpy(&word, line + std::int64_t(col) * 4, 4);
+            return word;
+        };
+        const __m256i old = _mm256_setr_epi32(word_at(picked[0]), word_at(picked[1]), word_at(picked[2]),
+                                              word_at(picked[3]), word_at(picked[4]), word_at(picked[5]),
+                                              word_at(picked[6]), word_at(picked[7]));
         __m256i word = _mm256_setzero_si256();
         for (int byte = 0; byte < 4; ++byte) {
             const __m256 source = colour[order[byte]];
