@@ -1113,10 +1113,23 @@ void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice) {
         const std::uint32_t* idx = lists.indices.data() + batch.first_index;
         const float band_top = static_cast<float>(area.y0), band_end = static_cast<float>(area.y1);
         const std::size_t k = bi - job.first_batch;
+        // The primitives that reach the band, listed first so that their
+        // vertices can be fetched a few primitives ahead of their drawing.
+        thread_local std::vector<std::uint32_t> reaching;
+        reaching.clear();
         for (std::size_t i = list->starts[k]; i < list->starts[k + 1]; ++i) {
             const Primitive& p = list->primitives[i];
             // Wholly above or below the band: nothing of it is drawn here.
             if (p.bottom <= band_top || p.top >= band_end) continue;
+            reaching.push_back(static_cast<std::uint32_t>(i));
+        }
+        constexpr std::size_t kFetchAhead = 4;
+        for (std::size_t n = 0; n < reaching.size(); ++n) {
+            if (n + kFetchAhead < reaching.size()) {
+                const std::uint32_t ahead = idx[list->primitives[reaching[n + kFetchAhead]].at];
+                if (ahead < lists.vertices.size()) __builtin_prefetch(&lists.vertices[ahead]);
+            }
+            const Primitive& p = list->primitives[reaching[n]];
             const std::uint32_t* at = idx + p.at;
             if (p.quad) {
                 draw_quad(job, slice, area, lists.vertices[at[0]], lists.vertices[at[0] + 1], lists.vertices[at[0] + 3], tex);
