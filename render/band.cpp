@@ -1,6 +1,7 @@
 #include "render/band.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,10 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define TESSALOO_BAND_AVX2 1
+// The eight-pixel paths: AVX2 with fused multiply-add for the exact quotient
+// alone. Contracting their other products and sums into fused operations
+// would round them unlike the one-pixel paths, so contraction is off there.
+#define TESSALOO_WIDE __attribute__((target("avx2,fma"), optimize("fp-contract=off")))
 #endif
 
 #include "core/fatal.h"
@@ -166,38 +171,124 @@ void blend_four_coverages(std::uint8_t* px, __m128 colour, const float k[4]) {
 #endif
 
 #if defined(TESSALOO_BAND_AVX2)
+// byte / 255 for eight bytes without dividing: the product by 1/255 is off
+// by one unit in the last place for about half the bytes, and one fused
+// correction step lands on the quotient itself (checked for all 256 bytes
+// by the tests), so the value is the one `_mm_div_ps` and the table give.
+TESSALOO_WIDE inline __m256 unit_of_bytes(__m256i words) {
+    const __m256 x = _mm256_cvtepi32_ps(words);
+    const __m256 reciprocal = _mm256_set1_ps(1.0f / 255.0f);
+    const __m256 q = _mm256_mul_ps(x, reciprocal);
+    const __m256 error = _mm256_fnmadd_ps(q, _mm256_set1_ps(255.0f), x);
+    return _mm256_fmadd_ps(error, reciprocal, q);
+}
+
 // Eight pixels at a time where the processor has AVX2: the lanes arithmetic
-// of `blend_four` (the same operations in the same order, no fused
-// multiply-add), so every byte comes out as `blend_four` gives it. Returns
-// how many pixels it drew: a multiple of eight.
-__attribute__((target("avx2"))) std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
-                                                          __m128 keep) {
+// of `blend_four` (the same operations in the same order; the only fused
+// multiply-adds are those of the exact quotient), so every byte comes out as
+// `blend_four` gives it. A block of eight pixels that all hold the same word
+// as the last one blended takes that one's result without arithmetic: over
+// a plain background most of a long run does. Returns how many pixels it
+// drew: a multiple of eight.
+TESSALOO_WIDE std::int32_t blend_eights(std::uint8_t* px, std::int32_t count, __m128 source,
+                                                              __m128 keep) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
                  half = _mm256_set1_ps(0.5f);
     const __m256 source2 = _mm256_set_m128(source, source), keep2 = _mm256_set_m128(keep, keep);
     // Pixels 0 2 4 6 come out in the low half and 1 3 5 7 in the high half.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     std::int32_t i = 0;
+    bool known = false;
+    __m256i seen_old = _mm256_setzero_si256(), seen_new = _mm256_setzero_si256();
     for (; i + 8 <= count; i += 8) {
         std::uint8_t* at = px + 4 * i;
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        if (known && _mm256_movemask_epi8(_mm256_cmpeq_epi32(old, seen_old)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), seen_new);
+            continue;
+        }
         __m256i out[4];
         for (int j = 0; j < 4; ++j) {
             const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 8 * j));
-            const __m256 unit = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)), full);
+            const __m256 unit = unit_of_bytes(_mm256_cvtepu8_epi32(two));
             __m256 v = _mm256_add_ps(source2, _mm256_mul_ps(keep2, unit));
             v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
             out[j] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
         }
-        const __m256i bytes =
-            _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_permutevar8x32_epi32(bytes, order));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(
+            _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3])), order);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), bytes);
+        // The last pixel's word and result, in every lane.
+        const __m256i last = _mm256_set1_epi32(7);
+        seen_old = _mm256_permutevar8x32_epi32(old, last);
+        seen_new = _mm256_permutevar8x32_epi32(bytes, last);
+        known = true;
     }
     return i;
 }
 
+// Eight pixels of one colour at eight coverages, each as
+// `blend_four_coverages` draws it, with no branch on a coverage: glyph
+// texels are as often empty as not, which no predictor guesses.
+TESSALOO_WIDE void blend_eight_coverages(std::uint8_t* px, __m128 colour, __m256 k) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), full = _mm256_set1_ps(255.0f),
+                 half = _mm256_set1_ps(0.5f), opaque = _mm256_set1_ps(0.9995f), faint = _mm256_set1_ps(0.0005f);
+    const __m256 colour2 = _mm256_set_m128(colour, colour);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i out[4];
+    for (int j = 0; j < 4; ++j) {
+        // Pixel 2j's coverage in the low four lanes, pixel 2j + 1's in the high four.
+        const __m256 kj = _mm256_permutevar8x32_ps(
+            k, _mm256_setr_epi32(2 * j, 2 * j, 2 * j, 2 * j, 2 * j + 1, 2 * j + 1, 2 * j + 1, 2 * j + 1));
+        const __m256 source = _mm256_mul_ps(colour2, kj);
+        const __m256 keep = _mm256_andnot_ps(_mm256_cmp_ps(kj, opaque, _CMP_GE_OQ), _mm256_sub_ps(one, kj));
+        const __m256i words = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + 8 * j)));
+        __m256 v = _mm256_add_ps(source, _mm256_mul_ps(keep, unit_of_bytes(words)));
+        v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+        const __m256i blended = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+        out[j] = _mm256_blendv_epi8(words, blended, _mm256_castps_si256(_mm256_cmp_ps(kj, faint, _CMP_GT_OQ)));
+    }
+    const __m256i bytes = _mm256_permutevar8x32_epi32(
+        _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3])), order);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), bytes);
+}
+
+// A glyph row at one texel a pixel, eight columns at a time from `col`:
+// the texel columns by the arithmetic of the four-column path, coverage
+// alpha * texel / 255. Returns the first column it left.
+struct GlyphRow {
+    const std::uint8_t* texels;  // the row's texels; a safe row when `inside` is false
+    bool inside;                 // the row lies within the texture
+    float pos0, uv0, dudx, width, alpha;
+};
+TESSALOO_WIDE std::int32_t glyph_eights(std::uint8_t* line, std::int32_t col, std::int32_t end,
+                                                              const GlyphRow& g, __m128 colour) {
+    const __m256 pos0 = _mm256_set1_ps(g.pos0), uv0 = _mm256_set1_ps(g.uv0), step = _mm256_set1_ps(g.dudx),
+                 width = _mm256_set1_ps(g.width), half_texel = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(),
+                 alpha = _mm256_set1_ps(g.alpha);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; col + 8 <= end; col += 8) {
+        const __m256 columns = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(col), lanes));
+        const __m256 u = _mm256_add_ps(uv0, _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(columns, half_texel), pos0), step));
+        const __m256 tx = _mm256_mul_ps(u, width);
+        __m256i inside = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(tx, zero, _CMP_GE_OQ), _mm256_cmp_ps(tx, width, _CMP_LT_OQ)));
+        if (!g.inside) inside = _mm256_setzero_si256();
+        alignas(32) std::int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(_mm256_cvttps_epi32(tx), inside));
+        const __m256i texels = _mm256_and_si256(
+            _mm256_setr_epi32(g.texels[at[0]], g.texels[at[1]], g.texels[at[2]], g.texels[at[3]], g.texels[at[4]],
+                              g.texels[at[5]], g.texels[at[6]], g.texels[at[7]]),
+            inside);
+        blend_eight_coverages(line + std::int64_t(col) * 4, colour, _mm256_mul_ps(alpha, unit_of_bytes(texels)));
+    }
+    return col;
+}
+
+std::atomic<bool> wide_allowed{true};
+
 bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+    static const bool yes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return yes && wide_allowed.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -317,6 +408,171 @@ const TextureSlot* texture_for(const BandJob& job, const quorl::Batch& batch) {
     blend(px, shade_colour(mode, c, v, shape, lx, ly, u, vv, tex, quad_rules), bgra);
 }
 
+#if defined(TESSALOO_BAND_AVX2)
+// What one row of a box (borders) or rounded fill shades by, for
+// `shade_box_columns`: the scalar values `shade_colour` reads, computed once.
+struct BoxRow {
+    BoxShape shape;
+    bool bordered;            // a box with a border; else a rounded fill
+    float local0, pos0, ly;   // a column's lx is local0 + col + 0.5 - pos0
+    float border_width;
+    Straight c, border;       // straight fill colour on this row, border colour
+};
+
+// a < b ? b : a and b < a ? b : a, as std::max and std::min choose.
+TESSALOO_WIDE inline __m256 max_of(__m256 a, __m256 b) {
+    return _mm256_blendv_ps(a, b, _mm256_cmp_ps(a, b, _CMP_LT_OQ));
+}
+TESSALOO_WIDE inline __m256 min_of(__m256 a, __m256 b) {
+    return _mm256_blendv_ps(a, b, _mm256_cmp_ps(b, a, _CMP_LT_OQ));
+}
+
+// Lanes whose column is below `limit`, and within [from, to).
+TESSALOO_WIDE inline __m256i lanes_below(__m256i columns, std::int32_t limit) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(limit), columns);
+}
+TESSALOO_WIDE inline __m256i lanes_within(__m256i columns, std::int32_t from, std::int32_t to) {
+    return _mm256_andnot_si256(lanes_below(columns, from), lanes_below(columns, to));
+}
+
+// The columns [first, end) of a row of a box or rounded fill, eight at a
+// time (not always neighbours), leaving out [skip0, skip1) and [skip2, skip3) (drawn already): each
+// pixel comes out as `shade_shape` draws it, the same operations lane by lane
+// (the distance, the coverages, then `blend`), with no branch on a pixel.
+TESSALOO_WIDE void shade_box_columns(std::uint8_t* line, std::int32_t first, std::int32_t end,
+                                                           std::int32_t skip0, std::int32_t skip1, std::int32_t skip2,
+                                                           std::int32_t skip3, const BoxRow& row, bool bgra) {
+    const BoxShape& s = row.shape;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f),
+                 full = _mm256_set1_ps(255.0f), sign = _mm256_set1_ps(-0.0f);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const float ay = std::fabs(row.ly);
+    // in_core's tests on this row, with the row's own halves decided once.
+    const float inset = row.border_width + 0.5f;
+    const bool core_tall = ay <= s.hy - inset, core_short = ay <= s.hy - inset - s.rmax;
+    const __m256 core_wide = _mm256_set1_ps(s.hx - inset - s.rmax), core_narrow = _mm256_set1_ps(s.hx - inset);
+    // distance's radius by quadrant: the row decides top or bottom.
+    const float least_half = std::min(s.hx, s.hy);
+    const float left_r = std::min(row.ly < 0 ? s.radii[0] : s.radii[3], least_half);
+    const float right_r = std::min(row.ly < 0 ? s.radii[1] : s.radii[2], least_half);
+    const __m256 hx = _mm256_set1_ps(s.hx);
+    const float A = row.c.a;
+    const Straight& c = row.c;
+    // Premultiplied colours by byte: the fill inside the core, the fill's
+    // and the border's straight colours for the edge.
+    const bool opaque_core = A >= kOpaque;
+    const float core_colour[3] = {opaque_core ? c.r : c.r * A, opaque_core ? c.g : c.g * A, opaque_core ? c.b : c.b * A};
+    const float fill_colour[3] = {c.r * A, c.g * A, c.b * A};
+    const float plain_colour[3] = {c.r, c.g, c.b};
+    const float border_colour[3] = {row.border.r, row.border.g, row.border.b};
+    const int order[4] = {bgra ? 2 : 0, 1, bgra ? 0 : 2, 3};  // colour channel of each byte; 3 is alpha
+    alignas(32) std::int32_t picked[8];
+    alignas(32) std::int32_t words[8];
+    for (std::int32_t col = first;;) {
+        // Up to eight columns outside the runs, from both ends of the row at
+        // once where the runs leave a few at each.
+        int count = 0;
+        for (; col < end && count < 8; ++col) {
+            if (col >= skip0 && col < skip1) {
+                col = skip1 - 1;
+                continue;
+            }
+            if (col >= skip2 && col < skip3) {
+                col = skip3 - 1;
+                continue;
+            }
+            picked[count++] = col;
+        }
+        if (count == 0) break;
+        for (int i = count; i < 8; ++i) picked[i] = picked[count - 1];
+        // Built lane by lane: a vector read of words just stored one by one
+        // would wait for the stores to drain.
+        const __m256i columns = _mm256_setr_epi32(picked[0], picked[1], picked[2], picked[3], picked[4], picked[5],
+                                                  picked[6], picked[7]);
+        const __m256i wanted = lanes_below(lanes, count);
+        const __m256 lx = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_add_ps(_mm256_set1_ps(row.local0), _mm256_cvtepi32_ps(columns)), half),
+            _mm256_set1_ps(row.pos0));
+        const __m256 ax = _mm256_andnot_ps(sign, lx);
+        // distance()
+        const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(right_r), _mm256_set1_ps(left_r), _mm256_cmp_ps(lx, zero, _CMP_LT_OQ));
+        const __m256 qx = _mm256_add_ps(_mm256_sub_ps(ax, hx), r);
+        const __m256 qy = _mm256_add_ps(_mm256_sub_ps(_mm256_set1_ps(ay), _mm256_set1_ps(s.hy)), r);
+        const __m256 ox = max_of(qx, zero), oy = max_of(qy, zero);
+        const __m256 d = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(ox, ox), _mm256_mul_ps(oy, oy))),
+                          min_of(max_of(qx, qy), zero)),
+            r);
+        __m256 colour[4];
+        if (row.bordered) {
+            const __m256 in_core = _mm256_or_ps(
+                core_tall ? _mm256_cmp_ps(ax, core_wide, _CMP_LE_OQ) : zero,
+                core_short ? _mm256_cmp_ps(ax, core_narrow, _CMP_LE_OQ) : zero);
+            __m256 outer = _mm256_sub_ps(half, d);
+            const __m256 shows = _mm256_cmp_ps(outer, zero, _CMP_GT_OQ);  // else nothing: alpha 0
+            outer = min_of(outer, one);
+            __m256 inner = outer;
+            if (row.border_width > 0) {
+                const __m256 v = _mm256_sub_ps(half, _mm256_add_ps(d, _mm256_set1_ps(row.border_width)));
+                // std::clamp(v, 0, 1): v < 0 ? 0 : 1 < v ? 1 : v
+                inner = _mm256_blendv_ps(_mm256_blendv_ps(v, one, _mm256_cmp_ps(one, v, _CMP_LT_OQ)), zero,
+                                         _mm256_cmp_ps(v, zero, _CMP_LT_OQ));
+            }
+            const __m256 w = _mm256_mul_ps(_mm256_sub_ps(outer, inner), _mm256_set1_ps(row.border.a));
+            for (int ch = 0; ch < 3; ++ch) {
+                const __m256 edge = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(border_colour[ch]), w),
+                                                  _mm256_mul_ps(_mm256_set1_ps(fill_colour[ch]), inner));
+                colour[ch] = _mm256_blendv_ps(_mm256_and_ps(edge, shows), _mm256_set1_ps(core_colour[ch]), in_core);
+            }
+            const __m256 edge_alpha = _mm256_add_ps(w, _mm256_mul_ps(_mm256_set1_ps(A), inner));
+            colour[3] = _mm256_blendv_ps(_mm256_and_ps(edge_alpha, shows), _mm256_set1_ps(opaque_core ? 1.0f : A), in_core);
+        } else {
+            __m256 cov = _mm256_sub_ps(half, d);
+            const __m256 shows = _mm256_cmp_ps(cov, zero, _CMP_GT_OQ);
+            cov = min_of(cov, one);
+            const __m256 k = _mm256_and_ps(_mm256_mul_ps(cov, _mm256_set1_ps(A)), shows);
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = _mm256_mul_ps(k, _mm256_set1_ps(plain_colour[ch]));
+            colour[3] = k;
+        }
+        // blend(): nothing at alpha up to 0.0005, the colour's bytes from
+        // 0.9995, else the colour over what is there.
+        const __m256 alpha = colour[3];
+        const __m256i touched = _mm256_and_si256(
+            wanted, _mm256_castps_si256(_mm256_cmp_ps(alpha, _mm256_set1_ps(0.0005f), _CMP_GT_OQ)));
+        if (_mm256_testz_si256(touched, touched)) continue;
+        const __m256 opaque = _mm256_cmp_ps(alpha, _mm256_set1_ps(0.9995f), _CMP_GE_OQ);
+        const __m256 keep = _mm256_sub_ps(one, alpha);
+        const int touched_bits = _mm256_movemask_ps(_mm256_castsi256_ps(touched));
+        auto word_at = [line](std::int32_t col) {
+            std::int32_t word;
+            std::memcpy(&word, line + std::int64_t(col) * 4, 4);
+            return word;
+        };
+        const __m256i old = _mm256_setr_epi32(word_at(picked[0]), word_at(picked[1]), word_at(picked[2]),
+                                              word_at(picked[3]), word_at(picked[4]), word_at(picked[5]),
+                                              word_at(picked[6]), word_at(picked[7]));
+        __m256i word = _mm256_setzero_si256();
+        for (int byte = 0; byte < 4; ++byte) {
+            const __m256 source = colour[order[byte]];
+            const __m256i old_byte = _mm256_and_si256(_mm256_srli_epi32(old, 8 * byte), _mm256_set1_epi32(0xFF));
+            __m256 v = _mm256_add_ps(source, _mm256_mul_ps(keep, unit_of_bytes(old_byte)));
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+            const __m256i blended = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, full), half));
+            // write_opaque_bytes: byte_of each colour channel, alpha 255.
+            const __m256i written =
+                byte == 3 ? _mm256_set1_epi32(255)
+                          : _mm256_cvttps_epi32(_mm256_add_ps(
+                                _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(source, zero), one), full), half));
+            const __m256i value = _mm256_blendv_epi8(blended, written, _mm256_castps_si256(opaque));
+            word = _mm256_or_si256(word, _mm256_slli_epi32(value, 8 * byte));
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(words), word);
+        for (int i = 0; i < count; ++i)
+            if ((touched_bits >> i) & 1) std::memcpy(line + std::int64_t(picked[i]) * 4, &words[i], 4);
+    }
+}
+#endif
+
 // The corner-relative offsets of a pixel from the box's straight edges.
 std::pair<float, float> edge_offsets(const BoxShape& s, float lx, float ly) {
     const float r0 = lx < 0 ? (ly < 0 ? s.radii[0] : s.radii[3]) : (ly < 0 ? s.radii[1] : s.radii[2]);
@@ -416,11 +672,16 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
     const float core_inset = mode == 1 ? v0.params[0] + 0.5f : mode == 2 ? std::max(v0.params[0], kMinSigma) * kShadowCutoff * kSqrt2
                                                                           : 0.5f + 1e-3f;
     // Shadows are wide: their side columns shade alike on every row of one colour.
+    // And over a plain backdrop each such column blends the same word into the
+    // same word row after row: the last one seen and its result are kept.
     std::vector<Colour> shadow_columns;
-    std::vector<char> shadow_ready;
+    std::vector<char> shadow_ready;  // 1: colour known; 2: also a word and its result
+    std::vector<std::uint32_t> shadow_old, shadow_new;
     if (mode == 2 && flat) {
         shadow_columns.resize(std::size_t(cx1 - cx0));
         shadow_ready.assign(std::size_t(cx1 - cx0), 0);
+        shadow_old.resize(std::size_t(cx1 - cx0));
+        shadow_new.resize(std::size_t(cx1 - cx0));
     }
     const bool core_runs = mode == 1 || mode == 2 || (mode >= 3 && mode != 4 && !(tex && tex->bytes_per_pixel == 4));
 
@@ -464,6 +725,10 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
             const __m128 pos0 = _mm_set1_ps(v0.pos[0]), uv0 = _mm_set1_ps(v0.uv[0]), step = _mm_set1_ps(dudx),
                          width = _mm_set1_ps(tw), half_texel = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
             std::int32_t col = cx0;
+#if defined(TESSALOO_BAND_AVX2)
+            if (has_avx2())
+                col = glyph_eights(line, col, cx1, {texels, row_inside, v0.pos[0], v0.uv[0], dudx, tw, c.a}, colour);
+#endif
             for (; col + 4 <= cx1; col += 4) {
                 const __m128 columns = _mm_cvtepi32_ps(_mm_setr_epi32(col, col + 1, col + 2, col + 3));
                 const __m128 u = _mm_add_ps(uv0, _mm_mul_ps(_mm_sub_ps(_mm_add_ps(columns, half_texel), pos0), step));
@@ -528,6 +793,15 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
                 if (right_start < straight1) blend_run(line + std::int64_t(right_start) * 4, straight1 - right_start, edge_colour, job.bgra);
             }
         }
+#if defined(TESSALOO_BAND_AVX2)
+        if constexpr (mode == 1 || mode == 3) {
+            if (core_runs && has_avx2()) {
+                const BoxRow box_row{shape, mode == 1, v0.local[0], v0.pos[0], ly, v0.params[0], c, unpack(v0.border_colour)};
+                shade_box_columns(line, cx0, cx1, run0, run1, straight0, straight1, box_row, job.bgra);
+                continue;
+            }
+        }
+#endif
         for (std::int32_t col = cx0; col < cx1; ++col) {
             // The runs are drawn already: step over each to its end.
             if (col >= run0 && col < run1) {
@@ -568,7 +842,16 @@ void draw_quad_as(const BandJob& job, std::span<std::uint8_t> slice, const Pixel
                         shadow_columns[k] = shade_colour(mode, c, v0, shape, lx, ly, u, vv, tex, true);
                         shadow_ready[k] = 1;
                     }
-                    blend(px, shadow_columns[k], job.bgra);
+                    std::uint32_t word;
+                    std::memcpy(&word, px, 4);
+                    if (shadow_ready[k] == 2 && shadow_old[k] == word) {
+                        std::memcpy(px, &shadow_new[k], 4);
+                    } else {
+                        blend(px, shadow_columns[k], job.bgra);
+                        shadow_old[k] = word;
+                        std::memcpy(&shadow_new[k], px, 4);
+                        shadow_ready[k] = 2;
+                    }
                 } else {
                     shade_shape(px, mode, c, v0, shape, lx, ly, u, vv, tex, true, job.bgra);
                 }
@@ -678,6 +961,36 @@ float erf_approx(float x) {
 }
 
 void blend_pixel(std::uint8_t* px, const Colour& c, bool bgra) { blend(px, c, bgra); }
+
+#if defined(TESSALOO_BAND_AVX2)
+namespace {
+TESSALOO_WIDE void store_wide_units(const std::uint8_t bytes[8], float out[8]) {
+    const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    _mm256_storeu_ps(out, unit_of_bytes(_mm256_cvtepu8_epi32(packed)));
+}
+}  // namespace
+#endif
+
+bool allow_wide_paths(bool allowed) {
+#if defined(TESSALOO_BAND_AVX2)
+    return wide_allowed.exchange(allowed);
+#else
+    (void)allowed;
+    return false;
+#endif
+}
+
+bool wide_unit_of_bytes(const std::uint8_t bytes[8], float out[8]) {
+#if defined(TESSALOO_BAND_AVX2)
+    if (!has_avx2()) return false;
+    store_wide_units(bytes, out);
+    return true;
+#else
+    (void)bytes;
+    (void)out;
+    return false;
+#endif
+}
 
 namespace {
 
@@ -800,10 +1113,23 @@ void rasterize_band(const BandJob& job, std::span<std::uint8_t> slice) {
         const std::uint32_t* idx = lists.indices.data() + batch.first_index;
         const float band_top = static_cast<float>(area.y0), band_end = static_cast<float>(area.y1);
         const std::size_t k = bi - job.first_batch;
+        // The primitives that reach the band, listed first so that their
+        // vertices can be fetched a few primitives ahead of their drawing.
+        thread_local std::vector<std::uint32_t> reaching;
+        reaching.clear();
         for (std::size_t i = list->starts[k]; i < list->starts[k + 1]; ++i) {
             const Primitive& p = list->primitives[i];
             // Wholly above or below the band: nothing of it is drawn here.
             if (p.bottom <= band_top || p.top >= band_end) continue;
+            reaching.push_back(static_cast<std::uint32_t>(i));
+        }
+        constexpr std::size_t kFetchAhead = 4;
+        for (std::size_t n = 0; n < reaching.size(); ++n) {
+            if (n + kFetchAhead < reaching.size()) {
+                const std::uint32_t ahead = idx[list->primitives[reaching[n + kFetchAhead]].at];
+                if (ahead < lists.vertices.size()) __builtin_prefetch(&lists.vertices[ahead]);
+            }
+            const Primitive& p = list->primitives[reaching[n]];
             const std::uint32_t* at = idx + p.at;
             if (p.quad) {
                 draw_quad(job, slice, area, lists.vertices[at[0]], lists.vertices[at[0] + 1], lists.vertices[at[0] + 3], tex);

@@ -72,6 +72,15 @@ Colour sample_rgba(const TextureSlot& slot, float u, float v);
 float sample_coverage(const TextureSlot& slot, float u, float v);
 void blend_pixel(std::uint8_t* pixel, const Colour& colour, bool bgra);
 
+// Whether the eight-pixel paths may run where the processor has them (they
+// do unless turned off); tests turn them off to compare the two. Returns the
+// setting before.
+bool allow_wide_paths(bool allowed);
+
+// byte / 255 for eight bytes as the eight-pixel paths compute it (without
+// dividing); false, with nothing written, where the processor lacks them.
+bool wide_unit_of_bytes(const std::uint8_t bytes[8], float out[8]);
+
 // The Abramowitz-Stegun 7.1.26 error function in 32-bit floats.
 float erf_approx(float x);
 

@@ -63,8 +63,20 @@ void box_blur_pass(const std::vector<BlurCell>& source, std::vector<BlurCell>& d
             const auto p = static_cast<std::size_t>(std::clamp<std::int64_t>(i, 0, static_cast<std::int64_t>(n) - 1));
             return horizontal ? line * gw + p : p * gw + line;
         };
-        float sum[4] = {0, 0, 0, 0};
         const auto kk = static_cast<std::int64_t>(k);
+#if defined(__SSE2__)
+        // The four channels side by side, each by the same steps.
+        __m128 sum = _mm_setzero_ps();
+        for (std::int64_t i = -kk; i <= kk; ++i) sum = _mm_add_ps(sum, _mm_loadu_ps(source[index(i)].c));
+        const __m128 scale = _mm_set1_ps(inv);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto ii = static_cast<std::int64_t>(i);
+            _mm_storeu_ps(destination[index(ii)].c, _mm_mul_ps(sum, scale));
+            const __m128 add = _mm_loadu_ps(source[index(ii + kk + 1)].c), drop = _mm_loadu_ps(source[index(ii - kk)].c);
+            sum = _mm_add_ps(sum, _mm_sub_ps(add, drop));
+        }
+#else
+        float sum[4] = {0, 0, 0, 0};
         for (std::int64_t i = -kk; i <= kk; ++i)
             for (int c = 0; c < 4; ++c) sum[c] += source[index(i)].c[c];
         for (std::size_t i = 0; i < n; ++i) {
@@ -77,6 +89,7 @@ void box_blur_pass(const std::vector<BlurCell>& source, std::vector<BlurCell>& d
                 sum[c] += add.c[c] - drop.c[c];
             }
         }
+#endif
     }
 }
 
@@ -120,14 +133,28 @@ void blur_backdrop(std::span<std::uint8_t> target, std::int32_t width, std::int3
             const std::int64_t py0 = y0 + std::int64_t(cy) * s, py1 = std::min<std::int64_t>(py0 + s, y1);
             for (std::size_t cx = 0; cx < gw; ++cx) {
                 const std::int64_t px0 = x0 + std::int64_t(cx) * s, px1 = std::min<std::int64_t>(px0 + s, x1);
+                const float count = static_cast<float>((py1 - py0) * (px1 - px0));
+#if defined(__SSE2__)
+                // The four channels side by side, added in the same order.
+                const __m128i zero = _mm_setzero_si128();
+                __m128 sum = _mm_setzero_ps();
+                for (std::int64_t y = py0; y < py1; ++y)
+                    for (std::int64_t x = px0; x < px1; ++x) {
+                        std::int32_t word;
+                        std::memcpy(&word, pixel(x, y), 4);
+                        const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+                        sum = _mm_add_ps(sum, _mm_cvtepi32_ps(bytes));
+                    }
+                _mm_storeu_ps(grid[cy * gw + cx].c, _mm_div_ps(sum, _mm_set1_ps(count)));
+#else
                 float sum[4] = {0, 0, 0, 0};
                 for (std::int64_t y = py0; y < py1; ++y)
                     for (std::int64_t x = px0; x < px1; ++x) {
                         const std::uint8_t* p = pixel(x, y);
                         for (int c = 0; c < 4; ++c) sum[c] += p[c];
                     }
-                const float count = static_cast<float>((py1 - py0) * (px1 - px0));
                 for (int c = 0; c < 4; ++c) grid[cy * gw + cx].c[c] = sum[c] / count;
+#endif
             }
         }
     });

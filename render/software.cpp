@@ -191,14 +191,15 @@ void SoftwareRenderer::render_range(const quorl::DrawLists& lists, std::uint64_t
         return;
     }
     if (!workers_) workers_ = std::make_unique<BandWorkers>(threads_ - 1);
-    std::vector<std::function<void()>> jobs;
-    jobs.reserve(std::size_t(split.bands) - 1);
-    for (std::int32_t band = 1; band < split.bands; ++band) {
-        const BandJob job = job_for(band);
-        jobs.emplace_back([job, slice = slice_for(job)] { rasterize_band(job, slice); });
-    }
-    const BandJob first = job_for(0);
-    workers_->run(std::move(jobs), [&] { rasterize_band(first, slice_for(first)); });
+    // Each thread draws its own run of bands, the same rows every frame.
+    const auto teams = static_cast<std::int64_t>(threads_);
+    workers_->run_each([&](std::size_t team) {
+        const auto t = static_cast<std::int64_t>(team);
+        for (auto band = static_cast<std::int32_t>(t * split.bands / teams); band < (t + 1) * split.bands / teams; ++band) {
+            const BandJob job = job_for(band);
+            rasterize_band(job, slice_for(job));
+        }
+    });
 }
 
 }  // namespace render

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -26,14 +27,21 @@ public:
     // `own` runs on the calling thread first; then it takes jobs as the workers do.
     void run(std::vector<std::function<void()>> jobs, const std::function<void()>& own);
 
+    // job(0) on the calling thread and job(i) on the i-th worker, each
+    // thread the same share every time: work on the same rows frame after
+    // frame finds them in that thread's cache.
+    void run_each(const std::function<void(std::size_t)>& job);
+
 private:
-    void work();
+    void work(std::size_t index);
 
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
     std::vector<std::function<void()>> jobs_;
     std::size_t next_ = 0;     // next job to hand out
     std::size_t running_ = 0;  // jobs handed out or waiting, not yet finished
+    const std::function<void(std::size_t)>* each_ = nullptr;  // of `run_each`
+    std::uint64_t round_ = 0;  // counts `run_each` calls
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

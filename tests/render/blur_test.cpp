@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 using render::BlurRegion;
@@ -119,4 +122,58 @@ TEST(Blur, rounded_corners_leave_the_outside_and_shrink_to_half_the_side) {
     EXPECT_EQ(half.at(0, 0)[0], 0);    // far outside the arc: untouched
     EXPECT_EQ(half.at(1, 0)[0], 255);
     EXPECT_NEAR(half.at(10, 10)[0], 128, 8);  // the inside is blurred to grey
+}
+
+TEST(Blur, box_pass_takes_each_channel_through_the_same_running_sum) {
+    // The pass adds a cell's four channels side by side; each channel must
+    // come out as one running sum of its own gives it, bit for bit, in both
+    // directions, at radii that reach past the ends.
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> value(0, 255);
+    for (std::size_t k : {1u, 2u, 7u, 40u}) {
+        const std::size_t gw = 23, gh = 11;
+        std::vector<render::BlurCell> source(gw * gh), destination(gw * gh);
+        for (auto& cell : source)
+            for (float& c : cell.c) c = value(rng);
+        for (bool horizontal : {true, false}) {
+            render::box_blur_pass(source, destination, gw, gh, k, horizontal);
+            const std::size_t lines = horizontal ? gh : gw, n = horizontal ? gw : gh;
+            const float inv = 1.0f / float(2 * k + 1);
+            for (std::size_t line = 0; line < lines; ++line)
+                for (int c = 0; c < 4; ++c) {
+                    auto at = [&](std::int64_t i) -> const render::BlurCell& {
+                        const auto p = std::size_t(std::clamp<std::int64_t>(i, 0, std::int64_t(n) - 1));
+                        return source[horizontal ? line * gw + p : p * gw + line];
+                    };
+                    float sum = 0;
+                    for (std::int64_t i = -std::int64_t(k); i <= std::int64_t(k); ++i) sum += at(i).c[c];
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const float expected = sum * inv;
+                        const std::size_t p = horizontal ? line * gw + i : i * gw + line;
+                        EXPECT_EQ(std::memcmp(&destination[p].c[c], &expected, sizeof expected), 0)
+                            << k << " " << horizontal << " " << line << " " << i;
+                        sum += at(std::int64_t(i + k + 1)).c[c] - at(std::int64_t(i) - std::int64_t(k)).c[c];
+                    }
+                }
+        }
+    }
+}
+
+TEST(Blur, downsampled_cells_average_their_pixels_channel_by_channel) {
+    // A blur's cells are the averages of the pixels they cover, each channel
+    // added pixel by pixel in rows: a flat target stays flat and a target of
+    // two halves keeps its halves apart where the blur cannot reach across.
+    Target t(64, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = t.at(x, y);
+            p[0] = x < 32 ? 10 : 250, p[1] = 77, p[2] = std::uint8_t(x < 32 ? 200 : 0), p[3] = 255;
+        }
+    t.blur({0, 0, 64, 8, 6, 0});
+    EXPECT_EQ(t.at(0, 0)[0], 10);
+    EXPECT_EQ(t.at(0, 0)[2], 200);
+    EXPECT_EQ(t.at(63, 7)[0], 250);
+    EXPECT_EQ(t.at(63, 7)[2], 0);
+    for (int x = 0; x < 64; ++x) EXPECT_EQ(t.at(x, 3)[1], 77) << x;
+    EXPECT_LT(t.at(31, 3)[0], t.at(32, 3)[0]);
 }

@@ -477,3 +477,211 @@ TEST(BandRaster, glyph_rows_blend_each_coverage_as_a_single_pixel) {
             }
     }
 }
+
+TEST(BandRaster, wide_paths_divide_every_byte_exactly) {
+    // The eight-pixel paths find byte / 255 without dividing; each of the
+    // 256 quotients must be the divided one, bit for bit.
+    for (int first = 0; first < 256; first += 8) {
+        std::uint8_t bytes[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = std::uint8_t(first + i);
+        float units[8];
+        if (!render::wide_unit_of_bytes(bytes, units)) GTEST_SKIP() << "this processor has no AVX2 with FMA";
+        for (int i = 0; i < 8; ++i) {
+            const float divided = float(first + i) / 255.0f;
+            EXPECT_EQ(std::memcmp(&units[i], &divided, sizeof divided), 0) << first + i;
+        }
+    }
+}
+
+TEST(BandRaster, runs_over_repeated_pixels_blend_as_single_pixels) {
+    // A long run takes the last blended pixel's result where the pixels
+    // repeat it. Over a plain row with odd pixels here and there (one alone,
+    // a pair across two groups of eight, a stretch of a second plain value,
+    // the run's last pixel), each run must equal blending pixel by pixel.
+    constexpr int kWidth = 203;
+    Image img(kWidth, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* px = &img.bytes[(std::size_t(y) * kWidth + x) * 4];
+            const bool odd = x == 13 || x == 23 || x == 24 || x == kWidth - 1;
+            const bool second = x >= 64 && x < 128;
+            px[0] = odd ? std::uint8_t(x) : second ? 200 : 24;
+            px[1] = odd ? std::uint8_t(x * 3) : second ? 10 : 26;
+            px[2] = second ? 77 : 30;
+            px[3] = 255;
+        }
+    for (std::uint32_t colour : {rgba(0, 0, 0, 140), rgba(250, 240, 10, 1), rgba(30, 140, 220, 254), rgba(9, 9, 9, 255)})
+        for (int start : {0, 3}) {
+            Image run = img;
+            Lists l;
+            l.quad(float(start), 0, kWidth, 1, colour, colour, 4);
+            for (int x = start; x < kWidth; ++x) l.quad(float(x), 1, float(x + 1), 2, colour, colour, 4);
+            SoftwareRenderer(1).render(l.lists, 0, run.target());
+            for (int x = 0; x < kWidth; ++x)
+                EXPECT_EQ(std::vector<std::uint8_t>(run.at(x, 0), run.at(x, 0) + 4),
+                          std::vector<std::uint8_t>(run.at(x, 1), run.at(x, 1) + 4))
+                    << "x " << x << " start " << start << " colour " << colour;
+        }
+}
+
+TEST(BandRaster, glyph_rows_reaching_past_the_texture_draw_only_texels_inside) {
+    // A glyph quad at one texel a pixel whose texture columns start left of
+    // the texture and end right of it, at a fractional position, with rows
+    // above and below the texture: columns outside draw nothing, the others
+    // blend the texel they fall on, eight columns at a time or fewer.
+    constexpr int kSide = 16;
+    std::uint8_t atlas[kSide * kSide];
+    for (int i = 0; i < kSide * kSide; ++i) atlas[i] = std::uint8_t(i % 3 == 0 ? 0 : i * 29 + 5);
+    const std::uint32_t colour = rgba(230, 200, 90, 210);
+    const float x0 = 2.3f, width = 30, u0 = -5.0f / kSide;
+    const float v0 = -2.0f / kSide, height = 20;
+    SoftwareRenderer r(1);
+    const std::uint64_t id = r.create_texture(kSide, kSide, 1, atlas, sizeof atlas);
+    Image img(36, 22);
+    for (std::size_t i = 0; i < img.bytes.size(); ++i) img.bytes[i] = std::uint8_t(i * 11 + 3);
+    const Image before = img;
+    Lists l;
+    l.quad(x0, 0, x0 + width, height, colour, colour, 0);
+    const std::size_t first = l.lists.vertices.size() - 4;
+    for (std::size_t i = first; i < first + 4; ++i) {
+        quorl::DrawVertex& v = l.lists.vertices[i];
+        v.uv[0] = u0 + (v.pos[0] - x0) / kSide;
+        v.uv[1] = v0 + v.pos[1] / kSide;
+    }
+    r.render(l.lists, id, img.target(true));
+    const quorl::DrawVertex& left = l.lists.vertices[first];
+    const float dudx = (l.lists.vertices[first + 1].uv[0] - left.uv[0]) / width;
+    const float dvdy = (l.lists.vertices[first + 3].uv[1] - left.uv[1]) / height;
+    const float cr = 230 / 255.0f, cg = 200 / 255.0f, cb = 90 / 255.0f, ca = 210 / 255.0f;
+    int drawn = 0;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 36; ++x) {
+            std::uint8_t expected[4];
+            std::memcpy(expected, before.at(x, y), 4);
+            const float tx = (left.uv[0] + (float(x) + 0.5f - x0) * dudx) * kSide;
+            const float ty = (left.uv[1] + (float(y) + 0.5f) * dvdy) * kSide;
+            const bool in_quad = x >= 2 && x < 32 && y < 20;
+            if (in_quad && tx >= 0 && tx < kSide && ty >= 0 && ty < kSide) {
+                const std::uint8_t texel = atlas[int(ty) * kSide + int(tx)];
+                if (texel != 0) {
+                    const float k = ca * (float(texel) / 255.0f);
+                    render::blend_pixel(expected, {cr * k, cg * k, cb * k, k}, true);
+                    ++drawn;
+                }
+            }
+            EXPECT_EQ(std::vector<std::uint8_t>(expected, expected + 4),
+                      std::vector<std::uint8_t>(img.at(x, y), img.at(x, y) + 4))
+                << x << "," << y;
+        }
+    EXPECT_GT(drawn, 100);
+}
+
+TEST(BandRaster, wide_paths_give_the_bytes_of_the_one_pixel_paths) {
+    // One frame drawn with the eight-pixel paths and again without them must
+    // agree byte for byte: boxes with and without borders and rounded fills
+    // of radii 0 to past half their size at fractional positions, alpha 0,
+    // between and 255, gradients, clips cutting through corners, over a
+    // background that is plain in places and noisy in others; shadows and
+    // glyphs too; on one band and on many bands that split shapes.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-10, 180), size(1, 90), unit(0, 1);
+    const float radii[] = {0, 0.5f, 3, 6.3f, 20, 200};
+    const std::uint32_t alphas[] = {0, 1, 128, 230, 254, 255};
+    Lists l;
+    const float whole[4] = {0, 0, 10000, 10000};
+    for (int i = 0; i < 240; ++i) {
+        const float x = pos(rng), y = pos(rng), w = size(rng), h = size(rng);
+        const std::uint32_t a = alphas[i % 6];
+        const auto top = rgba(rng() % 256, rng() % 256, rng() % 256, a);
+        const auto bottom = i % 5 == 0 ? rgba(rng() % 256, rng() % 256, rng() % 256, alphas[(i / 6) % 6]) : top;
+        const float border = i % 4 == 0 ? 0.0f : unit(rng) * 4;
+        const float mode = i % 7 == 0 ? 2.0f : i % 2 == 0 ? 1.0f : 3.0f;
+        if (i % 9 == 0) {  // a clip through the shape's corners
+            l.clip[0] = x + w * 0.1f, l.clip[1] = y + h * 0.15f, l.clip[2] = w * 0.7f, l.clip[3] = h * 0.6f;
+        } else {
+            std::copy(whole, whole + 4, l.clip);
+        }
+        DrawVertex shape = box_shape(w / 2, h / 2, radii[i % 6], mode == 2 ? unit(rng) * 5 : border,
+                                     rgba(rng() % 256, rng() % 256, rng() % 256, alphas[(i + 2) % 6]));
+        if (i % 11 == 0) shape.radii[1] = 2, shape.radii[3] = 9;
+        l.quad(x, y, x + w, y + h, top, bottom, mode, shape);
+    }
+    std::copy(whole, whole + 4, l.clip);
+    constexpr int kSide = 32;
+    std::uint8_t atlas[kSide * kSide];
+    for (int i = 0; i < kSide * kSide; ++i) atlas[i] = std::uint8_t(rng() % 3 == 0 ? 0 : rng() % 4 == 0 ? 255 : rng());
+    for (int i = 0; i < 60; ++i) {
+        const float x = pos(rng), y = pos(rng);
+        l.quad(x, y, x + kSide, y + kSide, rgba(rng() % 256, rng() % 256, rng() % 256, alphas[i % 6]),
+               rgba(0, 0, 0, 0), 0, {}, 0);
+        l.lists.vertices[l.lists.vertices.size() - 2].colour = l.lists.vertices[l.lists.vertices.size() - 4].colour;
+        l.lists.vertices[l.lists.vertices.size() - 1].colour = l.lists.vertices[l.lists.vertices.size() - 4].colour;
+    }
+    auto background = [] {
+        Image img(200, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                std::uint8_t* p = const_cast<std::uint8_t*>(img.at(x, y));
+                const bool plain = (x / 50 + y / 40) % 2 == 0;
+                for (int c = 0; c < 4; ++c) p[c] = plain ? std::uint8_t(40 + 30 * c) : std::uint8_t(x * 7 + y * 13 + c * 61);
+            }
+        return img;
+    };
+    for (bool bgra : {true, false})
+        for (std::uint32_t threads : {1u, 8u}) {
+            SoftwareRenderer narrow(1), wide(threads);
+            const std::uint64_t narrow_atlas = narrow.create_texture(kSide, kSide, 1, atlas, sizeof atlas);
+            const std::uint64_t wide_atlas = wide.create_texture(kSide, kSide, 1, atlas, sizeof atlas);
+            Image one = background(), eight = background();
+            const bool was = render::allow_wide_paths(false);
+            narrow.render(l.lists, narrow_atlas, one.target(bgra));
+            render::allow_wide_paths(true);
+            wide.render(l.lists, wide_atlas, eight.target(bgra));
+            render::allow_wide_paths(was);
+            EXPECT_NE(one.bytes, background().bytes);
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 200; ++x)
+                    ASSERT_EQ(std::vector<std::uint8_t>(one.at(x, y), one.at(x, y) + 4),
+                              std::vector<std::uint8_t>(eight.at(x, y), eight.at(x, y) + 4))
+                        << x << "," << y << " bgra " << bgra << " threads " << threads;
+        }
+}
+
+TEST(BandRaster, shadow_side_columns_over_repeated_pixels_blend_as_alone) {
+    // Beside a shadow's straight sides each column keeps the word it last
+    // blended and its result for the rows that follow. The same shadow drawn
+    // as one quad a row (nothing kept from row to row) must give the same
+    // bytes, over rows that repeat, rows that change and a noisy stretch.
+    const float x0 = 4, y0 = 3, x1 = 96, y1 = 75, sigma = 5;
+    DrawVertex shape = box_shape((x1 - x0) / 2 - 3 * sigma, (y1 - y0) / 2 - 3 * sigma, 7, sigma, 0);
+    const std::uint32_t colour = rgba(10, 0, 40, 150);
+    auto backdrop = [] {
+        Image img(100, 80);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                std::uint8_t* p = const_cast<std::uint8_t*>(img.at(x, y));
+                const bool noisy = y >= 30 && y < 40;
+                for (int c = 0; c < 4; ++c)
+                    p[c] = noisy ? std::uint8_t(x * 31 + y * 17 + c * 5) : std::uint8_t(y < 50 ? 60 + c : 200 - c);
+            }
+        return img;
+    };
+    Lists whole;
+    whole.quad(x0, y0, x1, y1, colour, colour, 2, shape);
+    Lists rows;
+    for (float y = y0; y < y1; ++y) {
+        rows.quad(x0, y, x1, y + 1, colour, colour, 2, shape);
+        // Each row's place in the shape, as in the whole quad.
+        for (std::size_t i = rows.lists.vertices.size() - 4; i < rows.lists.vertices.size(); ++i)
+            rows.lists.vertices[i].local[1] = rows.lists.vertices[i].pos[1] - (y0 + y1) / 2;
+    }
+    Image drawn = backdrop(), by_rows = backdrop();
+    SoftwareRenderer(1).render(whole.lists, 0, drawn.target());
+    SoftwareRenderer(1).render(rows.lists, 0, by_rows.target());
+    EXPECT_NE(drawn.bytes, backdrop().bytes);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(std::vector<std::uint8_t>(drawn.at(x, y), drawn.at(x, y) + 4),
+                      std::vector<std::uint8_t>(by_rows.at(x, y), by_rows.at(x, y) + 4))
+                << x << "," << y;
+}
