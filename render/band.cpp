@@ -16,8 +16,9 @@
 #define TESSALOO_BAND_AVX2 1
 // The eight-pixel paths: AVX2 with fused multiply-add for the exact quotient
 // alone. Contracting their other products and sums into fused operations
-// would round them unlike the one-pixel paths, so contraction is off there.
-#define TESSALOO_WIDE __attribute__((target("avx2,fma"), optimize("fp-contract=off")))
+// would round them unlike the one-pixel paths, so the build compiles this
+// file with contraction off.
+#define TESSALOO_WIDE __attribute__((target("avx2,fma")))
 #endif
 
 #include "core/fatal.h"
