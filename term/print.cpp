@@ -1,6 +1,7 @@
 #include "term/print.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -145,6 +146,36 @@ void print_char(Terminal& t, std::uint32_t code) {
     put_char(t, code, std::min(w, t.cols));
 }
 
+namespace {
+
+using CellLanes = std::uint32_t __attribute__((vector_size(sizeof(Cell))));
+static_assert(sizeof(CellLanes) == sizeof(Cell) && offsetof(Cell, ch) == 0);
+
+// Cells with the characters of `chars` and everything else of `pen`. Each
+// cell is the pen with its character lane set and goes out as one 16-byte
+// store: a field-wise copy takes two stores a cell, and storing is what
+// bounds this loop.
+void write_ascii_cells(Cell* dst, const char* chars, std::size_t count, const Cell& pen) {
+    CellLanes lanes;
+    std::memcpy(&lanes, &pen, sizeof(Cell));
+    lanes[0] = 0;
+    auto write = [&](std::size_t k) {
+        const CellLanes cell = lanes | CellLanes{static_cast<unsigned char>(chars[k]), 0, 0, 0};
+        std::memcpy(static_cast<void*>(dst + k), &cell, sizeof(Cell));
+    };
+    // Four at a time: the loop's own counting is then a small part of it.
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        write(k);
+        write(k + 1);
+        write(k + 2);
+        write(k + 3);
+    }
+    for (; k < count; ++k) write(k);
+}
+
+}  // namespace
+
 void print_ascii(Terminal& t, std::string_view run) {
     if (run.empty()) return;
     std::size_t i = 0;
@@ -200,17 +231,14 @@ void print_ascii(Terminal& t, std::string_view run) {
         const int start = t.x;
         const std::size_t count = std::min(run.size() - i, static_cast<std::size_t>(t.cols - start));
         Cell* row = t.screen.write(t.y, start + static_cast<int>(count)) + start;
-        for (std::size_t k = 0; k < count; ++k) {
-            cell.ch = static_cast<unsigned char>(run[i + k]);
-            std::memcpy(row + k, &cell, sizeof(Cell));  // one wide store, as in fill_cells
-        }
+        write_ascii_cells(row, run.data() + i, count, cell);
         const int end = start + static_cast<int>(count);
         // A pair can only be broken where a wide character's half lies just
         // outside the segment; nothing below U+1100 is wide.
         if (start > 0 && row[-1].ch >= first_wide_code) repair_wide(t, t.y, start);
         if (end < t.cols && row[count].ch == continuation) repair_wide(t, t.y, end);
         i += count;
-        last = cell.ch;
+        last = static_cast<unsigned char>(run[i - 1]);
         last_x = end - 1;
         t.x = end;
         if (t.x >= t.cols) {

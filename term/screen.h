@@ -70,7 +70,11 @@ public:
 
     // Turns the ring so that row n becomes row 0; the old rows 0..n-1 come
     // back as rows rows-n..rows-1 with their old content.
-    void rotate_up(int n) { base_ = (base_ + n % rows_) % rows_; }
+    void rotate_up(int n) {
+        if (n >= rows_) n %= rows_;  // a division costs more than the rest of a one-row scroll
+        base_ += n;
+        if (base_ >= rows_) base_ -= rows_;
+    }
     void rotate_down(int n) { base_ = (base_ + rows_ - n % rows_) % rows_; }
 
     // Rows top..bottom move up by n (down when n is negative); the n rows
