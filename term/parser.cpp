@@ -153,7 +153,11 @@ const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t*
         const std::uint64_t below_space = (x - ones * 0x20) & ~x & highs;
         const std::uint64_t y = x ^ (ones * 0x7F);
         const std::uint64_t is_del = (y - ones) & ~y & highs;
-        if ((high | below_space | is_del) != 0) break;
+        // Borrows only run towards later bytes, so the first marked byte is
+        // exact and the run ends there.
+        if (const std::uint64_t marked = high | below_space | is_del; marked != 0) {
+            return p + __builtin_ctzll(marked) / 8;
+        }
         p += 8;
     }
     while (p < end && *p >= 0x20 && *p < del) ++p;
