@@ -163,15 +163,22 @@ void write_ascii_cells(Cell* dst, const char* chars, std::size_t count, const Ce
         const CellLanes cell = lanes | CellLanes{static_cast<unsigned char>(chars[k]), 0, 0, 0};
         std::memcpy(static_cast<void*>(dst + k), &cell, sizeof(Cell));
     };
-    // Four at a time: the loop's own counting is then a small part of it.
-    std::size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
+    auto write_four = [&](std::size_t k) {
         write(k);
         write(k + 1);
         write(k + 2);
         write(k + 3);
+    };
+    // Four at a time: the loop's own counting is then a small part of it.
+    // The last four cells are written once more, the same values again
+    // where they overlap, which needs no branch on a length that varies at
+    // random.
+    if (count < 4) {
+        for (std::size_t k = 0; k < count; ++k) write(k);
+        return;
     }
-    for (; k < count; ++k) write(k);
+    for (std::size_t k = 0; k + 4 <= count; k += 4) write_four(k);
+    write_four(count - 4);
 }
 
 }  // namespace
