@@ -141,8 +141,8 @@ const CsiSequence* csi_finish(ParserState& s, std::uint8_t final) {
     return &q;
 }
 
-// The end of the run of printable ASCII (0x20..0x7E) starting at p, eight
-// bytes at a time while all eight are printable.
+// The end of the run of printable ASCII (0x20..0x7E) starting at p, many
+// bytes at a time while all of them are printable.
 const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t* end) {
 #if defined(__SSE2__)
     // Sixteen at a time first. Read as signed bytes, the printable ones are
