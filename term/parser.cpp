@@ -144,6 +144,11 @@ const CsiSequence* csi_finish(ParserState& s, std::uint8_t final) {
 // The end of the run of printable ASCII (0x20..0x7E) starting at p, many
 // bytes at a time while all of them are printable.
 const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t* end) {
+    // No run or a run of one, as at control bytes and between colour
+    // changes, is told from the bytes themselves: the answer of the wide
+    // reads below comes later, and the parser's next step waits for it.
+    if (p == end || *p < 0x20 || *p >= del) return p;
+    if (end - p < 2 || p[1] < 0x20 || p[1] >= del) return p + 1;
 #if defined(__SSE2__)
     // Sixteen at a time first. Read as signed bytes, the printable ones are
     // those above 0x1F and below 0x7F: bytes of 0x80 and above are negative.
