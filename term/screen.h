@@ -71,7 +71,7 @@ public:
     // Turns the ring so that row n becomes row 0; the old rows 0..n-1 come
     // back as rows rows-n..rows-1 with their old content.
     void rotate_up(int n) {
-        if (n >= rows_) n %= rows_;  // a division costs more than the rest of a one-row scroll
+        if (n >= rows_) n %= rows_;  // no division for the usual scroll of fewer rows than the screen
         base_ += n;
         if (base_ >= rows_) base_ -= rows_;
     }
