@@ -5,6 +5,10 @@
 
 #include "core/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace term {
 
 namespace {
@@ -137,9 +141,27 @@ const CsiSequence* csi_finish(ParserState& s, std::uint8_t final) {
     return &q;
 }
 
-// The end of the run of printable ASCII (0x20..0x7E) starting at p, eight
-// bytes at a time while all eight are printable.
+// The end of the run of printable ASCII (0x20..0x7E) starting at p, many
+// bytes at a time while all of them are printable.
 const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t* end) {
+    // No run or a run of one, as at control bytes and between colour
+    // changes, is told from the bytes themselves: the answer of the wide
+    // reads below comes later, and the parser's next step waits for it.
+    if (p == end || *p < 0x20 || *p >= del) return p;
+    if (end - p < 2 || p[1] < 0x20 || p[1] >= del) return p + 1;
+#if defined(__SSE2__)
+    // Sixteen at a time first. Read as signed bytes, the printable ones are
+    // those above 0x1F and below 0x7F: bytes of 0x80 and above are negative.
+    const __m128i below_space = _mm_set1_epi8(0x1F);
+    const __m128i del_byte = _mm_set1_epi8(0x7F);
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(x, below_space), _mm_cmplt_epi8(x, del_byte));
+        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+        if (others != 0) return p + __builtin_ctz(others);
+        p += 16;
+    }
+#endif
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     while (end - p >= 8) {
@@ -153,7 +175,11 @@ const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t*
         const std::uint64_t below_space = (x - ones * 0x20) & ~x & highs;
         const std::uint64_t y = x ^ (ones * 0x7F);
         const std::uint64_t is_del = (y - ones) & ~y & highs;
-        if ((high | below_space | is_del) != 0) break;
+        // Borrows only run towards later bytes, so the first marked byte is
+        // exact and the run ends there.
+        if (const std::uint64_t marked = high | below_space | is_del; marked != 0) {
+            return p + __builtin_ctzll(marked) / 8;
+        }
         p += 8;
     }
     while (p < end && *p >= 0x20 && *p < del) ++p;

@@ -1,12 +1,18 @@
 #include "term/print.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "core/cluster.h"
 #include "core/utf8.h"
 #include "term/width_cache.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TESSALOO_PRINT_AVX2 1
+#endif
 
 namespace term {
 
@@ -145,6 +151,96 @@ void print_char(Terminal& t, std::uint32_t code) {
     put_char(t, code, std::min(w, t.cols));
 }
 
+namespace {
+
+using CellLanes = std::uint32_t __attribute__((vector_size(sizeof(Cell))));
+static_assert(sizeof(CellLanes) == sizeof(Cell) && offsetof(Cell, ch) == 0);
+
+// Cells with the characters of `chars` and everything else of `pen`. Each
+// cell is the pen with its character lane set and goes out as one 16-byte
+// store: a field-wise copy takes two stores a cell, and storing is what
+// bounds this loop.
+void write_ascii_cells(Cell* dst, const char* chars, std::size_t count, const Cell& pen) {
+    CellLanes lanes;
+    std::memcpy(&lanes, &pen, sizeof(Cell));
+    lanes[0] = 0;
+    auto write = [&](std::size_t k) {
+        const CellLanes cell = lanes | CellLanes{static_cast<unsigned char>(chars[k]), 0, 0, 0};
+        std::memcpy(static_cast<void*>(dst + k), &cell, sizeof(Cell));
+    };
+    auto write_four = [&](std::size_t k) {
+        write(k);
+        write(k + 1);
+        write(k + 2);
+        write(k + 3);
+    };
+    // Four at a time: the loop's own counting is then a small part of it.
+    // The last four cells are written once more, the same values again
+    // where they overlap, which needs no branch on a length that varies at
+    // random.
+    if (count < 4) {
+        for (std::size_t k = 0; k < count; ++k) write(k);
+        return;
+    }
+    for (std::size_t k = 0; k + 4 <= count; k += 4) write_four(k);
+    write_four(count - 4);
+}
+
+#if TESSALOO_PRINT_AVX2
+// Shuffles for two cells from sixteen characters held in both halves of a
+// register: row j takes character 2j into the first half's character lane
+// and 2j + 1 into the second's; a byte of 0x80 gives zero.
+struct CharPicks {
+    alignas(32) unsigned char bytes[8][32] = {};
+    constexpr CharPicks() {
+        for (int j = 0; j < 8; ++j) {
+            for (int b = 0; b < 32; ++b) bytes[j][b] = 0x80;
+            bytes[j][0] = static_cast<unsigned char>(2 * j);
+            bytes[j][16] = static_cast<unsigned char>(2 * j + 1);
+        }
+    }
+};
+constexpr CharPicks char_picks;
+
+__attribute__((target("avx2"))) void write_sixteen_cells(Cell* dst, const char* chars, __m256i pen) {
+    const __m256i sixteen = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars)));
+    auto* out = reinterpret_cast<__m256i*>(dst);
+    for (int j = 0; j < 8; ++j) {
+        const __m256i pick = _mm256_load_si256(reinterpret_cast<const __m256i*>(char_picks.bytes[j]));
+        _mm256_storeu_si256(out + j, _mm256_or_si256(_mm256_shuffle_epi8(sixteen, pick), pen));
+    }
+}
+
+// write_ascii_cells for runs of 16 cells or more, two cells a store. As
+// there, the last sixteen cells are written once more.
+__attribute__((target("avx2"))) void write_ascii_cells_avx2(Cell* dst, const char* chars, std::size_t count,
+                                                            const Cell& pen) {
+    Cell no_char = pen;
+    no_char.ch = 0;
+    const __m256i lanes =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&no_char)));
+    for (std::size_t k = 0; k + 16 <= count; k += 16) write_sixteen_cells(dst + k, chars + k, lanes);
+    write_sixteen_cells(dst + count - 16, chars + count - 16, lanes);
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
+void write_ascii_run(Cell* dst, const char* chars, std::size_t count, const Cell& pen) {
+#if TESSALOO_PRINT_AVX2
+    if (count >= 16 && has_avx2()) {
+        write_ascii_cells_avx2(dst, chars, count, pen);
+        return;
+    }
+#endif
+    write_ascii_cells(dst, chars, count, pen);
+}
+
+}  // namespace
+
 void print_ascii(Terminal& t, std::string_view run) {
     if (run.empty()) return;
     std::size_t i = 0;
@@ -200,17 +296,14 @@ void print_ascii(Terminal& t, std::string_view run) {
         const int start = t.x;
         const std::size_t count = std::min(run.size() - i, static_cast<std::size_t>(t.cols - start));
         Cell* row = t.screen.write(t.y, start + static_cast<int>(count)) + start;
-        for (std::size_t k = 0; k < count; ++k) {
-            cell.ch = static_cast<unsigned char>(run[i + k]);
-            std::memcpy(row + k, &cell, sizeof(Cell));  // one wide store, as in fill_cells
-        }
+        write_ascii_run(row, run.data() + i, count, cell);
         const int end = start + static_cast<int>(count);
         // A pair can only be broken where a wide character's half lies just
         // outside the segment; nothing below U+1100 is wide.
         if (start > 0 && row[-1].ch >= first_wide_code) repair_wide(t, t.y, start);
         if (end < t.cols && row[count].ch == continuation) repair_wide(t, t.y, end);
         i += count;
-        last = cell.ch;
+        last = static_cast<unsigned char>(run[i - 1]);
         last_x = end - 1;
         t.x = end;
         if (t.x >= t.cols) {

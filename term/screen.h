@@ -70,7 +70,11 @@ public:
 
     // Turns the ring so that row n becomes row 0; the old rows 0..n-1 come
     // back as rows rows-n..rows-1 with their old content.
-    void rotate_up(int n) { base_ = (base_ + n % rows_) % rows_; }
+    void rotate_up(int n) {
+        if (n >= rows_) n %= rows_;  // no division for the usual scroll of fewer rows than the screen
+        base_ += n;
+        if (base_ >= rows_) base_ -= rows_;
+    }
     void rotate_down(int n) { base_ = (base_ + rows_ - n % rows_) % rows_; }
 
     // Rows top..bottom move up by n (down when n is negative); the n rows
@@ -96,12 +100,18 @@ public:
         used_[physical(y)] = is_default_blank(cell) ? 0 : cols_;
     }
 
-    // Exchanges row y's storage with `cells`, which must be empty or hold
-    // exactly cols cells. The row's content is then unknown until written
-    // or erased; handing a row to the scrollback this way copies nothing.
-    void exchange_row(int y, std::vector<Cell>& cells) {
-        cells_[physical(y)].swap(cells);
-        used_[physical(y)] = cols_;
+    // Row y's storage, used column and wrap flag together, for moving the
+    // row out whole. Its storage may be exchanged for other storage of cols
+    // cells, which hands the row over without copying; the caller then sets
+    // `used` to what the new cells are. Valid until the screen is replaced.
+    struct Slot {
+        std::vector<Cell>& cells;
+        int& used;
+        std::uint8_t& wrapped;
+    };
+    Slot slot(int y) {
+        const std::size_t p = physical(y);
+        return {cells_[p], used_[p], wrapped_[p]};
     }
 
 private:

@@ -101,30 +101,28 @@ std::size_t trimmed_length(const Cell* cells, std::size_t len) {
 // storage of their length.
 constexpr std::size_t full_row_slack_eighths = 1;
 
-// Appends screen row y to the scrollback, trimmed of trailing default
+// Appends a screen row to the scrollback, trimmed of trailing default
 // blanks unless it is soft-wrapped. At the limit the oldest row goes first.
 // A full row hands its storage over, and the screen row gets spare storage
 // whose content the caller must erase.
-void push_scrollback_row(Terminal& t, int y, std::vector<Cell>& storage) {
+void push_scrollback_row(Terminal& t, Screen::Slot row) {
     if (t.scrollback.size() >= Terminal::max_scrollback) {
         t.scrollback.pop_front();
         drop_oldest_row_from_mark(t.mark);
     }
     const auto cols = static_cast<std::size_t>(t.cols);
-    const Cell* cells = std::as_const(t.screen).row(y);
-    const bool wrapped = t.screen.wrapped(y);
-    std::size_t len = wrapped ? cols : trimmed_length(cells, static_cast<std::size_t>(t.screen.used(y)));
+    const bool wrapped = row.wrapped != 0;
+    std::size_t len = wrapped ? cols : trimmed_length(row.cells.data(), static_cast<std::size_t>(row.used));
     if (len > 0 && (cols - len) * 8 <= cols * full_row_slack_eighths) {
-        t.screen.exchange_row(y, storage);
-        t.scrollback.push_back_storage(storage, len, wrapped);
-        t.screen.exchange_row(y, storage);
+        t.scrollback.push_back_storage(row.cells, len, wrapped);
+        row.used = t.cols;
     } else {
-        t.scrollback.push_back(std::span<const Cell>(cells, len), wrapped);
+        t.scrollback.push_back(std::span<const Cell>(row.cells.data(), len), wrapped);
     }
 }
 
-// Row y becomes blanks with the pen's background and loses its wrap flag.
-void blank_row(Terminal& t, int y) {
+// The row becomes blanks with the pen's background and loses its wrap flag.
+void blank_row(Terminal& t, Screen::Slot row) {
     Cell blank = blank_cell;
     blank.bg = t.pen.bg;
     // Copying a ready row of blanks is one block move with the widest
@@ -136,12 +134,14 @@ void blank_row(Terminal& t, int y) {
         fill_cells(blanks.data(), blanks.size(), blank);
     }
     if (is_default_blank(blank)) {
-        std::copy_n(blanks.data(), t.screen.used(y), t.screen.row_in_place(y));
-        t.screen.blank_from(y, 0);
+        // Cells from `used` on are default blanks already.
+        std::copy_n(blanks.data(), row.used, row.cells.data());
+        row.used = 0;
     } else {
-        std::copy_n(blanks.data(), cols, t.screen.row(y));
+        std::copy_n(blanks.data(), cols, row.cells.data());
+        row.used = t.cols;
     }
-    t.screen.set_wrapped(y, false);
+    row.wrapped = 0;
 }
 
 std::size_t row_start(const Terminal& t, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(t.cols); }
@@ -153,14 +153,16 @@ void scroll_up(Terminal& t, int top, int bottom, int count, bool to_scrollback) 
     if (n <= 0) return;
     const bool whole_screen = top == 0 && bottom == t.rows - 1;
     if (to_scrollback && top == 0 && !t.alt_screen()) {
-        std::vector<Cell> storage;
-        for (int y = 0; y < n; ++y) push_scrollback_row(t, y, storage);
+        for (int y = 0; y < n; ++y) {
+            Screen::Slot row = t.screen.slot(y);
+            push_scrollback_row(t, row);
+            // The rows that come round to the bottom are erased whole, which
+            // breaks no double-width pair.
+            if (whole_screen) blank_row(t, row);
+        }
         if (t.view_offset > 0) t.view_offset += static_cast<std::size_t>(n);
         t.view_offset = std::min(t.view_offset, t.scrollback.size());
         if (whole_screen) {
-            // The rows that come round to the bottom are erased whole, which
-            // breaks no double-width pair.
-            for (int y = 0; y < n; ++y) blank_row(t, y);
             t.screen.rotate_up(n);
             return;
         }

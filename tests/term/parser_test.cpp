@@ -300,6 +300,21 @@ TEST(Parser, whole_and_bytewise_feeding_agree) {
     }
 }
 
+// A run of printable ASCII ends exactly at the first byte that is not
+// printable, wherever it lies among the bytes read many at a time.
+TEST(Parser, printable_runs_end_at_the_first_other_byte) {
+    const std::string stops[] = {std::string(1, '\0'), "\x1f", "\x7f", "\x80", "\xc3\xa9", "\x1b[m", "\xff", "\r\n"};
+    for (const std::string& stop : stops) {
+        for (std::size_t len = 0; len <= 40; ++len) {
+            std::string bytes;
+            for (std::size_t i = 0; i < len; ++i) bytes += static_cast<char>(0x20 + (i * 7) % 95);
+            bytes += stop;
+            bytes += "~ z";
+            EXPECT_EQ(parse_all(bytes), parse_bytewise(bytes)) << len << ' ' << static_cast<int>(stop[0]);
+        }
+    }
+}
+
 // Parameters of every length, read whole from the buffer or byte by byte,
 // give the same colours; values past the largest are clamped to it.
 TEST(Parser, parameters_of_every_length_read_alike_whole_and_bytewise) {

@@ -226,5 +226,37 @@ TEST(Print, ascii_runs_match_character_by_character_printing) {
     }
 }
 
+// Runs of every length from every column of a wide screen, each character
+// unlike its neighbours: long runs are written many cells at a time, with
+// their last cells written again where the blocks overlap.
+TEST(Print, long_ascii_runs_match_character_by_character_printing) {
+    constexpr int cols = 41;
+    std::string text;
+    for (int i = 0; i < 2 * cols + 5; ++i) text += static_cast<char>(0x21 + (i * 5) % 94);
+    const std::string setups[] = {"", "\x1b[?7l", "\x1b[1;32;45m\x1b]8;;x\x07"};
+    for (const std::string& setup : setups) {
+        for (int col = 1; col <= cols; ++col) {
+            for (std::size_t len = 1; len <= text.size(); ++len) {
+                const std::string start = setup + "\x1b[2;" + std::to_string(col) + "H";
+                Terminal run = fed(cols, 2, start);
+                Terminal single = fed(cols, 2, start);
+                const std::string_view part = std::string_view(text).substr(0, len);
+                print_ascii(run, part);
+                for (char c : part) print_char(single, static_cast<unsigned char>(c));
+                bool same = run.scrollback == single.scrollback;
+                for (int y = 0; y < 2; ++y) {
+                    same = same && run.screen.wrapped(y) == single.screen.wrapped(y);
+                    for (int x = 0; x < cols; ++x) same = same && run.screen.at(y, x) == single.screen.at(y, x);
+                }
+                ASSERT_TRUE(same) << "setup " << setup << " column " << col << " length " << len;
+                ASSERT_EQ(run.x, single.x);
+                ASSERT_EQ(run.y, single.y);
+                ASSERT_EQ(run.wrap_pending, single.wrap_pending);
+                ASSERT_EQ(run.repeat_char, single.repeat_char);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace term
