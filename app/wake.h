@@ -23,6 +23,7 @@
 #include "space/git/setup.h"
 #include "space/git/setupjob.h"
 #include "space/services/items.h"
+#include "space/services/monitor.h"
 #include "space/scan/install.h"
 #include "space/scan/probes.h"
 #include "space/tasks/vaultcard.h"
@@ -138,6 +139,13 @@ struct StackJobReport {
     std::variant<scan::ProjectProbeReport, std::string, scan::InstallNotice> report;
 };
 
+// A sample of the resource monitor, taken on a job thread.
+struct ResourcesSampled {
+    services::MonitorClock::time_point asked;
+    services::Snapshot snapshot;
+    std::uint64_t machine_memory = 0;  // 0 when it was known already
+};
+
 // Every kind owns its data: a sent event shares nothing with its sender
 // (a note's answer is the one thing both ends hold, to hand the reply back).
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine, HookArrived, NoteAsked, ToolAsked,
@@ -148,7 +156,7 @@ using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, ZenPipeLine,
                                CodeMapDone, ProjectFilesListed, VaultRead, FileIndexDone, PackPoll, PackJobDone, SetupAnswer, ProjectRead,
                                services::PackagesRead, HelpDecideReport, ComputerChecked,
 
-                               StackJobReport>;
+                               StackJobReport, ResourcesSampled>;
 
 struct ChannelCore;
 

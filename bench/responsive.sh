@@ -287,10 +287,14 @@ open_timed() {
   xdotool mousemove $((X + x)) $((Y + y))
   sleep 0.2
   start=$(now_ms)
-  xdotool click 1
+  # xdotool sleeps 100 ms after its last click before it ends: the window
+  # is watched meanwhile.
+  xdotool click 1 &
+  local clicker=$!
   for _ in $(seq 20000); do task_page_shows && break; sleep 0.001; done
   open_ms=$(($(now_ms) - start))
   shells_then=$(shells)
+  wait "$clicker"
   has_shells() { (($(shells) >= want)); }
   wait_for 30 has_shells || fail "$1 did not start $want shells (runs $(shells))"
 }

@@ -43,10 +43,30 @@ void redraw(App& app) {
 
 }  // namespace
 
+float sample_resources_later(App& app) {
+    services::ResourceMonitor& monitor = app.resources;
+    const auto now = services::MonitorClock::now();
+    // An App with no channel (a test's) has no one to hand the sample to.
+    if (!app.wake.channel) return std::max(0.0f, services::sample_resources(monitor, now));
+    // A sample reads every process of the machine, which takes longer than a
+    // frame: it is read off the UI thread, and the card shows what it knew.
+    if (!monitor.sample_pending && services::sample_due(monitor, now)) {
+        const bool memory_known = monitor.machine_memory != 0;
+        monitor.sample_pending = agents::try_start_job_thread([wake = app.wake, now, memory_known] {
+            const services::ResourceProbe probe = services::system_resource_probe();
+            services::Snapshot snapshot = probe.snapshot();
+            wake_app(wake, ResourcesSampled{now, std::move(snapshot), memory_known ? 0 : probe.machine_memory()});
+        });
+        if (!monitor.sample_pending) return std::max(0.0f, services::sample_resources(monitor, now));
+    }
+    if (monitor.sample_pending) return -1;
+    return services::seconds_to_next_sample(monitor, now);
+}
+
 void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
     services::ResourceMonitor& monitor = app.resources;
-    const float next = std::max(0.0f, services::sample_resources(monitor, services::MonitorClock::now()));
-    if (ctx.repaint_delay < 0 || ctx.repaint_delay > next) ctx.repaint_delay = next;
+    const float next = sample_resources_later(app);
+    if (next >= 0 && (ctx.repaint_delay < 0 || ctx.repaint_delay > next)) ctx.repaint_delay = next;
     views::ResourcesInputs in;
     in.cpu_known = monitor.cpu_known;
     in.cpu_share = monitor.cpu_share;
@@ -157,6 +177,12 @@ void run_tool_command(App& app, const scan::ToolRequirement& need) {
 }
 
 bool apply_stack_event(App& app, AppEvent& event) {
+    if (auto* sampled = std::get_if<ResourcesSampled>(&event)) {
+        app.resources.sample_pending = false;
+        services::take_sample(app.resources, sampled->asked, std::move(sampled->snapshot), sampled->machine_memory);
+        app.ui.overlay.dirty = true;  // the card shows the new numbers
+        return true;
+    }
     auto* report = std::get_if<StackJobReport>(&event);
     if (!report) return false;
     if (open_folder(app) != report->project) return true;

@@ -14,6 +14,10 @@ struct App;
 
 // The resources card's slot: samples the monitor and draws its numbers.
 void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions);
+// Asks for a resource sample when one is due; returns the seconds until
+// the frame should be drawn again for it, or a negative number while a
+// sample is being taken (its arrival draws).
+float sample_resources_later(App& app);
 // Over the cards: the "Processes" window and the Stack card, each while open.
 void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions);
 

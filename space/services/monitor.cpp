@@ -137,60 +137,75 @@ std::string process_count_text(std::uint64_t count) {
     return std::to_string(count) + " processes";
 }
 
-float sample_resources(ResourceMonitor& monitor, MonitorClock::time_point now, const ResourceProbe& probe) {
-    using Seconds = std::chrono::duration<double>;
-    const bool due = !monitor.last_sample_time || now - *monitor.last_sample_time >= interval_of(monitor);
-    if (due) {
-        if (monitor.last_sample_time && now - *monitor.last_sample_time > kLongestGap) {
-            // A share over so long a gap says little about now.
-            monitor.previous.reset();
-            monitor.cpu_known = false;
-        }
-        monitor.last_sample_time = now;
-        Snapshot snapshot = probe.snapshot();
+bool sample_due(const ResourceMonitor& monitor, MonitorClock::time_point now) {
+    return !monitor.last_sample_time || now - *monitor.last_sample_time >= interval_of(monitor);
+}
 
-        const bool comparable = monitor.previous && snapshot.system_time > monitor.previous->system_time;
-        const double elapsed = comparable ? static_cast<double>(snapshot.system_time - monitor.previous->system_time) : 0;
-        const CpuTimes before = monitor.previous ? cpu_times_of(*monitor.previous) : CpuTimes{};
-
-        std::vector<ProcessRow> rows;
-        rows.reserve(snapshot.records.size());
-        std::uint64_t used = 0;
-        std::uint64_t memory = 0;
-        for (const ProcessRecord& record : snapshot.records) {
-            const std::uint64_t delta = cpu_delta(record, before);
-            used += delta;
-            memory += record.memory;
-            ProcessRow row;
-            row.name = row_name(record.name);
-            row.memory = record.memory;
-            row.id = record.id;
-            if (comparable) {
-                row.cpu_known = true;
-                row.cpu_share = static_cast<float>(100.0 * static_cast<double>(delta) / elapsed);
-            }
-            rows.push_back(std::move(row));
-        }
-        if (comparable) {
-            monitor.cpu_share = static_cast<float>(std::min(100.0, 100.0 * static_cast<double>(used) / elapsed));
-            monitor.cpu_known = true;
-        }
-        std::sort(rows.begin(), rows.end(), [](const ProcessRow& a, const ProcessRow& b) {
-            if (a.memory != b.memory) return a.memory > b.memory;
-            return a.id < b.id;
-        });
-        monitor.rows = std::move(rows);
-        monitor.memory_in_use = memory;
-        monitor.process_count = snapshot.records.size();
-
-        if (monitor.machine_memory == 0) monitor.machine_memory = probe.machine_memory();
-        const bool own_seen = std::any_of(snapshot.records.begin(), snapshot.records.end(),
-                                          [&](const ProcessRecord& r) { return r.id == snapshot.own_id; });
-        monitor.slow_mode = monitor.machine_memory == 0 || snapshot.system_time == 0 || !own_seen;
-        monitor.previous = std::move(snapshot);
+void take_sample(ResourceMonitor& monitor, MonitorClock::time_point asked, Snapshot snapshot,
+                 std::uint64_t machine_memory) {
+    if (monitor.last_sample_time && asked < *monitor.last_sample_time) return;  // a newer one is in
+    if (monitor.last_sample_time && asked - *monitor.last_sample_time > kLongestGap) {
+        // A share over so long a gap says little about now.
+        monitor.previous.reset();
+        monitor.cpu_known = false;
     }
+    monitor.last_sample_time = asked;
+
+    const bool comparable = monitor.previous && snapshot.system_time > monitor.previous->system_time;
+    const double elapsed = comparable ? static_cast<double>(snapshot.system_time - monitor.previous->system_time) : 0;
+    const CpuTimes before = monitor.previous ? cpu_times_of(*monitor.previous) : CpuTimes{};
+
+    std::vector<ProcessRow> rows;
+    rows.reserve(snapshot.records.size());
+    std::uint64_t used = 0;
+    std::uint64_t memory = 0;
+    for (const ProcessRecord& record : snapshot.records) {
+        const std::uint64_t delta = cpu_delta(record, before);
+        used += delta;
+        memory += record.memory;
+        ProcessRow row;
+        row.name = row_name(record.name);
+        row.memory = record.memory;
+        row.id = record.id;
+        if (comparable) {
+            row.cpu_known = true;
+            row.cpu_share = static_cast<float>(100.0 * static_cast<double>(delta) / elapsed);
+        }
+        rows.push_back(std::move(row));
+    }
+    if (comparable) {
+        monitor.cpu_share = static_cast<float>(std::min(100.0, 100.0 * static_cast<double>(used) / elapsed));
+        monitor.cpu_known = true;
+    }
+    std::sort(rows.begin(), rows.end(), [](const ProcessRow& a, const ProcessRow& b) {
+        if (a.memory != b.memory) return a.memory > b.memory;
+        return a.id < b.id;
+    });
+    monitor.rows = std::move(rows);
+    monitor.memory_in_use = memory;
+    monitor.process_count = snapshot.records.size();
+
+    if (monitor.machine_memory == 0) monitor.machine_memory = machine_memory;
+    const bool own_seen = std::any_of(snapshot.records.begin(), snapshot.records.end(),
+                                      [&](const ProcessRecord& r) { return r.id == snapshot.own_id; });
+    monitor.slow_mode = monitor.machine_memory == 0 || snapshot.system_time == 0 || !own_seen;
+    monitor.previous = std::move(snapshot);
+}
+
+float seconds_to_next_sample(const ResourceMonitor& monitor, MonitorClock::time_point now) {
+    using Seconds = std::chrono::duration<double>;
+    if (!monitor.last_sample_time) return kShortestWait;
     const auto next = *monitor.last_sample_time + interval_of(monitor);
     return std::max(kShortestWait, static_cast<float>(Seconds(next - now).count()));
+}
+
+float sample_resources(ResourceMonitor& monitor, MonitorClock::time_point now, const ResourceProbe& probe) {
+    if (sample_due(monitor, now)) {
+        Snapshot snapshot = probe.snapshot();
+        const std::uint64_t machine_memory = monitor.machine_memory == 0 ? probe.machine_memory() : monitor.machine_memory;
+        take_sample(monitor, now, std::move(snapshot), machine_memory);
+    }
+    return seconds_to_next_sample(monitor, now);
 }
 
 void processes_window(quorl::Ctx& ctx, ResourceMonitor& monitor, MonitorClock::time_point now,

@@ -61,6 +61,7 @@ struct ResourceMonitor {
     // Sample every 10 seconds instead of every second: the system answers
     // too little for the numbers to mean anything (or not at all).
     bool slow_mode = false;
+    bool sample_pending = false;  // a sample is being taken off the UI thread
 };
 
 // Samples are this far apart; a gap longer than kLongestGap gives no share.
@@ -95,6 +96,15 @@ ResourceProbe system_resource_probe();
 // and returns the seconds until the next is due, at least kShortestWait.
 float sample_resources(ResourceMonitor& monitor, MonitorClock::time_point now,
                        const ResourceProbe& probe = system_resource_probe());
+
+// Whether a sample is due: none taken yet, or the interval has passed.
+bool sample_due(const ResourceMonitor& monitor, MonitorClock::time_point now);
+// Takes in a snapshot asked for at `asked` (the machine's memory, read once,
+// with the first). A snapshot asked for before the last sample is dropped.
+void take_sample(ResourceMonitor& monitor, MonitorClock::time_point asked, Snapshot snapshot,
+                 std::uint64_t machine_memory);
+// Seconds until the next sample is due, at least kShortestWait.
+float seconds_to_next_sample(const ResourceMonitor& monitor, MonitorClock::time_point now);
 
 // The name a row shows: "node.EXE" is "node"; "setup.exe.bak" stays whole.
 std::string row_name(std::string_view executable);

@@ -349,3 +349,26 @@ TEST(ProcessesWindow, one_process_is_counted_in_the_singular) {
     EXPECT_EQ(services::process_count_text(0), "0 processes");
     EXPECT_EQ(services::process_count_text(12), "12 processes");
 }
+
+TEST(ResourceMonitor, a_snapshot_taken_in_later_is_kept_unless_a_newer_sample_came_first) {
+    const auto t0 = MonitorClock::time_point{} + seconds(1000);
+    services::ResourceMonitor monitor;
+    EXPECT_TRUE(services::sample_due(monitor, t0));
+    services::take_sample(monitor, t0, snapshot(100 * kSecond, {record(10, 1 * kSecond, 4096)}), 8ull << 30);
+    EXPECT_EQ(monitor.process_count, 1u);
+    EXPECT_EQ(monitor.memory_in_use, 4096u);
+    EXPECT_EQ(monitor.machine_memory, 8ull << 30);
+    EXPECT_FALSE(services::sample_due(monitor, t0 + milliseconds(500)));
+    EXPECT_FLOAT_EQ(services::seconds_to_next_sample(monitor, t0 + milliseconds(250)), 0.75f);
+    EXPECT_TRUE(services::sample_due(monitor, t0 + seconds(1)));
+
+    // Asked for 2 s in, then one asked for 1 s in arrives late: it is dropped.
+    services::take_sample(monitor, t0 + seconds(2),
+                          snapshot(108 * kSecond, {record(10, 3 * kSecond, 4096), record(11, 0, 100)}), 0);
+    services::take_sample(monitor, t0 + seconds(1), snapshot(104 * kSecond, {record(10, 2 * kSecond)}), 0);
+    EXPECT_EQ(monitor.process_count, 2u);
+    EXPECT_TRUE(monitor.cpu_known);
+    EXPECT_FLOAT_EQ(monitor.cpu_share, 25.0f);  // 2 s of 8 s of machine time
+    EXPECT_EQ(monitor.machine_memory, 8ull << 30);  // read once, with the first
+    EXPECT_EQ(*monitor.last_sample_time, t0 + seconds(2));
+}
