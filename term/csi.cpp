@@ -350,23 +350,8 @@ struct PaletteColours {
 
 const PaletteColours palette_colours;
 
-// Reads an extended colour (38, 48, 58) at parameter `i`; returns how many
-// following parameters it took in the semicolon form.
-std::size_t extended_colour(const CsiSequence& seq, std::size_t i, Colour& colour) {
-    // The semicolon forms with all their parameters, which programs send
-    // nearly always: 38;5;N and 38;2;R;G;B.
-    if (seq.sub_count(i) == 1 && i + 2 < seq.param_count) {
-        const int kind = seq.value(i + 1);
-        if (kind == 5) {
-            colour = palette_colours.colours[static_cast<std::size_t>(std::min(seq.value(i + 2), 255))];
-            return 2;
-        }
-        if (kind == 2 && i + 4 < seq.param_count) {
-            auto channel = [&](std::size_t k) { return static_cast<std::uint32_t>(seq.value(i + k)) & 0xFF; };
-            colour = Colour::direct(channel(2) << 16 | channel(3) << 8 | channel(4));
-            return 4;
-        }
-    }
+// extended_colour for the forms other than the two below.
+std::size_t other_extended_colour(const CsiSequence& seq, std::size_t i, Colour& colour) {
     std::array<int, 6> v{};
     std::size_t count = 0;
     std::size_t taken = 0;
@@ -392,6 +377,26 @@ std::size_t extended_colour(const CsiSequence& seq, std::size_t i, Colour& colou
         colour = Colour::direct(channel(0) << 16 | channel(1) << 8 | channel(2));
     }
     return taken;
+}
+
+// Reads an extended colour (38, 48, 58) at parameter `i`; returns how many
+// following parameters it took in the semicolon form.
+inline std::size_t extended_colour(const CsiSequence& seq, std::size_t i, Colour& colour) {
+    // The semicolon forms with all their parameters, which programs send
+    // nearly always: 38;5;N and 38;2;R;G;B.
+    if (seq.sub_count(i) == 1 && i + 2 < seq.param_count) {
+        const int kind = seq.value(i + 1);
+        if (kind == 5) {
+            colour = palette_colours.colours[static_cast<std::size_t>(std::min(seq.value(i + 2), 255))];
+            return 2;
+        }
+        if (kind == 2 && i + 4 < seq.param_count) {
+            auto channel = [&](std::size_t k) { return static_cast<std::uint32_t>(seq.value(i + k)) & 0xFF; };
+            colour = Colour::direct(channel(2) << 16 | channel(3) << 8 | channel(4));
+            return 4;
+        }
+    }
+    return other_extended_colour(seq, i, colour);
 }
 
 void set_underline(Pen& pen, std::uint8_t style) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/utf8.h"
 
 namespace term {
@@ -160,6 +164,23 @@ const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t*
     return p;
 }
 
+// The number of 1 to 8 digits at p, clamped to max_value; the eight bytes
+// from p must be readable.
+std::int32_t digits_value(const std::uint8_t* p, int digits) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    // The digits as values, moved to the top bytes, the last digit in the
+    // top byte; then pairs, fours and eights of digits are combined. Bytes
+    // after the digits may borrow, but only from later bytes, which the
+    // shift drops.
+    std::uint64_t d = (x - ones * '0') << (8 * (8 - digits));
+    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+    d = (d * 10000 + (d >> 32)) & 0x00000000FFFFFFFFull;
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(d, CsiSequence::max_value));
+}
+
 // Reads the number of at most seven digits at p when eight bytes are there
 // to look at, without a branch per digit (the lengths of the numbers in
 // colour sequences vary at random); the result is clamped to max_value as
@@ -188,16 +209,47 @@ bool short_number(const std::uint8_t*& p, const std::uint8_t* end, std::int32_t&
         v = 0;
         return true;
     }
-    // The digits as values, moved to the top bytes, the last digit in the
-    // top byte; then pairs, fours and eights of digits are combined.
-    std::uint64_t d = (x - ones * '0') << (8 * (8 - digits));
-    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
-    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
-    d = (d * 10000 + (d >> 32)) & 0x00000000FFFFFFFFull;
-    v = static_cast<std::int32_t>(std::min<std::uint64_t>(d, CsiSequence::max_value));
+    v = digits_value(p, digits);
     p += digits;
     return true;
 }
+
+// digits_value, a step shorter for the numbers of at most four digits that
+// colours and positions are.
+std::int32_t few_digits_value(const std::uint8_t* p, int digits) {
+    if (digits > 4) return digits_value(p, digits);
+    std::uint32_t x;
+    std::memcpy(&x, p, 4);
+    std::uint64_t d = std::uint64_t{x - 0x30303030u} << (8 * (4 - digits)) & 0xFFFFFFFFull;
+    d = (d * 10 + (d >> 8)) & 0x00FF00FFull;
+    d = (d * 100 + (d >> 16)) & 0xFFFFull;
+    return static_cast<std::int32_t>(d);
+}
+
+#if defined(__SSE2__)
+// Which of the 64 bytes at p are digits and which are semicolons, a bit a byte.
+struct CsiMasks {
+    std::uint64_t digits = 0;
+    std::uint64_t semicolons = 0;
+};
+
+CsiMasks csi_masks(const std::uint8_t* p) {
+    CsiMasks m;
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i semicolon = _mm_set1_epi8(';');
+    for (int k = 0; k < 4; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i value = _mm_sub_epi8(x, zero);
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(value, nine), value);
+        const auto digit_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(digit));
+        const auto semicolon_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, semicolon)));
+        m.digits |= std::uint64_t{digit_bits} << (16 * k);
+        m.semicolons |= std::uint64_t{semicolon_bits} << (16 * k);
+    }
+    return m;
+}
+#endif
 
 class Machine {
 public:
@@ -271,6 +323,9 @@ private:
     // by the end of the buffer: the states then take it from the '['.
     const std::uint8_t* whole_csi(const std::uint8_t* p, const std::uint8_t* end) {
         if (p >= end || *p != '[') return nullptr;
+#if defined(__SSE2__)
+        if (const std::uint8_t* after = plain_csi(p + 1, end)) return after;
+#endif
         const std::uint8_t* start = p + 1;
         const std::uint8_t* q = start;
         CsiSequence& seq = s_.csi;
@@ -311,6 +366,49 @@ private:
             ++q;
         }
     }
+
+#if defined(__SSE2__)
+    // The commonest control sequence, numbers of at most eight digits
+    // separated by semicolons and a final byte within the first 64 bytes
+    // (colours, cursor moves), parsed from masks of its bytes: the numbers
+    // are then read side by side instead of each waiting for the end of the
+    // one before. Null for anything else, or with fewer than 72 bytes left
+    // to look at (the masks read 64 bytes, a number eight): whole_csi's loop
+    // then takes it. `start` is the byte after the '['.
+    const std::uint8_t* plain_csi(const std::uint8_t* start, const std::uint8_t* end) {
+        constexpr std::ptrdiff_t window = 64;
+        if (end - start < window + 8) return nullptr;
+        const CsiMasks m = csi_masks(start);
+        const std::uint64_t others = ~(m.digits | m.semicolons);
+        if (others == 0) return nullptr;
+        const int final_at = __builtin_ctzll(others);
+        const std::uint8_t final = start[final_at];
+        if (final < 0x40 || final > 0x7E) return nullptr;
+        std::uint64_t separators = m.semicolons & ((std::uint64_t{1} << final_at) - 1);
+        CsiSequence& seq = s_.csi;
+        std::size_t count = 0;
+        int from = 0;
+        for (;;) {
+            const int to = separators != 0 ? __builtin_ctzll(separators) : final_at;
+            const int digits = to - from;
+            if (digits > 8) return nullptr;
+            seq.values[count] = digits == 0 ? CsiSequence::empty : few_digits_value(start + from, digits);
+            seq.param_start[count] = static_cast<std::uint8_t>(count);
+            ++count;
+            if (separators == 0) break;
+            separators &= separators - 1;
+            from = to + 1;
+        }
+        seq.marker = 0;
+        seq.param_count = count;
+        seq.value_count = count;
+        seq.param_start[count] = static_cast<std::uint8_t>(count);
+        seq.final = static_cast<char>(final);
+        seq.intermediates = {};
+        ex_.csi(seq);
+        return start + final_at + 1;
+    }
+#endif
 
     void drop_pending() {
         if (s_.pending_len == 0) return;

@@ -327,6 +327,36 @@ TEST(Parser, parameters_of_every_length_read_alike_whole_and_bytewise) {
     EXPECT_EQ(t.pen.fg, Colour::direct(0xEEEEEE));
 }
 
+// Control sequences read whole from a long buffer (with the bytes after
+// them to look ahead at) and byte by byte give the same items: numbers of
+// every length up to past the largest, empty parameters, sequences around
+// the 64-byte limit, and random mixes of the bytes a sequence may hold.
+TEST(Parser, sequences_in_a_long_buffer_read_alike_whole_and_bytewise) {
+    std::vector<std::string> bodies = {"",  ";",         ";;5",      "5;",       "0",        "1",
+                                       "12;345;6789", "12345",    "123456",   "1234567",  "12345678",
+                                       "123456789",   "99999999", "00000000", "65535;65536",
+                                       "38;5;196;48;5;21", "38;2;255;128;0;48;2;1;22;255", "?25", "1:2;3"};
+    for (std::size_t length : {62, 63, 64, 65, 66}) {
+        std::string digits_and_separators;
+        for (std::size_t i = 0; i < length; ++i) digits_and_separators += i % 3 == 2 ? ';' : static_cast<char>('0' + i % 10);
+        bodies.push_back(digits_and_separators);
+    }
+    std::mt19937 rng(11);
+    const std::string alphabet = "0123456789;;;;:? $\x1b\x80x";
+    for (int round = 0; round < 3000; ++round) {
+        std::string body;
+        for (std::size_t n = rng() % 70; n > 0; --n) body += alphabet[rng() % alphabet.size()];
+        bodies.push_back(body);
+    }
+    const std::string finals = "mHJ@~";
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        std::string s = "\x1b[" + bodies[i] + finals[i % finals.size()];
+        for (int k = 0; k < 40; ++k) s += "4;";  // text that could be read as more of the sequence
+        s += "\x1b[1m";
+        ASSERT_EQ(parse_all(s), parse_bytewise(s)) << bodies[i];
+    }
+}
+
 TEST(Parser, survives_random_bytes_and_resizes) {
     std::mt19937 rng(7);
     const std::string alphabet = "\x1b[]?;:0123456789mHJKrhlPX@LM\x07\x18\n\r\t\x08 abc\xe2\x82\xac\xcc\x81";
