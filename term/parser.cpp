@@ -31,22 +31,26 @@ std::uint8_t utf8_length(std::uint8_t lead) {
     return 0;
 }
 
-// Whether `b` may follow the bytes so far: the second byte of some lead
+// Whether `b` may be the byte after `lead`: the second byte of some lead
 // bytes has a narrower range (no overlong forms, surrogates or values above
 // U+10FFFF).
-bool continues(const std::array<std::uint8_t, 4>& pending, std::uint8_t len, std::uint8_t b) {
+bool second_byte_fits(std::uint8_t lead, std::uint8_t b) {
     std::uint8_t lo = 0x80;
     std::uint8_t hi = 0xBF;
-    if (len == 1) {
-        switch (pending[0]) {
-        case 0xE0: lo = 0xA0; break;
-        case 0xED: hi = 0x9F; break;
-        case 0xF0: lo = 0x90; break;
-        case 0xF4: hi = 0x8F; break;
-        default: break;
-        }
+    switch (lead) {
+    case 0xE0: lo = 0xA0; break;
+    case 0xED: hi = 0x9F; break;
+    case 0xF0: lo = 0x90; break;
+    case 0xF4: hi = 0x8F; break;
+    default: break;
     }
     return b >= lo && b <= hi;
+}
+
+// Whether `b` may follow the bytes so far.
+bool continues(const std::array<std::uint8_t, 4>& pending, std::uint8_t len, std::uint8_t b) {
+    if (len == 1) return second_byte_fits(pending[0], b);
+    return b >= 0x80 && b <= 0xBF;
 }
 
 std::uint32_t decode(const std::array<std::uint8_t, 4>& bytes, std::uint8_t len) {
@@ -54,6 +58,28 @@ std::uint32_t decode(const std::array<std::uint8_t, 4>& bytes, std::uint8_t len)
     std::uint32_t code = bytes[0] & lead_mask[len];
     for (std::uint8_t i = 1; i < len; ++i) code = (code << 6) | (bytes[i] & 0x3F);
     return code;
+}
+
+// The well-formed character of `need` (2 to 4) bytes at p, all readable, in
+// `code`; false when the bytes do not form one. Read straight from the
+// buffer: gathering the bytes into an array first made every character wait
+// for a store to reach a load.
+bool decode_in_place(const std::uint8_t* p, std::uint8_t need, std::uint32_t& code) {
+    if (!second_byte_fits(p[0], p[1])) return false;
+    auto tail = [](std::uint8_t b) { return static_cast<std::uint32_t>(b & 0x3F); };
+    auto is_tail = [](std::uint8_t b) { return b >= 0x80 && b <= 0xBF; };
+    if (need == 2) {
+        code = static_cast<std::uint32_t>(p[0] & 0x1F) << 6 | tail(p[1]);
+        return true;
+    }
+    if (!is_tail(p[2])) return false;
+    if (need == 3) {
+        code = static_cast<std::uint32_t>(p[0] & 0x0F) << 12 | tail(p[1]) << 6 | tail(p[2]);
+        return true;
+    }
+    if (!is_tail(p[3])) return false;
+    code = static_cast<std::uint32_t>(p[0] & 0x07) << 18 | tail(p[1]) << 12 | tail(p[2]) << 6 | tail(p[3]);
+    return true;
 }
 
 // Incremental UTF-8 decoding: each ill-formed sequence (the longest prefix
@@ -288,15 +314,10 @@ private:
             while (p < end && *p >= 0x80) {
                 const std::uint8_t need = utf8_length(*p);
                 if (need == 0 || end - p < need) break;
-                std::uint8_t len = 1;
-                std::array<std::uint8_t, 4> bytes{*p, 0, 0, 0};
-                while (len < need && continues(bytes, len, p[len])) {
-                    bytes[len] = p[len];
-                    ++len;
-                }
-                if (len != need) break;
-                ex_.print(decode(bytes, len));
-                p += len;
+                std::uint32_t code = 0;
+                if (!decode_in_place(p, need, code)) break;
+                ex_.print(code);
+                p += need;
             }
             if (p > from) return p;
         }

@@ -145,6 +145,32 @@ TEST(Parser, decodes_utf8_and_replaces_ill_formed_sequences) {
     }
 }
 
+// Characters read whole from the buffer and byte by byte give the same
+// code points: the edges of each lead byte's second-byte range, every
+// length, and random mixes of lead, continuation and ASCII bytes.
+TEST(Parser, characters_read_alike_whole_and_bytewise) {
+    std::vector<std::string> texts;
+    const std::string leads = "\xc2\xdf\xe0\xe1\xed\xee\xef\xf0\xf1\xf4\xf5\xc0\xc1";
+    const std::string seconds = "\x7f\x80\x8f\x90\x9f\xa0\xbf\xc0";
+    for (char lead : leads) {
+        for (char second : seconds) {
+            for (const char* rest : {"", "\x80", "\x80\xbf", "\x80\x41", "\xbf\xbf\xbf"}) {
+                texts.push_back(std::string(1, lead) + second + rest + "z");
+            }
+        }
+    }
+    std::mt19937 rng(13);
+    const std::string alphabet = "\xc3\xa9\xe0\xa4\x95\xed\x9f\xf0\x9f\x91\x8d\xf4\x8f\x80\xbf\xc1" "aZ";
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (std::size_t n = 1 + rng() % 12; n > 0; --n) text += alphabet[rng() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        ASSERT_EQ(parse_all(text), parse_bytewise(text)) << testing::PrintToString(text);
+    }
+}
+
 TEST(Parser, keeps_the_first_64_parameter_bytes) {
     std::string params(100, '1');
     params[0] = '3';
