@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/cluster.h"
+#include "core/utf8.h"
 #include "core/width.h"
 #include "helpers.h"
 #include "term/vt.h"
@@ -105,6 +108,50 @@ TEST(Print, emoji_form_of_a_symbol_in_the_last_column_stays_narrow) {
     EXPECT_EQ(text.screen.at(0, 1).ch, U'y');
     Terminal letter = fed(4, 1, "a\xef\xb8\x8fy");
     EXPECT_EQ(letter.screen.at(0, 1).ch, U'y');
+}
+
+// A regional indicator that joins a cell makes it two columns wide whatever
+// came before it, as a flag.
+bool joins_a_regional_indicator(std::uint32_t ch) {
+    auto text = core::cluster_text(ch);
+    if (!text) return false;
+    for (std::size_t at = core::decode_utf8(*text, 0).length; at < text->size();) {
+        const core::DecodedChar c = core::decode_utf8(*text, at);
+        if (c.code >= 0x1F1E6 && c.code <= 0x1F1FF) return true;
+        at += c.length;
+    }
+    return false;
+}
+
+// However a cell's cluster grew, the row's layout follows the cluster
+// table's own width of each cell: a cell two columns wide is followed by its
+// right half (but in the last column), a narrow one is not. Characters that
+// change widths (selectors, joiners, modifiers, regional indicators, marks)
+// after narrow, wide and private-use characters, at the row's start, before
+// its end and after a wrap.
+TEST(Print, cells_take_the_columns_of_their_clusters) {
+    const std::vector<std::uint32_t> alphabet = {
+        U'a',    U'#',    0xA9,    0x2764,  0x263A,  0x4E2D,  0x1F600, 0x1F44D, 0x1F1E9, 0x1F1EA, 0x100000,
+        0x915,   0xFE0F,  0xFE0F,  0xFE0E,  0x301,   0x200D,  0x1F3FB, 0x94D,   0x93E,   0x1F1E9};
+    std::mt19937 rng(17);
+    const int cols = 6;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::size_t n = 1 + rng() % 6; n > 0; --n) core::append_utf8(text, alphabet[rng() % alphabet.size()]);
+        for (const std::string& before : {std::string(), std::string("abcd"), std::string("abcde"), std::string("abcdef")}) {
+            Terminal t = fed(cols, 3, before + text);
+            for (int y = 0; y < t.rows; ++y) {
+                for (int x = 0; x < cols; ++x) {
+                    const std::uint32_t ch = t.screen.at(y, x).ch;
+                    if (ch == continuation || joins_a_regional_indicator(ch)) continue;
+                    const bool has_half = x + 1 < cols && t.screen.at(y, x + 1).ch == continuation;
+                    const bool wide = core::cell_width(ch) == 2;
+                    ASSERT_EQ(has_half, wide && x + 1 < cols)
+                        << testing::PrintToString(before + text) << " row " << y << " column " << x;
+                }
+            }
+        }
+    }
 }
 
 TEST(Print, regional_indicator_pairs_make_flags) {
