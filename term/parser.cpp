@@ -240,10 +240,9 @@ bool short_number(const std::uint8_t*& p, const std::uint8_t* end, std::int32_t&
     return true;
 }
 
-// digits_value, a step shorter for the numbers of at most four digits that
-// colours and positions are.
-std::int32_t few_digits_value(const std::uint8_t* p, int digits) {
-    if (digits > 4) return digits_value(p, digits);
+// The number of 0 to 4 digits at p (0 for none), as digits_value reads
+// it, a step shorter: colours and positions have at most four digits.
+std::int32_t four_digits_value(const std::uint8_t* p, int digits) {
     std::uint32_t x;
     std::memcpy(&x, p, 4);
     std::uint64_t d = std::uint64_t{x - 0x30303030u} << (8 * (4 - digits)) & 0xFFFFFFFFull;
@@ -253,7 +252,7 @@ std::int32_t few_digits_value(const std::uint8_t* p, int digits) {
 }
 
 #if defined(__SSE2__)
-// Which of the 64 bytes at p are digits and which are semicolons, a bit a byte.
+// Which of the 32 bytes at p are digits and which are semicolons, a bit a byte.
 struct CsiMasks {
     std::uint64_t digits = 0;
     std::uint64_t semicolons = 0;
@@ -264,7 +263,7 @@ CsiMasks csi_masks(const std::uint8_t* p) {
     const __m128i zero = _mm_set1_epi8('0');
     const __m128i nine = _mm_set1_epi8(9);
     const __m128i semicolon = _mm_set1_epi8(';');
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 2; ++k) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         const __m128i value = _mm_sub_epi8(x, zero);
         const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(value, nine), value);
@@ -389,35 +388,42 @@ private:
     }
 
 #if defined(__SSE2__)
-    // The commonest control sequence, numbers of at most eight digits
+    // The commonest control sequence, numbers of at most four digits
     // separated by semicolons and a final byte within the first 64 bytes
     // (colours, cursor moves), parsed from masks of its bytes: the numbers
     // are then read side by side instead of each waiting for the end of the
-    // one before. Null for anything else, or with fewer than 72 bytes left
-    // to look at (the masks read 64 bytes, a number eight): whole_csi's loop
+    // one before. Null for anything else, or with fewer than 68 bytes left
+    // to look at (the masks read 64 bytes, a number four): whole_csi's loop
     // then takes it. `start` is the byte after the '['.
     const std::uint8_t* plain_csi(const std::uint8_t* start, const std::uint8_t* end) {
         constexpr std::ptrdiff_t window = 64;
-        if (end - start < window + 8) return nullptr;
-        const CsiMasks m = csi_masks(start);
+        if (end - start < window + 4) return nullptr;
+        CsiMasks m = csi_masks(start);
+        if ((m.digits | m.semicolons) == 0xFFFFFFFFull) {
+            const CsiMasks rest = csi_masks(start + 32);
+            m.digits |= rest.digits << 32;
+            m.semicolons |= rest.semicolons << 32;
+        }
         const std::uint64_t others = ~(m.digits | m.semicolons);
         if (others == 0) return nullptr;
         const int final_at = __builtin_ctzll(others);
         const std::uint8_t final = start[final_at];
         if (final < 0x40 || final > 0x7E) return nullptr;
-        std::uint64_t separators = m.semicolons & ((std::uint64_t{1} << final_at) - 1);
+        const std::uint64_t before_final = (std::uint64_t{1} << final_at) - 1;
+        const std::uint64_t digits = m.digits & before_final;
+        if ((digits & digits >> 1 & digits >> 2 & digits >> 3 & digits >> 4) != 0) return nullptr;
+        // Each parameter ends at a semicolon or at the final byte.
+        std::uint64_t ends = (m.semicolons & before_final) | std::uint64_t{1} << final_at;
         CsiSequence& seq = s_.csi;
         std::size_t count = 0;
         int from = 0;
-        for (;;) {
-            const int to = separators != 0 ? __builtin_ctzll(separators) : final_at;
-            const int digits = to - from;
-            if (digits > 8) return nullptr;
-            seq.values[count] = digits == 0 ? CsiSequence::empty : few_digits_value(start + from, digits);
+        while (ends != 0) {
+            const int to = __builtin_ctzll(ends);
+            ends &= ends - 1;
+            const std::int32_t v = four_digits_value(start + from, to - from);
+            seq.values[count] = to == from ? CsiSequence::empty : v;
             seq.param_start[count] = static_cast<std::uint8_t>(count);
             ++count;
-            if (separators == 0) break;
-            separators &= separators - 1;
             from = to + 1;
         }
         seq.marker = 0;
