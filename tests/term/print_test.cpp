@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/cluster.h"
@@ -152,6 +154,52 @@ TEST(Print, cells_take_the_columns_of_their_clusters) {
             }
         }
     }
+}
+
+// Terminals on two threads intern new clusters into the one table at the
+// same time, each through its own memos; each shows what a terminal on its
+// own shows for the same text.
+TEST(Print, terminals_on_two_threads_share_the_cluster_table) {
+    std::mt19937 rng(23);
+    std::string text;
+    for (int i = 0; i < 4000; ++i) {
+        core::append_utf8(text, rng() % 3 == 0 ? 0x2764 : static_cast<std::uint32_t>(U'a' + rng() % 26));
+        for (std::size_t n = rng() % 3; n > 0; --n) core::append_utf8(text, 0x300 + rng() % 0x70);
+        if (rng() % 5 == 0) core::append_utf8(text, rng() % 2 ? 0xFE0F : 0x200D);
+    }
+    std::vector<std::string> shown(2);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        threads.emplace_back([&, i] { shown[i] = screen_lines(fed(40, 200, text)); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const std::string alone = screen_lines(fed(40, 200, text));
+    for (const std::string& s : shown) EXPECT_EQ(s, alone);
+}
+
+// Fills the process's cluster table, prints a fresh letter with a fresh
+// mark, a narrow symbol in its emoji form and a flag, and exits with 0 when
+// each cell kept what it had before: the marks dropped, the symbol narrow,
+// the flag's first indicator in two columns.
+[[noreturn]] void print_with_a_full_cluster_table() {
+    for (std::uint32_t i = 0; core::cluster_table().size() < core::ClusterTable::max_entries; ++i) {
+        std::string filler;
+        core::append_utf8(filler, 0x4E00 + i / 200);
+        core::append_utf8(filler, 0x1AB0 + i % 200);
+        core::intern_cluster(filler);
+    }
+    // texts no other test prints, so that the table has no entry for them
+    const Terminal t = fed(10, 1, "q\xe1\xb7\x80x\xe2\x9d\x84\xef\xb8\x8fy\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5z");
+    const std::vector<std::uint32_t> want = {U'q', U'x', 0x2744, U'y', 0x1F1EF, continuation, U'z'};
+    for (std::size_t x = 0; x < want.size(); ++x) {
+        if (t.screen.at(0, static_cast<int>(x)).ch != want[x]) std::exit(1);
+    }
+    std::exit(0);
+}
+
+// Run in a child process: the table is the process's own and never empties.
+TEST(Print, a_full_cluster_table_keeps_cells_as_they_were) {
+    EXPECT_EXIT(print_with_a_full_cluster_table(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Print, regional_indicator_pairs_make_flags) {
