@@ -251,6 +251,20 @@ std::int32_t four_digits_value(const std::uint8_t* p, int digits) {
     return static_cast<std::int32_t>(d);
 }
 
+// Whether one of the eight bytes at p lies outside '0' to ';' (digits, ':'
+// and ';'), that is, the sequence may end within them: such short sequences
+// read as fast one number after the other.
+bool ends_within_eight(const std::uint8_t* p) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    // A high bit for a byte above ';', below '0', or of 0x80 and above;
+    // carries and borrows only reach later bytes, after one already marked.
+    const std::uint64_t outside = ((x + ones * (0x7F - ';')) | (x - ones * '0') | x) & highs;
+    return outside != 0;
+}
+
 #if defined(__SSE2__)
 // Which of the 32 bytes at p are digits and which are semicolons, a bit a byte.
 struct CsiMasks {
@@ -388,16 +402,17 @@ private:
     }
 
 #if defined(__SSE2__)
-    // The commonest control sequence, numbers of at most four digits
-    // separated by semicolons and a final byte within the first 64 bytes
-    // (colours, cursor moves), parsed from masks of its bytes: the numbers
-    // are then read side by side instead of each waiting for the end of the
-    // one before. Null for anything else, or with fewer than 68 bytes left
-    // to look at (the masks read 64 bytes, a number four): whole_csi's loop
-    // then takes it. `start` is the byte after the '['.
+    // The commonest long control sequence, numbers of at most four digits
+    // separated by semicolons and a final byte after the first eight and
+    // within the first 64 bytes (colours), parsed from masks of its bytes:
+    // the numbers are then read side by side instead of each waiting for
+    // the end of the one before. Null for anything else, or with fewer than
+    // 68 bytes left to look at (the masks read 64 bytes, a number four):
+    // whole_csi's loop then takes it. `start` is the byte after the '['.
     const std::uint8_t* plain_csi(const std::uint8_t* start, const std::uint8_t* end) {
         constexpr std::ptrdiff_t window = 64;
         if (end - start < window + 4) return nullptr;
+        if (ends_within_eight(start)) return nullptr;
         CsiMasks m = csi_masks(start);
         if ((m.digits | m.semicolons) == 0xFFFFFFFFull) {
             const CsiMasks rest = csi_masks(start + 32);

@@ -126,10 +126,10 @@ void print_char(Terminal& t, std::uint32_t code) {
             // The cluster keeps its cell's columns: a modifier or a joined
             // emoji moves the cursor no further. Only a narrow symbol that
             // turns into its emoji form grows into the next column. A
-            // cell's width follows from its first code point and, when it
-            // has more, whether the second is a regional indicator's partner
-            // or U+FE0F; so only a cell of one code point followed by U+FE0F,
-            // or a lone regional indicator, can grow.
+            // cell's width follows from its first code point and, once it
+            // holds more than one, from whether that first one is a
+            // regional indicator or the second is U+FE0F: only a cell of one
+            // code point can grow, by U+FE0F or as a regional indicator.
             const int row = static_cast<int>(index / cols), col = static_cast<int>(index % cols);
             const bool may_widen = code == emoji_presentation || is_regional_indicator(before);
             const bool widens = may_widen && cell_width_fast(joined) > cell_width_fast(before) && col + 1 < t.cols &&
