@@ -350,23 +350,8 @@ struct PaletteColours {
 
 const PaletteColours palette_colours;
 
-// Reads an extended colour (38, 48, 58) at parameter `i`; returns how many
-// following parameters it took in the semicolon form.
-std::size_t extended_colour(const CsiSequence& seq, std::size_t i, Colour& colour) {
-    // The semicolon forms with all their parameters, which programs send
-    // nearly always: 38;5;N and 38;2;R;G;B.
-    if (seq.sub_count(i) == 1 && i + 2 < seq.param_count) {
-        const int kind = seq.value(i + 1);
-        if (kind == 5) {
-            colour = palette_colours.colours[static_cast<std::size_t>(std::min(seq.value(i + 2), 255))];
-            return 2;
-        }
-        if (kind == 2 && i + 4 < seq.param_count) {
-            auto channel = [&](std::size_t k) { return static_cast<std::uint32_t>(seq.value(i + k)) & 0xFF; };
-            colour = Colour::direct(channel(2) << 16 | channel(3) << 8 | channel(4));
-            return 4;
-        }
-    }
+// extended_colour for the forms other than the two below.
+std::size_t other_extended_colour(const CsiSequence& seq, std::size_t i, Colour& colour) {
     std::array<int, 6> v{};
     std::size_t count = 0;
     std::size_t taken = 0;
@@ -394,71 +379,123 @@ std::size_t extended_colour(const CsiSequence& seq, std::size_t i, Colour& colou
     return taken;
 }
 
+// Reads an extended colour (38, 48, 58) at parameter `i`; returns how many
+// following parameters it took in the semicolon form.
+inline std::size_t extended_colour(const CsiSequence& seq, std::size_t i, Colour& colour) {
+    // The semicolon forms with all their parameters, which programs send
+    // nearly always: 38;5;N and 38;2;R;G;B.
+    if (seq.sub_count(i) == 1 && i + 2 < seq.param_count) {
+        const int kind = seq.value(i + 1);
+        if (kind == 5) {
+            colour = palette_colours.colours[static_cast<std::size_t>(std::min(seq.value(i + 2), 255))];
+            return 2;
+        }
+        if (kind == 2 && i + 4 < seq.param_count) {
+            auto channel = [&](std::size_t k) { return static_cast<std::uint32_t>(seq.value(i + k)) & 0xFF; };
+            colour = Colour::direct(channel(2) << 16 | channel(3) << 8 | channel(4));
+            return 4;
+        }
+    }
+    return other_extended_colour(seq, i, colour);
+}
+
 void set_underline(Pen& pen, std::uint8_t style) {
     pen.flags = static_cast<std::uint8_t>((pen.flags & ~cell_flag::underline_mask) |
                                           (style << cell_flag::underline_shift));
 }
 
+// Applies parameter i; returns how many following parameters it took.
+std::size_t sgr_parameter(Pen& pen, const CsiSequence& seq, std::size_t i) {
+    std::size_t taken = 0;
+    const int k = seq.value(i);
+    switch (k) {
+    case 0:
+        pen.fg = Colour::default_fg();
+        pen.bg = Colour::default_bg();
+        pen.reverse = false;
+        pen.dim = false;
+        pen.flags = 0;
+        break;
+    case 1: pen.flags |= cell_flag::bold; break;
+    case 2: pen.dim = true; break;
+    case 3: pen.flags |= cell_flag::italic; break;
+    case 4:
+        if (seq.sub_count(i) <= 1) {
+            set_underline(pen, underline::single);
+        } else {
+            std::int32_t s = seq.sub(i, 1);
+            set_underline(pen, s == CsiSequence::empty ? underline::none
+                                                       : static_cast<std::uint8_t>(std::min(s, 5)));
+        }
+        break;
+    case 7: pen.reverse = true; break;
+    case 8: pen.flags |= cell_flag::hidden; break;
+    case 9: pen.flags |= cell_flag::strike; break;
+    case 21: set_underline(pen, underline::double_line); break;
+    case 22:
+        pen.flags &= static_cast<std::uint8_t>(~cell_flag::bold);
+        pen.dim = false;
+        break;
+    case 23: pen.flags &= static_cast<std::uint8_t>(~cell_flag::italic); break;
+    case 24: set_underline(pen, underline::none); break;
+    case 27: pen.reverse = false; break;
+    case 28: pen.flags &= static_cast<std::uint8_t>(~cell_flag::hidden); break;
+    case 29: pen.flags &= static_cast<std::uint8_t>(~cell_flag::strike); break;
+    case 38: taken = extended_colour(seq, i, pen.fg); break;
+    case 39: pen.fg = Colour::default_fg(); break;
+    case 48: taken = extended_colour(seq, i, pen.bg); break;
+    case 49: pen.bg = Colour::default_bg(); break;
+    case 58: {
+        Colour ignored;
+        taken = extended_colour(seq, i, ignored);
+        break;
+    }
+    default:
+        if (k >= 30 && k <= 37) {
+            pen.fg = Colour::palette(static_cast<std::uint8_t>(k - 30));
+        } else if (k >= 40 && k <= 47) {
+            pen.bg = Colour::palette(static_cast<std::uint8_t>(k - 40));
+        } else if (k >= 90 && k <= 97) {
+            pen.fg = Colour::palette(static_cast<std::uint8_t>(k - 82));
+        } else if (k >= 100 && k <= 107) {
+            pen.bg = Colour::palette(static_cast<std::uint8_t>(k - 92));
+        }
+        break;
+    }
+    return taken;
+}
+
 }  // namespace
 
 void apply_sgr(Pen& pen, const CsiSequence& seq) {
-    for (std::size_t i = 0; i < seq.param_count; ++i) {
-        int k = seq.value(i);
-        switch (k) {
-        case 0:
-            pen.fg = Colour::default_fg();
-            pen.bg = Colour::default_bg();
-            pen.reverse = false;
-            pen.dim = false;
-            pen.flags = 0;
-            break;
-        case 1: pen.flags |= cell_flag::bold; break;
-        case 2: pen.dim = true; break;
-        case 3: pen.flags |= cell_flag::italic; break;
-        case 4:
-            if (seq.sub_count(i) <= 1) {
-                set_underline(pen, underline::single);
-            } else {
-                std::int32_t s = seq.sub(i, 1);
-                set_underline(pen, s == CsiSequence::empty ? underline::none
-                                                           : static_cast<std::uint8_t>(std::min(s, 5)));
+    const std::size_t count = seq.param_count;
+    if (seq.value_count == count) {
+        // No sub-parameters, as nearly every program sends them: each value
+        // is a parameter (an empty one reads as 0), and the two common
+        // extended-colour forms are read from them directly.
+        auto value = [&](std::size_t i) { return std::max(seq.values[i], 0); };
+        for (std::size_t i = 0; i < count; ++i) {
+            const int k = value(i);
+            if ((k == 38 || k == 48) && i + 2 < count) {
+                Colour& colour = k == 38 ? pen.fg : pen.bg;
+                const int kind = value(i + 1);
+                if (kind == 5) {
+                    colour = palette_colours.colours[static_cast<std::size_t>(std::min(value(i + 2), 255))];
+                    i += 2;
+                    continue;
+                }
+                if (kind == 2 && i + 4 < count) {
+                    auto channel = [&](std::size_t k) { return static_cast<std::uint32_t>(value(i + k)) & 0xFF; };
+                    colour = Colour::direct(channel(2) << 16 | channel(3) << 8 | channel(4));
+                    i += 4;
+                    continue;
+                }
             }
-            break;
-        case 7: pen.reverse = true; break;
-        case 8: pen.flags |= cell_flag::hidden; break;
-        case 9: pen.flags |= cell_flag::strike; break;
-        case 21: set_underline(pen, underline::double_line); break;
-        case 22:
-            pen.flags &= static_cast<std::uint8_t>(~cell_flag::bold);
-            pen.dim = false;
-            break;
-        case 23: pen.flags &= static_cast<std::uint8_t>(~cell_flag::italic); break;
-        case 24: set_underline(pen, underline::none); break;
-        case 27: pen.reverse = false; break;
-        case 28: pen.flags &= static_cast<std::uint8_t>(~cell_flag::hidden); break;
-        case 29: pen.flags &= static_cast<std::uint8_t>(~cell_flag::strike); break;
-        case 38: i += extended_colour(seq, i, pen.fg); break;
-        case 39: pen.fg = Colour::default_fg(); break;
-        case 48: i += extended_colour(seq, i, pen.bg); break;
-        case 49: pen.bg = Colour::default_bg(); break;
-        case 58: {
-            Colour ignored;
-            i += extended_colour(seq, i, ignored);
-            break;
+            i += sgr_parameter(pen, seq, i);
         }
-        default:
-            if (k >= 30 && k <= 37) {
-                pen.fg = Colour::palette(static_cast<std::uint8_t>(k - 30));
-            } else if (k >= 40 && k <= 47) {
-                pen.bg = Colour::palette(static_cast<std::uint8_t>(k - 40));
-            } else if (k >= 90 && k <= 97) {
-                pen.fg = Colour::palette(static_cast<std::uint8_t>(k - 82));
-            } else if (k >= 100 && k <= 107) {
-                pen.bg = Colour::palette(static_cast<std::uint8_t>(k - 92));
-            }
-            break;
-        }
+        return;
     }
+    for (std::size_t i = 0; i < count; ++i) i += sgr_parameter(pen, seq, i);
 }
 
 void csi_dispatch(Terminal& t, const CsiSequence& seq) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/utf8.h"
 
 #if defined(__SSE2__)
@@ -31,22 +35,26 @@ std::uint8_t utf8_length(std::uint8_t lead) {
     return 0;
 }
 
-// Whether `b` may follow the bytes so far: the second byte of some lead
+// Whether `b` may be the byte after `lead`: the second byte of some lead
 // bytes has a narrower range (no overlong forms, surrogates or values above
 // U+10FFFF).
-bool continues(const std::array<std::uint8_t, 4>& pending, std::uint8_t len, std::uint8_t b) {
+bool second_byte_fits(std::uint8_t lead, std::uint8_t b) {
     std::uint8_t lo = 0x80;
     std::uint8_t hi = 0xBF;
-    if (len == 1) {
-        switch (pending[0]) {
-        case 0xE0: lo = 0xA0; break;
-        case 0xED: hi = 0x9F; break;
-        case 0xF0: lo = 0x90; break;
-        case 0xF4: hi = 0x8F; break;
-        default: break;
-        }
+    switch (lead) {
+    case 0xE0: lo = 0xA0; break;
+    case 0xED: hi = 0x9F; break;
+    case 0xF0: lo = 0x90; break;
+    case 0xF4: hi = 0x8F; break;
+    default: break;
     }
     return b >= lo && b <= hi;
+}
+
+// Whether `b` may follow the bytes so far.
+bool continues(const std::array<std::uint8_t, 4>& pending, std::uint8_t len, std::uint8_t b) {
+    if (len == 1) return second_byte_fits(pending[0], b);
+    return b >= 0x80 && b <= 0xBF;
 }
 
 std::uint32_t decode(const std::array<std::uint8_t, 4>& bytes, std::uint8_t len) {
@@ -54,6 +62,28 @@ std::uint32_t decode(const std::array<std::uint8_t, 4>& bytes, std::uint8_t len)
     std::uint32_t code = bytes[0] & lead_mask[len];
     for (std::uint8_t i = 1; i < len; ++i) code = (code << 6) | (bytes[i] & 0x3F);
     return code;
+}
+
+// The well-formed character of `need` (2 to 4) bytes at p, all readable, in
+// `code`; false when the bytes do not form one. Read straight from the
+// buffer: gathering the bytes into an array first made every character wait
+// for a store to reach a load.
+bool decode_in_place(const std::uint8_t* p, std::uint8_t need, std::uint32_t& code) {
+    if (!second_byte_fits(p[0], p[1])) return false;
+    auto tail = [](std::uint8_t b) { return static_cast<std::uint32_t>(b & 0x3F); };
+    auto is_tail = [](std::uint8_t b) { return b >= 0x80 && b <= 0xBF; };
+    if (need == 2) {
+        code = static_cast<std::uint32_t>(p[0] & 0x1F) << 6 | tail(p[1]);
+        return true;
+    }
+    if (!is_tail(p[2])) return false;
+    if (need == 3) {
+        code = static_cast<std::uint32_t>(p[0] & 0x0F) << 12 | tail(p[1]) << 6 | tail(p[2]);
+        return true;
+    }
+    if (!is_tail(p[3])) return false;
+    code = static_cast<std::uint32_t>(p[0] & 0x07) << 18 | tail(p[1]) << 12 | tail(p[2]) << 6 | tail(p[3]);
+    return true;
 }
 
 // Incremental UTF-8 decoding: each ill-formed sequence (the longest prefix
@@ -186,6 +216,23 @@ const std::uint8_t* printable_run_end(const std::uint8_t* p, const std::uint8_t*
     return p;
 }
 
+// The number of 1 to 8 digits at p, clamped to max_value; the eight bytes
+// from p must be readable.
+std::int32_t digits_value(const std::uint8_t* p, int digits) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    // The digits as values, moved to the top bytes, the last digit in the
+    // top byte; then pairs, fours and eights of digits are combined. Bytes
+    // after the digits may borrow, but only from later bytes, which the
+    // shift drops.
+    std::uint64_t d = (x - ones * '0') << (8 * (8 - digits));
+    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+    d = (d * 10000 + (d >> 32)) & 0x00000000FFFFFFFFull;
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(d, CsiSequence::max_value));
+}
+
 // Reads the number of at most seven digits at p when eight bytes are there
 // to look at, without a branch per digit (the lengths of the numbers in
 // colour sequences vary at random); the result is clamped to max_value as
@@ -214,16 +261,60 @@ bool short_number(const std::uint8_t*& p, const std::uint8_t* end, std::int32_t&
         v = 0;
         return true;
     }
-    // The digits as values, moved to the top bytes, the last digit in the
-    // top byte; then pairs, fours and eights of digits are combined.
-    std::uint64_t d = (x - ones * '0') << (8 * (8 - digits));
-    d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
-    d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
-    d = (d * 10000 + (d >> 32)) & 0x00000000FFFFFFFFull;
-    v = static_cast<std::int32_t>(std::min<std::uint64_t>(d, CsiSequence::max_value));
+    v = digits_value(p, digits);
     p += digits;
     return true;
 }
+
+// The number of 0 to 4 digits at p (0 for none), as digits_value reads
+// it, a step shorter: colours and positions have at most four digits.
+std::int32_t four_digits_value(const std::uint8_t* p, int digits) {
+    std::uint32_t x;
+    std::memcpy(&x, p, 4);
+    std::uint64_t d = std::uint64_t{x - 0x30303030u} << (8 * (4 - digits)) & 0xFFFFFFFFull;
+    d = (d * 10 + (d >> 8)) & 0x00FF00FFull;
+    d = (d * 100 + (d >> 16)) & 0xFFFFull;
+    return static_cast<std::int32_t>(d);
+}
+
+// Whether one of the eight bytes at p lies outside '0' to ';' (digits, ':'
+// and ';'), that is, the sequence may end within them: such short sequences
+// read as fast one number after the other.
+bool ends_within_eight(const std::uint8_t* p) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    // A high bit for a byte above ';', below '0', or of 0x80 and above;
+    // carries and borrows only reach later bytes, after one already marked.
+    const std::uint64_t outside = ((x + ones * (0x7F - ';')) | (x - ones * '0') | x) & highs;
+    return outside != 0;
+}
+
+#if defined(__SSE2__)
+// Which of the 32 bytes at p are digits and which are semicolons, a bit a byte.
+struct CsiMasks {
+    std::uint64_t digits = 0;
+    std::uint64_t semicolons = 0;
+};
+
+CsiMasks csi_masks(const std::uint8_t* p) {
+    CsiMasks m;
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i semicolon = _mm_set1_epi8(';');
+    for (int k = 0; k < 2; ++k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i value = _mm_sub_epi8(x, zero);
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(value, nine), value);
+        const auto digit_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(digit));
+        const auto semicolon_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, semicolon)));
+        m.digits |= std::uint64_t{digit_bits} << (16 * k);
+        m.semicolons |= std::uint64_t{semicolon_bits} << (16 * k);
+    }
+    return m;
+}
+#endif
 
 class Machine {
 public:
@@ -262,15 +353,10 @@ private:
             while (p < end && *p >= 0x80) {
                 const std::uint8_t need = utf8_length(*p);
                 if (need == 0 || end - p < need) break;
-                std::uint8_t len = 1;
-                std::array<std::uint8_t, 4> bytes{*p, 0, 0, 0};
-                while (len < need && continues(bytes, len, p[len])) {
-                    bytes[len] = p[len];
-                    ++len;
-                }
-                if (len != need) break;
-                ex_.print(decode(bytes, len));
-                p += len;
+                std::uint32_t code = 0;
+                if (!decode_in_place(p, need, code)) break;
+                ex_.print(code);
+                p += need;
             }
             if (p > from) return p;
         }
@@ -297,6 +383,9 @@ private:
     // by the end of the buffer: the states then take it from the '['.
     const std::uint8_t* whole_csi(const std::uint8_t* p, const std::uint8_t* end) {
         if (p >= end || *p != '[') return nullptr;
+#if defined(__SSE2__)
+        if (const std::uint8_t* after = plain_csi(p + 1, end)) return after;
+#endif
         const std::uint8_t* start = p + 1;
         const std::uint8_t* q = start;
         CsiSequence& seq = s_.csi;
@@ -337,6 +426,57 @@ private:
             ++q;
         }
     }
+
+#if defined(__SSE2__)
+    // The commonest long control sequence, numbers of at most four digits
+    // separated by semicolons and a final byte after the first eight and
+    // within the first 64 bytes (colours), parsed from masks of its bytes:
+    // the numbers are then read side by side instead of each waiting for
+    // the end of the one before. Null for anything else, or with fewer than
+    // 68 bytes left to look at (the masks read 64 bytes, a number four):
+    // whole_csi's loop then takes it. `start` is the byte after the '['.
+    const std::uint8_t* plain_csi(const std::uint8_t* start, const std::uint8_t* end) {
+        constexpr std::ptrdiff_t window = 64;
+        if (end - start < window + 4) return nullptr;
+        if (ends_within_eight(start)) return nullptr;
+        CsiMasks m = csi_masks(start);
+        if ((m.digits | m.semicolons) == 0xFFFFFFFFull) {
+            const CsiMasks rest = csi_masks(start + 32);
+            m.digits |= rest.digits << 32;
+            m.semicolons |= rest.semicolons << 32;
+        }
+        const std::uint64_t others = ~(m.digits | m.semicolons);
+        if (others == 0) return nullptr;
+        const int final_at = __builtin_ctzll(others);
+        const std::uint8_t final = start[final_at];
+        if (final < 0x40 || final > 0x7E) return nullptr;
+        const std::uint64_t before_final = (std::uint64_t{1} << final_at) - 1;
+        const std::uint64_t digits = m.digits & before_final;
+        if ((digits & digits >> 1 & digits >> 2 & digits >> 3 & digits >> 4) != 0) return nullptr;
+        // Each parameter ends at a semicolon or at the final byte.
+        std::uint64_t ends = (m.semicolons & before_final) | std::uint64_t{1} << final_at;
+        CsiSequence& seq = s_.csi;
+        std::size_t count = 0;
+        int from = 0;
+        while (ends != 0) {
+            const int to = __builtin_ctzll(ends);
+            ends &= ends - 1;
+            const std::int32_t v = four_digits_value(start + from, to - from);
+            seq.values[count] = to == from ? CsiSequence::empty : v;
+            seq.param_start[count] = static_cast<std::uint8_t>(count);
+            ++count;
+            from = to + 1;
+        }
+        seq.marker = 0;
+        seq.param_count = count;
+        seq.value_count = count;
+        seq.param_start[count] = static_cast<std::uint8_t>(count);
+        seq.final = static_cast<char>(final);
+        seq.intermediates = {};
+        ex_.csi(seq);
+        return start + final_at + 1;
+    }
+#endif
 
     void drop_pending() {
         if (s_.pending_len == 0) return;

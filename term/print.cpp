@@ -19,6 +19,7 @@ namespace term {
 namespace {
 
 constexpr std::uint32_t zwj = 0x200D;
+constexpr std::uint32_t emoji_presentation = 0xFE0F;
 constexpr std::uint32_t first_wide_code = 0x1100;  // nothing below it is treated as wide
 
 bool is_regional_indicator(std::uint32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
@@ -130,9 +131,15 @@ void print_char(Terminal& t, std::uint32_t code) {
         if (!is_regional_indicator(code)) {
             // The cluster keeps its cell's columns: a modifier or a joined
             // emoji moves the cursor no further. Only a narrow symbol that
-            // turns into its emoji form grows into the next column.
+            // turns into its emoji form grows into the next column. A
+            // cell's width follows from its first code point and, once it
+            // holds more than one, from whether that first one is a
+            // regional indicator or the second is U+FE0F: only a cell of one
+            // code point can grow, by U+FE0F or as a regional indicator.
             const int row = static_cast<int>(index / cols), col = static_cast<int>(index % cols);
-            const bool widens = cell_width_fast(joined) > cell_width_fast(before) && col + 1 < t.cols && !t.wrap_pending;
+            const bool may_widen = code == emoji_presentation || is_regional_indicator(before);
+            const bool widens = may_widen && cell_width_fast(joined) > cell_width_fast(before) && col + 1 < t.cols &&
+                                !t.wrap_pending;
             if (widens) {
                 put_char(t, U' ', 1);  // the pen's colours for the new column
                 t.screen.at(row, col + 1).ch = continuation;

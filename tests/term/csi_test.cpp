@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,39 @@ TEST(Csi, attributes_set_pen) {
     EXPECT_FALSE(dim.pen.dim);
     EXPECT_FALSE(dim.pen.reverse);
     EXPECT_EQ(dim.pen.flags, 0);
+}
+
+// Attributes without sub-parameters are read by their own loop; a leading
+// parameter with sub-parameters that changes nothing (an underline colour)
+// sends the same list through the loop for every form. Both must set the
+// same pen, from a start with every attribute set, and the same as the list
+// fed byte by byte.
+TEST(Csi, attribute_lists_read_alike_with_and_without_sub_parameters) {
+    const std::vector<std::string> tokens = {"",   "0",  "1",  "2",   "3",   "4",   "7",     "8",  "9",  "21", "22",
+                                             "23", "24", "27", "28",  "29",  "31",  "39",    "42", "49", "95", "103",
+                                             "38", "48", "58", "5",   "2",   "255", "256",   "17", "65535"};
+    std::mt19937 rng(19);
+    const std::string start = "\x1b[1;2;3;4;7;8;9;38;2;1;2;3;48;5;100m";
+    for (int round = 0; round < 3000; ++round) {
+        std::string list;
+        for (std::size_t n = 1 + rng() % 12; n > 0; --n) {
+            if (!list.empty()) list += ';';
+            list += tokens[rng() % tokens.size()];
+        }
+        const std::string plain = start + "\x1b[" + list + "m" + std::string(80, 'x');
+        const std::string mixed = start + "\x1b[58:5:1;" + list + "m" + std::string(80, 'x');
+        const Terminal a = fed(100, 2, plain);
+        const Terminal b = fed(100, 2, mixed);
+        Terminal bytewise = new_terminal(100, 2);
+        for (char c : plain) vt_parse(bytewise, std::string_view(&c, 1));
+        for (const Terminal* other : {&b, static_cast<const Terminal*>(&bytewise)}) {
+            ASSERT_EQ(a.pen.fg, other->pen.fg) << list;
+            ASSERT_EQ(a.pen.bg, other->pen.bg) << list;
+            ASSERT_EQ(a.pen.flags, other->pen.flags) << list;
+            ASSERT_EQ(a.pen.dim, other->pen.dim) << list;
+            ASSERT_EQ(a.pen.reverse, other->pen.reverse) << list;
+        }
+    }
 }
 
 TEST(Csi, erasing_and_editing_the_screen) {

@@ -145,6 +145,32 @@ TEST(Parser, decodes_utf8_and_replaces_ill_formed_sequences) {
     }
 }
 
+// Characters read whole from the buffer and byte by byte give the same
+// code points: the edges of each lead byte's second-byte range, every
+// length, and random mixes of lead, continuation and ASCII bytes.
+TEST(Parser, characters_read_alike_whole_and_bytewise) {
+    std::vector<std::string> texts;
+    const std::string leads = "\xc2\xdf\xe0\xe1\xed\xee\xef\xf0\xf1\xf4\xf5\xc0\xc1";
+    const std::string seconds = "\x7f\x80\x8f\x90\x9f\xa0\xbf\xc0";
+    for (char lead : leads) {
+        for (char second : seconds) {
+            for (const char* rest : {"", "\x80", "\x80\xbf", "\x80\x41", "\xbf\xbf\xbf"}) {
+                texts.push_back(std::string(1, lead) + second + rest + "z");
+            }
+        }
+    }
+    std::mt19937 rng(13);
+    const std::string alphabet = "\xc3\xa9\xe0\xa4\x95\xed\x9f\xf0\x9f\x91\x8d\xf4\x8f\x80\xbf\xc1" "aZ";
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (std::size_t n = 1 + rng() % 12; n > 0; --n) text += alphabet[rng() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        ASSERT_EQ(parse_all(text), parse_bytewise(text)) << testing::PrintToString(text);
+    }
+}
+
 TEST(Parser, keeps_the_first_64_parameter_bytes) {
     std::string params(100, '1');
     params[0] = '3';
@@ -340,6 +366,36 @@ TEST(Parser, parameters_of_every_length_read_alike_whole_and_bytewise) {
     EXPECT_EQ(t.pen.bg, Colour::direct(0x010203));
     vt_parse(t, "\x1b[38;5;99999999mxyzxyzxyzxyz");
     EXPECT_EQ(t.pen.fg, Colour::direct(0xEEEEEE));
+}
+
+// Control sequences read whole from a long buffer (with the bytes after
+// them to look ahead at) and byte by byte give the same items: numbers of
+// every length up to past the largest, empty parameters, sequences around
+// the 64-byte limit, and random mixes of the bytes a sequence may hold.
+TEST(Parser, sequences_in_a_long_buffer_read_alike_whole_and_bytewise) {
+    std::vector<std::string> bodies = {"",  ";",         ";;5",      "5;",       "0",        "1",
+                                       "12;345;6789", "12345",    "123456",   "1234567",  "12345678",
+                                       "123456789",   "99999999", "00000000", "65535;65536",
+                                       "38;5;196;48;5;21", "38;2;255;128;0;48;2;1;22;255", "?25", "1:2;3"};
+    for (std::size_t length : {62, 63, 64, 65, 66}) {
+        std::string digits_and_separators;
+        for (std::size_t i = 0; i < length; ++i) digits_and_separators += i % 3 == 2 ? ';' : static_cast<char>('0' + i % 10);
+        bodies.push_back(digits_and_separators);
+    }
+    std::mt19937 rng(11);
+    const std::string alphabet = "0123456789;;;;:? $\x1b\x80x";
+    for (int round = 0; round < 3000; ++round) {
+        std::string body;
+        for (std::size_t n = rng() % 70; n > 0; --n) body += alphabet[rng() % alphabet.size()];
+        bodies.push_back(body);
+    }
+    const std::string finals = "mHJ@~";
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        std::string s = "\x1b[" + bodies[i] + finals[i % finals.size()];
+        for (int k = 0; k < 40; ++k) s += "4;";  // text that could be read as more of the sequence
+        s += "\x1b[1m";
+        ASSERT_EQ(parse_all(s), parse_bytewise(s)) << bodies[i];
+    }
 }
 
 TEST(Parser, survives_random_bytes_and_resizes) {

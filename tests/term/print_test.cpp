@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/cluster.h"
+#include "core/utf8.h"
 #include "core/width.h"
 #include "helpers.h"
 #include "term/vt.h"
@@ -105,6 +110,96 @@ TEST(Print, emoji_form_of_a_symbol_in_the_last_column_stays_narrow) {
     EXPECT_EQ(text.screen.at(0, 1).ch, U'y');
     Terminal letter = fed(4, 1, "a\xef\xb8\x8fy");
     EXPECT_EQ(letter.screen.at(0, 1).ch, U'y');
+}
+
+// A regional indicator that joins a cell makes it two columns wide whatever
+// came before it, as a flag.
+bool joins_a_regional_indicator(std::uint32_t ch) {
+    auto text = core::cluster_text(ch);
+    if (!text) return false;
+    for (std::size_t at = core::decode_utf8(*text, 0).length; at < text->size();) {
+        const core::DecodedChar c = core::decode_utf8(*text, at);
+        if (c.code >= 0x1F1E6 && c.code <= 0x1F1FF) return true;
+        at += c.length;
+    }
+    return false;
+}
+
+// However a cell's cluster grew, the row's layout follows the cluster
+// table's own width of each cell: a cell two columns wide is followed by its
+// right half (but in the last column), a narrow one is not. Characters that
+// change widths (selectors, joiners, modifiers, regional indicators, marks)
+// after narrow, wide and private-use characters, at the row's start, before
+// its end and after a wrap.
+TEST(Print, cells_take_the_columns_of_their_clusters) {
+    const std::vector<std::uint32_t> alphabet = {
+        U'a',    U'#',    0xA9,    0x2764,  0x263A,  0x4E2D,  0x1F600, 0x1F44D, 0x1F1E9, 0x1F1EA, 0x100000,
+        0x915,   0xFE0F,  0xFE0F,  0xFE0E,  0x301,   0x200D,  0x1F3FB, 0x94D,   0x93E,   0x1F1E9};
+    std::mt19937 rng(17);
+    const int cols = 6;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::size_t n = 1 + rng() % 6; n > 0; --n) core::append_utf8(text, alphabet[rng() % alphabet.size()]);
+        for (const std::string& before : {std::string(), std::string("abcd"), std::string("abcde"), std::string("abcdef")}) {
+            Terminal t = fed(cols, 3, before + text);
+            for (int y = 0; y < t.rows; ++y) {
+                for (int x = 0; x < cols; ++x) {
+                    const std::uint32_t ch = t.screen.at(y, x).ch;
+                    if (ch == continuation || joins_a_regional_indicator(ch)) continue;
+                    const bool has_half = x + 1 < cols && t.screen.at(y, x + 1).ch == continuation;
+                    const bool wide = core::cell_width(ch) == 2;
+                    ASSERT_EQ(has_half, wide && x + 1 < cols)
+                        << testing::PrintToString(before + text) << " row " << y << " column " << x;
+                }
+            }
+        }
+    }
+}
+
+// Terminals on two threads intern new clusters into the one table at the
+// same time, each through its own memos; each shows what a terminal on its
+// own shows for the same text.
+TEST(Print, terminals_on_two_threads_share_the_cluster_table) {
+    std::mt19937 rng(23);
+    std::string text;
+    for (int i = 0; i < 4000; ++i) {
+        core::append_utf8(text, rng() % 3 == 0 ? 0x2764 : static_cast<std::uint32_t>(U'a' + rng() % 26));
+        for (std::size_t n = rng() % 3; n > 0; --n) core::append_utf8(text, 0x300 + rng() % 0x70);
+        if (rng() % 5 == 0) core::append_utf8(text, rng() % 2 ? 0xFE0F : 0x200D);
+    }
+    std::vector<std::string> shown(2);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        threads.emplace_back([&, i] { shown[i] = screen_lines(fed(40, 200, text)); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const std::string alone = screen_lines(fed(40, 200, text));
+    for (const std::string& s : shown) EXPECT_EQ(s, alone);
+}
+
+// Fills the process's cluster table, prints a fresh letter with a fresh
+// mark, a narrow symbol in its emoji form and a flag, and exits with 0 when
+// each cell kept what it had before: the marks dropped, the symbol narrow,
+// the flag's first indicator in two columns.
+[[noreturn]] void print_with_a_full_cluster_table() {
+    for (std::uint32_t i = 0; core::cluster_table().size() < core::ClusterTable::max_entries; ++i) {
+        std::string filler;
+        core::append_utf8(filler, 0x4E00 + i / 200);
+        core::append_utf8(filler, 0x1AB0 + i % 200);
+        core::intern_cluster(filler);
+    }
+    // texts no other test prints, so that the table has no entry for them
+    const Terminal t = fed(10, 1, "q\xe1\xb7\x80x\xe2\x9d\x84\xef\xb8\x8fy\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5z");
+    const std::vector<std::uint32_t> want = {U'q', U'x', 0x2744, U'y', 0x1F1EF, continuation, U'z'};
+    for (std::size_t x = 0; x < want.size(); ++x) {
+        if (t.screen.at(0, static_cast<int>(x)).ch != want[x]) std::exit(1);
+    }
+    std::exit(0);
+}
+
+// Run in a child process: the table is the process's own and never empties.
+TEST(Print, a_full_cluster_table_keeps_cells_as_they_were) {
+    EXPECT_EXIT(print_with_a_full_cluster_table(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Print, regional_indicator_pairs_make_flags) {
