@@ -90,6 +90,10 @@ struct Screen {
     std::uint64_t output_chunks = 0;
     bool animating = false;  // something moves: frames come at 60 per second
     std::optional<std::chrono::steady_clock::time_point> last_frame_at;  // a card is fading: frames come at 60 per second
+    // Set by an idle step, cleared by any other event: an idle step while it
+    // holds, before `rest_deadline`, was woken only for the statistics line.
+    bool rested = false;
+    std::optional<std::chrono::steady_clock::time_point> rest_deadline;  // the App's own, of that idle step
 };
 
 // The terminal panes, their fonts and the board their cards lie on.

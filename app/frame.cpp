@@ -610,6 +610,18 @@ void write_stats_line(AppHost& host) {
     host.app.screen.output_chunks = 0;
 }
 
+// Writes the statistics line once a second is up; the wait until the
+// App's `deadline` or the next line, whichever comes first.
+plat::LoopControl stats_wait(AppHost& host, std::optional<std::chrono::steady_clock::time_point> deadline,
+                             std::chrono::steady_clock::time_point now) {
+    if (now - host.stats_stamp >= stats_interval) {
+        write_stats_line(host);
+        host.stats_stamp = now;
+    }
+    const auto next_stats = host.stats_stamp + stats_interval;
+    return plat::LoopControl::wait_until(deadline ? std::min(*deadline, next_stats) : next_stats);
+}
+
 }  // namespace
 
 void start_terminals(App& app) {
@@ -680,6 +692,15 @@ bool parse_waiting_output(App& app, std::chrono::steady_clock::time_point until)
 
 plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     App& app = host.app;
+    const bool idle = std::holds_alternative<plat::ev::Idle>(event);
+    if (idle && app.screen.rested && host.stats) {
+        // Nothing happened since the last idle step and nothing of the App's
+        // is due yet: the wake was the statistics line's alone, which costs
+        // a line and no look at the App.
+        const auto now = std::chrono::steady_clock::now();
+        if (!app.screen.rest_deadline || now < *app.screen.rest_deadline) return stats_wait(host, app.screen.rest_deadline, now);
+    }
+    app.screen.rested = false;
     drain_app_events(host);
     if (std::holds_alternative<plat::ev::SessionEnding>(event)) {
         // The system is ending the session: nothing may be asked, only saved.
@@ -875,14 +896,12 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         }
     }
 
-    if (!host.stats) return deadline ? plat::LoopControl::wait_until(*deadline) : plat::LoopControl::wait();
-    auto now = std::chrono::steady_clock::now();
-    if (now - host.stats_stamp >= stats_interval) {
-        write_stats_line(host);
-        host.stats_stamp = now;
+    if (idle) {
+        app.screen.rested = true;
+        app.screen.rest_deadline = deadline;
     }
-    const auto next_stats = host.stats_stamp + stats_interval;
-    return plat::LoopControl::wait_until(deadline ? std::min(*deadline, next_stats) : next_stats);
+    if (!host.stats) return deadline ? plat::LoopControl::wait_until(*deadline) : plat::LoopControl::wait();
+    return stats_wait(host, deadline, std::chrono::steady_clock::now());
 }
 
 }  // namespace app

@@ -38,14 +38,32 @@ struct WatchResult {
         TimedOut,  // nothing changed within the wait; the read stays pending
         Overflow,  // the system lost the details: rescan
         Failed,
+        Woken,     // its waker was called; the read stays pending
     };
     Kind kind = Kind::Failed;
     std::vector<std::string> paths;
 };
 
 inline constexpr std::size_t kDirWatchBuffer = 65536;
+// A wait of this many milliseconds lasts until a change or a wake.
+inline constexpr std::uint32_t kWaitWithoutEnd = 0xFFFFFFFF;
+
+struct DirWatchSignal;
+
+// Ends the watch's current or next wait from any thread: it returns Woken.
+// Wakes before a wait are kept for it (several count as one). Copies share
+// one signal, which outlives the watch.
+class DirWatchWaker {
+public:
+    explicit DirWatchWaker(std::shared_ptr<DirWatchSignal> signal) : signal_(std::move(signal)) {}
+    void wake() const;
+
+private:
+    std::shared_ptr<DirWatchSignal> signal_;
+};
 
 std::expected<DirWatch, SysError> open_dir_watch(std::string_view folder);
 WatchResult wait_dir_changes(DirWatch& watch, std::uint32_t milliseconds);
+DirWatchWaker dir_watch_waker(DirWatch& watch);
 
 }  // namespace plat

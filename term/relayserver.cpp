@@ -11,9 +11,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Received = plat::TcpStream::Received;
 
-// The reader looks at the stop flag at least this often, should the
-// connection that wakes it at the stop not get through.
-constexpr std::chrono::milliseconds kStopCheck{1000};
+// How long the stop's own connection to the reader may take to be made.
+constexpr std::chrono::milliseconds kStopConnect{500};
 // Connections taken from the listener in one round, so that a flood of new
 // ones leaves time to read those already open.
 constexpr std::size_t kAcceptsPerRound = kMaxLiveConnections;
@@ -108,16 +107,22 @@ std::expected<std::unique_ptr<RelayServer>, std::string> RelayServer::start(Rela
     server->rules_ = std::move(rules);
     server->port_ = listener->port();
     server->listener_ = std::move(*listener);
-    server->reader_ = std::thread([raw = server.get()] { raw->read_loop(); });
+    server->reader_ = std::thread([raw = server.get()] {
+        raw->read_loop();
+        raw->reader_ended_ = true;
+    });
     return server;
 }
 
 RelayServer::~RelayServer() {
     stopping_ = true;
     answers_stop_.request();
-    // The reader waits on the listener: a connection of our own wakes it.
+    // The reader waits on the listener until something is due: a connection
+    // of our own wakes it, tried again while none can be made (no descriptor
+    // free). The reader waits without the listener only until a deadline.
     if (reader_.joinable()) {
-        { auto wake = plat::connect_loopback(port_, std::chrono::milliseconds(500)); }
+        while (!reader_ended_ && !plat::connect_loopback(port_, kStopConnect))
+            std::this_thread::sleep_for(plat::TcpListener::kAcceptBackOff);
         reader_.join();
     }
     listener_.close();
@@ -154,7 +159,9 @@ void RelayServer::read_loop() {
             it = callers.erase(it);
         }
 
-        auto wake = now + kStopCheck;
+        // With no caller and the listener listened to, nothing is due: the
+        // wait lasts until a connection comes (the stop's own included).
+        auto wake = Clock::time_point::max();
         streams.clear();
         order.clear();
         for (auto it = callers.begin(); it != callers.end(); ++it) {

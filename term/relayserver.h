@@ -90,6 +90,7 @@ private:
     std::uint16_t port_ = 0;
     std::thread reader_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> reader_ended_{false};
     RelayStop answers_stop_;  // ends an answer's wait for the UI thread
 
     std::mutex mutex_;  // guards everything below

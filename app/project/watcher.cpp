@@ -1,9 +1,13 @@
 #include "app/project/watcher.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/path.h"
 #include "plat/dirwatch.h"
@@ -11,12 +15,69 @@
 
 namespace app {
 
+using namespace std::chrono_literals;
+
 namespace {
 
 bool folder_exists(const std::string& folder) {
     std::error_code error;
     return std::filesystem::is_directory(core::path_from_utf8(folder), error);
 }
+
+// The watches wait for their work and are told of a move of their
+// generation: the Git watches wait on `moved`, each folder watch's waker is
+// called. Never destroyed: a detached watch may still be ending at exit.
+struct WatchStops {
+    struct Listed {
+        std::uint64_t id = 0;
+        const std::atomic<std::uint64_t>* generation = nullptr;
+        plat::DirWatchWaker waker;
+    };
+    std::mutex mutex;
+    std::condition_variable moved;
+    std::vector<Listed> folders;
+    std::uint64_t next_id = 0;
+};
+WatchStops& watch_stops() {
+    static WatchStops* stops = new WatchStops;
+    return *stops;
+}
+
+// Moves the generation on and wakes the watches that wait on it; the new
+// generation.
+std::uint64_t move_generation(const WatchGeneration& shared) {
+    WatchStops& stops = watch_stops();
+    std::uint64_t now = 0;
+    {
+        std::lock_guard lock(stops.mutex);
+        now = shared->fetch_add(1) + 1;
+        for (const WatchStops::Listed& listed : stops.folders)
+            if (listed.generation == shared.get()) listed.waker.wake();
+    }
+    stops.moved.notify_all();
+    return now;
+}
+
+// A folder watch's waker, listed while its thread runs.
+class ListedWaker {
+public:
+    ListedWaker(const WatchGeneration& shared, plat::DirWatchWaker waker) {
+        WatchStops& stops = watch_stops();
+        std::lock_guard lock(stops.mutex);
+        id_ = ++stops.next_id;
+        stops.folders.push_back({id_, shared.get(), std::move(waker)});
+    }
+    ~ListedWaker() {
+        WatchStops& stops = watch_stops();
+        std::lock_guard lock(stops.mutex);
+        std::erase_if(stops.folders, [&](const WatchStops::Listed& listed) { return listed.id == id_; });
+    }
+    ListedWaker(const ListedWaker&) = delete;
+    ListedWaker& operator=(const ListedWaker&) = delete;
+
+private:
+    std::uint64_t id_ = 0;
+};
 
 }  // namespace
 
@@ -30,11 +91,20 @@ void watch_project_folder(std::string folder, bool start, std::uint64_t generati
     auto send = [&](bool again, bool map) {
         return !wake_app(wake, ProjectRefresh{folder, start, generation, again, map});
     };
+    const ListedWaker listed(shared, plat::dir_watch_waker(*watch));
     while (shared->load() == generation) {
-        plat::WatchResult changes = plat::wait_dir_changes(*watch, watch_wait_ms);
-        // The first wait has the system keep the changes from then on.
+        // The first wait only has the system keep the changes from then on;
+        // later ones last until a change, a stop, or the moment gathered
+        // changes have settled.
+        std::uint32_t wait_ms = opened ? 0 : plat::kWaitWithoutEnd;
+        if (rescan || remap) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(last_change + watch_quiet_time - Clock::now());
+            wait_ms = static_cast<std::uint32_t>(std::clamp<std::int64_t>(left.count(), 0, watch_quiet_time / 1ms));
+        }
+        plat::WatchResult changes = plat::wait_dir_changes(*watch, wait_ms);
         if (opened) std::exchange(opened, {})();
         if (shared->load() != generation) break;
+        if (changes.kind == plat::WatchResult::Kind::Woken) continue;
         if (changes.kind == plat::WatchResult::Kind::Failed || !folder_exists(folder)) {
             // The folder went away (or the system stopped answering): one
             // last refresh lets the App find out what is left.
@@ -61,7 +131,7 @@ void watch_project_folder(std::string folder, bool start, std::uint64_t generati
 
 bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder, bool start,
                          WatchOpened opened) {
-    const std::uint64_t generation = shared->fetch_add(1) + 1;
+    const std::uint64_t generation = move_generation(shared);
     try {
         std::thread(watch_project_folder, std::move(folder), start, generation, shared, wake, std::move(opened)).detach();
     } catch (const std::system_error&) {
@@ -70,12 +140,19 @@ bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, 
     return true;
 }
 
-void stop_project_watch(const WatchGeneration& shared) { shared->fetch_add(1); }
+void stop_project_watch(const WatchGeneration& shared) { move_generation(shared); }
 
 void watch_project_git(std::string folder, std::uint64_t generation, WatchGeneration shared, WakeHandle wake,
                        git::GitWatchTiming timing) {
+    const auto current = [&] { return shared->load() == generation; };
+    // Between its reads the watch sleeps until the generation moves on.
+    const git::GitWatchPause pause = [&](std::chrono::milliseconds interval) {
+        WatchStops& stops = watch_stops();
+        std::unique_lock lock(stops.mutex);
+        return !stops.moved.wait_for(lock, interval, [&] { return !current(); });
+    };
     git::watch_git(
-        folder, [&] { return shared->load() == generation; }, git::repository_reads(),
+        folder, current, git::repository_reads(),
         [&](git::StatusRead status, git::HistoryRead history) {
             git::GitDone done;
             done.project = folder;
@@ -84,7 +161,7 @@ void watch_project_git(std::string folder, std::uint64_t generation, WatchGenera
             done.history = std::move(history);
             return !wake_app(wake, std::move(done));
         },
-        timing);
+        timing, pause);
 }
 
 bool start_git_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder,

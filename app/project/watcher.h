@@ -19,7 +19,6 @@ namespace app {
 
 using WatchGeneration = std::shared_ptr<std::atomic<std::uint64_t>>;
 
-inline constexpr std::uint32_t watch_wait_ms = 250;
 inline constexpr auto watch_quiet_time = std::chrono::seconds(2);
 
 // Called on the watch's thread once the folder is watched (after its first
@@ -36,7 +35,7 @@ void watch_project_folder(std::string folder, bool start, std::uint64_t generati
 // `folder` on a thread of its own. False when the thread could not start.
 bool start_project_watch(const WakeHandle& wake, const WatchGeneration& shared, std::string folder, bool start,
                          WatchOpened opened = {});
-// Stops the running watch within one wait.
+// Stops the running watches: their waits end at once.
 void stop_project_watch(const WatchGeneration& shared);
 
 // The Git watch's thread body: polls the repository's status (git/watch.h)

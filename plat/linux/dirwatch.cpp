@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <string.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -12,8 +13,17 @@
 
 namespace plat {
 
+// An event counter: any write makes it readable until the wait reads it.
+struct DirWatchSignal {
+    int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ~DirWatchSignal() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 struct DirWatchState {
     int fd = -1;
+    std::shared_ptr<DirWatchSignal> signal = std::make_shared<DirWatchSignal>();
     std::string root;
     std::map<int, std::string> folders;  // watch descriptor -> folder relative to root ("" for root)
     std::vector<char> buffer = std::vector<char>(kDirWatchBuffer);
@@ -26,7 +36,7 @@ struct DirWatchState {
 namespace {
 
 constexpr std::uint32_t kWatchMask =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_ONLYDIR;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 std::string joined(const std::string& folder, std::string_view name) {
     return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
@@ -62,20 +72,25 @@ std::expected<DirWatch, SysError> open_dir_watch(std::string_view folder) {
     auto state = std::make_unique<DirWatchState>();
     state->root = std::string(folder);
     state->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (state->fd < 0) return std::unexpected(last_system_error());
+    if (state->fd < 0 || state->signal->fd < 0) return std::unexpected(last_system_error());
     if (!watch_tree(*state, "")) return std::unexpected(last_system_error());
     return DirWatch(std::move(state));
 }
 
 WatchResult wait_dir_changes(DirWatch& watch, std::uint32_t milliseconds) {
     DirWatchState& state = watch.state();
-    pollfd ready{state.fd, POLLIN, 0};
+    pollfd ready[2] = {{state.fd, POLLIN, 0}, {state.signal->fd, POLLIN, 0}};
     const int timeout = milliseconds > 0x7FFFFFFF ? -1 : static_cast<int>(milliseconds);
     int polled = 0;
-    do polled = ::poll(&ready, 1, timeout);
+    do polled = ::poll(ready, 2, timeout);
     while (polled < 0 && errno == EINTR);
     if (polled < 0) return {WatchResult::Kind::Failed, {}};
     if (polled == 0) return {WatchResult::Kind::TimedOut, {}};
+    if (ready[1].revents != 0) {
+        eventfd_t count = 0;
+        (void)::eventfd_read(state.signal->fd, &count);
+        return {WatchResult::Kind::Woken, {}};
+    }
 
     ssize_t got = ::read(state.fd, state.buffer.data(), state.buffer.size());
     if (got < 0) return {errno == EAGAIN ? WatchResult::Kind::TimedOut : WatchResult::Kind::Failed, {}};
@@ -103,6 +118,12 @@ WatchResult wait_dir_changes(DirWatch& watch, std::uint32_t milliseconds) {
     }
     if (result.paths.empty()) return {WatchResult::Kind::TimedOut, {}};
     return result;
+}
+
+DirWatchWaker dir_watch_waker(DirWatch& watch) { return DirWatchWaker(watch.state().signal); }
+
+void DirWatchWaker::wake() const {
+    if (signal_) (void)::eventfd_write(signal_->fd, 1);
 }
 
 }  // namespace plat

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -228,9 +230,10 @@ TcpListener::Ready TcpListener::wait(std::span<const TcpStream* const> streams,
     waiting.push_back({listening ? static_cast<int>(raw_.load()) : -1, POLLIN, 0});
     for (const TcpStream* stream : streams) waiting.push_back({static_cast<int>(stream->raw_), POLLIN, 0});
     for (;;) {
-        // Rounded up: a wait never ends before the deadline.
+        // Rounded up: a wait never ends before the deadline. The longest
+        // wait poll takes is 24 days; a deadline past it waits that long.
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        int ready = ::poll(waiting.data(), waiting.size(), static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        int ready = ::poll(waiting.data(), waiting.size(), static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return {};
         break;

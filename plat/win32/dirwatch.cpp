@@ -8,9 +8,18 @@
 
 namespace plat {
 
+// An auto-reset event: set by a wake, reset by the wait it ends.
+struct DirWatchSignal {
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ~DirWatchSignal() {
+        if (event) CloseHandle(event);
+    }
+};
+
 struct DirWatchState {
     HANDLE folder = INVALID_HANDLE_VALUE;
     HANDLE event = nullptr;
+    std::shared_ptr<DirWatchSignal> signal = std::make_shared<DirWatchSignal>();
     OVERLAPPED overlapped{};
     // DWORD-aligned, as the directory-change read requires.
     std::vector<DWORD> buffer = std::vector<DWORD>(kDirWatchBuffer / sizeof(DWORD));
@@ -40,7 +49,7 @@ std::expected<DirWatch, SysError> open_dir_watch(std::string_view folder) {
                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
     if (state->folder == INVALID_HANDLE_VALUE) return std::unexpected(last_system_error());
     state->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!state->event) return std::unexpected(last_system_error());
+    if (!state->event || !state->signal->event) return std::unexpected(last_system_error());
     return DirWatch(std::move(state));
 }
 
@@ -58,8 +67,10 @@ WatchResult wait_dir_changes(DirWatch& watch, std::uint32_t milliseconds) {
             return {WatchResult::Kind::Failed, {}};
         state.pending = true;
     }
-    const DWORD waited = WaitForSingleObject(state.event, milliseconds);
+    const HANDLE waits[2] = {state.event, state.signal->event};
+    const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, milliseconds);
     if (waited == WAIT_TIMEOUT) return {WatchResult::Kind::TimedOut, {}};
+    if (waited == WAIT_OBJECT_0 + 1) return {WatchResult::Kind::Woken, {}};
     if (waited != WAIT_OBJECT_0) return {WatchResult::Kind::Failed, {}};
 
     DWORD got = 0;
@@ -85,6 +96,12 @@ WatchResult wait_dir_changes(DirWatch& watch, std::uint32_t milliseconds) {
         at += record.NextEntryOffset;
     }
     return result;
+}
+
+DirWatchWaker dir_watch_waker(DirWatch& watch) { return DirWatchWaker(watch.state().signal); }
+
+void DirWatchWaker::wake() const {
+    if (signal_ && signal_->event) SetEvent(signal_->event);
 }
 
 }  // namespace plat

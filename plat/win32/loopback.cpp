@@ -3,6 +3,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
+#include <climits>
 #include <thread>
 
 #include "plat/sockets.h"
@@ -226,9 +228,10 @@ TcpListener::Ready TcpListener::wait(std::span<const TcpStream* const> streams,
         std::this_thread::sleep_until(deadline);
         return {};
     }
-    // Rounded up: a wait never ends before the deadline.
+    // Rounded up: a wait never ends before the deadline. The longest
+    // wait taken is 24 days; a deadline past it waits that long.
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (WSAPoll(waiting.data(), static_cast<ULONG>(waiting.size()), static_cast<INT>(std::max<std::int64_t>(left.count(), 0))) <= 0)
+    if (WSAPoll(waiting.data(), static_cast<ULONG>(waiting.size()), static_cast<INT>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX))) <= 0)
         return {};
     Ready ready;
     ready.listener = listening && waiting[0].revents != 0;

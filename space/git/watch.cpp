@@ -38,7 +38,7 @@ bool status_changed(const std::optional<StatusRead>& before, const StatusRead& n
 }
 
 void watch_git(const std::string& folder, const std::function<bool()>& current, const GitWatchReads& reads,
-               const GitWatchSend& send, GitWatchTiming timing) {
+               const GitWatchSend& send, GitWatchTiming timing, const GitWatchPause& pause) {
     std::optional<StatusRead> before;
     while (current()) {
         StatusRead status = reads.status(folder);
@@ -47,6 +47,10 @@ void watch_git(const std::string& folder, const std::function<bool()>& current, 
             // A read that ended after the project changed is not sent.
             if (!current() || !send(status, std::move(history))) return;
             before = std::move(status);
+        }
+        if (pause) {
+            if (!pause(timing.interval) || !current()) return;
+            continue;
         }
         for (auto waited = std::chrono::milliseconds(0); waited < timing.interval; waited += timing.step) {
             std::this_thread::sleep_for(timing.step);

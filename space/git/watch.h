@@ -38,9 +38,14 @@ using GitWatchSend = std::function<bool(StatusRead status, HistoryRead history)>
 // the status record.
 bool status_changed(const std::optional<StatusRead>& before, const StatusRead& now);
 
+// Waits out the interval between reads unless the watch stops meanwhile;
+// false when it stopped.
+using GitWatchPause = std::function<bool(std::chrono::milliseconds interval)>;
+
 // Runs until `current` answers false or a send fails. Blocks: a thread of
-// its own.
+// its own. Without `pause` it waits in the timing's steps, looking at
+// `current` after each.
 void watch_git(const std::string& folder, const std::function<bool()>& current, const GitWatchReads& reads,
-               const GitWatchSend& send, GitWatchTiming timing = {});
+               const GitWatchSend& send, GitWatchTiming timing = {}, const GitWatchPause& pause = {});
 
 }  // namespace git

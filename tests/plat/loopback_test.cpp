@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 TEST(Loopback, connects_to_localhost_and_reads_in_bounded_pieces) {
@@ -50,4 +51,18 @@ TEST(Loopback, connecting_to_a_closed_port_fails) {
         port = listener->port();
     }
     EXPECT_FALSE(plat::connect_localhost(port, std::chrono::seconds(2)).has_value());
+}
+
+TEST(Loopback, a_wait_with_no_deadline_lasts_until_a_connection_comes) {
+    auto listener = plat::TcpListener::open(0);
+    ASSERT_TRUE(listener.has_value()) << listener.error();
+    std::promise<plat::TcpListener::Ready> ready;
+    std::future<plat::TcpListener::Ready> waited = ready.get_future();
+    std::thread waiter([&] { ready.set_value(listener->wait({}, std::chrono::steady_clock::time_point::max())); });
+    // The wait must not have ended by itself (a far deadline read as a past one would end it at once).
+    EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    auto client = plat::connect_loopback(listener->port(), std::chrono::seconds(5));
+    ASSERT_TRUE(client.has_value()) << client.error();
+    waiter.join();
+    EXPECT_TRUE(waited.get().listener);
 }

@@ -203,6 +203,22 @@ TEST(RelayServer, stopping_ends_an_answers_wait_that_would_last_forever) {
     EXPECT_EQ(connection->read_to_end(1 << 16), "stopped");
 }
 
+// A relay that no one called waits for a connection without end: its stop
+// wakes it, and answers still come up to that stop.
+TEST(RelayServer, a_relay_idle_since_its_start_stops_when_asked) {
+    auto f = std::make_shared<Fixture>();
+    ASSERT_TRUE(f->server);
+    EXPECT_EQ(f->call(std::string(kToken) + "\nfirst"), std::string("echo:") + std::string(kToken) + "\nfirst");
+    auto stopped = std::make_shared<std::promise<void>>();
+    std::future<void> done = stopped->get_future();
+    // On a thread of its own, so that a stop that never ends fails the test instead of holding it.
+    std::thread([f, stopped] {
+        f->server.reset();
+        stopped->set_value();
+    }).detach();
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the stop did not reach the idle reader";
+}
+
 // A note call handed to a window that holds it unanswered (as one that is
 // quitting does) ends with the relay's stop, telling the caller so.
 TEST(Relay, stopping_ends_a_note_call_the_window_holds_unanswered) {

@@ -105,4 +105,29 @@ TEST_F(AtRest, the_moving_marker_repaints_only_itself_and_stops_after_its_rest_t
     EXPECT_TRUE(app->screen.caret_marker);
 }
 
+TEST_F(AtRest, with_the_statistics_line_a_rest_wakes_once_a_second_and_draws_nothing) {
+    idle();
+    ASSERT_TRUE(settle()) << "the views never came to rest";
+    app->screen.caret_stirred = Clock::now() - app::caret_rest;
+    idle();  // the marker drawn still
+    ASSERT_FALSE(app->screen.caret_marker);
+    host->stats = true;
+    const std::uint64_t built = app->ui.overlay.frames_built;
+    for (int i = 0; i < 20; ++i) {
+        host->stats_stamp = Clock::now() - std::chrono::seconds(1);  // a line is due
+        const plat::LoopControl answer = idle();
+        ASSERT_EQ(answer.kind, plat::LoopControl::Kind::WaitUntil) << "step " << i;
+        EXPECT_EQ(answer.deadline, host->stats_stamp + std::chrono::seconds(1)) << "the next line's second (step " << i << ")";
+        EXPECT_EQ(app->screen.draws, 0u) << "the line counts no frame at rest (step " << i << ")";
+    }
+    EXPECT_EQ(app->ui.overlay.frames_built, built) << "no views' frame at rest";
+
+    // An event ends the rest: the step looks at the App again.
+    app::frame_driver(*host, plat::WindowEvent{plat::ev::Focus{true}});
+    app->screen.needs_frame = true;
+    idle();
+    EXPECT_GE(app->screen.draws, 1u);
+    EXPECT_TRUE(app->screen.caret_marker) << "the focus stirred the marker";
+}
+
 }  // namespace

@@ -49,3 +49,29 @@ TEST(ProjectWatch, a_new_generation_stops_the_old_watch_without_a_late_event) {
     c.drain();
     EXPECT_TRUE(c.seen.empty());
 }
+
+TEST(ProjectWatch, a_stop_ends_a_watch_that_waits_for_a_change_that_never_comes) {
+    TempDir dir;
+    Channel c;
+    auto shared = std::make_shared<std::atomic<std::uint64_t>>(0);
+    ASSERT_TRUE(start_watching(c, shared, dir.text(), false));
+    // Nothing changes: the watch waits without end until the stop wakes it.
+    app::stop_project_watch(shared);
+    EXPECT_TRUE(ends(shared)) << "the stop did not reach the waiting watch";
+    c.drain();
+    EXPECT_TRUE(c.seen.empty());
+}
+
+TEST(ProjectWatch, a_new_watch_on_the_same_generation_ends_the_one_before) {
+    TempDir first, second;
+    Channel c;
+    auto shared = std::make_shared<std::atomic<std::uint64_t>>(0);
+    ASSERT_TRUE(start_watching(c, shared, first.text(), false));
+    ASSERT_TRUE(start_watching(c, shared, second.text(), false));
+    // Each running watch holds one reference: only the second is left.
+    const auto give_up = Clock::now() + kEventWait;
+    while (shared.use_count() > 2 && Clock::now() < give_up) std::this_thread::sleep_for(kLook);
+    EXPECT_EQ(shared.use_count(), 2) << "the first watch still waits";
+    app::stop_project_watch(shared);
+    EXPECT_TRUE(ends(shared));
+}
