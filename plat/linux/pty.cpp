@@ -22,6 +22,7 @@
 #include <sstream>
 #include <thread>
 
+#include "plat/linux/procfs.h"
 #include "plat/linux/spawner.h"
 #include "plat/paths.h"
 
@@ -148,8 +149,8 @@ std::string program_path(pid_t pid) {
 
 // A process's arguments as /proc keeps them; empty when it is gone.
 std::string command_line(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read through procfs: a process ending mid-read makes a stream throw.
+    return procfs::read_file(static_cast<std::uint32_t>(pid), "cmdline").value_or(std::string());
 }
 
 // A fork of the shell (a subshell, a builtin in a pipeline, a fork that has

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/path.h"
+#include "plat/linux/procfs.h"
 #include "tests/core/temp_folder.h"
 #include "tests/plat/env_fixture.h"
 
@@ -61,9 +62,10 @@ std::vector<std::string> ids(const std::vector<ModelChoice>& list) {
 }
 
 bool process_gone(const std::string& pid) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    if (!stat) return true;
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // A process that ends while it is read throws from a stream; procfs reads it as gone.
+    const auto read = plat::procfs::read_path("/proc/" + pid + "/stat");
+    if (!read) return true;
+    const std::string& text = *read;
     const std::size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }

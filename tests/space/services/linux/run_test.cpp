@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "core/path.h"
+#include "plat/linux/procfs.h"
 #include "plat/loopback.h"
 #include "space/pg/folders.h"
 #include "space/services/detect.h"
@@ -28,8 +29,8 @@ using services::ServiceEntry;
 
 // A process that ended but was not reaped yet counts as gone.
 bool alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // A process that ends while it is read throws from a stream; procfs reads it as gone.
+    const std::string text = plat::procfs::read_file(static_cast<std::uint32_t>(pid), "stat").value_or("");
     const std::size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
