@@ -428,12 +428,9 @@ TESSALOO_WIDE inline __m256 min_of(__m256 a, __m256 b) {
     return _mm256_blendv_ps(a, b, _mm256_cmp_ps(b, a, _CMP_LT_OQ));
 }
 
-// Lanes whose column is below `limit`, and within [from, to).
+// Lanes whose column is below `limit`.
 TESSALOO_WIDE inline __m256i lanes_below(__m256i columns, std::int32_t limit) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(limit), columns);
-}
-TESSALOO_WIDE inline __m256i lanes_within(__m256i columns, std::int32_t from, std::int32_t to) {
-    return _mm256_andnot_si256(lanes_below(columns, from), lanes_below(columns, to));
 }
 
 // The columns [first, end) of a row of a box or rounded fill, eight at a
