@@ -5,6 +5,7 @@
 
 #include "core/path.h"
 #include "plat/listing.h"
+#include "space/git/wizardkit.h"
 #include "ui/widgets/alert.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
@@ -46,15 +47,6 @@ quorl::LabelOptions small_text(float size, std::uint8_t colour) {
 std::string form_host(const CloneForm& form) {
     auto checked = check_clone_address(form.address);
     return checked ? checked->host : std::string();
-}
-
-void open_row(quorl::Ctx& ctx) {
-    quorl::Style row;
-    row.direction = quorl::Direction::Row;
-    row.width = quorl::fill();
-    row.gap = 8;
-    row.align = quorl::Align::End;
-    quorl::open_node(ctx, row);
 }
 
 }  // namespace
@@ -129,7 +121,7 @@ void address_changed(CloneForm& form) {
 }
 
 void draw_clone_parent_row(quorl::Ctx& ctx, CloneForm& form) {
-    open_row(ctx);
+    wizard_kit::open_field_row(ctx);
     quorl::TextFieldOptions parent;
     parent.label = "Clone into";
     parent.placeholder = "A folder";
@@ -188,7 +180,7 @@ void draw_clone_address(quorl::Ctx& ctx, CloneForm& form, bool git_found) {
 }
 
 void draw_clone_key_row(quorl::Ctx& ctx, CloneForm& form, CloneAskSignIn& sign_in) {
-    open_row(ctx);
+    wizard_kit::open_field_row(ctx);
     quorl::TextFieldOptions key;
     key.label = "SSH key file";
     key.placeholder = "C:\\Users\\you\\.ssh\\id_ed25519";

@@ -50,12 +50,7 @@ void draw_new_project_folder(quorl::Ctx& ctx, NewProjectForm& form, bool git_ins
     if (!git_installed) form.track_with_git = false;
     kit::open_column(ctx, 12);
     const ProjectFolderStatus status = project_folder_status(form);
-    quorl::Style row;
-    row.direction = quorl::Direction::Row;
-    row.width = quorl::fill();
-    row.gap = 8;
-    row.align = quorl::Align::End;
-    quorl::open_node(ctx, row);
+    kit::open_field_row(ctx);
     quorl::TextFieldOptions field;
     field.label = "Folder";
     field.placeholder = "C:\\Users\\you\\projects\\my-app";

@@ -47,6 +47,16 @@ inline void open_row(quorl::Ctx& ctx, float gap = 8) {
     row.align = quorl::Align::Center;
     quorl::open_node(ctx, row);
 }
+// A text field with its buttons beside it, their bottoms in line, across the
+// column.
+inline void open_field_row(quorl::Ctx& ctx) {
+    quorl::Style row;
+    row.direction = quorl::Direction::Row;
+    row.width = quorl::fill();
+    row.gap = 8;
+    row.align = quorl::Align::End;
+    quorl::open_node(ctx, row);
+}
 inline void open_column(quorl::Ctx& ctx, float gap = 8) {
     quorl::Style column;
     column.width = quorl::fill();
