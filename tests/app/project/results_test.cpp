@@ -47,6 +47,12 @@ struct Window {
         open.name = "shop";
         app.project.open = open;
     }
+    // On Windows the pack's workers really run wsl.exe, and their reports
+    // would arrive while a test checks the state: pack tests send them to a
+    // channel that nothing reads.
+    app::AppChannel workers = app::make_app_channel(std::make_shared<std::atomic<bool>>(false), [] {});
+    void drop_worker_reports() { app.wake = workers.wake; }
+
     // Sends the event the way a job thread does and applies what arrives.
     std::vector<app::ProjectToast> send(app::AppEvent event) {
         app.project.toasts.clear();
@@ -275,6 +281,7 @@ TEST(PackResults, a_feature_check_moves_the_open_dialog_and_asks_for_a_poll_whil
     };
     TempDir dir;
     Window w(dir.text());
+    w.drop_worker_reports();
     std::uint64_t statuses = 0;
     for (const Case& c : cases) {
         w.app.pack = {};
@@ -316,6 +323,7 @@ TEST(PackResults, server_reports_arm_the_idle_timer_and_ignore_a_stale_expiry) {
     using pack::ServerState;
     TempDir dir;
     Window w(dir.text());
+    w.drop_worker_reports();
     pack::PackState& p = w.app.pack;
     auto server = [&](pack::ServerEvent event) { w.send(app::PackJobDone{std::move(event)}); };
 
@@ -377,6 +385,7 @@ TEST(PackResults, server_reports_arm_the_idle_timer_and_ignore_a_stale_expiry) {
 TEST(PackResults, a_removal_result_asks_for_the_check_and_keeps_its_failure) {
     TempDir dir;
     Window w(dir.text());
+    w.drop_worker_reports();
     pack::PackState& p = w.app.pack;
     p.check = windows_ready();
     p.removing = true;
@@ -401,6 +410,7 @@ TEST(PackResults, the_app_holds_the_first_server_and_reconciles_after_other_resu
     using pack::ServerState;
     TempDir dir;
     Window w(dir.text());
+    w.drop_worker_reports();
     pack::PackState& p = w.app.pack;
     auto started = [](std::string token) {
         pack::PackServer server;
