@@ -183,10 +183,10 @@ void add_services_of_files(std::string_view project_folder, const std::vector<va
 std::optional<PortUse> port_of_scripts(const App& app, const std::vector<vaults::Manifest>& manifests) {
     for (const auto& manifest : manifests) {
         if (manifest.ecosystem != "npm" || folder_of(manifest.path) != app.dir) continue;
-        for (std::string_view name : {"dev", "start", "serve"}) {
-            auto script = std::find_if(manifest.scripts.begin(), manifest.scripts.end(), [&](const auto& s) { return s.first == name; });
-            if (script == manifest.scripts.end()) continue;
-            if (auto port = script_port(script->second))
+        for (std::string_view name : vaults::kRunScripts) {
+            const std::string* command = vaults::script_command(manifest, name);
+            if (!command) continue;
+            if (auto port = script_port(*command))
                 return PortUse{*port, "", manifest.path + ", \"" + std::string(name) + "\" script", false};
         }
     }

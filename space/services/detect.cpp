@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/path.h"
 #include "space/scan/managers.h"
+#include "space/vaults/manifest.h"
 
 namespace services {
 
@@ -49,23 +50,15 @@ bool has_string(const core::Json& object, std::string_view key) {
 }
 
 std::optional<RunCommand> from_package_json(std::string_view folder) {
-    const auto package = read_json(folder, "package.json");
-    if (!package || !package->is_object()) return std::nullopt;
-    const core::Json* scripts = package->get("scripts");
-    if (!scripts || !scripts->is_object()) return std::nullopt;
-    std::optional<std::string_view> script;
-    for (std::string_view name : {"dev", "start", "serve"})
-        if (has_string(*scripts, name)) {
-            script = name;
-            break;
-        }
+    const auto package = vaults::read_manifest(std::string(folder), "package.json", kMaxManifestBytes);
+    if (!package) return std::nullopt;
+    const std::optional<std::string_view> script = vaults::run_script(*package);
     if (!script) return std::nullopt;
     const std::string manager = scan::manager_from_lock_files(folder).value_or("npm");
     RunCommand command{package_script_command(manager, *script), ""};
-    if (*script == "dev" && has_string(*scripts, "build")) {
-        const char* serve = has_string(*scripts, "start")     ? "start"
-                            : has_string(*scripts, "preview") ? "preview"
-                                                              : nullptr;
+    const auto has = [&](std::string_view name) { return vaults::script_command(*package, name) != nullptr; };
+    if (*script == "dev" && has("build")) {
+        const char* serve = has("start") ? "start" : has("preview") ? "preview" : nullptr;
         if (serve)
             command.build = package_script_command(manager, "build") + " && " + package_script_command(manager, serve);
     }

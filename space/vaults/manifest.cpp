@@ -295,15 +295,28 @@ Manifest parse_manifest(std::string_view path, std::string_view ecosystem, std::
     return m;
 }
 
-std::optional<Manifest> read_manifest(const std::string& project_folder, std::string_view path) {
+std::optional<Manifest> read_manifest(const std::string& project_folder, std::string_view path,
+                                      std::size_t max_bytes) {
     std::size_t slash = path.rfind('/');
     std::string lower_name = ascii_lower(slash == std::string_view::npos ? path : path.substr(slash + 1));
     auto ecosystem = manifest_ecosystem(lower_name);
     if (!ecosystem) return std::nullopt;
     auto file = core::path_from_utf8(project_folder) / core::path_from_utf8(path);
-    auto text = core::read_file(core::path_to_utf8(file));
+    auto text = core::read_file(core::path_to_utf8(file), max_bytes);
     if (!text || core::valid_utf8(*text) != *text) return std::nullopt;
     return parse_manifest(path, *ecosystem, lower_name, *text);
+}
+
+const std::string* script_command(const Manifest& manifest, std::string_view name) {
+    for (const auto& [script, command] : manifest.scripts)
+        if (script == name) return &command;
+    return nullptr;
+}
+
+std::optional<std::string_view> run_script(const Manifest& manifest) {
+    for (std::string_view name : kRunScripts)
+        if (script_command(manifest, name)) return name;
+    return std::nullopt;
 }
 
 }  // namespace vaults

@@ -5,8 +5,12 @@
 // that have them the runtime versions, scripts and package-manager setting.
 // The readers look only at the parts they need, line by line (JSON through
 // the JSON reader), and never fail loudly: a malformed file gives what
-// could be read.
+// could be read. The one reader of a package.json's scripts: the scan and
+// service detection both take them from here.
 
+#include <array>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,10 +37,22 @@ struct Manifest {
 std::optional<std::string_view> manifest_ecosystem(std::string_view lower_name);
 
 // Nothing when the file name is not a manifest or the file cannot be read
-// as UTF-8 text (a leading byte-order mark is skipped).
-std::optional<Manifest> read_manifest(const std::string& project_folder, std::string_view path);
+// as UTF-8 text (a leading byte-order mark is skipped); a file larger than
+// `max_bytes` is not read.
+std::optional<Manifest> read_manifest(const std::string& project_folder, std::string_view path,
+                                      std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
 // The readers by format, on the file's text.
 Manifest parse_manifest(std::string_view path, std::string_view ecosystem, std::string_view lower_name, std::string_view text);
+
+// The package.json scripts that run a folder while it is developed, in the
+// order they are preferred.
+inline constexpr std::array<std::string_view, 3> kRunScripts{"dev", "start", "serve"};
+
+// The command of the manifest's script of that name, or nothing.
+const std::string* script_command(const Manifest& manifest, std::string_view name);
+
+// The first of kRunScripts the manifest has: the script that runs its folder.
+std::optional<std::string_view> run_script(const Manifest& manifest);
 
 }  // namespace vaults

@@ -36,6 +36,14 @@ TEST(ReadManifest, recognises_manifests_by_name_and_skips_unreadable_files) {
     EXPECT_FALSE(vaults::read_manifest(project.dir(), "missing/go.mod"));
 }
 
+TEST(ReadManifest, a_manifest_past_the_byte_limit_is_not_read) {
+    ProjectFolder project;
+    const std::string text = R"({"scripts": {"dev": "vite"}})";
+    project.write("package.json", text);
+    EXPECT_TRUE(vaults::read_manifest(project.dir(), "package.json", text.size()));
+    EXPECT_FALSE(vaults::read_manifest(project.dir(), "package.json", text.size() - 1));
+}
+
 TEST(ReadManifest, package_json_and_composer_json) {
     auto npm = parse("package.json", R"({
       "dependencies": {"react": " ^18.2 ", "php": "1"},
