@@ -33,6 +33,8 @@ std::string_view trim_end(std::string_view text, std::string_view blanks) {
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
+std::string_view strip_quotes(std::string_view text) { return trim(text, "\"'"); }
+
 bool is_blank(std::string_view text, std::string_view blanks) {
     return text.find_first_not_of(blanks) == std::string_view::npos;
 }

@@ -40,6 +40,9 @@ std::string_view trim(std::string_view text, std::string_view blanks = ascii_spa
 std::string_view trim_start(std::string_view text, std::string_view blanks = ascii_space);
 std::string_view trim_end(std::string_view text, std::string_view blanks = ascii_space);
 
+// `text` without '"' and '\'' at either end, however many and mixed.
+std::string_view strip_quotes(std::string_view text);
+
 // True when `text` holds only bytes of `blanks` (or nothing).
 bool is_blank(std::string_view text, std::string_view blanks = ascii_space);
 

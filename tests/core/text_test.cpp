@@ -66,6 +66,22 @@ TEST(Text, trim_removes_the_given_blanks_at_either_end) {
     EXPECT_EQ(core::trim(" \f x \v "), "x");  // the default blanks are ascii_space
 }
 
+TEST(Text, strip_quotes_removes_every_quote_mark_at_either_end) {
+    struct Case {
+        std::string_view text, stripped;
+    } cases[] = {
+        {"", ""},
+        {"\"\"", ""},
+        {"'x'", "x"},
+        {"\"'x'\"", "x"},
+        {"\"x", "x"},
+        {" \"x\" ", " \"x\" "},  // blanks are not trimmed first
+        {"\"it's\"", "it's"},
+        {"`x`", "`x`"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(core::strip_quotes(c.text), c.stripped) << c.text;
+}
+
 TEST(Text, is_blank_holds_only_for_blanks) {
     struct Case {
         std::string_view text, blanks;
