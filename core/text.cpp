@@ -39,12 +39,6 @@ bool is_blank(std::string_view text, std::string_view blanks) {
     return text.find_first_not_of(blanks) == std::string_view::npos;
 }
 
-bool is_white_space(std::uint32_t ch) {
-    return (ch >= 0x09 && ch <= 0x0D) || ch == 0x20 || ch == 0x85 || ch == 0xA0 || ch == 0x1680 ||
-           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
-           ch == 0x3000;
-}
-
 std::string_view trim_white_space(std::string_view text) { return trim_white_space_end(trim_white_space_start(text)); }
 
 std::string_view trim_white_space_start(std::string_view text) {

@@ -47,7 +47,11 @@ std::string_view strip_quotes(std::string_view text);
 bool is_blank(std::string_view text, std::string_view blanks = ascii_space);
 
 // Unicode White_Space.
-bool is_white_space(std::uint32_t ch);
+constexpr bool is_white_space(std::uint32_t ch) {
+    return (ch >= 0x09 && ch <= 0x0D) || ch == 0x20 || ch == 0x85 || ch == 0xA0 || ch == 0x1680 ||
+           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
+           ch == 0x3000;
+}
 
 // `text` without Unicode white space at either end (at the start, at the
 // end). Broken UTF-8 reads as U+FFFD, which is not white space.

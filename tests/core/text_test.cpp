@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,15 @@ TEST(Text, is_ascii_space_is_the_ascii_space_set) {
         const char c = static_cast<char>(b);
         EXPECT_EQ(core::is_ascii_space(c), core::ascii_space.find(c) != std::string_view::npos) << b;
     }
+}
+
+TEST(Text, is_white_space_is_the_unicode_white_space_set) {
+    const std::uint32_t white[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20,   0x85,   0xA0,   0x1680, 0x2000,
+                                   0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    const std::uint32_t other[] = {0x00, 0x08, 0x0E, 0x1F, 0x21, 0x84, 0x86, 0x9F, 0xA1, 0x180E,
+                                   0x1FFF, 0x200B, 0x2027, 0x202A, 0x2060, 0xFEFF, 0xFFFD, 0x10FFFF};
+    for (std::uint32_t c : white) EXPECT_TRUE(core::is_white_space(c)) << std::hex << c;
+    for (std::uint32_t c : other) EXPECT_FALSE(core::is_white_space(c)) << std::hex << c;
 }
 
 TEST(Text, trim_white_space_removes_unicode_white_space) {
