@@ -3,25 +3,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.h"
+
 namespace app {
 
 namespace {
-
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-std::string_view trimmed(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // The index of the value in the list (compared exactly as floats), else the fallback.
 template <std::size_t N>
@@ -36,7 +22,7 @@ ColumnOrder column_order(std::string_view text) {
     std::vector<std::uint8_t> found;
     while (true) {
         std::size_t comma = text.find(',');
-        std::string_view word = trimmed(text.substr(0, comma));
+        std::string_view word = core::trim(text.substr(0, comma));
         if (word == "workstation") found.push_back(0);
         if (word == "processes") found.push_back(1);
         if (word == "git") found.push_back(2);
@@ -61,14 +47,14 @@ SettingChoices setting_choices(const core::Settings& s) {
     c[2] = index_of(s.line_height, line_heights, 0);
     c[3] = index_of(s.letter_spacing, spacings, 0);
     for (std::size_t i = 0; i < std::size(accents); ++i)
-        if (same_ignoring_ascii_case(s.accent, accents[i])) c[4] = i + 1;
-    c[5] = same_ignoring_ascii_case(s.maximize, "window") ? 1 : 0;
-    c[6] = same_ignoring_ascii_case(s.render, "software") ? 1 : 0;
-    c[7] = same_ignoring_ascii_case(s.default_view, "space") ? 1 : 0;
-    c[8] = same_ignoring_ascii_case(s.close, "quit") ? 2 : same_ignoring_ascii_case(s.close, "tray") ? 1 : 0;
+        if (core::ascii_iequals(s.accent, accents[i])) c[4] = i + 1;
+    c[5] = core::ascii_iequals(s.maximize, "window") ? 1 : 0;
+    c[6] = core::ascii_iequals(s.render, "software") ? 1 : 0;
+    c[7] = core::ascii_iequals(s.default_view, "space") ? 1 : 0;
+    c[8] = core::ascii_iequals(s.close, "quit") ? 2 : core::ascii_iequals(s.close, "tray") ? 1 : 0;
     c[9] = s.zen_startup == false ? 1 : 0;
     c[10] = s.zen_hooks == false ? 1 : 0;
-    c[11] = same_ignoring_ascii_case(s.notch_position, "bottom") ? 1 : 0;
+    c[11] = core::ascii_iequals(s.notch_position, "bottom") ? 1 : 0;
     return c;
 }
 
@@ -78,9 +64,9 @@ DerivedSettings derive_settings(const core::Settings& s) {
         d.gpu = GpuUse::None;
     else if (s.gpu == "on" || s.gpu == "gpu")
         d.gpu = GpuUse::AnyAdapter;
-    d.agent = same_ignoring_ascii_case(trimmed(s.agent), "codex") ? CodingAgent::Codex : CodingAgent::ClaudeCode;
+    d.agent = core::ascii_iequals(core::trim(s.agent), "codex") ? CodingAgent::Codex : CodingAgent::ClaudeCode;
     d.four_per_screen = s.per_window == 4.0f;
-    d.slider_paging = same_ignoring_ascii_case(s.paging, "slider");
+    d.slider_paging = core::ascii_iequals(s.paging, "slider");
     d.columns = column_order(s.columns);
     if (s.setup_wording == "tech") d.setup_wording = SetupWording::Technical;
     if (s.setup_wording == "plain") d.setup_wording = SetupWording::Plain;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/names.h"
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace app {
@@ -159,9 +160,7 @@ SpaceSearchList space_search_list(const std::vector<core::Space>& spaces, std::u
     SpaceSearchList list;
     list.anchor = anchor;
     for (const core::Space& space : spaces) {
-        std::string lower = space.name;
-        for (char& c : lower)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        std::string lower = core::ascii_lower(space.name);
         list.names.emplace_back(space.name, std::move(lower));
     }
     return list;

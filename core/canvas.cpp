@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/names.h"
+#include "core/text.h"
 
 namespace core {
 
@@ -27,14 +28,6 @@ float in_range_or(std::optional<float> value, float low, float high, float fallb
 
 void append_extra(Json& object, const ExtraKeys& extra) {
     for (const JsonMember& m : extra) object.set(m.key, m.value);
-}
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 }  // namespace

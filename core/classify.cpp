@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace core {
@@ -46,14 +47,6 @@ constexpr std::string_view non_source_folders[] = {
 template <std::size_t N>
 bool one_of(std::string_view text, const std::string_view (&list)[N]) {
     return std::find(std::begin(list), std::end(list), text) != std::end(list);
-}
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 // Lower-casing for comparisons with ASCII names. Of all Unicode lower-case

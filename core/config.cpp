@@ -4,6 +4,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/toml.h"
 #include "core/utf8.h"
 
@@ -67,15 +68,6 @@ bool is_old_version(const TomlTable& root) {
     return static_cast<float>(*version->as_number()) < static_cast<float>(kSettingsVersion);
 }
 
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 void read_text(const TomlTable& table, std::string_view key, std::string& out) {
     if (const TomlValue* v = table.find(key); v && v->as_string()) out = *v->as_string();
 }
@@ -110,7 +102,7 @@ Settings read_settings(const TomlDocument& doc) {
     read_text(root, "maximize", s.maximize);
     read_text(root, "close", s.close);
     // Before version 2 "tray" was the default close action; it now reads as unset.
-    if (old && equals_ascii_ignoring_case(s.close, "tray")) s.close.clear();
+    if (old && ascii_iequals(s.close, "tray")) s.close.clear();
     read_text(root, "render", s.render);
     read_text(root, "gpu", s.gpu);
     read_text(root, "notch_position", s.notch_position);
@@ -152,34 +144,7 @@ Settings read_settings(const TomlDocument& doc) {
 
 void report(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-// The Unicode White_Space characters.
-bool is_white_space(std::uint32_t c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string_view trim_start(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        DecodedChar c = decode_utf8(text, i);
-        if (!is_white_space(c.code)) break;
-        i += c.length;
-    }
-    return text.substr(i);
-}
-
-std::string_view trim(std::string_view text) {
-    text = trim_start(text);
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        DecodedChar c = decode_utf8(text, i);
-        i += c.length;
-        if (!is_white_space(c.code)) end = i;
-    }
-    return text.substr(0, end);
-}
-
-bool is_header_line(std::string_view line) { return trim_start(line).starts_with('['); }
+bool is_header_line(std::string_view line) { return trim_white_space_start(line).starts_with('['); }
 
 std::vector<std::string> split_lines(std::string_view text) {
     std::vector<std::string> lines;
@@ -229,7 +194,7 @@ std::string apply_config_updates(std::string_view text, const std::vector<Config
             std::string_view line = lines[i];
             std::size_t equals = line.find('=');
             if (equals == std::string_view::npos) continue;
-            if (trim(line.substr(0, equals)) != key) continue;
+            if (trim_white_space(line.substr(0, equals)) != key) continue;
             std::string rewritten = key + " = " + value;
             if (std::size_t hash = line.find('#'); hash != std::string_view::npos) {
                 rewritten += "  ";

@@ -1,6 +1,7 @@
 #include "core/dependency.h"
 
 #include "core/names.h"
+#include "core/text.h"
 
 namespace core {
 
@@ -14,11 +15,6 @@ std::size_t name_length(std::string_view spec) {
     std::size_t n = 0;
     while (n < spec.size() && is_name_char(spec[n])) ++n;
     return n;
-}
-
-std::string_view trim_start(std::string_view text) {
-    std::string_view trimmed = trim_white_space(text);
-    return trimmed.empty() ? trimmed : text.substr(static_cast<std::size_t>(trimmed.data() - text.data()));
 }
 
 }  // namespace
@@ -39,7 +35,7 @@ std::string package_name(std::string_view spec) {
 std::string version_constraint(std::string_view spec) {
     spec = spec.substr(0, spec.find(';'));
     spec.remove_prefix(name_length(spec));
-    spec = trim_start(spec);
+    spec = trim_white_space_start(spec);
     if (spec.starts_with('[')) {
         std::size_t close = spec.find(']');
         if (close == std::string_view::npos) return {};

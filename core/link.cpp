@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace core {
@@ -15,18 +16,9 @@ constexpr std::string_view kTrailingPunctuation = ".,;:!?)]}>'\"`";
 // A clicked text is cut at ":digits" at most this often (path:line:column).
 constexpr int kMaxLineCuts = 2;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lower(text[i]) != lower(prefix[i])) return false;
-    return true;
-}
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    c = lower(c);
+    c = ascii_lower(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
@@ -47,8 +39,6 @@ std::string_view trim_leading(std::string_view text) {
     while (!text.empty() && kLeadingPunctuation.find(text.front()) != std::string_view::npos) text.remove_prefix(1);
     return text;
 }
-
-bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // `text` joined to `base` (an absolute text replaces it), when that exists.
 std::optional<std::string> existing_path(std::string_view base, std::string_view text) {
@@ -94,9 +84,9 @@ std::string file_url_path(std::string_view after_scheme) {
 
 std::optional<Link> link_from_href(std::string_view href, std::string_view base) {
     if (href.empty()) return std::nullopt;
-    if (starts_with_ignoring_case(href, "https://") || starts_with_ignoring_case(href, "http://"))
+    if (ascii_istarts_with(href, "https://") || ascii_istarts_with(href, "http://"))
         return LinkUrl{std::string(href)};
-    if (starts_with_ignoring_case(href, "file://")) {
+    if (ascii_istarts_with(href, "file://")) {
         std::string path = file_url_path(href.substr(7));
         if (path.empty()) return std::nullopt;
         if (auto found = existing_path(base, path)) return LinkFile{std::move(*found), std::nullopt};
@@ -149,9 +139,9 @@ EditorCommand editor_command(const LinkFile& file, std::optional<std::string_vie
     if (editor) {
         std::string_view rest = *editor;
         while (!rest.empty()) {
-            while (!rest.empty() && is_white_space(rest.front())) rest.remove_prefix(1);
+            while (!rest.empty() && is_ascii_space(rest.front())) rest.remove_prefix(1);
             std::size_t end = 0;
-            while (end < rest.size() && !is_white_space(rest[end])) ++end;
+            while (end < rest.size() && !is_ascii_space(rest[end])) ++end;
             if (end) command.words.emplace_back(rest.substr(0, end));
             rest.remove_prefix(end);
         }

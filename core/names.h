@@ -1,17 +1,13 @@
 #pragma once
-// Trimming and cleaning of names that users type (workspace and card names).
+// Cleaning of names that users type (workspace and card names).
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "core/text.h"  // trim_white_space, which names are trimmed by
+
 namespace core {
-
-// Unicode White_Space.
-bool is_white_space(std::uint32_t ch);
-
-// `text` without Unicode white space at either end.
-std::string_view trim_white_space(std::string_view text);
 
 // Characters of a cleaned name.
 inline constexpr std::size_t max_name_chars = 60;

@@ -1,5 +1,7 @@
 #include "core/palette.h"
 
+#include "core/text.h"
+
 namespace core {
 
 namespace {
@@ -28,17 +30,6 @@ constexpr TerminalPalette kFriendly = {
      0x8e8f90, 0xf79990, 0xb6bf98, 0xf2dc96, 0xa2c2ee, 0xdeb4de, 0x98d6ce, 0xf4f4f0},
     false};
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 // 2·dR² + 4·dG² + 3·dB² over the 8-bit channels.
 std::uint32_t colour_distance(TermColour a, TermColour b) {
     auto channel = [](TermColour c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
@@ -56,14 +47,13 @@ const PaletteSet& builtin_palettes() {
 }
 
 int theme_index(std::string_view name) {
-    if (equals_ascii_ignoring_case(name, "dark")) return kThemeDark;
-    if (equals_ascii_ignoring_case(name, "friendly")) return kThemeFriendly;
+    if (ascii_iequals(name, "dark")) return kThemeDark;
+    if (ascii_iequals(name, "friendly")) return kThemeFriendly;
     return kThemeLight;
 }
 
 std::optional<TermColour> parse_hex_colour(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    text = trim(text);
     while (!text.empty() && text.front() == '#') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     std::uint32_t value = 0;
@@ -71,8 +61,8 @@ std::optional<TermColour> parse_hex_colour(std::string_view text) {
         int digit;
         if (c >= '0' && c <= '9')
             digit = c - '0';
-        else if (lower(c) >= 'a' && lower(c) <= 'f')
-            digit = lower(c) - 'a' + 10;
+        else if (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'f')
+            digit = ascii_lower(c) - 'a' + 10;
         else
             return std::nullopt;
         value = value * 16 + static_cast<std::uint32_t>(digit);

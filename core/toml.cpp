@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace core {
@@ -29,17 +30,6 @@ int hex_digit(char c) {
     return -1;
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The decimal grammar of a number token (underscores already removed): an
 // optional sign, digits with an optional point (digits on at least one side),
 // an optional exponent; or inf, infinity, nan in any case.
@@ -50,11 +40,11 @@ std::optional<double> read_number(std::string_view token) {
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
-    if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity")) {
+    if (ascii_iequals(body, "inf") || ascii_iequals(body, "infinity")) {
         double inf = std::numeric_limits<double>::infinity();
         return negative ? -inf : inf;
     }
-    if (equals_ignoring_case(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+    if (ascii_iequals(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
     std::size_t i = 0, int_digits = 0, frac_digits = 0;
     while (i < body.size() && is_digit(body[i])) ++i, ++int_digits;
     if (i < body.size() && body[i] == '.') {

@@ -126,26 +126,11 @@ std::string lower_text(std::string_view text) {
     return out;
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
 std::string ascii_upper(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return out;
-}
-
-bool ascii_iequals(std::string_view a, std::string_view b) { return ascii_lower(a) == ascii_lower(b); }
-
-bool is_white_space(char32_t ch) {
-    return (ch >= 0x09 && ch <= 0x0D) || ch == 0x20 || ch == 0x85 || ch == 0xA0 || ch == 0x1680 ||
-           (ch >= 0x2000 && ch <= 0x200A) || ch == 0x2028 || ch == 0x2029 || ch == 0x202F || ch == 0x205F ||
-           ch == 0x3000;
 }
 
 bool is_alphanumeric(char32_t ch) {
@@ -159,22 +144,6 @@ bool is_alphanumeric(char32_t ch) {
     if (ch >= 0x3000 && ch <= 0x303F) return false;  // CJK punctuation
     if (ch >= 0xFF00 && ch <= 0xFF0F) return false;
     return ch != 0xFFFD;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        Decoded d = decode_at(text, start);
-        if (!is_white_space(d.ch)) break;
-        start += d.length;
-    }
-    std::size_t end = text.size();
-    while (end > start) {
-        std::size_t before = previous_boundary(text, end);
-        if (!is_white_space(decode_at(text, before).ch)) break;
-        end = before;
-    }
-    return text.substr(start, end - start);
 }
 
 }  // namespace shell

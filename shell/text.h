@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace shell {
 
 struct Decoded {
@@ -33,16 +35,15 @@ std::string valid_utf8(std::string_view text);
 char32_t lower_char(char32_t ch);
 // Lower case of a whole text, character by character.
 std::string lower_text(std::string_view text);
-std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
-bool ascii_iequals(std::string_view a, std::string_view b);
 
-// Unicode white space (the White_Space property).
-bool is_white_space(char32_t ch);
+// ASCII case, Unicode white space and its trim are core's.
+using core::ascii_iequals;
+using core::ascii_lower;
+using core::is_white_space;
+using core::trim_white_space;
+
 // Letters and digits, for the punctuation word rule.
 bool is_alphanumeric(char32_t ch);
-
-// Trims Unicode white space from both ends.
-std::string_view trim_white_space(std::string_view text);
 
 }  // namespace shell

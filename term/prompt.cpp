@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/cluster.h"
+#include "core/text.h"
 #include "core/utf8.h"
-#include "term/chars.h"
 
 namespace term {
 
@@ -271,7 +271,7 @@ std::optional<std::string> input_line_text(const Terminal& t) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         core::DecodedChar c = core::decode_utf8(text, pos);
-        if (!is_white_space(c.code)) break;
+        if (!core::is_white_space(c.code)) break;
         pos += c.length;
     }
     return text.substr(pos);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/cluster.h"
+#include "core/text.h"
 #include "core/utf8.h"
-#include "term/chars.h"
 
 namespace term {
 
@@ -20,7 +20,7 @@ std::u32string row_chars(std::span<const Cell> cells) {
 }
 
 void trim_trailing_white_space(std::u32string& s) {
-    while (!s.empty() && is_white_space(s.back())) s.pop_back();
+    while (!s.empty() && core::is_white_space(s.back())) s.pop_back();
 }
 
 std::size_t trimmed_length(std::span<const Cell> cells) {
@@ -38,13 +38,13 @@ bool program_broke_word(const Terminal& t, std::size_t row) {
     std::u32string a = row_chars(cells);
     trim_trailing_white_space(a);
     const std::u32string b = row_chars(row_cells(t, row + 1));
-    if (std::all_of(b.begin(), b.end(), [](char32_t c) { return is_white_space(c); })) return false;
+    if (std::all_of(b.begin(), b.end(), [](char32_t c) { return core::is_white_space(c); })) return false;
     std::size_t indent = 0;
     while (indent < b.size() && b[indent] == U' ') ++indent;
     std::size_t last_space = a.rfind(U' ');
     std::size_t last_word = last_space == std::u32string::npos ? a.size() : a.size() - last_space - 1;
     std::size_t word_start = 0;
-    while (word_start < b.size() && is_white_space(b[word_start])) ++word_start;
+    while (word_start < b.size() && core::is_white_space(b[word_start])) ++word_start;
     std::size_t word_end = b.find(U' ', word_start);
     std::size_t first_word = (word_end == std::u32string::npos ? b.size() : word_end) - word_start;
     return n + 2 >= static_cast<std::size_t>(t.cols) && indent >= 1 && indent < n && last_word >= 1 &&
@@ -55,7 +55,7 @@ void strip_leading_white_space(std::string& s) {
     std::size_t pos = 0;
     while (pos < s.size()) {
         core::DecodedChar c = core::decode_utf8(s, pos);
-        if (!is_white_space(c.code)) break;
+        if (!core::is_white_space(c.code)) break;
         pos += c.length;
     }
     s.erase(0, pos);
@@ -65,7 +65,7 @@ void strip_trailing_white_space(std::string& s) {
     while (!s.empty()) {
         std::size_t pos = s.size() - 1;
         while (pos > 0 && !core::is_char_boundary(s, pos)) --pos;
-        if (!is_white_space(core::decode_utf8(s, pos).code)) break;
+        if (!core::is_white_space(core::decode_utf8(s, pos).code)) break;
         s.erase(pos);
     }
 }
@@ -144,11 +144,11 @@ std::optional<std::string> word_at(const Terminal& t, std::size_t row, int col) 
             }
         }
     }
-    if (chosen >= chars.size() || is_white_space(chars[chosen])) return std::nullopt;
+    if (chosen >= chars.size() || core::is_white_space(chars[chosen])) return std::nullopt;
     std::size_t from = chosen;
-    while (from > 0 && !is_white_space(chars[from - 1])) --from;
+    while (from > 0 && !core::is_white_space(chars[from - 1])) --from;
     std::size_t to = chosen;
-    while (to < chars.size() && !is_white_space(chars[to])) ++to;
+    while (to < chars.size() && !core::is_white_space(chars[to])) ++to;
     std::string out;
     for (std::size_t i = from; i < to; ++i) core::append_utf8(out, chars[i]);
     return out;

@@ -1,15 +1,10 @@
 #include "app/panes/shellkind.h"
 
+#include "core/text.h"
+
 namespace app {
 
 namespace {
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // The last path component without its extension; either slash separates.
 std::string_view file_stem(std::string_view path) {
@@ -34,7 +29,7 @@ std::string replace_all(std::string_view text, char from, std::string_view to) {
 }  // namespace
 
 ShellKind shell_kind(const std::optional<std::string>& setting) {
-    std::string text = lower_ascii(setting.value_or("tessaloo-shell.exe"));
+    std::string text = core::ascii_lower(setting.value_or("tessaloo-shell.exe"));
     std::string_view stem = file_stem(text);
     if (stem == "cmd") return ShellKind::Cmd;
     // The program's own shell is built as tessaloo_shell; both spellings name it.

@@ -6,18 +6,12 @@
 
 #include "core/path.h"
 #include "core/suggest.h"
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace app {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::size_t char_count(std::string_view text) {
     std::size_t count = 0;
@@ -28,7 +22,7 @@ std::size_t char_count(std::string_view text) {
 }  // namespace
 
 bool suggestion_less(std::string_view query, std::string_view a, std::string_view b) {
-    std::string la = lower(a), lb = lower(b);
+    std::string la = core::ascii_lower(a), lb = core::ascii_lower(b);
     bool a_starts = la.starts_with(query), b_starts = lb.starts_with(query);
     if (a_starts != b_starts) return a_starts;
     return la < lb;
@@ -49,7 +43,7 @@ std::optional<FolderSuggestions> suggest_folders(std::string_view base_folder, s
     fs::directory_iterator entries(folder, error);
     if (error) return std::nullopt;
 
-    const std::string query = lower(name_part);
+    const std::string query = core::ascii_lower(name_part);
     std::vector<std::string> names;
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
         if (error) return std::nullopt;
@@ -57,12 +51,12 @@ std::optional<FolderSuggestions> suggest_folders(std::string_view base_folder, s
         if (!entries->is_directory(type_error)) continue;
         std::string name = core::path_to_utf8(entries->path().filename());
         if (core::valid_utf8(name) != name) continue;
-        if (lower(name).find(query) != std::string::npos) names.push_back(std::move(name));
+        if (core::ascii_lower(name).find(query) != std::string::npos) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(),
               [&](const std::string& a, const std::string& b) { return suggestion_less(query, a, b); });
     if (names.size() > max_folder_suggestions) names.resize(max_folder_suggestions);
-    if (names.empty() || (names.size() == 1 && lower(names[0]) == query)) return std::nullopt;
+    if (names.empty() || (names.size() == 1 && core::ascii_lower(names[0]) == query)) return std::nullopt;
 
     FolderSuggestions suggestions;
     suggestions.word = std::string(word);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/text.h"
 #include "plat/cmdline.h"
 #include "plat/win32/program_lookup.h"
 #include "plat/win32/start.h"
@@ -47,16 +48,7 @@ std::string error_text(DWORD code) {
 // Only these schemes reach the system: for any other text the shell would
 // look for a program or a file to run.
 bool is_web_address(std::string_view text) {
-    const auto starts = [&](std::string_view scheme) {
-        if (text.size() < scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i) {
-            char c = text[i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != scheme[i]) return false;
-        }
-        return true;
-    };
-    return starts("https://") || starts("http://");
+    return core::ascii_istarts_with(text, "https://") || core::ascii_istarts_with(text, "http://");
 }
 
 // The handler's command line takes the address inside quotes: a quote, a

@@ -8,6 +8,7 @@
 #include "core/file.h"
 #include "core/link.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "plat/dialogs.h"
 #include "plat/open.h"
 #include "render/png.h"
@@ -20,14 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPictureExtensions[] = {"png", "jpg", "gif", "jpeg", "webp"};
-
-std::string lower_ascii(std::string_view text) {
-    std::string lowered(text);
-    for (char& ch : lowered) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return lowered;
-}
 
 // `relative` inside `root` as an existing file, with ".." and links resolved.
 enum class Lookup { Found, Missing, Outside };
@@ -44,7 +37,7 @@ Lookup look_inside(const fs::path& root, std::string_view relative, fs::path& fo
 }  // namespace
 
 AttachmentKind attachment_kind_of_path(std::string_view path) {
-    const std::string extension = lower_ascii(core::path_to_utf8(core::path_from_utf8(path).extension()));
+    const std::string extension = core::ascii_lower(core::path_to_utf8(core::path_from_utf8(path).extension()));
     if (extension.size() > 1) {
         const std::string_view bare = std::string_view(extension).substr(1);
         if (std::ranges::find(kPictureExtensions, bare) != std::ranges::end(kPictureExtensions))

@@ -5,31 +5,23 @@
 #include <vector>
 
 #include "core/path.h"
+#include "core/text.h"
 #include "plat/host.h"
 
 namespace agents {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 std::vector<std::string_view> words_of(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t at = 0;
     while (at < line.size()) {
-        while (at < line.size() && is_space(line[at])) ++at;
+        while (at < line.size() && core::is_ascii_space(line[at])) ++at;
         const std::size_t start = at;
-        while (at < line.size() && !is_space(line[at])) ++at;
+        while (at < line.size() && !core::is_ascii_space(line[at])) ++at;
         if (at > start) words.push_back(line.substr(start, at - start));
     }
     return words;
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 bool ends_with(std::string_view text, std::string_view tail) {
@@ -47,16 +39,10 @@ std::string replace_all(std::string_view text, char from, std::string_view to) {
     return out;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // A folder as PATH lookups compare it: without trailing separators, and on
 // Windows without regard to case.
 std::string comparable_folder(std::string_view folder, bool windows) {
-    std::string out = windows ? lower_ascii(folder) : std::string(folder);
+    std::string out = windows ? core::ascii_lower(folder) : std::string(folder);
     while (out.size() > 1 && (out.back() == '/' || (windows && out.back() == '\\'))) out.pop_back();
     return out;
 }
@@ -76,7 +62,7 @@ std::string_view extension_of(std::string_view path) {
 }  // namespace
 
 AgentKind agent_kind_of_name(std::string_view name) {
-    const std::string lowered = lower_ascii(name);
+    const std::string lowered = core::ascii_lower(name);
     if (lowered == "claude") return AgentKind::ClaudeCode;
     if (lowered == "codex") return AgentKind::Codex;
     return AgentKind::None;
@@ -152,11 +138,11 @@ std::string agent_command(AgentKind kind, PaneShell shell, std::string_view tool
     for (std::size_t start = 0; start <= path_text.size();) {
         std::size_t end = path_text.find(rules.path_list_separator, start);
         if (end == std::string_view::npos) end = path_text.size();
-        const std::string_view entry = trimmed(path_text.substr(start, end - start));
+        const std::string_view entry = core::trim(path_text.substr(start, end - start));
         if (!entry.empty() && !folder.empty() && comparable_folder(entry, windows) == folder) on_path = true;
         start = end + 1;
     }
-    const bool batch = lower_ascii(extension_of(tool_path)) == "cmd";
+    const bool batch = core::ascii_lower(extension_of(tool_path)) == "cmd";
     if (on_path) {
         std::string word(program_name(kind));
         if (shell == PaneShell::PowerShell && batch) word += ".cmd";
@@ -181,7 +167,7 @@ AgentKind agent_kind_of_command(std::string_view line) {
     const std::vector<std::string_view> words = words_of(line);
     if (words.empty()) return AgentKind::None;
     std::size_t program = 0;
-    const std::string first = lower_ascii(words[0]);
+    const std::string first = core::ascii_lower(words[0]);
     std::size_t runner = 0;  // words of the runner prefix
     if (first == "npx" || first == "npx.cmd" || first == "bunx") runner = 1;
     else if ((first == "pnpm" || first == "pnpm.cmd") && words.size() > 1 && words[1] == "dlx") runner = 2;
@@ -196,7 +182,7 @@ AgentKind agent_kind_of_command(std::string_view line) {
         const std::size_t slash = word.find_last_of("\\/");
         if (slash != std::string_view::npos) word = word.substr(slash + 1);
     }
-    std::string name = lower_ascii(word);
+    std::string name = core::ascii_lower(word);
     for (std::string_view extension : {".cmd", ".exe", ".ps1"})
         if (ends_with(name, extension)) {
             name.resize(name.size() - extension.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace agents {
@@ -25,18 +26,6 @@ void mark_running_done(Conversation& conversation) {
             call->elapsed = seconds_since(call->started);
         }
     }
-}
-
-bool is_blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; });
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 // Cuts a one-line text to 60 characters: 59 and "…".
@@ -210,8 +199,8 @@ void agent_ended(Conversation& conversation, AgentKind kind) {
     if (was_busy) {
         std::string text;
         for (auto line = conversation.error_tail.rbegin(); line != conversation.error_tail.rend(); ++line)
-            if (!is_blank(*line)) {
-                text = "The agent stopped: " + std::string(trimmed(*line));
+            if (!core::is_blank(*line)) {
+                text = "The agent stopped: " + std::string(core::trim(*line));
                 break;
             }
         if (text.empty())

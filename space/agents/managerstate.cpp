@@ -5,6 +5,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"
+#include "core/text.h"
 #include "plat/paths.h"
 #include "space/agents/conversation.h"
 #include "space/agents/managerconfig.h"
@@ -22,7 +23,7 @@ bool located(const ManagerContext& context, AgentKind kind) { return context.too
 AgentKind session_choice(const ManagerContext& context, std::size_t session) {
     const core::Workspace& record = *context.project;
     if (session >= record.sessions.size()) return AgentKind::None;
-    return agent_kind_of_name(trim_white_space(record.sessions[session].manager.agent));
+    return agent_kind_of_name(core::trim_white_space(record.sessions[session].manager.agent));
 }
 
 std::optional<AgentKind> wanted_agent(const ManagerContext& context, std::size_t session) {
@@ -147,7 +148,7 @@ std::optional<AgentKind> manager_chosen_agent(const ManagerContext& context) {
 }
 
 void send_to_manager(ManagerState& state, const ManagerHost& host, std::string_view text) {
-    const std::string message(trim_white_space(text));
+    const std::string message(core::trim_white_space(text));
     const ManagerContext context = host.context();
     ManagerChat* chat = current_manager_chat(state, context);
     if (!chat || message.empty()) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "space/agents/routines.h"
 #include "space/agents/stream.h"
 
@@ -18,7 +19,7 @@ std::string request_detail(const core::Json& input) {
     for (std::string_view member : {"command", "file_path", "notebook_path", "path", "url", "pattern"}) {
         const core::JsonText* text = string_at(input, member);
         if (!text) continue;
-        std::string_view trimmed = trim_white_space(*text);
+        std::string_view trimmed = core::trim_white_space(*text);
         if (!trimmed.empty()) return std::string(trimmed);
     }
     // The whole input: the approval card shows what the tool will run.
@@ -39,7 +40,7 @@ PermissionRequest permission_request_from(std::string request_id, const core::Js
     record.detail = request_detail(record.input);
     const core::JsonText* reason = string_at(request, "description");
     if (!reason) reason = string_at(request, "decision_reason");
-    if (reason) record.reason = std::string(trim_white_space(*reason));
+    if (reason) record.reason = std::string(core::trim_white_space(*reason));
     if (const core::Json* suggestions = request.get("permission_suggestions"); suggestions && suggestions->as_array()) {
         const core::JsonArray* arrays[] = {suggestions->as_array()};
         record.suggestions = suggestion_items(arrays);
@@ -86,7 +87,7 @@ std::string permission_response_line(const PermissionRequest& request, const Per
     core::Json behaviour = core::Json::object();
     if (answer.kind == PermissionAnswer::Kind::Refuse) {
         behaviour.set("behavior", core::Json::string("deny"));
-        std::string note(trim_white_space(answer.note));
+        std::string note(core::trim_white_space(answer.note));
         behaviour.set("message", core::Json::string(note.empty() ? std::string(kDefaultRefusal) : note));
     } else {
         behaviour.set("behavior", core::Json::string("allow"));

@@ -3,24 +3,13 @@
 #include "core/config.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "core/text.h"
 
 namespace agents {
 
 namespace {
 
 constexpr std::string_view kColumnWords[] = {"workstation", "processes", "git"};
-
-std::string_view trim_ascii(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-std::string_view strip_quotes(std::string_view text) {
-    while (!text.empty() && (text.front() == '"' || text.front() == '\'')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == '"' || text.back() == '\'')) text.remove_suffix(1);
-    return text;
-}
 
 }  // namespace
 
@@ -47,7 +36,7 @@ std::optional<StationColumns> station_columns_of_text(std::string_view text) {
     std::size_t count = 0;
     while (true) {
         const std::size_t comma = text.find(',');
-        const std::string_view word = trim_ascii(text.substr(0, comma));
+        const std::string_view word = core::trim(text.substr(0, comma), core::space_and_tab);
         std::size_t kind = 0;
         while (kind < std::size(kColumnWords) && kColumnWords[kind] != word) ++kind;
         if (kind == std::size(kColumnWords) || count == columns.size()) return std::nullopt;
@@ -72,14 +61,14 @@ std::optional<std::string> env_file_value(std::string_view path, std::string_vie
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        line = trim_ascii(line);
+        line = core::trim(line, core::space_and_tab);
         if (line.starts_with("export ")) line.remove_prefix(7);
         if (line.starts_with('#')) continue;
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || trim_ascii(line.substr(0, equals)) != name) continue;
-        std::string_view value = trim_ascii(line.substr(equals + 1));
-        value = trim_ascii(value.substr(0, value.find(" #")));
-        return std::string(strip_quotes(value));
+        if (equals == std::string_view::npos || core::trim(line.substr(0, equals), core::space_and_tab) != name) continue;
+        std::string_view value = core::trim(line.substr(equals + 1), core::space_and_tab);
+        value = core::trim(value.substr(0, value.find(" #")), core::space_and_tab);
+        return std::string(core::strip_quotes(value));
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "core/path.h"
 #include "core/projectfile.h"
 #include "core/roles.h"
+#include "core/text.h"
 
 namespace agents {
 
@@ -20,13 +21,6 @@ constexpr std::array<char32_t, kRoleIcons.size()> kRoleGlyphs = {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::string trimmed(std::string_view text) { return std::string(core::trim_white_space(text)); }
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -202,12 +196,12 @@ std::expected<Role, std::string> parse_role_file(std::string_view name, std::str
         const std::string value = trimmed(std::string_view(line).substr(colon + 1));
 
         if (key == "icon") {
-            const std::string icon = lower_ascii(unquote(value));
+            const std::string icon = core::ascii_lower(unquote(value));
             if (!role_icon_glyph(icon))
                 return std::unexpected("icon: " + unquote(value) + " is not one of the icons (" + icon_names() + ")");
             role.icon = icon;
         } else if (key == "agent") {
-            const std::string agent = lower_ascii(unquote(value));
+            const std::string agent = core::ascii_lower(unquote(value));
             const AgentKind kind = agent == "any" ? AgentKind::None : agent_kind_of_name(agent);
             if (agent != "any" && kind == AgentKind::None)
                 return std::unexpected("agent: " + unquote(value) + " is not claude, codex or any");

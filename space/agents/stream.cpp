@@ -1,17 +1,13 @@
 #include "space/agents/stream.h"
 
 #include "core/json.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "space/agents/permission.h"
 
 namespace agents {
 
 namespace {
-
-bool is_white_space(std::uint32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 const core::JsonText* string_at(const core::Json* object, std::string_view key) {
     if (!object) return nullptr;
@@ -272,7 +268,7 @@ void codex_item(Conversation& conversation, const core::Json& item, bool complet
     if (const core::JsonText* aggregated = string_at(&item, "aggregated_output")) {
         output = *aggregated;
     } else if (const core::Json* result = item.get("result"); result && !result->is_null()) {
-        output = std::string(trim_white_space(tool_result_text(result->get("content"))));
+        output = std::string(core::trim_white_space(tool_result_text(result->get("content"))));
         if (output.empty()) output = core::json_to_compact_text(*result);
     } else if (const core::JsonText* message = string_at(item.get("error"), "message")) {
         output = *message;
@@ -310,24 +306,8 @@ void parse_codex(Conversation& conversation, const core::Json& line) {
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const core::DecodedChar c = core::decode_utf8(text, start);
-        if (!is_white_space(c.code)) break;
-        start += c.length;
-    }
-    std::size_t end = start;
-    for (std::size_t at = start; at < text.size();) {
-        const core::DecodedChar c = core::decode_utf8(text, at);
-        at += c.length;
-        if (!is_white_space(c.code)) end = at;
-    }
-    return text.substr(start, end - start);
-}
-
 std::optional<std::string> parse_agent_stream(Conversation& conversation, AgentKind kind, std::string_view line) {
-    std::optional<core::Json> value = core::json_parse(trim_white_space(line));
+    std::optional<core::Json> value = core::json_parse(core::trim_white_space(line));
     if (!value || !value->is_object()) return std::nullopt;
     if (kind == AgentKind::Codex) {
         parse_codex(conversation, *value);

@@ -24,7 +24,4 @@ std::optional<std::string> parse_agent_stream(Conversation& conversation, AgentK
 // found the session by its key: events of another generation are dropped.
 void apply_agent_event(AgentSession& session, std::uint64_t generation, const AgentEvent& event);
 
-// `text` without white space (Unicode's) at either end.
-std::string_view trim_white_space(std::string_view text);
-
 }  // namespace agents

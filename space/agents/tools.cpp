@@ -6,6 +6,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "plat/host.h"
 #include "plat/paths.h"
@@ -181,7 +182,7 @@ std::optional<std::string> load_agent_key(AgentKind kind) {
     auto opened = plat::seal_data(*sealed, false);
     if (!opened || core::valid_utf8(*opened) != *opened) return std::nullopt;
     // A pasted key often ends in a line feed, which the tools would send on.
-    const std::string_view key = trim_white_space(*opened);
+    const std::string_view key = core::trim_white_space(*opened);
     if (key.empty()) return std::nullopt;
     return std::string(key);
 }

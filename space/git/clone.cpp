@@ -8,6 +8,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
@@ -25,31 +26,10 @@ constexpr auto kPollEvery = std::chrono::milliseconds(50);
 constexpr auto kCleanUpPause = std::chrono::milliseconds(100);
 constexpr int kCleanUpAttempts = 30;
 
-bool ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && ascii_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ascii_space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool is_space_char(std::uint32_t c) {
-    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ' || c == 0x85 || c == 0xA0 ||
-           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
 bool holds_space(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         auto decoded = core::decode_utf8(text, at);
-        if (is_space_char(decoded.code)) return true;
+        if (core::is_white_space(decoded.code)) return true;
         at += decoded.length;
     }
     return false;
@@ -168,7 +148,7 @@ struct CloneOutput {
     std::atomic<bool> ended = false;
 
     void take_line(std::string_view raw) {
-        std::string line(trimmed(core::valid_utf8(raw)));
+        std::string line(core::trim(core::valid_utf8(raw)));
         if (line.empty()) return;
         std::lock_guard hold(lock);
         if (auto report = parse_clone_progress(line)) {
@@ -227,10 +207,10 @@ std::expected<std::string, std::string> repository_folder_name(std::string_view 
 }
 
 std::expected<CloneAddress, std::string> check_clone_address(std::string_view address) {
-    std::string_view text = trimmed(address);
+    std::string_view text = core::trim(address);
     if (text.empty()) return std::unexpected("Paste the repository's address");
     if (holds_space(text)) return std::unexpected("An address has no spaces");
-    std::string start = lower_ascii(text.substr(0, 8));
+    std::string start = core::ascii_lower(text.substr(0, 8));
     std::optional<bool> https;
     std::string_view rest;
     if (start.starts_with("https://")) {
@@ -256,7 +236,7 @@ std::expected<CloneAddress, std::string> check_clone_address(std::string_view ad
                 return std::unexpected("Leave the password out of the address: you're asked for it when it's needed");
         }
         if (!check_clone_host(host)) return std::unexpected(std::string(kHostNotRight));
-        out.host = lower_ascii(host);
+        out.host = core::ascii_lower(host);
         out.https = *https;
         path = rest.substr(slash + 1);
     } else {
@@ -267,7 +247,7 @@ std::expected<CloneAddress, std::string> check_clone_address(std::string_view ad
         std::size_t at = before.find('@');
         if (at == std::string_view::npos) return std::unexpected(std::string(kUseKnownForm));
         if (at == 0 || !check_clone_host(before.substr(at + 1))) return std::unexpected(std::string(kHostNotRight));
-        out.host = lower_ascii(before.substr(at + 1));
+        out.host = core::ascii_lower(before.substr(at + 1));
         path = text.substr(colon + 1);
     }
     auto name = repository_folder_name(path);
@@ -277,12 +257,12 @@ std::expected<CloneAddress, std::string> check_clone_address(std::string_view ad
 }
 
 std::optional<CloneProgress> parse_clone_progress(std::string_view line) {
-    line = trimmed(line);
-    while (line.starts_with("remote:")) line = trimmed(line.substr(7));
+    line = core::trim(line);
+    while (line.starts_with("remote:")) line = core::trim(line.substr(7));
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     std::string_view after = line.substr(colon + 1);
-    while (!after.empty() && ascii_space(after.front())) after.remove_prefix(1);
+    while (!after.empty() && core::is_ascii_space(after.front())) after.remove_prefix(1);
     std::size_t digits = 0;
     unsigned value = 0;
     while (digits < after.size() && after[digits] >= '0' && after[digits] <= '9') {
@@ -291,11 +271,11 @@ std::optional<CloneProgress> parse_clone_progress(std::string_view line) {
         ++digits;
     }
     if (digits == 0 || value > 100 || digits >= after.size() || after[digits] != '%') return std::nullopt;
-    return CloneProgress{std::string(trimmed(line.substr(0, colon))), static_cast<std::uint8_t>(value)};
+    return CloneProgress{std::string(core::trim(line.substr(0, colon))), static_cast<std::uint8_t>(value)};
 }
 
 CloneResult clone_failure(std::string_view retained_lines, bool https) {
-    std::string lower = lower_ascii(retained_lines);
+    std::string lower = core::ascii_lower(retained_lines);
     for (std::string_view sign : {"authentication failed", "could not read username", "could not read password",
                                   "permission denied (publickey", "invalid username or password",
                                   "returned error: 401", "returned error: 403"})
@@ -318,7 +298,7 @@ CloneResult clone_failure(std::string_view retained_lines, bool https) {
             chosen = it->substr(6);
             break;
         }
-    std::string message(trimmed(chosen));
+    std::string message(core::trim(chosen));
     if (!message.empty() && message[0] >= 'a' && message[0] <= 'z') message[0] = static_cast<char>(message[0] - 32);
     return CloneFailed{message};
 }
@@ -443,14 +423,14 @@ std::optional<std::string> askpass_answer(std::string_view prompt, std::string_v
     } else {
         return std::nullopt;
     }
-    while (!asked.empty() && ascii_space(asked.back())) asked.remove_suffix(1);
+    while (!asked.empty() && core::is_ascii_space(asked.back())) asked.remove_suffix(1);
     if (!asked.ends_with("':")) return std::nullopt;
     asked.remove_suffix(2);
-    if (lower_ascii(asked.substr(0, 8)) != "https://") return std::nullopt;
+    if (core::ascii_lower(asked.substr(0, 8)) != "https://") return std::nullopt;
     std::string_view authority = asked.substr(8);
     authority = authority.substr(0, authority.find('/'));
     if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    if (host.empty() || lower_ascii(authority) != lower_ascii(host)) return std::nullopt;
+    if (host.empty() || core::ascii_lower(authority) != core::ascii_lower(host)) return std::nullopt;
 
     auto sealed = bytes_of_hex(sealed_hex);
     if (!sealed) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/path.h"
+#include "core/text.h"
 #include "plat/listing.h"
 #include "space/git/wizardkit.h"
 #include "ui/widgets/alert.h"
@@ -29,10 +30,7 @@ constexpr std::string_view kIconDownload = "\xEE\x82\xB9"; // U+E0B9
 constexpr std::string_view kIconClone = "\xEE\x82\xB2";    // U+E0B2
 
 std::string trim(std::string_view s) {
-    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return std::string(s);
+    return std::string(core::trim(s));
 }
 
 quorl::LabelOptions small_text(float size, std::uint8_t colour) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "plat/piped.h"
 #include "plat/search_path.h"
@@ -18,12 +19,6 @@ bool exists_at(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     return !error && fs::exists(status);
-}
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r'))) s.remove_suffix(1);
-    return std::string(s);
 }
 
 std::string read_all(const plat::Stream& stream) {
@@ -75,7 +70,7 @@ std::expected<void, std::string> make_project_folder(std::string_view folder, bo
     (void)read_all(child->output);
     auto code = child->process.wait();
     if (!code) return std::unexpected("git didn't start: " + code.error().message);
-    if (*code != 0) return std::unexpected("git init failed: " + trimmed(core::valid_utf8(message)));
+    if (*code != 0) return std::unexpected("git init failed: " + std::string(core::trim(core::valid_utf8(message))));
     return {};
 }
 

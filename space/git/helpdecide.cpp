@@ -4,19 +4,13 @@
 #include <optional>
 
 #include "core/names.h"
+#include "core/text.h"
 
 namespace git {
 
 namespace {
 
 constexpr std::string_view kBullet = "\xE2\x80\xA2";  // U+2022
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string_view drop_bullets(std::string_view line) {
     while (!line.empty()) {
@@ -42,7 +36,7 @@ std::optional<HelpDecideLine> read_line(std::string_view raw) {
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos) return std::nullopt;
     HelpDecideLine read;
-    read.question = lower_ascii(core::trim_white_space(std::string_view(line).substr(0, colon)));
+    read.question = core::ascii_lower(core::trim_white_space(std::string_view(line).substr(0, colon)));
     const StackQuestion* question = offered_question(read.question);
     if (!question) return std::nullopt;
     std::string_view rest = std::string_view(line).substr(colon + 1);
@@ -51,7 +45,7 @@ std::optional<HelpDecideLine> read_line(std::string_view raw) {
     std::string_view choices = rest.substr(0, bar);
     while (true) {
         const std::size_t comma = choices.find(',');
-        std::string key = lower_ascii(core::trim_white_space(choices.substr(0, comma)));
+        std::string key = core::ascii_lower(core::trim_white_space(choices.substr(0, comma)));
         if (!stack_choice(*question, key)) return std::nullopt;
         read.keys.push_back(std::move(key));
         if (comma == std::string_view::npos) break;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
@@ -21,22 +22,14 @@ constexpr std::string_view kStandInEmail = "tessaloo@localhost.invalid";
 // Reads that never open a working-tree file, so no filter can run in them.
 constexpr std::string_view kContentFreeReads[] = {"config", "log", "remote", "rev-parse", "symbolic-ref"};
 
-bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string trim(std::string_view text) {
-    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
 std::string first_nonblank_line(std::string_view text) {
-    for (const std::string& line : nonblank_lines(text)) return trim(line);
+    for (const std::string& line : nonblank_lines(text)) return trim_ascii(line);
     return {};
 }
 
 }  // namespace
 
-std::string trim_ascii(std::string_view text) { return trim(text); }
+std::string trim_ascii(std::string_view text) { return std::string(core::trim(text)); }
 
 bool usable_ref(std::string_view name) {
     if (name.empty() || name.front() == '-' || name.find("..") != std::string_view::npos) return false;
@@ -56,8 +49,8 @@ std::vector<std::string> nonblank_lines(std::string_view text) {
         std::size_t at = text.find('\n', from);
         if (at == std::string_view::npos) at = text.size();
         std::string_view line = text.substr(from, at - from);
-        while (!line.empty() && is_ascii_space(line.back())) line.remove_suffix(1);
-        if (!trim(line).empty()) lines.emplace_back(line);
+        line = core::trim_end(line);
+        if (!core::is_blank(line)) lines.emplace_back(line);
         from = at + 1;
     }
     return lines;
@@ -93,9 +86,9 @@ std::expected<Captured, StartFailure> run_captured(std::string_view program, con
 }
 
 std::string git_message(std::string_view error_output, std::string_view output) {
-    std::string_view text = trim(error_output).empty() ? output : error_output;
+    std::string_view text = trim_ascii(error_output).empty() ? output : error_output;
     for (const std::string& raw : nonblank_lines(text)) {
-        std::string line = trim(raw);
+        std::string line = trim_ascii(raw);
         if (line.starts_with("hint:")) continue;
         std::string_view rest = line;
         while (rest.starts_with("fatal: ")) rest.remove_prefix(7);
@@ -195,13 +188,13 @@ GitResult run_git(GitKind kind, std::string_view folder, const std::vector<std::
 
 std::vector<std::string> git_identity_args(std::string_view folder) {
     auto email = run_git(GitKind::Read, folder, {"config", "user.email"});
-    if (email && !trim(*email).empty()) return {};
+    if (email && !trim_ascii(*email).empty()) return {};
     return {"-c", "user.name=tessaloo", "-c", "user.email=" + std::string(kStandInEmail)};
 }
 
 bool has_git_remote(std::string_view folder) {
     auto remotes = run_git(GitKind::Read, folder, {"remote"});
-    return remotes && !trim(*remotes).empty();
+    return remotes && !trim_ascii(*remotes).empty();
 }
 
 EnvPairs git_fsmonitor_off_env() {
@@ -251,7 +244,7 @@ GitResult run_gh(std::string_view folder, const std::vector<std::string>& args) 
         if (run.error().missing) return std::unexpected(std::string("The GitHub CLI (gh) is not installed."));
         return std::unexpected("gh could not run: " + run.error().message);
     }
-    if (run->exit_code == 0) return trim(run->output);
+    if (run->exit_code == 0) return trim_ascii(run->output);
     std::string line = first_nonblank_line(run->error);
     return std::unexpected(line.empty() ? std::string("gh failed") : line);
 }

@@ -5,6 +5,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "plat/paths.h"
 #include "space/git/run.h"
 
@@ -67,13 +68,6 @@ std::optional<StatusEntry> read_entry(std::string_view piece) {
     return entry;
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 // The part of an address's authority after its user-info.
 std::string_view without_user_info(std::string_view authority) {
     std::size_t at = authority.rfind('@');
@@ -133,7 +127,7 @@ ShownRemote parse_remote_address(std::string_view address) {
         if (without_user_info(host_part).empty()) return {std::string(address.substr(colon + 1)), std::nullopt};
     }
     std::string_view host_port = without_user_info(host_part);
-    std::string host = ascii_lower(host_port.substr(0, host_port.find(':')));
+    std::string host = core::ascii_lower(host_port.substr(0, host_port.find(':')));
     while (path.starts_with('/')) path.remove_prefix(1);
     while (path.ends_with('/')) path.remove_suffix(1);
     if (path.size() > 3 && path.ends_with(".git")) path.remove_suffix(4);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/names.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "plat/host.h"
 #include "plat/paths.h"
@@ -14,15 +15,6 @@
 namespace pack {
 
 namespace {
-
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-    return true;
-}
 
 std::vector<std::string_view> split_at_white_space(std::string_view text) {
     std::vector<std::string_view> words;
@@ -226,7 +218,7 @@ std::expected<void, std::string> check_pack_link(PackServer& server) {
 std::optional<plat::Guid> vm_id_from_command_line(std::string_view line) {
     const std::vector<std::string_view> words = split_at_white_space(line);
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (!equal_ignoring_case(words[i], "--vm-id")) continue;
+        if (!core::ascii_iequals(words[i], "--vm-id")) continue;
         std::string_view id = core::trim_white_space(words[i + 1]);
         if (id.starts_with('{')) id.remove_prefix(1);
         if (id.ends_with('}')) id.remove_suffix(1);
@@ -258,7 +250,7 @@ std::optional<plat::Guid> vm_id_from_command_line(std::string_view line) {
 std::optional<plat::Guid> find_vm_id_in(const std::vector<plat::ProcessEntry>& processes,
                                         const std::function<std::optional<std::string>(std::uint32_t)>& command_line) {
     for (const plat::ProcessEntry& process : processes) {
-        if (!equal_ignoring_case(process.name, "wslhost.exe") && !equal_ignoring_case(process.name, "wslrelay.exe"))
+        if (!core::ascii_iequals(process.name, "wslhost.exe") && !core::ascii_iequals(process.name, "wslrelay.exe"))
             continue;
         const std::optional<std::string> line = command_line(process.id);
         if (!line) continue;

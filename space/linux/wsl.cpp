@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/names.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "plat/piped.h"
 #include "plat/search_path.h"
@@ -12,15 +13,6 @@
 namespace pack {
 
 namespace {
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // The text's words, split at runs of white space (Unicode's as well).
 std::vector<std::string_view> words_of(std::string_view text) {
@@ -96,15 +88,15 @@ PackListing pack_in_listing(std::string_view listing) {
         line = core::trim_white_space(line);
         while (!line.empty() && line.front() == '*') line.remove_prefix(1);  // the default's marker
         const auto words = words_of(line);
-        if (words.size() < 2 || !ascii_equal_ignoring_case(words[0], kDistribution)) continue;
-        return ascii_equal_ignoring_case(words[1], "Running") ? PackListing::Running : PackListing::NotRunning;
+        if (words.size() < 2 || !core::ascii_iequals(words[0], kDistribution)) continue;
+        return core::ascii_iequals(words[1], "Running") ? PackListing::Running : PackListing::NotRunning;
     }
     return PackListing::NotListed;
 }
 
 bool names_hold_pack(const std::vector<std::string>& names) {
     for (const std::string& name : names)
-        if (ascii_equal_ignoring_case(core::trim_white_space(name), kDistribution)) return true;
+        if (core::ascii_iequals(core::trim_white_space(name), kDistribution)) return true;
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "space/scan/managers.h"
 
@@ -41,12 +42,6 @@ void for_each_line(std::string_view text, Each each) {
     }
 }
 
-std::string_view strip_quotes(std::string_view text) {
-    while (!text.empty() && (text.front() == '"' || text.front() == '\'')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == '"' || text.back() == '\'')) text.remove_suffix(1);
-    return text;
-}
-
 // A quoted TOML value ends at its closing quote, so a comment after it
 // ("1.70" # lowest tested) is not part of it.
 std::string_view toml_value(std::string_view text) {
@@ -54,7 +49,7 @@ std::string_view toml_value(std::string_view text) {
         std::size_t close = text.find(text.front(), 1);
         if (close != std::string_view::npos) return text.substr(1, close - 1);
     }
-    return strip_quotes(text);
+    return core::strip_quotes(text);
 }
 
 // The value of the first line `key = value` (white space allowed before the

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/path.h"
+#include "core/text.h"
 #include "plat/listing.h"
 #include "space/git/run.h"
 
@@ -20,9 +21,7 @@ constexpr std::string_view kSkippedFolders[] = {
     ".idea",  "target", ".cache", "vendor",  ".turbo",    "coverage",    ".tessaloo",   "__pycache__", "node_modules"};
 
 bool skipped_folder(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const std::string lower = core::ascii_lower(name);
     return std::find(std::begin(kSkippedFolders), std::end(kSkippedFolders), lower) != std::end(kSkippedFolders);
 }
 

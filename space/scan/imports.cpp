@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/text.h"
 #include "core/utf8.h"
 #include "space/scan/titles.h"
 
@@ -18,14 +19,6 @@ std::string_view folder_of(std::string_view path) {
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The text's lines, each trimmed (which drops a carriage return before its line feed).
 std::vector<std::string_view> trimmed_lines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -33,7 +26,7 @@ std::vector<std::string_view> trimmed_lines(std::string_view text) {
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        lines.push_back(trim(text.substr(start, end - start)));
+        lines.push_back(core::trim(text.substr(start, end - start)));
         start = end + 1;
     }
     return lines;
@@ -51,9 +44,9 @@ std::vector<std::string_view> split(std::string_view text, char at) {
 }
 
 std::string_view first_word(std::string_view text) {
-    text = trim(text);
+    text = core::trim(text);
     std::size_t end = 0;
-    while (end < text.size() && !is_space(text[end])) ++end;
+    while (end < text.size() && !core::is_ascii_space(text[end])) ++end;
     return text.substr(0, end);
 }
 
@@ -140,7 +133,7 @@ void rust_imports(std::string_view path, std::string_view text, const PathIndex&
         while (line.starts_with("pub(crate) ")) line.remove_prefix(11);
         if (!line.starts_with("mod ") || line.size() <= 4 || !line.ends_with(';')) continue;
         std::vector<std::string> names = module;
-        names.emplace_back(trim(line.substr(4, line.size() - 5)));
+        names.emplace_back(core::trim(line.substr(4, line.size() - 5)));
         add(resolve_rust_module(root, names, index));
     }
 
@@ -181,7 +174,7 @@ void python_imports(std::string_view path, std::string_view text, const PathInde
         if (line.starts_with("from ")) {
             const std::size_t import_at = line.find(" import ", 5);
             if (import_at == std::string_view::npos) continue;
-            const std::string_view module = trim(line.substr(5, import_at - 5));
+            const std::string_view module = core::trim(line.substr(5, import_at - 5));
             std::size_t dots = 0;
             while (dots < module.size() && module[dots] == '.') ++dots;
             const std::string_view rest = module.substr(dots);
@@ -232,7 +225,7 @@ std::vector<std::string_view> js_specifiers(std::string_view text) {
         for (std::size_t at = text.find(keyword); at != std::string_view::npos; at = text.find(keyword, at + 1)) {
             if (joins_word_before(text, at)) continue;
             std::size_t mark = at + keyword.size();
-            while (mark < text.size() && is_space(text[mark])) ++mark;
+            while (mark < text.size() && core::is_ascii_space(text[mark])) ++mark;
             if (mark >= text.size()) continue;
             const char quote = text[mark];
             if (quote != '"' && quote != '\'' && quote != '`') continue;

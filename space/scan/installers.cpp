@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "space/scan/version.h"
 
 namespace scan {
@@ -41,14 +42,6 @@ Choice command(std::string_view fixed, std::string via, std::vector<std::string>
 }
 
 Choice winget(std::string_view id) { return {winget_command(id), false}; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // The first two dot-separated parts: 3.12 of 3.12.4.
 std::string major_minor(std::string_view version) {
@@ -90,7 +83,7 @@ Choice choose(const ToolRequirement& requirement, const std::vector<std::string>
             return {};
         case Tool::Rust:
             if (has(installers, "rustup")) {
-                std::string_view toolchain = trimmed(requirement.range);
+                std::string_view toolchain = core::trim(requirement.range, core::line_blanks);
                 while (toolchain.starts_with(">=")) toolchain.remove_prefix(2);
                 const std::string channel = toolchain.empty() ? "stable" : std::string(toolchain);
                 return command("rustup toolchain install", "rustup", {channel});

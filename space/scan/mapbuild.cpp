@@ -8,6 +8,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/toml.h"
 #include "core/utf8.h"
 #include "plat/listing.h"
@@ -26,13 +27,6 @@ constexpr std::array<std::string_view, 22> kSkippedFolders = {
 constexpr std::array<std::string_view, 17> kSourceExtensions = {"rs",  "ts",   "js",   "py",   "go",   "tsx",
                                                                 "jsx", "mjs",  "cjs",  "vue",  "htm",  "css",
                                                                 "html", "scss", "sass", "less", "svelte"};
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string joined(std::string_view folder, std::string_view name) {
     if (folder.empty()) return std::string(name);
@@ -67,7 +61,7 @@ bool walk(const std::string& disk_folder, const std::string& relative, std::vect
             continue;
         }
         if (name.starts_with('.')) continue;
-        const std::string folder = lower(name);
+        const std::string folder = core::ascii_lower(name);
         if (std::find(kSkippedFolders.begin(), kSkippedFolders.end(), folder) != kSkippedFolders.end()) continue;
         if (walk(disk_path, path, paths)) return true;
     }
@@ -77,7 +71,7 @@ bool walk(const std::string& disk_folder, const std::string& relative, std::vect
 }  // namespace
 
 bool is_map_source(std::string_view file_name) {
-    const std::string name = lower(file_name);
+    const std::string name = core::ascii_lower(file_name);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     const std::string_view ext = std::string_view(name).substr(dot + 1);

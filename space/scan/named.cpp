@@ -5,43 +5,12 @@
 
 #include "core/path.h"
 #include "core/projectfile.h"
+#include "core/text.h"
 #include "core/toml.h"
 
 namespace scan {
 
 namespace {
-
-constexpr std::string_view kSpace = " \t\r\n\f\v";
-
-std::string_view trim(std::string_view text) {
-    std::size_t start = text.find_first_not_of(kSpace);
-    if (start == std::string_view::npos) return {};
-    std::size_t end = text.find_last_not_of(kSpace);
-    return text.substr(start, end - start + 1);
-}
-
-std::string_view trim_start(std::string_view text) {
-    std::size_t start = text.find_first_not_of(kSpace);
-    return start == std::string_view::npos ? std::string_view{} : text.substr(start);
-}
-
-std::string_view trim_end(std::string_view text) {
-    std::size_t end = text.find_last_not_of(kSpace);
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
-std::string_view strip_quotes(std::string_view text) {
-    while (!text.empty() && (text.front() == '"' || text.front() == '\'')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == '"' || text.back() == '\'')) text.remove_suffix(1);
-    return text;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string upper(std::string_view text) {
     std::string out(text);
@@ -54,8 +23,8 @@ std::string upper(std::string_view text) {
 std::optional<std::string_view> setting_key(std::string_view line) {
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    std::string_view key = trim(line.substr(0, equals));
-    if (key.size() >= 7 && key.starts_with("export ")) key = trim(key.substr(7));
+    std::string_view key = core::trim(line.substr(0, equals));
+    if (key.size() >= 7 && key.starts_with("export ")) key = core::trim(key.substr(7));
     return key;
 }
 
@@ -73,7 +42,7 @@ std::optional<DatabaseKind> database_of_url(std::string_view value) {
         {"sqlite", DatabaseKind::Sqlite},
         {"file:", DatabaseKind::Sqlite},
     }};
-    const std::string text = lower(value);
+    const std::string text = core::ascii_lower(value);
     for (const auto& [prefix, kind] : schemes)
         if (text.starts_with(prefix)) return kind;
     return std::nullopt;
@@ -93,11 +62,11 @@ std::vector<ComposeService> compose_services(std::string_view text) {
     std::size_t service_indent = unset;
     for (std::string_view raw : text_lines(text)) {
         std::string_view line = raw.substr(0, raw.find(" #"));
-        line = trim_end(line);
-        const std::size_t indent = line.find_first_not_of(kSpace) == std::string_view::npos
+        line = core::trim_end(line);
+        const std::size_t indent = line.find_first_not_of(core::ascii_space) == std::string_view::npos
                                        ? line.size()
-                                       : line.find_first_not_of(kSpace);
-        line = trim_start(line);
+                                       : line.find_first_not_of(core::ascii_space);
+        line = core::trim_start(line);
         if (line.empty() || line.starts_with('#')) continue;
         if (indent == 0) {
             in_services = line == "services:";
@@ -109,18 +78,18 @@ std::vector<ComposeService> compose_services(std::string_view text) {
         if (service_indent == unset) service_indent = indent;
         if (indent == service_indent) {
             in_ports = false;
-            if (line.ends_with(':')) services.push_back({std::string(strip_quotes(line.substr(0, line.size() - 1))), {}, {}});
+            if (line.ends_with(':')) services.push_back({std::string(core::strip_quotes(line.substr(0, line.size() - 1))), {}, {}});
             continue;
         }
         if (services.empty()) continue;
         ComposeService& service = services.back();
         if (line.starts_with("image:")) {
-            service.image = std::string(strip_quotes(trim(line.substr(6))));
+            service.image = std::string(core::strip_quotes(core::trim(line.substr(6))));
             in_ports = false;
         } else if (line.starts_with("ports:")) {
             in_ports = true;
         } else if (in_ports && line.starts_with('-')) {
-            std::string_view entry = strip_quotes(trim(line.substr(1)));
+            std::string_view entry = core::strip_quotes(core::trim(line.substr(1)));
             std::vector<std::string_view> parts;
             for (std::size_t start = 0;;) {
                 std::size_t colon = entry.find(':', start);
@@ -133,7 +102,7 @@ std::vector<ComposeService> compose_services(std::string_view text) {
                 if (auto port = port_from_text(published.substr(0, published.find('-')))) service.ports.push_back(*port);
             }
         } else if (in_ports && line.starts_with("published:")) {
-            if (auto port = port_from_text(strip_quotes(trim(line.substr(10))))) service.ports.push_back(*port);
+            if (auto port = port_from_text(core::strip_quotes(core::trim(line.substr(10))))) service.ports.push_back(*port);
         } else if (!(line.starts_with("target:") || line.starts_with("protocol:") || line.starts_with("mode:") ||
                      line.starts_with("host_ip:"))) {
             in_ports = false;
@@ -204,8 +173,8 @@ std::optional<CacheSetting> classify_cache_setting(std::string_view line) {
     if (!key || key->empty()) return std::nullopt;
     const std::string name = upper(*key);
     if (name.starts_with('#')) return std::nullopt;
-    const std::string_view value = trim(strip_quotes(trim(line.substr(line.find('=') + 1))));
-    const std::string scheme = lower(value);
+    const std::string_view value = core::trim(core::strip_quotes(core::trim(line.substr(line.find('=') + 1))));
+    const std::string scheme = core::ascii_lower(value);
     std::optional<CacheKind> kind;
     if (scheme.starts_with("redis://") || scheme.starts_with("rediss://")) kind = CacheKind::Redis;
     else if (scheme.starts_with("valkey://") || scheme.starts_with("valkeys://")) kind = CacheKind::Valkey;
@@ -247,7 +216,7 @@ std::optional<std::string> mail_key(std::string_view line) {
 bool names_a_manifest(std::string_view source) {
     std::size_t in = source.rfind(" in ");
     if (in == std::string_view::npos) return false;
-    const std::string name = lower(file_name_of(source.substr(in + 4)));
+    const std::string name = core::ascii_lower(file_name_of(source.substr(in + 4)));
     static constexpr std::array<std::string_view, 8> manifests{"package.json", "pyproject.toml", "requirements.txt",
                                                                "cargo.toml",   "go.mod",         "gemfile",
                                                                "composer.json", "pubspec.yaml"};
@@ -259,8 +228,8 @@ void scan_env_template(std::string_view project_folder, std::string_view path, S
     if (!text) return;
     for (std::string_view line : text_lines(*text)) {
         if (std::size_t equals = line.find('='); equals != std::string_view::npos &&
-                                                 !trim_start(line.substr(0, equals)).starts_with('#'))
-            if (auto kind = database_of_url(strip_quotes(trim(line.substr(equals + 1)))))
+                                                 !core::trim_start(line.substr(0, equals)).starts_with('#'))
+            if (auto kind = database_of_url(core::strip_quotes(core::trim(line.substr(equals + 1)))))
                 add_database_use(result.dbs, *kind, path);
         if (auto setting = classify_cache_setting(line)) add_cache_use(result.caches, setting->kind, setting->port, false, path);
         if (mail_key(line) && std::find(result.mail.begin(), result.mail.end(), path) == result.mail.end())
@@ -279,7 +248,7 @@ void scan_root_env(std::string_view project_folder, ScanResult& result) {
 }
 
 void scan_compose_file(std::string_view project_folder, std::string_view path, ScanResult& result) {
-    const std::string name = lower(file_name_of(path));
+    const std::string name = core::ascii_lower(file_name_of(path));
     if (!(name.starts_with("docker-compose") || name.starts_with("compose")) ||
         !(name.ends_with(".yml") || name.ends_with(".yaml")))
         return;
@@ -288,7 +257,7 @@ void scan_compose_file(std::string_view project_folder, std::string_view path, S
     for (const auto& service : compose_services(*text)) {
         std::string image = service.image.substr(0, service.image.find(':'));
         if (std::size_t slash = image.rfind('/'); slash != std::string::npos) image = image.substr(slash + 1);
-        image = lower(image);
+        image = core::ascii_lower(image);
         const std::string source = std::string(path) + " (" + service.name + ")";
         if (image == "postgres" || image == "postgis" || image == "pgvector")
             add_database_use(result.dbs, DatabaseKind::Postgres, source);
@@ -317,10 +286,10 @@ std::optional<DatabaseKind> read_prisma_provider(std::string_view project_folder
     std::size_t end = text->find('}', start);
     std::string_view block = std::string_view(*text).substr(start, end == std::string::npos ? std::string::npos : end - start);
     for (std::string_view line : text_lines(block)) {
-        if (!trim_start(line).starts_with("provider")) continue;
+        if (!core::trim_start(line).starts_with("provider")) continue;
         std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) return std::nullopt;
-        const std::string_view value = strip_quotes(trim(line.substr(equals + 1)));
+        const std::string_view value = core::strip_quotes(core::trim(line.substr(equals + 1)));
         if (value == "postgresql" || value == "postgres" || value == "cockroachdb") return DatabaseKind::Postgres;
         if (value == "mysql") return DatabaseKind::MySql;
         if (value == "sqlite") return DatabaseKind::Sqlite;

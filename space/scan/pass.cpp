@@ -7,6 +7,7 @@
 
 #include "core/alpha.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "space/scan/detection.h"
 #include "space/scan/installstate.h"
@@ -28,28 +29,8 @@ std::string_view file_name_of(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::size_t depth_of(std::string_view folder) {
     return folder.empty() ? 0 : static_cast<std::size_t>(std::count(folder.begin(), folder.end(), '/')) + 1;
-}
-
-std::string_view trim(std::string_view text) {
-    constexpr std::string_view space = " \t\r\n\f\v";
-    std::size_t start = text.find_first_not_of(space);
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(space) - start + 1);
-}
-
-std::string_view strip_quotes(std::string_view text) {
-    while (!text.empty() && (text.front() == '"' || text.front() == '\'')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == '"' || text.back() == '\'')) text.remove_suffix(1);
-    return text;
 }
 
 bool folder_exists(const std::filesystem::path& path) {
@@ -194,7 +175,7 @@ std::optional<PortUse> port_of_scripts(const App& app, const std::vector<vaults:
 }
 
 bool is_port_config_name(std::string_view file_name) {
-    const std::string name = lower(file_name);
+    const std::string name = core::ascii_lower(file_name);
     if (name.size() < 12) return false;
     static constexpr std::array<std::string_view, 7> prefixes{"vite.config.",   "nuxt.config.", "astro.config.",
                                                               "svelte.config.", "angular.json", "rsbuild.config.",
@@ -222,9 +203,9 @@ std::optional<PortUse> port_of_templates(std::string_view project_folder, const 
         auto text = read_project_text(project_folder, file.path);
         if (!text) continue;
         for (std::string_view line : text_lines(*text)) {
-            line = trim(line);
+            line = core::trim(line);
             if (!line.starts_with("PORT=")) continue;
-            if (auto port = port_from_text(strip_quotes(trim(line.substr(5))))) return PortUse{*port, "", file.path, false};
+            if (auto port = port_from_text(core::strip_quotes(core::trim(line.substr(5))))) return PortUse{*port, "", file.path, false};
         }
     }
     return std::nullopt;
@@ -274,7 +255,7 @@ void add_migrations(std::string_view project_folder, const std::vector<vaults::V
                 }
             }
         for (std::size_t i = 0; !found && i < files.size(); ++i) {
-            const std::string name = lower(file_name_of(files[i].path));
+            const std::string name = core::ascii_lower(file_name_of(files[i].path));
             found = std::any_of(row.file_names.begin(), row.file_names.end(),
                                 [&](std::string_view file_name) { return migration_file_name_matches(name, file_name); });
         }
@@ -288,7 +269,7 @@ std::vector<std::string_view> tokens_of(std::string_view command) {
     std::size_t start = command.find_first_not_of(space);
     while (start != std::string_view::npos) {
         std::size_t end = command.find_first_of(space, start);
-        tokens.push_back(strip_quotes(command.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        tokens.push_back(core::strip_quotes(command.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
         start = end == std::string_view::npos ? end : command.find_first_not_of(space, end);
     }
     return tokens;

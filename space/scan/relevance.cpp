@@ -4,23 +4,17 @@
 #include <vector>
 
 #include "core/classify.h"
+#include "core/text.h"
 
 namespace scan {
 
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // Folders whose files are tools' output or installed packages, never the
 // project's own.
 bool ignored_folder(std::string_view name) {
     if (name.starts_with('.')) return true;
-    std::string folded = lower(name);
+    std::string folded = core::ascii_lower(name);
     for (std::string_view skip :
          {"node_modules", "target", "vendor", "out", "dist", "venv", "build", "__pycache__", "coverage"})
         if (folded == skip) return true;
@@ -37,7 +31,7 @@ bool is_lock_file(std::string_view lowered) {
 }  // namespace
 
 bool is_env_template(std::string_view file_name) {
-    std::string name = lower(file_name);
+    std::string name = core::ascii_lower(file_name);
     if (name.starts_with(".env")) {
         if (name.size() <= 4) return false;
         for (std::string_view end : {".example", ".sample", ".template", ".dist"})
@@ -58,7 +52,7 @@ ChangeRelevance change_relevance(std::string_view path) {
     if (parts.empty()) return {};
     for (std::size_t i = 0; i + 1 < parts.size(); ++i)
         if (ignored_folder(parts[i])) return {};
-    std::string last = lower(parts.back());
+    std::string last = core::ascii_lower(parts.back());
     if (last == ".venv" || last == "node_modules") return {true, false};
     const bool remap = core::is_source_path(path);
     if (is_lock_file(last)) return {true, remap};

@@ -7,6 +7,7 @@
 
 #include "core/alpha.h"
 #include "core/names.h"
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace scan {
@@ -87,13 +88,6 @@ std::string ascii_upper(string_view text) {
     std::string out(text);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string ascii_lower(string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -240,7 +234,7 @@ void python_routes(string_view text, Finder& found) {
             methods = listed_methods(arguments);
         } else {
             const std::string upper = ascii_upper(name);
-            if (name != ascii_lower(name) || !is_method(upper)) continue;
+            if (name != core::ascii_lower(name) || !is_method(upper)) continue;
             methods.push_back(upper);
         }
         std::string path;
@@ -283,7 +277,7 @@ void rust_routes(string_view text, Finder& found) {
         const std::uint64_t line = lines.line_of(at);
         bool any_method = false;
         for (const string_view method : kMethods) {
-            const std::string word = ascii_lower(method) + "(";
+            const std::string word = core::ascii_lower(method) + "(";
             for (std::size_t hit = arguments.find(word); hit != npos; hit = arguments.find(word, hit + 1))
                 if (!follows_identifier_char(arguments, hit)) {
                     found.add(std::string(method), std::string(*literal), line);
@@ -377,7 +371,7 @@ bool pages_route(const std::vector<string_view>& parts, string_view stem, string
 }
 
 bool accepted_receiver(string_view name) {
-    const std::string lower = ascii_lower(name);
+    const std::string lower = core::ascii_lower(name);
     for (const string_view word : {"r", "api", "koa", "hono", "route", "server", "fastify", "instance"})
         if (lower == word) return true;
     return lower.ends_with("app") || lower.ends_with("router") || lower.ends_with("routes");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/alpha.h"
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace scan {
@@ -22,13 +23,6 @@ constexpr std::array<std::string_view, 16> kRoutePatterns = {
     "@app.route", "@app.get",   "@app.post",  "@router.",    "@get(",       "@post(",
     "#[get(",     "#[post(",    "router::new()", "fastify.get("};
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string_view last_name(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -39,7 +33,7 @@ std::vector<std::string> lower_folders(std::string_view path) {
     std::vector<std::string> out;
     std::size_t start = 0;
     for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', start)) {
-        out.push_back(lower(path.substr(start, slash - start)));
+        out.push_back(core::ascii_lower(path.substr(start, slash - start)));
         start = slash + 1;
     }
     return out;
@@ -52,7 +46,7 @@ std::string_view extension(std::string_view path) {
 
 template <class Words>
 bool lower_stem_holds(std::string_view path, const Words& words) {
-    const std::string stem = lower(file_stem(path));
+    const std::string stem = core::ascii_lower(file_stem(path));
     return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return stem.find(w) != std::string::npos; });
 }
 
@@ -145,7 +139,7 @@ NodeKind file_kind(std::string_view path, std::string_view text) {
     const std::vector<std::string> folders = lower_folders(path);
     const std::string_view ext = extension(path);
     const std::string_view stem = file_stem(path);
-    const std::string lower_stem = lower(stem);
+    const std::string lower_stem = core::ascii_lower(stem);
 
     if (one_of(ext, {"htm", "css", "html", "scss", "sass", "less"})) return NodeKind::Static;
     if (has_folder(folders, {"css", "style", "styles", "static", "templates"})) return NodeKind::Static;
@@ -166,7 +160,7 @@ NodeKind file_kind(std::string_view path, std::string_view text) {
         return NodeKind::Data;
     if (has_folder(folders, {"lib", "pkg", "libs", "crates", "packages", "internal"})) return NodeKind::Lib;
     if (!text.empty()) {
-        const std::string lower_text = lower(text);
+        const std::string lower_text = core::ascii_lower(text);
         for (std::string_view pattern : kRoutePatterns)
             if (lower_text.find(pattern) != std::string::npos) return NodeKind::Api;
     }

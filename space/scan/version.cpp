@@ -3,6 +3,8 @@
 #include <array>
 #include <limits>
 
+#include "core/text.h"
+
 namespace scan {
 
 namespace {
@@ -10,13 +12,6 @@ namespace {
 using Triple = std::array<std::uint64_t, 3>;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Wildcards and missing components read as 0.
 Triple triple_of(const ParsedVersion& v) {
@@ -66,8 +61,8 @@ std::vector<std::string> tokens_of(std::string_view alternative) {
     std::size_t from = 0;
     while (from <= alternative.size()) {
         std::size_t end = from;
-        while (end < alternative.size() && alternative[end] != ',' && !is_space(alternative[end])) ++end;
-        std::string_view piece = trimmed(alternative.substr(from, end - from));
+        while (end < alternative.size() && alternative[end] != ',' && !core::is_ascii_space(alternative[end])) ++end;
+        std::string_view piece = core::trim(alternative.substr(from, end - from));
         if (!piece.empty()) {
             if (!tokens.empty() && only_operator_chars(tokens.back()))
                 tokens.back() += piece;
@@ -90,7 +85,7 @@ std::optional<bool> token_holds(std::string_view token, const Triple& installed)
         }
     if (op.empty() && !token.empty() && std::string_view("<=>^~").find(token.front()) != std::string_view::npos)
         op = token.substr(0, 1);
-    auto wanted = parse_version(trimmed(token.substr(op.size())));
+    auto wanted = parse_version(core::trim(token.substr(op.size())));
     if (!wanted) return std::nullopt;
     const Triple want = triple_of(*wanted);
     const std::size_t h = leading_numbers(*wanted);
@@ -127,9 +122,9 @@ std::optional<bool> token_holds(std::string_view token, const Triple& installed)
 }  // namespace
 
 std::optional<ParsedVersion> parse_version(std::string_view text) {
-    text = trimmed(text);
+    text = core::trim(text);
     while (!text.empty() && (text.front() == 'v' || text.front() == 'V' || text.front() == '=')) text.remove_prefix(1);
-    text = trimmed(text);
+    text = core::trim(text);
     if (text.empty()) return std::nullopt;
     ParsedVersion version;
     std::size_t from = 0;
@@ -158,7 +153,7 @@ std::optional<ParsedVersion> parse_version(std::string_view text) {
 }
 
 Satisfaction satisfies(std::string_view range, std::string_view installed) {
-    range = trimmed(range);
+    range = core::trim(range);
     if (range.empty() || range == "*") return Satisfaction::Yes;
     auto have = parse_version(installed);
     if (!have) return Satisfaction::CannotTell;

@@ -8,6 +8,7 @@
 
 #include "core/path.h"
 #include "core/sha256.h"
+#include "core/text.h"
 #include "plat/host.h"
 #include "plat/launch.h"
 #include "plat/piped.h"
@@ -20,30 +21,11 @@ namespace {
 constexpr std::string_view kChecksumMismatch = "The download didn't match its checksum, so it was deleted. Try again.";
 constexpr std::string_view kCancelled = "Cancelled.";
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equal_ignoring_case(text.substr(0, prefix.size()), prefix);
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
-
 // curl's first words on standard error, without its "curl: " labels.
 std::string failure_reason(std::string_view errors) {
     while (!errors.empty()) {
         std::size_t end = errors.find('\n');
-        std::string_view line = trim(errors.substr(0, end));
+        std::string_view line = core::trim(errors.substr(0, end), core::line_blanks);
         errors = end == std::string_view::npos ? std::string_view{} : errors.substr(end + 1);
         if (line.empty()) continue;
         while (line.starts_with("curl: ")) line.remove_prefix(6);
@@ -86,7 +68,7 @@ std::string system32_program_in(const std::optional<std::string>& system_root, s
 std::string system32_program(std::string_view file_name) {
     std::optional<std::string> root;
     for (const auto& [name, value] : plat::environment())
-        if (equal_ignoring_case(name, "SystemRoot")) root = value;  // Windows names ignore case
+        if (core::ascii_iequals(name, "SystemRoot")) root = value;  // Windows names ignore case
     return system32_program_in(root, file_name);
 }
 
@@ -111,7 +93,7 @@ std::expected<void, std::string> download_with_curl(std::string_view url, std::s
     const std::filesystem::path target = core::path_from_utf8(destination);
     // Only a web address reaches curl: nothing else may read local files or
     // be taken as one of its options.
-    if (!starts_with_ignoring_case(url, "http://") && !starts_with_ignoring_case(url, "https://"))
+    if (!core::ascii_istarts_with(url, "http://") && !core::ascii_istarts_with(url, "https://"))
         return std::unexpected("The download could not start: " + std::string(url) +
                                " is not an http:// or https:// address");
     const std::filesystem::path folder = target.parent_path();
@@ -194,7 +176,7 @@ std::expected<void, std::string> download_with_curl(std::string_view url, std::s
         delete_file(target);
         return std::unexpected(digest.error());
     }
-    if (!equal_ignoring_case(*digest, expected_sha256)) {
+    if (!core::ascii_iequals(*digest, expected_sha256)) {
         delete_file(target);
         return std::unexpected(std::string(kChecksumMismatch));
     }

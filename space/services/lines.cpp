@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/text.h"
 #include "space/services/service.h"
 
 namespace services {
@@ -13,14 +14,6 @@ constexpr char kBell = 7;
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
@@ -57,7 +50,7 @@ std::optional<std::uint16_t> port_after_colon(std::string_view text) {
         std::size_t start = colon;
         while (start > 0) {
             const char c = text[start - 1];
-            if (is_space(c) || c == '"' || c == '\'' || c == '(' || c == '/' || c == '@') break;
+            if (core::is_ascii_space(c) || c == '"' || c == '\'' || c == '(' || c == '/' || c == '@') break;
             --start;
         }
         const std::string_view token = text.substr(start, colon - start);
@@ -104,7 +97,7 @@ std::string strip_ansi(std::string_view text) {
 }
 
 std::uint8_t line_level(std::string_view text) {
-    const std::string lower = ascii_lower(text);
+    const std::string lower = core::ascii_lower(text);
     if (contains_any(lower, {"error", "fatal", "panicked", "failed", "exception"})) return kLevelError;
     if (contains(lower, "warn")) return kLevelWarning;
     return kLevelOutput;
@@ -116,7 +109,7 @@ std::optional<std::string> local_url_from_output(std::string_view text) {
     const std::size_t begin = std::min(plain, secure);
     if (begin == std::string_view::npos) return std::nullopt;
     std::size_t end = begin;
-    while (end < text.size() && !is_space(text[end])) ++end;
+    while (end < text.size() && !core::is_ascii_space(text[end])) ++end;
     const std::string_view candidate = text.substr(begin, end - begin);
     const std::size_t scheme_end = candidate.find("://");
     const std::string_view scheme = candidate.substr(0, scheme_end);
@@ -141,7 +134,7 @@ std::optional<PortFinding> port_from_output(std::string_view text) {
             value = value * 10 + static_cast<unsigned long>((*url)[i] - '0');
         if (value <= 65535) return PortFinding{static_cast<std::uint16_t>(value), kPortInAddress};
     }
-    const std::string lower = ascii_lower(text);
+    const std::string lower = core::ascii_lower(text);
     std::string_view examined = lower;
     bool instead = false;
     if (contains(examined, "in use")) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/text.h"
 #include "plat/paths.h"
 #include "ui/widgets/data.h"
 #include "ui/widgets/sheet.h"
@@ -45,13 +46,6 @@ std::uint64_t cpu_delta(const ProcessRecord& record, const CpuTimes& before) {
 
 std::chrono::seconds interval_of(const ResourceMonitor& monitor) {
     return monitor.slow_mode ? kSlowSampleInterval : kSampleInterval;
-}
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 std::string memory_text(std::uint64_t bytes) {
@@ -127,7 +121,7 @@ ResourceProbe system_resource_probe() {
 std::string row_name(std::string_view executable) {
     constexpr std::string_view kSuffix = ".exe";
     if (executable.size() >= kSuffix.size() &&
-        ascii_equal_ignoring_case(executable.substr(executable.size() - kSuffix.size()), kSuffix))
+        core::ascii_iequals(executable.substr(executable.size() - kSuffix.size()), kSuffix))
         executable.remove_suffix(kSuffix.size());
     return std::string(executable);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/text.h"
 #include "core/utf8.h"
 #include "space/services/lines.h"
 
@@ -11,12 +12,10 @@ namespace services {
 
 namespace {
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos; }
-
 // The clean line, or nothing when it is blank and `keep_blank` is not set.
 std::optional<OutputLine> clean_line(std::string_view raw, bool keep_blank) {
     std::string text = strip_ansi(core::valid_utf8(raw));
-    if (!keep_blank && is_blank(text)) return std::nullopt;
+    if (!keep_blank && core::is_blank(text)) return std::nullopt;
     const std::uint8_t level = line_level(text);
     return OutputLine{std::move(text), level};
 }

@@ -7,6 +7,7 @@
 
 #include "core/path.h"
 #include "core/projectfile.h"
+#include "core/text.h"
 #include "space/services/launch.h"
 #include "space/services/pgrun.h"
 #include "space/services/probe.h"
@@ -17,10 +18,6 @@ namespace services {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool is_blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
 
 void clear_run_facts(ServiceEntry& entry) {
     entry.url.reset();
@@ -87,7 +84,7 @@ std::expected<void, std::string> start_service(ServicesStore& store, std::uint64
         return start_managed_postgres(store, entry, project, notifier);
     } else {
         const std::string& command = build ? entry.record.build : entry.record.cmd;
-        if (is_blank(command))
+        if (core::is_blank(command, core::line_blanks))
             return std::unexpected(std::string(build ? "It has no build command. Set one with Edit command."
                                                      : "Write the command first."));
         append_log_line(entry, kLevelNote, "$ " + command);

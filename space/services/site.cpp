@@ -12,6 +12,7 @@
 #include "core/fatal.h"
 #include "core/path.h"
 #include "core/realpath.h"
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace services {
@@ -105,20 +106,6 @@ SiteAnswer not_found_page(bool send_body) {
     return SiteAnswer{"404 Not Found", "text/html; charset=utf-8", std::string(kNotFoundPage), {}, send_body};
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-}
-
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -158,8 +145,8 @@ std::vector<std::string_view> host_values(std::string_view head) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) break;
         std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && ascii_lower(line.substr(0, colon)) == "host")
-            hosts.push_back(trim_blanks(line.substr(colon + 1)));
+        if (colon != std::string_view::npos && core::ascii_lower(line.substr(0, colon)) == "host")
+            hosts.push_back(core::trim(line.substr(colon + 1), core::space_and_tab));
         start = end;
     }
     return hosts;
@@ -222,7 +209,7 @@ void close_gently(plat::TcpStream& socket) {
 }  // namespace
 
 bool is_local_host(std::string_view host_value) {
-    std::string value = ascii_lower(trim_blanks(host_value));
+    std::string value = core::ascii_lower(core::trim(host_value, core::space_and_tab));
     std::string_view text = value;
     std::string_view name;
     if (text.starts_with('[')) {
@@ -278,7 +265,7 @@ std::string_view content_type_for(std::string_view path) {
     if (dot == std::string_view::npos) return kOther;
     std::string_view extension = name.substr(dot + 1);
     if (core::valid_utf8(extension) != extension) return kOther;
-    std::string lower = ascii_lower(extension);
+    std::string lower = core::ascii_lower(extension);
     for (const auto& [known, type] : kTypes)
         if (known == lower) return type;
     return kOther;

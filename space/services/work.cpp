@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/text.h"
 #include "space/services/approval.h"
 
 namespace services {
 
 namespace {
-
-bool is_blank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
 
 bool duplicates(const ServiceRecord& listed, const ServiceRecord& found) {
     if (listed.dir != found.dir || listed.site != found.site || listed.postgres.has_value()) return false;
@@ -19,7 +16,7 @@ bool duplicates(const ServiceRecord& listed, const ServiceRecord& found) {
 }
 
 bool idle_blank(const ServiceEntry& entry) {
-    return !entry.record.site && is_blank(entry.record.cmd) && entry.state != RunState::Running &&
+    return !entry.record.site && core::is_blank(entry.record.cmd, core::line_blanks) && entry.state != RunState::Running &&
            !entry.record.postgres;
 }
 
@@ -48,7 +45,7 @@ std::optional<core::Toast> start_row(ServicesWork& work, const StartServiceRow& 
     const ServiceEntry* entry = work.store.find(start.id);
     if (entry && entry->from_file) {
         const std::string& command = start.build ? entry->record.build : entry->record.cmd;
-        if (!is_blank(command) && !command_approved(host.settings_dir, host.project, command)) {
+        if (!core::is_blank(command, core::line_blanks) && !command_approved(host.settings_dir, host.project, command)) {
             work.question = FileCommandQuestion{start.id, start.build, command,
                                                 command_shown_whole(entry->record, start.build)};
             return std::nullopt;
@@ -82,7 +79,7 @@ std::optional<core::Toast> find_services_again(ServicesStore& store, const std::
                                                bool report) {
     std::size_t count = add_own_postgres_row(store) ? 1 : 0;
     for (const ServiceRecord& found : detected) {
-        if (!found.site && is_blank(found.cmd)) continue;
+        if (!found.site && core::is_blank(found.cmd, core::line_blanks)) continue;
         if (std::ranges::any_of(store.entries, [&](const ServiceEntry& e) { return duplicates(e.record, found); }))
             continue;
         auto blank = std::ranges::find_if(store.entries, idle_blank);

@@ -1,5 +1,6 @@
 #include "space/tasks/display.h"
 
+#include "core/text.h"
 #include "space/tasks/texts.h"
 
 namespace tasks {
@@ -56,9 +57,7 @@ std::string attachment_name(std::string_view entry) {
 }
 
 bool is_picture(std::string_view path) {
-    std::string lower(path);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = core::ascii_lower(path);
     for (std::string_view end : {".png", ".jpg", ".gif", ".jpeg", ".webp"})
         if (lower.ends_with(end)) return true;
     return false;

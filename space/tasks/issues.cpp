@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/text.h"
 #include "core/utf8.h"
 #include "plat/piped.h"
 #include "plat/search_path.h"
@@ -16,15 +17,6 @@ namespace {
 
 const std::vector<std::string> kListArgs = {"issue",  "list", "--state", "open",
                                             "--limit", "100", "--json",  "number,title,author,updatedAt,url,labels"};
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> words) {
     return std::any_of(words.begin(), words.end(),
@@ -131,8 +123,7 @@ std::optional<std::string> first_line(std::string_view text) {
         std::size_t at = text.find('\n', from);
         if (at == std::string_view::npos) at = text.size();
         std::string_view line = text.substr(from, at - from);
-        while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
-        while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
+        line = core::trim(line);
         if (!line.empty()) return std::string(line);
         from = at + 1;
     }
@@ -192,7 +183,7 @@ std::optional<Issue> parse_issue(const core::Json& value) {
 IssuesState issues_from_gh(std::int32_t exit_code, std::string_view output, std::string_view error) {
     if (exit_code != 0) {
         const std::string error_text = core::valid_utf8(error);
-        const std::string lower = lower_ascii(error_text);
+        const std::string lower = core::ascii_lower(error_text);
         // gh's message for a remote on another host ends by suggesting
         // "gh auth login": it is read as "not on GitHub", not as signed out.
         if (contains_any(lower, {"none of the git remotes"})) return NotGithubRepository{};

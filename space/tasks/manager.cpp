@@ -1,18 +1,12 @@
 #include "space/tasks/manager.h"
 
+#include "core/text.h"
 #include "space/tasks/inplace.h"
 #include "space/tasks/texts.h"
 
 namespace tasks {
 
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::vector<std::string> string_items(const core::Json* value) {
     std::vector<std::string> out;
@@ -124,10 +118,10 @@ std::optional<Job> plan_job_from_json(const core::Json& value, const agents::Cre
     if (const core::Json* agent = object.get("agent"); agent && agent->as_string()) {
         std::string_view name = *agent->as_string();
         while (!name.empty() && (name.front() == ' ' || name.front() == '@')) name.remove_prefix(1);
-        const std::string wanted = lowered(name);
+        const std::string wanted = core::ascii_lower(name);
         if (!wanted.empty()) {
             for (std::size_t i = 0; i < crew.members.size(); ++i)
-                if (lowered(crew.members[i].name) == wanted) {
+                if (core::ascii_lower(crew.members[i].name) == wanted) {
                     job.agent = static_cast<std::uint32_t>(i + 1);
                     break;
                 }
@@ -164,7 +158,7 @@ std::string manager_reply_message(std::string_view request, std::string_view ans
 }
 
 TaskKind plan_kind(std::string_view word) {
-    const std::string kind = lowered(trim_text(word));
+    const std::string kind = core::ascii_lower(trim_text(word));
     if (kind == "bug" || kind == "fix" || kind == "bugfix" || kind == "bug fix") return TaskKind::Bug;
     if (kind == "chore" || kind == "change" || kind == "refactor") return TaskKind::Change;
     if (kind == "review") return TaskKind::Review;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "core/text.h"
 #include "core/utf8.h"
 #include "space/tasks/display.h"
 #include "space/tasks/texts.h"
@@ -20,13 +21,6 @@ constexpr float kPopupMinWidth = 240, kPopupMaxWidth = 520;
 constexpr std::size_t kFolderColumns = 36;
 constexpr std::size_t kLinkMinChars = 9;
 
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The byte index of the character that ends at `pos`.
@@ -39,20 +33,10 @@ std::size_t previous_char(std::string_view text, std::size_t pos) {
 bool has_space(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const core::DecodedChar c = core::decode_utf8(text, at);
-        if (is_unicode_space(c.code)) return true;
+        if (core::is_white_space(c.code)) return true;
         at += c.length;
     }
     return false;
-}
-
-std::string without_leading_space(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const core::DecodedChar c = core::decode_utf8(text, at);
-        if (!is_unicode_space(c.code)) break;
-        at += c.length;
-    }
-    return std::string(text.substr(at));
 }
 
 // The last part of a path, a trailing "/" ignored, and the folder before it.
@@ -71,7 +55,7 @@ std::optional<MentionWord> mention_at(std::string_view text, std::size_t cursor)
     std::size_t start = cursor;
     while (start > 0) {
         const std::size_t at = previous_char(text, start);
-        if (is_unicode_space(core::decode_utf8(text, at).code)) break;
+        if (core::is_white_space(core::decode_utf8(text, at).code)) break;
         start = at;
     }
     const std::string_view word = text.substr(start, cursor - start);
@@ -83,10 +67,10 @@ std::optional<MentionWord> mention_at(std::string_view text, std::size_t cursor)
 
 std::vector<std::string> file_suggestions(std::span<const std::string> files, std::string_view query,
                                           std::size_t limit) {
-    const std::string q = lower_ascii(query);
+    const std::string q = core::ascii_lower(query);
     std::vector<std::tuple<int, std::size_t, std::string_view>> ranked;
     for (const std::string& path : files) {
-        const std::string lower = lower_ascii(path);
+        const std::string lower = core::ascii_lower(path);
         const std::size_t slash = lower.rfind('/');
         const std::string_view name = slash == std::string::npos ? std::string_view(lower)
                                                                   : std::string_view(lower).substr(slash + 1);
@@ -110,10 +94,10 @@ std::vector<std::string> file_suggestions(std::span<const std::string> files, st
 std::vector<Suggestion> mention_suggestions(const agents::Crew& crew, std::span<const std::string> files,
                                             std::string_view query) {
     std::vector<Suggestion> out;
-    const std::string q = lower_ascii(query);
+    const std::string q = core::ascii_lower(query);
     if (query.find_first_of("./\\") == std::string_view::npos) {
         for (const agents::CrewMember& member : crew.members) {
-            const std::string name = lower_ascii(trim_text(member.name));
+            const std::string name = core::ascii_lower(trim_text(member.name));
             if (!name.empty() && starts_with(name, q)) out.push_back({member.name, member.colour});
         }
     }
@@ -126,7 +110,7 @@ EditedText insert_mention(std::string_view text, const MentionWord& word, std::s
     EditedText out;
     out.text = std::string(text.substr(0, word.start)) + "@" + std::string(picked) + " ";
     out.cursor = out.text.size();
-    out.text += without_leading_space(text.substr(std::min(cursor, text.size())));
+    out.text += core::trim_white_space_start(text.substr(std::min(cursor, text.size())));
     return out;
 }
 

@@ -1,13 +1,9 @@
 #include "space/tasks/texts.h"
 
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace tasks {
-
-bool is_unicode_space(std::uint32_t c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 namespace {
 
@@ -37,21 +33,7 @@ std::string short_date(const TaskDate& date) {
 
 }  // namespace
 
-std::string trim_text(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        core::DecodedChar c = core::decode_utf8(text, begin);
-        if (!is_unicode_space(c.code)) break;
-        begin += c.length;
-    }
-    std::size_t end = begin;
-    for (std::size_t at = begin; at < text.size();) {
-        core::DecodedChar c = core::decode_utf8(text, at);
-        at += c.length;
-        if (!is_unicode_space(c.code)) end = at;
-    }
-    return std::string(text.substr(begin, end - begin));
-}
+std::string trim_text(std::string_view text) { return std::string(core::trim_white_space(text)); }
 
 std::string first_chars(std::string_view text, std::size_t count) {
     std::size_t at = 0;
@@ -76,10 +58,7 @@ std::string short_title(std::string_view text, TaskKind kind) {
             cut.pop_back();
         return cut + "\xE2\x80\xA6";
     }
-    std::string name(kind_display_name(kind));
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return "New " + name;
+    return "New " + core::ascii_lower(kind_display_name(kind));
 }
 
 std::optional<std::string> clean_list_line(std::string_view line) {

@@ -33,8 +33,6 @@ std::optional<std::string> date_range_text(const Task& task);
 std::optional<std::string> folder_wait_reason(std::span<const Task> tasks, std::uint32_t id,
                                               std::string_view prefix, bool git_busy);
 
-// Unicode's White_Space characters.
-bool is_unicode_space(std::uint32_t code);
 // Trims Unicode white space at both ends.
 std::string trim_text(std::string_view text);
 // The first `count` characters (Unicode scalar values).

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace vaults {
@@ -14,14 +15,6 @@ namespace {
 
 using core::Dependency;
 using core::trim_white_space;
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 // Lines split at line feeds, a carriage return before the line feed removed.
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -51,12 +44,9 @@ std::string_view strip_double_quotes(std::string_view text) {
     return text;
 }
 
-std::string_view trim_start(std::string_view text) {
-    std::string_view trimmed = trim_white_space(text);
-    return trimmed.empty() ? trimmed : text.substr(static_cast<std::size_t>(trimmed.data() - text.data()));
+bool leading_white_space(std::string_view line) {
+    return !line.empty() && core::trim_white_space_start(line).data() != line.data();
 }
-
-bool leading_white_space(std::string_view line) { return !line.empty() && trim_start(line).data() != line.data(); }
 
 void read_json_manifest(Manifest& m, std::string_view text, std::string_view lower_name) {
     auto value = core::json_parse(text);
@@ -99,7 +89,7 @@ bool closes_array(std::string_view line) { return line.starts_with(']') || line.
 std::string inline_table_version(std::string_view value) {
     std::size_t at = value.find("version");
     if (at == std::string_view::npos) return {};
-    std::string_view rest = trim_start(value.substr(at + 7));
+    std::string_view rest = core::trim_white_space_start(value.substr(at + 7));
     if (!rest.starts_with('=')) return {};
     auto quoted = core::quoted_strings(rest.substr(1));
     return quoted.empty() ? std::string() : std::string(quoted.front());
@@ -119,7 +109,7 @@ void read_toml_manifest(Manifest& m, std::string_view text, bool pyproject) {
         if (line.empty()) continue;
 
         if (pyproject && !python_found && line.starts_with("requires-python")) {
-            std::string_view rest = trim_start(line.substr(15));
+            std::string_view rest = core::trim_white_space_start(line.substr(15));
             if (rest.starts_with('=')) {
                 m.engines.emplace_back("python", std::string(unquote(trim_white_space(rest.substr(1)))));
                 python_found = true;
@@ -193,7 +183,7 @@ void read_requirements(Manifest& m, std::string_view text) {
 void declare_go_module(Manifest& m, std::string_view declaration) {
     std::vector<std::string_view> words;
     while (!declaration.empty()) {
-        declaration = trim_start(declaration);
+        declaration = core::trim_white_space_start(declaration);
         std::size_t end = 0;
         while (end < declaration.size() && declaration[end] != ' ' && declaration[end] != '\t') ++end;
         if (end == 0) break;
@@ -256,7 +246,7 @@ void read_pubspec(Manifest& m, std::string_view text) {
             continue;
         }
         if (section != "dependencies" && section != "dev_dependencies") continue;
-        std::size_t indent = static_cast<std::size_t>(trim_start(line).data() - line.data());
+        std::size_t indent = static_cast<std::size_t>(core::trim_white_space_start(line).data() - line.data());
         if (entry_indent == unset) entry_indent = indent;
         if (indent != entry_indent) continue;
         std::size_t colon = trimmed.find(':');
@@ -298,7 +288,7 @@ Manifest parse_manifest(std::string_view path, std::string_view ecosystem, std::
 std::optional<Manifest> read_manifest(const std::string& project_folder, std::string_view path,
                                       std::size_t max_bytes) {
     std::size_t slash = path.rfind('/');
-    std::string lower_name = ascii_lower(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    std::string lower_name = core::ascii_lower(slash == std::string_view::npos ? path : path.substr(slash + 1));
     auto ecosystem = manifest_ecosystem(lower_name);
     if (!ecosystem) return std::nullopt;
     auto file = core::path_from_utf8(project_folder) / core::path_from_utf8(path);

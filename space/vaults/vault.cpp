@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/path.h"
+#include "core/text.h"
 #include "plat/listing.h"
 
 namespace vaults {
@@ -56,14 +57,6 @@ struct Walk {
 
 std::size_t slashes(const std::string& path) { return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')); }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 std::uint64_t file_size_or_zero(const fs::path& path) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);
@@ -106,7 +99,7 @@ VaultScan vault_scan(const std::string& project_folder) {
     }
     std::stable_sort(scan.dependencies.begin(), scan.dependencies.end(), [](const VaultDependency& a, const VaultDependency& b) {
         if (a.ecosystem != b.ecosystem) return a.ecosystem < b.ecosystem;
-        return ascii_lower(a.name) < ascii_lower(b.name);
+        return core::ascii_lower(a.name) < core::ascii_lower(b.name);
     });
     return scan;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "ui/quorl.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/labels.h"
@@ -26,10 +27,7 @@ bool primary(quorl::Ctx& ctx, std::string_view label, bool disabled) {
 }  // namespace
 
 std::string trim_text(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+    return std::string(core::trim(text, core::line_blanks));
 }
 
 bool files_changed(const std::vector<std::string>& files, const std::vector<std::string>& saved) {

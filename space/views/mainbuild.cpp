@@ -29,13 +29,6 @@ namespace {
 constexpr double double_click_seconds = 0.4;
 constexpr float folder_search_width = 440;
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 void select_all(quorl::Ctx& ctx) {
     quorl::key_press(ctx, quorl::kKeyA, quorl::kCtrl);
     ctx.repaint_frames = std::max(ctx.repaint_frames, 2);
@@ -67,13 +60,13 @@ void api_key_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, std::vector<
         const bool cancelled = quorl::label_button(ctx, "Cancel", cancel);
         quorl::ButtonOptions primary;
         primary.variant = quorl::kButtonPrimary;
-        primary.disabled = trimmed(dialog.key).empty();
+        primary.disabled = trim_text(dialog.key).empty();
         save = quorl::label_button(ctx, "Save key", primary) || save;
         end_row(ctx);
         quorl::end_sheet(ctx);
         if (cancelled) dialog.open = false;
         if (save) {
-            std::string key = trimmed(dialog.key);
+            std::string key = trim_text(dialog.key);
             if (!key.empty()) {
                 actions.push_back(act::SaveApiKey{dialog.agent > 0 ? 1u : 0u, std::move(key)});
                 dialog.open = false;
@@ -209,7 +202,7 @@ void rename_dialog(Overlay& overlay, quorl::Ctx& ctx, std::vector<OverlayAction>
         return;
     }
     if (!commit) return;
-    std::string name = trimmed(dialog.name);
+    std::string name = trim_text(dialog.name);
     if (terminal) {
         actions.push_back(act::RenameTerminal{std::move(name), dialog.node});
     } else if (name.empty()) {

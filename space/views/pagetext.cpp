@@ -50,6 +50,8 @@ bool white_space(char32_t c) {
     return std::find(others.begin(), others.end(), c) != others.end();
 }
 
+// Not core::trim_white_space: decode_at reads overlong forms as their
+// character, so an overlong space is trimmed here and kept there.
 std::string_view trim_white(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {

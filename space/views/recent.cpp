@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "plat/host.h"
 
@@ -18,19 +19,11 @@ namespace {
 
 constexpr std::uint64_t recent_file_version = 1;
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-}
-
 std::string comparable_path(std::string_view path, bool fold_case) {
     std::string out(path);
     std::replace(out.begin(), out.end(), '/', '\\');
     while (out.size() > 1 && out.back() == '\\') out.pop_back();
-    return fold_case ? lower_ascii(out) : out;
+    return fold_case ? core::ascii_lower(out) : out;
 }
 
 // The JSON reader takes UTF-8 only, but a folder name need not be: each
@@ -202,8 +195,8 @@ RecentList load_recent(std::string_view settings_dir, std::string* problem) {
 
 bool recent_matches(std::string_view query, const RecentEntry& entry) {
     if (query.empty()) return true;
-    return lower_ascii(entry.path).find(query) != std::string::npos ||
-           lower_ascii(entry.name).find(query) != std::string::npos;
+    return core::ascii_lower(entry.path).find(query) != std::string::npos ||
+           core::ascii_lower(entry.name).find(query) != std::string::npos;
 }
 
 std::vector<const RecentEntry*> shown_recent_entries(const RecentList& list, std::string_view query) {

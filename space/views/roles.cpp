@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "space/agents/roles.h"
 #include "space/views/dialogs.h"
 #include "ui/quorl.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr std::string_view new_role_glyph = "\xEE\x84\xBD";  // U+E13D
 constexpr std::string_view delete_glyph = "\xEE\x86\x8E";    // U+E18E
 constexpr float wide_list_width = 220;
-
-bool blank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 void role_row(quorl::Ctx& ctx, const RoleRecord& role) {
     quorl::icon_glyph(ctx, role.icon, 14, quorl::theme_marker(6));
@@ -117,8 +116,8 @@ std::optional<std::string> role_name_problem(std::string_view name) {
 }
 
 bool role_can_save(const agents::RoleForm& form) {
-    if (blank(form.prompt)) return false;
-    return form.is_new ? agents::role_name_valid(form.name) : !blank(form.name);
+    if (core::is_blank(form.prompt, core::line_blanks)) return false;
+    return form.is_new ? agents::role_name_valid(form.name) : !core::is_blank(form.name, core::line_blanks);
 }
 
 agents::RoleForm new_role_form() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/text.h"
 #include "space/views/dialogs.h"
 #include "space/views/servicetext.h"
 #include "ui/widgets/actions.h"
@@ -38,8 +39,6 @@ constexpr std::uint64_t kMaxFolder = 260, kMaxCommand = 1000;
 bool inside(const quorl::Rect& r, float x, float y) {
     return r.width > 0 && x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
-
-bool is_blank(std::string_view text) { return trim_text(text).empty(); }
 
 // A text that may be cut (the name, the folder) takes the room left; the
 // state words and the port never are.
@@ -170,7 +169,7 @@ void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const ser
             actions.push_back(svc::StartService{entry.id, false});
         return;
     }
-    if (!is_blank(r.cmd) && !is_blank(r.build)) {
+    if (!core::is_blank(r.cmd, core::line_blanks) && !core::is_blank(r.build, core::line_blanks)) {
         static constexpr std::array<std::string_view, 2> kItems = {"Dev", "Build"};
         quorl::SplitButtonOptions o;
         o.icon = kGlyphRun;
@@ -180,7 +179,7 @@ void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const ser
         if (chosen == 2) actions.push_back(svc::StartService{entry.id, true});
         return;
     }
-    const bool blank = is_blank(r.cmd);
+    const bool blank = core::is_blank(r.cmd, core::line_blanks);
     if (row_button(ctx, "Run", kGlyphRun, blank ? "Set its command first: Edit command, in its menu" : "Run it hidden",
                    blank))
         actions.push_back(svc::StartService{entry.id, false});
@@ -307,7 +306,7 @@ void edit_dialog(quorl::Ctx& ctx, services::ServicesStore& store, std::string_vi
                 save_and_run = quorl::label_button(ctx, "Save and preview", primary);
             } else {
                 primary.icon = kGlyphRun;
-                primary.disabled = problem.has_value() || is_blank(state.edit.cmd);
+                primary.disabled = problem.has_value() || core::is_blank(state.edit.cmd, core::line_blanks);
                 save_and_run = quorl::label_button(ctx, "Save and run", primary);
             }
             quorl::end_toolbar(ctx);
@@ -318,7 +317,7 @@ void edit_dialog(quorl::Ctx& ctx, services::ServicesStore& store, std::string_vi
         auto typed = apply_service_edit(*entry, state.edit, project);
         if (!typed) return;  // the folder is refused: the dialog stays
         actions.push_back(svc::SaveServices{std::move(*typed)});
-        if (save_and_run && (site || !is_blank(entry->record.cmd)))
+        if (save_and_run && (site || !core::is_blank(entry->record.cmd, core::line_blanks)))
             actions.push_back(svc::StartService{entry->id, false});
         state.edit = {};
         return;

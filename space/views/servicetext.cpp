@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/projectfile.h"
+#include "core/text.h"
 #include "space/views/dialogs.h"
 
 namespace views {
@@ -21,12 +22,6 @@ constexpr std::string_view kGlyphProgram = "\xEE\x88\x8A";   // U+E20A
 bool is_running(const services::ServiceEntry& entry) { return entry.state == services::RunState::Running; }
 bool exited_badly(const services::ServiceEntry& entry) {
     return entry.state == services::RunState::Exited && entry.exit_code != 0;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::optional<std::uint16_t> port_of_address(std::string_view address) {
@@ -122,7 +117,7 @@ StatusText service_status_text(const services::ServiceEntry& entry, std::optiona
 bool offers_open_button(const services::ServiceEntry& entry) {
     if (!is_running(entry) || !entry.url || entry.record.postgres) return false;
     if (entry.record.site) return true;
-    const std::string name = lower(entry.record.name);
+    const std::string name = core::ascii_lower(entry.record.name);
     for (std::string_view word : {"backend", "api", "server", "worker"})
         if (name.find(word) != std::string::npos) return false;
     return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/text.h"
 #include "core/utf8.h"
 #include "render/paint.h"
 
@@ -12,13 +13,6 @@ namespace views {
 namespace {
 
 std::int32_t scaled(float value, float scale) { return static_cast<std::int32_t>(std::lround(value * scale)); }
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // (a × wa + b × wb) / (wa + wb) per channel.
 std::uint32_t mix(std::uint32_t a, std::uint32_t wa, std::uint32_t b, std::uint32_t wb) {
@@ -33,12 +27,14 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t wa, std::uint32_t b, std::uint3
 }  // namespace
 
 std::vector<std::size_t> filter_saved_spaces(const SavedSpacesPopup& popup, const std::vector<core::Space>& spaces) {
-    const std::string query = lower(popup.query);
+    const std::string query = core::ascii_lower(popup.query);
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < spaces.size(); ++i)
-        if (lower(spaces[i].name).find(query) != std::string::npos) out.push_back(i);
+        if (core::ascii_lower(spaces[i].name).find(query) != std::string::npos) out.push_back(i);
     std::stable_sort(out.begin(), out.end(),
-                     [&](std::size_t a, std::size_t b) { return lower(spaces[a].name) < lower(spaces[b].name); });
+                     [&](std::size_t a, std::size_t b) {
+                         return core::ascii_lower(spaces[a].name) < core::ascii_lower(spaces[b].name);
+                     });
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/text.h"
 #include "space/scan/requirement.h"
 #include "space/scan/stackline.h"
 #include "space/scan/tables.h"
@@ -42,13 +43,6 @@ std::optional<std::size_t> platform_index(std::optional<scan::Platform> platform
     for (std::size_t i = 0; i < std::size(kPlatformOptions); ++i)
         if (platform && kPlatformOptions[i] == *platform) return i;
     return std::nullopt;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
 }
 
 quorl::Style row_style(float gap) {
@@ -153,7 +147,8 @@ void app_card(quorl::Ctx& ctx, const scan::App& app, const StackData& data, Stac
 
     if (chosen && app.platform != scan::Platform::Unknown && *chosen != app.platform) {
         const std::optional<std::size_t> scanned = platform_index(app.platform);
-        muted_text(ctx, "You set this. The scan found " + lower(platform_text(kPlatformOptions[*scanned])) + ".");
+        muted_text(ctx,
+                   "You set this. The scan found " + core::ascii_lower(platform_text(kPlatformOptions[*scanned])) + ".");
     }
 
     if (!app.libs.empty()) {

@@ -8,6 +8,7 @@
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/toml.h"
 #include "core/utf8.h"
 #include "plat/autostart.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr std::string_view kJsonBackup = "json.tessaloo-bak";
 constexpr std::string_view kTomlBackup = "toml.tessaloo-bak";
-constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
 
 // The hook events the program listens to, with the word its relay sends.
 struct HookEvent {
@@ -43,25 +43,7 @@ std::optional<std::string> home_folder() {
     return set_variable("HOME");
 }
 
-std::string_view trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
-
-std::string_view trim_start(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    return first == std::string_view::npos ? std::string_view() : text.substr(first);
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool is_windows_program(std::string_view path) { return lowered(path).ends_with(".exe"); }
+bool is_windows_program(std::string_view path) { return core::ascii_lower(path).ends_with(".exe"); }
 
 // Both spellings the shell has had, so an entry of either is found and removed.
 bool names_our_shell(std::string_view text) {
@@ -153,7 +135,7 @@ core::Json strip_hook_entries(core::Json value) {
 std::expected<void, std::string> update_claude_file(const std::string& path, std::string_view shell, bool install) {
     auto read = read_settings_text(path);
     if (!read) return std::unexpected(read.error());
-    const bool has_content = !trim(read->text).empty();
+    const bool has_content = !core::trim(read->text).empty();
     core::Json parsed = core::Json::object();
     if (has_content) {
         auto value = core::json_parse(read->text);
@@ -264,7 +246,7 @@ NotifyPlace find_notify(const std::vector<std::string>& lines) {
             continue;
         }
         const std::string_view line = lines[i];
-        if (trim_start(line).starts_with('[')) {
+        if (core::trim_start(line).starts_with('[')) {
             place.insert_at = i;
             return place;
         }
@@ -273,7 +255,7 @@ NotifyPlace find_notify(const std::vector<std::string>& lines) {
             open = scan_toml(line, open).open;
             continue;
         }
-        const std::string_view key = trim(line.substr(0, equals));
+        const std::string_view key = core::trim(line.substr(0, equals));
         std::string value(line.substr(equals + 1));
         TomlScan scan = scan_toml(value, OpenString::None);
         int depth = scan.depth;
@@ -417,7 +399,7 @@ std::string claude_hook_command(std::string_view shell, std::string_view event) 
 
 bool notify_is_ours(const std::vector<std::string>& items) {
     if (items.size() < 2 || items[1] != "notify") return false;
-    std::string program = lowered(items[0]);
+    std::string program = core::ascii_lower(items[0]);
     std::ranges::replace(program, '\\', '/');
     if (program.ends_with(".exe")) program.resize(program.size() - 4);
     return program.ends_with("tessaloo-shell") || program.ends_with("tessaloo_shell");

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/fatal.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "plat/paths.h"
 #include "plat/zenpipe.h"
@@ -14,14 +15,6 @@
 namespace zen {
 
 namespace {
-
-constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
 
 // Digits of `base` with one optional leading "+"; nothing on any other
 // character, an empty text or an overflow.
@@ -44,11 +37,11 @@ std::string pid_hex(std::uint32_t pid) {
 }  // namespace
 
 std::optional<AgentActivity> parse_zen_line(std::string_view line, std::uint32_t own_pid) {
-    line = trimmed(line);
+    line = core::trim(line);
     const std::size_t blank = line.find(' ');
     if (blank == std::string_view::npos) return std::nullopt;
     const std::string_view id = line.substr(0, blank);
-    const std::string_view event = trimmed(line.substr(blank + 1));
+    const std::string_view event = core::trim(line.substr(blank + 1));
     const std::size_t dash = id.find('-');
     if (dash == std::string_view::npos || dash == 0) return std::nullopt;
     const auto pid = read_number<std::uint32_t>(id.substr(0, dash), 16);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text.h"
 #include "ui/widgets/field.h"
 #include "ui/internal.h"
 #include "ui/widgets/overlay.h"
@@ -15,8 +16,6 @@ constexpr float kOpenPeriod = 0.28f;
 constexpr float kClosePeriod = 0.16f;
 constexpr float kScrollMargin = 6;
 constexpr float kPaletteIconColumn = 16; // the icon glyph's size
-
-char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 void enter(Ctx& ctx, std::int32_t node) {
     if (ctx.parent_stack.size() < std::size_t(kMaxOpenContainers)) ctx.parent_stack.push_back(node);
@@ -92,12 +91,12 @@ std::optional<int> command_score(std::string_view label, std::string_view query)
         if (p >= label.size()) return std::nullopt;
         ++run;
         int bonus = 0;
-        if (fold(label[p]) == fold(c)) {
+        if (core::ascii_lower(label[p]) == core::ascii_lower(c)) {
             bonus = p == 0 || label[p - 1] == ' ' ? 3 : 0;
             ++p;
         } else {
             std::size_t q = p + 1;
-            while (q < label.size() && fold(label[q]) != fold(c)) ++q;
+            while (q < label.size() && core::ascii_lower(label[q]) != core::ascii_lower(c)) ++q;
             if (q >= label.size()) return std::nullopt;
             run = 1;
             bonus = label[q - 1] == ' ' ? 3 : 0;

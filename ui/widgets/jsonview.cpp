@@ -17,6 +17,7 @@ constexpr float kTreeTextSize = 13;
 constexpr float kChevronSize = 12;
 constexpr std::string_view kIconFault = "\xEE\x81\xB7"; // U+E077
 
+// JSON's white space: core::is_ascii_space without \v and \f.
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/text.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
@@ -33,14 +34,12 @@ Colour alpha_times(Colour c, float k) {
     return with_alpha(c, std::uint8_t(std::clamp(float(alpha_of(c)) * k + 0.5f, 0.0f, 255.0f)));
 }
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 // The position of the first folded match at or after from, or npos.
 std::size_t find_folded(std::string_view text, std::string_view filter, std::size_t from) {
     if (filter.empty() || filter.size() > text.size()) return std::string_view::npos;
     for (std::size_t i = from; i + filter.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        while (k < filter.size() && fold(text[i + k]) == fold(filter[k])) ++k;
+        while (k < filter.size() && core::ascii_lower(text[i + k]) == core::ascii_lower(filter[k])) ++k;
         if (k == filter.size()) return i;
     }
     return std::string_view::npos;

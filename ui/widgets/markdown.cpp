@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/names.h"
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace quorl {
@@ -12,29 +12,6 @@ namespace {
 using core::decode_utf8;
 using core::is_white_space;
 using core::trim_white_space;
-
-std::string_view trim_start(std::string_view s) {
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        core::DecodedChar c = decode_utf8(s, pos);
-        if (!is_white_space(c.code)) break;
-        pos += c.length;
-    }
-    return s.substr(pos);
-}
-
-std::string_view trim_end(std::string_view s) {
-    // Forward walk: broken UTF-8 cannot be read backwards safely.
-    std::size_t end = 0;
-    for (std::size_t pos = 0; pos < s.size();) {
-        core::DecodedChar c = decode_utf8(s, pos);
-        pos += c.length;
-        if (!is_white_space(c.code)) end = pos;
-    }
-    return s.substr(0, end);
-}
-
-bool is_blank(std::string_view s) { return trim_start(s).empty(); }
 
 bool is_fence(std::string_view t) {
     return t.size() >= 3 && (t.starts_with("```") || t.starts_with("~~~"));
@@ -84,7 +61,7 @@ public:
         const bool may_nest = depth_ < kMaxMarkdownDepth;
         while (i < n) {
             std::string_view raw = lines[i];
-            std::string_view t = trim_start(raw);
+            std::string_view t = core::trim_white_space_start(raw);
             if (t.empty()) {
                 ++i;
             } else if (is_fence(t)) {
@@ -116,7 +93,7 @@ private:
         code.language = std::string(trim_white_space(t.substr(3)));
         std::size_t j = i + 1;
         for (; j < lines.size(); ++j) {
-            std::string_view u = trim_start(lines[j]);
+            std::string_view u = core::trim_white_space_start(lines[j]);
             if (u.size() >= 3 && u.starts_with(fence)) break;
             if (j > i + 1) code.text += '\n';
             code.text += lines[j];
@@ -128,7 +105,7 @@ private:
     std::size_t quote(std::span<const std::string_view> lines, std::size_t i, std::vector<MarkdownBlock>& out) {
         std::vector<std::string_view> taken;
         for (; i < lines.size(); ++i) {
-            std::string_view u = trim_start(lines[i]);
+            std::string_view u = core::trim_white_space_start(lines[i]);
             if (u.empty() || u[0] != '>') break;
             u.remove_prefix(1);
             if (!u.empty() && u[0] == ' ') u.remove_prefix(1);
@@ -139,17 +116,17 @@ private:
     }
 
     std::size_t list(std::span<const std::string_view> lines, std::size_t i, std::vector<MarkdownBlock>& out) {
-        const ListMarker first = *list_marker(trim_start(lines[i]));
+        const ListMarker first = *list_marker(core::trim_white_space_start(lines[i]));
         const std::size_t base = indent_width(lines[i]);
         std::vector<std::vector<std::string_view>> items;
         std::size_t j = i;
         for (; j < lines.size(); ++j) {
             std::string_view line = lines[j];
-            std::string_view t = trim_start(line);
+            std::string_view t = core::trim_white_space_start(line);
             const std::size_t w = indent_width(line);
             if (t.empty()) {
                 std::string_view next = j + 1 < lines.size() ? lines[j + 1] : std::string_view{};
-                if (indent_width(next) <= base + 1 && !list_marker(trim_start(next))) break;
+                if (indent_width(next) <= base + 1 && !list_marker(core::trim_white_space_start(next))) break;
                 items.back().push_back({});
                 continue;
             }
@@ -181,7 +158,7 @@ private:
         block.header = table_cells(lines[i]);
         i += 2; // the delimiter row sets nothing
         for (; i < lines.size(); ++i) {
-            if (lines[i].find('|') == std::string_view::npos || is_blank(lines[i])) break;
+            if (lines[i].find('|') == std::string_view::npos || core::trim_white_space_start(lines[i]).empty()) break;
             block.rows.push_back(table_cells(lines[i]));
         }
         out.push_back({std::move(block)});
@@ -192,9 +169,9 @@ private:
         std::vector<std::string_view> para{trim_white_space(lines[i])};
         std::size_t j = i + 1;
         for (; j < lines.size(); ++j) {
-            std::string_view t = trim_start(lines[j]);
+            std::string_view t = core::trim_white_space_start(lines[j]);
             if (t.empty() || starts_block(t)) {
-                std::string_view underline = trim_end(t);
+                std::string_view underline = core::trim_white_space_end(t);
                 if (para.size() == 1 && underline.size() >= 2 && only_of(underline, '-')) {
                     out.push_back({MarkdownBlock::Heading{2, parse_inlines(para[0])}});
                     return j + 1;
@@ -516,7 +493,7 @@ std::optional<AtxHeading> atx_heading(std::string_view line) {
     if (hashes < line.size() && line[hashes] != ' ') return std::nullopt;
     std::string_view text = trim_white_space(line.substr(hashes));
     while (!text.empty() && text.back() == '#') text.remove_suffix(1);
-    return AtxHeading{std::uint8_t(hashes), trim_end(text)};
+    return AtxHeading{std::uint8_t(hashes), core::trim_white_space_end(text)};
 }
 
 bool is_rule(std::string_view line) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "core/text.h"
 #include "ui/widgets/code.h"
 #include "ui/widgets/data.h"
 #include "ui/widgets/labels.h"
@@ -44,8 +45,6 @@ Node& fill_column(Ctx& ctx, float gap) {
     n.gap = gap;
     return n;
 }
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 bool rich(std::span<const InlineSpan> line) {
     return std::any_of(line.begin(), line.end(),
@@ -145,7 +144,7 @@ std::vector<std::vector<InlineSpan>> split_words(std::span<const InlineSpan> spa
         std::string_view t = span.text;
         std::size_t start = 0;
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (!is_space(t[i])) continue;
+            if (!core::is_ascii_space(t[i])) continue;
             if (i > start) word.push_back(piece_of(span, t.substr(start, i - start)));
             if (!word.empty()) words.push_back(std::move(word));
             word.clear();

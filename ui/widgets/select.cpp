@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/text.h"
 #include "ui/widgets/field.h"
 #include "ui/internal.h"
 #include "ui/widgets/labels.h"
@@ -45,8 +46,6 @@ std::int32_t add_text(Ctx& ctx, std::string_view bytes, std::int32_t font, float
     return node;
 }
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 // A 3-unit ring 3 units outside the node, in the accent at 8 % of its alpha.
 void glow_ring(Ctx& ctx, std::int32_t node) {
     const Node& n = ctx.nodes[std::size_t(node)];
@@ -69,7 +68,7 @@ bool query_matches(std::string_view item, std::string_view query) {
     if (item.size() < query.size()) return false;
     for (std::size_t at = 0; at + query.size() <= item.size(); ++at) {
         std::size_t k = 0;
-        while (k < query.size() && fold(item[at + k]) == fold(query[k])) ++k;
+        while (k < query.size() && core::ascii_lower(item[at + k]) == core::ascii_lower(query[k])) ++k;
         if (k == query.size()) return true;
     }
     return false;
