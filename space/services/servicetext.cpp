@@ -1,4 +1,4 @@
-#include "space/views/servicetext.h"
+#include "space/services/servicetext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,9 @@
 #include "core/projectfile.h"
 #include "space/views/dialogs.h"
 
-namespace views {
+namespace services {
+
+using views::trim_text;
 
 namespace {
 
@@ -184,4 +186,4 @@ std::string start_problem_text(std::string_view reason) {
     return std::string(kPrefix) + std::string(reason);
 }
 
-}  // namespace views
+}  // namespace services
