@@ -17,7 +17,7 @@
 #include "app/mainwindow.h"
 #include "space/notes/notes.h"
 #include "space/services/manager.h"
-#include "space/views/servicerows.h"
+#include "space/services/servicerows.h"
 #include "space/services/monitor.h"
 #include "app/panes/pane.h"
 #include "app/present.h"
@@ -202,7 +202,7 @@ struct App {
     tasks::TasksState tasks;  // the backlog, its runs and the task page
     agents::ManagerState manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
     services::ManagerState app_manager;  // the App Manager's open kinds, menu highlight and cache server dialog
-    views::ServiceRowsState service_rows;  // the service rows' rename, edit dialog and log window
+    services::ServiceRowsState service_rows;  // the service rows' rename, edit dialog and log window
     services::ResourceMonitor resources;  // what tessaloo and everything it started take of the machine
 };
 

@@ -23,6 +23,16 @@ struct Space {
     std::vector<float> note_line;  // left out of the file when every factor is 1
 };
 
+// One terminal's note as a space keeps it: its text, its style word, its
+// text size (0: the default) and its line-height factor.
+struct SpaceNote {
+    std::string text;
+    std::string styles;
+    float size = 0;
+    float line = 1;
+    bool operator==(const SpaceNote&) const = default;
+};
+
 // The largest spaces.toml that is read; a larger one is left as it is.
 constexpr std::size_t kMaxSpacesFileBytes = 1024 * 1024;
 

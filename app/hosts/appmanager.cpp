@@ -9,7 +9,7 @@
 #include "space/services/items.h"
 #include "space/services/manager.h"
 #include "space/tasks/page.h"
-#include "space/views/servicerows.h"
+#include "space/services/servicerows.h"
 
 namespace app {
 
@@ -30,14 +30,14 @@ tasks::PageAction page_action(services::ManagerAsk ask) {
         ask);
 }
 
-tasks::PageAction page_action(views::ServiceRowAction action) {
+tasks::PageAction page_action(services::ServiceRowAction action) {
     return std::visit(
         [](auto& a) -> tasks::PageAction {
             using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, views::svc::SaveServices>) return tasks::page::SaveServices{std::move(a.typed_commands)};
-            else if constexpr (std::is_same_v<A, views::svc::StartService>) return tasks::page::StartService{a.id, a.build};
-            else if constexpr (std::is_same_v<A, views::svc::StopService>) return tasks::page::StopService{a.id};
-            else if constexpr (std::is_same_v<A, views::svc::AnswerCommand>) return tasks::page::AnswerServiceCommand{a.yes};
+            if constexpr (std::is_same_v<A, services::svc::SaveServices>) return tasks::page::SaveServices{std::move(a.typed_commands)};
+            else if constexpr (std::is_same_v<A, services::svc::StartService>) return tasks::page::StartService{a.id, a.build};
+            else if constexpr (std::is_same_v<A, services::svc::StopService>) return tasks::page::StopService{a.id};
+            else if constexpr (std::is_same_v<A, services::svc::AnswerCommand>) return tasks::page::AnswerServiceCommand{a.yes};
             else return tasks::page::OpenInBrowser{std::move(a.address)};
         },
         action);
@@ -79,17 +79,17 @@ tasks::CardContent app_manager_card(App& app) {
         const bool read = app.app_manager.packages_project == app.project.open->folder;
         in.packages = read ? &app.app_manager.packages : nullptr;
         in.buckets = read ? &app.app_manager.buckets : nullptr;
-        std::vector<views::ServiceRowAction> row_actions;
+        std::vector<services::ServiceRowAction> row_actions;
         in.service_rows = [&app, &row_actions](quorl::Ctx& c) {
-            return views::draw_service_rows(c, app.project.services.store, app.service_rows, row_actions);
+            return services::draw_service_rows(c, app.project.services.store, app.service_rows, row_actions);
         };
         services::ManagerAsks asks;
         tasks::open_card_panel(ctx);
         services::app_manager_page(ctx, in, app.app_manager, asks);
         quorl::end_container(ctx);
-        views::draw_service_windows(ctx, app.project.services, app.project.open ? app.project.open->folder : "",
+        services::draw_service_windows(ctx, app.project.services, app.project.open ? app.project.open->folder : "",
                                     app.service_rows, row_actions);
-        for (views::ServiceRowAction& row : row_actions) actions.push_back(page_action(std::move(row)));
+        for (services::ServiceRowAction& row : row_actions) actions.push_back(page_action(std::move(row)));
         for (services::ManagerAsk& ask : asks) actions.push_back(page_action(std::move(ask)));
     };
 }

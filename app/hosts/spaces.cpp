@@ -7,6 +7,7 @@
 #include "app/panes/route.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
+#include "space/notes/notestore.h"
 
 namespace app {
 
@@ -41,15 +42,16 @@ views::SpacesHost spaces_host(App& app) {
                 retarget(pane.fade, 0);
             }
     };
-    host.open_terminal = [&app](std::uint64_t space, std::string folder, std::optional<notes::NoteText> note) {
+    host.open_terminal = [&app](std::uint64_t space, std::string folder, std::optional<core::SpaceNote> note) {
         PaneSpec launch;
         launch.folder = std::move(folder);
         if (auto failed = spawn_terminal_pane(app, launch, PaneGroup{space}, true)) return failed;
-        if (note) app.terminals.panes.back().note = std::move(*note);
+        if (note) app.terminals.panes.back().note = notes::note_from_space(*note);
         return std::optional<std::string>();
     };
     host.folder = [&app](std::size_t index) { return pane_folder(app.terminals.panes[index]); };
-    host.note = [&app](std::size_t index) { return &app.terminals.panes[index].note; };
+    host.note = [&app](std::size_t index) { return notes::space_note(app.terminals.panes[index].note); };
+    host.note_saved = [&app](std::size_t index) { notes::mark_note_saved(app.terminals.panes[index].note); };
     host.relayout = [&app] {
         app.terminals.layout_changed = true;
         app.screen.needs_frame = true;

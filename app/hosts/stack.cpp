@@ -11,10 +11,10 @@
 #include "space/scan/pass.h"
 #include "space/scan/platforms.h"
 #include "space/scan/probes.h"
+#include "space/scan/stackview.h"
 #include "space/services/monitor.h"
 #include "space/tasks/page.h"
 #include "space/views/resources.h"
-#include "space/views/stackview.h"
 
 namespace app {
 
@@ -87,7 +87,7 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     tasks::PageState& page = app.tasks.page.page.state;
     if (page.open_card != tasks::kStackCard) return;
     ProjectResults& results = app.project.results;
-    views::StackData data;
+    scan::StackData data;
     data.scan = &results.scan.result;
     data.choices = results.scan.platforms;
     data.probe = &results.runtime_probe;
@@ -98,7 +98,7 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
         (!results.runtime_probe.results || wants_of(*results.scan.result) != results.probed_wants))
         probe_project_runtimes(app);
     bool open = true;
-    views::StackAsk ask = views::stack_card(ctx, data, open);
+    scan::StackAsk ask = scan::stack_card(ctx, data, open);
     if (!open) page.open_card = tasks::kNoCard;
     if (ask.platform) actions.push_back(tasks::page::SetPlatform{std::move(*ask.platform)});
     if (ask.run) actions.push_back(tasks::page::RunToolCommand{std::move(*ask.run)});

@@ -62,6 +62,17 @@ std::optional<core::Json> pane_note_json(const NoteText& note) {
     return out;
 }
 
+NoteText note_from_space(const core::SpaceNote& saved) {
+    const std::string text = clean_note_text(saved.text);
+    const float size = saved.size;
+    return note_from_saved(text, read_note_styles(text, saved.styles),
+                           size >= 1 && size <= 255 ? std::uint8_t(size + 0.5f) : 0, spacing_of_factor(saved.line));
+}
+
+core::SpaceNote space_note(const NoteText& note) {
+    return {note.text, core::format_styles(note.runs), static_cast<float>(note.size), spacing_factor(note.spacing)};
+}
+
 NoteText pane_note_from_json(const core::Json& value) {
     if (const core::JsonText* text = value.as_string()) return note_from_saved(*text, {}, 0, 0);
     if (!value.is_object()) return {};

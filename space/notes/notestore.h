@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/json.h"
+#include "core/spaces.h"
 #include "core/workspace.h"
 #include "space/notes/notetext.h"
 
@@ -18,6 +19,11 @@ std::uint8_t spacing_of_factor(float factor);
 
 // Reads a saved styles string for `text`, clipping entries that reach past it.
 core::SpanList read_note_styles(std::string_view text, std::string_view styles);
+
+// A saved space's terminal note and back: the text cleaned, damaged styles
+// dropped, a size outside 1 to 255 the default.
+NoteText note_from_space(const core::SpaceNote& saved);
+core::SpaceNote space_note(const NoteText& note);
 
 // None for an empty note; a plain string for a note without styles.
 std::optional<core::Json> pane_note_json(const NoteText& note);

@@ -67,6 +67,15 @@ std::string cpu_text(const ProcessRow& row) {
 
 }  // namespace
 
+std::vector<ProcessSampleRow> process_rows(std::span<const ProcessRow> samples) {
+    std::vector<ProcessSampleRow> rows;
+    rows.reserve(samples.size());
+    for (const ProcessRow& sample : samples)
+        rows.push_back({sample.name, sample.id, sample.cpu_known ? std::optional<float>(sample.cpu_share) : std::nullopt,
+                        sample.memory});
+    return rows;
+}
+
 ProcessSystem this_system() {
     return {plat::list_processes, plat::process_usage, plat::system_cpu_time, plat::own_process_id()};
 }

@@ -6,6 +6,7 @@
 
 #include "core/workspace.h"
 #include "plat/clock.h"
+#include "space/scan/languages.h"
 #include "space/tasks/cardslots.h"
 #include "space/tasks/contract.h"
 #include "space/tasks/mapcorner.h"
@@ -124,15 +125,27 @@ void draw_code_map(TaskPageState& state, const Work& work, const CodeMapAccess& 
     quorl::end_container(ctx);
 }
 
+// The vaults card draws a media file's icon by the scan's reading of its name.
+vaults::MediaKind vault_media_kind(std::string_view path) {
+    switch (scan::media_kind(path).value_or(scan::MediaKind::Picture)) {
+        case scan::MediaKind::Video: return vaults::MediaKind::Video;
+        case scan::MediaKind::Sound: return vaults::MediaKind::Sound;
+        case scan::MediaKind::Font: return vaults::MediaKind::Font;
+        case scan::MediaKind::Picture: break;
+    }
+    return vaults::MediaKind::Picture;
+}
+
 void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const CardSetup& setup) {
     panel_around(ctx, 0);
     static const std::optional<views::VaultList> not_read;
     static const views::MediaList media_not_read;
     const bool current = work.project && state.vault.project == *work.project;
-    views::VaultCardData data;
+    vaults::VaultCardData data;
     data.vault = current ? &state.vault.vault : &not_read;
     data.media = current ? &state.vault.media : &media_not_read;
-    views::vaults_card(ctx, setup.width, state.vault.tab, data, quorl::theme_marker(1));
+    data.media_kind = vault_media_kind;
+    vaults::vaults_card(ctx, setup.width, state.vault.tab, data, quorl::theme_marker(1));
     quorl::end_container(ctx);
 }
 

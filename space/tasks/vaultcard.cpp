@@ -44,7 +44,7 @@ bool start_vault_read(VaultCardState& state, const std::optional<std::string>& o
 void vault_read_done(VaultCardState& state, const std::optional<std::string>& open_project, VaultRead read) {
     state.reading = false;
     if (!open_project || read.project != *open_project) return;
-    if (state.project != read.project) state.tab = views::kSecretsTab;
+    if (state.project != read.project) state.tab = vaults::kSecretsTab;
     state.project = std::move(read.project);
     state.vault = std::move(read.vault);
     state.media = std::move(read.media);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "space/views/vaultscard.h"
+#include "space/vaults/vaultscard.h"
 
 namespace tasks {
 
@@ -17,7 +17,7 @@ struct VaultCardState {
     bool stale = false;  // the folder changed since the last walk
     std::optional<views::VaultList> vault;
     views::MediaList media;
-    std::int32_t tab = views::kSecretsTab;
+    std::int32_t tab = vaults::kSecretsTab;
 };
 
 // One finished walk.

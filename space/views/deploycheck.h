@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "space/git/status.h"
-#include "space/views/vaultscard.h"
+#include "space/views/vaultlist.h"
 #include "ui/quorl.h"
 
 namespace views {

@@ -17,7 +17,7 @@
 #include "space/views/approved.h"
 #include "space/views/gitasks.h"
 #include "space/views/gitrows.h"
-#include "space/views/vaultscard.h"
+#include "space/views/vaultlist.h"
 #include "ui/quorl.h"
 
 namespace views {

@@ -65,15 +65,6 @@ void hex_digest(std::span<const std::uint32_t, 8> words, std::string& out) {
         for (int shift = 28; shift >= 0; shift -= 4) out += kDigits[(word >> shift) & 0xF];
 }
 
-std::vector<ProcessSampleRow> process_rows(std::span<const services::ProcessRow> samples) {
-    std::vector<ProcessSampleRow> rows;
-    rows.reserve(samples.size());
-    for (const services::ProcessRow& sample : samples)
-        rows.push_back({sample.name, sample.id, sample.cpu_known ? std::optional<float>(sample.cpu_share) : std::nullopt,
-                        sample.memory});
-    return rows;
-}
-
 std::string cpu_share_text(std::optional<float> share) {
     if (!share) return "\xE2\x80\xA6";
     return formatted(*share < 10 ? "%.1f%%" : "%.0f%%", double(*share));

@@ -1,7 +1,7 @@
 #pragma once
 // Short labels several project views share, each made from a list of
 // values: a chip's label, a name with its version, counted words, the
-// dependency filter tabs, a digest in hexadecimal and the rows of the
+// dependency filter tabs, a digest in hexadecimal and the texts of the
 // resources table. Plain functions without state.
 
 #include <array>
@@ -13,8 +13,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "space/services/monitor.h"
 
 namespace views {
 
@@ -42,15 +40,6 @@ std::vector<std::string> filter_tab_labels(std::span<const std::uint8_t> filters
 // Appends the eight words of a SHA-256 digest as 64 lower-case hex digits.
 void hex_digest(std::span<const std::uint32_t, 8> words, std::string& out);
 
-// One line of the resources table.
-struct ProcessSampleRow {
-    std::string name;
-    std::uint32_t id = 0;
-    std::optional<float> cpu_share;  // per cent; none until a previous sample
-    std::uint64_t memory = 0;        // bytes
-    bool operator==(const ProcessSampleRow&) const = default;
-};
-std::vector<ProcessSampleRow> process_rows(std::span<const services::ProcessRow> samples);
 // "9.9%", "10%", or "…" while no share is known.
 std::string cpu_share_text(std::optional<float> share);
 // "999 MB", then from 1000 MiB on "1.0 GB".

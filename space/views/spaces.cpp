@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "core/path.h"
-#include "core/rich.h"
-#include "space/notes/notestore.h"
 #include "space/views/recent.h"
 
 namespace views {
@@ -19,15 +17,14 @@ std::optional<std::size_t> first_live_pane(const std::vector<SpacePane>& panes, 
 }
 
 // The note a saved space's terminal opens with, from its saved text, styles, size and spacing.
-std::optional<notes::NoteText> saved_note(const core::Space& saved, std::size_t i) {
+std::optional<core::SpaceNote> saved_note(const core::Space& saved, std::size_t i) {
     if (i >= saved.notes.size()) return std::nullopt;
-    const std::string text = notes::clean_note_text(saved.notes[i]);
-    const std::string_view styles = i < saved.note_styles.size() ? std::string_view(saved.note_styles[i]) : "";
-    const float size = i < saved.note_size.size() ? saved.note_size[i] : 0.0f;
-    const float line = i < saved.note_line.size() ? saved.note_line[i] : 1.0f;
-    return notes::note_from_saved(text, notes::read_note_styles(text, styles),
-                                  size >= 1 && size <= 255 ? std::uint8_t(size + 0.5f) : 0,
-                                  notes::spacing_of_factor(line));
+    core::SpaceNote note;
+    note.text = saved.notes[i];
+    if (i < saved.note_styles.size()) note.styles = saved.note_styles[i];
+    if (i < saved.note_size.size()) note.size = saved.note_size[i];
+    if (i < saved.note_line.size()) note.line = saved.note_line[i];
+    return note;
 }
 
 }  // namespace
@@ -117,30 +114,24 @@ std::expected<std::optional<std::string>, std::string> save_space(const SpacesSt
     core::Space saved;
     saved.name = open->name;
     saved.dir = open->folder;
-    std::vector<notes::NoteText*> notes;
+    std::vector<std::size_t> noted;
     const std::vector<SpacePane> panes = host.panes();
     for (std::size_t i = 0; i < panes.size(); ++i) {
         if (panes[i].closing || panes[i].space != id) continue;
         std::optional<std::string> folder = host.folder(i);
         if (!folder) continue;
-        notes::NoteText& note = *host.note(i);
+        core::SpaceNote note = host.note(i);
         saved.dirs.push_back(std::move(*folder));
-        saved.notes.push_back(note.text);
-        saved.note_styles.push_back(core::format_styles(note.runs));
-        saved.note_size.push_back(static_cast<float>(note.size));
-        saved.note_line.push_back(notes::spacing_factor(note.spacing));
-        notes.push_back(&note);
+        saved.notes.push_back(std::move(note.text));
+        saved.note_styles.push_back(std::move(note.styles));
+        saved.note_size.push_back(note.size);
+        saved.note_line.push_back(note.line);
+        noted.push_back(i);
     }
     auto written = core::write_spaces(settings_dir, saved_spaces, std::move(saved));
     if (!written) return written;
     // Only a note that reached the file counts as saved.
-    for (notes::NoteText* note : notes) {
-        note->saved_text = note->text;
-        note->saved_runs = note->runs;
-        note->saved_size = note->size;
-        note->saved_spacing = note->spacing;
-        note->dirty = false;
-    }
+    for (std::size_t i : noted) host.note_saved(i);
     return written;
 }
 

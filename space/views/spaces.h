@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "core/spaces.h"
-#include "space/notes/notetext.h"
 
 namespace views {
 
@@ -64,10 +63,11 @@ struct SpacesHost {
     // Opens a terminal of the space in this folder, in the background, at
     // the end of the pane list, holding the note; the error is for the user.
     std::function<std::optional<std::string>(std::uint64_t space, std::string folder,
-                                             std::optional<notes::NoteText> note)>
+                                             std::optional<core::SpaceNote> note)>
         open_terminal;
     std::function<std::optional<std::string>(std::size_t index)> folder;  // where its shell is
-    std::function<notes::NoteText*(std::size_t index)> note;
+    std::function<core::SpaceNote(std::size_t index)> note;  // as the space keeps it
+    std::function<void(std::size_t index)> note_saved;       // its note reached the file
     std::function<void()> relayout;  // the cards are laid out again, and the window painted
     std::function<void()> repaint;
 };

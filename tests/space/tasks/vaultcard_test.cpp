@@ -35,10 +35,10 @@ TEST(VaultCard, one_walk_per_project_and_again_once_files_change) {
     EXPECT_EQ(state.project, "/p/a");
     EXPECT_EQ(state.vault->env_paths.size(), 1u);
     ASSERT_TRUE(start_vault_read(state, b));
-    state.tab = views::kAssetsTab;
+    state.tab = vaults::kAssetsTab;
     vault_read_done(state, b, read_for("/p/b", {}));
     EXPECT_EQ(state.project, "/p/b");
-    EXPECT_EQ(state.tab, views::kSecretsTab);  // a new project opens on its secrets
+    EXPECT_EQ(state.tab, vaults::kSecretsTab);  // a new project opens on its secrets
 }
 
 TEST(VaultCard, wanted_height_follows_the_longest_list) {

@@ -48,14 +48,8 @@ TEST(LabelText, hex_digest_keeps_leading_zeros) {
     EXPECT_EQ(out.size(), 7u + 64u);
 }
 
-TEST(LabelText, process_rows_and_their_texts) {
-    const services::ProcessRow samples[] = {{"node", true, 9.95f, 999ull * 1048576, 42},
-                                            {"tessaloo", false, 0, 1000ull * 1048576, 7}};
-    const auto rows = process_rows(samples);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (ProcessSampleRow{"node", 42, 9.95f, 999ull * 1048576}));
-    EXPECT_FALSE(rows[1].cpu_share.has_value());
-    EXPECT_EQ(cpu_share_text(rows[0].cpu_share), "9.9%");
+TEST(LabelText, process_texts) {
+    EXPECT_EQ(cpu_share_text(9.95f), "9.9%");
     EXPECT_EQ(cpu_share_text(10.0f), "10%");
     EXPECT_EQ(cpu_share_text(std::nullopt), "\xE2\x80\xA6");
     EXPECT_EQ(memory_text(999ull * 1048576), "999 MB");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "space/notes/notetext.h"
+#include "space/notes/notestore.h"
 #include "space/views/spaces.h"
 
 struct TestPane {
@@ -54,14 +54,15 @@ struct TestPanes {
             for (TestPane& pane : panes)
                 if (pane.space == space) pane.closing = true;
         };
-        host.open_terminal = [this](std::uint64_t space, std::string folder, std::optional<notes::NoteText> note) {
+        host.open_terminal = [this](std::uint64_t space, std::string folder, std::optional<core::SpaceNote> note) {
             TestPane pane{next_id++, space, false, std::move(folder), {}, false};
-            if (note) pane.note = std::move(*note);
+            if (note) pane.note = notes::note_from_space(*note);
             panes.push_back(std::move(pane));
             return std::optional<std::string>();
         };
         host.folder = [this](std::size_t index) { return std::optional<std::string>(panes[index].start_folder); };
-        host.note = [this](std::size_t index) { return &panes[index].note; };
+        host.note = [this](std::size_t index) { return notes::space_note(panes[index].note); };
+        host.note_saved = [this](std::size_t index) { notes::mark_note_saved(panes[index].note); };
         host.relayout = [this] { ++repaints; };
         host.repaint = [this] { ++repaints; };
         return host;

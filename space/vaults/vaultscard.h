@@ -5,30 +5,26 @@
 // ever read.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "space/views/vaultlist.h"
 #include "ui/quorl.h"
 
-namespace views {
+namespace vaults {
 
-// The .env files the walk found.
-struct VaultList {
-    std::vector<std::string> env_paths;  // relative, "/" between names
-    bool truncated = false;              // the walk stopped at its file limit
-};
-
-struct MediaList {
-    bool loaded = false;
-    std::uint64_t total = 0;          // media files found
-    std::vector<std::string> paths;   // the first ones listed
-};
+// What a media file is, which its row's icon shows.
+enum class MediaKind : std::uint8_t { Picture, Video, Sound, Font };
 
 // Borrowed for one frame.
 struct VaultCardData {
-    const std::optional<VaultList>* vault = nullptr;  // none until the walk has run
-    const MediaList* media = nullptr;
+    const std::optional<views::VaultList>* vault = nullptr;  // none until the walk has run
+    const views::MediaList* media = nullptr;
+    // The kind of a listed media file by its name; without it each is a picture.
+    std::function<MediaKind(std::string_view path)> media_kind;
 };
 
 // The page's tab values.
@@ -48,4 +44,4 @@ std::vector<VaultTab> vault_tabs(float card_width, std::int32_t selected);
 void vaults_card(quorl::Ctx& ctx, float card_width, std::int32_t& selected, const VaultCardData& data,
                  quorl::Colour background);
 
-}  // namespace views
+}  // namespace vaults

@@ -1,4 +1,4 @@
-#include "space/views/servicetext.h"
+#include "space/services/servicetext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,9 @@
 #include "core/text.h"
 #include "space/views/dialogs.h"
 
-namespace views {
+namespace services {
+
+using views::trim_text;
 
 namespace {
 
@@ -179,4 +181,4 @@ std::string start_problem_text(std::string_view reason) {
     return std::string(kPrefix) + std::string(reason);
 }
 
-}  // namespace views
+}  // namespace services

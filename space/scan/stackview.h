@@ -18,7 +18,7 @@
 #include "space/scan/runtimecard.h"
 #include "ui/quorl.h"
 
-namespace views {
+namespace scan {
 
 // What the Stack view reads for one frame.
 struct StackData {
@@ -60,4 +60,4 @@ StackAsk stack_card(quorl::Ctx& ctx, const StackData& data, bool& open);
 // largest group first, equal counts in byte order of their labels.
 std::string declared_summary(std::span<const std::string> ecosystem_labels);
 
-}  // namespace views
+}  // namespace scan

@@ -1,15 +1,15 @@
 // The services list: its words and colours, and its rows and dialogs in
 // headless frames.
-#include "space/views/servicerows.h"
+#include "space/services/servicerows.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "frames.h"
-#include "space/views/servicetext.h"
+#include "tests/space/views/frames.h"
+#include "space/services/servicetext.h"
 
-namespace views {
+namespace services {
 namespace {
 
 services::ServiceEntry entry_of(std::string name, services::RunState state, std::int32_t exit_code = -1) {
@@ -123,7 +123,7 @@ TEST(ServiceText, edited_folders) {
 }
 
 struct RowsScreen {
-    test::Frames frames;
+    views::test::Frames frames;
     services::ServicesWork work;
     ServiceRowsState state;
     std::vector<ServiceRowAction> actions;
@@ -268,9 +268,9 @@ TEST(ServiceRows, the_file_command_question_answers_yes_or_no) {
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace services
 
-namespace views {
+namespace services {
 namespace {
 
 TEST(ServiceRows, a_postgres_row_shows_its_service_state) {
@@ -295,4 +295,4 @@ TEST(ServiceRows, a_postgres_row_shows_its_service_state) {
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace services

@@ -12,7 +12,7 @@
 
 #include "space/services/store.h"
 
-namespace views {
+namespace services {
 
 struct ColouredWord {
     std::string text;
@@ -61,4 +61,4 @@ std::optional<std::string> service_dir_problem(std::string_view project, std::st
 // "It could not start: {}" from the reason a start failed.
 std::string start_problem_text(std::string_view reason);
 
-}  // namespace views
+}  // namespace services

@@ -1,12 +1,12 @@
 // The vaults card: its tab labels by width, and what each tab shows in a
 // headless frame.
-#include "space/views/vaultscard.h"
+#include "space/vaults/vaultscard.h"
 
 #include <gtest/gtest.h>
 
-#include "frames.h"
+#include "tests/space/views/frames.h"
 
-namespace views {
+namespace vaults {
 namespace {
 
 TEST(VaultsCard, tab_labels_by_width) {
@@ -27,9 +27,9 @@ TEST(VaultsCard, tab_labels_by_width) {
 }
 
 struct CardScreen {
-    test::Frames frames;
-    std::optional<VaultList> vault;
-    MediaList media;
+    views::test::Frames frames;
+    std::optional<views::VaultList> vault;
+    views::MediaList media;
     std::int32_t tab = kSecretsTab;
     float width = 400;
     CardScreen() {
@@ -38,7 +38,7 @@ struct CardScreen {
             holder.width = quorl::fixed(width);
             holder.height = quorl::fixed(400);
             quorl::column(frames.ctx, holder);
-            VaultCardData data{&vault, &media};
+            VaultCardData data{&vault, &media, {}};
             vaults_card(frames.ctx, width, tab, data, quorl::theme_marker(1));
             quorl::end_container(frames.ctx);
         };
@@ -53,12 +53,12 @@ TEST(VaultsCard, secrets_before_the_walk_without_files_and_with_names) {
     EXPECT_TRUE(card.shows("View only"));
     EXPECT_FALSE(card.shows("No .env files"));  // loading rows stand in
 
-    card.vault = VaultList{};
+    card.vault = views::VaultList{};
     card.frames.frames(2);
     EXPECT_TRUE(card.shows("No .env files"));
     EXPECT_TRUE(card.shows("0"));
 
-    card.vault = VaultList{{".env", "a/b/.env/", "web/.env.local"}, true};
+    card.vault = views::VaultList{{".env", "a/b/.env/", "web/.env.local"}, true};
     card.frames.frames(2);
     EXPECT_TRUE(card.shows("3"));
     EXPECT_TRUE(card.shows(".env"));
@@ -71,7 +71,7 @@ TEST(VaultsCard, secrets_before_the_walk_without_files_and_with_names) {
 
 TEST(VaultsCard, assets_tab_by_click_with_its_counts) {
     CardScreen card;
-    card.vault = VaultList{{".env"}, false};
+    card.vault = views::VaultList{{".env"}, false};
     card.media.loaded = true;
     card.media.total = 1234;
     for (int i = 0; i < 500; ++i) card.media.paths.push_back("img/p" + std::to_string(i) + ".png");
@@ -95,7 +95,7 @@ TEST(VaultsCard, assets_tab_by_click_with_its_counts) {
 
 TEST(VaultsCard, an_unknown_tab_value_shows_the_secrets) {
     CardScreen card;
-    card.vault = VaultList{};
+    card.vault = views::VaultList{};
     card.tab = 7;
     card.frames.frames(2);
     EXPECT_TRUE(card.shows("No .env files"));
@@ -106,4 +106,4 @@ TEST(VaultsCard, an_unknown_tab_value_shows_the_secrets) {
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace vaults

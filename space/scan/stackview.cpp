@@ -1,14 +1,14 @@
-#include "space/views/stackview.h"
+#include "space/scan/stackview.h"
 
 #include <algorithm>
 #include <map>
 
 #include "core/text.h"
+#include "space/scan/platformchooser.h"
 #include "space/scan/requirement.h"
 #include "space/scan/stackline.h"
 #include "space/scan/tables.h"
 #include "space/scan/tool.h"
-#include "space/views/deploy.h"
 #include "space/views/pagetext.h"
 #include "ui/scroll.h"
 #include "ui/widgets/badge.h"
@@ -19,7 +19,9 @@
 #include "ui/widgets/sheet.h"
 #include "ui/widgets/widget_kit.h"
 
-namespace views {
+namespace scan {
+
+using views::group_thousands;
 
 namespace {
 
@@ -268,4 +270,4 @@ std::string declared_summary(std::span<const std::string> labels) {
     return group_thousands(labels.size()) + " declared: " + joined;
 }
 
-}  // namespace views
+}  // namespace scan

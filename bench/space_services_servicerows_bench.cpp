@@ -9,7 +9,7 @@
 #include <string>
 
 #include "space/views/overlay.h"
-#include "space/views/servicerows.h"
+#include "space/services/servicerows.h"
 #include "ui/quorl.h"
 
 namespace {
@@ -44,8 +44,8 @@ void BM_ServiceRows40(benchmark::State& bench) {
     ctx.ui_scale = 1;
     views::load_ui_fonts(ctx);
     services::ServicesStore store = forty_services();
-    views::ServiceRowsState state;
-    std::vector<views::ServiceRowAction> actions;
+    services::ServiceRowsState state;
+    std::vector<services::ServiceRowAction> actions;
     auto frame = [&] {
         quorl::begin_frame(ctx, 1.0f / 60);
         quorl::Style column;
@@ -54,7 +54,7 @@ void BM_ServiceRows40(benchmark::State& bench) {
         column.height = quorl::fixed(800);
         column.scroll_y = true;
         quorl::open_node(ctx, column);
-        benchmark::DoNotOptimize(views::draw_service_rows(ctx, store, state, actions));
+        benchmark::DoNotOptimize(services::draw_service_rows(ctx, store, state, actions));
         quorl::end_container(ctx);
         quorl::end_frame(ctx);
         actions.clear();

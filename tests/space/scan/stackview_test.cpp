@@ -1,12 +1,12 @@
 // The Stack card: its texts, its tool rows and its two asks.
-#include "space/views/stackview.h"
+#include "space/scan/stackview.h"
 
 #include <gtest/gtest.h>
 
-#include "frames.h"
+#include "tests/space/views/frames.h"
 #include "ui/widgets/widget_kit.h"
 
-namespace views {
+namespace scan {
 namespace {
 
 scan::App app_in(std::string dir) {
@@ -64,7 +64,7 @@ TEST(StackTexts, tool_badge_by_probe_answer) {
 }
 
 struct StackFrames {
-    test::Frames frames;
+    views::test::Frames frames;
     std::optional<scan::ScanResult> scan = scan::ScanResult{};
     std::vector<scan::PlatformChoice> choices;
     scan::RuntimeProbeState probe;
@@ -131,4 +131,4 @@ TEST(StackView, a_fix_command_is_shown_whole_and_runs_only_on_the_second_click) 
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace scan

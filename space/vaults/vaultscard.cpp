@@ -1,10 +1,9 @@
-#include "space/views/vaultscard.h"
+#include "space/vaults/vaultscard.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "space/scan/languages.h"
 #include "space/views/gitrows.h"
 #include "space/views/pagetext.h"
 #include "ui/scroll.h"
@@ -14,7 +13,15 @@
 #include "ui/widgets/labels.h"
 #include "ui/widgets/overlay.h"
 
-namespace views {
+namespace vaults {
+
+using views::group_thousands;
+using views::loading_rows;
+using views::MediaList;
+using views::PathParts;
+using views::split_path;
+using views::tipped_badge;
+using views::VaultList;
 
 namespace {
 
@@ -76,12 +83,12 @@ void path_row(quorl::Ctx& ctx, std::string_view glyph, quorl::Colour glyph_colou
     quorl::end_container(ctx);
 }
 
-std::string_view media_glyph(std::string_view path) {
-    switch (scan::media_kind(path).value_or(scan::MediaKind::Picture)) {
-        case scan::MediaKind::Video: return kVideoGlyph;
-        case scan::MediaKind::Sound: return kSoundGlyph;
-        case scan::MediaKind::Font: return kFontGlyph;
-        case scan::MediaKind::Picture: break;
+std::string_view media_glyph(std::string_view path, const std::function<MediaKind(std::string_view)>& kind_of) {
+    switch (kind_of ? kind_of(path) : MediaKind::Picture) {
+        case MediaKind::Video: return kVideoGlyph;
+        case MediaKind::Sound: return kSoundGlyph;
+        case MediaKind::Font: return kFontGlyph;
+        case MediaKind::Picture: break;
     }
     return kAssetsGlyph;
 }
@@ -153,7 +160,7 @@ void secrets_tab(quorl::Ctx& ctx, const std::optional<VaultList>* vault, quorl::
     quorl::end_container(ctx);
 }
 
-void assets_tab(quorl::Ctx& ctx, const MediaList* media) {
+void assets_tab(quorl::Ctx& ctx, const MediaList* media, const std::function<MediaKind(std::string_view)>& kind_of) {
     quorl::Style body;
     body.width = quorl::fill();
     body.height = quorl::fill();
@@ -181,7 +188,7 @@ void assets_tab(quorl::Ctx& ctx, const MediaList* media) {
             quorl::virtual_list(ctx, "vault-assets", std::int32_t(media->paths.size()), kRowHeight, 0, 0);
         for (std::uint32_t i = range.first; i < range.last; ++i) {
             quorl::push_id(ctx, i);
-            path_row(ctx, media_glyph(media->paths[i]), palette(7), media->paths[i]);
+            path_row(ctx, media_glyph(media->paths[i], kind_of), palette(7), media->paths[i]);
             quorl::pop_id(ctx);
         }
         quorl::end_virtual_list(ctx);
@@ -221,10 +228,10 @@ void vaults_card(quorl::Ctx& ctx, float card_width, std::int32_t& selected, cons
     quorl::column(ctx, card);
     tab_row(ctx, card_width, selected);
     if (selected == kAssetsTab)
-        assets_tab(ctx, data.media);
+        assets_tab(ctx, data.media, data.media_kind);
     else
         secrets_tab(ctx, data.vault, background);
     quorl::end_container(ctx);
 }
 
-}  // namespace views
+}  // namespace vaults

@@ -17,7 +17,7 @@
 #include "space/services/work.h"
 #include "ui/quorl.h"
 
-namespace views {
+namespace services {
 
 struct ServiceRename {
     bool open = false;
@@ -80,4 +80,4 @@ std::expected<std::vector<std::string>, std::string> apply_service_edit(services
                                                                         const ServiceEdit& edit,
                                                                         std::string_view project);
 
-}  // namespace views
+}  // namespace services

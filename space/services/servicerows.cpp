@@ -1,11 +1,11 @@
-#include "space/views/servicerows.h"
+#include "space/services/servicerows.h"
 
 #include <algorithm>
 #include <array>
 
 #include "core/text.h"
 #include "space/views/dialogs.h"
-#include "space/views/servicetext.h"
+#include "space/services/servicetext.h"
 #include "ui/widgets/actions.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/field.h"
@@ -13,7 +13,11 @@
 #include "ui/widgets/logview.h"
 #include "ui/widgets/overlay.h"
 
-namespace views {
+namespace services {
+
+using views::dialog_shell;
+using views::ShellBody;
+using views::trim_text;
 
 namespace {
 
@@ -412,4 +416,4 @@ void draw_service_windows(quorl::Ctx& ctx, services::ServicesWork& work, std::st
     command_question(ctx, work, actions);
 }
 
-}  // namespace views
+}  // namespace services
