@@ -10,6 +10,7 @@
 #include "app/board/minimap.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
+#include "app/layout.h"
 #include "app/hosts/zen.h"
 #include "app/settingsrows.h"
 #include "app/board/strip.h"

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/panes/cards.h"
 #include "app/panes/pane.h"
+#include "app/layout.h"
 #include "app/project/project.h"
 #include "app/wake.h"
 #include "plat/paths.h"
@@ -75,23 +76,6 @@ agents::ManagerHost manager_host(App& app) {
         return !wake_app(wake, ToolAsked{std::move(request), std::move(answer)});
     };
     return host;
-}
-
-std::optional<core::Rect> manager_chat_rect(const App& app) {
-    return agents::manager_chat_rect(app.manager, manager_context(app),
-                                     content_rect(app.screen.frame_width, app.screen.frame_height, app.window.scale), app.window.scale);
-}
-
-core::Rect pane_content_rect(const App& app) {
-    core::Rect content = app_pane_area(app);
-    if (auto chat = manager_chat_rect(app))
-        content.w = std::max(0, agents::left_of_manager_chat(*chat, app.window.scale) - content.x);
-    return content;
-}
-
-std::int32_t page_width(const App& app) {
-    if (auto chat = manager_chat_rect(app)) return std::max(0, agents::left_of_manager_chat(*chat, app.window.scale));
-    return app.screen.frame_width;
 }
 
 views::ManagerChatModel manager_chat_model(const App& app) {

@@ -27,15 +27,6 @@ agents::ManagerContext manager_context(const App& app);
 // its tool calls. Built for each call; only the event callbacks outlive it.
 agents::ManagerHost manager_host(App& app);
 
-// The panel's rectangle in window pixels, while the shown session's chat
-// is open; none otherwise (no project, or the start page shows).
-std::optional<core::Rect> manager_chat_rect(const App& app);
-// The area the terminal cards are laid out in: the content area, less the
-// chat's column while the chat is open.
-core::Rect pane_content_rect(const App& app);
-// The width, from the window's left edge, that the project's page may fill.
-std::int32_t page_width(const App& app);
-
 // The panel's model for this frame; agent state 2 (no panel) while closed.
 views::ManagerChatModel manager_chat_model(const App& app);
 

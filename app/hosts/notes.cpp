@@ -4,11 +4,10 @@
 
 #include "app/app.h"
 #include "app/choices.h"
-#include "app/hosts/manager.h"
 #include "app/hosts/spaces.h"
+#include "app/layout.h"
 #include "app/panes/cards.h"
 #include "app/panes/pane.h"
-#include "app/panes/panepointer.h"
 #include "app/project/project.h"
 #include "plat/clipboard.h"
 #include "space/notes/notestore.h"
@@ -21,22 +20,6 @@ namespace {
 float note_zoom(const App& app) {
     const std::size_t choice = std::min<std::size_t>(app.settings.choices[1], ui_size_percent.size() - 1);
     return ui_size_percent[choice] / 100 * app.window.scale;
-}
-
-core::Rect below_header(const core::Rect& card, float scale) {
-    const std::int32_t header = std::min(px(card_header_height, scale), std::max(card.h, 0));
-    return {card.x, card.y + header, card.w, card.h - header};
-}
-
-// The notes panel's share of the window, which leaves the pane headers in
-// view: a pane's note lies over its pane's card below the card's header,
-// the workspace note over the panes' area below their first row of headers.
-core::Rect notes_area(const App& app) {
-    if (app.notes.panel.pane)
-        if (const auto index = pane_index(app, *app.notes.panel.pane))
-            for (const PaneCard& card : app_pane_cards(app))
-                if (card.pane == *index) return below_header(card.card, app.window.scale);
-    return below_header(pane_content_rect(app), app.window.scale);
 }
 
 }  // namespace
@@ -92,11 +75,6 @@ notes::NotesHost notes_host(App& app) {
     };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
-}
-
-std::optional<core::Rect> note_card_place(const App& app) {
-    if (!app.notes.panel.open) return std::nullopt;
-    return notes::note_card_rect(notes_area(app));
 }
 
 void workspace_notes_saved(App& app) {

@@ -15,9 +15,6 @@ struct App;
 
 notes::NotesHost notes_host(App& app);
 
-// Where the open note card lies in this frame; none while it is closed.
-std::optional<core::Rect> note_card_place(const App& app);
-
 // After the workspace was written: the notes it holds are saved.
 void workspace_notes_saved(App& app);
 

@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/hosts/notes.h"
 #include "app/panes/cards.h"
-#include "app/hosts/manager.h"
+#include "app/layout.h"
 #include "app/record.h"
 #include "app/records.h"
 #include "app/hosts/tasks.h"

@@ -11,7 +11,7 @@
 #include "app/viewframe.h"
 #include "app/panes/pane.h"
 #include "app/panes/cards.h"
-#include "app/hosts/manager.h"
+#include "app/layout.h"
 #include "app/project/project.h"
 #include "core/spaces.h"
 #include "term/vt.h"
