@@ -23,6 +23,7 @@
 #include "plat/autostart.h"
 #include "plat/paths.h"
 #include "space/views/glyphs.h"
+#include "space/views/managermodel.h"
 #include "space/views/settings.h"
 #include "space/zen/notchmode.h"
 
@@ -247,7 +248,7 @@ views::FrameInput frame_input(const App& app) {
     }
     // The Manager chat of the shown session, beside the terminals or the page.
     f.manager_offered = app.project.open.has_value();
-    if (views::ManagerChatModel chat = manager_chat_model(app); chat.agent_state != 2) {
+    if (views::ManagerChatModel chat = views::manager_chat_model(app.manager, manager_context(app), manager_chat_rect(app)); chat.agent_state != 2) {
         f.manager_open = true;
         if (!in.space) in.space.emplace();
         in.space->manager = std::move(chat);
