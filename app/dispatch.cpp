@@ -17,6 +17,7 @@
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"
 #include "app/hosts/zen.h"
+#include "app/windowhooks.h"
 #include "app/mainwindow.h"
 #include "app/panes/agentpanes.h"
 #include "app/panes/closeguard.h"

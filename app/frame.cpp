@@ -20,6 +20,7 @@
 #include "app/keytable.h"
 #include "app/board/minimap.h"
 #include "app/hosts/zen.h"
+#include "app/windowhooks.h"
 #include "app/panes/pane.h"
 #include "app/project/codemap.h"
 #include "app/project/pickers.h"
