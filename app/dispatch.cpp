@@ -416,7 +416,10 @@ void dispatch(App& app, const Action& action) {
                 rename_project(app.project, r.name);
                 full_repaint(app);
             },
-            [&](const act::SaveSpaceTab& s) { save_space(app, s.id); },
+            [&](const act::SaveSpaceTab& s) {
+                views::save_tab(app.views.open, app.views.saved, app.project.settings_dir, s.id, s.id == project_tab,
+                                spaces_host(app));
+            },
             [&](const act::LoadSpace& l) {
                 views::open_saved_spaces_popup(app.views.popup, l.rect, {}, spaces_host(app));
                 full_repaint(app);

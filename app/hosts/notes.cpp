@@ -60,7 +60,9 @@ notes::NotesHost notes_host(App& app) {
     host.mark_written = [&app] { workspace_notes_saved(app); };
     host.save_space = [&app](std::uint64_t id) {
         if (const auto index = pane_index(app, id))
-            if (const auto space = app.terminals.panes[*index].group.space) save_space(app, *space);
+            if (const auto space = app.terminals.panes[*index].group.space)
+                views::save_tab(app.views.open, app.views.saved, app.project.settings_dir, *space, false,
+                                spaces_host(app));
     };
     host.clipboard = [&app] { return plat::clipboard_text(app.window.handle); };
     host.copy = [&app](std::string text) { plat::set_clipboard_text(app.window.handle, text); };
