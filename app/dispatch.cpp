@@ -404,7 +404,8 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::CloseSpace& s) {
                 if (s.id == project_tab) close_project(app, app.project);
-                else if (!space_note_stops_close(app, s.id)) views::close_space(app.views.open, s.id, spaces_host(app));
+                else if (!notes::space_stops_close(app.notes, s.id, notes_host(app)))
+                    views::close_space(app.views.open, s.id, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::RenameSpace& r) {
