@@ -342,7 +342,7 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
             [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
             [&](const tasks::PageAction& a) { tasks::apply_page_action(app.tasks.page, app.tasks.work, task_page_host(app), a); },
-            [&](const git::SetupAction& a) { apply_setup_action(app, a); },
+            [&](const git::SetupAction& a) { git::setup_action(app.views.start.setup, a, setup_actions_host(app)); },
             [&](const zen::ShowWindow&) { show_main_window(app, app.window.placement, notch_window_hooks(app)); },
             [&](const zen::ShowCompactPanel&) { show_compact_window(app, app.window.placement); },
             [&](const LeaveMaximized& l) {
