@@ -17,6 +17,7 @@
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"
 #include "app/hosts/zen.h"
+#include "app/windowhooks.h"
 #include "app/mainwindow.h"
 #include "app/panes/agentpanes.h"
 #include "app/panes/closeguard.h"
@@ -341,7 +342,7 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
             [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
             [&](const tasks::PageAction& a) { tasks::apply_page_action(app.tasks.page, app.tasks.work, task_page_host(app), a); },
-            [&](const git::SetupAction& a) { apply_setup_action(app, a); },
+            [&](const git::SetupAction& a) { git::setup_action(app.views.start.setup, a, setup_actions_host(app)); },
             [&](const zen::ShowWindow&) { show_main_window(app, app.window.placement, notch_window_hooks(app)); },
             [&](const zen::ShowCompactPanel&) { show_compact_window(app, app.window.placement); },
             [&](const LeaveMaximized& l) {
@@ -403,7 +404,8 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::CloseSpace& s) {
                 if (s.id == project_tab) close_project(app, app.project);
-                else if (!space_note_stops_close(app, s.id)) views::close_space(app.views.open, s.id, spaces_host(app));
+                else if (!notes::space_stops_close(app.notes, s.id, notes_host(app)))
+                    views::close_space(app.views.open, s.id, spaces_host(app));
                 full_repaint(app);
             },
             [&](const act::RenameSpace& r) {
@@ -415,7 +417,10 @@ void dispatch(App& app, const Action& action) {
                 rename_project(app.project, r.name);
                 full_repaint(app);
             },
-            [&](const act::SaveSpaceTab& s) { save_space(app, s.id); },
+            [&](const act::SaveSpaceTab& s) {
+                views::save_tab(app.views.open, app.views.saved, app.project.settings_dir, s.id, s.id == project_tab,
+                                spaces_host(app));
+            },
             [&](const act::LoadSpace& l) {
                 views::open_saved_spaces_popup(app.views.popup, l.rect, {}, spaces_host(app));
                 full_repaint(app);
@@ -612,7 +617,7 @@ void dispatch(App& app, const Action& action) {
                 agents::choose_manager_agent(app.manager, manager_host(app), agent_kind_of(m.agent));
                 full_repaint(app);
             },
-            [&](const act::OpenManagerFiles&) { open_manager_files(app); },
+            [&](const act::OpenManagerFiles&) { agents::open_manager_files(app.manager, manager_host(app)); },
             [&](const act::SaveProjectFile& f) { agents::save_prompt_file(manager_host(app), f.path, f.text); },
             [&](const act::WriteIndexTask&) { add_index_task(app); },
             [&](const Repaint&) { full_repaint(app); },

@@ -20,6 +20,7 @@
 #include "app/keytable.h"
 #include "app/board/minimap.h"
 #include "app/hosts/zen.h"
+#include "app/windowhooks.h"
 #include "app/panes/pane.h"
 #include "app/project/codemap.h"
 #include "app/project/pickers.h"
@@ -519,14 +520,14 @@ bool quit_allowed(App& app) {
     // the notes that stay unsaved stop the quit.
     if (facts.project_open) save_everything(app, app.project);
     save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
-    workspace_notes_saved(app);
+    notes::mark_written(app.notes, notes_host(app));
     facts.workspace_note_shown = app.notes.panel.open && !app.notes.panel.pane && app.notes.panel.focused;
     for (const Pane& pane : app.terminals.panes)
         facts.panes.push_back({pane.closing, zen_busy(app, pane), pane.agent, pane.note.dirty, pane.note.text,
                                notes::shown_with_warning(app.notes, pane.id)});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
         save_everything(app, app.project);
-        workspace_notes_saved(app);
+        notes::mark_written(app.notes, notes_host(app));
         return app.notes.workspace_note.dirty && !app.notes.workspace_note.text.empty();
     });
     if (outcome.action == QuitAction::Quit) return confirm_quit(app);

@@ -8,6 +8,7 @@
 #include "app/project/pickers.h"
 #include "app/popupframe.h"
 #include "app/uilayer.h"
+#include "space/agents/managerpanel.h"
 #include "space/zen/floats.h"
 
 namespace app {
@@ -28,6 +29,13 @@ bool open_project_key(App& app, const Key& key) {
     if (pane_shortcut(key, app.terminals.modifiers, false) != PaneShortcut::OpenProject) return false;
     pick_project_folder(app, app.project);
     return true;
+}
+
+// Ctrl+Shift+M opens or closes the chat while a project is open, whatever
+// has the keyboard.
+bool manager_key(App& app, const Key& key) {
+    return agents::manager_key(app.manager, manager_host(app), key,
+                               {app.terminals.modifiers.shift, app.terminals.modifiers.control, app.terminals.modifiers.alt});
 }
 
 bool task_page_key(App& app, const Key& key) {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/hosts/roles.h"
+#include "app/project/project.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/activity.h"
 #include "app/app.h"
 #include "app/fade.h"
 #include "app/board/minimap.h"
 #include "app/hosts/manager.h"
-#include "app/hosts/notes.h"
+#include "app/layout.h"
 #include "app/hosts/zen.h"
 #include "app/settingsrows.h"
 #include "app/board/strip.h"
@@ -22,6 +22,8 @@
 #include "plat/autostart.h"
 #include "plat/paths.h"
 #include "space/views/glyphs.h"
+#include "space/views/managermodel.h"
+#include "space/views/rolesdialog.h"
 #include "space/views/settings.h"
 #include "space/zen/notchmode.h"
 
@@ -147,6 +149,21 @@ void add_space_header(const App& app, views::SpaceInput& space) {
     }
 }
 
+// The add-node button's model from the roles, the coding agent that is
+// installed and the panes; none while the terminals are not shown.
+std::optional<views::AddNodeModel> terminals_add_node(const App& app) {
+    if (!tasks::terminals_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) return std::nullopt;
+    views::AddNodePlace place;
+    place.width = app.screen.frame_width;
+    place.scale = app.window.scale;
+    const bool codex = app.settings.derived.agent == CodingAgent::Codex;
+    if (app.tasks.work.tools.located[codex ? 1 : 0]) place.agent = codex ? "Codex" : "Claude Code";
+    std::size_t live = 0;
+    for (const Pane& pane : app.terminals.panes) live += pane.closing ? 0 : 1;
+    place.can_add = live < max_restored_terminals;
+    return views::terminals_add_node(app.project.roles, place);
+}
+
 }  // namespace
 
 std::optional<Clock::time_point> next_card_activity_change(const App& app, Clock::time_point now) {
@@ -246,7 +263,8 @@ views::FrameInput frame_input(const App& app) {
     }
     // The Manager chat of the shown session, beside the terminals or the page.
     f.manager_offered = app.project.open.has_value();
-    if (views::ManagerChatModel chat = manager_chat_model(app); chat.agent_state != 2) {
+    if (views::ManagerChatModel chat = views::manager_chat_model(app.manager, manager_context(app), manager_chat_rect(app));
+        chat.agent_state != 2) {
         f.manager_open = true;
         if (!in.space) in.space.emplace();
         in.space->manager = std::move(chat);

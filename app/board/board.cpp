@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/hosts/manager.h"
+#include "app/layout.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/input.h"
 #include "app/board/minimap.h"

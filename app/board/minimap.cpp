@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/hosts/manager.h"
+#include "app/layout.h"
 #include "render/paint.h"
 
 namespace app {

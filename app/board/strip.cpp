@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/hosts/manager.h"
+#include "app/layout.h"
 #include "app/hosts/spaces.h"
 
 namespace app {

@@ -13,8 +13,7 @@
 #include "plat/threadname.h"
 #include "space/agents/handback.h"
 #include "space/agents/tools.h"
-#include "space/scan/probes.h"
-#include "space/scan/version.h"
+#include "space/scan/setupcheck.h"
 #include "space/services/setupcommand.h"
 #include "space/views/recent.h"
 
@@ -33,34 +32,6 @@ git::SetupHost setup_host(App& app) {
     host.open_project = [&app](std::string folder) { views::open_start_project(folder, start_host(app)); };
     return host;
 }
-
-git::InstallRules setup_install_rules() {
-    auto fits = [](std::string_view range, std::string_view version) {
-        switch (scan::satisfies(range, version)) {
-            case scan::Satisfaction::Yes: return git::VersionFit::Yes;
-            case scan::Satisfaction::No: return git::VersionFit::No;
-            case scan::Satisfaction::CannotTell: break;
-        }
-        return git::VersionFit::Unreadable;
-    };
-    return {git::this_setup_system(), fits};
-}
-
-namespace {
-
-// The computer check's body: what the set-up's runtimes and tools are here,
-// with the search path read anew, and whether the package registry answers.
-git::ComputerCheck check_this_computer() {
-    const std::string path = plat::refreshed_path();
-    git::ComputerCheck check;
-    for (const scan::ProbeResult& found : scan::probe_tools(scan::setup_probe_tools(), path))
-        check.runtimes.emplace_back(static_cast<std::uint8_t>(found.tool), found.version);
-    check.tools = scan::installers_on_path(path);
-    check.online = git::is_online();
-    return check;
-}
-
-}  // namespace
 
 git::SetupActionsHost setup_actions_host(App& app) {
     git::SetupActionsHost host;
@@ -82,7 +53,7 @@ git::SetupActionsHost setup_actions_host(App& app) {
         try {
             std::thread([wake] {
                 plat::name_this_thread("tessaloo-setup-probe");
-                wake_app(wake, ComputerChecked{check_this_computer()});
+                wake_app(wake, ComputerChecked{scan::check_setup_computer()});
             }).detach();
         } catch (const std::system_error&) {
             return false;
@@ -96,10 +67,6 @@ git::SetupActionsHost setup_actions_host(App& app) {
     host.claude_key = [] { return agents::load_agent_key(agents::AgentKind::ClaudeCode); };
     host.post_help = [wake = app.wake](git::HelpDecideReport report) { return wake_app(wake, std::move(report)); };
     return host;
-}
-
-void apply_setup_action(App& app, const git::SetupAction& action) {
-    git::setup_action(app.views.start.setup, action, setup_actions_host(app));
 }
 
 bool apply_setup_event(App& app, AppEvent& event) {

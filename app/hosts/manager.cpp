@@ -1,16 +1,12 @@
 #include "app/hosts/manager.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "app/app.h"
-#include "app/panes/cards.h"
 #include "app/panes/pane.h"
 #include "app/project/project.h"
 #include "app/wake.h"
 #include "plat/paths.h"
-#include "space/agents/managerpanel.h"
-#include "space/agents/promptfiles.h"
 #include "space/views/managermodel.h"
 
 namespace app {
@@ -60,6 +56,10 @@ agents::ManagerHost manager_host(App& app) {
         app.ui.overlay.space.chat.focus_request = shown;  // the composer takes the typing
         app.terminals.layout_changed = true;
     };
+    host.show_prompt_files = [&app](agents::PromptEditor editor) {
+        app.ui.overlay.project_files = views::manager_files_dialog(std::move(editor));
+        app.ui.overlay.dirty = true;
+    };
     host.roles = [&app]() -> const agents::ProjectRoles& { return app.project.roles; };
     host.shown_workers = [&app] {
         std::vector<agents::WorkerEntry> workers;
@@ -75,40 +75,6 @@ agents::ManagerHost manager_host(App& app) {
         return !wake_app(wake, ToolAsked{std::move(request), std::move(answer)});
     };
     return host;
-}
-
-std::optional<core::Rect> manager_chat_rect(const App& app) {
-    return agents::manager_chat_rect(app.manager, manager_context(app),
-                                     content_rect(app.screen.frame_width, app.screen.frame_height, app.window.scale), app.window.scale);
-}
-
-core::Rect pane_content_rect(const App& app) {
-    core::Rect content = app_pane_area(app);
-    if (auto chat = manager_chat_rect(app))
-        content.w = std::max(0, agents::left_of_manager_chat(*chat, app.window.scale) - content.x);
-    return content;
-}
-
-std::int32_t page_width(const App& app) {
-    if (auto chat = manager_chat_rect(app)) return std::max(0, agents::left_of_manager_chat(*chat, app.window.scale));
-    return app.screen.frame_width;
-}
-
-views::ManagerChatModel manager_chat_model(const App& app) {
-    return views::manager_chat_model(app.manager, manager_context(app), manager_chat_rect(app));
-}
-
-bool manager_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
-    return agents::manager_key(app.manager, manager_host(app), key,
-                               {app.terminals.modifiers.shift, app.terminals.modifiers.control, app.terminals.modifiers.alt});
-}
-
-void open_manager_files(App& app) {
-    agents::open_prompt_editor(app.manager, manager_host(app));
-    std::optional<agents::PromptEditor> editor = std::exchange(app.manager.prompt_editor, std::nullopt);
-    if (!editor) return;
-    app.ui.overlay.project_files = views::manager_files_dialog(std::move(*editor));
-    app.ui.overlay.dirty = true;
 }
 
 }  // namespace app

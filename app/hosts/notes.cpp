@@ -4,14 +4,12 @@
 
 #include "app/app.h"
 #include "app/choices.h"
-#include "app/hosts/manager.h"
 #include "app/hosts/spaces.h"
+#include "app/layout.h"
 #include "app/panes/cards.h"
 #include "app/panes/pane.h"
-#include "app/panes/panepointer.h"
 #include "app/project/project.h"
 #include "plat/clipboard.h"
-#include "space/notes/notestore.h"
 
 namespace app {
 
@@ -21,22 +19,6 @@ namespace {
 float note_zoom(const App& app) {
     const std::size_t choice = std::min<std::size_t>(app.settings.choices[1], ui_size_percent.size() - 1);
     return ui_size_percent[choice] / 100 * app.window.scale;
-}
-
-core::Rect below_header(const core::Rect& card, float scale) {
-    const std::int32_t header = std::min(px(card_header_height, scale), std::max(card.h, 0));
-    return {card.x, card.y + header, card.w, card.h - header};
-}
-
-// The notes panel's share of the window, which leaves the pane headers in
-// view: a pane's note lies over its pane's card below the card's header,
-// the workspace note over the panes' area below their first row of headers.
-core::Rect notes_area(const App& app) {
-    if (app.notes.panel.pane)
-        if (const auto index = pane_index(app, *app.notes.panel.pane))
-            for (const PaneCard& card : app_pane_cards(app))
-                if (card.pane == *index) return below_header(card.card, app.window.scale);
-    return below_header(pane_content_rect(app), app.window.scale);
 }
 
 }  // namespace
@@ -68,16 +50,49 @@ notes::NotesHost notes_host(App& app) {
     host.schedule_save = [&app] { schedule_workspace_save(app.project, Project::Clock::now()); };
     host.save_now = [&app] {
         save_workspace_now(app, app.project);
-        workspace_notes_saved(app);
+        notes::mark_written(app.notes, notes_host(app));
     };
     host.save_changes = [&app] {
         save_everything(app, app.project);
-        workspace_notes_saved(app);
+        notes::mark_written(app.notes, notes_host(app));
     };
-    host.mark_written = [&app] { workspace_notes_saved(app); };
+    host.written = [&app]() -> std::optional<notes::WrittenNotes> {
+        const Project& project = app.project;
+        if (!project.open || !project.last_saved) return std::nullopt;
+        const core::Workspace& saved = *project.last_saved;
+        notes::WrittenNotes written;
+        written.workspace = &saved.note;
+        const std::vector<core::CanvasNode>& nodes = saved.sessions[saved.active_session].nodes;
+        for (Pane& pane : app.terminals.panes) {
+            if (pane.group.space) continue;  // saved with its space
+            const PaneNode* entry = nullptr;
+            for (const PaneNode& n : project.nodes)
+                if (n.pane_id == pane.id) entry = &n;
+            if (!entry) continue;
+            for (const core::CanvasNode& node : nodes) {
+                if (node.n != entry->node.n) continue;
+                const core::Json* kept = nullptr;
+                for (const core::JsonMember& member : node.extra)
+                    if (member.key == pane_note_key) kept = &member.value;
+                written.panes.push_back({&pane.note, kept});
+            }
+        }
+        return written;
+    };
     host.save_space = [&app](std::uint64_t id) {
         if (const auto index = pane_index(app, id))
-            if (const auto space = app.terminals.panes[*index].group.space) save_space(app, *space);
+            if (const auto space = app.terminals.panes[*index].group.space)
+                views::save_tab(app.views.open, app.views.saved, app.project.settings_dir, *space, false,
+                                spaces_host(app));
+    };
+    host.space_panes = [&app](std::uint64_t space) {
+        std::vector<std::size_t> panes;
+        for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+            if (app.terminals.panes[i].group.space == space) panes.push_back(i);
+        return panes;
+    };
+    host.show_pane = [&app](std::size_t index) {
+        views::focus_pane(app.views.open, index, spaces_host(app));  // its space comes on screen
     };
     host.clipboard = [&app] { return plat::clipboard_text(app.window.handle); };
     host.copy = [&app](std::string text) { plat::set_clipboard_text(app.window.handle, text); };
@@ -92,44 +107,6 @@ notes::NotesHost notes_host(App& app) {
     };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
-}
-
-std::optional<core::Rect> note_card_place(const App& app) {
-    if (!app.notes.panel.open) return std::nullopt;
-    return notes::note_card_rect(notes_area(app));
-}
-
-void workspace_notes_saved(App& app) {
-    const Project& project = app.project;
-    if (!project.open || !project.last_saved) return;
-    const core::Workspace& saved = *project.last_saved;
-    notes::mark_workspace_note_written(app.notes.workspace_note, saved.note);
-    const std::vector<core::CanvasNode>& nodes = saved.sessions[saved.active_session].nodes;
-    for (Pane& pane : app.terminals.panes) {
-        if (!pane.note.dirty || pane.group.space) continue;
-        const PaneNode* entry = nullptr;
-        for (const PaneNode& n : project.nodes)
-            if (n.pane_id == pane.id) entry = &n;
-        if (!entry) continue;
-        for (const core::CanvasNode& node : nodes) {
-            if (node.n != entry->node.n) continue;
-            const core::Json* kept = nullptr;
-            for (const core::JsonMember& member : node.extra)
-                if (member.key == pane_note_key) kept = &member.value;
-            notes::mark_pane_note_written(pane.note, kept);
-        }
-    }
-}
-
-bool space_note_stops_close(App& app, std::uint64_t space) {
-    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i) {
-        const Pane& pane = app.terminals.panes[i];
-        if (pane.group.space != space || pane.closing || !pane.note.dirty || notes::note_is_blank(pane.note.text)) continue;
-        views::focus_pane(app.views.open, i, spaces_host(app));  // its space comes on screen
-        notes::show_unsaved(app.notes, i, notes_host(app));
-        return true;
-    }
-    return false;
 }
 
 }  // namespace app

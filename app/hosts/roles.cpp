@@ -3,8 +3,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/hosts/tasks.h"
-#include "app/panes/agentpanes.h"
+#include "app/project/project.h"
 
 namespace app {
 
@@ -15,19 +14,6 @@ views::RolesHost roles_host(App& app) {
     host.redraw = [&app] { app.project.needs_redraw = true; };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
-}
-
-std::optional<views::AddNodeModel> terminals_add_node(const App& app) {
-    if (!tasks::terminals_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) return std::nullopt;
-    views::AddNodePlace place;
-    place.width = app.screen.frame_width;
-    place.scale = app.window.scale;
-    const bool codex = app.settings.derived.agent == CodingAgent::Codex;
-    if (app.tasks.work.tools.located[codex ? 1 : 0]) place.agent = codex ? "Codex" : "Claude Code";
-    std::size_t live = 0;
-    for (const Pane& pane : app.terminals.panes) live += pane.closing ? 0 : 1;
-    place.can_add = live < max_restored_terminals;
-    return views::terminals_add_node(app.project.roles, place);
 }
 
 }  // namespace app

@@ -1,9 +1,6 @@
 #pragma once
-// What the App hands the Roles dialog (whether a project is open, its
-// toasts, repaints), and the add-node button of the project's terminals as
-// the frame shows it.
-
-#include <optional>
+// What the App hands the Roles dialog: whether a project is open, its
+// toasts, repaints.
 
 #include "space/views/rolesdialog.h"
 
@@ -12,9 +9,5 @@ namespace app {
 struct App;
 
 views::RolesHost roles_host(App& app);
-
-// The button's model from the roles, the coding agent that is installed and
-// the panes; none while the terminals are not shown.
-std::optional<views::AddNodeModel> terminals_add_node(const App& app);
 
 }  // namespace app

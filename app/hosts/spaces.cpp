@@ -11,13 +11,6 @@
 
 namespace app {
 
-std::vector<views::SpacePane> space_panes(const App& app) {
-    std::vector<views::SpacePane> panes;
-    panes.reserve(app.terminals.panes.size());
-    for (const Pane& pane : app.terminals.panes) panes.push_back({pane.id, pane.group.space, pane.closing});
-    return panes;
-}
-
 views::SpacesHost spaces_host(App& app) {
     views::SpacesHost host;
     host.panes = [&app] { return space_panes(app); };
@@ -57,29 +50,17 @@ views::SpacesHost spaces_host(App& app) {
         app.screen.needs_frame = true;
     };
     host.repaint = [&app] { app.screen.needs_frame = true; };
-    return host;
-}
-
-void save_space(App& app, std::uint64_t id) {
-    // A space is saved with its terminals and their notes; the project tab
-    // by its name and folder.
-    std::string name;
-    std::expected<std::optional<std::string>, std::string> saved;
-    if (id == project_tab) {
-        if (!app.project.open) return;
+    host.project = [&app]() -> std::optional<core::Space> {
+        if (!app.project.open) return std::nullopt;
         core::Space space;
-        space.name = name = app.project.open->name;
+        space.name = app.project.open->name;
         space.dir = app.project.open->folder;
-        saved = core::write_spaces(app.project.settings_dir, app.views.saved, std::move(space));
-    } else if (const views::OpenSpace* open = views::find_space(app.views.open, id)) {
-        name = open->name;
-        saved = views::save_space(app.views.open, app.views.saved, app.project.settings_dir, id, spaces_host(app));
-    } else {
-        return;
-    }
-    if (!saved) show_toast(app, "The space was not saved", saved.error(), 4);
-    else if (*saved) show_toast(app, "Space saved", **saved, 3);
-    else show_toast(app, "Space saved", name, 2);
+        return space;
+    };
+    host.toast = [&app](std::string_view title, std::string_view detail, int kind) {
+        show_toast(app, title, detail, kind);
+    };
+    return host;
 }
 
 }  // namespace app

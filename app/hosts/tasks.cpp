@@ -6,7 +6,7 @@
 #include "app/app.h"
 #include "app/hosts/appmanager.h"
 #include "app/hosts/wizard.h"
-#include "app/hosts/manager.h"
+#include "app/layout.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
 #include "app/hosts/stack.h"

@@ -12,6 +12,7 @@
 #include "space/git/setupactions.h"
 #include "space/git/setupsave.h"
 #include "space/scan/platforms.h"
+#include "space/scan/setupcheck.h"
 
 namespace app {
 
@@ -126,14 +127,15 @@ void create_new_project(App& app, const views::act::CreateProject& create) {
         return;
     }
     show_wizard(app, git::open_new_project_wizard(create.folder, create.track_with_git, wizard_settings(app),
-                                                  setup_install_rules()));
+                                                  scan::setup_install_rules()));
 }
 
 void empty_folder_choice(App& app, bool set_up) {
     if (!app.project.open) return;
     const std::string folder = app.project.open->folder;
-    if (set_up) show_wizard(app, git::open_setup_for_folder(folder, wizard_settings(app), setup_install_rules()));
-    else apply_setup_action(app, git::SkipSetup{folder});
+    if (set_up)
+        show_wizard(app, git::open_setup_for_folder(folder, wizard_settings(app), scan::setup_install_rules()));
+    else git::setup_action(app.views.start.setup, git::SkipSetup{folder}, setup_actions_host(app));
     app.screen.needs_frame = true;
 }
 
@@ -144,7 +146,8 @@ void apply_wizard_requests(App& app, std::vector<git::WizardRequest> requests) {
             continue;
         }
         const bool starting = std::holds_alternative<git::wizard_request::StartSetup>(request);
-        if (auto action = setup_action_of(request)) apply_setup_action(app, *action);
+        if (auto action = setup_action_of(request))
+            git::setup_action(app.views.start.setup, *action, setup_actions_host(app));
         // A set-up thread that could not start leaves nothing running: the wizard says so.
         std::optional<git::SetupWizard>& wizard = app.ui.overlay.setup_wizard;
         if (starting && !app.views.start.setup.cancel && wizard && wizard->run)

@@ -18,8 +18,8 @@
 #include "app/settingsrows.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
+#include "app/windowhooks.h"
 #include "plat/window.h"
-#include "space/zen/notchmode.h"
 #include "space/zen/state.h"
 #include "term/reflow.h"
 
@@ -54,11 +54,6 @@ zen::FloatShortcut float_shortcut(PaneShortcut shortcut) {
 }
 
 }  // namespace
-
-WindowHooks notch_window_hooks(App& app) {
-    return WindowHooks{[&app] { return zen::show_notch(app.zen, zen_host(app)); }, [&app] { zen::hide_notch(app.zen); },
-                       [] {}};
-}
 
 zen::ZenHost zen_host(App& app) {
     zen::ZenHost host;

@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/hosts/notes.h"
 #include "app/panes/cards.h"
-#include "app/hosts/manager.h"
+#include "app/layout.h"
 #include "app/record.h"
 #include "app/records.h"
 #include "app/hosts/tasks.h"
@@ -20,6 +20,7 @@
 #include "core/utf8.h"
 #include "plat/paths.h"
 #include "plat/search_path.h"
+#include "space/views/spaces.h"
 #include "space/zen/floats.h"
 #include "term/prompt.h"
 #include "term/reflow.h"
@@ -143,6 +144,13 @@ std::optional<std::size_t> pane_index(const App& app, std::uint64_t id) {
     for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
         if (app.terminals.panes[i].id == id) return i;
     return std::nullopt;
+}
+
+std::vector<views::SpacePane> space_panes(const App& app) {
+    std::vector<views::SpacePane> panes;
+    panes.reserve(app.terminals.panes.size());
+    for (const Pane& pane : app.terminals.panes) panes.push_back({pane.id, pane.group.space, pane.closing});
+    return panes;
 }
 
 OutputEffects apply_pane_output(Pane& pane, std::string_view bytes) {

@@ -19,6 +19,10 @@
 #include "term/relay.h"
 #include "term/terminal.h"
 
+namespace views {
+struct SpacePane;
+}
+
 namespace app {
 
 struct App;
@@ -95,6 +99,8 @@ std::optional<std::string> pane_folder(const Pane& pane);
 
 // The index of the pane with this terminal id.
 std::optional<std::size_t> pane_index(const App& app, std::uint64_t id);
+// The panes as the views see them, in the pane list's order.
+std::vector<views::SpacePane> space_panes(const App& app);
 
 // What a chunk of output asks of the window besides the grid.
 struct OutputEffects {

@@ -90,6 +90,9 @@ struct ManagerHost {
     // The shown session's panel opened or closed: the layout changes, and
     // an open chat's composer takes the typing.
     std::function<void(bool shown)> chat_toggled;
+    // Shows the prompt editor's files, as they were read, in the window's
+    // dialog of the Manager's files.
+    std::function<void(PromptEditor editor)> show_prompt_files;
     // What the Manager's two tools answer from: the open project's roles and
     // the terminals of the shown session.
     std::function<const ProjectRoles&()> roles;

@@ -1,5 +1,8 @@
 #include "space/agents/promptfiles.h"
 
+#include <optional>
+#include <utility>
+
 #include "core/file.h"
 #include "core/projectfile.h"
 
@@ -28,6 +31,12 @@ void open_prompt_editor(ManagerState& state, const ManagerHost& host) {
     editor.tabs.push_back(tab("index.md", "index.md", ""));
     state.prompt_editor = std::move(editor);
     host.repaint();
+}
+
+void open_manager_files(ManagerState& state, const ManagerHost& host) {
+    open_prompt_editor(state, host);
+    std::optional<PromptEditor> editor = std::exchange(state.prompt_editor, std::nullopt);
+    if (editor) host.show_prompt_files(std::move(*editor));
 }
 
 void save_prompt_file(const ManagerHost& host, std::string_view name, std::string_view content) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "space/notes/notestore.h"
+
 namespace notes {
 
 namespace {
@@ -136,6 +138,25 @@ bool stops_close(NotesState& state, std::size_t pane, const NotesHost& host) {
     if (shown_with_warning(state, *id)) return false;
     show_unsaved(state, pane, host);
     return true;
+}
+
+bool space_stops_close(NotesState& state, std::uint64_t space, const NotesHost& host) {
+    for (const std::size_t index : host.space_panes(space)) {
+        const std::optional<std::uint64_t> id = host.pane_id(index);
+        const std::optional<PaneNote> pane = id ? host.pane(*id) : std::nullopt;
+        if (!pane || pane->closing || !pane->note->dirty || note_is_blank(pane->note->text)) continue;
+        host.show_pane(index);
+        show_unsaved(state, index, host);
+        return true;
+    }
+    return false;
+}
+
+void mark_written(NotesState& state, const NotesHost& host) {
+    const std::optional<WrittenNotes> written = host.written();
+    if (!written) return;
+    mark_workspace_note_written(state.workspace_note, *written->workspace);
+    for (const WrittenNotes::PaneCard& card : written->panes) mark_pane_note_written(*card.note, card.written);
 }
 
 void format(NotesState& state, NoteFormat command, std::uint8_t value, const NotesHost& host) {
@@ -280,7 +301,7 @@ void paint(NotesState& state, render::Canvas& canvas, const NotesHost& host) {
         if (state.panel.open) close_panel(state, host);  // its pane or project is gone
         return;
     }
-    host.mark_written();
+    mark_written(state, host);
     const bool workspace = !state.panel.pane;
     std::string owner;
     // The workspace note and the project panes' notes are saved with the

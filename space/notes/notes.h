@@ -24,9 +24,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "term/keys.h"
+#include "core/json.h"
 #include "core/rect.h"
+#include "core/workspace.h"
 #include "render/canvas.h"
 #include "space/notes/notecard.h"
 #include "space/notes/noteface.h"
@@ -62,6 +65,19 @@ struct PaneNote {
     bool in_space = false;  // saved with its space, not with the workspace
 };
 
+// What the workspace file last written holds of the notes, pointing into
+// the host's copy of that file: the workspace note's record, and for each
+// project pane whose card it holds the value its note was written with
+// (none: the card holds no note).
+struct WrittenNotes {
+    struct PaneCard {
+        NoteText* note = nullptr;
+        const core::Json* written = nullptr;
+    };
+    const std::optional<core::WorkspaceNote>* workspace = nullptr;
+    std::vector<PaneCard> panes;
+};
+
 // Where and how the card is drawn in this frame.
 struct NotesLook {
     core::Rect area;  // the panel's share of the window
@@ -83,11 +99,16 @@ struct NotesHost {
     // the workspace now, `save_changes` only when something in it changed.
     std::function<void()> save_now;
     std::function<void()> save_changes;
-    // Marks saved the notes that the last written workspace holds as they are now.
-    std::function<void()> mark_written;
+    // What the last written workspace holds of the notes; none while no
+    // project is open or nothing was written yet.
+    std::function<std::optional<WrittenNotes>()> written;
     // Saves the space the pane belongs to, with its terminals and their
     // notes; its notes count as saved once the file is written.
     std::function<void(std::uint64_t pane_id)> save_space;
+    // The indices of this space's panes in the pane list, in its order.
+    std::function<std::vector<std::size_t>(std::uint64_t space)> space_panes;
+    // Focuses the pane at this index and brings its view (its space) on screen.
+    std::function<void(std::size_t index)> show_pane;
     std::function<std::optional<std::string>()> clipboard;
     std::function<void(std::string)> copy;
     std::function<NotesLook()> look;
@@ -123,6 +144,14 @@ bool shown_with_warning(const NotesState& state, std::uint64_t pane_id);
 // true says the close must stop. A second close drops a project pane's note;
 // a space pane's note stops every close until it is saved or cleared.
 bool stops_close(NotesState& state, std::size_t pane, const NotesHost& host);
+// Before a space closes: the first of its live panes whose note holds
+// unsaved words is shown on screen with its note, and true says the close
+// must stop.
+bool space_stops_close(NotesState& state, std::uint64_t space, const NotesHost& host);
+
+// After the workspace was written: the notes it holds as they are now
+// count as saved.
+void mark_written(NotesState& state, const NotesHost& host);
 
 void format(NotesState& state, NoteFormat command, std::uint8_t value, const NotesHost& host);
 // Saves the shown note's owner now (the workspace, or the space of the

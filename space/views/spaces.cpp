@@ -135,6 +135,26 @@ std::expected<std::optional<std::string>, std::string> save_space(const SpacesSt
     return written;
 }
 
+void save_tab(const SpacesState& state, std::vector<core::Space>& saved_spaces, std::string_view settings_dir,
+              std::uint64_t id, bool project_tab, const SpacesHost& host) {
+    std::string name;
+    std::expected<std::optional<std::string>, std::string> saved;
+    if (project_tab) {
+        std::optional<core::Space> project = host.project();
+        if (!project) return;
+        name = project->name;
+        saved = core::write_spaces(settings_dir, saved_spaces, std::move(*project));
+    } else if (auto open = std::ranges::find(state.spaces, id, &OpenSpace::id); open != state.spaces.end()) {
+        name = open->name;
+        saved = save_space(state, saved_spaces, settings_dir, id, host);
+    } else {
+        return;
+    }
+    if (!saved) host.toast("The space was not saved", saved.error(), 4);
+    else if (*saved) host.toast("Space saved", **saved, 3);
+    else host.toast("Space saved", name, 2);
+}
+
 std::optional<std::string> open_saved_space(SpacesState& state, const core::Space& saved, const SpacesHost& host) {
     const std::string folder = saved_space_folder(saved);
     for (const OpenSpace& space : state.spaces) {

@@ -70,6 +70,9 @@ struct SpacesHost {
     std::function<void(std::size_t index)> note_saved;       // its note reached the file
     std::function<void()> relayout;  // the cards are laid out again, and the window painted
     std::function<void()> repaint;
+    // The open project as a space to save: its name and folder; none without one.
+    std::function<std::optional<core::Space>()> project;
+    std::function<void(std::string_view title, std::string_view detail, int kind)> toast;
 };
 
 OpenSpace* find_space(SpacesState& state, std::uint64_t id);
@@ -118,6 +121,13 @@ std::expected<std::optional<std::string>, std::string> save_space(const SpacesSt
                                                                   std::vector<core::Space>& saved_spaces,
                                                                   std::string_view settings_dir, std::uint64_t id,
                                                                   const SpacesHost& host);
+
+// Saves a tab into spaces.toml and the saved list and tells the user how it
+// went through the host's toast: the project's tab as the open project by
+// its name and folder, any other as save_space saves the open space of this
+// id. Nothing for a tab of neither, or for the project's tab without a project.
+void save_tab(const SpacesState& state, std::vector<core::Space>& saved_spaces, std::string_view settings_dir,
+              std::uint64_t id, bool project_tab, const SpacesHost& host);
 
 // Starts closing the space's panes and drops the space; the view moves to
 // the space now in its place.

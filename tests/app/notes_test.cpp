@@ -11,7 +11,7 @@
 #include "app/viewframe.h"
 #include "app/panes/pane.h"
 #include "app/panes/cards.h"
-#include "app/hosts/manager.h"
+#include "app/layout.h"
 #include "app/project/project.h"
 #include "core/spaces.h"
 #include "term/vt.h"
@@ -223,7 +223,7 @@ TEST(NoteActions, a_project_panes_changed_note_is_written_and_a_spaces_pane_note
     EXPECT_FALSE(save_if_due(app, app.project, now));
     EXPECT_TRUE(saved_pane_notes(folder).empty()) << "nothing is written before the save is due";
     EXPECT_TRUE(save_if_due(app, app.project, now + workspace_save_delay));
-    workspace_notes_saved(app);
+    notes::mark_written(app.notes, notes_host(app));
     EXPECT_EQ(saved_pane_notes(folder), (std::vector<std::string>{"\"first words\""}));
     EXPECT_FALSE(app.terminals.panes[0].note.dirty);
     EXPECT_TRUE(app.terminals.panes[1].note.dirty) << "the file does not hold it";
@@ -233,7 +233,7 @@ TEST(NoteActions, a_project_panes_changed_note_is_written_and_a_spaces_pane_note
     notes::apply_note_request(app.terminals.panes[0].note, "write", "second words");
     ASSERT_TRUE(app.terminals.panes[0].note.dirty);
     save_everything(app, app.project);
-    workspace_notes_saved(app);
+    notes::mark_written(app.notes, notes_host(app));
     EXPECT_EQ(saved_pane_notes(folder), (std::vector<std::string>{"\"second words\""}));
     EXPECT_FALSE(app.terminals.panes[0].note.dirty);
     EXPECT_TRUE(app.terminals.panes[1].note.dirty);

@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "app/frame.h"
-#include "app/hosts/manager.h"
+#include "app/layout.h"
 #include "app/panes/cards.h"
 #include "app/panes/input.h"
 #include "app/board/minimap.h"

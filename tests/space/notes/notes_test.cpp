@@ -64,7 +64,7 @@ struct Window {
         host.schedule_save = [this] { save_scheduled = true; };
         host.save_now = [this] { ++workspace_saves; };
         host.save_changes = [] {};
-        host.mark_written = [] {};
+        host.written = [] { return std::optional<WrittenNotes>(); };
         host.save_space = [this](std::uint64_t id) {
             spaces_saved.push_back(id);
             for (TestPane& pane : panes)

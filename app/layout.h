@@ -1,0 +1,31 @@
+#pragma once
+// Where the host's panels lie in the main window this frame: the Manager
+// chat's column at the right, the area it leaves to the terminal cards and
+// to the project's page, and the notes card over the panes.
+
+#include <cstdint>
+#include <optional>
+
+#include "core/rect.h"
+
+namespace app {
+
+struct App;
+
+// The chat's rectangle in window pixels, while the shown session's chat is
+// open; none otherwise (no project, or the start page shows).
+std::optional<core::Rect> manager_chat_rect(const App& app);
+// The area the terminal cards are laid out in: the content area, less the
+// chat's column while the chat is open.
+core::Rect pane_content_rect(const App& app);
+// The width, from the window's left edge, that the project's page may fill.
+std::int32_t page_width(const App& app);
+
+// The notes panel's share of the window, which leaves the pane headers in
+// view: a pane's note lies over its pane's card below the card's header,
+// the workspace note over the panes' area below their first row of headers.
+core::Rect notes_area(const App& app);
+// Where the open note card lies; none while it is closed.
+std::optional<core::Rect> note_card_place(const App& app);
+
+}  // namespace app
