@@ -1,14 +1,15 @@
 #pragma once
 // Running a program for its output: started headless in a job of its own
-// (start_piped), its standard input empty, both outputs drained at the same
+// (start_piped), its standard input given, both outputs drained at the same
 // time (a program that fills one pipe while we wait on the other would hang),
 // a time limit kept, and the job ended on every way out, so nothing the
 // program started outlives the call. The call blocks: callers are
 // background threads.
 //
-// Linux: one thread waits on both pipes and the process (poll with a pidfd).
-// Windows: a reader thread per pipe hands what it reads to the calling
-// thread, which waits on the process and the readers' event.
+// Linux: one thread waits on the pipes and the process (poll with a pidfd).
+// Windows: a thread per pipe reads (or writes the input) and hands what it
+// reads to the calling thread, which waits on the process and the readers'
+// event.
 
 #include <chrono>
 #include <cstdint>
@@ -31,6 +32,9 @@ struct CapturePlan {
     // A user's command line for the command processor, as PipedLaunch has
     // it; `program` and `args` are then unused.
     std::optional<std::string> command_line;
+    // Bytes for the standard input, written while the outputs are drained;
+    // the input is closed after them (at once when there are none).
+    std::string input;
     // How long the outputs may stay open once the program has exited (held
     // by something it started) before the job is ended; what they hold then
     // is still read. Nothing: until they close or the limit passes.

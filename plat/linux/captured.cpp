@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -33,6 +34,29 @@ PipedLaunch launch_of(const CapturePlan& plan) {
 int timeout_until(Clock::time_point until) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+// Writes what the pipe takes now of `rest`; false once the input is done
+// with (all written, or the program stopped reading it). The pipe's signal
+// is held back on this thread so that a reader gone fails the write instead
+// of ending this program.
+bool write_some(int fd, std::string_view& rest) {
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    ssize_t n = -1;
+    do n = ::write(fd, rest.data(), rest.size());
+    while (n < 0 && errno == EINTR);
+    const int code = errno;
+    if (n < 0 && code == EPIPE) {
+        const timespec now{};
+        (void)::sigtimedwait(&pipe_signal, nullptr, &now);  // takes the signal the write raised
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (n < 0) return code == EAGAIN;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+    return !rest.empty();
 }
 
 class Outputs {
@@ -81,7 +105,10 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
     auto child = start_piped(launch_of(plan));
     if (!child) return std::unexpected(child.error());
     // The group is made before exec, so there is always a job here.
-    child->input.close();  // empty input: the program never waits for it
+    // Without bytes to give, the input ends at once: the program never waits for it.
+    std::string_view input = plan.input;
+    if (input.empty() || ::fcntl(static_cast<int>(child->input.raw()), F_SETFL, O_NONBLOCK) != 0)
+        child->input.close();
 
     // The process's end, as something poll can wait on with the pipes (the
     // system call itself: glibc's declaration of it lacks C linkage).
@@ -97,9 +124,10 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
     CapturedRun run;
     Outputs outputs(watch, run);
     constexpr CapturedStream kWhich[2] = {CapturedStream::Output, CapturedStream::Error};
-    pollfd waits[3] = {{static_cast<int>(child->output.raw()), POLLIN, 0},
+    pollfd waits[4] = {{static_cast<int>(child->output.raw()), POLLIN, 0},
                        {static_cast<int>(child->error.raw()), POLLIN, 0},
-                       {pidfd, POLLIN, 0}};
+                       {pidfd, POLLIN, 0},
+                       {child->input.valid() ? static_cast<int>(child->input.raw()) : -1, POLLOUT, 0}};
     std::optional<Clock::time_point> exited_at;
     std::optional<SysError> failure;
     Clock::time_point next_check = Clock::now();
@@ -123,7 +151,7 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
         Clock::time_point wake = deadline;
         if (outputs_end) wake = std::min(wake, *outputs_end);
         if (watch.keep_going) wake = std::min(wake, next_check);
-        if (::poll(waits, 3, timeout_until(wake)) < 0) {
+        if (::poll(waits, 4, timeout_until(wake)) < 0) {
             if (errno == EINTR) continue;
             failure = last_system_error();
             break;
@@ -134,6 +162,10 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
         if (waits[2].fd >= 0 && waits[2].revents != 0) {
             waits[2].fd = -1;
             exited_at = Clock::now();
+        }
+        if (waits[3].fd >= 0 && waits[3].revents != 0 && !write_some(waits[3].fd, input)) {
+            waits[3].fd = -1;
+            child->input.close();  // the end of the input
         }
     }
     // Every way out ends the whole group; what the pipes hold still counts.

@@ -79,8 +79,6 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
         (void)child->process.wait();
         return std::unexpected(SysError{child->job_problem.value_or("no job object"), false});
     }
-    child->input.close();  // empty input: the program never waits for it
-
     auto readers = std::make_shared<Readers>();
     if (!readers->arrived) {
         SysError error = last_system_error();
@@ -93,6 +91,19 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
     readers->pipes[1] = std::move(child->error);
     std::thread output_reader(read_pipe, readers, 0);
     std::thread error_reader(read_pipe, readers, 1);
+    // Without bytes to give, the input ends at once: the program never waits
+    // for it. Else a thread writes them, which ends when the program has
+    // taken them or its end breaks the pipe.
+    std::thread input_writer;
+    if (plan.input.empty()) {
+        child->input.close();
+    } else {
+        auto input = std::make_shared<Stream>(std::move(child->input));
+        input_writer = std::thread([input, bytes = plan.input] {
+            (void)write_stream(*input, bytes);
+            input->close();
+        });
+    }
 
     CapturedRun run;
     // Hands on what the readers brought; true while one of them still reads.
@@ -148,6 +159,7 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
         if (waited == WAIT_OBJECT_0 + 1) exited_at = Clock::now();
     }
     // Every way out ends the whole job; what the pipes hold still counts.
+    const bool had_job = child->job.native() != 0;
     child->job.end_job();
     child->process.terminate();  // only the program itself when there was no job
     const Clock::time_point readers_end = Clock::now() + kReadersAfterEnd;
@@ -163,6 +175,14 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
             reader->join();
         else
             reader->detach();
+    }
+    // Its pipe broke with the job's end; without a job something the program
+    // started may still hold it, and the writer is left to it.
+    if (input_writer.joinable()) {
+        if (had_job)
+            input_writer.join();
+        else
+            input_writer.detach();
     }
     auto code = child->process.wait();
     if (failure) return std::unexpected(*failure);

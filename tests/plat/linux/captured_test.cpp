@@ -162,6 +162,35 @@ TEST(RunCaptured, hands_output_on_as_it_comes_and_stops_when_told) {
     EXPECT_TRUE(held.all_holders_gone());
 }
 
+TEST(RunCaptured, gives_the_input_while_the_outputs_are_drained) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::string input;
+        std::int32_t exit_code;
+        std::string output;
+    };
+    const std::string big(4 << 20, 'i');
+    const std::vector<Case> cases = {
+        {"bytes as they are", "cat", std::string("one\0two\r\n", 10), 0, std::string("one\0two\r\n", 10)},
+        // Four megabytes each way: a writer that waited for all the input to
+        // go before reading would hang once the output pipe filled.
+        {"more than the pipes hold", "cat", big, 0, big},
+        // The input is never read: the broken pipe must not end this program.
+        {"an input nobody reads", "exit 3", big, 3, ""},
+        {"no input", "cat; echo ended", "", 0, "ended\n"},
+    };
+    for (const Case& c : cases) {
+        plat::CapturePlan plan = shell(c.script);
+        plan.input = c.input;
+        auto run = plat::run_captured(plan, 60s);
+        ASSERT_TRUE(run) << c.name << ": " << run.error().message;
+        EXPECT_FALSE(run->timed_out) << c.name;
+        EXPECT_EQ(run->exit_code, c.exit_code) << c.name;
+        EXPECT_TRUE(run->output == c.output) << c.name << ": " << run->output.size() << " bytes came back";
+    }
+}
+
 TEST(RunCaptured, a_missing_program_is_an_error_that_says_so) {
     plat::CapturePlan plan;
     plan.program = "/nonexistent/program";

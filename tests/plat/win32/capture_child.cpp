@@ -5,6 +5,7 @@
 //   parent    starts "hang" (which inherits the outputs), prints its
 //             process id and waits for ever
 //   quiet     closes both outputs, then waits for ever
+//   copy      copies its standard input to its standard output
 
 #include <windows.h>
 
@@ -61,6 +62,14 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (mode == L"parent") return start_hanging_child();
+    if (mode == L"copy") {
+        std::vector<char> piece(65536);
+        DWORD got = 0;
+        while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr) &&
+               got > 0)
+            write_all(out, std::string(piece.data(), got));
+        return 0;
+    }
     if (mode == L"quiet") {
         CloseHandle(out);
         CloseHandle(err);

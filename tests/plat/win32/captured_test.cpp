@@ -47,6 +47,24 @@ TEST(RunCapturedWindows, drains_both_pipes_while_the_program_fills_them_in_turn)
     EXPECT_EQ(run->error, std::string(64 * 65536, 'e'));
 }
 
+TEST(RunCapturedWindows, gives_the_input_while_the_outputs_are_drained) {
+    for (const std::string& input : {std::string("one\0two\r\n", 10), std::string(4 << 20, 'i')}) {
+        plat::CapturePlan plan = child({"copy"});
+        plan.input = input;
+        auto run = plat::run_captured(plan, 60s);
+        ASSERT_TRUE(run) << run.error().message;
+        EXPECT_FALSE(run->timed_out);
+        EXPECT_EQ(run->exit_code, 0);
+        EXPECT_TRUE(run->output == input) << run->output.size() << " bytes came back";
+    }
+    // The input is never read: its writer ends with the program.
+    plat::CapturePlan unread = child({"say"});
+    unread.input = std::string(4 << 20, 'i');
+    auto run = plat::run_captured(unread, 60s);
+    ASSERT_TRUE(run) << run.error().message;
+    EXPECT_EQ(run->exit_code, 7);
+}
+
 TEST(RunCapturedWindows, a_program_past_its_limit_ends_with_the_child_it_started) {
     const auto started = std::chrono::steady_clock::now();
     auto run = plat::run_captured(child({"parent"}), 1000ms);
