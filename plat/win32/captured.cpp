@@ -165,11 +165,7 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
     const Clock::time_point readers_end = Clock::now() + kReadersAfterEnd;
     while (take_pieces() && Clock::now() < readers_end)
         WaitForSingleObject(readers->arrived, timeout_until(readers_end));
-    bool readers_done = false;
-    {
-        std::lock_guard hold(readers->lock);
-        readers_done = readers->open == 0;
-    }
+    const bool readers_done = !take_pieces();  // the last pieces of a reader that ended just now
     for (std::thread* reader : {&output_reader, &error_reader}) {
         if (readers_done)
             reader->join();
