@@ -127,6 +127,8 @@ public:
     // still gives it); never blocks.
     bool has_ended() const;
     void terminate();
+    // The process handle on Windows, the process id on Linux; -1 when none.
+    std::intptr_t native() const { return raw_; }
 
 private:
     std::intptr_t raw_ = -1;

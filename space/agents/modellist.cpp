@@ -1,13 +1,10 @@
 #include "space/agents/modellist.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
 #include "core/utf8.h"
+#include "plat/captured.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
 #include "space/agents/models.h"
@@ -64,40 +61,16 @@ std::string home_folder() {
 // The help's standard output; empty when the program does not start or has
 // not ended within the limit (it is then killed with everything it started).
 std::string help_text(const std::string& program, std::chrono::milliseconds limit) {
-    plat::PipedLaunch launch;
-    launch.program = program;
-    launch.args = {"--help"};
-    launch.env.emplace_back("NO_COLOR", "1");
-    auto child = plat::start_piped(launch);
-    if (!child) return {};
-    child->input.close();
-    std::string output;
-    std::thread output_reader([&] { output = plat::read_to_end(child->output); });
-    std::thread error_reader([&] { (void)plat::read_to_end(child->error); });
-
-    std::mutex lock;
-    std::condition_variable changed;
-    bool ended = false;
-    std::thread waiter([&] {
-        (void)child->process.wait_ended();
-        std::lock_guard hold(lock);
-        ended = true;
-        changed.notify_all();
-    });
-    bool in_time = false;
-    {
-        std::unique_lock hold(lock);
-        in_time = changed.wait_for(hold, limit, [&] { return ended; });
-    }
-    // Ending the job also ends what the program started, which may hold the
-    // pipes open after the program itself is gone.
-    child->job.end_job();
-    if (!in_time) child->process.terminate();
-    waiter.join();
-    (void)child->process.wait();
-    output_reader.join();
-    error_reader.join();
-    return in_time ? core::valid_utf8(output) : std::string();
+    plat::CapturePlan plan;
+    plan.program = program;
+    plan.args = {"--help"};
+    plan.env.emplace_back("NO_COLOR", "1");
+    // The help is done when the program is: what it started and left
+    // holding the outputs is ended with it.
+    plan.output_after_exit = std::chrono::milliseconds(0);
+    auto run = plat::run_captured(plan, limit);
+    if (!run || run->timed_out) return {};
+    return core::valid_utf8(run->output);
 }
 
 ModelChoice default_choice(std::string_view tool) {

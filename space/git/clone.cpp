@@ -3,17 +3,17 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
-#include <mutex>
+#include <functional>
 #include <thread>
 
 #include "core/file.h"
 #include "core/path.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "plat/captured.h"
 #include "plat/paths.h"
-#include "plat/piped.h"
-#include "plat/search_path.h"
 #include "plat/seal.h"
+#include "plat/search_path.h"
 #include "space/git/run.h"
 
 namespace git {
@@ -22,7 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How often a cancel is looked for while git runs.
 constexpr auto kPollEvery = std::chrono::milliseconds(50);
+// A clone of a large repository over a slow link can take an hour or more;
+// this only ends one that hangs.
+constexpr auto kCloneLimit = std::chrono::hours(4);
 constexpr auto kCleanUpPause = std::chrono::milliseconds(100);
 constexpr int kCleanUpAttempts = 30;
 
@@ -138,23 +142,32 @@ void remove_half_made_folder(const fs::path& target, bool existed_before) {
     }
 }
 
-// git's error stream, read off the worker: progress reports that changed,
-// and the last other lines for the failure message.
+// git's error stream as it comes: progress reports that changed go to
+// `report`, the last other lines are kept for the failure message.
 struct CloneOutput {
-    std::mutex lock;
-    std::deque<CloneProgress> progress;
+    std::function<void(const CloneProgress&)> report;
     std::deque<std::string> retained;
     std::optional<CloneProgress> last_sent;
-    std::atomic<bool> ended = false;
+    std::string pending;  // the line not ended yet
+
+    void take(std::string_view piece) {
+        for (char c : piece) {
+            if (c == '\r' || c == '\n') {
+                take_line(pending);
+                pending.clear();
+            } else {
+                pending.push_back(c);
+            }
+        }
+    }
 
     void take_line(std::string_view raw) {
         std::string line(core::trim(core::valid_utf8(raw)));
         if (line.empty()) return;
-        std::lock_guard hold(lock);
-        if (auto report = parse_clone_progress(line)) {
-            if (report != last_sent) {
-                last_sent = report;
-                progress.push_back(*report);
+        if (auto progress = parse_clone_progress(line)) {
+            if (progress != last_sent) {
+                last_sent = progress;
+                report(*progress);
             }
             return;
         }
@@ -162,26 +175,6 @@ struct CloneOutput {
         if (retained.size() > kRetainedCloneLines) retained.pop_front();
     }
 };
-
-void read_clone_output(const plat::Stream& stream, CloneOutput& out) {
-    std::string pending;
-    char buffer[4096];
-    while (true) {
-        auto got = plat::read_stream(stream, buffer, sizeof buffer);
-        if (!got || *got == 0) break;
-        for (std::size_t i = 0; i < *got; ++i) {
-            char c = buffer[i];
-            if (c == '\r' || c == '\n') {
-                out.take_line(pending);
-                pending.clear();
-            } else {
-                pending.push_back(c);
-            }
-        }
-    }
-    out.take_line(pending);
-    out.ended = true;
-}
 
 std::string joined(const std::deque<std::string>& lines) {
     std::string text;
@@ -312,69 +305,53 @@ CloneResult clone_repository(const CloneRequest& request, const CancelFlag& canc
 
     auto git = plat::find_program_on_path("git");
     if (!git) return GitMissing{};
-    plat::PipedLaunch launch;
-    launch.program = *git;
+    plat::CapturePlan plan;
+    plan.program = *git;
     const auto* token = request.sign_in ? std::get_if<TokenSignIn>(&*request.sign_in) : nullptr;
     auto args = git_arguments(GitKind::Change, {}, {"clone", "--progress", "--", request.address, request.target});
     if (!args) return CloneFailed{args.error()};
-    launch.args = std::move(*args);
-    if (token) launch.args.insert(launch.args.begin(), {"-c", "credential.helper="});
-    launch.env.emplace_back("GIT_TERMINAL_PROMPT", "0");
+    plan.args = std::move(*args);
+    if (token) plan.args.insert(plan.args.begin(), {"-c", "credential.helper="});
+    plan.env.emplace_back("GIT_TERMINAL_PROMPT", "0");
     if (const auto* key = request.sign_in ? std::get_if<KeySignIn>(&*request.sign_in) : nullptr) {
-        launch.env.emplace_back("GIT_SSH_COMMAND", ssh_key_command(key->key_path));
+        plan.env.emplace_back("GIT_SSH_COMMAND", ssh_key_command(key->key_path));
     } else if (token) {
         auto sealed = plat::seal_data(sign_in_text(*request.sign_in), true);
         if (!sealed) return CloneFailed{"Windows couldn't seal the token."};
-        launch.env.emplace_back("GIT_ASKPASS", request.askpass_program);
-        launch.env.emplace_back("TESSALOO_ASKPASS", hex_of(*sealed));
-        launch.env.emplace_back("TESSALOO_ASKPASS_HOST", request.host);
+        plan.env.emplace_back("GIT_ASKPASS", request.askpass_program);
+        plan.env.emplace_back("TESSALOO_ASKPASS", hex_of(*sealed));
+        plan.env.emplace_back("TESSALOO_ASKPASS_HOST", request.host);
     } else if (!request.https && !plat::env("GIT_SSH_COMMAND") && !plat::env("GIT_SSH")) {
-        launch.env.emplace_back("GIT_SSH_COMMAND", "ssh -o BatchMode=yes");
+        plan.env.emplace_back("GIT_SSH_COMMAND", "ssh -o BatchMode=yes");
     }
-
-    auto child = plat::start_piped(launch);
-    if (!child) {
-        if (child.error().missing) return GitMissing{};
-        return CloneFailed{"git didn't start: " + child.error().message};
-    }
-    child->input.close();
-    child->output.close();
 
     CloneOutput output;
-    std::thread reader([&] { read_clone_output(child->error, output); });
-    auto finish_reader = [&] {
-        if (reader.joinable()) reader.join();
+    output.report = [&](const CloneProgress& report) {
+        if (progress && !progress(report) && cancel) cancel->store(true);
     };
-
-    // git is waited for only once its error stream has ended, so the
-    // process is never reaped while it may still be ended by a cancel.
-    while (true) {
-        if (cancel && cancel->load()) {
-            child->job.end_job();
-            child->process.terminate();
-            (void)child->process.wait();
-            finish_reader();
-            remove_half_made_folder(target, existed_before);
-            return CloneCancelled{};
-        }
-        std::deque<CloneProgress> reports;
-        {
-            std::lock_guard hold(output.lock);
-            reports.swap(output.progress);
-        }
-        for (const auto& report : reports)
-            if (progress && !progress(report) && cancel) cancel->store(true);
-        if (output.ended) break;
-        std::this_thread::sleep_for(kPollEvery);
-    }
-    auto code = child->process.wait();
-    finish_reader();
-    child->job.end_job();
-    if (!code) {
+    plat::CaptureWatch watch;
+    watch.on_output = [&](plat::CapturedStream which, std::string_view piece) {
+        if (which == plat::CapturedStream::Error) output.take(piece);
+    };
+    watch.keep_going = [&] { return !(cancel && cancel->load()); };
+    watch.check_every = kPollEvery;
+    auto run = plat::run_captured(plan, kCloneLimit, watch);
+    if (!run) {
+        if (run.error().missing) return GitMissing{};
         remove_half_made_folder(target, existed_before);
-        return CloneFailed{code.error().message};
+        return CloneFailed{"git didn't start: " + run.error().message};
     }
-    if (*code == 0) return Cloned{request.target};
+    output.take_line(output.pending);
+    if (run->stopped) {
+        remove_half_made_folder(target, existed_before);
+        return CloneCancelled{};
+    }
+    if (run->timed_out) {
+        remove_half_made_folder(target, existed_before);
+        return CloneFailed{"Git didn't finish the clone within " + std::to_string(kCloneLimit.count()) +
+                           " hours."};
+    }
+    if (run->exit_code == 0) return Cloned{request.target};
     remove_half_made_folder(target, existed_before);
     CloneResult failure = clone_failure(joined(output.retained), request.https);
     if (auto* sign_in = std::get_if<SignInNeeded>(&failure)) sign_in->had_sign_in = request.sign_in.has_value();

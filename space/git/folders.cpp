@@ -1,12 +1,13 @@
 #include "space/git/folders.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
 #include "core/path.h"
 #include "core/text.h"
 #include "core/utf8.h"
-#include "plat/piped.h"
+#include "plat/captured.h"
 #include "plat/search_path.h"
 
 namespace git {
@@ -21,16 +22,8 @@ bool exists_at(const fs::path& path) {
     return !error && fs::exists(status);
 }
 
-std::string read_all(const plat::Stream& stream) {
-    std::string text;
-    char buffer[4096];
-    while (true) {
-        auto got = plat::read_stream(stream, buffer, sizeof buffer);
-        if (!got || *got == 0) break;
-        text.append(buffer, *got);
-    }
-    return text;
-}
+// git init makes a few files; a minute is far past it on any disk.
+constexpr std::chrono::minutes kInitLimit{1};
 
 }  // namespace
 
@@ -60,17 +53,13 @@ std::expected<void, std::string> make_project_folder(std::string_view folder, bo
 
     auto program = plat::find_program_on_path("git");
     if (!program) return std::unexpected(std::string("git didn't start: git isn't on PATH"));
-    plat::PipedLaunch launch;
-    launch.program = *program;
-    launch.args = {"-C", std::string(folder), "init", "-q"};
-    auto child = plat::start_piped(launch);
-    if (!child) return std::unexpected("git didn't start: " + child.error().message);
-    child->input.close();
-    std::string message = read_all(child->error);
-    (void)read_all(child->output);
-    auto code = child->process.wait();
-    if (!code) return std::unexpected("git didn't start: " + code.error().message);
-    if (*code != 0) return std::unexpected("git init failed: " + std::string(core::trim(core::valid_utf8(message))));
+    plat::CapturePlan plan;
+    plan.program = *program;
+    plan.args = {"-C", std::string(folder), "init", "-q"};
+    auto run = plat::run_captured(plan, kInitLimit);
+    if (!run) return std::unexpected("git didn't start: " + run.error().message);
+    if (run->timed_out) return std::unexpected(std::string("git init failed: it didn't end within a minute"));
+    if (run->exit_code != 0) return std::unexpected("git init failed: " + std::string(core::trim(core::valid_utf8(run->error))));
     return {};
 }
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "core/path.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "plat/captured.h"
 #include "plat/paths.h"
-#include "plat/piped.h"
 #include "plat/search_path.h"
 
 namespace git {
@@ -18,6 +18,10 @@ namespace {
 
 // An address that names no mailbox, for commits in a repository without one.
 constexpr std::string_view kStandInEmail = "tessaloo@localhost.invalid";
+
+// A git or gh command here is a local read or change, or one fetch or push
+// of a project: far past any of them, this only ends one that hangs.
+constexpr std::chrono::minutes kCommandLimit{30};
 
 // Reads that never open a working-tree file, so no filter can run in them.
 constexpr std::string_view kContentFreeReads[] = {"config", "log", "remote", "rev-parse", "symbolic-ref"};
@@ -65,23 +69,20 @@ std::expected<Captured, StartFailure> run_captured(std::string_view program, con
         if (!found) return std::unexpected(StartFailure{true, std::string(program) + " was not found on PATH"});
         path = *found;
     }
-    plat::PipedLaunch launch;
-    launch.program = path;
-    launch.args = args;
-    for (const auto& [name, value] : env) launch.env.emplace_back(name, value);
-    launch.folder = std::string(folder);
-    auto child = plat::start_piped(launch);
-    if (!child) return std::unexpected(StartFailure{child.error().missing, child.error().message});
-    child->input.close();  // empty input: the child never waits for it
-
+    plat::CapturePlan plan;
+    plan.program = path;
+    plan.args = args;
+    for (const auto& [name, value] : env) plan.env.emplace_back(name, value);
+    plan.folder = std::string(folder);
+    auto run = plat::run_captured(plan, kCommandLimit);
+    if (!run) return std::unexpected(StartFailure{run.error().missing, run.error().message});
     Captured captured;
-    std::thread error_reader([&] { captured.error = plat::read_to_end(child->error); });
-    captured.output = plat::read_to_end(child->output);
-    error_reader.join();
-    auto code = child->process.wait();
-    captured.exit_code = code ? *code : -1;
-    captured.output = core::valid_utf8(captured.output);
-    captured.error = core::valid_utf8(captured.error);
+    captured.exit_code = run->timed_out ? -1 : run->exit_code;
+    captured.output = core::valid_utf8(run->output);
+    captured.error = core::valid_utf8(run->error);
+    if (run->timed_out)
+        captured.error = std::string(program) + " was stopped after " + std::to_string(kCommandLimit.count()) +
+                         " minutes without ending.";
     return captured;
 }
 

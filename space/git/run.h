@@ -1,8 +1,10 @@
 #pragma once
 // The one way the program runs git and the GitHub CLI: as an argument list,
 // never through a shell, without a window, with empty input and both output
-// streams drained while the child runs. Each call blocks until the child has
-// exited, so callers are background threads, never the UI thread. What a
+// streams drained while the child runs (plat::run_captured). Each call blocks
+// until the child has exited, or half an hour has passed and it was ended with
+// everything it started, so callers are background threads, never the UI
+// thread. What a
 // failing command printed becomes one short line a view shows unchanged.
 
 #include <cstdint>
@@ -64,7 +66,8 @@ struct StartFailure {
     std::string message;
 };
 // Starts `program` (a bare name is looked up on PATH), waits for it and
-// keeps all it printed.
+// keeps all it printed. One that has not ended within the half hour is
+// ended: exit code -1, and the error output says so.
 std::expected<Captured, StartFailure> run_captured(std::string_view program, const std::vector<std::string>& args,
                                                    const EnvPairs& env, std::string_view folder);
 

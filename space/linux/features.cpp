@@ -1,19 +1,23 @@
 #include "space/linux/features.h"
 
 #include <charconv>
-#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "core/names.h"
 #include "core/utf8.h"
+#include "plat/captured.h"
 #include "plat/paths.h"
-#include "plat/piped.h"
 #include "plat/search_path.h"
 #include "plat/virt.h"
 
 namespace pack {
 
 namespace {
+
+// PowerShell's start and one CIM query take seconds; a slow machine's first
+// start of PowerShell can take a minute. Past this it is ended as hung.
+constexpr std::chrono::minutes kPowerShellLimit{2};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -128,19 +132,13 @@ FeatureCheck check_features() { return check_features(system_feature_sources());
 std::optional<std::string> read_vmp_install_state() {
     auto program = plat::find_program_on_path("powershell");
     if (!program) return std::nullopt;
-    plat::PipedLaunch launch;
-    launch.program = *program;
-    launch.args = {"-NoProfile", "-NonInteractive", "-Command",
-                   "(Get-CimInstance Win32_OptionalFeature -Filter \"Name='VirtualMachinePlatform'\").InstallState"};
-    auto child = plat::start_piped(launch);
-    if (!child) return std::nullopt;
-    child->input.close();
-    std::thread drain([&] { (void)plat::read_to_end(child->error); });
-    std::string output = plat::read_to_end(child->output);
-    drain.join();
-    (void)child->process.wait();
-    child->job.end_job();
-    return output;
+    plat::CapturePlan plan;
+    plan.program = *program;
+    plan.args = {"-NoProfile", "-NonInteractive", "-Command",
+                 "(Get-CimInstance Win32_OptionalFeature -Filter \"Name='VirtualMachinePlatform'\").InstallState"};
+    auto run = plat::run_captured(plan, kPowerShellLimit);
+    if (!run || run->timed_out) return std::nullopt;
+    return run->output;
 }
 
 }  // namespace pack

@@ -59,7 +59,8 @@ FeatureCheck check_features(const FeatureSources& sources);
 FeatureCheck check_features();
 
 // Runs PowerShell for the Virtual Machine Platform's install state; its
-// standard output, or nothing when it could not be run.
+// standard output, or nothing when it could not be run or did not end
+// within two minutes.
 std::optional<std::string> read_vmp_install_state();
 
 }  // namespace pack

@@ -1,18 +1,23 @@
 #include "space/linux/wsl.h"
 
+#include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include "core/names.h"
 #include "core/text.h"
 #include "core/utf8.h"
-#include "plat/piped.h"
+#include "plat/captured.h"
 #include "plat/search_path.h"
 #include "plat/virt.h"
 
 namespace pack {
 
 namespace {
+
+// wsl.exe's listing, version and terminate answer in seconds, after the
+// minute or two that a first start of WSL itself can take; past this limit
+// it is ended as hung.
+constexpr std::chrono::minutes kWslLimit{5};
 
 // The text's words, split at runs of white space (Unicode's as well).
 std::vector<std::string_view> words_of(std::string_view text) {
@@ -113,18 +118,12 @@ std::optional<std::string> stop_pack_distro(const WslRunner& run_wsl) {
 WslRun run_wsl(const std::vector<std::string>& args) {
     auto program = plat::find_program_on_path("wsl");
     if (!program) return {};
-    plat::PipedLaunch launch;
-    launch.program = *program;
-    launch.args = args;
-    auto child = plat::start_piped(launch);
-    if (!child) return {};
-    child->input.close();
-    std::thread drain([&] { (void)plat::read_to_end(child->error); });
-    const std::string output = plat::read_to_end(child->output);
-    drain.join();
-    auto code = child->process.wait();
-    child->job.end_job();
-    return {true, code && *code == 0, decode_wsl_output(output)};
+    plat::CapturePlan plan;
+    plan.program = *program;
+    plan.args = args;
+    auto run = plat::run_captured(plan, kWslLimit);
+    if (!run) return {};
+    return {true, !run->timed_out && run->exit_code == 0, decode_wsl_output(run->output)};
 }
 
 }  // namespace pack

@@ -52,7 +52,8 @@ std::optional<std::string> stop_pack_distro(const WslRunner& run_wsl);
 namespace pack {
 
 // Starts wsl.exe with the arguments, without a window, keeps its standard
-// output (its error output is read and dropped) and waits for it to end.
+// output (its error output is read and dropped) and waits for it to end; one
+// that has not ended within five minutes is ended and counts as failed.
 WslRun run_wsl(const std::vector<std::string>& args);
 
 }  // namespace pack

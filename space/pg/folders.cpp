@@ -1,11 +1,12 @@
 #include "space/pg/folders.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "core/path.h"
+#include "plat/captured.h"
 #include "plat/fileio.h"
 #include "plat/paths.h"
-#include "plat/piped.h"
 
 namespace pg {
 
@@ -105,13 +106,12 @@ std::string postgres_data_folder(std::uint32_t slot, std::string_view root, std:
 std::string postgres_cluster_folder(std::string_view data_folder) { return join(data_folder, "data"); }
 
 void stop_postgres_cleanly(std::string_view program_folder, std::string_view cluster_folder) {
-    plat::PipedLaunch launch;
-    launch.program = join(program_folder, plat::program_file_name("pg_ctl"));
-    launch.args = {"stop", "-D", std::string(cluster_folder), "-m", "fast", "-w", "-t", "20"};
-    launch.null_streams = true;
-    auto child = plat::start_piped(launch);
-    if (!child) return;  // the caller ends the server in any case
-    (void)child->process.wait();
+    plat::CapturePlan plan;
+    plan.program = join(program_folder, plat::program_file_name("pg_ctl"));
+    plan.args = {"stop", "-D", std::string(cluster_folder), "-m", "fast", "-w", "-t", "20"};
+    // pg_ctl gives up by itself after its 20 seconds; this only ends one that
+    // hangs. Its failure needs no word: the caller ends the server in any case.
+    (void)plat::run_captured(plan, std::chrono::minutes(1));
 }
 
 }  // namespace pg

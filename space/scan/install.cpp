@@ -1,10 +1,9 @@
 #include "space/scan/install.h"
 
-#include <mutex>
-#include <thread>
+#include <chrono>
 
 #include "core/utf8.h"
-#include "plat/piped.h"
+#include "plat/captured.h"
 #include "plat/search_path.h"
 #include "space/scan/version.h"
 
@@ -12,33 +11,33 @@ namespace scan {
 
 namespace {
 
+// An installer fetches a tool and may build it (pyenv compiles Python):
+// minutes, now and then most of an hour. Past this it is ended as hung.
+constexpr std::chrono::hours kInstallLimit{1};
+
 // Splits what a stream gives into lines for the log; the rest waits for more.
 class LineFeed {
 public:
-    LineFeed(const InstallHost& host, std::mutex& lock) : host_(host), lock_(lock) {}
-    void read_all(const plat::Stream& stream) {
-        char buffer[4096];
-        while (true) {
-            auto got = plat::read_stream(stream, buffer, sizeof buffer);
-            if (!got || *got == 0) break;
-            pending_.append(buffer, *got);
-            std::size_t end;
-            while ((end = pending_.find('\n')) != std::string::npos) {
-                send(pending_.substr(0, end));
-                pending_.erase(0, end + 1);
-            }
+    explicit LineFeed(const InstallHost& host) : host_(host) {}
+    void take(std::string_view piece) {
+        pending_.append(piece);
+        std::size_t end;
+        while ((end = pending_.find('\n')) != std::string::npos) {
+            send(pending_.substr(0, end));
+            pending_.erase(0, end + 1);
         }
+    }
+    void finish() {
         if (!pending_.empty()) send(pending_);
+        pending_.clear();
     }
 
 private:
     void send(std::string line) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::lock_guard hold(lock_);
         if (host_.log) host_.log(core::valid_utf8(line));
     }
     const InstallHost& host_;
-    std::mutex& lock_;
     std::string pending_;
 };
 
@@ -57,7 +56,6 @@ std::string install_title(const ToolRequirement& requirement, const InstallComma
 void run_install(const ToolRequirement& requirement, const InstallCommand& command, std::string_view search_path,
                  const InstallHost& host) {
     const std::string title = install_title(requirement, command);
-    std::mutex lock;
     if (host.log) host.log(title + ": " + command.line());
     auto program = command.args.empty() ? std::nullopt : plat::find_program_on_path(search_path, command.args.front());
     if (!program) {
@@ -65,28 +63,29 @@ void run_install(const ToolRequirement& requirement, const InstallCommand& comma
         tell(host, {title + " didn't start", name + " was not found on PATH.", true});
         return;
     }
-    plat::PipedLaunch launch;
-    launch.program = *program;
-    launch.args.assign(command.args.begin() + 1, command.args.end());
-    launch.env.emplace_back("PATH", std::string(search_path));
-    auto child = plat::start_piped(launch);
-    if (!child) {
-        tell(host, {title + " didn't start", child.error().message, true});
-        return;
-    }
-    child->input.close();  // an installer that asks a question gets no answer and goes on or stops
-    LineFeed output(host, lock), error(host, lock);
-    std::thread error_reader([&] { error.read_all(child->error); });
-    output.read_all(child->output);
-    error_reader.join();
-    auto code = child->process.wait();
-    child->job.end_job();
-    if (!code) {
-        tell(host, {title + " failed", code.error().message, true});
-    } else if (*code == 0) {
+    plat::CapturePlan plan;
+    plan.program = *program;
+    plan.args.assign(command.args.begin() + 1, command.args.end());
+    plan.env.emplace_back("PATH", std::string(search_path));
+    // The input is empty: an installer that asks a question gets no answer
+    // and goes on or stops.
+    LineFeed output(host), error(host);
+    plat::CaptureWatch watch;
+    watch.on_output = [&](plat::CapturedStream which, std::string_view piece) {
+        (which == plat::CapturedStream::Output ? output : error).take(piece);
+    };
+    auto run = plat::run_captured(plan, kInstallLimit, watch);
+    output.finish();
+    error.finish();
+    if (!run) {
+        tell(host, {title + " didn't start", run.error().message, true});
+    } else if (run->timed_out) {
+        tell(host, {title + " failed", command.line() + " didn't end within an hour.", true});
+    } else if (run->exit_code == 0) {
         tell(host, {title + " finished", command.line(), false});
     } else {
-        tell(host, {title + " failed", command.line() + " ended with exit code " + std::to_string(*code) + ".", true});
+        tell(host, {title + " failed",
+                    command.line() + " ended with exit code " + std::to_string(run->exit_code) + ".", true});
     }
 }
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "core/utf8.h"
-#include "plat/piped.h"
+#include "plat/captured.h"
 #include "plat/search_path.h"
 
 namespace scan {
@@ -48,43 +48,17 @@ const std::vector<Tool>& setup_probe_tools() {
 
 std::optional<std::string> run_for_output(const std::string& program, const std::vector<std::string>& args,
                                           std::string_view search_path, std::chrono::milliseconds limit) {
-    plat::PipedLaunch launch;
-    launch.program = program;
-    launch.args = args;
-    launch.env.emplace_back("PATH", std::string(search_path));
-    launch.env.emplace_back("NO_COLOR", "1");
-    auto child = plat::start_piped(launch);
-    if (!child) return std::nullopt;
-    child->input.close();  // empty input: the program never waits for it
-
-    // Both streams are drained from the start: a program that fills a pipe
-    // nobody reads would block and look hung.
-    std::string output, error;
-    std::thread output_reader([&] { output = plat::read_to_end(child->output); });
-    std::thread error_reader([&] { error = plat::read_to_end(child->error); });
-
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    bool ended = false;
-    while (true) {
-        auto code = child->process.try_wait();
-        if (code && *code) {
-            ended = true;
-            break;
-        }
-        if (!code || std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(kProbePollEvery);
-    }
-    // Ending the job also ends whatever the program started, which may hold
-    // the pipes open after the program itself is gone.
-    child->job.end_job();
-    if (!ended) {
-        child->process.terminate();
-        (void)child->process.wait();
-    }
-    output_reader.join();
-    error_reader.join();
-    if (!ended) return std::nullopt;
-    return core::valid_utf8(output) + "\n" + core::valid_utf8(error);
+    plat::CapturePlan plan;
+    plan.program = program;
+    plan.args = args;
+    plan.env.emplace_back("PATH", std::string(search_path));
+    plan.env.emplace_back("NO_COLOR", "1");
+    // The program's end is the probe's: what it started and left holding
+    // the outputs is ended with it.
+    plan.output_after_exit = std::chrono::milliseconds(0);
+    auto run = plat::run_captured(plan, limit);
+    if (!run || run->timed_out) return std::nullopt;
+    return core::valid_utf8(run->output) + "\n" + core::valid_utf8(run->error);
 }
 
 std::optional<std::string> version_in_output(std::string_view text) {

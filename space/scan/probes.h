@@ -18,8 +18,6 @@ namespace scan {
 
 // A probe gives up on a program that has not ended by then.
 inline constexpr std::chrono::milliseconds kProbeTimeLimit{8000};
-// How often a running probe asks whether its program has ended.
-inline constexpr std::chrono::milliseconds kProbePollEvery{15};
 
 struct ProbeResult {
     Tool tool = Tool::Node;

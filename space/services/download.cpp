@@ -1,17 +1,16 @@
 #include "space/services/download.h"
 
-#include <condition_variable>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/path.h"
 #include "core/sha256.h"
 #include "core/text.h"
+#include "plat/captured.h"
 #include "plat/host.h"
 #include "plat/launch.h"
-#include "plat/piped.h"
 #include "plat/search_path.h"
 
 namespace services {
@@ -46,14 +45,9 @@ std::expected<std::string, std::string> curl_program() {
     return std::unexpected(std::string("curl was not found on PATH"));
 }
 
-// What the thread that waits for curl learns.
-struct CurlEnd {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool done = false;
-    std::string errors;  // all of curl's standard error
-    std::expected<std::int32_t, std::string> exit_code = 0;
-};
+// A service's download is a build of a few hundred megabytes: minutes on a
+// slow link. Past this curl is ended as hung.
+constexpr std::chrono::hours kDownloadLimit{2};
 
 }  // namespace
 
@@ -106,48 +100,15 @@ std::expected<void, std::string> download_with_curl(std::string_view url, std::s
 
     auto program = curl_program();
     if (!program) return std::unexpected("The download could not start: " + program.error());
-    plat::PipedLaunch launch;
-    launch.program = *program;
-    launch.args = {"-fL", "--retry", "2", "-s", "-S", "-o", std::string(destination), std::string(url)};
-    auto started = plat::start_piped(launch);
-    if (!started) return std::unexpected("The download could not start: " + started.error().message);
-    plat::PipedChild& curl = *started;
-    if (!curl.job.native()) {
-        // Without a job, nothing could end what curl starts.
-        curl.process.terminate();
-        curl.process.wait();
-        return std::unexpected("The download could not start: " + curl.job_problem.value_or("no job"));
-    }
-    curl.input.close();
-    curl.output.close();
-
-    auto end = std::make_shared<CurlEnd>();
-    std::thread waiter([end, errors = std::move(curl.error), process = std::move(curl.process)]() mutable {
-        std::string text = plat::read_to_end(errors);
-        auto code = process.wait();
-        std::lock_guard held(end->lock);
-        end->errors = std::move(text);
-        if (code) end->exit_code = *code;
-        else end->exit_code = std::unexpected(code.error().message);
-        end->done = true;
-        end->changed.notify_all();
-    });
-    // Ends curl's whole tree and waits for the waiter, whatever way this returns.
-    auto finish = [&] {
-        curl.job.end_job();
-        if (waiter.joinable()) waiter.join();
-    };
-
-    for (;;) {
-        if (cancel.load()) {
-            finish();
-            delete_file(target);
-            return std::unexpected(std::string(kCancelled));
-        }
-        {
-            std::unique_lock held(end->lock);
-            if (end->done) break;
-        }
+    plat::CapturePlan plan;
+    plan.program = *program;
+    plan.args = {"-fL", "--retry", "2", "-s", "-S", "-o", std::string(destination), std::string(url)};
+    // Without a job, nothing could end what curl starts.
+    plan.needs_job = true;
+    plat::CaptureWatch watch;
+    watch.check_every = kDownloadPoll;
+    watch.keep_going = [&] {
+        if (cancel.load()) return false;
         float fraction = 0;
         if (expected_size > 0) {
             std::error_code error;
@@ -156,18 +117,25 @@ std::expected<void, std::string> download_with_curl(std::string_view url, std::s
             fraction = static_cast<float>(std::min(1.0, static_cast<double>(size) / static_cast<double>(expected_size)));
         }
         if (progress) progress({DownloadProgress::Stage::Downloading, fraction});
-        std::unique_lock held(end->lock);
-        end->changed.wait_for(held, kDownloadPoll, [&] { return end->done; });
-    }
-    finish();
-
-    if (!end->exit_code) {
+        return true;
+    };
+    auto run = plat::run_captured(plan, kDownloadLimit, watch);
+    if (!run) {
         delete_file(target);
-        return std::unexpected(end->exit_code.error());
+        return std::unexpected("The download could not start: " + run.error().message);
     }
-    if (*end->exit_code != 0) {
+    if (run->stopped) {
         delete_file(target);
-        return std::unexpected("The download failed (" + failure_reason(end->errors) +
+        return std::unexpected(std::string(kCancelled));
+    }
+    if (run->timed_out) {
+        delete_file(target);
+        return std::unexpected(
+            std::string("The download did not finish within 2 hours. Check the connection and try again."));
+    }
+    if (run->exit_code != 0) {
+        delete_file(target);
+        return std::unexpected("The download failed (" + failure_reason(run->error) +
                                "). Check the connection and try again.");
     }
     if (progress) progress({DownloadProgress::Stage::Checking, 0});

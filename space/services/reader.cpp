@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "core/text.h"
 #include "core/utf8.h"
@@ -30,27 +31,38 @@ std::int32_t exit_code_of(const ReaderFamilyHandle& family) {
 
 }  // namespace
 
+OutputLineSplitter::OutputLineSplitter(LineSink sink) : sink_(std::move(sink)) { line_.reserve(kMaxLineBytes); }
+
+bool OutputLineSplitter::take(std::string_view piece) {
+    std::string_view rest = piece;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+        line_.append(rest.substr(0, std::min(end, kMaxLineBytes - line_.size())));
+        if (end == rest.size()) break;
+        rest.remove_prefix(end + 1);
+        if (line_.empty()) continue;  // so a CR LF pair ends one line
+        auto clean = clean_line(line_, false);
+        line_.clear();
+        if (clean && !sink_(std::move(*clean))) return false;
+    }
+    return true;
+}
+
+void OutputLineSplitter::finish() {
+    if (!line_.empty())
+        if (auto clean = clean_line(line_, true)) sink_(std::move(*clean));
+    line_.clear();
+}
+
 void read_output_lines(const plat::Stream& pipe, const LineSink& sink) {
     std::array<char, kReadPieceBytes> piece{};
-    std::string line;
-    line.reserve(kMaxLineBytes);
+    OutputLineSplitter lines(sink);
     for (;;) {
         auto read = plat::read_stream(pipe, piece.data(), piece.size());
         if (!read || *read == 0) break;
-        std::string_view rest(piece.data(), *read);
-        while (!rest.empty()) {
-            const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
-            line.append(rest.substr(0, std::min(end, kMaxLineBytes - line.size())));
-            if (end == rest.size()) break;
-            rest.remove_prefix(end + 1);
-            if (line.empty()) continue;  // so a CR LF pair ends one line
-            auto clean = clean_line(line, false);
-            line.clear();
-            if (clean && !sink(std::move(*clean))) return;
-        }
+        if (!lines.take(std::string_view(piece.data(), *read))) return;
     }
-    if (!line.empty())
-        if (auto clean = clean_line(line, true)) sink(std::move(*clean));
+    lines.finish();
 }
 
 void service_output_reader(plat::Stream pipe, const ServiceNotifier& notifier, std::uint64_t id, std::uint64_t run) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "plat/launch.h"
 #include "space/services/notify.h"
@@ -31,10 +32,25 @@ inline constexpr std::size_t kMaxLineBytes = 4096;
 // Takes one line; false once its receiver has gone (reading then stops).
 using LineSink = std::function<bool(OutputLine)>;
 
-// Reads the pipe to its end (or a read error) and hands on each line: split
-// at carriage returns and line feeds, empty lines skipped, decoded as UTF-8
-// (a broken byte becomes U+FFFD), escape sequences removed, and a line that
-// is blank after that dropped, unless it is the last one without a line end.
+// Turns pieces of a pipe's bytes into lines as they come: split at carriage
+// returns and line feeds, empty lines skipped, decoded as UTF-8 (a broken
+// byte becomes U+FFFD), escape sequences removed, and a line that is blank
+// after that dropped, unless it is the last one without a line end.
+class OutputLineSplitter {
+public:
+    explicit OutputLineSplitter(LineSink sink);
+    // Hands on the lines the piece ends; false once the sink has gone.
+    bool take(std::string_view piece);
+    // Hands on the last line when it had no line end.
+    void finish();
+
+private:
+    LineSink sink_;
+    std::string line_;
+};
+
+// Reads the pipe to its end (or a read error) and hands on each line, as
+// OutputLineSplitter splits them.
 void read_output_lines(const plat::Stream& pipe, const LineSink& sink);
 
 // What the readers of one process share: how many still read, and the

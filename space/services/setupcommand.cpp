@@ -1,31 +1,25 @@
 #include "space/services/setupcommand.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 #include "core/names.h"
+#include "plat/captured.h"
 #include "space/services/launch.h"
+#include "space/services/reader.h"
 
 namespace services {
 
 namespace {
 
-constexpr auto kPollEvery = std::chrono::milliseconds(50);
+// A program the command started may hold its output open after it exited;
+// the output is then ended this long after the command's end.
 constexpr auto kOutputAfterExit = std::chrono::seconds(2);
-
-// What the readers hand the polling thread.
-struct Arrivals {
-    std::mutex lock;
-    std::condition_variable arrived;
-    std::deque<RunMessage> messages;
-    std::optional<std::int32_t> ended_with;  // the end of the output, with the exit code
-};
-
-bool is_set(const git::SetupCancel& cancel) { return cancel && cancel->load(); }
+// How often a cancel is looked for while the command runs.
+constexpr auto kCancelCheck = std::chrono::milliseconds(50);
+// A set-up step installs a project's packages or builds it once: minutes,
+// now and then most of an hour. Past this it is ended as hung.
+constexpr auto kCommandLimit = std::chrono::hours(1);
 
 }  // namespace
 
@@ -35,60 +29,35 @@ std::expected<void, std::string> run_setup_command(std::string_view command, std
     std::string program(trimmed.substr(0, trimmed.find_first_of(" \t\r\n")));
     if (program.empty()) program = std::string(command);
 
-    auto arrivals = std::make_shared<Arrivals>();
-    RunChannel channel = [arrivals](RunMessage message) {
-        std::lock_guard hold(arrivals->lock);
-        if (message.text)
-            arrivals->messages.push_back(std::move(message));
-        else
-            arrivals->ended_with = message.exit_code;
-        arrivals->arrived.notify_one();
-        return true;
-    };
-    auto process = run_in_job_with_readers(service_command(command, folder, std::nullopt), channel);
-    if (!process) return std::unexpected(program + " didn't start: " + process.error());
+    const plat::PipedLaunch launch = service_command(command, folder, std::nullopt);
+    plat::CapturePlan plan;
+    plan.program = launch.program;
+    plan.command_line = launch.command_line;
+    plan.folder = launch.folder;
+    plan.env = launch.env;
+    plan.output_after_exit = kOutputAfterExit;
 
     std::string last_line;
-    std::optional<std::chrono::steady_clock::time_point> exit_seen;
-    std::optional<std::int32_t> ended_with;
-    auto take_lines = [&] {
-        std::deque<RunMessage> messages;
-        {
-            std::unique_lock hold(arrivals->lock);
-            arrivals->arrived.wait_for(hold, kPollEvery,
-                                       [&] { return !arrivals->messages.empty() || arrivals->ended_with; });
-            messages.swap(arrivals->messages);
-            ended_with = arrivals->ended_with;
-        }
-        for (const RunMessage& message : messages) {
-            const std::string_view text = core::trim_white_space(*message.text);
-            if (!text.empty()) last_line = std::string(text);
-            log(message.level, *message.text);
-        }
+    const LineSink to_log = [&](OutputLine line) {
+        const std::string_view text = core::trim_white_space(line.text);
+        if (!text.empty()) last_line = std::string(text);
+        log(line.level, line.text);
+        return true;
     };
-    // Ends every process the command started, which closes the pipes, so
-    // the readers always end and the last one reports the exit code.
-    auto end_and_wait = [&] {
-        (*process)->stop();
-        std::unique_lock hold(arrivals->lock);
-        arrivals->arrived.wait(hold, [&] { return arrivals->ended_with.has_value(); });
-        return *arrivals->ended_with;
+    OutputLineSplitter output(to_log), error(to_log);
+    plat::CaptureWatch watch;
+    watch.on_output = [&](plat::CapturedStream which, std::string_view piece) {
+        (which == plat::CapturedStream::Output ? output : error).take(piece);
     };
-    while (!ended_with) {
-        if (is_set(cancel)) {
-            (void)end_and_wait();
-            return std::unexpected(std::string(git::kCancelled));
-        }
-        take_lines();
-        if (!exit_seen && (*process)->has_ended()) exit_seen = std::chrono::steady_clock::now();
-        // A program it started may hold the output open after it exited.
-        if (!ended_with && exit_seen && std::chrono::steady_clock::now() - *exit_seen >= kOutputAfterExit) {
-            ended_with = end_and_wait();
-            take_lines();
-        }
-    }
-    (*process)->stop();  // nothing it started outlives it
-    const std::int32_t code = *ended_with;
+    watch.keep_going = [&] { return !(cancel && cancel->load()); };
+    watch.check_every = kCancelCheck;
+    auto run = plat::run_captured(plan, kCommandLimit, watch);
+    if (!run) return std::unexpected(program + " didn't start: " + run.error().message);
+    output.finish();
+    error.finish();
+    if (run->stopped) return std::unexpected(std::string(git::kCancelled));
+    if (run->timed_out) return std::unexpected(program + " didn't end within an hour.");
+    const std::int32_t code = run->exit_code;
     if (code == 0) return {};
     std::string message = program + " failed (exit code " + std::to_string(code);
     return std::unexpected(last_line.empty() ? message + ")." : message + "): " + last_line);

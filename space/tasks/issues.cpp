@@ -1,13 +1,10 @@
 #include "space/tasks/issues.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "core/text.h"
 #include "core/utf8.h"
-#include "plat/piped.h"
+#include "plat/captured.h"
 #include "plat/search_path.h"
 #include "space/git/run.h"
 
@@ -49,65 +46,27 @@ std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
     return era * 146097 + doe - 719468;
 }
 
-struct GhRun {
-    std::int32_t exit_code = 0;
-    std::string output;
-    std::string error;
-    bool timed_out = false;
-};
-
-// Starts gh in a job of its own, drains both outputs on worker threads and
-// ends the whole job once `limit` has passed without gh ending.
-std::variant<GhRun, IssuesState> run_gh_limited(const git::GhCommand& command, std::chrono::milliseconds limit) {
+// Starts gh in a job of its own with both outputs drained; the whole job
+// is ended once `limit` has passed without gh ending.
+std::variant<plat::CapturedRun, IssuesState> run_gh_limited(const git::GhCommand& command,
+                                                             std::chrono::milliseconds limit) {
     std::string program = command.program;
     if (program.find('/') == std::string::npos && program.find('\\') == std::string::npos) {
         auto found = plat::find_program_on_path(program);
         if (!found) return IssuesState{GhMissing{}};
         program = *found;
     }
-    plat::PipedLaunch launch;
-    launch.program = program;
-    launch.args = command.args;
-    for (const auto& [name, value] : command.env) launch.env.emplace_back(name, value);
-    launch.folder = command.folder;
-    auto child = plat::start_piped(launch);
-    if (!child) {
-        if (child.error().missing) return IssuesState{GhMissing{}};
-        return IssuesState{IssuesFailed{"gh could not run: " + child.error().message}};
+    plat::CapturePlan plan;
+    plan.program = program;
+    plan.args = command.args;
+    for (const auto& [name, value] : command.env) plan.env.emplace_back(name, value);
+    plan.folder = command.folder;
+    auto run = plat::run_captured(plan, limit);
+    if (!run) {
+        if (run.error().missing) return IssuesState{GhMissing{}};
+        return IssuesState{IssuesFailed{"gh could not run: " + run.error().message}};
     }
-    child->input.close();
-
-    GhRun run;
-    std::mutex mutex;
-    std::condition_variable drained;
-    int open_streams = 2;
-    const auto finish = [&] {
-        std::lock_guard lock(mutex);
-        --open_streams;
-        drained.notify_all();
-    };
-    std::thread output_reader([&] {
-        run.output = plat::read_to_end(child->output);
-        finish();
-    });
-    std::thread error_reader([&] {
-        run.error = plat::read_to_end(child->error);
-        finish();
-    });
-    {
-        std::unique_lock lock(mutex);
-        if (!drained.wait_for(lock, limit, [&] { return open_streams == 0; })) {
-            run.timed_out = true;
-            lock.unlock();
-            child->job.end_job();
-            child->process.terminate();
-        }
-    }
-    output_reader.join();
-    error_reader.join();
-    auto code = child->process.wait();
-    run.exit_code = code ? *code : -1;
-    return run;
+    return std::move(*run);
 }
 
 std::string seconds_text(std::chrono::milliseconds limit) {
@@ -210,7 +169,7 @@ IssuesState list_open_issues(std::string_view folder, std::chrono::milliseconds 
     command.folder = std::string(folder);
     auto run = run_gh_limited(command, limit);
     if (auto* state = std::get_if<IssuesState>(&run)) return std::move(*state);
-    const GhRun& done = std::get<GhRun>(run);
+    const plat::CapturedRun& done = std::get<plat::CapturedRun>(run);
     if (done.timed_out) return IssuesFailed{"gh did not answer within " + seconds_text(limit)};
     return issues_from_gh(done.exit_code, done.output, done.error);
 }

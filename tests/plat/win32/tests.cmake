@@ -9,3 +9,10 @@ add_dependencies(plat_win32_tests show_args)
 add_executable(planted_program ${CMAKE_CURRENT_LIST_DIR}/planted_program.cpp)
 target_compile_options(planted_program PRIVATE ${TESSALOO_WARNINGS})
 add_dependencies(plat_win32_tests planted_program)
+
+# What the run_captured tests start: a program that prints, floods both
+# outputs, hangs, or leaves a child behind.
+add_executable(capture_child ${CMAKE_CURRENT_LIST_DIR}/capture_child.cpp)
+target_compile_options(capture_child PRIVATE ${TESSALOO_WARNINGS})
+target_link_options(capture_child PRIVATE -municode)
+add_dependencies(plat_win32_tests capture_child)

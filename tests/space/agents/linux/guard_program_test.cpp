@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "core/json.h"
+#include "plat/captured.h"
 #include "plat/paths.h"
-#include "plat/piped.h"
 #include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -21,25 +22,15 @@ struct Ran {
 };
 
 Ran run_guard(const fs::path& program, std::vector<std::string> args, const std::string& input) {
-    plat::PipedLaunch launch;
-    launch.program = program.string();
-    launch.args = std::move(args);
-    auto child = plat::start_piped(launch);
-    EXPECT_TRUE(child) << (child ? "" : child.error().message);
-    if (!child) return {};
-    EXPECT_TRUE(plat::write_stream(child->input, input));
-    child->input.close();
-    child->output.close();
-    Ran ran;
-    char buffer[512];
-    for (;;) {
-        auto got = plat::read_stream(child->error, buffer, sizeof buffer);
-        if (!got || *got == 0) break;
-        ran.error.append(buffer, *got);
-    }
-    auto status = child->process.wait();
-    ran.status = status ? *status : -1;
-    return ran;
+    plat::CapturePlan plan;
+    plan.program = program.string();
+    plan.args = std::move(args);
+    plan.input = input;
+    auto run = plat::run_captured(plan, std::chrono::minutes(1));  // the guard answers at once
+    EXPECT_TRUE(run) << (run ? "" : run.error().message);
+    if (!run) return {};
+    EXPECT_FALSE(run->timed_out);
+    return {run->exit_code, std::move(run->error)};
 }
 
 std::string edit(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "plat/captured.h"
 #include "plat/loopback.h"
 #include "plat/paths.h"
 #include "plat/piped.h"
@@ -51,13 +52,14 @@ plat::PipedLaunch postgres_launch(std::vector<std::string> argv) {
 }
 
 Ran run(std::vector<std::string> argv) {
-    auto child = plat::start_piped(postgres_launch(std::move(argv)));
-    if (!child) return {-1, child.error().message};
-    child->input.close();
-    Ran ran;
-    ran.output = plat::read_to_end(child->output) + plat::read_to_end(child->error);
-    ran.code = child->process.wait().value_or(-1);
-    return ran;
+    const plat::PipedLaunch launch = postgres_launch(std::move(argv));
+    plat::CapturePlan plan;
+    plan.program = launch.program;
+    plan.args = launch.args;
+    // initdb and id take seconds; this only ends one that hangs.
+    auto done = plat::run_captured(plan, std::chrono::minutes(5));
+    if (!done) return {-1, done.error().message};
+    return {done->timed_out ? -1 : done->exit_code, done->output + done->error};
 }
 
 std::uint16_t free_port() {
@@ -92,12 +94,12 @@ TEST_F(PostgresStop, a_running_server_stops_with_a_fast_shutdown) {
     const std::string cluster = pg::postgres_cluster_folder(data);
     fs::create_directories(data);
     if (as_root()) {
-        plat::PipedLaunch chown_launch;
-        chown_launch.program = "/bin/chown";
-        chown_launch.args = {"-R", "postgres", root_};
-        auto chown = plat::start_piped(chown_launch);
-        ASSERT_TRUE(chown);
-        ASSERT_EQ(chown->process.wait().value_or(-1), 0);
+        plat::CapturePlan chown;
+        chown.program = "/bin/chown";
+        chown.args = {"-R", "postgres", root_};
+        auto chowned = plat::run_captured(chown, std::chrono::minutes(1));
+        ASSERT_TRUE(chowned) << chowned.error().message;
+        ASSERT_EQ(chowned->exit_code, 0) << chowned->error;
     }
     const Ran made = run({bin_ + "/initdb", "-D", cluster, "-U", "postgres", "-A", "trust", "-E", "UTF8", "--no-locale"});
     ASSERT_EQ(made.code, 0) << made.output;

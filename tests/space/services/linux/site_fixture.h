@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/path.h"
+#include "plat/captured.h"
 #include "plat/launch.h"
 #include "plat/loopback.h"
-#include "plat/piped.h"
 #include "plat/search_path.h"
 #include "space/services/site.h"
 #include "tests/core/temp_folder.h"
@@ -84,17 +84,13 @@ struct CurlRun {
 inline std::optional<CurlRun> run_curl(std::vector<std::string> args) {
     auto curl = plat::find_program_on_path("curl");
     if (!curl) return std::nullopt;
-    plat::PipedLaunch launch;
-    launch.program = *curl;
-    launch.args = std::move(args);
-    auto started = plat::start_piped(launch);
-    if (!started) return std::nullopt;
-    started->input.close();
-    CurlRun run;
-    run.output = plat::read_to_end(started->output);
-    auto code = started->process.wait();
-    run.exit_code = code ? *code : -1;
-    return run;
+    plat::CapturePlan plan;
+    plan.program = *curl;
+    plan.args = std::move(args);
+    // A request to the loopback server answers at once; this only ends one that hangs.
+    auto done = plat::run_captured(plan, std::chrono::minutes(1));
+    if (!done) return std::nullopt;
+    return CurlRun{std::move(done->output), done->timed_out ? -1 : done->exit_code};
 }
 
 // A folder of files for the tests below, and the server of it.
