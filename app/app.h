@@ -200,8 +200,8 @@ struct App {
     notes::NotesState notes;  // the notes panel and the workspace note
     zen::ZenState zen;        // the agents' reports, the notch, alert, pill, floats, tray menu and Zen mode
     tasks::TasksState tasks;  // the backlog, its runs and the task page
-    agents::ManagerState manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
-    services::ManagerState app_manager;  // the App Manager's open kinds, menu highlight and cache server dialog
+    agents::ManagerChats manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
+    services::AppManagerCard app_manager;  // the App Manager's open kinds, menu highlight and cache server dialog
     views::ServiceRowsState service_rows;  // the service rows' rename, edit dialog and log window
     services::ResourceMonitor resources;  // what tessaloo and everything it started take of the machine
 };

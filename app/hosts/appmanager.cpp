@@ -55,7 +55,7 @@ void save_store(App& app) {
 // Reads the open project's dependencies off the UI thread when none were
 // read for it yet, or the project was scanned since.
 void read_packages_when_due(App& app) {
-    services::ManagerState& state = app.app_manager;
+    services::AppManagerCard& state = app.app_manager;
     const std::string& folder = app.project.open->folder;
     const std::uint64_t scan = app.project.results.scan.generation;
     if (state.packages_reading || (state.packages_project == folder && state.packages_scan == scan)) return;
@@ -113,7 +113,7 @@ std::uint64_t app_manager_revision(const App& app) {
 bool apply_app_manager_event(App& app, AppEvent& event) {
     auto* read = std::get_if<services::PackagesRead>(&event);
     if (!read) return false;
-    services::ManagerState& state = app.app_manager;
+    services::AppManagerCard& state = app.app_manager;
     state.packages_reading = false;
     if (!app.project.open || read->project != app.project.open->folder) return true;
     state.packages_project = std::move(read->project);

@@ -5,7 +5,7 @@
 
 namespace agents {
 
-void open_prompt_editor(ManagerState& state, const ManagerHost& host) {
+void open_prompt_editor(ManagerChats& state, const ManagerHost& host) {
     const ManagerContext context = host.context();
     if (!context.project) return;
     auto tab = [&](std::string title, std::string file, std::string_view fallback) {

@@ -98,7 +98,7 @@ TEST(AppManagerHost, the_card_reads_the_projects_dependencies_off_the_ui_thread)
         applied = std::holds_alternative<services::PackagesRead>(*event) && app::apply_app_manager_event(o.app, *event);
     }
     ASSERT_TRUE(applied);
-    const services::ManagerState& state = o.app.app_manager;
+    const services::AppManagerCard& state = o.app.app_manager;
     EXPECT_FALSE(state.packages_reading);
     ASSERT_EQ(state.packages.size(), 2u);
     EXPECT_EQ(state.buckets[std::size_t(services::ItemKind::Library)].size(), 1u);
