@@ -23,6 +23,7 @@
 #include "app/panes/pane.h"
 #include "app/project/codemap.h"
 #include "app/project/pickers.h"
+#include "app/project/results.h"
 #include "app/project/scanjob.h"
 #include "app/popupframe.h"
 #include "app/quit.h"

@@ -1,0 +1,13 @@
+#include "space/checks/checksstate.h"
+
+namespace checks {
+
+std::optional<core::Toast> apply_checks_step(ChecksState& state, std::uint64_t run, bool final, const ChecksTally& tally) {
+    if (state.run != run) return std::nullopt;
+    state.tally = tally;
+    if (!final) return std::nullopt;
+    state.run.reset();
+    return checks_done_toast(tally, state.report);
+}
+
+}  // namespace checks
