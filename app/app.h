@@ -31,7 +31,7 @@
 #include "app/project/project.h"
 #include "app/uistate.h"
 #include "app/panes/zoom.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "core/palette.h"
 #include "core/spaces.h"
 #include "plat/window_handle.h"

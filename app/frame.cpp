@@ -292,13 +292,13 @@ void apply(App& app, AppEvent& event) {
         app.relay.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
         term::give_ui_answer(*note->answer, answer_note(app, note->request));
-    } else if (auto* tool = std::get_if<ToolAsked>(&event)) {
+    } else if (auto* tool = event_if<agents::ToolAsked>(event)) {
         term::give_ui_answer(*tool->answer, agents::answer_manager_tool(manager_host(app), tool->request));
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         apply_dialog_choice(app, *chosen);
-    } else if (auto* line = std::get_if<ZenPipeLine>(&event)) {
+    } else if (auto* line = event_if<zen::ZenPipeLine>(event)) {
         zen::apply_agent_report(app.zen, line->pane, line->busy, line->needs_you, zen_host(app));
-    } else if (auto* hooks = std::get_if<HooksChecked>(&event)) {
+    } else if (auto* hooks = event_if<zen::HooksChecked>(event)) {
         for (const std::string& problem : hooks->problems) show_toast(app, problem, "", 3);
     }
 }
@@ -645,7 +645,7 @@ void start_terminals(App& app) {
     agents::start_tool_server(app.manager, manager_host(app));
     zen::start_zen_pipe_server(
         [wake](zen::AgentActivity activity) {
-            return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy, activity.needs_you});
+            return !wake_app(wake, zen::ZenPipeLine{activity.terminal, activity.busy, activity.needs_you});
         });
 
     rebuild_pane_fonts(app.terminals.pane_fonts, font_builders(app.settings.choices), app.window.scale, app.terminals.zoom_step);
@@ -658,7 +658,7 @@ void start_terminals(App& app) {
 
 void start_hook_install(const WakeHandle& wake) {
     std::thread([wake] {
-        HooksChecked checked{zen::strip_agent_hooks(true)};
+        zen::HooksChecked checked{zen::strip_agent_hooks(true)};
         for (const std::string& problem : checked.problems) std::fprintf(stderr, "tessaloo: %s\n", problem.c_str());
         if (!checked.problems.empty()) wake_app(wake, std::move(checked));
     }).detach();

@@ -111,7 +111,7 @@ std::uint64_t app_manager_revision(const App& app) {
 }
 
 bool apply_app_manager_event(App& app, AppEvent& event) {
-    auto* read = std::get_if<services::PackagesRead>(&event);
+    auto* read = event_if<services::PackagesRead>(event);
     if (!read) return false;
     services::AppManagerCard& state = app.services.card;
     state.packages_reading = false;

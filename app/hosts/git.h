@@ -3,7 +3,7 @@
 // and what a finished set-up does to the open project; the rules by which
 // its steps install what this computer lacks.
 
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/git/setupactions.h"
 #include "space/git/setupjob.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/services/approval.h"
 #include "space/services/detect.h"
 #include "space/services/results.h"

@@ -55,7 +55,7 @@ float sample_resources_later(App& app) {
         monitor.sample_pending = agents::try_start_job_thread([wake = app.wake, now, memory_known] {
             const services::ResourceProbe probe = services::system_resource_probe();
             services::Snapshot snapshot = probe.snapshot();
-            wake_app(wake, ResourcesSampled{now, std::move(snapshot), memory_known ? 0 : probe.machine_memory()});
+            wake_app(wake, services::ResourcesSampled{now, std::move(snapshot), memory_known ? 0 : probe.machine_memory()});
         });
         if (!monitor.sample_pending) return std::max(0.0f, services::sample_resources(monitor, now));
     }
@@ -126,7 +126,7 @@ void probe_project_runtimes(App& app) {
     const WakeHandle wake = app.wake;
     agents::start_job_thread([wake, tools = std::move(tools), project = *folder] {
         scan::run_project_probe(tools, project, 0, [&](scan::ProjectProbeReport report) {
-            wake_app(wake, StackJobReport{project, std::move(report)});
+            wake_app(wake, scan::StackJobReport{project, std::move(report)});
         });
     });
     redraw(app);
@@ -163,9 +163,9 @@ void run_tool_command(App& app, const scan::ToolRequirement& need) {
     if (!folder || stack.tool_command_running) return;
     const WakeHandle wake = app.wake;
     scan::InstallHost host;
-    host.log = [wake, project = *folder](std::string line) { wake_app(wake, StackJobReport{project, std::move(line)}); };
+    host.log = [wake, project = *folder](std::string line) { wake_app(wake, scan::StackJobReport{project, std::move(line)}); };
     host.notice = [wake, project = *folder](scan::InstallNotice notice) {
-        wake_app(wake, StackJobReport{project, std::move(notice)});
+        wake_app(wake, scan::StackJobReport{project, std::move(notice)});
     };
     host.start_thread = [](std::function<void()> job) { agents::start_job_thread(std::move(job)); };
     if (!scan::run_install_action(need, stack.runtime_probe.installers, plat::refreshed_path(), host)) {
@@ -177,13 +177,13 @@ void run_tool_command(App& app, const scan::ToolRequirement& need) {
 }
 
 bool apply_stack_event(App& app, AppEvent& event) {
-    if (auto* sampled = std::get_if<ResourcesSampled>(&event)) {
+    if (auto* sampled = event_if<services::ResourcesSampled>(event)) {
         app.services.resources.sample_pending = false;
         services::take_sample(app.services.resources, sampled->asked, std::move(sampled->snapshot), sampled->machine_memory);
         app.ui.overlay.dirty = true;  // the card shows the new numbers
         return true;
     }
-    auto* report = std::get_if<StackJobReport>(&event);
+    auto* report = event_if<scan::StackJobReport>(event);
     if (!report) return false;
     if (open_folder(app) != report->project) return true;
     scan::StackState& stack = app.stack;

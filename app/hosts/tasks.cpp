@@ -159,7 +159,7 @@ tasks::PageHost page_host(App& app) {
         const WakeHandle wake = app.wake;
         const std::string project = *app.tasks.work.project;
         agents::start_job_thread([wake, window, project] {
-            FilesPicked picked{project, {}, std::nullopt};
+            tasks::FilesPicked picked{project, {}, std::nullopt};
             auto chosen = plat::run_files_dialog(window, plat::OpenFile{"All files", "*.*"}, "Attach files", project);
             if (!chosen)
                 picked.problem = chosen.error();
@@ -290,7 +290,7 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.page = page_host(app);
     const WakeHandle wake = app.wake;
     host.list_files = [wake](std::string project) {
-        agents::start_job_thread([wake, project] { wake_app(wake, ProjectFilesListed{project, scan::project_files(project)}); });
+        agents::start_job_thread([wake, project] { wake_app(wake, tasks::ProjectFilesListed{project, scan::project_files(project)}); });
     };
     host.read_vault = [wake](std::string project) {
         agents::start_job_thread([wake, project] { wake_app(wake, tasks::read_vault(project)); });
@@ -298,7 +298,7 @@ tasks::TaskPageHost task_page_host(App& app) {
     // A finished issues read comes back as an App event naming the project
     // it was read for.
     host.post_issues = [wake, project = app.tasks.work.project.value_or(std::string())](tasks::IssuesState state) {
-        wake_app(wake, IssuesDone{project, std::move(state)});
+        wake_app(wake, tasks::IssuesDone{project, std::move(state)});
     };
     host.set_up_github = [&app] { set_up_github(app); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
@@ -351,16 +351,16 @@ void watch_builds(App& app) {
 }
 
 bool apply_page_event(App& app, AppEvent& event) {
-    if (auto* listed = std::get_if<ProjectFilesListed>(&event)) {
+    if (auto* listed = event_if<tasks::ProjectFilesListed>(event)) {
         tasks::page_files_listed(app.tasks.page, app.tasks.work, std::move(listed->project), std::move(listed->paths),
                                  task_page_host(app));
         return true;
     }
-    if (auto* read = std::get_if<VaultRead>(&event)) {
+    if (auto* read = event_if<tasks::VaultRead>(event)) {
         tasks::page_vault_read(app.tasks.page, app.tasks.work, std::move(*read), task_page_host(app));
         return true;
     }
-    auto* picked = std::get_if<FilesPicked>(&event);
+    auto* picked = event_if<tasks::FilesPicked>(event);
     if (!picked) return false;
     app.project.picker_open = false;
     tasks::page_files_picked(app.tasks.page, app.tasks.work, picked->project, picked->paths, picked->problem,

@@ -33,11 +33,11 @@ void start_file_index(App& app) {
     r.file_index_reading = true;
     const std::uint64_t serial = ++r.file_index_serial;
     agents::start_job_thread([wake = app.wake, serial, folder = app.project.open->folder] {
-        wake_app(wake, FileIndexDone{folder, serial, scan::file_index_of(scan::project_files(folder))});
+        wake_app(wake, scan::FileIndexDone{folder, serial, scan::file_index_of(scan::project_files(folder))});
     });
 }
 
-void apply_file_index(App& app, FileIndexDone& done) {
+void apply_file_index(App& app, scan::FileIndexDone& done) {
     scan::StackState& r = app.stack;
     if (done.serial != r.file_index_serial) return;
     r.file_index_reading = false;

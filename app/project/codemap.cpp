@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/agents/handback.h"
 #include "space/tasks/mapjob.h"
 
@@ -22,7 +22,7 @@ void start_code_map_scan(App& app) {
     tasks::MapJobHost host;
     host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
     host.post = [wake = app.wake](std::string project, tasks::CodeMapScan scan) {
-        wake_app(wake, CodeMapDone{std::move(project), std::move(scan)});
+        wake_app(wake, tasks::CodeMapDone{std::move(project), std::move(scan)});
     };
     host.log = [&app](std::string line) { app.project.log.push_back(std::move(line)); };
     if (tasks::start_code_map_scan(app.code_map.running, open_folder(app), host)) app.screen.needs_frame = true;

@@ -3,7 +3,7 @@
 // feature's record in the App and may show a toast. A result for a project
 // that is no longer open is dropped.
 
-#include "app/wake.h"
+#include "app/events.h"
 
 namespace app {
 

@@ -17,7 +17,7 @@ void run_scan(App& app, const scan::ScanRequest& request) {
     const std::string folder = app.project.open->folder;
     const bool started = agents::try_start_job_thread([wake = app.wake, folder, request] {
         scan::run_project_scan(folder, request, scan::project_scan_steps(), [&](scan::ScanEvent event) {
-            return !wake_app(wake, ProjectScanDone{folder, request.id, std::move(event)});
+            return !wake_app(wake, scan::ProjectScanDone{folder, request.id, std::move(event)});
         });
     });
     if (started) return;
@@ -34,7 +34,7 @@ void start_project_scan(App& app, bool full, bool routes) {
     if (auto request = scan::request_scan(app.stack.scan, full, routes)) run_scan(app, *request);
 }
 
-void apply_scan_step(App& app, const ProjectScanDone& done) {
+void apply_scan_step(App& app, const scan::ProjectScanDone& done) {
     scan::StackState& r = app.stack;
     const std::optional<scan::ScanResult> before = r.scan.result;
     if (!scan::apply_scan_event(r.scan, done.scan_id, done.event, core::unix_now())) return;

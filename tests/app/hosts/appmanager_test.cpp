@@ -95,7 +95,7 @@ TEST(AppManagerHost, the_card_reads_the_projects_dependencies_off_the_ui_thread)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        applied = std::holds_alternative<services::PackagesRead>(*event) && app::apply_app_manager_event(o.app, *event);
+        applied = app::event_if<services::PackagesRead>(*event) && app::apply_app_manager_event(o.app, *event);
     }
     ASSERT_TRUE(applied);
     const services::AppManagerCard& state = o.app.services.card;

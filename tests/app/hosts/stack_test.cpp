@@ -26,7 +26,7 @@ TEST(ResourcesSample, is_read_on_a_job_thread_and_taken_in_when_it_arrives) {
     while (!(event = o.channel.events.try_receive()) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(event) << "the sample did not come back";
-    ASSERT_TRUE(std::holds_alternative<app::ResourcesSampled>(*event));
+    ASSERT_TRUE(app::event_if<services::ResourcesSampled>(*event));
     app.ui.overlay.dirty = false;
     EXPECT_TRUE(app::apply_stack_event(app, *event));
     EXPECT_FALSE(app.services.resources.sample_pending);

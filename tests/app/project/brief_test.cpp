@@ -36,7 +36,7 @@ struct Opened : test::OpenedApp {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
             }
-            if (std::holds_alternative<app::FileIndexDone>(*event)) return app::apply_result_event(app, *event);
+            if (app::event_if<scan::FileIndexDone>(*event)) return app::apply_result_event(app, *event);
         }
         return false;
     }
@@ -80,7 +80,7 @@ TEST(ProjectBrief, a_list_of_an_earlier_open_is_dropped) {
     Opened o;
     o.write("src/a.cpp", "int a;\n");
     o.open();
-    app::FileIndexDone stale{o.folder(), o.app.stack.file_index_serial - 1, {}};
+    scan::FileIndexDone stale{o.folder(), o.app.stack.file_index_serial - 1, {}};
     stale.index.ready = true;
     stale.index.file_count = 99;
     app::AppEvent event = std::move(stale);

@@ -40,7 +40,7 @@ TEST(ProjectJobs, opening_a_project_scans_it_and_watches_its_repository) {
     const auto give_up = Clock::now() + 30s;
     while ((!watched || scanned.pending != 0) && Clock::now() < give_up) {
         while (auto event = o.channel.events.try_receive()) {
-            if (auto* done = std::get_if<git::GitDone>(&*event); done && !done->final && done->project == o.folder())
+            if (auto* done = app::event_if<git::GitDone>(*event); done && !done->final && done->project == o.folder())
                 watched = true;
             app::apply_result_event(o.app, *event);
         }
