@@ -38,10 +38,17 @@ using Clock = std::chrono::steady_clock;
 // A drag that started on a pane stays the pane's.
 bool pane_drag(const App& app) { return app.pointer.selecting || app.pointer.scroll_drag || app.pointer.pending_press; }
 
-// A feature whose reports all go to the project tools' results.
-template <class Event>
-bool result_event(App& app, AppEvent& event) {
-    if (!std::holds_alternative<Event>(event)) return false;
+// A feature whose every report is applied by `apply`.
+template <class Event, void (*apply)(App&, Event&)>
+bool feature_report(App& app, AppEvent& event) {
+    auto* reported = std::get_if<Event>(&event);
+    if (!reported) return false;
+    apply(app, *reported);
+    return true;
+}
+
+bool pack_event(App& app, AppEvent& event) {
+    if (!std::holds_alternative<pack::Event>(event)) return false;
     apply_result_event(app, event);
     return true;
 }
@@ -240,11 +247,11 @@ constexpr Feature features[] = {
     {"scan", nullptr, nullptr, scan_event, scan_tick},
     {"git", nullptr, nullptr, git_event, nullptr},
     {"services", nullptr, nullptr, services_event, nullptr},
-    {"deps", nullptr, nullptr, result_event<deps::Event>, nullptr},
-    {"checks", nullptr, nullptr, result_event<checks::Event>, nullptr},
-    {"db", nullptr, nullptr, result_event<db::Event>, nullptr},
-    {"pg", nullptr, nullptr, result_event<pg::Event>, nullptr},
-    {"pack", nullptr, nullptr, result_event<pack::Event>, nullptr},
+    {"deps", nullptr, nullptr, feature_report<deps::Event, apply_deps_event>, nullptr},
+    {"checks", nullptr, nullptr, feature_report<checks::Event, apply_checks_event>, nullptr},
+    {"db", nullptr, nullptr, feature_report<db::Event, apply_db_event>, nullptr},
+    {"pg", nullptr, nullptr, feature_report<pg::Event, apply_pg_event>, nullptr},
+    {"pack", nullptr, nullptr, pack_event, nullptr},
     {"UI layer", ui_layer_key, ui_layer_pointer, nullptr, nullptr},
     {"pane", pane_key, pane_pointer, nullptr, nullptr},
 };

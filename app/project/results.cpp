@@ -5,7 +5,6 @@
 #include "app/hosts/services.h"
 #include "app/project/brief.h"
 #include "app/project/scanjob.h"
-#include "space/pg/results.h"
 #include "core/workspace.h"
 #include "space/scan/cache.h"
 #include "space/tasks/results.h"
@@ -29,45 +28,56 @@ void apply_git(App& app, const git::GitDone& done) {
         app.tasks.work.git = tasks::project_git_of(*done.status);
 }
 
-void apply_postgres(App& app, const pg::PostgresJobDone& done) {
-    if (!app.services.work.store.find(done.service)) return;
-    if (const auto* progress = std::get_if<pg::PostgresInstallProgress>(&done.job)) {
-        app.pg.progress = progress->line;
-    } else if (const auto* install = std::get_if<pg::PostgresInstallFinished>(&done.job)) {
-        app.pg.progress.reset();
-        show(app, pg::install_finished_toast(install->outcome));
-    } else if (const auto* copy = std::get_if<pg::PostgresCopyFinished>(&done.job)) {
-        show(app, pg::data_copy_toast(copy->outcome));
-    }
+// The project folder a feature's report was started for.
+template <class Event>
+const std::string& project_of(const Event& event) {
+    return std::visit([](const auto& report) -> const std::string& { return report.project; }, event);
 }
 
 }  // namespace
 
+void apply_deps_event(App& app, deps::Event& event) {
+    if (!same_project(app, project_of(event))) return;
+    show(app, deps::apply_event(app.deps, event));
+    app.screen.needs_frame = true;
+}
+
+void apply_checks_event(App& app, checks::Event& event) {
+    if (!same_project(app, project_of(event))) return;
+    show(app, checks::apply_event(app.checks, event));
+    app.screen.needs_frame = true;
+}
+
+void apply_db_event(App& app, db::Event& event) {
+    if (!same_project(app, project_of(event))) return;
+    show(app, db::apply_event(app.db, event));
+    app.screen.needs_frame = true;
+}
+
+void apply_pg_event(App& app, pg::Event& event) {
+    if (!same_project(app, project_of(event))) return;
+    // A job of a service removed meanwhile has no one to report to.
+    if (app.services.work.store.find(std::get<pg::PostgresJobDone>(event).service))
+        show(app, pg::apply_event(app.pg, event));
+    app.screen.needs_frame = true;
+}
+
 bool apply_result_event(App& app, AppEvent& event) {
+    if (auto* deps = std::get_if<deps::Event>(&event)) return apply_deps_event(app, *deps), true;
+    if (auto* checks = std::get_if<checks::Event>(&event)) return apply_checks_event(app, *checks), true;
+    if (auto* db = std::get_if<db::Event>(&event)) return apply_db_event(app, *db), true;
+    if (auto* pg = std::get_if<pg::Event>(&event)) return apply_pg_event(app, *pg), true;
     bool handled = true;
     const auto apply = [&](auto& e) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, git::GitDone> || std::is_same_v<E, services::ServiceEvent> ||
-                          std::is_same_v<E, checks::ChecksDone> || std::is_same_v<E, deps::DependencyCheckDone> ||
-                          std::is_same_v<E, deps::DependencyUpdateDone> || std::is_same_v<E, pg::PostgresJobDone> ||
-                          std::is_same_v<E, db::DbEditorJobDone> || std::is_same_v<E, scan::ProjectScanDone> ||
-                          std::is_same_v<E, deps::DependencyListDone> || std::is_same_v<E, deps::LicenceScanDone> ||
-                          std::is_same_v<E, tasks::IssuesDone> || std::is_same_v<E, tasks::CodeMapDone> ||
-                          std::is_same_v<E, scan::FileIndexDone>) {
+                          std::is_same_v<E, scan::ProjectScanDone> || std::is_same_v<E, scan::FileIndexDone> ||
+                          std::is_same_v<E, tasks::IssuesDone> || std::is_same_v<E, tasks::CodeMapDone>) {
                 if (!same_project(app, e.project)) return;
                 if constexpr (std::is_same_v<E, git::GitDone>) apply_git(app, e);
                 if constexpr (std::is_same_v<E, services::ServiceEvent>) apply_service_report(app, e);
-                if constexpr (std::is_same_v<E, checks::ChecksDone>)
-                    show(app, checks::apply_checks_step(app.checks, e.run, e.final, e.tally));
-                if constexpr (std::is_same_v<E, deps::DependencyCheckDone>) show(app, deps::apply_check_done(app.deps, e.outcome));
-                if constexpr (std::is_same_v<E, deps::DependencyUpdateDone>)
-                    show(app, deps::apply_update_done(app.deps, e.job, e.outcome, e.package));
-                if constexpr (std::is_same_v<E, pg::PostgresJobDone>) apply_postgres(app, e);
-                if constexpr (std::is_same_v<E, db::DbEditorJobDone>) show(app, db::apply_editor_job(app.db.editor, e.outcome));
                 if constexpr (std::is_same_v<E, scan::ProjectScanDone>) apply_scan_step(app, e);
                 if constexpr (std::is_same_v<E, scan::FileIndexDone>) apply_file_index(app, e);
-                if constexpr (std::is_same_v<E, deps::DependencyListDone>) deps::replace_dependency_list(app.deps.dependencies, std::move(e.list));
-                if constexpr (std::is_same_v<E, deps::LicenceScanDone>) deps::apply_licence_report(app.deps.dependencies, std::move(e.report));
                 if constexpr (std::is_same_v<E, tasks::CodeMapDone>) {
                     app.code_map.running = false;
                     app.project.log.push_back(tasks::code_map_done(app.code_map.board, e.scan, static_cast<std::int64_t>(core::unix_now())));

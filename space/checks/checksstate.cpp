@@ -10,4 +10,9 @@ std::optional<core::Toast> apply_checks_step(ChecksState& state, std::uint64_t r
     return checks_done_toast(tally, state.report);
 }
 
+std::optional<core::Toast> apply_event(ChecksState& state, const Event& event) {
+    const ChecksDone& done = std::get<ChecksDone>(event);
+    return apply_checks_step(state, done.run, done.final, done.tally);
+}
+
 }  // namespace checks

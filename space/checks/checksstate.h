@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/toast.h"
+#include "space/checks/events.h"
 #include "space/checks/results.h"
 
 namespace checks {
@@ -19,5 +20,6 @@ struct ChecksState {
 // One step (or the end, `final`) of run `run`; a step of another run is
 // dropped. The toast the end gives, if any.
 std::optional<core::Toast> apply_checks_step(ChecksState& state, std::uint64_t run, bool final, const ChecksTally& tally);
+std::optional<core::Toast> apply_event(ChecksState& state, const Event& event);
 
 }  // namespace checks

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/toast.h"
+#include "space/deps/events.h"
 #include "space/deps/results.h"
 
 namespace deps {
@@ -24,5 +25,7 @@ struct DepsState {
 std::optional<core::Toast> apply_check_done(DepsState& state, const std::expected<CheckSummary, std::string>& outcome);
 // An install, update or rollback ended: all but a rollback ask for the scan again.
 core::Toast apply_update_done(DepsState& state, UpdateJob job, UpdateOutcome outcome, const std::string& package);
+// Applies any of the dependency jobs' reports; the toast it gives, if any.
+std::optional<core::Toast> apply_event(DepsState& state, Event& event);
 
 }  // namespace deps
