@@ -725,28 +725,33 @@ std::optional<plat::LoopControl> window_requests(App& app, const plat::WindowEve
     return std::nullopt;
 }
 
-// Focus, size, modifiers, keys, the input method and the pointer: the
-// pointer goes down the feature table, as the keys do.
-void take_input(App& app, const plat::WindowEvent& event) {
-    if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
-    if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
-        app.screen.needs_frame = true;
-    if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
-        app.terminals.modifiers = {mods->shift, mods->control, mods->alt};
+// The pointer and the feature's own windows go down the feature table
+// (Zen's windows first, whose row also keeps the alert up to date on every
+// event), after a press or a key has settled the UI layer.
+void take_pointer(App& app, const plat::WindowEvent& event) {
     const bool typed = std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event);
     if (typed) settle_ui_layer(app, Clock::now());
     if (typed || std::holds_alternative<plat::ev::Focus>(event) || std::holds_alternative<plat::ev::Preedit>(event))
         app.screen.caret_stirred = Clock::now();
-    if (const auto* input = std::get_if<plat::ev::Input>(&event)) dispatch_key(app, input->value);
-    if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
-        app.terminals.composition = preedit->text;
-        app.screen.needs_frame = true;
-    }
     if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) {
         app.pointer.x = moved->x;
         app.pointer.y = moved->y;
     }
     feature_pointer(feature_table(), app, event);
+}
+
+// Focus, size, modifiers, keys (down the feature table) and the input method.
+void take_keys(App& app, const plat::WindowEvent& event) {
+    if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
+    if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
+        app.screen.needs_frame = true;
+    if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
+        app.terminals.modifiers = {mods->shift, mods->control, mods->alt};
+    if (const auto* input = std::get_if<plat::ev::Input>(&event)) dispatch_key(app, input->value);
+    if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
+        app.terminals.composition = preedit->text;
+        app.screen.needs_frame = true;
+    }
 }
 
 // Panes whose synchronised update has ended, or whose hold ran out, are
@@ -852,10 +857,10 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     app.screen.rested = false;
     drain_app_events(host);
     if (auto ended = window_requests(app, event)) return *ended;
+    take_pointer(app, event);
     // A quit asked for by the notch's or tray's menu is handled in the same turn.
     if (auto ended = end_if_quit(app)) return *ended;
-    take_input(app, event);
-    if (auto ended = end_if_quit(app)) return *ended;
+    take_keys(app, event);
     dispatch_queued(app);
     tasks::watch_features(app.tasks.page, Clock::now(), feature_watch_host(app));
     watch_builds(app);
