@@ -79,8 +79,8 @@ bool apply_result_event(App& app, AppEvent& event) {
                 if constexpr (std::is_same_v<E, scan::ProjectScanDone>) apply_scan_step(app, e);
                 if constexpr (std::is_same_v<E, scan::FileIndexDone>) apply_file_index(app, e);
                 if constexpr (std::is_same_v<E, tasks::CodeMapDone>) {
-                    app.code_map.running = false;
-                    app.project.log.push_back(tasks::code_map_done(app.code_map.board, e.scan, static_cast<std::int64_t>(core::unix_now())));
+                    app.project.log.push_back(
+                        tasks::apply_code_map_done(app.code_map, e.scan, static_cast<std::int64_t>(core::unix_now())));
                     // Saved at once: the deadline is now.
                     app.tasks.page.feature_map_save = std::chrono::steady_clock::now();
                 }
