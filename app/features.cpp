@@ -47,11 +47,6 @@ bool feature_report(App& app, AppEvent& event) {
     return true;
 }
 
-bool pack_event(App& app, AppEvent& event) {
-    if (!std::holds_alternative<pack::Event>(event)) return false;
-    apply_result_event(app, event);
-    return true;
-}
 
 // Zen: the floats' keys, its own windows (notch, tray menu, floats, pill,
 // alert), the pipe's reports and the hook installer's answer, and the
@@ -251,7 +246,7 @@ constexpr Feature features[] = {
     {"checks", nullptr, nullptr, feature_report<checks::Event, apply_checks_event>, nullptr},
     {"db", nullptr, nullptr, feature_report<db::Event, apply_db_event>, nullptr},
     {"pg", nullptr, nullptr, feature_report<pg::Event, apply_pg_event>, nullptr},
-    {"pack", nullptr, nullptr, pack_event, nullptr},
+    {"pack", nullptr, nullptr, feature_report<pack::Event, apply_pack_event>, nullptr},
     {"UI layer", ui_layer_key, ui_layer_pointer, nullptr, nullptr},
     {"pane", pane_key, pane_pointer, nullptr, nullptr},
 };

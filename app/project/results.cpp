@@ -62,53 +62,77 @@ void apply_pg_event(App& app, pg::Event& event) {
     app.screen.needs_frame = true;
 }
 
+void apply_pack_event(App& app, pack::Event& event) {
+    if (auto* poll = std::get_if<pack::PackPoll>(&event))
+        pack::apply_pack_poll(app.pack, poll->status, pack_host(app));
+    else
+        pack::apply_pack_job(app.pack, std::move(std::get<pack::PackJobDone>(event).result), pack_host(app));
+    app.screen.needs_frame = true;
+}
+
+namespace {
+
+// A report of Git's jobs, a service's run, the scan, the issues or the code
+// map, for the project it names. False for a report of another kind.
+template <class Report>
+bool apply_project_report(App& app, Report& e) {
+    if constexpr (std::is_same_v<Report, git::GitDone> || std::is_same_v<Report, services::ServiceEvent> ||
+                  std::is_same_v<Report, scan::ProjectScanDone> || std::is_same_v<Report, scan::FileIndexDone> ||
+                  std::is_same_v<Report, tasks::IssuesDone> || std::is_same_v<Report, tasks::CodeMapDone>) {
+        if (!same_project(app, e.project)) return true;
+        if constexpr (std::is_same_v<Report, git::GitDone>) apply_git(app, e);
+        if constexpr (std::is_same_v<Report, services::ServiceEvent>) apply_service_report(app, e);
+        if constexpr (std::is_same_v<Report, scan::ProjectScanDone>) apply_scan_step(app, e);
+        if constexpr (std::is_same_v<Report, scan::FileIndexDone>) apply_file_index(app, e);
+        if constexpr (std::is_same_v<Report, tasks::CodeMapDone>) {
+            app.project.log.push_back(
+                tasks::apply_code_map_done(app.code_map, e.scan, static_cast<std::int64_t>(core::unix_now())));
+            // Saved at once: the deadline is now.
+            app.tasks.page.feature_map_save = std::chrono::steady_clock::now();
+        }
+        if constexpr (std::is_same_v<Report, tasks::IssuesDone>) {
+            show(app, tasks::issues_done(app.tasks.page.cards, std::move(e.state)));
+            app.ui.overlay.dirty = true;
+        }
+        app.screen.needs_frame = true;
+        return true;
+    } else {
+        return false;
+    }
+}
+
+}  // namespace
+
 bool apply_result_event(App& app, AppEvent& event) {
-    if (auto* deps = std::get_if<deps::Event>(&event)) return apply_deps_event(app, *deps), true;
-    if (auto* checks = std::get_if<checks::Event>(&event)) return apply_checks_event(app, *checks), true;
-    if (auto* db = std::get_if<db::Event>(&event)) return apply_db_event(app, *db), true;
-    if (auto* pg = std::get_if<pg::Event>(&event)) return apply_pg_event(app, *pg), true;
-    bool handled = true;
-    const auto apply = [&](auto& e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, git::GitDone> || std::is_same_v<E, services::ServiceEvent> ||
-                          std::is_same_v<E, scan::ProjectScanDone> || std::is_same_v<E, scan::FileIndexDone> ||
-                          std::is_same_v<E, tasks::IssuesDone> || std::is_same_v<E, tasks::CodeMapDone>) {
-                if (!same_project(app, e.project)) return;
-                if constexpr (std::is_same_v<E, git::GitDone>) apply_git(app, e);
-                if constexpr (std::is_same_v<E, services::ServiceEvent>) apply_service_report(app, e);
-                if constexpr (std::is_same_v<E, scan::ProjectScanDone>) apply_scan_step(app, e);
-                if constexpr (std::is_same_v<E, scan::FileIndexDone>) apply_file_index(app, e);
-                if constexpr (std::is_same_v<E, tasks::CodeMapDone>) {
-                    app.project.log.push_back(
-                        tasks::apply_code_map_done(app.code_map, e.scan, static_cast<std::int64_t>(core::unix_now())));
-                    // Saved at once: the deadline is now.
-                    app.tasks.page.feature_map_save = std::chrono::steady_clock::now();
-                }
-                if constexpr (std::is_same_v<E, tasks::IssuesDone>) {
-                    show(app, tasks::issues_done(app.tasks.page.cards, std::move(e.state)));
-                    app.ui.overlay.dirty = true;
-                }
-                app.screen.needs_frame = true;
-            } else if constexpr (std::is_same_v<E, pack::PackPoll>) {
-                pack::apply_pack_poll(app.pack, e.status, pack_host(app));
-                app.screen.needs_frame = true;
-            } else if constexpr (std::is_same_v<E, pack::PackJobDone>) {
-                pack::apply_pack_job(app.pack, std::move(e.result), pack_host(app));
-                app.screen.needs_frame = true;
-            } else {
-                handled = false;
-            }
-    };
-    // A feature's reports come inside its alternative.
-    std::visit(
+    if (auto* deps = std::get_if<deps::Event>(&event)) {
+        apply_deps_event(app, *deps);
+        return true;
+    }
+    if (auto* checks = std::get_if<checks::Event>(&event)) {
+        apply_checks_event(app, *checks);
+        return true;
+    }
+    if (auto* db = std::get_if<db::Event>(&event)) {
+        apply_db_event(app, *db);
+        return true;
+    }
+    if (auto* pg = std::get_if<pg::Event>(&event)) {
+        apply_pg_event(app, *pg);
+        return true;
+    }
+    if (auto* pack = std::get_if<pack::Event>(&event)) {
+        apply_pack_event(app, *pack);
+        return true;
+    }
+    // The other features' reports come inside their alternatives.
+    return std::visit(
         [&](auto& outer) {
             if constexpr (detail::is_variant<std::decay_t<decltype(outer)>>::value)
-                std::visit(apply, outer);
+                return std::visit([&](auto& report) { return apply_project_report(app, report); }, outer);
             else
-                apply(outer);
+                return apply_project_report(app, outer);
         },
         event);
-    return handled;
 }
 
 }  // namespace app
