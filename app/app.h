@@ -16,16 +16,22 @@
 #include "app/panes/findbar.h"
 #include "app/mainwindow.h"
 #include "space/notes/notes.h"
-#include "space/services/manager.h"
+#include "space/checks/checksstate.h"
+#include "space/db/dbstate.h"
+#include "space/deps/depsstate.h"
+#include "space/git/gitstate.h"
+#include "space/pg/pgstate.h"
+#include "space/scan/stackstate.h"
+#include "space/services/servicesstate.h"
+#include "space/tasks/codemapstate.h"
 #include "space/services/servicerows.h"
-#include "space/services/monitor.h"
 #include "app/panes/pane.h"
 #include "app/present.h"
 #include "app/settingsrows.h"
 #include "app/project/project.h"
 #include "app/uistate.h"
 #include "app/panes/zoom.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "core/palette.h"
 #include "core/spaces.h"
 #include "plat/window_handle.h"
@@ -200,10 +206,16 @@ struct App {
     notes::NotesState notes;  // the notes panel and the workspace note
     zen::ZenState zen;        // the agents' reports, the notch, alert, pill, floats, tray menu and Zen mode
     tasks::TasksState tasks;  // the backlog, its runs and the task page
-    agents::ManagerState manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
-    services::ManagerState app_manager;  // the App Manager's open kinds, menu highlight and cache server dialog
+    tasks::CodeMapState code_map;  // the project map's board and its build
+    agents::ManagerChats manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
+    services::ServicesState services;  // the project's services, the App Manager card and the resource monitor
     services::ServiceRowsState service_rows;  // the service rows' rename, edit dialog and log window
-    services::ResourceMonitor resources;  // what tessaloo and everything it started take of the machine
+    git::GitState git;        // the project's Git column
+    deps::DepsState deps;     // the project's dependencies and their checks
+    checks::ChecksState checks;  // the project's API checks run
+    db::DbState db;           // the database editor's install
+    pg::PgState pg;           // the local Postgres jobs
+    scan::StackState stack;   // the project scan, its file index and the Stack card's probe
 };
 
 // The App with what only the event loop needs beside it.

@@ -17,13 +17,14 @@
 #include "app/fade.h"
 #include "app/hosts/notes.h"
 #include "app/hosts/manager.h"
-#include "app/keytable.h"
+#include "app/features.h"
 #include "app/board/minimap.h"
 #include "app/hosts/zen.h"
 #include "app/windowhooks.h"
 #include "app/panes/pane.h"
 #include "app/project/codemap.h"
 #include "app/project/pickers.h"
+#include "app/project/results.h"
 #include "app/project/scanjob.h"
 #include "app/popupframe.h"
 #include "app/quit.h"
@@ -261,17 +262,8 @@ void parse_pane_output(App& app, std::size_t index, std::string_view bytes) {
     }
 }
 
+// The host's own events; the features' go down the feature table.
 void apply(App& app, AppEvent& event) {
-    if (auto* read = std::get_if<ProjectRead>(&event)) return apply_project_read(app, app.project, *read);
-    if (apply_work_event(app, app.project, event)) return;
-    if (apply_wizard_event(app, event)) return;
-    if (apply_start_event(app, event)) return;
-    if (apply_setup_event(app, event)) return;
-    if (apply_refresh_event(app, event)) return;
-    if (apply_result_event(app, event)) return;
-    if (apply_page_event(app, event)) return;
-    if (apply_app_manager_event(app, event)) return;
-    if (apply_stack_event(app, event)) return;
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         // Bytes in the event are parsed now; a reader's bytes wait in its
         // pane's buffer for the next turn of the loop.
@@ -292,14 +284,13 @@ void apply(App& app, AppEvent& event) {
         app.relay.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
         term::give_ui_answer(*note->answer, answer_note(app, note->request));
-    } else if (auto* tool = std::get_if<ToolAsked>(&event)) {
-        term::give_ui_answer(*tool->answer, agents::answer_manager_tool(manager_host(app), tool->request));
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
-        apply_dialog_choice(app, *chosen);
-    } else if (auto* line = std::get_if<ZenPipeLine>(&event)) {
-        zen::apply_agent_report(app.zen, line->pane, line->busy, line->needs_you, zen_host(app));
-    } else if (auto* hooks = std::get_if<HooksChecked>(&event)) {
-        for (const std::string& problem : hooks->problems) show_toast(app, problem, "", 3);
+        // The start page's folders first, then the window's own.
+        if (!apply_start_event(app, event)) apply_dialog_choice(app, *chosen);
+    } else if (std::holds_alternative<CloneReport>(event)) {
+        apply_start_event(app, event);
+    } else {
+        feature_event(feature_table(), app, event);
     }
 }
 
@@ -645,7 +636,7 @@ void start_terminals(App& app) {
     agents::start_tool_server(app.manager, manager_host(app));
     zen::start_zen_pipe_server(
         [wake](zen::AgentActivity activity) {
-            return !wake_app(wake, ZenPipeLine{activity.terminal, activity.busy, activity.needs_you});
+            return !wake_app(wake, zen::ZenPipeLine{activity.terminal, activity.busy, activity.needs_you});
         });
 
     rebuild_pane_fonts(app.terminals.pane_fonts, font_builders(app.settings.choices), app.window.scale, app.terminals.zoom_step);
@@ -658,7 +649,7 @@ void start_terminals(App& app) {
 
 void start_hook_install(const WakeHandle& wake) {
     std::thread([wake] {
-        HooksChecked checked{zen::strip_agent_hooks(true)};
+        zen::HooksChecked checked{zen::strip_agent_hooks(true)};
         for (const std::string& problem : checked.problems) std::fprintf(stderr, "tessaloo: %s\n", problem.c_str());
         if (!checked.problems.empty()) wake_app(wake, std::move(checked));
     }).detach();
@@ -691,6 +682,169 @@ bool parse_waiting_output(App& app, std::chrono::steady_clock::time_point until)
     }
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The title bar's close button (as the window's own) and a quit asked for
+// by the notch or a menu are handled in the turn that asked for them.
+std::optional<plat::LoopControl> end_if_closed(App& app) {
+    if (!app.window.close_requested) return std::nullopt;
+    app.window.close_requested = false;
+    return close_requested(app);
+}
+
+std::optional<plat::LoopControl> end_if_quit(App& app) {
+    if (!app.window.quit_requested) return std::nullopt;
+    app.window.quit_requested = false;
+    if (quit_allowed(app)) return end_program(app);
+    return std::nullopt;
+}
+
+// The main window's own requests: the session ending, a close, a second
+// start or a click on the tray icon.
+std::optional<plat::LoopControl> window_requests(App& app, const plat::WindowEvent& event) {
+    if (std::holds_alternative<plat::ev::SessionEnding>(event)) {
+        // The system is ending the session: nothing may be asked, only saved.
+        save_everything(app, app.project);
+        save_code_map_if_due(app, Clock::time_point::max());
+        return end_program(app);
+    }
+    if (std::holds_alternative<plat::ev::CloseRequested>(event))
+        if (auto ended = close_requested(app)) return ended;
+    if (auto ended = end_if_closed(app)) return ended;
+    // A second start (or a double click on the tray icon) brings the window
+    // back, out of Zen mode. A click on the tray icon is its menu's first
+    // item, but while the notch stands in for the window, which brings it
+    // back itself.
+    const bool show = std::holds_alternative<plat::ev::ShowApp>(event);
+    if (show) zen::end_zen_mode(app.zen);
+    if (show || (std::holds_alternative<plat::ev::TrayClick>(event) && !app.window.placement.stepped_aside)) {
+        bool quit = false;
+        show_main_window(app, app.window.placement, notch_hooks(app, quit));
+    }
+    return std::nullopt;
+}
+
+// The pointer and the feature's own windows go down the feature table
+// (Zen's windows first, whose row also keeps the alert up to date on every
+// event), after a press or a key has settled the UI layer.
+void take_pointer(App& app, const plat::WindowEvent& event) {
+    const bool typed = std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event);
+    if (typed) settle_ui_layer(app, Clock::now());
+    if (typed || std::holds_alternative<plat::ev::Focus>(event) || std::holds_alternative<plat::ev::Preedit>(event))
+        app.screen.caret_stirred = Clock::now();
+    if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) {
+        app.pointer.x = moved->x;
+        app.pointer.y = moved->y;
+    }
+    feature_pointer(feature_table(), app, event);
+}
+
+// Focus, size, modifiers, keys (down the feature table) and the input method.
+void take_keys(App& app, const plat::WindowEvent& event) {
+    if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
+    if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
+        app.screen.needs_frame = true;
+    if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
+        app.terminals.modifiers = {mods->shift, mods->control, mods->alt};
+    if (const auto* input = std::get_if<plat::ev::Input>(&event)) dispatch_key(app, input->value);
+    if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
+        app.terminals.composition = preedit->text;
+        app.screen.needs_frame = true;
+    }
+}
+
+// Panes whose synchronised update has ended, or whose hold ran out, are
+// painted; when the earliest hold still standing ends.
+Deadline release_held_output(App& app) {
+    if (!app.screen.held_until) return std::nullopt;
+    const auto now = Clock::now();
+    if (now >= *app.screen.held_until) {
+        app.screen.held_until.reset();
+        for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+            if (!term::output_held(app.terminals.panes[i].grid, now)) repaint_pane(app, i);
+        for (const Pane& pane : app.terminals.panes)
+            if (term::output_held(pane.grid, now)) app.screen.held_until = *pane.grid.sync_started + term_output_hold;
+    }
+    return app.screen.held_until;
+}
+
+// Paints and shows what is due: the whole frame, or only the moving caret
+// marker; when the views, a card's badge or the marker want the next frame.
+Deadline paint_due(App& app, Clock::time_point now) {
+    Deadline next;
+    // The views' frames: at once after input, else when they asked.
+    bool ui_due = app.ui.overlay.dirty && app.ui.view.ui;
+    if (app.ui.next_frame) {
+        if (now >= *app.ui.next_frame) {
+            app.ui.next_frame.reset();
+            ui_due = app.ui.view.ui != nullptr;
+        } else {
+            next = app.ui.next_frame;
+        }
+    }
+    // A card's working badge goes off once its agent has been quiet a while.
+    if (app.terminals.card_activity_at && now >= *app.terminals.card_activity_at) {
+        app.terminals.card_activity_at.reset();
+        ui_due = app.ui.view.ui != nullptr;
+    }
+    if (!app.terminals.card_activity_at) app.terminals.card_activity_at = next_card_activity_change(app, now);
+    next = earliest(next, app.terminals.card_activity_at);
+    // While something moves, frames come at the display's pace.
+    bool frame_due = app.screen.needs_frame || app.screen.dirty.has_value() || ui_due;
+    if (app.screen.animating && app.screen.last_frame_at && now >= *app.screen.last_frame_at + animation_frame) frame_due = true;
+    // A moving caret marker is repainted on its own at 15 frames a
+    // second, and once more when it comes to rest, drawn still.
+    bool caret_due = false;
+    if (app.screen.caret_marker) {
+        const auto rest_at = app.screen.caret_stirred + caret_rest;
+        if (!app.screen.caret_tick || now >= *app.screen.caret_tick || now >= rest_at) {
+            app.screen.dirty = core::union_rect(app.screen.dirty.value_or(*app.screen.caret_marker), *app.screen.caret_marker);
+            app.screen.caret_tick = now + caret_frame;
+            caret_due = true;
+        }
+    } else {
+        app.screen.caret_tick.reset();
+    }
+    if (frame_due) paint_and_present(app);
+    else if (caret_due) paint_caret_marker_only(app);
+    // The marker as this frame left it: moving, it wakes the loop for its next tick or its rest.
+    if (app.screen.caret_marker) {
+        if (!app.screen.caret_tick) app.screen.caret_tick = now + caret_frame;
+        next = earliest(next, std::min(*app.screen.caret_tick, std::max(app.screen.caret_stirred + caret_rest, now)));
+    }
+    return next;
+}
+
+// The idle step: the output gets its share of time, the features tick,
+// then what changed is painted and shown at once. Sets `deadline` to when
+// the loop should wake next; the end of the program when it asked for it.
+std::optional<plat::LoopControl> idle_step(App& app, Deadline& deadline) {
+    const auto turn = Clock::now();
+    if (parse_waiting_output(app, turn + output_budget)) deadline = turn;
+    deadline = earliest(deadline, release_held_output(app));
+    const auto now = Clock::now();
+    deadline = earliest(deadline, feature_ticks(feature_table(), app, now));
+    take_project_toasts(app);
+    if (app.project.needs_redraw) {
+        app.project.needs_redraw = false;
+        app.screen.needs_frame = true;
+    }
+    deadline = earliest(deadline, paint_due(app, now));
+    // A project's panes are on the screen: their shells start now.
+    start_waiting_panes(app);
+    deadline = earliest(deadline, app.ui.next_frame);
+    // A close or a menu's "Quit tessaloo" chosen during this frame ends the program now.
+    if (auto ended = end_if_closed(app)) return ended;
+    if (auto ended = end_if_quit(app)) return ended;
+    if (app.screen.animating && app.screen.last_frame_at)
+        deadline = earliest(deadline, std::max(*app.screen.last_frame_at + animation_frame, Clock::now()));
+    return std::nullopt;
+}
+
+}  // namespace
+
 plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     App& app = host.app;
     const bool idle = std::holds_alternative<plat::ev::Idle>(event);
@@ -698,211 +852,32 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
         // Nothing happened since the last idle step and nothing of the App's
         // is due yet: the wake was the statistics line's alone, which costs
         // a line and no look at the App.
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         if (!app.screen.rest_deadline || now < *app.screen.rest_deadline) return stats_wait(host, app.screen.rest_deadline, now);
     }
     app.screen.rested = false;
     drain_app_events(host);
-    if (std::holds_alternative<plat::ev::SessionEnding>(event)) {
-        // The system is ending the session: nothing may be asked, only saved.
-        save_everything(app, app.project);
-        save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
-        return end_program(app);
-    }
-    if (std::holds_alternative<plat::ev::CloseRequested>(event))
-        if (auto ended = close_requested(app)) return *ended;
-    if (app.window.close_requested) {
-        app.window.close_requested = false;
-        if (auto ended = close_requested(app)) return *ended;
-    }
-    if (std::holds_alternative<plat::ev::ShowApp>(event)) {
-        // A second start (or a double click on the tray icon) brings the
-        // window back, out of Zen mode.
-        zen::end_zen_mode(app.zen);
-        bool quit = false;
-        show_main_window(app, app.window.placement, notch_hooks(app, quit));
-    }
-    // A click on the tray icon is its menu's first item, but while the
-    // notch stands in for the window, which brings it back itself.
-    if (std::holds_alternative<plat::ev::TrayClick>(event) && !app.window.placement.stepped_aside) {
-        bool quit = false;
-        show_main_window(app, app.window.placement, notch_hooks(app, quit));
-    }
-    if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event))
-        zen::apply_notch_pointer(app.zen, *notch, zen_host(app));
-    if (const auto* tray = std::get_if<plat::ev::TrayMenu>(&event)) zen::apply_tray_menu_event(app.zen, *tray, zen_host(app));
-    if (const auto* floating = std::get_if<plat::ev::FloatWindow>(&event))
-        zen::apply_float_event(app.zen, *floating, zen_host(app));
-    if (std::holds_alternative<plat::ev::ZenClick>(event)) zen::apply_pill_click(app.zen, zen_host(app));
-    if (const auto* click = std::get_if<plat::ev::AlertClick>(&event)) zen::apply_alert_click(app.zen, *click, zen_host(app));
-    if (const auto* hover = std::get_if<plat::ev::AlertCloseHover>(&event))
-        zen::apply_alert_close_hover(app.zen, hover->hovered);
-    // The user is back at the window: the alert has said its piece.
-    if (const auto* focus = std::get_if<plat::ev::Focus>(&event); focus && focus->focused && app.zen.alert.terminal)
-        zen::dismiss_alert(app.zen, zen_host(app));
-    zen::update_alert(app.zen, zen_host(app));
-    if (app.window.quit_requested) {
-        app.window.quit_requested = false;
-        if (quit_allowed(app)) return end_program(app);
-    }
-    if (const auto* focus = std::get_if<plat::ev::Focus>(&event)) route_focus(app, focus->focused);
-    if (std::holds_alternative<plat::ev::Resized>(event) || std::holds_alternative<plat::ev::RedrawRequested>(event))
-        app.screen.needs_frame = true;
-    if (const auto* mods = std::get_if<plat::ev::Modifiers>(&event))
-        app.terminals.modifiers = {mods->shift, mods->control, mods->alt};
-    if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event))
-        settle_ui_layer(app, std::chrono::steady_clock::now());
-    if (std::holds_alternative<plat::ev::Input>(event) || std::holds_alternative<plat::ev::MouseButton>(event) ||
-        std::holds_alternative<plat::ev::Focus>(event) || std::holds_alternative<plat::ev::Preedit>(event))
-        app.screen.caret_stirred = std::chrono::steady_clock::now();
-    if (const auto* input = std::get_if<plat::ev::Input>(&event)) dispatch_key(app, input->value);
-    if (const auto* preedit = std::get_if<plat::ev::Preedit>(&event)) {
-        app.terminals.composition = preedit->text;
-        app.screen.needs_frame = true;
-    }
-    if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) {
-        // A drag that started on a pane stays the pane's; else the UI layer
-        // takes the pointer over its parts.
-        const bool pane_drag = app.pointer.selecting || app.pointer.scroll_drag || app.pointer.pending_press;
-        app.pointer.x = moved->x;
-        app.pointer.y = moved->y;
-        if (pane_drag || popup_pointer_move(app, moved->x, moved->y)) {
-            if (pane_drag) route_pointer_move(app, moved->x, moved->y);
-        } else if (ui_layer_pointer_move(app, moved->x, moved->y)) {
-            app.ui.input_unseen = true;
-        } else {
-            route_pointer_move(app, moved->x, moved->y);
-        }
-    }
-    if (std::holds_alternative<plat::ev::PointerLeft>(event)) ui_layer_pointer_leave(app);
-    if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
-        if (!popup_button(app, button->button, button->released)) {
-            if (ui_layer_button(app, button->button, button->released))
-                app.ui.input_unseen = true;
-            else
-                route_button(app, button->button, button->released);
-        }
-    if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event))
-        if (!popup_wheel(app, wheel->vertical) && !ui_layer_wheel(app, wheel->horizontal, wheel->vertical))
-            route_wheel(app, wheel->vertical);
+    if (auto ended = window_requests(app, event)) return *ended;
+    take_pointer(app, event);
+    // A quit asked for by the notch's or tray's menu is handled in the same turn.
+    if (auto ended = end_if_quit(app)) return *ended;
+    take_keys(app, event);
     dispatch_queued(app);
-    tasks::watch_features(app.tasks.page, std::chrono::steady_clock::now(), feature_watch_host(app));
+    tasks::watch_features(app.tasks.page, Clock::now(), feature_watch_host(app));
     watch_builds(app);
-    save_code_map_if_due(app, std::chrono::steady_clock::now());
+    save_code_map_if_due(app, Clock::now());
     take_project_toasts(app);
     if (app.window.last_terminal_closed)
         if (auto ended = last_terminal_closed(app)) return *ended;
 
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    if (std::holds_alternative<plat::ev::Idle>(event)) {
-        // The input of this turn is handled; the output gets its share of
-        // time, then what changed is painted and shown at once.
-        const auto turn = std::chrono::steady_clock::now();
-        if (parse_waiting_output(app, turn + output_budget)) deadline = turn;
-        if (app.screen.held_until) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= *app.screen.held_until) {
-                app.screen.held_until.reset();
-                for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
-                    if (!term::output_held(app.terminals.panes[i].grid, now)) repaint_pane(app, i);
-                for (const Pane& pane : app.terminals.panes)
-                    if (term::output_held(pane.grid, now)) app.screen.held_until = *pane.grid.sync_started + term_output_hold;
-            }
-            if (app.screen.held_until) deadline = deadline ? std::min(*deadline, *app.screen.held_until) : *app.screen.held_until;
-        }
-        // A changed workspace is saved a second after the last change.
-        const auto now = std::chrono::steady_clock::now();
-        note_workspace_changes(app, app.project, now);
-        save_if_due(app, app.project, now);
-        start_wanted_scans(app);
-        agents::relocate_while_installing(app.manager, manager_host(app), now);
-        if (auto search = agents::next_tool_search(app.manager, now))
-            deadline = deadline ? std::min(*deadline, *search) : *search;
-        take_project_toasts(app);
-        if (app.project.needs_redraw) {
-            app.project.needs_redraw = false;
-            app.screen.needs_frame = true;
-        }
-        if (app.project.save_deadline)
-            deadline = deadline ? std::min(*deadline, *app.project.save_deadline) : *app.project.save_deadline;
-        if (const auto& map_save = app.tasks.page.feature_map_save)
-            deadline = deadline ? std::min(*deadline, *map_save) : *map_save;
-        // The notch stands in for the window: it sleeps until its next gesture.
-        if (auto notch_wake = zen::tick_notch(app.zen, now, zen_host(app))) deadline = deadline ? std::min(*deadline, *notch_wake) : *notch_wake;
-        // The views' frames: at once after input, else when they asked.
-        bool ui_due = app.ui.overlay.dirty && app.ui.view.ui;
-        if (app.ui.next_frame) {
-            if (now >= *app.ui.next_frame) {
-                app.ui.next_frame.reset();
-                ui_due = app.ui.view.ui != nullptr;
-            } else {
-                deadline = deadline ? std::min(*deadline, *app.ui.next_frame) : *app.ui.next_frame;
-            }
-        }
-        // A card's working badge goes off once its agent has been quiet a while.
-        if (app.terminals.card_activity_at && now >= *app.terminals.card_activity_at) {
-            app.terminals.card_activity_at.reset();
-            ui_due = app.ui.view.ui != nullptr;
-        }
-        if (!app.terminals.card_activity_at) app.terminals.card_activity_at = next_card_activity_change(app, now);
-        if (app.terminals.card_activity_at) deadline = deadline ? std::min(*deadline, *app.terminals.card_activity_at) : *app.terminals.card_activity_at;
-        // While something moves, frames come at the display's pace.
-        bool frame_due = app.screen.needs_frame || app.screen.dirty.has_value() || ui_due;
-        if (app.screen.animating && app.screen.last_frame_at && now >= *app.screen.last_frame_at + animation_frame) frame_due = true;
-        // A moving caret marker is repainted on its own at 15 frames a
-        // second, and once more when it comes to rest, drawn still.
-        bool caret_due = false;
-        if (app.screen.caret_marker) {
-            const auto rest_at = app.screen.caret_stirred + caret_rest;
-            if (!app.screen.caret_tick || now >= *app.screen.caret_tick || now >= rest_at) {
-                app.screen.dirty = core::union_rect(app.screen.dirty.value_or(*app.screen.caret_marker), *app.screen.caret_marker);
-                app.screen.caret_tick = now + caret_frame;
-                caret_due = true;
-            }
-        } else {
-            app.screen.caret_tick.reset();
-        }
-        if (frame_due) paint_and_present(app);
-        else if (caret_due) paint_caret_marker_only(app);
-        // The marker as this frame left it: moving, it wakes the loop for its next tick or its rest.
-        if (app.screen.caret_marker) {
-            if (!app.screen.caret_tick) app.screen.caret_tick = now + caret_frame;
-            const auto next = std::min(*app.screen.caret_tick, std::max(app.screen.caret_stirred + caret_rest, now));
-            deadline = deadline ? std::min(*deadline, next) : next;
-        }
-        // A project's panes are on the screen: their shells start now.
-        start_waiting_panes(app);
-        if (app.ui.next_frame) deadline = deadline ? std::min(*deadline, *app.ui.next_frame) : *app.ui.next_frame;
-        // The title bar's close button: as the window's own.
-        if (app.window.close_requested) {
-            app.window.close_requested = false;
-            if (auto ended = close_requested(app)) return *ended;
-        }
-        // A menu's "Quit tessaloo" chosen during this frame ends the program now.
-        if (app.window.quit_requested) {
-            app.window.quit_requested = false;
-            if (quit_allowed(app)) return end_program(app);
-        }
-        if (auto floats = zen::tick_floats(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
-            deadline = deadline ? std::min(*deadline, *floats) : *floats;
-        if (auto tray = zen::tick_tray_menu(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
-            deadline = deadline ? std::min(*deadline, *tray) : *tray;
-        if (auto alert = zen::tick_alert(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
-            deadline = deadline ? std::min(*deadline, *alert) : *alert;
-        if (auto pill = zen::tick_pill(app.zen, std::chrono::steady_clock::now(), zen_host(app)))
-            deadline = deadline ? std::min(*deadline, *pill) : *pill;
-        if (app.screen.animating && app.screen.last_frame_at) {
-            const auto next = std::max(*app.screen.last_frame_at + animation_frame, std::chrono::steady_clock::now());
-            deadline = deadline ? std::min(*deadline, next) : next;
-        }
-    }
-
+    Deadline deadline;
     if (idle) {
+        if (auto ended = idle_step(app, deadline)) return *ended;
         app.screen.rested = true;
         app.screen.rest_deadline = deadline;
     }
     if (!host.stats) return deadline ? plat::LoopControl::wait_until(*deadline) : plat::LoopControl::wait();
-    return stats_wait(host, deadline, std::chrono::steady_clock::now());
+    return stats_wait(host, deadline, Clock::now());
 }
 
 }  // namespace app

@@ -101,7 +101,7 @@ int run_gui() {
     // What the Zen rows of the settings reach beyond config.toml.
     app.settings.zen_row_effects.zen_cleanup = [](bool autostart) { zen::zen_cleanup(autostart); };
     app.settings.zen_row_effects.strip_agent_hooks = [wake = app.wake](bool install) {
-        HooksChecked checked{zen::strip_agent_hooks(install)};
+        zen::HooksChecked checked{zen::strip_agent_hooks(install)};
         if (!checked.problems.empty()) wake_app(wake, std::move(checked));
     };
     app.settings.zen_row_effects.move_notch = [&app](bool bottom) { zen::move_notch(app.zen, bottom, zen_host(app)); };

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/wake.h"
+#include "app/events.h"
 
 namespace {
 

@@ -57,7 +57,7 @@ void manager_frames(benchmark::State& state, bool unfolded) {
     ctx.window_height = 900;
     ctx.ui_scale = 1;
     load_fonts(ctx);
-    services::ManagerState manager;
+    services::AppManagerCard manager;
     if (unfolded) manager.expanded.fill(true);
     services::ManagerInputs in;
     in.store = &s;

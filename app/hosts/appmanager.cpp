@@ -45,7 +45,7 @@ tasks::PageAction page_action(services::ServiceRowAction action) {
 
 void save_store(App& app) {
     if (!app.project.open) return;
-    if (auto problem = services::save_processes_if_changed(app.project.services, app.project.open->folder))
+    if (auto problem = services::save_processes_if_changed(app.services.work, app.project.open->folder))
         app.project.toasts.push_back(project_toast(std::move(*problem)));
     app.screen.needs_frame = true;
 }
@@ -55,9 +55,9 @@ void save_store(App& app) {
 // Reads the open project's dependencies off the UI thread when none were
 // read for it yet, or the project was scanned since.
 void read_packages_when_due(App& app) {
-    services::ManagerState& state = app.app_manager;
+    services::AppManagerCard& state = app.services.card;
     const std::string& folder = app.project.open->folder;
-    const std::uint64_t scan = app.project.results.scan.generation;
+    const std::uint64_t scan = app.stack.scan.generation;
     if (state.packages_reading || (state.packages_project == folder && state.packages_scan == scan)) return;
     state.packages_reading = true;
     state.packages_scan = scan;
@@ -69,25 +69,25 @@ tasks::CardContent app_manager_card(App& app) {
     if (!app.project.open) return {};
     read_packages_when_due(app);
     return [&app](quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions) {
-        const scan::ScanState& scan = app.project.results.scan;
+        const scan::ScanState& scan = app.stack.scan;
         services::ManagerInputs in;
-        in.store = &app.project.services.store;
+        in.store = &app.services.work.store;
         in.scan = scan.result ? &*scan.result : nullptr;
         in.platforms = scan.platforms;
         in.routes_scanning = scan.routes_pending;
         in.width = setup.width;
-        const bool read = app.app_manager.packages_project == app.project.open->folder;
-        in.packages = read ? &app.app_manager.packages : nullptr;
-        in.buckets = read ? &app.app_manager.buckets : nullptr;
+        const bool read = app.services.card.packages_project == app.project.open->folder;
+        in.packages = read ? &app.services.card.packages : nullptr;
+        in.buckets = read ? &app.services.card.buckets : nullptr;
         std::vector<services::ServiceRowAction> row_actions;
         in.service_rows = [&app, &row_actions](quorl::Ctx& c) {
-            return services::draw_service_rows(c, app.project.services.store, app.service_rows, row_actions);
+            return services::draw_service_rows(c, app.services.work.store, app.service_rows, row_actions);
         };
         services::ManagerAsks asks;
         tasks::open_card_panel(ctx);
-        services::app_manager_page(ctx, in, app.app_manager, asks);
+        services::app_manager_page(ctx, in, app.services.card, asks);
         quorl::end_container(ctx);
-        services::draw_service_windows(ctx, app.project.services, app.project.open ? app.project.open->folder : "",
+        services::draw_service_windows(ctx, app.services.work, app.project.open ? app.project.open->folder : "",
                                     app.service_rows, row_actions);
         for (services::ServiceRowAction& row : row_actions) actions.push_back(page_action(std::move(row)));
         for (services::ManagerAsk& ask : asks) actions.push_back(page_action(std::move(ask)));
@@ -95,7 +95,7 @@ tasks::CardContent app_manager_card(App& app) {
 }
 
 std::uint64_t app_manager_revision(const App& app) {
-    const services::ServicesStore& store = app.project.services.store;
+    const services::ServicesStore& store = app.services.work.store;
     std::uint64_t revision = store.changes * 31 + store.entries.size();
     for (const services::ServiceEntry& entry : store.entries)
     {
@@ -104,16 +104,16 @@ std::uint64_t app_manager_revision(const App& app) {
         revision = (revision * 31 + static_cast<std::uint64_t>(entry.log_time * 1000)) * 31 + entry.known_port.value_or(0);
         revision = revision * 4 + (entry.not_answering ? 1 : 0) + (entry.start_problem.empty() ? 0 : 2);
     }
-    revision = revision * 2 + (app.project.services.question ? 1 : 0);
+    revision = revision * 2 + (app.services.work.question ? 1 : 0);
     revision = (revision * 31 + store.items.size()) * 31 + store.caches.size();
-    revision = revision * 31 + app.app_manager.packages_revision;
-    return revision * 31 + app.project.results.scan.generation;
+    revision = revision * 31 + app.services.card.packages_revision;
+    return revision * 31 + app.stack.scan.generation;
 }
 
 bool apply_app_manager_event(App& app, AppEvent& event) {
-    auto* read = std::get_if<services::PackagesRead>(&event);
+    auto* read = event_if<services::PackagesRead>(event);
     if (!read) return false;
-    services::ManagerState& state = app.app_manager;
+    services::AppManagerCard& state = app.services.card;
     state.packages_reading = false;
     if (!app.project.open || read->project != app.project.open->folder) return true;
     state.packages_project = std::move(read->project);
@@ -130,11 +130,11 @@ void add_app_manager_hooks(App& app, tasks::PageHost& host) {
     host.remove_service = [&app](std::uint64_t id) { apply_service_action(app, services::StopServiceRow{id, true}); };
     host.add_item_kind = [&app](std::uint8_t kind) {
         if (kind >= services::kItemKinds) return;
-        services::add_item_kind(app.project.services.store, services::item_kind_at(kind));
+        services::add_item_kind(app.services.work.store, services::item_kind_at(kind));
         save_store(app);
     };
     host.add_cache_server = [&app](std::uint8_t kind) {
-        services::add_cache_server(app.project.services.store,
+        services::add_cache_server(app.services.work.store,
                                    kind == 0 ? services::CacheKind::Redis : services::CacheKind::Valkey);
         save_store(app);
     };

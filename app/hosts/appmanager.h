@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/tasks/handler.h"
 #include "space/tasks/page.h"
 

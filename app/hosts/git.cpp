@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/hosts/views.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "core/config.h"
 #include "plat/paths.h"
 #include "plat/search_path.h"
@@ -53,7 +53,7 @@ git::SetupActionsHost setup_actions_host(App& app) {
         try {
             std::thread([wake] {
                 plat::name_this_thread("tessaloo-setup-probe");
-                wake_app(wake, ComputerChecked{scan::check_setup_computer()});
+                wake_app(wake, git::ComputerChecked{scan::check_setup_computer()});
             }).detach();
         } catch (const std::system_error&) {
             return false;
@@ -70,11 +70,11 @@ git::SetupActionsHost setup_actions_host(App& app) {
 }
 
 bool apply_setup_event(App& app, AppEvent& event) {
-    if (auto* report = std::get_if<HelpDecideReport>(&event)) {
+    if (auto* report = event_if<git::HelpDecideReport>(event)) {
         git::apply_help_decide_report(app.views.start.setup, *report, setup_host(app));
         return true;
     }
-    if (auto* checked = std::get_if<ComputerChecked>(&event)) {
+    if (auto* checked = event_if<git::ComputerChecked>(event)) {
         git::apply_computer_check(app.views.start.setup, std::move(checked->check), setup_host(app));
         return true;
     }

@@ -3,7 +3,7 @@
 // and what a finished set-up does to the open project; and the host of the
 // set-up wizard's requests.
 
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/git/setupactions.h"
 #include "space/git/setupjob.h"
 

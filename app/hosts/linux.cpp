@@ -3,16 +3,16 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/wake.h"
+#include "app/events.h"
 
 namespace app {
 
 pack::PackHost pack_host(App& app) {
     pack::PackHost host;
     host.post_result = [wake = app.wake](pack::PackResult result) {
-        (void)wake_app(wake, PackJobDone{std::move(result)});
+        (void)wake_app(wake, pack::PackJobDone{std::move(result)});
     };
-    host.post_check = [wake = app.wake](pack::FeatureCheck check) { (void)wake_app(wake, PackPoll{std::move(check)}); };
+    host.post_check = [wake = app.wake](pack::FeatureCheck check) { (void)wake_app(wake, pack::PackPoll{std::move(check)}); };
     return host;
 }
 

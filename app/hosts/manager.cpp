@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "app/panes/pane.h"
 #include "app/project/project.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "plat/paths.h"
 #include "space/views/managermodel.h"
 
@@ -43,7 +43,7 @@ agents::ManagerHost manager_host(App& app) {
     host.new_sink = [wake] {
         return std::make_shared<agents::AgentEventSink>(
             [wake](std::uint64_t key, std::uint64_t generation, agents::AgentEvent event) {
-                wake_app(wake, AgentLineArrived{key, generation, std::move(event)});
+                wake_app(wake, agents::AgentLineArrived{key, generation, std::move(event)});
             });
     };
     host.next_id = [&app] { return app.terminals.next_id++; };
@@ -72,7 +72,7 @@ agents::ManagerHost manager_host(App& app) {
     // Runs on the listener's thread: it reaches the App only through its events.
     host.post_tool_call = [wake](agents::ToolRequest request,
                                  std::shared_ptr<std::promise<agents::ToolAnswer>> answer) {
-        return !wake_app(wake, ToolAsked{std::move(request), std::move(answer)});
+        return !wake_app(wake, agents::ToolAsked{std::move(request), std::move(answer)});
     };
     return host;
 }

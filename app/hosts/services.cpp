@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/services/approval.h"
 #include "space/services/detect.h"
 #include "space/services/results.h"
@@ -30,7 +30,7 @@ services::ServicesHost services_host(App& app) {
 
 void apply_service_action(App& app, const services::ServiceAction& action) {
     if (!app.project.open) return;
-    for (const core::Toast& toast : services::apply_service_action(app.project.services, action, services_host(app)))
+    for (const core::Toast& toast : services::apply_service_action(app.services.work, action, services_host(app)))
         show(app, toast);
     app.screen.needs_frame = true;
 }
@@ -40,23 +40,23 @@ void save_services(App& app, const std::vector<std::string>& typed_commands) {
     for (const std::string& command : typed_commands)
         if (auto kept = services::approve_command(app.project.settings_dir, app.project.open->folder, command); !kept)
             show(app, {"The command was not kept as yours", kept.error(), core::ToastLevel::Warning});
-    ++app.project.services.store.changes;
-    if (auto toast = services::save_processes_if_changed(app.project.services, app.project.open->folder))
+    ++app.services.work.store.changes;
+    if (auto toast = services::save_processes_if_changed(app.services.work, app.project.open->folder))
         show(app, *toast);
     app.screen.needs_frame = true;
 }
 
 void apply_service_report(App& app, const services::ServiceEvent& event) {
-    services::ServicesStore& store = app.project.services.store;
+    services::ServicesStore& store = app.services.work.store;
     const services::ServiceEntry* before = store.find(event.id);
     const bool was_running = before && before->state == services::RunState::Running && before->run == event.run;
     if (!services::apply_service_event(store, event.id, event.run, event.event)) return;
     const services::ServiceEntry* entry = store.find(event.id);
     if (!was_running || !entry || entry->state != services::RunState::Exited) return;
-    ProjectResults& r = app.project.results;
-    if (r.bench_waiting && r.bench_waiting->first == event.id) {
-        show(app, services::bench_wait_failed_toast(r.bench_waiting->second));
-        r.bench_waiting.reset();
+    auto& waiting = app.services.bench_waiting;
+    if (waiting && waiting->first == event.id) {
+        show(app, services::bench_wait_failed_toast(waiting->second));
+        waiting.reset();
     }
     if (auto toast = services::service_stopped_toast(entry->record.name, entry->exit_code, std::nullopt))
         show(app, *toast);

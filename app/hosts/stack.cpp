@@ -44,7 +44,7 @@ void redraw(App& app) {
 }  // namespace
 
 float sample_resources_later(App& app) {
-    services::ResourceMonitor& monitor = app.resources;
+    services::ResourceMonitor& monitor = app.services.resources;
     const auto now = services::MonitorClock::now();
     // An App with no channel (a test's) has no one to hand the sample to.
     if (!app.wake.channel) return std::max(0.0f, services::sample_resources(monitor, now));
@@ -55,7 +55,7 @@ float sample_resources_later(App& app) {
         monitor.sample_pending = agents::try_start_job_thread([wake = app.wake, now, memory_known] {
             const services::ResourceProbe probe = services::system_resource_probe();
             services::Snapshot snapshot = probe.snapshot();
-            wake_app(wake, ResourcesSampled{now, std::move(snapshot), memory_known ? 0 : probe.machine_memory()});
+            wake_app(wake, services::ResourcesSampled{now, std::move(snapshot), memory_known ? 0 : probe.machine_memory()});
         });
         if (!monitor.sample_pending) return std::max(0.0f, services::sample_resources(monitor, now));
     }
@@ -64,7 +64,7 @@ float sample_resources_later(App& app) {
 }
 
 void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
-    services::ResourceMonitor& monitor = app.resources;
+    services::ResourceMonitor& monitor = app.services.resources;
     const float next = sample_resources_later(app);
     if (next >= 0 && (ctx.repaint_delay < 0 || ctx.repaint_delay > next)) ctx.repaint_delay = next;
     views::ResourcesInputs in;
@@ -83,19 +83,19 @@ void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tas
 }
 
 void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
-    services::processes_window(ctx, app.resources, services::MonitorClock::now());
+    services::processes_window(ctx, app.services.resources, services::MonitorClock::now());
     tasks::PageState& page = app.tasks.page.page.state;
     if (page.open_card != tasks::kStackCard) return;
-    ProjectResults& results = app.project.results;
+    scan::StackState& stack = app.stack;
     scan::StackData data;
-    data.scan = &results.scan.result;
-    data.choices = results.scan.platforms;
-    data.probe = &results.runtime_probe;
-    data.commands_allowed = !results.tool_command_running;
+    data.scan = &stack.scan.result;
+    data.choices = stack.scan.platforms;
+    data.probe = &stack.runtime_probe;
+    data.commands_allowed = !stack.tool_command_running;
     // The probe follows the scan it needs, once that has come, and runs
     // again when a new scan asks for other tools.
-    if (results.scan.result && !results.runtime_probe.probing &&
-        (!results.runtime_probe.results || wants_of(*results.scan.result) != results.probed_wants))
+    if (stack.scan.result && !stack.runtime_probe.probing &&
+        (!stack.runtime_probe.results || wants_of(*stack.scan.result) != stack.probed_wants))
         probe_project_runtimes(app);
     bool open = true;
     scan::StackAsk ask = scan::stack_card(ctx, data, open);
@@ -107,26 +107,26 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
 void save_platform_choice(App& app, const scan::PlatformChoice& choice) {
     const std::optional<std::string> folder = open_folder(app);
     if (!folder) return;
-    std::vector<scan::PlatformChoice> choices = scan::with_platform_choice(app.project.results.scan.platforms, choice);
+    std::vector<scan::PlatformChoice> choices = scan::with_platform_choice(app.stack.scan.platforms, choice);
     if (auto saved = scan::save_platforms(*folder, choices); !saved) {
         toast(app, "The platform was not saved", saved.error(), 4);
         return;
     }
-    app.project.results.scan.platforms = std::move(choices);
+    app.stack.scan.platforms = std::move(choices);
     redraw(app);
 }
 
 void probe_project_runtimes(App& app) {
     const std::optional<std::string> folder = open_folder(app);
-    ProjectResults& results = app.project.results;
-    if (!folder || !results.scan.result || results.runtime_probe.probing) return;
-    results.probed_wants = wants_of(*results.scan.result);
-    std::vector<scan::Tool> tools = scan::project_probe_tools(results.probed_wants);
-    results.runtime_probe.probing = true;
+    scan::StackState& stack = app.stack;
+    if (!folder || !stack.scan.result || stack.runtime_probe.probing) return;
+    stack.probed_wants = wants_of(*stack.scan.result);
+    std::vector<scan::Tool> tools = scan::project_probe_tools(stack.probed_wants);
+    stack.runtime_probe.probing = true;
     const WakeHandle wake = app.wake;
     agents::start_job_thread([wake, tools = std::move(tools), project = *folder] {
         scan::run_project_probe(tools, project, 0, [&](scan::ProjectProbeReport report) {
-            wake_app(wake, StackJobReport{project, std::move(report)});
+            wake_app(wake, scan::StackJobReport{project, std::move(report)});
         });
     });
     redraw(app);
@@ -135,66 +135,66 @@ void probe_project_runtimes(App& app) {
 void stack_card_opened(App& app) {
     const std::optional<std::string> folder = open_folder(app);
     if (!folder) return;
-    ProjectResults& results = app.project.results;
+    scan::StackState& stack = app.stack;
     // What the card learnt of another project is not this one's.
-    const bool fresh = results.stack_project != *folder;
+    const bool fresh = stack.stack_project != *folder;
     if (fresh) {
-        results.stack_project = *folder;
-        results.runtime_probe = {};
-        results.probed_wants.clear();
-        results.tool_command_running = false;
-        results.stack_scan_started = false;
+        stack.stack_project = *folder;
+        stack.runtime_probe = {};
+        stack.probed_wants.clear();
+        stack.tool_command_running = false;
+        stack.stack_scan_started = false;
     }
-    results.scan.platforms = scan::read_project_settings(*folder).platforms;
-    if (results.scan.result && !fresh) {
+    stack.scan.platforms = scan::read_project_settings(*folder).platforms;
+    if (stack.scan.result && !fresh) {
         probe_project_runtimes(app);
         return;
     }
-    if (results.stack_scan_started) return;
-    results.stack_scan_started = true;
+    if (stack.stack_scan_started) return;
+    stack.stack_scan_started = true;
     // The scan of the open project runs (or waits) in one place; the card
     // only asks for it when none has come yet.
-    if (!results.scan.result) start_project_scan(app, true, false);
+    if (!stack.scan.result) start_project_scan(app, true, false);
 }
 
 void run_tool_command(App& app, const scan::ToolRequirement& need) {
     const std::optional<std::string> folder = open_folder(app);
-    ProjectResults& results = app.project.results;
-    if (!folder || results.tool_command_running) return;
+    scan::StackState& stack = app.stack;
+    if (!folder || stack.tool_command_running) return;
     const WakeHandle wake = app.wake;
     scan::InstallHost host;
-    host.log = [wake, project = *folder](std::string line) { wake_app(wake, StackJobReport{project, std::move(line)}); };
+    host.log = [wake, project = *folder](std::string line) { wake_app(wake, scan::StackJobReport{project, std::move(line)}); };
     host.notice = [wake, project = *folder](scan::InstallNotice notice) {
-        wake_app(wake, StackJobReport{project, std::move(notice)});
+        wake_app(wake, scan::StackJobReport{project, std::move(notice)});
     };
     host.start_thread = [](std::function<void()> job) { agents::start_job_thread(std::move(job)); };
-    if (!scan::run_install_action(need, results.runtime_probe.installers, plat::refreshed_path(), host)) {
+    if (!scan::run_install_action(need, stack.runtime_probe.installers, plat::refreshed_path(), host)) {
         toast(app, "Nothing to run", "No command installs " + std::string(scan::tool_word(need.tool)) + " here.", 3);
         return;
     }
-    results.tool_command_running = true;
+    stack.tool_command_running = true;
     redraw(app);
 }
 
 bool apply_stack_event(App& app, AppEvent& event) {
-    if (auto* sampled = std::get_if<ResourcesSampled>(&event)) {
-        app.resources.sample_pending = false;
-        services::take_sample(app.resources, sampled->asked, std::move(sampled->snapshot), sampled->machine_memory);
+    if (auto* sampled = event_if<services::ResourcesSampled>(event)) {
+        app.services.resources.sample_pending = false;
+        services::take_sample(app.services.resources, sampled->asked, std::move(sampled->snapshot), sampled->machine_memory);
         app.ui.overlay.dirty = true;  // the card shows the new numbers
         return true;
     }
-    auto* report = std::get_if<StackJobReport>(&event);
+    auto* report = event_if<scan::StackJobReport>(event);
     if (!report) return false;
     if (open_folder(app) != report->project) return true;
-    ProjectResults& results = app.project.results;
+    scan::StackState& stack = app.stack;
     if (auto* probe = std::get_if<scan::ProjectProbeReport>(&report->report)) {
-        results.runtime_probe.results = std::move(probe->results);
-        results.runtime_probe.installers = std::move(probe->installers);
-        results.runtime_probe.probing = false;
+        stack.runtime_probe.results = std::move(probe->results);
+        stack.runtime_probe.installers = std::move(probe->installers);
+        stack.runtime_probe.probing = false;
     } else if (auto* line = std::get_if<std::string>(&report->report)) {
         add_work_log(app.project.work_log, std::move(*line));
     } else if (auto* notice = std::get_if<scan::InstallNotice>(&report->report)) {
-        results.tool_command_running = false;
+        stack.tool_command_running = false;
         toast(app, notice->title, notice->detail, notice->failed ? 4 : 2);
         probe_project_runtimes(app);  // what the PATH runs now
     }

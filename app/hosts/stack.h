@@ -4,7 +4,7 @@
 // monitor; the platform choice saved in project.json, the probe and a tool's
 // install command run on job threads, their reports applied here.
 
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/tasks/page.h"
 #include "ui/quorl.h"
 

@@ -67,7 +67,7 @@ std::optional<tasks::BuildPaneState> build_pane_state(const App& app, std::uint6
 }
 
 tasks::BoardFeature* board_feature(App& app, std::uint32_t id) {
-    for (tasks::BoardFeature& feature : app.project.results.board.features)
+    for (tasks::BoardFeature& feature : app.code_map.board.features)
         if (feature.id == id) return &feature;
     return nullptr;
 }
@@ -80,7 +80,7 @@ void close_build_panes(App& app, const std::vector<std::uint64_t>& terminals) {
 
 void set_feature_stage(App& app, tasks::BoardFeature& feature, tasks::FeatureStage stage) {
     feature.stage = stage;
-    ++app.project.results.board.revision;
+    ++app.code_map.board.revision;
     schedule_map_save(app);
     app.screen.needs_frame = true;
 }
@@ -92,7 +92,7 @@ std::optional<std::string> build_feature(App& app, std::uint32_t id) {
     tasks::BoardFeature* feature = board_feature(app, id);
     if (!feature) return "That feature is no longer on the map.";
     tasks::FeatureFacts facts{feature->name, feature->desc, {}};
-    const tasks::BoardState& map = app.project.results.board;
+    const tasks::BoardState& map = app.code_map.board;
     const std::string key = "f:" + std::to_string(id);
     for (const tasks::CardLink& link : tasks::card_links(map, key))
         if (const tasks::BoardCard* card = tasks::find_card(map, link.id)) facts.linked.push_back(card->title);
@@ -159,7 +159,7 @@ tasks::PageHost page_host(App& app) {
         const WakeHandle wake = app.wake;
         const std::string project = *app.tasks.work.project;
         agents::start_job_thread([wake, window, project] {
-            FilesPicked picked{project, {}, std::nullopt};
+            tasks::FilesPicked picked{project, {}, std::nullopt};
             auto chosen = plat::run_files_dialog(window, plat::OpenFile{"All files", "*.*"}, "Attach files", project);
             if (!chosen)
                 picked.problem = chosen.error();
@@ -178,7 +178,7 @@ tasks::PageHost page_host(App& app) {
         apply_service_action(app, action);
         // A site's Preview opens its address once it is served.
         const auto* start = std::get_if<services::StartServiceRow>(&action);
-        const services::ServiceEntry* entry = start ? app.project.services.store.find(start->id) : nullptr;
+        const services::ServiceEntry* entry = start ? app.services.work.store.find(start->id) : nullptr;
         if (entry && entry->record.site && entry->state == services::RunState::Running && entry->url && open)
             if (std::optional<std::string> problem = open(*entry->url))
                 app.project.toasts.push_back(
@@ -216,7 +216,7 @@ tasks::PageHost page_host(App& app) {
     };
     host.code_map = [&app]() -> const tasks::BoardState* {
         if (!app.project.open) return nullptr;
-        return &app.project.results.board;
+        return &app.code_map.board;
     };
     host.build_feature = [&app](std::uint32_t feature) { return build_feature(app, feature); };
     host.revise_feature = [&app](std::uint32_t feature, std::string_view text) {
@@ -227,7 +227,7 @@ tasks::PageHost page_host(App& app) {
     host.scan_codebase = [&app] { start_code_map_scan(app); };
     host.code_map_changed = [&app] { schedule_map_save(app); };
     host.delete_feature = [&app](std::uint32_t feature) {
-        if (!tasks::remove_feature(app.project.results.board, feature)) return;
+        if (!tasks::remove_feature(app.code_map.board, feature)) return;
         schedule_map_save(app);
         save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
     };
@@ -290,7 +290,7 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.page = page_host(app);
     const WakeHandle wake = app.wake;
     host.list_files = [wake](std::string project) {
-        agents::start_job_thread([wake, project] { wake_app(wake, ProjectFilesListed{project, scan::project_files(project)}); });
+        agents::start_job_thread([wake, project] { wake_app(wake, tasks::ProjectFilesListed{project, scan::project_files(project)}); });
     };
     host.read_vault = [wake](std::string project) {
         agents::start_job_thread([wake, project] { wake_app(wake, tasks::read_vault(project)); });
@@ -298,7 +298,7 @@ tasks::TaskPageHost task_page_host(App& app) {
     // A finished issues read comes back as an App event naming the project
     // it was read for.
     host.post_issues = [wake, project = app.tasks.work.project.value_or(std::string())](tasks::IssuesState state) {
-        wake_app(wake, IssuesDone{project, std::move(state)});
+        wake_app(wake, tasks::IssuesDone{project, std::move(state)});
     };
     host.set_up_github = [&app] { set_up_github(app); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
@@ -312,14 +312,14 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.page_windows = [&app](quorl::Ctx& c, tasks::PageActions& actions) { draw_page_windows(app, c, actions); };
     host.code_map = [&app]() -> tasks::CodeMapAccess {
         if (!app.project.open) return {};
-        return {&app.project.results.board, app.project.results.code_map_running};
+        return {&app.code_map.board, app.code_map.running};
     };
     host.apps_card = [&app] { return app_manager_card(app); };
     host.apps_revision = [&app] { return app_manager_revision(app); };
     host.git = [&app]() -> tasks::GitFeed {
         if (!app.project.open) return {};
-        const ProjectResults& r = app.project.results;
-        return {r.git_status ? &*r.git_status : nullptr, r.git_busy, r.git_error ? &*r.git_error : nullptr};
+        const git::GitState& git = app.git;
+        return {git.status ? &*git.status : nullptr, git.busy, git.error ? &*git.error : nullptr};
     };
     return host;
 }
@@ -351,16 +351,16 @@ void watch_builds(App& app) {
 }
 
 bool apply_page_event(App& app, AppEvent& event) {
-    if (auto* listed = std::get_if<ProjectFilesListed>(&event)) {
+    if (auto* listed = event_if<tasks::ProjectFilesListed>(event)) {
         tasks::page_files_listed(app.tasks.page, app.tasks.work, std::move(listed->project), std::move(listed->paths),
                                  task_page_host(app));
         return true;
     }
-    if (auto* read = std::get_if<VaultRead>(&event)) {
+    if (auto* read = event_if<tasks::VaultRead>(event)) {
         tasks::page_vault_read(app.tasks.page, app.tasks.work, std::move(*read), task_page_host(app));
         return true;
     }
-    auto* picked = std::get_if<FilesPicked>(&event);
+    auto* picked = event_if<tasks::FilesPicked>(event);
     if (!picked) return false;
     app.project.picker_open = false;
     tasks::page_files_picked(app.tasks.page, app.tasks.work, picked->project, picked->paths, picked->problem,

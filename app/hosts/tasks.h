@@ -2,7 +2,7 @@
 // The task page's host: the window's facts the page reads each frame, the
 // callbacks of its hosts over the App, and the routing of its App events.
 
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/tasks/featurewatch.h"
 #include "space/tasks/taskpage.h"
 

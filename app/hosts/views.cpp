@@ -94,7 +94,7 @@ views::StartHost start_host(App& app) {
 void open_project(App& app, std::string_view folder) { views::open_start_project(folder, start_host(app)); }
 
 bool apply_start_event(App& app, AppEvent& event) {
-    if (auto* answer = std::get_if<SetupAnswer>(&event)) {
+    if (auto* answer = event_if<git::SetupAnswer>(event)) {
         git::apply_setup_answer(app.views.start.setup, *answer, setup_host(app));
         return true;
     }

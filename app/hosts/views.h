@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/views/startpage.h"
 
 namespace app {

@@ -160,10 +160,10 @@ void apply_wizard_requests(App& app, std::vector<git::WizardRequest> requests) {
 
 bool apply_wizard_event(App& app, AppEvent& event) {
     std::optional<git::SetupWizard>& wizard = app.ui.overlay.setup_wizard;
-    if (std::holds_alternative<ComputerChecked>(event) || std::holds_alternative<HelpDecideReport>(event)) {
+    if (event_if<git::ComputerChecked>(event) || event_if<git::HelpDecideReport>(event)) {
         apply_setup_event(app, event);
         pass_waiting_results(app);
-    } else if (auto* answer = std::get_if<SetupAnswer>(&event)) {
+    } else if (auto* answer = event_if<git::SetupAnswer>(event)) {
         // The set-up's own handling follows (it opens a finished project).
         if (wizard && answer->job == app.views.start.setup.job &&
             git::apply_setup_event(*wizard, *answer, local_seconds_of_day()))

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/git/wizard.h"
 #include "space/views/actions.h"
 

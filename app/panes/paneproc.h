@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/panes/panelaunch.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "plat/pty.h"
 #include "term/outbuf.h"
 

@@ -12,7 +12,7 @@
 namespace app {
 
 void start_project_brief(App& app) {
-    ProjectResults& r = app.project.results;
+    scan::StackState& r = app.stack;
     // The last scan's findings stand until the next scan replaces them.
     r.scan = app.project.open ? scan::load_scan_state(app.project.open->folder) : scan::ScanState{};
     r.scan_changed = false;
@@ -25,7 +25,7 @@ void start_project_brief(App& app) {
 void start_file_index(App& app) {
     // An App with no channel (a test's) has no one to hand the list to.
     if (!app.project.open || !app.wake.channel) return;
-    ProjectResults& r = app.project.results;
+    scan::StackState& r = app.stack;
     if (r.file_index_reading) {
         r.file_index_again = true;
         return;
@@ -33,12 +33,12 @@ void start_file_index(App& app) {
     r.file_index_reading = true;
     const std::uint64_t serial = ++r.file_index_serial;
     agents::start_job_thread([wake = app.wake, serial, folder = app.project.open->folder] {
-        wake_app(wake, FileIndexDone{folder, serial, scan::file_index_of(scan::project_files(folder))});
+        wake_app(wake, scan::FileIndexDone{folder, serial, scan::file_index_of(scan::project_files(folder))});
     });
 }
 
-void apply_file_index(App& app, FileIndexDone& done) {
-    ProjectResults& r = app.project.results;
+void apply_file_index(App& app, scan::FileIndexDone& done) {
+    scan::StackState& r = app.stack;
     if (done.serial != r.file_index_serial) return;
     r.file_index_reading = false;
     r.file_index = std::move(done.index);
@@ -50,7 +50,7 @@ void write_project_brief(App& app) {
     // Eco Mode, whose setting would keep the brief unwritten, is not built
     // yet: every open project has its brief.
     if (!app.project.open) return;
-    const ProjectResults& r = app.project.results;
+    const scan::StackState& r = app.stack;
     const std::string text = scan::build_brief(app.project.open->name, r.scan.result, r.file_index);
     if (auto written = scan::write_brief(app.project.open->folder, text); !written) {
         app.project.toasts.push_back({scan::brief_problem(written.error()), "", 4});

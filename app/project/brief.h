@@ -4,7 +4,7 @@
 // file index is listed off the UI thread when a project opens and again
 // when its files change.
 
-#include "app/wake.h"
+#include "app/events.h"
 
 namespace app {
 
@@ -18,7 +18,7 @@ void start_project_brief(App& app);
 void start_file_index(App& app);
 // A list of the open project came back: it becomes the file index, and the
 // brief is written again. A list of an earlier open is dropped.
-void apply_file_index(App& app, FileIndexDone& done);
+void apply_file_index(App& app, scan::FileIndexDone& done);
 // Builds the brief from the open project's name, scan and file index and
 // writes it unless it holds that text already; a failed write is shown.
 void write_project_brief(App& app);

@@ -27,12 +27,12 @@ git::GitOperation operation_of(git::GitPanelAction action) {
 
 void refresh_git(App& app, std::uint8_t mode) {
     auto action = git::git_panel_action(mode);
-    ProjectResults& results = app.project.results;
-    if (!action || !app.project.open || results.git_busy || !app.wake.channel) return;
-    results.git_busy = true;
+    git::GitState& git = app.git;
+    if (!action || !app.project.open || git.busy || !app.wake.channel) return;
+    git.busy = true;
     std::optional<git::GitStatus> last;
-    if (results.git_status)
-        if (const auto* status = std::get_if<git::GitStatus>(&*results.git_status)) last = *status;
+    if (git.status)
+        if (const auto* status = std::get_if<git::GitStatus>(&*git.status)) last = *status;
     const bool started = agents::try_start_job_thread([wake = app.wake, folder = app.project.open->folder, action = *action,
                               last = std::move(last)] {
         git::GitDone done;
@@ -46,7 +46,7 @@ void refresh_git(App& app, std::uint8_t mode) {
         wake_app(wake, std::move(done));
     });
     if (started) return;
-    results.git_busy = false;
+    git.busy = false;
     app.project.toasts.push_back({"The Git job did not start", "The system could not start a thread for it.", 4});
     app.project.needs_redraw = true;
 }

@@ -10,7 +10,7 @@
 #include "app/app.h"
 #include "app/hosts/views.h"
 #include "app/project/project.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "core/path.h"
 #include "space/agents/handback.h"
 #include "space/services/detect.h"

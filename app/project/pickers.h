@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "space/views/spaces.h"
-#include "app/wake.h"
+#include "app/events.h"
 
 namespace app {
 

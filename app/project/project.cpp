@@ -229,10 +229,10 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     app.notes.workspace_note = notes::workspace_note_from_record(open.note);
     // The crew and the tasks went to open_work; the services and the roles
     // were read with them. Nothing of the services starts.
-    services::stop_all_services(app.project.services.store);
-    app.project.services = std::move(read.files.services);
+    services::stop_all_services(app.services.work.store);
+    app.services.work = std::move(read.files.services);
     std::vector<agents::JobNotice> notices;
-    if (const auto& problem = app.project.services.store.load_problem)
+    if (const auto& problem = app.services.work.store.load_problem)
         notices.push_back({agents::NoticeKind::Warning, "The processes could not be read", *problem});
     app.project.roles = std::move(read.files.roles);
     install_code_map(app, std::move(read.files.map));
@@ -302,8 +302,8 @@ void close_project(App& app, Project& project) {
     close_work(app);
     app.project.watch.stop();
     project.open.reset();
-    services::stop_all_services(app.project.services.store);
-    app.project.services = {};
+    services::stop_all_services(app.services.work.store);
+    app.services.work = {};
     app.project.roles = {};
     project.last_saved.reset();
     app.notes.workspace_note = notes::NoteText{};

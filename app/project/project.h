@@ -20,7 +20,6 @@
 #include "core/workspace.h"
 #include "app/project/opening.h"
 #include "app/project/refresh.h"
-#include "app/project/results.h"
 #include "app/project/watcher.h"
 #include "space/agents/projectroles.h"
 #include "space/views/recent.h"
@@ -71,16 +70,14 @@ struct Project {
     std::uint64_t opens = 0;
     bool recent_refusal_told = false;  // a refused save of recent.json was shown
 
-    // Its services as processes.json keeps them (started only by the
-    // user's Start), its role files and the user's approvals of them, its
-    // folder watch, scan and what its tools last reported, and the task
-    // lifecycle's activity lines, newest last.
-    services::ServicesWork services;
+    // Its role files and the user's approvals of them, its folder watch
+    // and the scan it asked for, the task lifecycle's activity lines and
+    // the project tools' log lines, newest last.
     agents::ProjectRoles roles;
     ProjectWatch watch;
     PendingScan pending_scan;
-    ProjectResults results;
     std::vector<std::string> work_log;
+    std::vector<std::string> log;
 };
 
 // The most terminals a session starts at once.

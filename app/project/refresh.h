@@ -1,7 +1,7 @@
 #pragma once
 // The project watcher's refresh as the App applies it.
 
-#include "app/wake.h"
+#include "app/events.h"
 
 namespace app {
 

@@ -23,98 +23,116 @@ bool same_project(const App& app, const std::string& folder) {
 }
 
 void apply_git(App& app, const git::GitDone& done) {
-    ProjectResults& r = app.project.results;
-    if (done.final) r.git_busy = false;
-    if (done.outcome) r.git_error = done.outcome->has_value() ? std::nullopt : std::optional(done.outcome->error());
-    if (done.status) {
-        r.git_status = done.status;
-        if (app.tasks.work.project && *app.tasks.work.project == done.project)
-            app.tasks.work.git = tasks::project_git_of(*done.status);
-    }
-    if (done.history) r.git_history = done.history;
-    show(app, git::git_done_toast(done.operation, done.outcome));
+    show(app, git::apply_git_done(app.git, done));
+    if (done.status && app.tasks.work.project && *app.tasks.work.project == done.project)
+        app.tasks.work.git = tasks::project_git_of(*done.status);
 }
 
-void apply_checks(App& app, const ChecksDone& done) {
-    ProjectResults& r = app.project.results;
-    if (r.checks_run != done.run) return;
-    r.checks_tally = done.tally;
-    if (!done.final) return;
-    r.checks_run.reset();
-    show(app, checks::checks_done_toast(done.tally, r.checks_report));
+// The project folder a feature's report was started for.
+template <class Event>
+const std::string& project_of(const Event& event) {
+    return std::visit([](const auto& report) -> const std::string& { return report.project; }, event);
 }
 
-void apply_postgres(App& app, const PostgresJobDone& done) {
-    ProjectResults& r = app.project.results;
-    if (!app.project.services.store.find(done.service)) return;
-    if (const auto* progress = std::get_if<PostgresInstallProgress>(&done.job)) {
-        r.postgres_progress = progress->line;
-    } else if (const auto* install = std::get_if<PostgresInstallFinished>(&done.job)) {
-        r.postgres_progress.reset();
-        show(app, pg::install_finished_toast(install->outcome));
-    } else if (const auto* copy = std::get_if<PostgresCopyFinished>(&done.job)) {
-        show(app, pg::data_copy_toast(copy->outcome));
+}  // namespace
+
+void apply_deps_event(App& app, deps::Event& event) {
+    if (!same_project(app, project_of(event))) return;
+    show(app, deps::apply_event(app.deps, event));
+    app.screen.needs_frame = true;
+}
+
+void apply_checks_event(App& app, checks::Event& event) {
+    if (!same_project(app, project_of(event))) return;
+    show(app, checks::apply_event(app.checks, event));
+    app.screen.needs_frame = true;
+}
+
+void apply_db_event(App& app, db::Event& event) {
+    if (!same_project(app, project_of(event))) return;
+    show(app, db::apply_event(app.db, event));
+    app.screen.needs_frame = true;
+}
+
+void apply_pg_event(App& app, pg::Event& event) {
+    if (!same_project(app, project_of(event))) return;
+    // A job of a service removed meanwhile has no one to report to.
+    if (app.services.work.store.find(std::get<pg::PostgresJobDone>(event).service))
+        show(app, pg::apply_event(app.pg, event));
+    app.screen.needs_frame = true;
+}
+
+void apply_pack_event(App& app, pack::Event& event) {
+    if (auto* poll = std::get_if<pack::PackPoll>(&event))
+        pack::apply_pack_poll(app.pack, poll->status, pack_host(app));
+    else
+        pack::apply_pack_job(app.pack, std::move(std::get<pack::PackJobDone>(event).result), pack_host(app));
+    app.screen.needs_frame = true;
+}
+
+namespace {
+
+// A report of Git's jobs, a service's run, the scan, the issues or the code
+// map, for the project it names. False for a report of another kind.
+template <class Report>
+bool apply_project_report(App& app, Report& e) {
+    if constexpr (std::is_same_v<Report, git::GitDone> || std::is_same_v<Report, services::ServiceEvent> ||
+                  std::is_same_v<Report, scan::ProjectScanDone> || std::is_same_v<Report, scan::FileIndexDone> ||
+                  std::is_same_v<Report, tasks::IssuesDone> || std::is_same_v<Report, tasks::CodeMapDone>) {
+        if (!same_project(app, e.project)) return true;
+        if constexpr (std::is_same_v<Report, git::GitDone>) apply_git(app, e);
+        if constexpr (std::is_same_v<Report, services::ServiceEvent>) apply_service_report(app, e);
+        if constexpr (std::is_same_v<Report, scan::ProjectScanDone>) apply_scan_step(app, e);
+        if constexpr (std::is_same_v<Report, scan::FileIndexDone>) apply_file_index(app, e);
+        if constexpr (std::is_same_v<Report, tasks::CodeMapDone>) {
+            app.project.log.push_back(
+                tasks::apply_code_map_done(app.code_map, e.scan, static_cast<std::int64_t>(core::unix_now())));
+            // Saved at once: the deadline is now.
+            app.tasks.page.feature_map_save = std::chrono::steady_clock::now();
+        }
+        if constexpr (std::is_same_v<Report, tasks::IssuesDone>) {
+            show(app, tasks::issues_done(app.tasks.page.cards, std::move(e.state)));
+            app.ui.overlay.dirty = true;
+        }
+        app.screen.needs_frame = true;
+        return true;
+    } else {
+        return false;
     }
 }
 
 }  // namespace
 
 bool apply_result_event(App& app, AppEvent& event) {
-    bool handled = true;
-    std::visit(
-        [&](auto& e) {
-            using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, git::GitDone> || std::is_same_v<E, services::ServiceEvent> ||
-                          std::is_same_v<E, ChecksDone> || std::is_same_v<E, DependencyCheckDone> ||
-                          std::is_same_v<E, DependencyUpdateDone> || std::is_same_v<E, PostgresJobDone> ||
-                          std::is_same_v<E, DbEditorJobDone> || std::is_same_v<E, ProjectScanDone> ||
-                          std::is_same_v<E, DependencyListDone> || std::is_same_v<E, LicenceScanDone> ||
-                          std::is_same_v<E, IssuesDone> || std::is_same_v<E, CodeMapDone> ||
-                          std::is_same_v<E, FileIndexDone>) {
-                if (!same_project(app, e.project)) return;
-                ProjectResults& r = app.project.results;
-                if constexpr (std::is_same_v<E, git::GitDone>) apply_git(app, e);
-                if constexpr (std::is_same_v<E, services::ServiceEvent>) apply_service_report(app, e);
-                if constexpr (std::is_same_v<E, ChecksDone>) apply_checks(app, e);
-                if constexpr (std::is_same_v<E, DependencyCheckDone>) {
-                    r.dependency_checking = false;
-                    ++r.dependency_checks;
-                    show(app, deps::dependency_check_toast(e.outcome));
-                    if (e.outcome) r.dependency_check = *e.outcome;
-                }
-                if constexpr (std::is_same_v<E, DependencyUpdateDone>) {
-                    show(app, deps::update_finished_toast(e.job, e.outcome, e.package));
-                    if (e.job != deps::UpdateJob::Rollback) r.rescan_wanted = true;
-                }
-                if constexpr (std::is_same_v<E, PostgresJobDone>) apply_postgres(app, e);
-                if constexpr (std::is_same_v<E, DbEditorJobDone>) show(app, db::apply_editor_job(r.db_editor, e.outcome));
-                if constexpr (std::is_same_v<E, ProjectScanDone>) apply_scan_step(app, e);
-                if constexpr (std::is_same_v<E, FileIndexDone>) apply_file_index(app, e);
-                if constexpr (std::is_same_v<E, DependencyListDone>) deps::replace_dependency_list(r.dependencies, std::move(e.list));
-                if constexpr (std::is_same_v<E, LicenceScanDone>) deps::apply_licence_report(r.dependencies, std::move(e.report));
-                if constexpr (std::is_same_v<E, CodeMapDone>) {
-                    r.code_map_running = false;
-                    r.log.push_back(tasks::code_map_done(r.board, e.scan, static_cast<std::int64_t>(core::unix_now())));
-                    // Saved at once: the deadline is now.
-                    app.tasks.page.feature_map_save = std::chrono::steady_clock::now();
-                }
-                if constexpr (std::is_same_v<E, IssuesDone>) {
-                    show(app, tasks::issues_done(app.tasks.page.cards, std::move(e.state)));
-                    app.ui.overlay.dirty = true;
-                }
-                app.screen.needs_frame = true;
-            } else if constexpr (std::is_same_v<E, PackPoll>) {
-                pack::apply_pack_poll(app.pack, e.status, pack_host(app));
-                app.screen.needs_frame = true;
-            } else if constexpr (std::is_same_v<E, PackJobDone>) {
-                pack::apply_pack_job(app.pack, std::move(e.result), pack_host(app));
-                app.screen.needs_frame = true;
-            } else {
-                handled = false;
-            }
+    if (auto* deps = std::get_if<deps::Event>(&event)) {
+        apply_deps_event(app, *deps);
+        return true;
+    }
+    if (auto* checks = std::get_if<checks::Event>(&event)) {
+        apply_checks_event(app, *checks);
+        return true;
+    }
+    if (auto* db = std::get_if<db::Event>(&event)) {
+        apply_db_event(app, *db);
+        return true;
+    }
+    if (auto* pg = std::get_if<pg::Event>(&event)) {
+        apply_pg_event(app, *pg);
+        return true;
+    }
+    if (auto* pack = std::get_if<pack::Event>(&event)) {
+        apply_pack_event(app, *pack);
+        return true;
+    }
+    // The other features' reports come inside their alternatives.
+    return std::visit(
+        [&](auto& outer) {
+            if constexpr (detail::is_variant<std::decay_t<decltype(outer)>>::value)
+                return std::visit([&](auto& report) { return apply_project_report(app, report); }, outer);
+            else
+                return apply_project_report(app, outer);
         },
         event);
-    return handled;
 }
 
 }  // namespace app

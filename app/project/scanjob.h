@@ -4,7 +4,7 @@
 // (what is asked while one runs waits in the scan state and runs next),
 // its steps applied as they arrive.
 
-#include "app/wake.h"
+#include "app/events.h"
 
 namespace app {
 
@@ -17,7 +17,7 @@ void start_project_scan(App& app, bool full, bool routes);
 // Applies one step of the scan in flight: its lists and routes replace the
 // shown ones; its end saves them to the scan cache (when they changed) and
 // starts the scan asked for meanwhile. A step of any other scan is dropped.
-void apply_scan_step(App& app, const ProjectScanDone& done);
+void apply_scan_step(App& app, const scan::ProjectScanDone& done);
 
 // Starts the scan that the folder watcher or a finished job asked for.
 void start_wanted_scans(App& app);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/git/watch.h"
 
 namespace app {

@@ -17,7 +17,7 @@ namespace {
 void read_git_later(const WakeHandle& wake, const std::string& folder) {
     // An App with no channel (a test's) has no one to hand the answer to.
     if (!wake.channel) return;
-    agents::start_job_thread([wake, folder] { wake_app(wake, ProjectGitRead{folder, tasks::read_project_git(folder)}); });
+    agents::start_job_thread([wake, folder] { wake_app(wake, tasks::ProjectGitRead{folder, tasks::read_project_git(folder)}); });
 }
 
 }  // namespace
@@ -36,11 +36,11 @@ tasks::WorkHost work_host(App& app, Project& project) {
     host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
     host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
     const WakeHandle wake = app.wake;
-    host.post = [wake](tasks::WorkReport report) { wake_app(wake, WorkReported{std::move(report)}); };
+    host.post = [wake](tasks::WorkReport report) { wake_app(wake, tasks::WorkReported{std::move(report)}); };
     host.new_sink = [wake] {
         return std::make_shared<agents::AgentEventSink>(
             [wake](std::uint64_t key, std::uint64_t generation, agents::AgentEvent event) {
-                wake_app(wake, AgentLineArrived{key, generation, std::move(event)});
+                wake_app(wake, agents::AgentLineArrived{key, generation, std::move(event)});
             });
     };
     host.now = [] { return core::unix_now(); };
@@ -86,19 +86,19 @@ void open_work(App& app, Project& project, std::string_view folder, tasks::Opene
 }
 
 bool apply_work_event(App& app, Project& project, AppEvent& event) {
-    if (auto* line = std::get_if<AgentLineArrived>(&event)) {
+    if (auto* line = event_if<agents::AgentLineArrived>(event)) {
         if (agents::apply_manager_event(app.manager, manager_host(app), line->key, line->generation, line->event))
             return true;
         const tasks::WorkHost host = work_host(app, project);
         tasks::on_agent_event(app.tasks.work, host, line->key, line->generation, line->event);
         return true;
     }
-    if (auto* reported = std::get_if<WorkReported>(&event)) {
+    if (auto* reported = event_if<tasks::WorkReported>(event)) {
         const tasks::WorkHost host = work_host(app, project);
         tasks::apply_work_report(app.tasks.work, host, std::move(reported->report));
         return true;
     }
-    if (auto* read = std::get_if<ProjectGitRead>(&event)) {
+    if (auto* read = event_if<tasks::ProjectGitRead>(event)) {
         if (app.tasks.work.project && *app.tasks.work.project == read->project) {
             app.tasks.work.git = read->git;
             const tasks::WorkHost host = work_host(app, project);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/wake.h"
+#include "app/events.h"
 #include "space/tasks/work.h"
 
 namespace app {

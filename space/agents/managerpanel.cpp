@@ -25,7 +25,7 @@ std::int32_t pixels(float n, float scale) {
 
 }  // namespace
 
-std::optional<core::Rect> manager_chat_rect(const ManagerState& state, const ManagerContext& context,
+std::optional<core::Rect> manager_chat_rect(const ManagerChats& state, const ManagerContext& context,
                                             const core::Rect& content, float scale) {
     const ManagerChat* chat = shown_manager_chat(state, context);
     if (!chat || !chat->shown) return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<core::Rect> manager_chat_rect(const ManagerState& state, const Man
 
 std::int32_t left_of_manager_chat(const core::Rect& chat, float scale) { return chat.x - pixels(chat_gap, scale); }
 
-void toggle_manager_chat(ManagerState& state, const ManagerHost& host) {
+void toggle_manager_chat(ManagerChats& state, const ManagerHost& host) {
     ManagerChat* chat = current_manager_chat(state, host.context());
     if (!chat) return;
     chat->shown = !chat->shown;
@@ -44,7 +44,7 @@ void toggle_manager_chat(ManagerState& state, const ManagerHost& host) {
     host.repaint();
 }
 
-bool manager_key(ManagerState& state, const ManagerHost& host, const std::variant<plat::KeyCode, std::string>& key,
+bool manager_key(ManagerChats& state, const ManagerHost& host, const std::variant<plat::KeyCode, std::string>& key,
                  const plat::ev::Modifiers& modifiers) {
     const auto* text = std::get_if<std::string>(&key);
     if (!text || (*text != "m" && *text != "M")) return false;

@@ -17,17 +17,17 @@ namespace agents {
 // The panel's rectangle in window pixels, while the shown session's chat is
 // open: at the right of `content` (the area below the title bar), 400 units
 // wide and at most half of it; none otherwise.
-std::optional<core::Rect> manager_chat_rect(const ManagerState& state, const ManagerContext& context,
+std::optional<core::Rect> manager_chat_rect(const ManagerChats& state, const ManagerContext& context,
                                             const core::Rect& content, float scale);
 // Where what lies at the panel's left ends: a gap before it.
 std::int32_t left_of_manager_chat(const core::Rect& chat, float scale);
 
 // Opens or closes the shown session's chat; nothing without an open project.
-void toggle_manager_chat(ManagerState& state, const ManagerHost& host);
+void toggle_manager_chat(ManagerChats& state, const ManagerHost& host);
 
 // Ctrl+Shift+M, the chat's own key, opens or closes it while a project is
 // open, whatever has the keyboard. True when the key was taken.
-bool manager_key(ManagerState& state, const ManagerHost& host, const std::variant<plat::KeyCode, std::string>& key,
+bool manager_key(ManagerChats& state, const ManagerHost& host, const std::variant<plat::KeyCode, std::string>& key,
                  const plat::ev::Modifiers& modifiers);
 
 }  // namespace agents

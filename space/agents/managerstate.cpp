@@ -44,7 +44,7 @@ std::expected<std::string, std::string> manager_instructions(const std::string& 
     return std::string(kBuiltInManagerPrompt);
 }
 
-void end_run(ManagerState& state, const ManagerHost& host, ManagerChat& chat) {
+void end_run(ManagerChats& state, const ManagerHost& host, ManagerChat& chat) {
     if (!chat.run) return;
     end_manager_run(*state.runs, host.settings_dir(), plat::own_process_id(), *chat.run);
     chat.run.reset();
@@ -52,7 +52,7 @@ void end_run(ManagerState& state, const ManagerHost& host, ManagerChat& chat) {
 
 // Steps of a (re)start: the tool, the prompt, the run's files; false when a
 // toast says why it did not start.
-bool start_manager(ManagerState& state, const ManagerHost& host, std::size_t session, ManagerChat& chat) {
+bool start_manager(ManagerChats& state, const ManagerHost& host, std::size_t session, ManagerChat& chat) {
     relocate_agent_tools(state, host);
     const ManagerContext context = host.context();
     const std::optional<AgentKind> wanted = wanted_agent(context, session);
@@ -121,7 +121,7 @@ std::string project_file(const ManagerContext& context, std::string_view name) {
     return core::path_to_utf8(core::path_from_utf8(context.project->folder) / core::path_from_utf8(name));
 }
 
-ManagerChat* current_manager_chat(ManagerState& state, const ManagerContext& context) {
+ManagerChat* current_manager_chat(ManagerChats& state, const ManagerContext& context) {
     if (!context.project) return nullptr;
     const std::size_t sessions = context.project->sessions.size();
     if (state.chats.size() < sessions) state.chats.resize(sessions);
@@ -129,7 +129,7 @@ ManagerChat* current_manager_chat(ManagerState& state, const ManagerContext& con
     return index < state.chats.size() ? &state.chats[index] : nullptr;
 }
 
-const ManagerChat* shown_manager_chat(const ManagerState& state, const ManagerContext& context) {
+const ManagerChat* shown_manager_chat(const ManagerChats& state, const ManagerContext& context) {
     if (!context.project) return nullptr;
     const std::size_t index = context.project->active_session;
     return index < state.chats.size() ? &state.chats[index] : nullptr;
@@ -147,7 +147,7 @@ std::optional<AgentKind> manager_chosen_agent(const ManagerContext& context) {
     return manager_agent(context);
 }
 
-void send_to_manager(ManagerState& state, const ManagerHost& host, std::string_view text) {
+void send_to_manager(ManagerChats& state, const ManagerHost& host, std::string_view text) {
     const std::string message(core::trim_white_space(text));
     const ManagerContext context = host.context();
     ManagerChat* chat = current_manager_chat(state, context);
@@ -169,7 +169,7 @@ void send_to_manager(ManagerState& state, const ManagerHost& host, std::string_v
     host.repaint();
 }
 
-void stop_manager(ManagerState& state, const ManagerHost& host, std::size_t session) {
+void stop_manager(ManagerChats& state, const ManagerHost& host, std::size_t session) {
     if (session >= state.chats.size()) return;
     ManagerChat& chat = state.chats[session];
     stop_manager_process(chat);
@@ -179,7 +179,7 @@ void stop_manager(ManagerState& state, const ManagerHost& host, std::size_t sess
     host.repaint();
 }
 
-void new_manager_chat(ManagerState& state, const ManagerHost& host) {
+void new_manager_chat(ManagerChats& state, const ManagerHost& host) {
     const ManagerContext context = host.context();
     ManagerChat* chat = current_manager_chat(state, context);
     if (!chat) return;
@@ -189,7 +189,7 @@ void new_manager_chat(ManagerState& state, const ManagerHost& host) {
     host.repaint();
 }
 
-void choose_manager_agent(ManagerState& state, const ManagerHost& host, AgentKind agent) {
+void choose_manager_agent(ManagerChats& state, const ManagerHost& host, AgentKind agent) {
     const ManagerContext context = host.context();
     ManagerChat* chat = current_manager_chat(state, context);
     if (!chat || agent == AgentKind::None) return;
@@ -200,7 +200,7 @@ void choose_manager_agent(ManagerState& state, const ManagerHost& host, AgentKin
     host.repaint();
 }
 
-void close_manager_chats(ManagerState& state, const ManagerHost& host) {
+void close_manager_chats(ManagerChats& state, const ManagerHost& host) {
     for (ManagerChat& chat : state.chats) {
         stop_manager_process(chat);
         end_run(state, host, chat);
@@ -208,7 +208,7 @@ void close_manager_chats(ManagerState& state, const ManagerHost& host) {
     state.chats.clear();
 }
 
-void restore_manager_chats(ManagerState& state, const core::Workspace& record) {
+void restore_manager_chats(ManagerChats& state, const core::Workspace& record) {
     if (state.chats.size() < record.sessions.size()) state.chats.resize(record.sessions.size());
     for (std::size_t i = 0; i < record.sessions.size(); ++i) {
         const core::ManagerWindow& kept = record.sessions[i].manager;
@@ -223,7 +223,7 @@ void restore_manager_chats(ManagerState& state, const core::Workspace& record) {
     }
 }
 
-void keep_manager_chats(const ManagerState& state, core::Workspace& record) {
+void keep_manager_chats(const ManagerChats& state, core::Workspace& record) {
     for (std::size_t i = 0; i < std::min(state.chats.size(), record.sessions.size()); ++i) {
         const ManagerChat& chat = state.chats[i];
         core::ManagerWindow& kept = record.sessions[i].manager;
@@ -235,7 +235,7 @@ void keep_manager_chats(const ManagerState& state, core::Workspace& record) {
     }
 }
 
-bool apply_manager_event(ManagerState& state, const ManagerHost& host, std::uint64_t key, std::uint64_t generation,
+bool apply_manager_event(ManagerChats& state, const ManagerHost& host, std::uint64_t key, std::uint64_t generation,
                          const AgentEvent& event) {
     if ((key & kManagerChatKeyTag) == 0) return false;
     for (ManagerChat& chat : state.chats) {

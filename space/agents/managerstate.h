@@ -44,7 +44,7 @@ struct PromptEditor {
     std::size_t tab = 0;
 };
 
-struct ManagerState {
+struct ManagerChats {
     // The live Manager runs and their tokens, shared with the listener their
     // tool calls come through; no listener when it could not start.
     std::shared_ptr<ManagerRuns> runs = std::make_shared<ManagerRuns>();
@@ -107,9 +107,9 @@ std::string project_file(const ManagerContext& context, std::string_view name);
 
 // The chat of the shown session, made for every session on first use;
 // none without an open project.
-ManagerChat* current_manager_chat(ManagerState& state, const ManagerContext& context);
+ManagerChat* current_manager_chat(ManagerChats& state, const ManagerContext& context);
 // The shown session's chat once it has been made: the const side of current_manager_chat.
-const ManagerChat* shown_manager_chat(const ManagerState& state, const ManagerContext& context);
+const ManagerChat* shown_manager_chat(const ManagerChats& state, const ManagerContext& context);
 
 // The agent the shown session's Manager runs or would run: its own choice
 // when that tool is located, else the default, else whichever is located;
@@ -120,25 +120,25 @@ std::optional<AgentKind> manager_agent(const ManagerContext& context);
 std::optional<AgentKind> manager_chosen_agent(const ManagerContext& context);
 
 // A message typed into the chat of the shown session. Problems end as toasts.
-void send_to_manager(ManagerState& state, const ManagerHost& host, std::string_view text);
+void send_to_manager(ManagerChats& state, const ManagerHost& host, std::string_view text);
 // Stops the Manager of the session at that index: a turn in progress ends
 // with "Stopped.", the run's token stops working and its folder goes.
-void stop_manager(ManagerState& state, const ManagerHost& host, std::size_t session);
+void stop_manager(ManagerChats& state, const ManagerHost& host, std::size_t session);
 // Stops the shown session's Manager and empties its thread.
-void new_manager_chat(ManagerState& state, const ManagerHost& host);
+void new_manager_chat(ManagerChats& state, const ManagerHost& host);
 // The agent the shown session's Manager is to run, saved with the workspace.
-void choose_manager_agent(ManagerState& state, const ManagerHost& host, AgentKind agent);
+void choose_manager_agent(ManagerChats& state, const ManagerHost& host, AgentKind agent);
 // Ends every chat's process and run (the project closes, or the program ends).
-void close_manager_chats(ManagerState& state, const ManagerHost& host);
+void close_manager_chats(ManagerChats& state, const ManagerHost& host);
 
 // What the workspace keeps of each session's chat: whether its panel is
 // open, and the conversation its agent can go on with (by the id that agent
 // gave it; an id that could pass for an option is not taken back).
-void restore_manager_chats(ManagerState& state, const core::Workspace& record);
-void keep_manager_chats(const ManagerState& state, core::Workspace& record);
+void restore_manager_chats(ManagerChats& state, const core::Workspace& record);
+void keep_manager_chats(const ManagerChats& state, core::Workspace& record);
 
 // One line of a Manager's output; false when the key is no chat's.
-bool apply_manager_event(ManagerState& state, const ManagerHost& host, std::uint64_t key, std::uint64_t generation,
+bool apply_manager_event(ManagerChats& state, const ManagerHost& host, std::uint64_t key, std::uint64_t generation,
                          const AgentEvent& event);
 
 }  // namespace agents

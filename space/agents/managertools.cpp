@@ -34,7 +34,7 @@ ToolAnswer answer_manager_tool(const ManagerHost& host, const ToolRequest& reque
     return workers_tool_answer(workers);
 }
 
-void start_tool_server(ManagerState& state, const ManagerHost& host) {
+void start_tool_server(ManagerChats& state, const ManagerHost& host) {
     auto server = ToolServer::start(state.runs, [post = host.post_tool_call](const ToolRequest& request,
                                                                              term::RelayStop& stop) -> ToolAnswer {
         auto answer = term::ask_ui_thread<ToolAnswer>(

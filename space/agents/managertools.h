@@ -17,7 +17,7 @@ ToolAnswer answer_manager_tool(const ManagerHost& host, const ToolRequest& reque
 // Starts the listener; each admitted call is handed to the UI thread through
 // the host's post_tool_call. When it cannot listen the Manager's tools are
 // off, said on standard error.
-void start_tool_server(ManagerState& state, const ManagerHost& host);
+void start_tool_server(ManagerChats& state, const ManagerHost& host);
 
 // At start-up: drops the Manager run folders that no living process owns;
 // nothing without a settings folder.

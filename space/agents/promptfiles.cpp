@@ -8,7 +8,7 @@
 
 namespace agents {
 
-void open_prompt_editor(ManagerState& state, const ManagerHost& host) {
+void open_prompt_editor(ManagerChats& state, const ManagerHost& host) {
     const ManagerContext context = host.context();
     if (!context.project) return;
     auto tab = [&](std::string title, std::string file, std::string_view fallback) {
@@ -33,7 +33,7 @@ void open_prompt_editor(ManagerState& state, const ManagerHost& host) {
     host.repaint();
 }
 
-void open_manager_files(ManagerState& state, const ManagerHost& host) {
+void open_manager_files(ManagerChats& state, const ManagerHost& host) {
     open_prompt_editor(state, host);
     std::optional<PromptEditor> editor = std::exchange(state.prompt_editor, std::nullopt);
     if (editor) host.show_prompt_files(std::move(*editor));

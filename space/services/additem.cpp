@@ -135,7 +135,7 @@ std::optional<ItemKind> add_item_menu_body(quorl::Ctx& ctx, std::span<const Menu
     return picked;
 }
 
-void plus_on_kind(ItemKind kind, ManagerState& state, ManagerAsks& asks) {
+void plus_on_kind(ItemKind kind, AppManagerCard& state, ManagerAsks& asks) {
     if (kind == ItemKind::Caching) {
         state.cache_dialog_open = true;
         state.cache_dialog_selection = 0;
@@ -145,7 +145,7 @@ void plus_on_kind(ItemKind kind, ManagerState& state, ManagerAsks& asks) {
         asks.emplace_back(std::in_place_type<ask::NotBuilt>, std::string(notice->name), std::string(notice->text));
 }
 
-void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, ManagerState& state, ManagerAsks& asks) {
+void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, AppManagerCard& state, ManagerAsks& asks) {
     const std::uint32_t popup_id = quorl::id_from_label(ctx, kPopup);
     const bool open = quorl::popup_open(ctx, popup_id);
     quorl::ButtonOptions button;
@@ -175,7 +175,7 @@ void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, ManagerS
     plus_on_kind(*picked, state, asks);
 }
 
-void add_cache_server_dialog(quorl::Ctx& ctx, ManagerState& state, ManagerAsks& asks) {
+void add_cache_server_dialog(quorl::Ctx& ctx, AppManagerCard& state, ManagerAsks& asks) {
     if (!state.cache_dialog_open) return;
     quorl::SheetOptions options;
     options.description = "tessaloo runs it for this project, on this PC only, on a port nothing else here uses.";

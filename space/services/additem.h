@@ -34,13 +34,13 @@ std::optional<ItemKind> add_item_menu_body(quorl::Ctx& ctx, std::span<const Menu
 
 // The header's "+" and its popup "add-item". A pick adds the kind and then
 // does what the kind's "+" does.
-void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, ManagerState& state, ManagerAsks& asks);
+void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, AppManagerCard& state, ManagerAsks& asks);
 
 // What "+" (or a pick in the menu) does beyond adding the kind.
-void plus_on_kind(ItemKind kind, ManagerState& state, ManagerAsks& asks);
+void plus_on_kind(ItemKind kind, AppManagerCard& state, ManagerAsks& asks);
 
 // The "Add a cache server" dialog, while the state says it is open.
-void add_cache_server_dialog(quorl::Ctx& ctx, ManagerState& state, ManagerAsks& asks);
+void add_cache_server_dialog(quorl::Ctx& ctx, AppManagerCard& state, ManagerAsks& asks);
 
 // The Linux pack offer: what needs the pack, and whether virtualization
 // is off on this PC. Windows only; answers the user's choice.

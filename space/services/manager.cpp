@@ -29,7 +29,7 @@ bool pointer_in(const quorl::Ctx& ctx, const quorl::Rect& r) {
            ctx.mouse_y < r.y + r.height;
 }
 
-void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry> entries, ManagerState& state,
+void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry> entries, AppManagerCard& state,
             ManagerAsks& asks) {
     quorl::Style bar;
     bar.width = quorl::fill();
@@ -254,7 +254,7 @@ std::optional<std::uint64_t> kind_rows(quorl::Ctx& ctx, const ManagerInputs& in,
 }
 
 void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detected, const ItemBuckets* buckets,
-               ManagerState& state, ManagerAsks& asks) {
+               AppManagerCard& state, ManagerAsks& asks) {
     const ServicesStore& store = *in.store;
     auto added = [&](ItemKind kind) { return std::ranges::find(store.items, kind) != store.items.end(); };
     const std::size_t left_over = buckets ? (*buckets)[kNoKindBucket].size() : 0;
@@ -310,7 +310,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
 
 }  // namespace
 
-void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, ManagerState& state, ManagerAsks& asks) {
+void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, AppManagerCard& state, ManagerAsks& asks) {
     if (!in.store) return;
     std::optional<ItemBuckets> sorted;
     const ItemBuckets* buckets = in.packages ? in.buckets : nullptr;

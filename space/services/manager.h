@@ -23,7 +23,7 @@ namespace services {
 
 // Kept between frames in the App state, with the open project's
 // dependencies as last read and their buckets.
-struct ManagerState {
+struct AppManagerCard {
     std::array<bool, kItemKinds> expanded{};  // kinds whose package rows are shown
     std::string packages_project;  // whose packages these are; empty before the first read
     std::uint64_t packages_scan = 0;  // the scan generation they were read at
@@ -68,6 +68,6 @@ struct ManagerInputs {
 // The logical width below which the summary leaves out the total.
 inline constexpr float kNarrowColumn = 340;
 
-void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, ManagerState& state, ManagerAsks& asks);
+void app_manager_page(quorl::Ctx& ctx, const ManagerInputs& in, AppManagerCard& state, ManagerAsks& asks);
 
 }  // namespace services

@@ -39,7 +39,7 @@ std::vector<ChatItem> chat_items(const agents::Conversation& conversation) {
     return items;
 }
 
-ManagerChatModel manager_chat_model(const agents::ManagerState& state, const agents::ManagerContext& context,
+ManagerChatModel manager_chat_model(const agents::ManagerChats& state, const agents::ManagerContext& context,
                                     const std::optional<core::Rect>& rect) {
     ManagerChatModel model;
     const agents::ManagerChat* chat = agents::shown_manager_chat(state, context);

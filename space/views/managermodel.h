@@ -18,7 +18,7 @@ namespace views {
 std::vector<ChatItem> chat_items(const agents::Conversation& conversation);
 // The panel's model for this frame, at `rect` (none while the chat is
 // closed); agent state 2 (no panel) while closed.
-ManagerChatModel manager_chat_model(const agents::ManagerState& state, const agents::ManagerContext& context,
+ManagerChatModel manager_chat_model(const agents::ManagerChats& state, const agents::ManagerContext& context,
                                     const std::optional<core::Rect>& rect);
 // The "Manager prompt and project files" dialog on the editor's files as
 // they were read.

@@ -142,7 +142,7 @@ TEST(ZenPipeEvents, our_line_flips_the_panes_busy_mark) {
     const app::WakeHandle wake = host.app.wake;
     std::thread server([pid, wake] {
         zen::serve_zen_pipe_lines(pid, [wake](zen::AgentActivity activity) {
-            return !app::wake_app(wake, app::ZenPipeLine{activity.terminal, activity.busy});
+            return !app::wake_app(wake, zen::ZenPipeLine{activity.terminal, activity.busy});
         });
     });
     char hex[16];

@@ -17,7 +17,7 @@
 #include "app/frame.h"
 #include "app/project/opening.h"
 #include "app/project/project.h"
-#include "app/wake.h"
+#include "app/events.h"
 #include "core/path.h"
 #include "tests/app/tempdir.h"
 

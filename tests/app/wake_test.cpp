@@ -1,4 +1,4 @@
-#include "app/wake.h"
+#include "app/events.h"
 
 #include <gtest/gtest.h>
 

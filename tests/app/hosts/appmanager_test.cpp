@@ -68,13 +68,13 @@ TEST(AppManagerHost, detecting_again_with_nothing_new_says_so_and_remove_drops_t
         manifest << R"({ "name": "shop", "scripts": { "dev": "node server.js" } })";
     }
     o.open();
-    ASSERT_EQ(o.app.project.services.store.entries.size(), 1u);
+    ASSERT_EQ(o.app.services.work.store.entries.size(), 1u);
     o.app.project.toasts.clear();
     o.act(tasks::page::RedetectServices{});
     ASSERT_EQ(o.app.project.toasts.size(), 1u);
     EXPECT_EQ(o.app.project.toasts[0].title, "Nothing new found");
-    o.act(tasks::page::RemoveService{o.app.project.services.store.entries[0].id});
-    EXPECT_TRUE(o.app.project.services.store.entries.empty());
+    o.act(tasks::page::RemoveService{o.app.services.work.store.entries[0].id});
+    EXPECT_TRUE(o.app.services.work.store.entries.empty());
     EXPECT_TRUE(fs::exists(o.project / ".tessaloo" / "processes.json"));
 }
 
@@ -86,7 +86,7 @@ TEST(AppManagerHost, the_card_reads_the_projects_dependencies_off_the_ui_thread)
     }
     o.open();
     ASSERT_TRUE(app::app_manager_card(o.app));
-    EXPECT_TRUE(o.app.app_manager.packages_reading);
+    EXPECT_TRUE(o.app.services.card.packages_reading);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool applied = false;
     while (!applied && std::chrono::steady_clock::now() < until) {
@@ -95,10 +95,10 @@ TEST(AppManagerHost, the_card_reads_the_projects_dependencies_off_the_ui_thread)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        applied = std::holds_alternative<services::PackagesRead>(*event) && app::apply_app_manager_event(o.app, *event);
+        applied = app::event_if<services::PackagesRead>(*event) && app::apply_app_manager_event(o.app, *event);
     }
     ASSERT_TRUE(applied);
-    const services::ManagerState& state = o.app.app_manager;
+    const services::AppManagerCard& state = o.app.services.card;
     EXPECT_FALSE(state.packages_reading);
     ASSERT_EQ(state.packages.size(), 2u);
     EXPECT_EQ(state.buckets[std::size_t(services::ItemKind::Library)].size(), 1u);

@@ -18,7 +18,7 @@ TEST(ServicesHost, a_typed_command_runs_without_the_question_a_file_command_gets
     std::ofstream(o.project / ".tessaloo" / "processes.json")
         << R"({"processes": [{"name": "web", "dir": "", "cmd": "echo from the file"}]})";
     o.open();
-    services::ServicesWork& work = o.app.project.services;
+    services::ServicesWork& work = o.app.services.work;
     ASSERT_EQ(work.store.entries.size(), 1u);
     services::ServiceEntry& entry = work.store.entries[0];
     ASSERT_TRUE(entry.from_file);

@@ -17,8 +17,8 @@ TEST(ResourcesSample, is_read_on_a_job_thread_and_taken_in_when_it_arrives) {
     test::OpenedApp o;
     app::App& app = o.app;
     EXPECT_LT(app::sample_resources_later(app), 0.0f) << "the frame waits for the sample";
-    EXPECT_TRUE(app.resources.sample_pending);
-    EXPECT_FALSE(app.resources.last_sample_time) << "nothing was read on the UI thread";
+    EXPECT_TRUE(app.services.resources.sample_pending);
+    EXPECT_FALSE(app.services.resources.last_sample_time) << "nothing was read on the UI thread";
     EXPECT_LT(app::sample_resources_later(app), 0.0f);  // one sample at a time
 
     std::optional<app::AppEvent> event;
@@ -26,27 +26,27 @@ TEST(ResourcesSample, is_read_on_a_job_thread_and_taken_in_when_it_arrives) {
     while (!(event = o.channel.events.try_receive()) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(event) << "the sample did not come back";
-    ASSERT_TRUE(std::holds_alternative<app::ResourcesSampled>(*event));
+    ASSERT_TRUE(app::event_if<services::ResourcesSampled>(*event));
     app.ui.overlay.dirty = false;
     EXPECT_TRUE(app::apply_stack_event(app, *event));
-    EXPECT_FALSE(app.resources.sample_pending);
-    EXPECT_TRUE(app.resources.last_sample_time);
-    EXPECT_GE(app.resources.process_count, 1u) << "the program's own process";
-    EXPECT_GT(app.resources.machine_memory, 0u);
+    EXPECT_FALSE(app.services.resources.sample_pending);
+    EXPECT_TRUE(app.services.resources.last_sample_time);
+    EXPECT_GE(app.services.resources.process_count, 1u) << "the program's own process";
+    EXPECT_GT(app.services.resources.machine_memory, 0u);
     EXPECT_TRUE(app.ui.overlay.dirty) << "the card is drawn again with the numbers";
 
     const float next = app::sample_resources_later(app);
     EXPECT_GT(next, 0.0f);
     EXPECT_LE(next, 1.0f);
-    EXPECT_FALSE(app.resources.sample_pending) << "the next sample is not due yet";
+    EXPECT_FALSE(app.services.resources.sample_pending) << "the next sample is not due yet";
 }
 
 TEST(ResourcesSample, an_app_without_a_channel_samples_at_once) {
     app::App app;
     EXPECT_GT(app::sample_resources_later(app), 0.0f);
-    EXPECT_FALSE(app.resources.sample_pending);
-    EXPECT_TRUE(app.resources.last_sample_time);
-    EXPECT_GE(app.resources.process_count, 1u);
+    EXPECT_FALSE(app.services.resources.sample_pending);
+    EXPECT_TRUE(app.services.resources.last_sample_time);
+    EXPECT_GE(app.services.resources.process_count, 1u);
 }
 
 }  // namespace

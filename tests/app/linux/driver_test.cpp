@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "app/dispatch.h"
-#include "app/keytable.h"
+#include "app/features.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "core/file.h"

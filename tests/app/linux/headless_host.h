@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/wake.h"
+#include "app/events.h"
 
 namespace test {
 

@@ -13,7 +13,7 @@
 #include "app/panes/paneedit.h"
 #include "app/hosts/views.h"
 #include "app/project/project.h"
-#include "app/wake.h"
+#include "app/events.h"
 
 namespace test {
 

@@ -36,7 +36,7 @@ struct Opened : test::OpenedApp {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
             }
-            if (std::holds_alternative<app::FileIndexDone>(*event)) return app::apply_result_event(app, *event);
+            if (app::event_if<scan::FileIndexDone>(*event)) return app::apply_result_event(app, *event);
         }
         return false;
     }
@@ -80,13 +80,13 @@ TEST(ProjectBrief, a_list_of_an_earlier_open_is_dropped) {
     Opened o;
     o.write("src/a.cpp", "int a;\n");
     o.open();
-    app::FileIndexDone stale{o.folder(), o.app.project.results.file_index_serial - 1, {}};
+    scan::FileIndexDone stale{o.folder(), o.app.stack.file_index_serial - 1, {}};
     stale.index.ready = true;
     stale.index.file_count = 99;
     app::AppEvent event = std::move(stale);
     ASSERT_TRUE(app::apply_result_event(o.app, event));
     EXPECT_FALSE(fs::exists(o.brief()));
-    EXPECT_TRUE(o.app.project.results.file_index_reading);
+    EXPECT_TRUE(o.app.stack.file_index_reading);
 }
 
 TEST(ProjectBrief, a_brief_that_cannot_be_written_says_so_and_stays) {

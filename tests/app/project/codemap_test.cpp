@@ -58,12 +58,12 @@ TEST(AppCodeMap, a_scan_builds_the_board_and_writes_map_json) {
 
     app::start_code_map_scan(w.app);
     app::start_code_map_scan(w.app);  // one runs: no second thread
-    EXPECT_TRUE(w.app.project.results.code_map_running);
-    EXPECT_EQ(w.app.project.results.log, (std::vector<std::string>{"Code map: scanning"}));
+    EXPECT_TRUE(w.app.code_map.running);
+    EXPECT_EQ(w.app.project.log, (std::vector<std::string>{"Code map: scanning"}));
 
     w.apply_next_result();
-    EXPECT_FALSE(w.app.project.results.code_map_running);
-    EXPECT_EQ(w.app.project.results.log.back(), "Code map: 2 files, 1 links");
+    EXPECT_FALSE(w.app.code_map.running);
+    EXPECT_EQ(w.app.project.log.back(), "Code map: 2 files, 1 links");
     app::save_code_map_if_due(w.app, std::chrono::steady_clock::now());
     EXPECT_TRUE(w.app.project.toasts.empty());
     auto text = core::read_file(w.path(".tessaloo/map.json"));
@@ -75,7 +75,7 @@ TEST(AppCodeMap, a_scan_builds_the_board_and_writes_map_json) {
 
     // The next open of the project reads the same board back.
     tasks::MapLoad loaded = tasks::load_code_map(w.folder);
-    EXPECT_EQ(loaded.map.cards, w.app.project.results.board.cards);
+    EXPECT_EQ(loaded.map.cards, w.app.code_map.board.cards);
     EXPECT_FALSE(w.channel.events.try_receive());
 }
 
@@ -101,11 +101,11 @@ TEST(AppCodeMap, a_map_of_an_older_layout_is_built_again_when_the_project_opens)
     app::install_code_map(w.app, std::move(loaded));
     ASSERT_EQ(w.app.project.toasts.size(), 1u);
     EXPECT_EQ(w.app.project.toasts[0].detail, "map.json could not be read (its root is not an object); it was kept as map.broken-1.json");
-    EXPECT_TRUE(w.app.project.results.code_map_running);
+    EXPECT_TRUE(w.app.code_map.running);
     w.apply_next_result();
-    EXPECT_EQ(w.app.project.results.board.features.size(), 1u);
-    EXPECT_EQ(w.app.project.results.board.imports.size(), 0u);
-    EXPECT_FALSE(w.app.project.results.board.relayout);
+    EXPECT_EQ(w.app.code_map.board.features.size(), 1u);
+    EXPECT_EQ(w.app.code_map.board.imports.size(), 0u);
+    EXPECT_FALSE(w.app.code_map.board.relayout);
 }
 
 TEST(AppCodeMap, a_build_for_a_project_no_longer_open_is_dropped) {
@@ -116,8 +116,8 @@ TEST(AppCodeMap, a_build_for_a_project_no_longer_open_is_dropped) {
     app::start_code_map_scan(w.app);
     w.app.project.open->folder = other.text();  // another project opened meanwhile
     w.apply_next_result();
-    EXPECT_TRUE(w.app.project.results.board.cards.empty());
-    EXPECT_FALSE(w.app.project.results.board.scanned);
+    EXPECT_TRUE(w.app.code_map.board.cards.empty());
+    EXPECT_FALSE(w.app.code_map.board.scanned);
     EXPECT_FALSE(w.app.tasks.page.feature_map_save);
     EXPECT_FALSE(std::filesystem::exists(core::path_from_utf8(w.path(".tessaloo/map.json"))));
 }

@@ -67,7 +67,7 @@ using GitOutcome = std::optional<std::expected<void, std::string>>;
 
 }  // namespace
 
-TEST(ProjectResults, results_become_toasts_for_the_open_project_only) {
+TEST(ResultEvents, results_become_toasts_for_the_open_project_only) {
     TempDir dir;
     Window w(dir.text());
     const GitOutcome failed = std::expected<void, std::string>(std::unexpected("rejected"));
@@ -83,26 +83,26 @@ TEST(ProjectResults, results_become_toasts_for_the_open_project_only) {
     cases.push_back({"failed push", git::GitDone{w.folder, git::GitOperation::Push, failed, true},
                      {{"Git could not push", "rejected", 4}}});
     cases.push_back({"publish", git::GitDone{w.folder, git::GitOperation::Publish, ok, true}, {{"Published to GitHub", "", 2}}});
-    cases.push_back({"install cancelled exactly", app::PostgresJobDone{w.folder, 1, app::PostgresInstallFinished{std::unexpected("Cancelled.")}},
+    cases.push_back({"install cancelled exactly", pg::PostgresJobDone{w.folder, 1, pg::PostgresInstallFinished{std::unexpected("Cancelled.")}},
                      {{"Install cancelled", "Nothing was left behind.", 1}}});
-    cases.push_back({"install cancelled loosely", app::PostgresJobDone{w.folder, 1, app::PostgresInstallFinished{std::unexpected("cancelled")}},
+    cases.push_back({"install cancelled loosely", pg::PostgresJobDone{w.folder, 1, pg::PostgresInstallFinished{std::unexpected("cancelled")}},
                      {{"Postgres was not installed", "cancelled", 4}}});
-    cases.push_back({"postgres of a gone service", app::PostgresJobDone{w.folder, 99, app::PostgresInstallFinished{std::unexpected("x")}}, {}});
-    cases.push_back({"db editor installed", app::DbEditorJobDone{w.folder, db::EditorInstalled{"5.2"}},
+    cases.push_back({"postgres of a gone service", pg::PostgresJobDone{w.folder, 99, pg::PostgresInstallFinished{std::unexpected("x")}}, {}});
+    cases.push_back({"db editor installed", db::DbEditorJobDone{w.folder, db::EditorInstalled{"5.2"}},
                      {{"The DB editor is installed", "Version 5.2. Open it from the Database row.", 2}}});
-    cases.push_back({"dependency check in part", app::DependencyCheckDone{w.folder, deps::CheckSummary{1, true}},
+    cases.push_back({"dependency check in part", deps::DependencyCheckDone{w.folder, deps::CheckSummary{1, true}},
                      {{"Checked, in part", "1 of the packages got no answer from their registry.", 3}}});
-    cases.push_back({"update", app::DependencyUpdateDone{w.folder, deps::UpdateJob::Update, deps::UpdateOutcome::Succeeded, "vite"},
+    cases.push_back({"update", deps::DependencyUpdateDone{w.folder, deps::UpdateJob::Update, deps::UpdateOutcome::Succeeded, "vite"},
                      {{"vite updated", "Rollback puts its files back if something breaks.", 2}}});
 
     services::ServiceRecord api;
     api.name = "api";
-    services::add_service(w.app.project.services.store, api);
-    ASSERT_TRUE(w.app.project.services.store.find(1));
+    services::add_service(w.app.services.work.store, api);
+    ASSERT_TRUE(w.app.services.work.store.find(1));
     for (auto& c : cases) EXPECT_EQ(w.send(std::move(c.event)), c.toasts) << c.name;
 
     // The end of a service's run, as its last output reader sends it.
-    services::ServiceEntry& entry = *w.app.project.services.store.find(1);
+    services::ServiceEntry& entry = *w.app.services.work.store.find(1);
     for (const auto& [code, toasts] : {std::pair{0, Toasts{}},
                                        std::pair{2, Toasts{{"api stopped", "api exited with an error: its output says why.", 4}}}}) {
         entry.state = services::RunState::Running;
@@ -113,30 +113,30 @@ TEST(ProjectResults, results_become_toasts_for_the_open_project_only) {
     }
 }
 
-TEST(ProjectResults, a_checks_run_reports_only_its_own_final_result) {
+TEST(ResultEvents, a_checks_run_reports_only_its_own_final_result) {
     TempDir dir;
     Window w(dir.text());
-    w.app.project.results.checks_run = 7;
-    EXPECT_EQ(w.send(app::ChecksDone{w.folder, 6, true, {1, 3, 0}}), Toasts{});
-    EXPECT_EQ(w.send(app::ChecksDone{w.folder, 7, false, {1, 3, 0}}), Toasts{});
-    EXPECT_TRUE(w.app.project.results.checks_run);
-    EXPECT_EQ(w.send(app::ChecksDone{w.folder, 7, true, {1, 3, 0}}),
+    w.app.checks.run = 7;
+    EXPECT_EQ(w.send(checks::ChecksDone{w.folder, 6, true, {1, 3, 0}}), Toasts{});
+    EXPECT_EQ(w.send(checks::ChecksDone{w.folder, 7, false, {1, 3, 0}}), Toasts{});
+    EXPECT_TRUE(w.app.checks.run);
+    EXPECT_EQ(w.send(checks::ChecksDone{w.folder, 7, true, {1, 3, 0}}),
               (Toasts{{"Some API checks fail", "Checks: 1 passing, 3 failing. Flows failing: 0. The API workbench says why.", 4}}));
-    EXPECT_FALSE(w.app.project.results.checks_run);
-    w.app.project.results.checks_run = 8;
-    EXPECT_EQ(w.send(app::ChecksDone{w.folder, 8, true, {4, 0, 0}}), Toasts{});
+    EXPECT_FALSE(w.app.checks.run);
+    w.app.checks.run = 8;
+    EXPECT_EQ(w.send(checks::ChecksDone{w.folder, 8, true, {4, 0, 0}}), Toasts{});
 }
 
-TEST(ProjectResults, an_equal_scan_writes_no_cache) {
+TEST(ResultEvents, an_equal_scan_writes_no_cache) {
     TempDir dir;
     Window w(dir.text());
     // One scan as its thread reports it: its lists, then its end.
     auto scan_once = [&](const scan::ScanResult& found) {
-        const auto request = scan::request_scan(w.app.project.results.scan, true, false);
+        const auto request = scan::request_scan(w.app.stack.scan, true, false);
         ASSERT_TRUE(request);
-        w.send(app::ProjectScanDone{w.folder, request->id, scan::ScanLists{found}});
-        w.send(app::ProjectScanDone{w.folder, request->id, scan::ScanFinished{}});
-        EXPECT_EQ(w.app.project.results.scan.pending, 0u);
+        w.send(scan::ProjectScanDone{w.folder, request->id, scan::ScanLists{found}});
+        w.send(scan::ProjectScanDone{w.folder, request->id, scan::ScanFinished{}});
+        EXPECT_EQ(w.app.stack.scan.pending, 0u);
     };
     scan::ScanResult result;
     result.migrations = {"Prisma"};
@@ -148,32 +148,32 @@ TEST(ProjectResults, an_equal_scan_writes_no_cache) {
     EXPECT_FALSE(std::filesystem::exists(cache));
     // The steps of a scan that is not the one in flight change nothing.
     result.migrations.push_back("Alembic");
-    const auto request = scan::request_scan(w.app.project.results.scan, true, false);
+    const auto request = scan::request_scan(w.app.stack.scan, true, false);
     ASSERT_TRUE(request);
-    w.send(app::ProjectScanDone{w.folder, request->id + 1, scan::ScanLists{result}});
-    w.send(app::ProjectScanDone{w.folder, request->id + 1, scan::ScanFinished{}});
+    w.send(scan::ProjectScanDone{w.folder, request->id + 1, scan::ScanLists{result}});
+    w.send(scan::ProjectScanDone{w.folder, request->id + 1, scan::ScanFinished{}});
     EXPECT_FALSE(std::filesystem::exists(cache));
-    EXPECT_EQ(w.app.project.results.scan.result->migrations.size(), 1u);
-    EXPECT_EQ(w.app.project.results.scan.pending, request->id);
-    w.send(app::ProjectScanDone{w.folder, request->id, scan::ScanLists{result}});
-    w.send(app::ProjectScanDone{w.folder, request->id, scan::ScanFinished{}});
+    EXPECT_EQ(w.app.stack.scan.result->migrations.size(), 1u);
+    EXPECT_EQ(w.app.stack.scan.pending, request->id);
+    w.send(scan::ProjectScanDone{w.folder, request->id, scan::ScanLists{result}});
+    w.send(scan::ProjectScanDone{w.folder, request->id, scan::ScanFinished{}});
     EXPECT_TRUE(std::filesystem::exists(cache));
-    EXPECT_EQ(w.app.project.results.scan.result->migrations.size(), 2u);
+    EXPECT_EQ(w.app.stack.scan.result->migrations.size(), 2u);
 }
 
-TEST(ProjectResults, a_licence_report_before_any_list_is_dropped) {
+TEST(ResultEvents, a_licence_report_before_any_list_is_dropped) {
     TempDir dir;
     Window w(dir.text());
-    w.send(app::LicenceScanDone{w.folder, {{{"react", "MIT"}}}});
-    EXPECT_FALSE(w.app.project.results.dependencies);
-    w.send(app::DependencyListDone{w.folder, deps::DependencyList{{"react"}, std::nullopt}});
-    w.send(app::LicenceScanDone{w.folder, {{{"react", "MIT"}}}});
-    ASSERT_TRUE(w.app.project.results.dependencies && w.app.project.results.dependencies->licences);
-    w.send(app::DependencyListDone{"/elsewhere", deps::DependencyList{}});
-    EXPECT_EQ(w.app.project.results.dependencies->packages.size(), 1u);
+    w.send(deps::LicenceScanDone{w.folder, {{{"react", "MIT"}}}});
+    EXPECT_FALSE(w.app.deps.dependencies);
+    w.send(deps::DependencyListDone{w.folder, deps::DependencyList{{"react"}, std::nullopt}});
+    w.send(deps::LicenceScanDone{w.folder, {{{"react", "MIT"}}}});
+    ASSERT_TRUE(w.app.deps.dependencies && w.app.deps.dependencies->licences);
+    w.send(deps::DependencyListDone{"/elsewhere", deps::DependencyList{}});
+    EXPECT_EQ(w.app.deps.dependencies->packages.size(), 1u);
 }
 
-TEST(ProjectResults, an_issues_read_ends_the_wait_and_says_a_failure_only_while_waiting) {
+TEST(ResultEvents, an_issues_read_ends_the_wait_and_says_a_failure_only_while_waiting) {
     TempDir dir;
     Window w(dir.text());
     using State = tasks::IssuesState;
@@ -201,36 +201,36 @@ TEST(ProjectResults, an_issues_read_ends_the_wait_and_says_a_failure_only_while_
     for (const Case& c : cases) {
         w.app.tasks.page.cards.issues = c.before;
         w.app.tasks.page.cards.issues_reading = true;
-        EXPECT_EQ(w.send(app::IssuesDone{c.project, c.result}), c.toasts) << c.name;
+        EXPECT_EQ(w.send(tasks::IssuesDone{c.project, c.result}), c.toasts) << c.name;
         EXPECT_EQ(w.app.tasks.page.cards.issues.index(), c.stored) << c.name;
         EXPECT_EQ(w.app.tasks.page.cards.issues_reading, c.project != w.folder) << c.name;
     }
     // The list itself is what the view shows.
-    EXPECT_TRUE(w.send(app::IssuesDone{w.folder, listed}).empty());
+    EXPECT_TRUE(w.send(tasks::IssuesDone{w.folder, listed}).empty());
     ASSERT_TRUE(std::holds_alternative<tasks::IssuesRead>(w.app.tasks.page.cards.issues));
     EXPECT_EQ(std::get<tasks::IssuesRead>(w.app.tasks.page.cards.issues).issues.at(0).title, "Crash on save");
 }
 
-TEST(ProjectResults, a_code_map_lays_the_board_out_and_logs_its_size) {
+TEST(ResultEvents, a_code_map_lays_the_board_out_and_logs_its_size) {
     TempDir dir;
     Window w(dir.text());
     tasks::CodeMapScan scan;
     scan.files = {{"App", "src/App.tsx", 40, 0, 1}, {"api", "src/api.ts", 12, 0, 10}};
     scan.edges = {{0, 1}};
 
-    w.app.project.results.code_map_running = true;
-    EXPECT_TRUE(w.send(app::CodeMapDone{"/elsewhere", scan}).empty());
-    EXPECT_TRUE(w.app.project.results.code_map_running);  // another project's map changes nothing
-    EXPECT_TRUE(w.app.project.results.board.cards.empty());
+    w.app.code_map.running = true;
+    EXPECT_TRUE(w.send(tasks::CodeMapDone{"/elsewhere", scan}).empty());
+    EXPECT_TRUE(w.app.code_map.running);  // another project's map changes nothing
+    EXPECT_TRUE(w.app.code_map.board.cards.empty());
     EXPECT_FALSE(w.app.tasks.page.feature_map_save);
 
-    EXPECT_TRUE(w.send(app::CodeMapDone{w.folder, scan}).empty());
-    EXPECT_FALSE(w.app.project.results.code_map_running);
-    ASSERT_TRUE(w.app.project.results.board.scanned);
-    EXPECT_GT(*w.app.project.results.board.scanned, 0);
-    EXPECT_EQ(w.app.project.results.board.imports.size(), 1u);
-    ASSERT_FALSE(w.app.project.results.log.empty());
-    EXPECT_EQ(w.app.project.results.log.back(), "Code map: 2 files, 1 links");
+    EXPECT_TRUE(w.send(tasks::CodeMapDone{w.folder, scan}).empty());
+    EXPECT_FALSE(w.app.code_map.running);
+    ASSERT_TRUE(w.app.code_map.board.scanned);
+    EXPECT_GT(*w.app.code_map.board.scanned, 0);
+    EXPECT_EQ(w.app.code_map.board.imports.size(), 1u);
+    ASSERT_FALSE(w.app.project.log.empty());
+    EXPECT_EQ(w.app.project.log.back(), "Code map: 2 files, 1 links");
     ASSERT_TRUE(w.app.tasks.page.feature_map_save);
     EXPECT_LE(*w.app.tasks.page.feature_map_save, std::chrono::steady_clock::now());
 }
@@ -291,7 +291,7 @@ TEST(PackResults, a_feature_check_moves_the_open_dialog_and_asks_for_a_poll_whil
         w.app.pack.check_in_flight = true;
         w.app.pack.notice = "The admin prompt was closed, so your PC didn't restart.";
         w.app.pack.pending_asking = "Redis";
-        EXPECT_TRUE(w.send(app::PackPoll{c.check}).empty()) << c.name;
+        EXPECT_TRUE(w.send(pack::PackPoll{c.check}).empty()) << c.name;
         EXPECT_EQ(w.app.pack.statuses, ++statuses) << c.name;
         ASSERT_TRUE(w.app.pack.check) << c.name;
         EXPECT_EQ(w.app.pack.check->wsl_state, c.check.wsl_state) << c.name;
@@ -309,7 +309,7 @@ TEST(PackResults, a_feature_check_moves_the_open_dialog_and_asks_for_a_poll_whil
     }
     // The pack belongs to the machine: with no project open it still applies.
     w.app.project.open.reset();
-    w.send(app::PackPoll{windows_ready()});
+    w.send(pack::PackPoll{windows_ready()});
     EXPECT_EQ(w.app.pack.statuses, statuses + 1);
     EXPECT_TRUE(pack::pack_ready(w.app.pack.check));
     pack::FeatureCheck unknown_version = windows_ready();
@@ -325,7 +325,7 @@ TEST(PackResults, server_reports_arm_the_idle_timer_and_ignore_a_stale_expiry) {
     Window w(dir.text());
     w.drop_worker_reports();
     pack::PackState& p = w.app.pack;
-    auto server = [&](pack::ServerEvent event) { w.send(app::PackJobDone{std::move(event)}); };
+    auto server = [&](pack::ServerEvent event) { w.send(pack::PackJobDone{std::move(event)}); };
 
     server(pack::Started{});
     EXPECT_EQ(p.server_state, ServerState::Running);
@@ -390,14 +390,14 @@ TEST(PackResults, a_removal_result_asks_for_the_check_and_keeps_its_failure) {
     p.check = windows_ready();
     p.removing = true;
     p.dialog = 3;
-    w.send(app::PackJobDone{pack::Removed{"The pack's files are in use."}});
+    w.send(pack::PackJobDone{pack::Removed{"The pack's files are in use."}});
     EXPECT_FALSE(p.removing);
     EXPECT_EQ(p.remove_error, "The pack's files are in use.");
     EXPECT_EQ(p.dialog, 3);
     EXPECT_TRUE(p.check);
 
     p.removing = true;
-    w.send(app::PackJobDone{pack::Removed{}});
+    w.send(pack::PackJobDone{pack::Removed{}});
     EXPECT_FALSE(p.removing);
     EXPECT_EQ(p.dialog, pack::main_dialog);
     EXPECT_FALSE(p.check);  // checking again until the next result
@@ -415,7 +415,7 @@ TEST(PackResults, the_app_holds_the_first_server_and_reconciles_after_other_resu
     auto started = [](std::string token) {
         pack::PackServer server;
         server.token = std::move(token);
-        return app::PackJobDone{pack::ServerEvent{pack::Started{std::move(server)}}};
+        return pack::PackJobDone{pack::ServerEvent{pack::Started{std::move(server)}}};
     };
     w.send(started("first"));
     ASSERT_TRUE(p.server);
@@ -462,8 +462,8 @@ TEST(ProjectServices, a_started_service_reports_through_the_wake_queue_to_its_pr
     services::ServiceRecord hello;
     hello.name = "hello";
     hello.cmd = "echo hello";
-    const std::uint64_t id = services::add_service(w.app.project.services.store, hello).id;
-    services::ServiceEntry& entry = *w.app.project.services.store.find(id);
+    const std::uint64_t id = services::add_service(w.app.services.work.store, hello).id;
+    services::ServiceEntry& entry = *w.app.services.work.store.find(id);
     entry.state = services::RunState::Running;
     entry.run = 1;
     EXPECT_EQ(w.send(services::ServiceEvent{"/another/project", id, 1, services::OutputEnded{9}}), Toasts{});

@@ -50,7 +50,7 @@ TEST(AppProjectScan, a_routes_request_during_a_full_scan_runs_after_it_and_the_r
     ASSERT_TRUE(core::write_file_atomic(w.folder + "/app.py",
                                         "from flask import Flask\napp = Flask(__name__)\n\n@app.post(\"/orders\")\n"
                                         "def order():\n    return \"ok\"\n"));
-    scan::ScanState& state = w.app.project.results.scan;
+    scan::ScanState& state = w.app.stack.scan;
     app::start_project_scan(w.app, true, false);
     const std::uint64_t first = state.pending;
     ASSERT_NE(first, 0u);
@@ -76,12 +76,12 @@ TEST(AppProjectScan, a_rescan_asked_by_the_watcher_or_a_job_starts_once) {
     TempDir dir;
     ScanWindow w(dir.text());
     w.app.project.pending_scan.rescan = true;
-    w.app.project.results.rescan_wanted = true;
+    w.app.deps.rescan_wanted = true;
     app::start_wanted_scans(w.app);
-    scan::ScanState& state = w.app.project.results.scan;
+    scan::ScanState& state = w.app.stack.scan;
     EXPECT_NE(state.pending, 0u);
     EXPECT_TRUE(state.lists_pending && state.routes_pending);
-    EXPECT_FALSE(w.app.project.pending_scan.rescan || w.app.project.results.rescan_wanted);
+    EXPECT_FALSE(w.app.project.pending_scan.rescan || w.app.deps.rescan_wanted);
     ASSERT_TRUE(w.apply_until([&] { return state.pending == 0; }));
     EXPECT_FALSE(state.lists_requested || state.routes_requested);
 }

@@ -111,7 +111,7 @@ struct TestManagerHost {
     // calls, until `done()` holds; false when `limit` passes first. `done`
     // may look at files the stand-in tools write, so it is asked again at
     // least every few milliseconds.
-    bool pump_until(agents::ManagerState& state, const std::function<bool()>& done,
+    bool pump_until(agents::ManagerChats& state, const std::function<bool()>& done,
                     std::chrono::seconds limit = std::chrono::seconds(20)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         const agents::ManagerHost manager = host();

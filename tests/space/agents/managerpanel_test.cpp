@@ -7,7 +7,7 @@
 TEST(ManagerPanel, ctrl_shift_m_opens_and_closes_the_chat_while_a_project_is_open) {
     TestManagerHost test;
     test.open("/tmp/shop");
-    agents::ManagerState state;
+    agents::ManagerChats state;
     const agents::ManagerHost host = test.host();
     const std::variant<plat::KeyCode, std::string> m = std::string("M");
     plat::ev::Modifiers modifiers{true, true, false};  // Shift and Ctrl

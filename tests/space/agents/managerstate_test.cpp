@@ -7,7 +7,7 @@
 TEST(ManagerChatsKept, each_sessions_open_chat_and_conversation_come_back_with_their_agent) {
     core::Workspace record = core::new_workspace("/tmp/shop");
     record.sessions.resize(3);
-    agents::ManagerState live;
+    agents::ManagerChats live;
     live.chats.resize(2);  // the third session's chat was never made
     live.chats[0].shown = true;
     live.chats[0].agent = agents::AgentKind::Codex;
@@ -23,7 +23,7 @@ TEST(ManagerChatsKept, each_sessions_open_chat_and_conversation_come_back_with_t
     EXPECT_EQ(record.sessions[1].manager.conversation, (core::ManagerConversation{"claude", "sess-2"}));
     EXPECT_TRUE(record.sessions[2].manager.open) << "a chat not made yet leaves its session as it was";
 
-    agents::ManagerState again;
+    agents::ManagerChats again;
     agents::restore_manager_chats(again, record);
     ASSERT_EQ(again.chats.size(), 3u);
     EXPECT_TRUE(again.chats[0].shown);
@@ -53,7 +53,7 @@ TEST(ManagerChatsKept, a_conversation_is_taken_back_only_with_its_flag_and_an_id
         core::Workspace record = core::new_workspace("/tmp/shop");
         record.sessions[0].manager.session = c.session;
         record.sessions[0].manager.conversation = core::ManagerConversation{"claude", c.id};
-        agents::ManagerState state;
+        agents::ManagerChats state;
         agents::restore_manager_chats(state, record);
         ASSERT_EQ(state.chats.size(), 1u);
         EXPECT_EQ(state.chats[0].session->conversation.session_id.has_value(), c.kept) << c.id;

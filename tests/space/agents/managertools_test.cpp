@@ -40,7 +40,7 @@ TEST(ManagerTools, answer_from_the_open_project_and_its_shown_session) {
 
 TEST(ManagerTools, a_live_runs_call_is_answered_on_the_ui_thread_and_a_dead_ones_is_refused) {
     TestManagerHost test = project_host();
-    agents::ManagerState state;
+    agents::ManagerChats state;
     agents::start_tool_server(state, test.host());
     ASSERT_TRUE(state.tool_server);
     const std::string token = state.runs->begin(1, 0);
@@ -64,7 +64,7 @@ TEST(ManagerTools, a_live_runs_call_is_answered_on_the_ui_thread_and_a_dead_ones
 
 TEST(ManagerTools, stopping_the_listener_does_not_wait_for_a_window_that_holds_a_call_unanswered) {
     TestManagerHost test = project_host();
-    agents::ManagerState state;
+    agents::ManagerChats state;
     agents::start_tool_server(state, test.host());
     ASSERT_TRUE(state.tool_server);
     const std::string token = state.runs->begin(1, 0);

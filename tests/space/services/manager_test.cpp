@@ -74,7 +74,7 @@ ManagerInputs inputs(const ServicesStore& store, float width) {
 TEST(AppManager, an_empty_project_shows_no_items_and_none_set_up) {
     Frames f;
     ServicesStore store;
-    ManagerState state;
+    AppManagerCard state;
     ManagerAsks asks;
     f.view = [&] { app_manager_page(f.ctx, inputs(store, 400), state, asks); };
     f.frames(2);
@@ -87,7 +87,7 @@ TEST(AppManager, an_added_kind_is_listed_and_its_plus_gives_the_notice) {
     Frames f;
     ServicesStore store;
     store.items = {ItemKind::Storage, ItemKind::LoadBalancing};
-    ManagerState state;
+    AppManagerCard state;
     ManagerAsks asks;
     f.view = [&] { app_manager_page(f.ctx, inputs(store, 400), state, asks); };
     f.frames(2);
@@ -127,7 +127,7 @@ TEST(AppManager, a_row_asking_to_remove_is_raised_once_a_frame) {
         entry.record.name = "svc";
         entry.record.cmd = "run";
     }
-    ManagerState state;
+    AppManagerCard state;
     ManagerAsks asks;
     ManagerInputs in = inputs(store, 400);
     int drawn = 0;
@@ -154,7 +154,7 @@ TEST(AppManager, without_a_row_drawer_no_service_row_is_drawn) {
     Frames f;
     ServicesStore store;
     store.entries.emplace_back().record.name = "web";
-    ManagerState state;
+    AppManagerCard state;
     ManagerAsks asks;
     f.view = [&] { app_manager_page(f.ctx, inputs(store, 400), state, asks); };
     f.frames(2);
@@ -203,7 +203,7 @@ TEST(AddItemMenu, keys_move_the_highlight_and_enter_skips_what_is_there) {
 }
 
 TEST(AddItemMenu, a_pick_adds_the_kind_then_does_what_its_plus_does) {
-    ManagerState state;
+    AppManagerCard state;
     ManagerAsks asks;
     plus_on_kind(ItemKind::Network, state, asks);
     EXPECT_TRUE(asks.empty());
@@ -218,7 +218,7 @@ TEST(AddItemMenu, a_pick_adds_the_kind_then_does_what_its_plus_does) {
 TEST(AddItemMenu, the_header_button_opens_the_popup_and_a_pick_asks_to_add) {
     Frames f;
     ServicesStore store;
-    ManagerState state;
+    AppManagerCard state;
     ManagerAsks asks;
     f.view = [&] { app_manager_page(f.ctx, inputs(store, 600), state, asks); };
     f.frames(2);

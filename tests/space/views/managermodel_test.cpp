@@ -10,7 +10,7 @@ namespace {
 struct ShownChat {
     core::Workspace project;
     agents::AgentToolPaths tools;
-    agents::ManagerState state;
+    agents::ManagerChats state;
     const core::Rect rect{872, 48, 400, 744};
 
     ShownChat() {

@@ -24,7 +24,7 @@ struct GitChannel {
         const auto give_up = Clock::now() + watch_test::kEventWait;
         for (;;) {
             while (auto event = channel.events.try_receive())
-                if (auto* done = std::get_if<git::GitDone>(&*event)) seen.emplace_back(std::move(*done), Clock::now());
+                if (auto* done = app::event_if<git::GitDone>(*event)) seen.emplace_back(std::move(*done), Clock::now());
             if (seen.size() >= count || Clock::now() >= give_up) return seen.size() >= count;
             std::this_thread::sleep_for(watch_test::kLook);
         }

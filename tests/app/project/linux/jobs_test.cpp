@@ -30,27 +30,28 @@ TEST(ProjectJobs, opening_a_project_scans_it_and_watches_its_repository) {
     ASSERT_EQ(std::system(line.c_str()), 0);
 
     o.open();
-    const app::ProjectResults& r = o.app.project.results;
-    const std::uint64_t scan = r.scan.pending;
+    const scan::ScanState& scanned = o.app.stack.scan;
+    const git::GitState& git = o.app.git;
+    const std::uint64_t scan = scanned.pending;
     EXPECT_NE(scan, 0u) << "the scan started with the open";
-    EXPECT_TRUE(r.scan.lists_pending && r.scan.routes_pending);
+    EXPECT_TRUE(scanned.lists_pending && scanned.routes_pending);
 
     bool watched = false;
     const auto give_up = Clock::now() + 30s;
-    while ((!watched || r.scan.pending != 0) && Clock::now() < give_up) {
+    while ((!watched || scanned.pending != 0) && Clock::now() < give_up) {
         while (auto event = o.channel.events.try_receive()) {
-            if (auto* done = std::get_if<git::GitDone>(&*event); done && !done->final && done->project == o.folder())
+            if (auto* done = app::event_if<git::GitDone>(*event); done && !done->final && done->project == o.folder())
                 watched = true;
             app::apply_result_event(o.app, *event);
         }
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(watched) << "the Git watch sent no status";
-    EXPECT_EQ(r.scan.pending, 0u) << "the scan never finished";
-    ASSERT_TRUE(r.git_status && std::holds_alternative<git::GitStatus>(*r.git_status));
-    EXPECT_EQ(std::get<git::GitStatus>(*r.git_status).branch, "main");
-    EXPECT_FALSE(r.git_busy) << "the watch's reports end no Git job";
-    ASSERT_TRUE(r.scan.result);
-    ASSERT_FALSE(r.scan.result->apps.empty());
-    EXPECT_EQ(r.scan.result->apps[0].framework, std::optional<std::string>("Express"));
+    EXPECT_EQ(scanned.pending, 0u) << "the scan never finished";
+    ASSERT_TRUE(git.status && std::holds_alternative<git::GitStatus>(*git.status));
+    EXPECT_EQ(std::get<git::GitStatus>(*git.status).branch, "main");
+    EXPECT_FALSE(git.busy) << "the watch's reports end no Git job";
+    ASSERT_TRUE(scanned.result);
+    ASSERT_FALSE(scanned.result->apps.empty());
+    EXPECT_EQ(scanned.result->apps[0].framework, std::optional<std::string>("Express"));
 }

@@ -67,9 +67,9 @@ TEST(AppWork, OpeningAProjectReadsItsBacklogAndItsRepository) {
         EXPECT_FALSE(window.app.tasks.work.git.has_commit);
 
         // A report for another project, and a line of no run, change nothing.
-        app::AppEvent other = app::WorkReported{tasks::make_report(tasks::WorkReport::Kind::Start, 1, "/elsewhere")};
+        app::AppEvent other = tasks::WorkReported{tasks::make_report(tasks::WorkReport::Kind::Start, 1, "/elsewhere")};
         EXPECT_TRUE(app::apply_work_event(window.app, window.app.project, other));
-        app::AppEvent stray = app::AgentLineArrived{tasks::kRunKeyTag | 99, 0, {agents::AgentEvent::Kind::Line, "{}"}};
+        app::AppEvent stray = agents::AgentLineArrived{tasks::kRunKeyTag | 99, 0, {agents::AgentEvent::Kind::Line, "{}"}};
         EXPECT_TRUE(app::apply_work_event(window.app, window.app.project, stray));
         EXPECT_EQ(window.app.tasks.work.store.tasks[0].stage, tasks::TaskStage::Review);
         app::AppEvent output = app::PaneOutput{1, "x"};

@@ -33,7 +33,7 @@ struct ManagerProject {
     fs::path root;
     ScopedEnv env;
     TestManagerHost test;
-    agents::ManagerState state;
+    agents::ManagerChats state;
     std::unique_ptr<term::Relay> relay;  // the panes' relay, whose token the Manager never gets
 
     // `tools` are the stand-ins on the PATH ("claude", "codex").

@@ -1,0 +1,299 @@
+#include "app/features.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/hosts/appmanager.h"
+#include "app/hosts/git.h"
+#include "app/hosts/manager.h"
+#include "app/hosts/stack.h"
+#include "app/hosts/tasks.h"
+#include "app/hosts/views.h"
+#include "app/hosts/wizard.h"
+#include "app/hosts/zen.h"
+#include "app/panes/input.h"
+#include "app/panes/route.h"
+#include "app/popupframe.h"
+#include "app/project/pickers.h"
+#include "app/project/refresh.h"
+#include "app/project/results.h"
+#include "app/project/scanjob.h"
+#include "app/project/work.h"
+#include "app/uilayer.h"
+#include "space/agents/managerpanel.h"
+#include "space/agents/managertools.h"
+#include "space/agents/toolsearch.h"
+#include "space/zen/alertwindow.h"
+#include "space/zen/floats.h"
+#include "space/zen/notchmode.h"
+#include "space/zen/pillwindow.h"
+#include "space/zen/traywindow.h"
+#include "term/uireply.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A drag that started on a pane stays the pane's.
+bool pane_drag(const App& app) { return app.pointer.selecting || app.pointer.scroll_drag || app.pointer.pending_press; }
+
+// A feature whose every report is applied by `apply`.
+template <class Event, void (*apply)(App&, Event&)>
+bool feature_report(App& app, AppEvent& event) {
+    auto* reported = std::get_if<Event>(&event);
+    if (!reported) return false;
+    apply(app, *reported);
+    return true;
+}
+
+
+// Zen: the floats' keys, its own windows (notch, tray menu, floats, pill,
+// alert), the pipe's reports and the hook installer's answer, and the
+// windows' animations.
+bool zen_key(App& app, const Key& key) { return zen::float_key(app.zen, key, zen_host(app)); }
+
+bool zen_windows(App& app, const plat::WindowEvent& event) {
+    bool took = true;
+    if (const auto* notch = std::get_if<plat::ev::NotchPointer>(&event))
+        zen::apply_notch_pointer(app.zen, *notch, zen_host(app));
+    else if (const auto* tray = std::get_if<plat::ev::TrayMenu>(&event))
+        zen::apply_tray_menu_event(app.zen, *tray, zen_host(app));
+    else if (const auto* floating = std::get_if<plat::ev::FloatWindow>(&event))
+        zen::apply_float_event(app.zen, *floating, zen_host(app));
+    else if (std::holds_alternative<plat::ev::ZenClick>(event))
+        zen::apply_pill_click(app.zen, zen_host(app));
+    else if (const auto* click = std::get_if<plat::ev::AlertClick>(&event))
+        zen::apply_alert_click(app.zen, *click, zen_host(app));
+    else if (const auto* hover = std::get_if<plat::ev::AlertCloseHover>(&event))
+        zen::apply_alert_close_hover(app.zen, hover->hovered);
+    else
+        took = false;
+    // The user is back at the window: the alert has said its piece.
+    if (const auto* focus = std::get_if<plat::ev::Focus>(&event); focus && focus->focused && app.zen.alert.terminal)
+        zen::dismiss_alert(app.zen, zen_host(app));
+    zen::update_alert(app.zen, zen_host(app));
+    return took;
+}
+
+bool zen_event(App& app, AppEvent& event) {
+    auto* reported = std::get_if<zen::Event>(&event);
+    if (!reported) return false;
+    if (auto* line = std::get_if<zen::ZenPipeLine>(reported))
+        zen::apply_agent_report(app.zen, line->pane, line->busy, line->needs_you, zen_host(app));
+    else if (auto* hooks = std::get_if<zen::HooksChecked>(reported))
+        for (const std::string& problem : hooks->problems) show_toast(app, problem, "", 3);
+    return true;
+}
+
+Deadline zen_tick(App& app, Clock::time_point now) {
+    // The notch stands in for the window: it sleeps until its next gesture.
+    Deadline next = zen::tick_notch(app.zen, now, zen_host(app));
+    next = earliest(next, zen::tick_floats(app.zen, now, zen_host(app)));
+    next = earliest(next, zen::tick_tray_menu(app.zen, now, zen_host(app)));
+    next = earliest(next, zen::tick_alert(app.zen, now, zen_host(app)));
+    return earliest(next, zen::tick_pill(app.zen, now, zen_host(app)));
+}
+
+// The popups over the window.
+bool popup_pointer(App& app, const plat::WindowEvent& event) {
+    if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event))
+        return !pane_drag(app) && popup_pointer_move(app, moved->x, moved->y);
+    if (const auto* button = std::get_if<plat::ev::MouseButton>(&event))
+        return popup_button(app, button->button, button->released);
+    if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) return popup_wheel(app, wheel->vertical);
+    return false;
+}
+
+// The project: Ctrl+Shift+O asks for a folder to open as the project
+// wherever the keyboard is, a text field's included; its files read for an
+// open and its folder watch's reports; its workspace saved a second after
+// the last change.
+bool open_project_key(App& app, const Key& key) {
+    if (pane_shortcut(key, app.terminals.modifiers, false) != PaneShortcut::OpenProject) return false;
+    pick_project_folder(app, app.project);
+    return true;
+}
+
+bool project_event(App& app, AppEvent& event) {
+    if (auto* read = std::get_if<ProjectRead>(&event)) {
+        apply_project_read(app, app.project, *read);
+        return true;
+    }
+    return apply_refresh_event(app, event);
+}
+
+Deadline workspace_tick(App& app, Clock::time_point now) {
+    note_workspace_changes(app, app.project, now);
+    save_if_due(app, app.project, now);
+    return app.project.save_deadline;
+}
+
+// The Manager chats: their keys, their runs' lines (a task's run takes the
+// lines the Manager's do not), their tool calls and the tool search.
+// Ctrl+Shift+M opens or closes the chat while a project is open, whatever
+// has the keyboard.
+bool manager_key(App& app, const Key& key) {
+    return agents::manager_key(app.manager, manager_host(app), key,
+                               {app.terminals.modifiers.shift, app.terminals.modifiers.control, app.terminals.modifiers.alt});
+}
+
+bool agents_event(App& app, AppEvent& event) {
+    auto* reported = std::get_if<agents::Event>(&event);
+    if (!reported) return false;
+    if (auto* tool = std::get_if<agents::ToolAsked>(reported))
+        term::give_ui_answer(*tool->answer, agents::answer_manager_tool(manager_host(app), tool->request));
+    else
+        apply_work_event(app, app.project, event);
+    return true;
+}
+
+Deadline agents_tick(App& app, Clock::time_point now) {
+    agents::relocate_while_installing(app.manager, manager_host(app), now);
+    return agents::next_tool_search(app.manager, now);
+}
+
+// The tasks: the task page's keys, the lifecycle's jobs, the page's files
+// and vaults, the issues and the code map, whose save waits for its deadline.
+bool task_page_key(App& app, const Key& key) {
+    return tasks::task_page_key(app.tasks.page, key_event(app, key), app.project.open.has_value(), task_page_host(app));
+}
+
+bool tasks_event(App& app, AppEvent& event) {
+    if (!std::holds_alternative<tasks::Event>(event)) return false;
+    if (!apply_work_event(app, app.project, event) && !apply_page_event(app, event)) apply_result_event(app, event);
+    return true;
+}
+
+Deadline tasks_tick(App& app, Clock::time_point) { return app.tasks.page.feature_map_save; }
+
+// The project scan and the Stack card; the scan the watcher or a job asked
+// for starts on the tick.
+bool scan_event(App& app, AppEvent& event) {
+    if (!std::holds_alternative<scan::Event>(event)) return false;
+    if (!apply_stack_event(app, event)) apply_result_event(app, event);
+    return true;
+}
+
+Deadline scan_tick(App& app, Clock::time_point) {
+    start_wanted_scans(app);
+    return std::nullopt;
+}
+
+// Git: the set-up wizard and the start page's set-up see its answers
+// first; then the set-up's checks, then the Git column's jobs.
+bool git_event(App& app, AppEvent& event) {
+    if (!std::holds_alternative<git::Event>(event)) return false;
+    if (!apply_wizard_event(app, event) && !apply_start_event(app, event) && !apply_setup_event(app, event))
+        apply_result_event(app, event);
+    return true;
+}
+
+// Services: a service's run, the App Manager's packages, the resource sample.
+bool services_event(App& app, AppEvent& event) {
+    if (!std::holds_alternative<services::Event>(event)) return false;
+    if (!apply_result_event(app, event) && !apply_app_manager_event(app, event)) apply_stack_event(app, event);
+    return true;
+}
+
+// The UI layer: the views over the cards.
+bool ui_layer_pointer(App& app, const plat::WindowEvent& event) {
+    if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) {
+        if (pane_drag(app) || !ui_layer_pointer_move(app, moved->x, moved->y)) return false;
+        app.ui.input_unseen = true;
+        return true;
+    }
+    if (std::holds_alternative<plat::ev::PointerLeft>(event)) {
+        ui_layer_pointer_leave(app);
+        return true;
+    }
+    if (const auto* button = std::get_if<plat::ev::MouseButton>(&event)) {
+        if (!ui_layer_button(app, button->button, button->released)) return false;
+        app.ui.input_unseen = true;
+        return true;
+    }
+    if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event))
+        return ui_layer_wheel(app, wheel->horizontal, wheel->vertical);
+    return false;
+}
+
+// The panes are last and take whatever reaches them.
+bool pane_key(App& app, const Key& key) {
+    route_key(app, key);
+    return true;
+}
+
+bool pane_pointer(App& app, const plat::WindowEvent& event) {
+    if (const auto* moved = std::get_if<plat::ev::PointerMoved>(&event)) {
+        route_pointer_move(app, moved->x, moved->y);
+        return true;
+    }
+    if (const auto* button = std::get_if<plat::ev::MouseButton>(&event)) {
+        route_button(app, button->button, button->released);
+        return true;
+    }
+    if (const auto* wheel = std::get_if<plat::ev::Wheel>(&event)) {
+        route_wheel(app, wheel->vertical);
+        return true;
+    }
+    return false;
+}
+
+// Highest priority first.
+constexpr Feature features[] = {
+    {"zen", zen_key, zen_windows, zen_event, zen_tick},
+    {"popup", popup_key, popup_pointer, nullptr, nullptr},
+    {"project", open_project_key, nullptr, project_event, workspace_tick},
+    {"manager", manager_key, nullptr, agents_event, agents_tick},
+    {"tasks", task_page_key, nullptr, tasks_event, tasks_tick},
+    {"scan", nullptr, nullptr, scan_event, scan_tick},
+    {"git", nullptr, nullptr, git_event, nullptr},
+    {"services", nullptr, nullptr, services_event, nullptr},
+    {"deps", nullptr, nullptr, feature_report<deps::Event, apply_deps_event>, nullptr},
+    {"checks", nullptr, nullptr, feature_report<checks::Event, apply_checks_event>, nullptr},
+    {"db", nullptr, nullptr, feature_report<db::Event, apply_db_event>, nullptr},
+    {"pg", nullptr, nullptr, feature_report<pg::Event, apply_pg_event>, nullptr},
+    {"pack", nullptr, nullptr, feature_report<pack::Event, apply_pack_event>, nullptr},
+    {"UI layer", ui_layer_key, ui_layer_pointer, nullptr, nullptr},
+    {"pane", pane_key, pane_pointer, nullptr, nullptr},
+};
+
+}  // namespace
+
+std::span<const Feature> feature_table() { return features; }
+
+bool feature_key(std::span<const Feature> table, App& app, const Key& key) {
+    for (const Feature& feature : table)
+        if (feature.key && feature.key(app, key)) return true;
+    return false;
+}
+
+bool feature_pointer(std::span<const Feature> table, App& app, const plat::WindowEvent& event) {
+    for (const Feature& feature : table)
+        if (feature.pointer && feature.pointer(app, event)) return true;
+    return false;
+}
+
+bool feature_event(std::span<const Feature> table, App& app, AppEvent& event) {
+    for (const Feature& feature : table)
+        if (feature.event && feature.event(app, event)) return true;
+    return false;
+}
+
+Deadline feature_ticks(std::span<const Feature> table, App& app, Clock::time_point now) {
+    Deadline next;
+    for (const Feature& feature : table)
+        if (feature.tick) next = earliest(next, feature.tick(app, now));
+    return next;
+}
+
+Deadline earliest(Deadline a, Deadline b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
+void dispatch_key(App& app, const Key& key) { feature_key(feature_table(), app, key); }
+
+}  // namespace app
