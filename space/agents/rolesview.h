@@ -1,8 +1,8 @@
 #pragma once
-// The Roles dialog's body and footer: the project's roles in a list beside
-// (or above) the form of the selected or new role, and "Delete", "Close",
-// "Approve as it is" and "Save". The editor never writes a role: it edits
-// the form and reports requests.
+// The Roles dialog's sheet, body and footer: the project's roles in a list
+// beside (or above) the form of the selected or new role, and "Delete",
+// "Close", "Approve as it is" and "Save". The editor never writes a role: it
+// edits the form and reports requests as the views' actions.
 
 #include <cstdint>
 #include <optional>
