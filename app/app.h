@@ -39,6 +39,7 @@
 #include "render/fonts.h"
 #include "space/agents/crew.h"
 #include "space/agents/managerstate.h"
+#include "space/agents/rolesview.h"
 #include "space/views/overlay.h"
 #include "space/views/state.h"
 #include "space/tasks/state.h"
@@ -168,6 +169,7 @@ struct Pointer {
 struct UiLayer {
     MainViewState view;
     views::Overlay overlay;
+    std::optional<agents::RolesDialog> roles_dialog;  // the Roles dialog, while open; drawn over the overlay
     std::optional<core::Rect> damage;
     bool pointer_inside = false;
     bool input_unseen = false;  // the views took a click or move no frame of theirs has seen

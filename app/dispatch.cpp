@@ -581,15 +581,20 @@ void dispatch(App& app, const Action& action) {
                     start_agent(app, start_in_pane, *index, agent_kind_of(o.agent));
             },
             [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },
-            [&](const act::OpenRoles&) { views::open_roles_dialog(app.project.roles, app.ui.overlay, roles_host(app)); },
+            [&](const act::OpenRoles&) {
+                agents::open_roles_dialog(app.project.roles, app.ui.roles_dialog, app.ui.overlay, roles_host(app));
+            },
             [&](const act::SaveRole& r) {
-                views::save_role_from_dialog(app.project.roles, app.ui.overlay, role_form(r), roles_host(app));
+                agents::save_role_from_dialog(app.project.roles, app.ui.roles_dialog, app.ui.overlay, role_form(r),
+                                              roles_host(app));
             },
             [&](const act::ApproveRole& r) {
-                views::approve_role_from_dialog(app.project.roles, app.ui.overlay, r.name, roles_host(app));
+                agents::approve_role_from_dialog(app.project.roles, app.ui.roles_dialog, app.ui.overlay, r.name,
+                                                 roles_host(app));
             },
             [&](const act::DeleteRole& r) {
-                views::delete_role_from_dialog(app.project.roles, app.ui.overlay, r.name, roles_host(app));
+                agents::delete_role_from_dialog(app.project.roles, app.ui.roles_dialog, app.ui.overlay, r.name,
+                                                roles_host(app));
             },
             [&](const services::ServiceAction& s) { apply_service_action(app, s); },
             [&](const ReloadRoles&) {

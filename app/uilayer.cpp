@@ -10,6 +10,7 @@
 #include "plat/paths.h"
 #include "plat/window.h"
 #include "render/software.h"
+#include "space/agents/rolesview.h"
 #include "space/views/input.h"
 #include "ui/quorl.h"
 #include "ui/widgets/toasts.h"
@@ -117,6 +118,11 @@ bool run_ui_layer(App& app, Clock::time_point now) {
     }
     views::FrameInput input = frame_input(app);
     input.page = tasks::task_page_draw(app.tasks.page, app.tasks.work, page_window(app), task_page_host(app));
+    if (app.ui.roles_dialog)
+        input.dialog = [&app](quorl::Ctx& dialog_ctx, float width, float height,
+                              std::vector<views::OverlayAction>& actions) {
+            return agents::roles_dialog_sheet(app.ui.roles_dialog, dialog_ctx, width, height, actions);
+        };
     const std::uint64_t built = app.ui.overlay.frames_built;
     if (auto damage = views::overlay_frame(app.ui.overlay, *ctx, input, now))
         app.ui.damage = core::Rect{damage->x, damage->y, damage->w, damage->h};

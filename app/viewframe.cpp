@@ -22,8 +22,9 @@
 #include "plat/autostart.h"
 #include "plat/paths.h"
 #include "space/views/glyphs.h"
-#include "space/views/managermodel.h"
-#include "space/views/rolesdialog.h"
+#include "space/agents/managermodel.h"
+#include "space/agents/managerview.h"
+#include "space/agents/rolesdialog.h"
 #include "space/views/settings.h"
 #include "space/zen/notchmode.h"
 
@@ -153,7 +154,7 @@ void add_space_header(const App& app, views::SpaceInput& space) {
 // installed and the panes; none while the terminals are not shown.
 std::optional<views::AddNodeModel> terminals_add_node(const App& app) {
     if (!tasks::terminals_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) return std::nullopt;
-    views::AddNodePlace place;
+    agents::AddNodePlace place;
     place.width = app.screen.frame_width;
     place.scale = app.window.scale;
     const bool codex = app.settings.derived.agent == CodingAgent::Codex;
@@ -161,7 +162,7 @@ std::optional<views::AddNodeModel> terminals_add_node(const App& app) {
     std::size_t live = 0;
     for (const Pane& pane : app.terminals.panes) live += pane.closing ? 0 : 1;
     place.can_add = live < max_restored_terminals;
-    return views::terminals_add_node(app.project.roles, place);
+    return agents::terminals_add_node(app.project.roles, place);
 }
 
 }  // namespace
@@ -263,11 +264,12 @@ views::FrameInput frame_input(const App& app) {
     }
     // The Manager chat of the shown session, beside the terminals or the page.
     f.manager_offered = app.project.open.has_value();
-    if (views::ManagerChatModel chat = views::manager_chat_model(app.manager, manager_context(app), manager_chat_rect(app));
+    if (views::ManagerChatModel chat = agents::manager_chat_model(app.manager, manager_context(app), manager_chat_rect(app));
         chat.agent_state != 2) {
         f.manager_open = true;
         if (!in.space) in.space.emplace();
         in.space->manager = std::move(chat);
+        in.space->manager_chat = agents::place_manager_chat;
     }
     if (auto add = terminals_add_node(app)) {
         if (!in.space) in.space.emplace();

@@ -12,6 +12,7 @@
 #include "plat/search_path.h"
 #include "plat/threadname.h"
 #include "space/agents/handback.h"
+#include "space/agents/question.h"
 #include "space/agents/tools.h"
 #include "space/scan/setupcheck.h"
 #include "space/services/setupcommand.h"
@@ -66,6 +67,11 @@ git::SetupActionsHost setup_actions_host(App& app) {
     };
     host.claude_key = [] { return agents::load_agent_key(agents::AgentKind::ClaudeCode); };
     host.post_help = [wake = app.wake](git::HelpDecideReport report) { return wake_app(wake, std::move(report)); };
+    host.help.ask_claude = [](const git::ClaudeQuestion& question, const std::function<bool()>& stopped) {
+        return agents::ask_once({agents::AgentKind::ClaudeCode, question.claude, question.key, question.folder,
+                                 question.prompt},
+                                stopped);
+    };
     return host;
 }
 

@@ -7,7 +7,7 @@
 #include "app/project/project.h"
 #include "app/events.h"
 #include "plat/paths.h"
-#include "space/views/managermodel.h"
+#include "space/agents/managermodel.h"
 
 namespace app {
 
@@ -57,7 +57,7 @@ agents::ManagerHost manager_host(App& app) {
         app.terminals.layout_changed = true;
     };
     host.show_prompt_files = [&app](agents::PromptEditor editor) {
-        app.ui.overlay.project_files = views::manager_files_dialog(std::move(editor));
+        app.ui.overlay.project_files = agents::manager_files_dialog(std::move(editor));
         app.ui.overlay.dirty = true;
     };
     host.roles = [&app]() -> const agents::ProjectRoles& { return app.project.roles; };

@@ -7,8 +7,8 @@
 
 namespace app {
 
-views::RolesHost roles_host(App& app) {
-    views::RolesHost host;
+agents::RolesHost roles_host(App& app) {
+    agents::RolesHost host;
     host.project_open = [&app] { return app.project.open.has_value(); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.redraw = [&app] { app.project.needs_redraw = true; };

@@ -2,12 +2,12 @@
 // What the App hands the Roles dialog: whether a project is open, its
 // toasts, repaints.
 
-#include "space/views/rolesdialog.h"
+#include "space/agents/rolesdialog.h"
 
 namespace app {
 
 struct App;
 
-views::RolesHost roles_host(App& app);
+agents::RolesHost roles_host(App& app);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // private temporary folder that is removed when the run ends. The run goes
 // on the thread "tessaloo-setup-help"; its answer comes back as a report.
 // Asking again stops the run before and drops whatever it still reports.
+// The agents' session that asks Claude comes through a HelpDecideHost.
 
 #include <cstdint>
 #include <expected>
@@ -22,6 +23,22 @@ struct HelpDecideAsk {
     std::string description;         // the user's words
 };
 
+// The question Help decide puts to Claude Code.
+struct ClaudeQuestion {
+    std::string claude;              // the located Claude Code program
+    std::optional<std::string> key;  // the saved API key, when there is one
+    std::string folder;              // the working folder
+    std::string prompt;
+};
+
+// What Help decide needs of the agents: Claude Code asked once, read only,
+// blocking the calling thread; none when `stopped` said true first.
+struct HelpDecideHost {
+    std::function<std::optional<std::expected<std::string, std::string>>(const ClaudeQuestion& question,
+                                                                         const std::function<bool()>& stopped)>
+        ask_claude;
+};
+
 // Claude's whole answer text, or why the run did not give one.
 struct HelpDecideReport {
     std::uint64_t run = 0;
@@ -38,11 +55,13 @@ struct HelpDecideJobs {
 
 // Runs Claude once and blocks until it answered, ended or `stop` was set
 // (then the answer is "Cancelled."). The temporary folder is gone afterwards.
-std::expected<std::string, std::string> run_help_decide(const HelpDecideAsk& ask, const SetupCancel& stop);
+std::expected<std::string, std::string> run_help_decide(const HelpDecideAsk& ask, const SetupCancel& stop,
+                                                        const HelpDecideHost& host);
 
 // Stops a run still going, then starts this one on its own thread; the
 // error says why the thread could not start (nothing runs then).
-std::expected<void, std::string> start_help_decide(HelpDecideJobs& jobs, HelpDecideAsk ask, HelpDecidePost post);
+std::expected<void, std::string> start_help_decide(HelpDecideJobs& jobs, HelpDecideAsk ask, HelpDecidePost post,
+                                                   HelpDecideHost host);
 // Stops the run; what it still reports is dropped.
 void stop_help_decide(HelpDecideJobs& jobs);
 // The answer of the current run; none for one that was stopped or replaced.

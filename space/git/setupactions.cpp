@@ -18,7 +18,7 @@ void ask_help_decide(SetupJobs& setup, const AskHelpDecide& ask, const SetupActi
         return;
     }
     HelpDecideAsk request{*claude, host.claude_key(), ask.description};
-    if (auto started = start_help_decide(setup.help, std::move(request), host.post_help); !started) {
+    if (auto started = start_help_decide(setup.help, std::move(request), host.post_help, host.help); !started) {
         host.setup.toast({std::string(kSetupThreadFailed), started.error(), core::ToastLevel::Error});
         setup.help_outcome = std::unexpected(started.error());
     }

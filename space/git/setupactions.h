@@ -49,6 +49,7 @@ struct SetupActionsHost {
     std::function<std::optional<std::string>()> claude;
     std::function<std::optional<std::string>()> claude_key;  // the saved API key
     HelpDecidePost post_help;
+    HelpDecideHost help;  // asks Claude Code through the agents' session
 };
 
 // Carries out one request, then asks for a repaint. A thread that cannot

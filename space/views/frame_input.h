@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/rect.h"
+#include "space/views/actions.h"
 #include "space/views/space_models.h"
 
 namespace quorl {
@@ -103,9 +104,16 @@ struct PageDraw {
     bool takes_keys = true;  // its text boxes take the typing while it is shown
 };
 
+// A dialog a feature keeps over the window (the Roles dialog): it draws
+// itself in a window `width` x `height` units, adds what the user asked for
+// to the frame's actions and says whether it is still open.
+using FeatureDialogDraw =
+    std::function<bool(quorl::Ctx&, float width, float height, std::vector<OverlayAction>& actions)>;
+
 struct FrameInput {
     ViewFlags flags;
     std::optional<PageDraw> page;
+    FeatureDialogDraw dialog;  // empty while the feature has no dialog open
     std::vector<TextRecord> manager_chat;
     std::vector<TextRecord> log_lines;
     std::int32_t client_width = 0, client_height = 0;  // physical pixels

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/utf8.h"
-#include "space/agents/roles.h"
 #include "space/views/dialogs.h"
 #include "space/views/newdialog.h"
 #include "space/views/folder_search.h"
-#include "space/views/roles.h"
 #include "space/views/settings.h"
 #include "space/views/space.h"
 #include "space/views/strip.h"
@@ -116,63 +113,6 @@ void project_files_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, float 
         dialog.open = false;
     }
     if (cancel || !dialog.open) overlay.project_files.reset();
-}
-
-// The icon list of the role form: its names, and each one's glyph.
-const std::vector<std::string>& role_icon_names() {
-    static const std::vector<std::string> names(agents::kRoleIcons.begin(), agents::kRoleIcons.end());
-    return names;
-}
-
-const std::vector<std::string>& role_icon_glyphs() {
-    static const std::vector<std::string> glyphs = [] {
-        std::vector<std::string> out;
-        for (std::string_view name : agents::kRoleIcons) {
-            std::string glyph;
-            core::append_utf8(glyph, agents::role_icon_glyph(name).value_or(U'?'));
-            out.push_back(std::move(glyph));
-        }
-        return out;
-    }();
-    return glyphs;
-}
-
-void roles_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, float height, std::vector<OverlayAction>& actions) {
-    static const std::vector<std::string> agent_names{"Any installed agent", "Claude Code", "Codex"};
-    RolesDialog& dialog = *overlay.roles;
-    quorl::SheetOptions options;
-    options.description = "A role is a kind of worker: its prompt, its agent and what it may change. The manager "
-                          "can propose roles; you approve them.";
-    options.width = dialog_width(width, 820);
-    options.backdrop_opacity = 0.7f;
-    if (quorl::sheet(ctx, "Roles", dialog.open, options)) {
-        const bool existing = dialog.selected < dialog.roles.size();
-        const std::optional<RoleRecord> file = existing ? std::optional(dialog.roles[dialog.selected]) : std::nullopt;
-        RoleSelection request;
-        RolesEditorInput in{width < 700,
-                            dialog.roles,
-                            dialog.selected,
-                            request,
-                            dialog.form,
-                            std::clamp(height - 240, 220.0f, 500.0f),
-                            file,
-                            role_icon_names(),
-                            role_icon_glyphs(),
-                            agent_names};
-        roles_editor(ctx, in);
-        const RoleRequests asked = roles_dialog_footer(ctx, dialog.form, file);
-        quorl::end_sheet(ctx);
-        if (asked.save && role_can_save(dialog.form)) {
-            const agents::RoleForm& f = dialog.form;
-            actions.push_back(act::SaveRole{f.name, f.allow, f.skills, f.prompt, static_cast<std::uint32_t>(f.icon),
-                                            static_cast<std::uint32_t>(f.agent), f.shell, f.is_new});
-        }
-        if (existing && asked.approve) actions.push_back(act::ApproveRole{dialog.roles[dialog.selected].name});
-        if (existing && asked.remove) actions.push_back(act::DeleteRole{dialog.roles[dialog.selected].name});
-        if (asked.close) dialog.open = false;
-        if (request.requested && dialog.open) select_role(dialog, request.index);
-    }
-    if (!dialog.open) overlay.roles.reset();
 }
 
 void rename_dialog(Overlay& overlay, quorl::Ctx& ctx, std::vector<OverlayAction>& actions) {
@@ -422,8 +362,10 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     if (overlay.project_files)
         project_files_dialog(overlay, ctx, width, static_cast<float>(input.client_height) / scale, actions);
 
-    // 13. Roles dialog.
-    if (overlay.roles) roles_dialog(overlay, ctx, width, static_cast<float>(input.client_height) / scale, actions);
+    // 13. A feature's dialog (the Roles dialog).
+    if (input.dialog)
+        overlay.feature_dialog_open =
+            input.dialog(ctx, width, static_cast<float>(input.client_height) / scale, actions);
 
     // The set-up wizard, over everything but the notices.
     if (overlay.setup_wizard)

@@ -1,8 +1,9 @@
 #pragma once
 // The main window's overlay frame: the title bar over the whole width, the
-// dialogs the overlay owns (API key, Rename, Settings), the folder search,
-// and the toasts of queued notices; afterwards the frame's results (actions,
-// input regions, flags, the next timed frame) are left in the overlay.
+// dialogs the overlay owns (API key, Rename, Settings), a feature's dialog
+// through the input's slot, the folder search, and the toasts of queued
+// notices; afterwards the frame's results (actions, input regions, flags,
+// the next timed frame) are left in the overlay.
 
 #include "space/views/overlay.h"
 

@@ -18,7 +18,6 @@
 #include "space/views/picker.h"
 #include "core/rect.h"
 #include "space/git/wizard.h"
-#include "space/views/roles.h"
 #include "ui/ctx.h"
 #include "ui/drawlist.h"
 #include "ui/widgets/chrome.h"
@@ -136,7 +135,9 @@ struct Overlay {
     RenameDialog rename;
     std::optional<ApiKeyDialog> api_key;
     std::optional<ProjectFilesDialog> project_files;
-    std::optional<RolesDialog> roles;
+    // A feature keeps its own dialog (the Roles dialog) and draws it through
+    // the input's dialog slot; while it is open the overlay is modal.
+    bool feature_dialog_open = false;
     std::optional<git::SetupWizard> setup_wizard;  // the set-up wizard, while open
     bool settings_open = false;
     // The main window shows only the settings sheet.

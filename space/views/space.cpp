@@ -7,7 +7,6 @@
 #include "space/views/folder_search.h"
 #include "space/views/glyphs.h"
 #include "space/views/logpanel.h"
-#include "space/views/manager.h"
 #include "space/views/notes.h"
 #include "space/views/start.h"
 #include "space/views/status.h"
@@ -326,9 +325,9 @@ void draw_space(quorl::Ctx& ctx, SpaceFrame& f) {
         quorl::pop_id(ctx);
     }
     // 12. Manager chat.
-    if (in.manager.agent_state != 2) {
+    if (in.manager.agent_state != 2 && in.manager_chat) {
         quorl::push_label_id(ctx, "manager");
-        place_manager_chat(ctx, in.manager, scale, f.actions, f.hits, f.state);
+        in.manager_chat(ctx, in.manager, scale, f.actions, f.hits, f.state);
         quorl::pop_id(ctx);
     }
     if (panels) std::copy_n(saved.begin(), 35, ctx.theme.palette.begin());

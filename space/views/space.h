@@ -3,7 +3,8 @@
 // a frame (card headers, grid header, strip, empty state, add button, start
 // page, Log & Stats, status row, Manager chat, notes). The application lays
 // the space out and hands each part's rectangle in window pixels; the view
-// places widgets there and reports what the user asked for as actions.
+// places widgets there and reports what the user asked for as actions. The
+// Manager chat is the agents' view, drawn through the input's slot.
 
 #include <cstdint>
 #include <optional>

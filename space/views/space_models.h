@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,8 +15,13 @@
 #include "core/rect.h"
 #include "space/git/cloneform.h"
 #include "space/git/folders.h"
+#include "space/views/actions.h"
 #include "ui/widgets/logbuf.h"
 #include "ui/widgets/markdown.h"
+
+namespace quorl {
+struct Ctx;
+}
 
 namespace views {
 
@@ -192,8 +198,17 @@ struct StartPageModel {
 
 // ---- the whole space ----
 
+struct HitRegion;
+struct SpaceViewState;
+
+// The Manager chat panel, drawn by the agents' view at the model's rect.
+using ManagerChatDraw =
+    std::function<void(quorl::Ctx& ctx, const ManagerChatModel& model, float scale,
+                       std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits, SpaceViewState& state)>;
+
 struct SpaceInput {
     ManagerChatModel manager;
+    ManagerChatDraw manager_chat;  // empty: the panel's place stays blank
     StripModel strip;
     std::optional<AddNodeModel> add_node;
     std::optional<StatusModel> status;

@@ -9,7 +9,6 @@
 
 #include "frames.h"
 #include "space/views/approval.h"
-#include "space/views/roles.h"
 #include "ui/widgets/sheet.h"
 
 namespace views {
@@ -61,110 +60,6 @@ TEST(DialogFooters, project_files_save_only_when_something_changed) {
     EXPECT_FLOAT_EQ(scrolling_body_height(500), 300);
     EXPECT_FLOAT_EQ(scrolling_body_height(250), 120);
     EXPECT_EQ(trim_text("\t x y \n"), "x y");
-}
-
-TEST(RolesEditor, name_rules_and_save) {
-    const std::pair<const char*, std::optional<std::string>> names[] = {
-        {"tester", std::nullopt},
-        {"", std::nullopt},
-        {"../x", "Use lowercase letters, digits and '-'"},
-        {"Tester", "Use lowercase letters, digits and '-'"},
-        {"shell", "\"shell\" and \"agent\" are taken"},
-        {"agent", "\"shell\" and \"agent\" are taken"},
-    };
-    for (const auto& [name, problem] : names) EXPECT_EQ(role_name_problem(name), problem) << name;
-
-    agents::RoleForm form = new_role_form();
-    EXPECT_FALSE(form.shell);
-    EXPECT_TRUE(form.is_new);
-    form.prompt = "You fix failing tests.";
-    for (auto [name, ok] : {std::pair{"../x", false}, {"shell", false}, {"", false}, {"fixer", true}}) {
-        form.name = name;
-        EXPECT_EQ(role_can_save(form), ok) << name;
-    }
-    form.prompt = "  \n ";
-    EXPECT_FALSE(role_can_save(form));
-}
-
-struct RolesFrames : Frames {
-    std::vector<RoleRecord> roles;
-    RoleSelection request;
-    agents::RoleForm form = new_role_form();
-    std::size_t selected = 0;
-    std::optional<RoleRecord> file;
-    std::vector<std::string> icons{"code", "test"}, glyphs{"\xEE\x84\xBD", "\xEE\x84\xBD"}, agents{"Any", "Claude Code"};
-    RoleRequests requests;
-
-    RolesFrames() {
-        view = [this] {
-            quorl::Style root;
-            root.width = quorl::fill();
-            quorl::open_node(ctx, root);
-            RolesEditorInput in{false, roles, selected, request, form, 400, file, icons, glyphs, agents};
-            roles_editor(ctx, in);
-            const RoleRequests r = roles_dialog_footer(ctx, form, file);
-            requests.remove |= r.remove;
-            requests.approve |= r.approve;
-            requests.save |= r.save;
-            requests.close |= r.close;
-            quorl::end_container(ctx);
-        };
-    }
-};
-
-TEST(RolesEditor, an_empty_list_offers_a_new_role) {
-    RolesFrames f;
-    f.frames(3);
-    EXPECT_TRUE(f.shows("No roles yet."));
-    EXPECT_FALSE(f.shows("Delete"));
-    ASSERT_TRUE(f.click("New role"));
-    EXPECT_TRUE(f.request.requested);
-    EXPECT_EQ(f.request.index, 0u);
-}
-
-TEST(RolesEditor, rows_select_once_and_waiting_roles_can_be_approved) {
-    RolesFrames f;
-    f.roles = {{"fixer", "\xEE\x84\xBD", RoleFileState::readable, ""},
-               {"tester", "\xEE\x84\xBD", RoleFileState::waiting, ""},
-               {"broken", "\xEE\x84\xBD", RoleFileState::unreadable, "line 2: no prompt"}};
-    f.form.is_new = false;
-    f.form.name = "fixer";
-    f.frames(3);
-    ASSERT_TRUE(f.click("fixer"));  // the selected row: no request
-    EXPECT_FALSE(f.request.requested);
-    ASSERT_TRUE(f.click("tester"));
-    EXPECT_TRUE(f.request.requested);
-    EXPECT_EQ(f.request.index, 1u);
-    EXPECT_TRUE(f.shows("Approve"));
-    EXPECT_TRUE(f.shows("Error"));
-    EXPECT_TRUE(f.shows("Delete"));
-    EXPECT_FALSE(f.shows("Approve as it is"));
-    f.file = f.roles[1];
-    f.frames(2);
-    EXPECT_TRUE(f.shows("Approve as it is"));
-    EXPECT_TRUE(f.shows("Waiting for your approval"));
-    // An unreadable file shows why and is never saved over.
-    f.file = f.roles[2];
-    f.form.prompt = "something";
-    f.frames(2);
-    EXPECT_TRUE(f.shows("This role's file can't be read"));
-    ASSERT_TRUE(f.click("Save"));
-    EXPECT_FALSE(f.requests.save);
-}
-
-TEST(RolesEditor, a_typed_bad_name_shows_its_problem_and_keeps_save_off) {
-    RolesFrames f;
-    f.form.name = "../x";
-    f.form.prompt = "You test.";
-    f.frames(3);
-    EXPECT_TRUE(f.shows("Use lowercase letters, digits and '-'"));
-    ASSERT_TRUE(f.click("Save"));
-    EXPECT_FALSE(f.requests.save);
-    f.form.name = "x-1";
-    f.frames(2);
-    EXPECT_TRUE(f.shows("Lowercase letters, digits and '-'"));
-    ASSERT_TRUE(f.click("Save"));
-    EXPECT_TRUE(f.requests.save);
 }
 
 TEST(CommandApproval, every_character_of_a_long_command_is_laid_out) {

@@ -1,6 +1,7 @@
 // Help decide over the stand-in Claude Code of the agents' tests: it
 // records its arguments, environment and working folder and answers the
-// prompt with FAKE_STACK_ANSWER.
+// prompt with FAKE_STACK_ANSWER. Claude is asked through the agents' own
+// session, as the App's host asks it.
 #include "space/git/helprun.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "core/json.h"
 #include "plat/paths.h"
 #include "space/agents/commandline.h"
+#include "space/agents/question.h"
 #include "repo_fixture.h"
 
 namespace fs = std::filesystem;
@@ -57,10 +59,20 @@ protected:
 
 git::SetupCancel fresh() { return std::make_shared<std::atomic<bool>>(false); }
 
+git::HelpDecideHost agents_host() {
+    git::HelpDecideHost host;
+    host.ask_claude = [](const git::ClaudeQuestion& question, const std::function<bool()>& stopped) {
+        return agents::ask_once({agents::AgentKind::ClaudeCode, question.claude, question.key, question.folder,
+                                 question.prompt},
+                                stopped);
+    };
+    return host;
+}
+
 }  // namespace
 
 TEST_F(HelpDecideRun, runs_claude_read_only_in_a_private_folder_that_is_gone_afterwards) {
-    auto answer = git::run_help_decide({kFakeClaude, "key-1", "A shop for my bakery"}, fresh());
+    auto answer = git::run_help_decide({kFakeClaude, "key-1", "A shop for my bakery"}, fresh(), agents_host());
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ(*answer, "data: postgres | many rows");
 
@@ -79,7 +91,7 @@ TEST_F(HelpDecideRun, runs_claude_read_only_in_a_private_folder_that_is_gone_aft
 }
 
 TEST_F(HelpDecideRun, a_claude_that_cannot_start_says_why_and_leaves_no_folder) {
-    auto answer = git::run_help_decide({box_.path("bin/no-claude"), std::nullopt, "a shop"}, fresh());
+    auto answer = git::run_help_decide({box_.path("bin/no-claude"), std::nullopt, "a shop"}, fresh(), agents_host());
     ASSERT_FALSE(answer);
     EXPECT_FALSE(answer.error().empty());
     EXPECT_TRUE(temp_folders_left().empty());
@@ -94,9 +106,9 @@ TEST_F(HelpDecideRun, asking_twice_replaces_the_first_proposal) {
         return false;
     };
     git::HelpDecideJobs jobs;
-    ASSERT_TRUE(git::start_help_decide(jobs, {kFakeClaude, std::nullopt, "slow"}, post));
+    ASSERT_TRUE(git::start_help_decide(jobs, {kFakeClaude, std::nullopt, "slow"}, post, agents_host()));
     git::SetupCancel first = jobs.stop;
-    ASSERT_TRUE(git::start_help_decide(jobs, {kFakeClaude, std::nullopt, "A shop"}, post));
+    ASSERT_TRUE(git::start_help_decide(jobs, {kFakeClaude, std::nullopt, "A shop"}, post, agents_host()));
     EXPECT_TRUE(first->load());
 
     // Both runs report; only the second one's answer is taken.

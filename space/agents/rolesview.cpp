@@ -1,10 +1,12 @@
-#include "space/views/roles.h"
+#include "space/agents/rolesview.h"
 
 #include <algorithm>
 
 #include "core/text.h"
+#include "core/utf8.h"
 #include "space/agents/roles.h"
 #include "space/views/dialogs.h"
+#include "space/views/mainbuild.h"
 #include "ui/quorl.h"
 #include "ui/widgets/alert.h"
 #include "ui/widgets/badge.h"
@@ -13,9 +15,12 @@
 #include "ui/widgets/field.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/select.h"
+#include "ui/widgets/sheet.h"
 #include "ui/widgets/widget_kit.h"
 
-namespace views {
+namespace agents {
+
+using views::scrolling_body_height;
 
 namespace {
 
@@ -106,7 +111,70 @@ void role_form(quorl::Ctx& ctx, RolesEditorInput& in) {
     quorl::text_area(ctx, "role-prompt", form.prompt, prompt);
 }
 
+// The icon list of the role form: its names, and each one's glyph.
+const std::vector<std::string>& role_icon_names() {
+    static const std::vector<std::string> names(agents::kRoleIcons.begin(), agents::kRoleIcons.end());
+    return names;
+}
+
+const std::vector<std::string>& role_icon_glyphs() {
+    static const std::vector<std::string> glyphs = [] {
+        std::vector<std::string> out;
+        for (std::string_view name : agents::kRoleIcons) {
+            std::string glyph;
+            core::append_utf8(glyph, agents::role_icon_glyph(name).value_or(U'?'));
+            out.push_back(std::move(glyph));
+        }
+        return out;
+    }();
+    return glyphs;
+}
+
 }  // namespace
+
+bool roles_dialog_sheet(std::optional<RolesDialog>& shown, quorl::Ctx& ctx, float width, float height,
+                        std::vector<views::OverlayAction>& actions) {
+    if (!shown) return false;
+    static const std::vector<std::string> agent_names{"Any installed agent", "Claude Code", "Codex"};
+    RolesDialog& dialog = *shown;
+    quorl::SheetOptions options;
+    options.description = "A role is a kind of worker: its prompt, its agent and what it may change. The manager "
+                          "can propose roles; you approve them.";
+    options.width = views::dialog_width(width, 820);
+    options.backdrop_opacity = 0.7f;
+    if (quorl::sheet(ctx, "Roles", dialog.open, options)) {
+        const bool existing = dialog.selected < dialog.roles.size();
+        const std::optional<RoleRecord> file = existing ? std::optional(dialog.roles[dialog.selected]) : std::nullopt;
+        RoleSelection request;
+        RolesEditorInput in{width < 700,
+                            dialog.roles,
+                            dialog.selected,
+                            request,
+                            dialog.form,
+                            std::clamp(height - 240, 220.0f, 500.0f),
+                            file,
+                            role_icon_names(),
+                            role_icon_glyphs(),
+                            agent_names};
+        roles_editor(ctx, in);
+        const RoleRequests asked = roles_dialog_footer(ctx, dialog.form, file);
+        quorl::end_sheet(ctx);
+        if (asked.save && role_can_save(dialog.form)) {
+            const agents::RoleForm& f = dialog.form;
+            actions.push_back(views::act::SaveRole{f.name, f.allow, f.skills, f.prompt,
+                                                   static_cast<std::uint32_t>(f.icon),
+                                                   static_cast<std::uint32_t>(f.agent), f.shell, f.is_new});
+        }
+        if (existing && asked.approve)
+            actions.push_back(views::act::ApproveRole{dialog.roles[dialog.selected].name});
+        if (existing && asked.remove) actions.push_back(views::act::DeleteRole{dialog.roles[dialog.selected].name});
+        if (asked.close) dialog.open = false;
+        if (request.requested && dialog.open) select_role(dialog, request.index);
+    }
+    if (!dialog.open) shown.reset();
+    return shown.has_value();
+}
+
 
 std::optional<std::string> role_name_problem(std::string_view name) {
     if (name.empty() || agents::role_name_valid(name)) return std::nullopt;
@@ -257,4 +325,4 @@ RoleRequests roles_dialog_footer(quorl::Ctx& ctx, const agents::RoleForm& form, 
     return out;
 }
 
-}  // namespace views
+}  // namespace agents

@@ -1,4 +1,4 @@
-#include "space/views/managermodel.h"
+#include "space/agents/managermodel.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct ShownChat {
 
 TEST(ManagerPanel, the_model_names_the_agent_its_install_and_what_the_manager_did) {
     ShownChat shown;
-    EXPECT_EQ(views::manager_chat_model(shown.state, shown.context(), std::nullopt).agent_state, 2u)
+    EXPECT_EQ(agents::manager_chat_model(shown.state, shown.context(), std::nullopt).agent_state, 2u)
         << "closed: no panel";
     shown.state.chats[0].shown = true;
 
@@ -46,7 +46,7 @@ TEST(ManagerPanel, the_model_names_the_agent_its_install_and_what_the_manager_di
         shown.project.sessions[0].manager.agent = c.session_agent;
         shown.tools[0] = c.claude ? std::optional<std::string>("/bin/claude") : std::nullopt;
         shown.tools[1] = c.codex ? std::optional<std::string>("/bin/codex") : std::nullopt;
-        const views::ManagerChatModel m = views::manager_chat_model(shown.state, shown.context(), shown.rect);
+        const views::ManagerChatModel m = agents::manager_chat_model(shown.state, shown.context(), shown.rect);
         EXPECT_EQ(m.agent_state, c.state) << c.session_agent << c.claude << c.codex;
         if (c.state == 1) {
             EXPECT_EQ(m.agent, c.agent) << c.session_agent << c.claude << c.codex;
@@ -56,7 +56,7 @@ TEST(ManagerPanel, the_model_names_the_agent_its_install_and_what_the_manager_di
     }
 
     agents::ManagerChat& chat = shown.state.chats[0];
-    views::ManagerChatModel m = views::manager_chat_model(shown.state, shown.context(), shown.rect);
+    views::ManagerChatModel m = agents::manager_chat_model(shown.state, shown.context(), shown.rect);
     EXPECT_FALSE(m.read_only) << "no Manager ran yet";
     EXPECT_FALSE(m.busy);
     ASSERT_TRUE(m.thread);
@@ -65,7 +65,7 @@ TEST(ManagerPanel, the_model_names_the_agent_its_install_and_what_the_manager_di
     chat.set_up = true;
     agents::push_user_message(chat.session->conversation, "what is it");
     chat.session->conversation.busy = true;
-    m = views::manager_chat_model(shown.state, shown.context(), shown.rect);
+    m = agents::manager_chat_model(shown.state, shown.context(), shown.rect);
     EXPECT_TRUE(m.read_only);
     EXPECT_TRUE(m.busy);
     EXPECT_EQ(m.thread->size(), 1u);
@@ -91,7 +91,7 @@ TEST(ManagerPanel, the_thread_keeps_each_message_as_its_kind) {
     c.messages.push_back(agents::AssistantMessage{"In **main.cpp**.", quorl::parse_markdown("In **main.cpp**.")});
     c.messages.push_back(agents::ErrorMessage{"Stopped."});
 
-    const std::vector<views::ChatItem> items = views::chat_items(c);
+    const std::vector<views::ChatItem> items = agents::chat_items(c);
     ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(std::get<views::ChatUser>(items[0]).text, "where is main?");
     const auto& thinking = std::get<views::ChatThinking>(items[1]);

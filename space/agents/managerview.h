@@ -14,12 +14,13 @@
 #include "space/views/space_models.h"
 #include "ui/ctx.h"
 
-namespace views {
+namespace agents {
 
-struct HitRegion;
-
-void place_manager_chat(quorl::Ctx& ctx, const ManagerChatModel& model, float scale,
-                        std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits, SpaceViewState& state);
+// Draws the panel at the model's rect; the window calls it through the
+// space's Manager chat slot (views::ManagerChatDraw).
+void place_manager_chat(quorl::Ctx& ctx, const views::ManagerChatModel& model, float scale,
+                        std::vector<views::OverlayAction>& actions, std::vector<views::HitRegion>& hits,
+                        views::SpaceViewState& state);
 
 // ---- rules ----
 
@@ -27,10 +28,10 @@ std::string_view tool_icon(std::string_view tool);
 // Composer rows by the panel's height in units: 6 from 640, 4 from 420,
 // 2 from 300, else 1.
 int composer_rows(float height);
-std::string composer_placeholder(const ManagerChatModel& model);
+std::string composer_placeholder(const views::ManagerChatModel& model);
 // Whether "Working…" follows the thread: while busy, unless the last item
 // shows its own progress.
-bool shows_working(const ManagerChatModel& model);
+bool shows_working(const views::ManagerChatModel& model);
 std::string_view agent_name(std::uint64_t agent);
 
-}  // namespace views
+}  // namespace agents

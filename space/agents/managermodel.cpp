@@ -1,25 +1,25 @@
-#include "space/views/managermodel.h"
+#include "space/agents/managermodel.h"
 
 #include <type_traits>
 #include <variant>
 
-namespace views {
+namespace agents {
 
-std::vector<ChatItem> chat_items(const agents::Conversation& conversation) {
-    std::vector<ChatItem> items;
+std::vector<views::ChatItem> chat_items(const agents::Conversation& conversation) {
+    std::vector<views::ChatItem> items;
     items.reserve(conversation.messages.size());
     for (const agents::ChatMessage& message : conversation.messages) {
         std::visit(
             [&](const auto& m) {
                 using T = std::decay_t<decltype(m)>;
                 if constexpr (std::is_same_v<T, agents::UserMessage>) {
-                    items.push_back(ChatUser{m.text});
+                    items.push_back(views::ChatUser{m.text});
                 } else if constexpr (std::is_same_v<T, agents::AssistantMessage>) {
-                    items.push_back(ChatAnswer{m.blocks});
+                    items.push_back(views::ChatAnswer{m.blocks});
                 } else if constexpr (std::is_same_v<T, agents::ThinkingMessage>) {
-                    items.push_back(ChatThinking{m.text, m.done, m.elapsed, m.started});
+                    items.push_back(views::ChatThinking{m.text, m.done, m.elapsed, m.started});
                 } else if constexpr (std::is_same_v<T, agents::ToolCallMessage>) {
-                    ChatTool tool;
+                    views::ChatTool tool;
                     tool.name = m.name;
                     if (!m.input_text.empty()) tool.input = m.input_text;
                     // What the tool gave back is its result; the stream has no
@@ -31,7 +31,7 @@ std::vector<ChatItem> chat_items(const agents::Conversation& conversation) {
                     tool.started = m.started;
                     items.push_back(std::move(tool));
                 } else {
-                    items.push_back(ChatNotice{m.text});
+                    items.push_back(views::ChatNotice{m.text});
                 }
             },
             message);
@@ -39,9 +39,9 @@ std::vector<ChatItem> chat_items(const agents::Conversation& conversation) {
     return items;
 }
 
-ManagerChatModel manager_chat_model(const agents::ManagerChats& state, const agents::ManagerContext& context,
+views::ManagerChatModel manager_chat_model(const agents::ManagerChats& state, const agents::ManagerContext& context,
                                     const std::optional<core::Rect>& rect) {
-    ManagerChatModel model;
+    views::ManagerChatModel model;
     const agents::ManagerChat* chat = agents::shown_manager_chat(state, context);
     if (!rect || !chat) return model;
     const std::optional<agents::AgentKind> agent = agents::manager_chosen_agent(context);
@@ -60,8 +60,8 @@ ManagerChatModel manager_chat_model(const agents::ManagerChats& state, const age
     return model;
 }
 
-ProjectFilesDialog manager_files_dialog(agents::PromptEditor editor) {
-    ProjectFilesDialog dialog;
+views::ProjectFilesDialog manager_files_dialog(agents::PromptEditor editor) {
+    views::ProjectFilesDialog dialog;
     for (agents::PromptTab& tab : editor.tabs) {
         dialog.saved.push_back(tab.content);
         dialog.files.push_back({std::move(tab.title), std::move(tab.file), std::move(tab.content), tab.from_file});
@@ -69,4 +69,4 @@ ProjectFilesDialog manager_files_dialog(agents::PromptEditor editor) {
     return dialog;
 }
 
-}  // namespace views
+}  // namespace agents

@@ -1,4 +1,4 @@
-#include "space/views/rolesdialog.h"
+#include "space/agents/rolesdialog.h"
 
 #include <cmath>
 #include <limits>
@@ -9,7 +9,7 @@
 #include "core/utf8.h"
 #include "space/agents/roleeditor.h"
 
-namespace views {
+namespace agents {
 
 namespace {
 
@@ -23,9 +23,10 @@ std::int32_t px(float n, float scale) {
 }
 
 // The dialog, if it is open, shows the roles again after a change.
-void refresh_dialog(const agents::ProjectRoles& roles, Overlay& overlay, std::optional<std::string_view> select) {
-    if (!overlay.roles) return;
-    overlay.roles = roles_dialog_for(roles, select);
+void refresh_dialog(const agents::ProjectRoles& roles, std::optional<RolesDialog>& dialog, views::Overlay& overlay,
+                    std::optional<std::string_view> select) {
+    if (!dialog) return;
+    dialog = roles_dialog_for(roles, select);
     overlay.dirty = true;
 }
 
@@ -60,12 +61,12 @@ RolesDialog roles_dialog_for(const agents::ProjectRoles& roles, std::optional<st
     return roles_dialog_of(std::move(records), std::move(forms), select);
 }
 
-AddNodeModel terminals_add_node(const agents::ProjectRoles& roles, const AddNodePlace& place) {
+views::AddNodeModel terminals_add_node(const agents::ProjectRoles& roles, const AddNodePlace& place) {
     const float s = place.scale > 0 ? place.scale : 1.0f;
-    AddNodeModel model;
+    views::AddNodeModel model;
     for (const agents::RoleEntry& entry : roles.roles) {
         const agents::RoleRow row = agents::role_row(entry, roles.approvals);
-        RoleEntry role;
+        views::RoleEntry role;
         role.name = row.name;
         core::append_utf8(role.icon, row.glyph);
         role.usable = entry.parsed.has_value() && agents::role_is_approved(roles, entry);
@@ -83,7 +84,8 @@ AddNodeModel terminals_add_node(const agents::ProjectRoles& roles, const AddNode
     return model;
 }
 
-void open_roles_dialog(agents::ProjectRoles& roles, Overlay& overlay, const RolesHost& host) {
+void open_roles_dialog(agents::ProjectRoles& roles, std::optional<RolesDialog>& dialog, views::Overlay& overlay,
+                       const RolesHost& host) {
     if (!host.project_open()) {
         host.toast({"No project is open", "Roles are kept in a project's folder: open one first.", core::ToastLevel::Warning});
         return;
@@ -91,12 +93,13 @@ void open_roles_dialog(agents::ProjectRoles& roles, Overlay& overlay, const Role
     agents::reload_roles(roles);
     host.repaint();
     host.redraw();
-    overlay.roles = roles_dialog_for(roles, std::nullopt);
+    dialog = roles_dialog_for(roles, std::nullopt);
+    overlay.feature_dialog_open = true;
     overlay.dirty = true;
 }
 
-void save_role_from_dialog(agents::ProjectRoles& roles, Overlay& overlay, const agents::RoleForm& form,
-                           const RolesHost& host) {
+void save_role_from_dialog(agents::ProjectRoles& roles, std::optional<RolesDialog>& dialog, views::Overlay& overlay,
+                           const agents::RoleForm& form, const RolesHost& host) {
     if (!host.project_open()) return;
     std::optional<agents::JobNotice> notice = agents::save_role(roles, form);
     const bool failed = notice && notice->kind == agents::NoticeKind::Error;
@@ -104,28 +107,28 @@ void save_role_from_dialog(agents::ProjectRoles& roles, Overlay& overlay, const 
         host.toast({std::move(notice->title), std::move(notice->text), static_cast<core::ToastLevel>(notice->kind)});
     host.redraw();
     // A role that was not saved keeps the form as the user typed it.
-    if (!failed) refresh_dialog(roles, overlay, form.name);
+    if (!failed) refresh_dialog(roles, dialog, overlay, form.name);
 }
 
-void approve_role_from_dialog(agents::ProjectRoles& roles, Overlay& overlay, std::string_view name,
-                              const RolesHost& host) {
+void approve_role_from_dialog(agents::ProjectRoles& roles, std::optional<RolesDialog>& dialog,
+                              views::Overlay& overlay, std::string_view name, const RolesHost& host) {
     const std::string kept(name);
     if (host.project_open()) {
         if (auto approved = agents::approve_role(roles, kept); !approved)
             host.toast({"The role was not approved", approved.error(), core::ToastLevel::Warning});
         host.redraw();
     }
-    refresh_dialog(roles, overlay, kept);
+    refresh_dialog(roles, dialog, overlay, kept);
 }
 
-void delete_role_from_dialog(agents::ProjectRoles& roles, Overlay& overlay, std::string_view name,
-                             const RolesHost& host) {
+void delete_role_from_dialog(agents::ProjectRoles& roles, std::optional<RolesDialog>& dialog,
+                             views::Overlay& overlay, std::string_view name, const RolesHost& host) {
     if (host.project_open()) {
         if (auto deleted = agents::delete_role(roles, name); !deleted)
             host.toast({"The role was not deleted", deleted.error(), core::ToastLevel::Warning});
         host.redraw();
     }
-    refresh_dialog(roles, overlay, std::nullopt);
+    refresh_dialog(roles, dialog, overlay, std::nullopt);
 }
 
-}  // namespace views
+}  // namespace agents

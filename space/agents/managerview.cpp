@@ -1,4 +1,4 @@
-#include "space/views/manager.h"
+#include "space/agents/managerview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,25 @@
 #include "ui/widgets/people.h"
 #include "ui/widgets/status.h"
 
-namespace views {
+namespace agents {
+
+// The views' records and kit the panel draws with.
+using views::ChatAnswer;
+using views::ChatClock;
+using views::ChatItem;
+using views::ChatNotice;
+using views::ChatThinking;
+using views::ChatTool;
+using views::ChatUser;
+using views::ChatViewState;
+using views::HitRegion;
+using views::ManagerChatModel;
+using views::OverlayAction;
+using views::place_at;
+using views::SpaceViewState;
+using views::trim_text;
+namespace act = views::act;
+namespace glyph = views::glyph;
 
 namespace {
 
@@ -386,4 +404,4 @@ void place_manager_chat(quorl::Ctx& ctx, const ManagerChatModel& model, float sc
     state.chat.has_chat_id = true;
 }
 
-}  // namespace views
+}  // namespace agents

@@ -1,7 +1,8 @@
-#include "space/views/rolesdialog.h"
+#include "space/agents/rolesdialog.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "space/agents/roles.h"
@@ -22,8 +23,8 @@ struct TestRolesHost {
     bool project_open = true;
     std::vector<core::Toast> toasts;
     int redraws = 0;
-    views::RolesHost host() {
-        views::RolesHost host;
+    agents::RolesHost host() {
+        agents::RolesHost host;
         host.project_open = [this] { return project_open; };
         host.toast = [this](core::Toast toast) { toasts.push_back(std::move(toast)); };
         host.redraw = [this] { ++redraws; };
@@ -35,6 +36,7 @@ struct TestRolesHost {
 class RolesDialogFiles : public RoleFolder {
 protected:
     agents::ProjectRoles roles;
+    std::optional<agents::RolesDialog> dialog;  // as the App keeps it beside the overlay
     views::Overlay overlay;
     TestRolesHost window;
     void SetUp() override {
@@ -44,7 +46,7 @@ protected:
     }
     std::vector<std::string> listed() const {
         std::vector<std::string> names;
-        for (const views::RoleRecord& record : overlay.roles->roles) names.push_back(record.name);
+        for (const agents::RoleRecord& record : dialog->roles) names.push_back(record.name);
         return names;
     }
 };
@@ -56,11 +58,11 @@ TEST(RolesDialog, lists_each_role_with_its_state_and_the_form_a_selection_copies
     roles.project = "/p";
     roles.roles = {entry("tester", kTester), entry("reviewer", kReviewer), entry("broken", "no header")};
     roles.approvals = {{"tester", kTester}, {"reviewer", "an older text"}};
-    const views::RolesDialog dialog = views::roles_dialog_for(roles, "reviewer");
+    const agents::RolesDialog dialog = agents::roles_dialog_for(roles, "reviewer");
     ASSERT_EQ(dialog.roles.size(), 3u);
-    EXPECT_EQ(dialog.roles[0].state, views::RoleFileState::readable);
-    EXPECT_EQ(dialog.roles[1].state, views::RoleFileState::waiting) << "changed since it was approved";
-    EXPECT_EQ(dialog.roles[2].state, views::RoleFileState::unreadable);
+    EXPECT_EQ(dialog.roles[0].state, agents::RoleFileState::readable);
+    EXPECT_EQ(dialog.roles[1].state, agents::RoleFileState::waiting) << "changed since it was approved";
+    EXPECT_EQ(dialog.roles[2].state, agents::RoleFileState::unreadable);
     EXPECT_FALSE(dialog.roles[2].error.empty());
     EXPECT_EQ(dialog.roles[0].icon, "\xEE\x85\x98");  // the shield, U+E158
 
@@ -76,47 +78,48 @@ TEST(RolesDialog, lists_each_role_with_its_state_and_the_form_a_selection_copies
 
     // Without a project no role counts as approved.
     roles.project.clear();
-    EXPECT_EQ(views::roles_dialog_for(roles, std::nullopt).roles[0].state, views::RoleFileState::waiting);
+    EXPECT_EQ(agents::roles_dialog_for(roles, std::nullopt).roles[0].state, agents::RoleFileState::waiting);
 }
 
 TEST_F(RolesDialogFiles, opens_in_a_project_only_and_shows_the_roles_again_after_each_request) {
     write_role("review", kReviewer);
     window.project_open = false;
-    views::open_roles_dialog(roles, overlay, window.host());
-    EXPECT_FALSE(overlay.roles);
+    agents::open_roles_dialog(roles, dialog, overlay, window.host());
+    EXPECT_FALSE(dialog);
     ASSERT_EQ(window.toasts.size(), 1u);
     EXPECT_EQ(window.toasts[0].title, "No project is open");
 
     window.project_open = true;
-    views::open_roles_dialog(roles, overlay, window.host());
-    ASSERT_TRUE(overlay.roles);
+    agents::open_roles_dialog(roles, dialog, overlay, window.host());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(overlay.feature_dialog_open);
     EXPECT_TRUE(overlay.dirty);
     EXPECT_EQ(listed(), (std::vector<std::string>{"review"}));
-    EXPECT_EQ(overlay.roles->roles[0].state, views::RoleFileState::waiting) << "read from its file, not yet approved";
+    EXPECT_EQ(dialog->roles[0].state, agents::RoleFileState::waiting) << "read from its file, not yet approved";
 
-    views::approve_role_from_dialog(roles, overlay, "review", window.host());
-    EXPECT_EQ(overlay.roles->roles[0].state, views::RoleFileState::readable);
+    agents::approve_role_from_dialog(roles, dialog, overlay, "review", window.host());
+    EXPECT_EQ(dialog->roles[0].state, agents::RoleFileState::readable);
 
     agents::RoleForm form;
     form.name = "tester";
     form.prompt = "Write the tests.";
-    views::save_role_from_dialog(roles, overlay, form, window.host());
+    agents::save_role_from_dialog(roles, dialog, overlay, form, window.host());
     EXPECT_EQ(window.toasts.back().title, "Role tester saved");
-    EXPECT_EQ(overlay.roles->form.name, "tester") << "the dialog opens on the saved role";
+    EXPECT_EQ(dialog->form.name, "tester") << "the dialog opens on the saved role";
 
     // A save that fails keeps the form as it was typed.
-    overlay.roles->form.prompt = "typed";
-    views::save_role_from_dialog(roles, overlay, form, window.host());
+    dialog->form.prompt = "typed";
+    agents::save_role_from_dialog(roles, dialog, overlay, form, window.host());
     EXPECT_EQ(window.toasts.back().level, core::ToastLevel::Error);
-    EXPECT_EQ(overlay.roles->form.prompt, "typed");
+    EXPECT_EQ(dialog->form.prompt, "typed");
 
-    views::delete_role_from_dialog(roles, overlay, "review", window.host());
+    agents::delete_role_from_dialog(roles, dialog, overlay, "review", window.host());
     EXPECT_EQ(listed(), (std::vector<std::string>{"tester"}));
 
     // A request while the dialog is closed leaves it closed.
-    overlay.roles.reset();
-    views::delete_role_from_dialog(roles, overlay, "tester", window.host());
-    EXPECT_FALSE(overlay.roles);
+    dialog.reset();
+    agents::delete_role_from_dialog(roles, dialog, overlay, "tester", window.host());
+    EXPECT_FALSE(dialog);
     EXPECT_TRUE(roles.roles.empty());
     EXPECT_EQ(window.redraws, 6);  // each request in a project, none without one
 }

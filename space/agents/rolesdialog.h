@@ -3,7 +3,8 @@
 // the dialog lists them, and its requests (save, approve, delete) carried
 // out on the role files, after which it shows the roles as they are now.
 // Its record is the project's roles (`agents::ProjectRoles`) with the
-// dialog in the overlay; what it needs of the rest of the window (whether a
+// dialog, which the App keeps beside the overlay and the overlay draws
+// through its dialog slot (roles_dialog_sheet); what it needs of the rest of the window (whether a
 // project is open, toasts, repaints) comes through a `RolesHost`.
 
 #include <cstdint>
@@ -15,10 +16,10 @@
 #include "core/toast.h"
 #include "space/agents/projectroles.h"
 #include "space/views/overlay.h"
-#include "space/views/roles.h"
+#include "space/agents/rolesview.h"
 #include "space/views/space_models.h"
 
-namespace views {
+namespace agents {
 
 struct RolesHost {
     std::function<bool()> project_open;  // role files live in an open project's folder
@@ -42,16 +43,18 @@ struct AddNodePlace {
 // The add-node button of the project's terminals, left of the page's
 // "Terminals" bar: its menu opens a shell, the coding agent, a role's worker
 // or this dialog.
-AddNodeModel terminals_add_node(const agents::ProjectRoles& roles, const AddNodePlace& place);
+views::AddNodeModel terminals_add_node(const agents::ProjectRoles& roles, const AddNodePlace& place);
 
 // "Roles…": opens the dialog; without a project there are no role files,
 // and a toast says so.
-void open_roles_dialog(agents::ProjectRoles& roles, Overlay& overlay, const RolesHost& host);
-void save_role_from_dialog(agents::ProjectRoles& roles, Overlay& overlay, const agents::RoleForm& form,
-                           const RolesHost& host);
-void approve_role_from_dialog(agents::ProjectRoles& roles, Overlay& overlay, std::string_view name,
-                              const RolesHost& host);
-void delete_role_from_dialog(agents::ProjectRoles& roles, Overlay& overlay, std::string_view name,
-                             const RolesHost& host);
+// The overlay is modal while the dialog is open, and marked dirty when it changes.
+void open_roles_dialog(agents::ProjectRoles& roles, std::optional<RolesDialog>& dialog, views::Overlay& overlay,
+                       const RolesHost& host);
+void save_role_from_dialog(agents::ProjectRoles& roles, std::optional<RolesDialog>& dialog, views::Overlay& overlay,
+                           const agents::RoleForm& form, const RolesHost& host);
+void approve_role_from_dialog(agents::ProjectRoles& roles, std::optional<RolesDialog>& dialog,
+                              views::Overlay& overlay, std::string_view name, const RolesHost& host);
+void delete_role_from_dialog(agents::ProjectRoles& roles, std::optional<RolesDialog>& dialog,
+                             views::Overlay& overlay, std::string_view name, const RolesHost& host);
 
-}  // namespace views
+}  // namespace agents

@@ -1,16 +1,28 @@
-#include "space/views/manager.h"
+#include "space/agents/managerview.h"
 
 #include <gtest/gtest.h>
 
-#include "screen.h"
+#include "tests/space/views/screen.h"
 #include "space/views/glyphs.h"
 #include "ui/widgets/composer.h"
 #include "ui/widgets/status.h"
 
-namespace views {
+namespace agents {
 namespace {
 
+namespace act = views::act;
+namespace glyph = views::glyph;
+namespace test = views::test;
 using test::take_action;
+using views::ChatAnswer;
+using views::ChatClock;
+using views::ChatItem;
+using views::ChatNotice;
+using views::ChatThinking;
+using views::ChatTool;
+using views::ChatUser;
+using views::ManagerChatModel;
+using views::PickerKey;
 
 TEST(ManagerRules, tool_icons) {
     const std::pair<const char*, std::string_view> tools[] = {
@@ -45,6 +57,7 @@ TEST(ManagerRules, rows_placeholders_and_working) {
 struct ManagerScreen : test::Screen {
     ManagerScreen() {
         input.space.emplace();
+        input.space->manager_chat = place_manager_chat;  // as the window fills its slot
         ManagerChatModel& m = input.space->manager;
         m.agent_state = 1;
         m.installed[0] = true;
@@ -188,4 +201,4 @@ TEST(ManagerPanel, no_agent_offers_claude_code) {
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace agents

@@ -1,8 +1,8 @@
 #pragma once
-// The Roles dialog's body and footer: the project's roles in a list beside
-// (or above) the form of the selected or new role, and "Delete", "Close",
-// "Approve as it is" and "Save". The editor never writes a role: it edits
-// the form and reports requests.
+// The Roles dialog's sheet, body and footer: the project's roles in a list
+// beside (or above) the form of the selected or new role, and "Delete",
+// "Close", "Approve as it is" and "Save". The editor never writes a role: it
+// edits the form and reports requests as the views' actions.
 
 #include <cstdint>
 #include <optional>
@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "space/agents/projectroles.h"
+#include "space/views/actions.h"
 #include "ui/ctx.h"
 
-namespace views {
+namespace agents {
 
 // A role's file as the list shows it.
 enum class RoleFileState : std::uint8_t { readable, waiting, unreadable };
@@ -64,6 +65,13 @@ struct RoleRequests {
     bool remove = false, close = false, approve = false, save = false;
 };
 
+// The whole dialog as a sheet in a window `width` x `height` units: the
+// editor, its footer and their requests as actions. Closing it resets
+// `dialog`; says whether it is still open. The window draws it through its
+// dialog slot (views::FeatureDialogDraw).
+bool roles_dialog_sheet(std::optional<RolesDialog>& dialog, quorl::Ctx& ctx, float width, float height,
+                        std::vector<views::OverlayAction>& actions);
+
 void roles_editor(quorl::Ctx& ctx, RolesEditorInput& in);
 void roles_list(quorl::Ctx& ctx, const std::vector<RoleRecord>& roles, std::size_t selected, RoleSelection& request);
 // Draws the buttons inside the dialog's footer row and closes it.
@@ -79,4 +87,4 @@ bool role_can_save(const agents::RoleForm& form);
 // the shell off and the first icon and agent.
 agents::RoleForm new_role_form();
 
-}  // namespace views
+}  // namespace agents

@@ -12,16 +12,16 @@
 #include "space/views/overlay.h"
 #include "space/views/space_models.h"
 
-namespace views {
+namespace agents {
 
 // The thread as the panel draws it.
-std::vector<ChatItem> chat_items(const agents::Conversation& conversation);
+std::vector<views::ChatItem> chat_items(const agents::Conversation& conversation);
 // The panel's model for this frame, at `rect` (none while the chat is
 // closed); agent state 2 (no panel) while closed.
-ManagerChatModel manager_chat_model(const agents::ManagerChats& state, const agents::ManagerContext& context,
+views::ManagerChatModel manager_chat_model(const agents::ManagerChats& state, const agents::ManagerContext& context,
                                     const std::optional<core::Rect>& rect);
 // The "Manager prompt and project files" dialog on the editor's files as
 // they were read.
-ProjectFilesDialog manager_files_dialog(agents::PromptEditor editor);
+views::ProjectFilesDialog manager_files_dialog(agents::PromptEditor editor);
 
-}  // namespace views
+}  // namespace agents
