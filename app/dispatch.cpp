@@ -83,8 +83,9 @@ std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
     return index;
 }
 
-agents::AgentKind agent_kind_of(std::uint32_t agent) {
-    return agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
+// A view names one of the two agents; anything else is Claude Code.
+agents::AgentKind agent_kind_of(agents::AgentKind agent) {
+    return agent == agents::AgentKind::Codex ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
 }
 
 std::optional<std::string> new_terminal(App& app) {
@@ -227,7 +228,7 @@ void save_workspace(App& app) {
 // The install runs in a terminal that shows its progress; otherwise the agent
 // opens in a new terminal. Both go through the one agent start, which checks
 // whether the tool is there and makes the choice the default.
-void open_agent(App& app, std::uint32_t agent, bool install) {
+void open_agent(App& app, agents::AgentKind agent, bool install) {
     constexpr std::uint64_t open_new_pane = 2;
     start_agent(app, install ? 0 : open_new_pane, 0, agent_kind_of(agent));
 }
@@ -248,16 +249,18 @@ void zoom_by(App& app, std::int32_t step) {
 }
 
 // The views' note commands in the notes panel's own numbering: the three
-// styles are one toggle with the style as its value.
+// styles are one toggle with the style (0 bold, 1 italic, 2 underline) as its value.
 std::optional<std::pair<notes::NoteFormat, std::uint8_t>> note_command_of(const act::NoteFormat& f) {
+    using C = act::NoteCommand;
     switch (f.command) {
-        case 0: case 1: case 2: return std::pair{notes::NoteFormat::toggle, f.command};
-        case 3: return std::pair{notes::NoteFormat::smaller, std::uint8_t{0}};
-        case 4: return std::pair{notes::NoteFormat::larger, std::uint8_t{0}};
-        case 5: return std::pair{notes::NoteFormat::colour, f.argument};
-        case 6: return std::pair{notes::NoteFormat::spacing, std::uint8_t{0}};
-        default: return std::nullopt;
+        case C::Bold: case C::Italic: case C::Underline:
+            return std::pair{notes::NoteFormat::toggle, static_cast<std::uint8_t>(f.command)};
+        case C::Smaller: return std::pair{notes::NoteFormat::smaller, std::uint8_t{0}};
+        case C::Larger: return std::pair{notes::NoteFormat::larger, std::uint8_t{0}};
+        case C::Highlight: return std::pair{notes::NoteFormat::colour, f.argument};
+        case C::LineHeight: return std::pair{notes::NoteFormat::spacing, std::uint8_t{0}};
     }
+    return std::nullopt;
 }
 
 // The Log & Stats panel is the workspace's pulse panel; its fold is saved with it.
@@ -324,17 +327,16 @@ void dispatch(App& app, const Action& action) {
             // The title bar and the window.
             [&](const act::WindowRequest& r) {
                 switch (r.code) {
-                    case 0: plat::begin_window_drag(app.window.handle); break;
-                    case 1:
+                    case act::WindowCode::Move: plat::begin_window_drag(app.window.handle); break;
+                    case act::WindowCode::Minimise:
                         app.views.popup.reset();
                         plat::minimize_window(app.window.handle);
                         break;
-                    case 2:
+                    case act::WindowCode::ToggleMaximise:
                         app.views.popup.reset();
                         toggle_maximize(app);
                         break;
-                    case 3: app.window.close_requested = true; break;
-                    default: break;
+                    case act::WindowCode::Close: app.window.close_requested = true; break;
                 }
             },
             [&](const act::QuitApp&) { app.window.quit_requested = true; },
@@ -362,7 +364,7 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::SetTerminalsPerWindow& p) {
                 app.views.popup.reset();
-                app.settings.derived.four_per_screen = p.index == 1;
+                app.settings.derived.four_per_screen = p.count == act::TerminalsPerWindow::Four;
                 app.terminals.slider_position = 0;
                 const std::optional<std::string> problem = save_settings(app);
                 app.terminals.layout_changed = true;
@@ -370,7 +372,7 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::SetPaging& p) {
                 app.views.popup.reset();
-                app.settings.derived.slider_paging = p.index == 1;
+                app.settings.derived.slider_paging = p.paging == act::Paging::Slider;
                 app.terminals.slider_position = 0;
                 const std::optional<std::string> problem = save_settings(app);
                 app.terminals.layout_changed = true;
@@ -392,7 +394,7 @@ void dispatch(App& app, const Action& action) {
             },
             // The project, its spaces and its layouts.
             [&](const act::SwitchView& v) {
-                if (v.index != 0) return;
+                if (v.view != act::ShownView::Terminal) return;
                 views::switch_view(app.views.open, false, std::nullopt, spaces_host(app));
                 full_repaint(app);
             },
@@ -460,8 +462,9 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::SetLayout& l) {
-                if (app.views.open.space_view) views::set_space_layout(app.views.open, l.index != 0, spaces_host(app));
-                else set_board_layout(app, l.index != 0);
+                const bool canvas = l.layout == act::Layout::Canvas;
+                if (app.views.open.space_view) views::set_space_layout(app.views.open, canvas, spaces_host(app));
+                else set_board_layout(app, canvas);
             },
             // The start page.
             [&](const act::OpenRecent& o) { open_project(app, o.path); },
@@ -500,7 +503,7 @@ void dispatch(App& app, const Action& action) {
                     app.views.popup.reset();
                     show_problem(app, new_terminal(app));
                 } else if (n.kind == "agent") {
-                    open_agent(app, app.settings.derived.agent == CodingAgent::Codex ? 1 : 0, false);
+                    open_agent(app, app.settings.derived.agent == CodingAgent::Codex ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode, false);
                 } else {
                     open_worker_pane(app, n.kind);  // a role's worker; a refusal shows its toast
                 }

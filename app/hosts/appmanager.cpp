@@ -22,9 +22,9 @@ tasks::PageAction page_action(services::ManagerAsk ask) {
             if constexpr (std::is_same_v<A, services::ask::Redetect>) return tasks::page::RedetectServices{};
             else if constexpr (std::is_same_v<A, services::ask::RemoveService>) return tasks::page::RemoveService{a.id};
             else if constexpr (std::is_same_v<A, services::ask::AddItem>)
-                return tasks::page::AddItemKind{static_cast<std::uint8_t>(a.kind)};
+                return tasks::page::AddItemKind{a.kind};
             else if constexpr (std::is_same_v<A, services::ask::AddCacheServer>)
-                return tasks::page::AddCacheServer{static_cast<std::uint8_t>(a.kind)};
+                return tasks::page::AddCacheServer{a.kind};
             else return tasks::page::NotBuiltYet{std::move(a.name), std::move(a.text)};
         },
         ask);
@@ -128,14 +128,14 @@ bool apply_app_manager_event(App& app, AppEvent& event) {
 void add_app_manager_hooks(App& app, tasks::PageHost& host) {
     host.redetect_services = [&app] { apply_service_action(app, services::FindWhatRuns{true}); };
     host.remove_service = [&app](std::uint64_t id) { apply_service_action(app, services::StopServiceRow{id, true}); };
-    host.add_item_kind = [&app](std::uint8_t kind) {
-        if (kind >= services::kItemKinds) return;
-        services::add_item_kind(app.project.services.store, services::item_kind_at(kind));
+    host.add_item_kind = [&app](services::ItemKind kind) {
+        if (static_cast<std::size_t>(kind) >= services::kItemKinds) return;
+        services::add_item_kind(app.project.services.store, kind);
         save_store(app);
     };
-    host.add_cache_server = [&app](std::uint8_t kind) {
+    host.add_cache_server = [&app](services::CacheKind kind) {
         services::add_cache_server(app.project.services.store,
-                                   kind == 0 ? services::CacheKind::Redis : services::CacheKind::Valkey);
+                                   kind == services::CacheKind::Redis ? services::CacheKind::Redis : services::CacheKind::Valkey);
         save_store(app);
     };
 }

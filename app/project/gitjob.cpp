@@ -25,15 +25,14 @@ git::GitOperation operation_of(git::GitPanelAction action) {
 
 }  // namespace
 
-void refresh_git(App& app, std::uint8_t mode) {
-    auto action = git::git_panel_action(mode);
+void refresh_git(App& app, git::GitPanelAction action) {
     ProjectResults& results = app.project.results;
-    if (!action || !app.project.open || results.git_busy || !app.wake.channel) return;
+    if (!app.project.open || results.git_busy || !app.wake.channel) return;
     results.git_busy = true;
     std::optional<git::GitStatus> last;
     if (results.git_status)
         if (const auto* status = std::get_if<git::GitStatus>(&*results.git_status)) last = *status;
-    const bool started = agents::try_start_job_thread([wake = app.wake, folder = app.project.open->folder, action = *action,
+    const bool started = agents::try_start_job_thread([wake = app.wake, folder = app.project.open->folder, action,
                               last = std::move(last)] {
         git::GitDone done;
         done.project = folder;

@@ -10,20 +10,26 @@
 #include <variant>
 #include <vector>
 
+#include "space/git/actions.h"
 #include "space/scan/result.h"
 #include "space/scan/tool.h"
+#include "space/services/records.h"
 #include "space/tasks/layout.h"
 
 namespace tasks {
 
-// A chip of the task box: a file path (kinds 0 and 1; a pasted picture
-// arrives as kind 0) or a link (kind 2, the address).
+// A chip of the task box: a file path (a pasted picture arrives as a
+// Picture) or a link (its text the address). Picture and File are
+// agents::AttachmentKind's numbers.
+enum class AttachmentKind : std::uint8_t { Picture = 0, File = 1, Link = 2 };
 struct Attachment {
-    std::uint8_t kind = 0;
+    AttachmentKind kind = AttachmentKind::Picture;
     std::string text;
     bool operator==(const Attachment&) const = default;
 };
-inline constexpr std::uint8_t kLinkAttachment = 2;
+
+// The page's modal cards (page.h).
+enum class ModalCard : std::uint8_t { Stack = 0, None = 255 };
 
 namespace page {
 struct TasksChanged {};
@@ -48,10 +54,8 @@ struct OpenFile { std::string path; std::uint32_t task = 0; };
 struct SwapColumns { ColumnOrder order = kDefaultColumnOrder; };
 struct SetFullPage { bool on = false; };
 struct ReadChanges { std::uint32_t task = 0; };  // what a task in review changed, read again
-// A Git panel action of the open project by its code (0 publish public, 1
-// publish private, 2 read again, 3 create the repository, 4 pull, 5 push,
-// 6 fetch).
-struct GitAction { std::uint8_t code = 2; };
+// A Git panel action of the open project.
+struct GitAction { git::GitPanelAction action = git::GitPanelAction::ReadAgain; };
 // Asked of a feature that is not built yet: it says so in a notice headed
 // "<name>: not built yet".
 struct NotBuiltYet { std::string name; std::string text; };
@@ -68,17 +72,17 @@ struct StopService { std::uint64_t id = 0; bool remove = false; };
 struct SaveServices { std::vector<std::string> typed_commands; };
 struct AnswerServiceCommand { bool yes = false; };
 // The App Manager's requests of the open project's services: find what runs
-// again, drop a service's row, add an item by its kind's number, add a cache
-// server the program runs (0 Redis, 1 Valkey). Each is saved at once.
+// again, drop a service's row, add an item of a kind, add a cache server
+// the program runs (Redis or Valkey). Each is saved at once.
 struct RedetectServices {};
 struct RemoveService { std::uint64_t id = 0; };
-struct AddItemKind { std::uint8_t kind = 0; };
-struct AddCacheServer { std::uint8_t kind = 0; };
+struct AddItemKind { services::ItemKind kind{}; };
+struct AddCacheServer { services::CacheKind kind = services::CacheKind::Redis; };
 // The user said what one app of the project is (an empty folder: the whole project).
 struct SetPlatform { scan::PlatformChoice choice; };
 // The install command of a tool need, chosen again when it runs.
 struct RunToolCommand { scan::ToolRequirement need; };
-struct OpenCard { std::uint8_t card = 0; };  // one of the page's modal cards (page.h)
+struct OpenCard { ModalCard card = ModalCard::Stack; };
 // The card composer's question about a map card, for the agent it names
 // (by its place in the composer's agent list).
 struct AskAboutCard { std::string card; std::string text; std::vector<Attachment> attachments; std::int32_t agent = 0; };

@@ -41,17 +41,17 @@ struct Opened : test::OpenedApp {
 TEST(AppManagerHost, an_added_item_is_saved_once_in_processes_json) {
     Opened o;
     o.open();
-    o.act(tasks::page::AddItemKind{static_cast<std::uint8_t>(services::ItemKind::Mail)});
-    o.act(tasks::page::AddItemKind{static_cast<std::uint8_t>(services::ItemKind::Mail)});
-    o.act(tasks::page::AddItemKind{static_cast<std::uint8_t>(services::ItemKind::Seo)});
-    o.act(tasks::page::AddItemKind{200});  // no such kind: nothing changes
+    o.act(tasks::page::AddItemKind{services::ItemKind::Mail});
+    o.act(tasks::page::AddItemKind{services::ItemKind::Mail});
+    o.act(tasks::page::AddItemKind{services::ItemKind::Seo});
+    o.act(tasks::page::AddItemKind{services::ItemKind(200)});  // no such kind: nothing changes
     EXPECT_EQ(o.words("items"), (std::vector<std::string>{"mail", "seo"}));
 }
 
 TEST(AppManagerHost, an_added_cache_server_is_saved_with_its_kind) {
     Opened o;
     o.open();
-    o.act(tasks::page::AddCacheServer{1});
+    o.act(tasks::page::AddCacheServer{services::CacheKind::Valkey});
     const core::Json doc = o.processes();
     const core::Json* caches = doc.get("caches");
     ASSERT_TRUE(caches && caches->is_array());
