@@ -57,6 +57,11 @@ using core::Overloaded;
 // The click that closed the folder search over a pane does not open it again.
 constexpr auto reopen_pause = std::chrono::milliseconds(300);
 
+template <class T, class Variant>
+constexpr bool variant_holds = false;
+template <class T, class... Alternatives>
+constexpr bool variant_holds<T, std::variant<Alternatives...>> = (std::is_same_v<T, Alternatives> || ...);
+
 // The views' requests are the first alternatives.
 bool raised_by_views(const Action& action) { return action.index() < std::variant_size_v<views::OverlayAction>; }
 
@@ -317,6 +322,18 @@ void click_in_popup_search(App& app, const views::ClickPopupSearch& a) {
 
 Action widen(views::OverlayAction action) {
     return std::visit([](auto&& a) -> Action { return std::move(a); }, std::move(action));
+}
+
+Action widen(tasks::PageRaised raised) {
+    return std::visit(
+        [](auto&& a) -> Action {
+            using A = std::decay_t<decltype(a)>;
+            // The page's own requests go to its handler as one alternative;
+            // another feature's is its own alternative.
+            if constexpr (variant_holds<A, tasks::PageAction>) return tasks::PageAction{std::move(a)};
+            else return std::move(a);
+        },
+        std::move(raised));
 }
 
 // The requests on panes, notes, settings and the window's size close the
@@ -640,7 +657,7 @@ void dispatch_page_actions(App& app) {
     tasks::TaskPageState& page = app.tasks.page;
     if (page.actions.empty() && page.cards.pending.empty()) return;
     tasks::PageActions actions = std::exchange(page.actions, {});
-    for (tasks::PageAction& a : actions) dispatch(app, Action{std::move(a)});
+    for (tasks::PageRaised& raised : actions) dispatch(app, widen(std::move(raised)));
     tasks::apply_card_actions(page, app.tasks.work, task_page_host(app));
 }
 

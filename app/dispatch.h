@@ -60,8 +60,10 @@ using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPa
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
                                 Repaint, services::ServiceAction, git::SetupAction>::type;
 
-// What a view raised, as the App's request: the same struct, not a translation.
+// What a view or a page card raised, as the App's request: the same
+// struct, not a translation.
 Action widen(views::OverlayAction action);
+Action widen(tasks::PageRaised raised);
 
 // Applies one request on the UI thread, then asks for a frame. A request
 // naming a pane or space that is gone does nothing else; what goes wrong is

@@ -13,45 +13,6 @@
 
 namespace app {
 
-namespace {
-
-tasks::PageAction page_action(services::ManagerAsk ask) {
-    return std::visit(
-        [](auto& a) -> tasks::PageAction {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, services::ask::Redetect>) return tasks::page::RedetectServices{};
-            else if constexpr (std::is_same_v<A, services::ask::RemoveService>) return tasks::page::RemoveService{a.id};
-            else if constexpr (std::is_same_v<A, services::ask::AddItem>)
-                return tasks::page::AddItemKind{a.kind};
-            else if constexpr (std::is_same_v<A, services::ask::AddCacheServer>)
-                return tasks::page::AddCacheServer{a.kind};
-            else return tasks::page::NotBuiltYet{std::move(a.name), std::move(a.text)};
-        },
-        ask);
-}
-
-tasks::PageAction page_action(views::ServiceRowAction action) {
-    return std::visit(
-        [](auto& a) -> tasks::PageAction {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, views::svc::SaveServices>) return tasks::page::SaveServices{std::move(a.typed_commands)};
-            else if constexpr (std::is_same_v<A, views::svc::StartService>) return tasks::page::StartService{a.id, a.build};
-            else if constexpr (std::is_same_v<A, views::svc::StopService>) return tasks::page::StopService{a.id};
-            else if constexpr (std::is_same_v<A, views::svc::AnswerCommand>) return tasks::page::AnswerServiceCommand{a.yes};
-            else return tasks::page::OpenInBrowser{std::move(a.address)};
-        },
-        action);
-}
-
-void save_store(App& app) {
-    if (!app.project.open) return;
-    if (auto problem = services::save_processes_if_changed(app.project.services, app.project.open->folder))
-        app.project.toasts.push_back(project_toast(std::move(*problem)));
-    app.screen.needs_frame = true;
-}
-
-}  // namespace
-
 // Reads the open project's dependencies off the UI thread when none were
 // read for it yet, or the project was scanned since.
 void read_packages_when_due(App& app) {
@@ -79,7 +40,7 @@ tasks::CardContent app_manager_card(App& app) {
         const bool read = app.app_manager.packages_project == app.project.open->folder;
         in.packages = read ? &app.app_manager.packages : nullptr;
         in.buckets = read ? &app.app_manager.buckets : nullptr;
-        std::vector<views::ServiceRowAction> row_actions;
+        std::vector<services::ServiceAction> row_actions;
         in.service_rows = [&app, &row_actions](quorl::Ctx& c) {
             return views::draw_service_rows(c, app.project.services.store, app.service_rows, row_actions);
         };
@@ -89,8 +50,9 @@ tasks::CardContent app_manager_card(App& app) {
         quorl::end_container(ctx);
         views::draw_service_windows(ctx, app.project.services, app.project.open ? app.project.open->folder : "",
                                     app.service_rows, row_actions);
-        for (views::ServiceRowAction& row : row_actions) actions.push_back(page_action(std::move(row)));
-        for (services::ManagerAsk& ask : asks) actions.push_back(page_action(std::move(ask)));
+        // The rows' requests, then the card's, as they were raised.
+        for (services::ServiceAction& row : row_actions) actions.push_back(std::move(row));
+        for (services::ServiceAction& ask : asks) actions.push_back(std::move(ask));
     };
 }
 
@@ -123,21 +85,6 @@ bool apply_app_manager_event(App& app, AppEvent& event) {
     app.ui.overlay.dirty = true;
     app.screen.needs_frame = true;
     return true;
-}
-
-void add_app_manager_hooks(App& app, tasks::PageHost& host) {
-    host.redetect_services = [&app] { apply_service_action(app, services::FindWhatRuns{true}); };
-    host.remove_service = [&app](std::uint64_t id) { apply_service_action(app, services::StopServiceRow{id, true}); };
-    host.add_item_kind = [&app](services::ItemKind kind) {
-        if (static_cast<std::size_t>(kind) >= services::kItemKinds) return;
-        services::add_item_kind(app.project.services.store, kind);
-        save_store(app);
-    };
-    host.add_cache_server = [&app](services::CacheKind kind) {
-        services::add_cache_server(app.project.services.store,
-                                   kind == services::CacheKind::Redis ? services::CacheKind::Redis : services::CacheKind::Valkey);
-        save_store(app);
-    };
 }
 
 }  // namespace app

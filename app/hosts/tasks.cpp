@@ -174,17 +174,6 @@ tasks::PageHost page_host(App& app) {
         if (!opened) return opened.error();
         return std::nullopt;
     };
-    host.service_action = [&app, open = host.open_address](const services::ServiceAction& action) {
-        apply_service_action(app, action);
-        // A site's Preview opens its address once it is served.
-        const auto* start = std::get_if<services::StartServiceRow>(&action);
-        const services::ServiceEntry* entry = start ? app.project.services.store.find(start->id) : nullptr;
-        if (entry && entry->record.site && entry->state == services::RunState::Running && entry->url && open)
-            if (std::optional<std::string> problem = open(*entry->url))
-                app.project.toasts.push_back(
-                    project_toast({"The link did not open", *entry->url + ": " + *problem, core::ToastLevel::Error}));
-    };
-    host.save_services = [&app](const std::vector<std::string>& typed) { save_services(app, typed); };
     host.open_path = [editor](std::string_view file) -> std::optional<agents::JobNotice> {
         auto opened = plat::open_link(core::LinkFile{std::string(file), std::nullopt}, editor);
         if (!opened) return agents::JobNotice{agents::NoticeKind::Error, "The file did not open", std::string(file) + ": " + opened.error()};
@@ -231,7 +220,6 @@ tasks::PageHost page_host(App& app) {
         schedule_map_save(app);
         save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
     };
-    add_app_manager_hooks(app, host);
     return host;
 }
 

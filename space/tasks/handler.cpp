@@ -267,30 +267,6 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::GitAction& a) {
                 if (host.git_action) host.git_action(a.action);
             },
-            [&](page::StartService& a) {
-                if (host.service_action) host.service_action(services::StartServiceRow{a.id, a.build});
-            },
-            [&](page::StopService& a) {
-                if (host.service_action) host.service_action(services::StopServiceRow{a.id, a.remove});
-            },
-            [&](page::SaveServices& a) {
-                if (host.save_services) host.save_services(a.typed_commands);
-            },
-            [&](page::AnswerServiceCommand& a) {
-                if (host.service_action) host.service_action(services::AnswerFileCommand{a.yes});
-            },
-            [&](page::RedetectServices&) {
-                if (host.redetect_services) host.redetect_services();
-            },
-            [&](page::RemoveService& a) {
-                if (host.remove_service) host.remove_service(a.id);
-            },
-            [&](page::AddItemKind& a) {
-                if (host.add_item_kind) host.add_item_kind(a.kind);
-            },
-            [&](page::AddCacheServer& a) {
-                if (host.add_cache_server) host.add_cache_server(a.kind);
-            },
             [&](page::SetPlatform& a) {
                 if (host.set_platform) host.set_platform(a.choice);
             },

@@ -13,7 +13,7 @@
 #include "space/git/actions.h"
 #include "space/scan/result.h"
 #include "space/scan/tool.h"
-#include "space/services/records.h"
+#include "space/services/work.h"
 #include "space/tasks/layout.h"
 
 namespace tasks {
@@ -63,21 +63,6 @@ struct OpenCodeMap {};     // the code map fills the page
 struct ScanCodebase {};    // the code map is built anew
 struct CodeMapChanged {};  // the user changed the map: it is saved a little later
 struct DeleteFeature { std::uint32_t id = 0; };
-// The open project's services: start one (its build command when `build`),
-// stop one (and drop its row when `remove`), write processes.json after a
-// rename or an edit, and the answer to the question about a command that
-// came in processes.json.
-struct StartService { std::uint64_t id = 0; bool build = false; };
-struct StopService { std::uint64_t id = 0; bool remove = false; };
-struct SaveServices { std::vector<std::string> typed_commands; };
-struct AnswerServiceCommand { bool yes = false; };
-// The App Manager's requests of the open project's services: find what runs
-// again, drop a service's row, add an item of a kind, add a cache server
-// the program runs (Redis or Valkey). Each is saved at once.
-struct RedetectServices {};
-struct RemoveService { std::uint64_t id = 0; };
-struct AddItemKind { services::ItemKind kind{}; };
-struct AddCacheServer { services::CacheKind kind = services::CacheKind::Redis; };
 // The user said what one app of the project is (an empty folder: the whole project).
 struct SetPlatform { scan::PlatformChoice choice; };
 // The install command of a tool need, chosen again when it runs.
@@ -100,12 +85,25 @@ using PageAction =
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature, page::GitAction,
-                 page::StartService, page::StopService, page::SaveServices, page::AnswerServiceCommand,
-                 page::RedetectServices, page::RemoveService, page::AddItemKind, page::AddCacheServer,
-                 page::SetPlatform, page::RunToolCommand, page::OpenCard, page::AskAboutCard, page::BuildCard,
+                 page::DeleteFeature, page::GitAction, page::SetPlatform, page::RunToolCommand, page::OpenCard, page::AskAboutCard, page::BuildCard,
                  page::ReviseCard, page::ApproveCard, page::EmptyFolderChoice>;
 
-using PageActions = std::vector<PageAction>;
+// What the page's cards raised this frame, in the order they raised it:
+// the page's own requests, then (as alternatives of their own) the requests
+// of the features whose views the cards draw, each in its feature's type.
+// The App applies them in this order, each by its feature's handler.
+template <class Own, class... Features>
+struct PageRaisedOf;
+template <class... Own, class... Features>
+struct PageRaisedOf<std::variant<Own...>, Features...> {
+    using type = std::variant<Own..., Features...>;
+};
+using PageRaised = PageRaisedOf<PageAction, services::ServiceAction>::type;
+using PageActions = std::vector<PageRaised>;
+
+// A page request as one of the frame's list.
+inline PageRaised raised(PageAction action) {
+    return std::visit([](auto& a) -> PageRaised { return std::move(a); }, action);
+}
 
 }  // namespace tasks
