@@ -62,8 +62,11 @@ constexpr bool variant_holds = false;
 template <class T, class... Alternatives>
 constexpr bool variant_holds<T, std::variant<Alternatives...>> = (std::is_same_v<T, Alternatives> || ...);
 
-// The views' requests are the first alternatives.
-bool raised_by_views(const Action& action) { return action.index() < std::variant_size_v<views::OverlayAction>; }
+// The views' requests are the first alternatives; the clone form's are
+// raised by the start page in git's own type.
+bool raised_by_views(const Action& action) {
+    return action.index() < std::variant_size_v<views::OverlayAction> || std::holds_alternative<git::CloneAction>(action);
+}
 
 void show_problem(App& app, const std::optional<std::string>& problem) {
     if (problem) show_toast(app, *problem, "", 4);
@@ -489,23 +492,11 @@ void dispatch(App& app, const Action& action) {
                 forget_recent(app, r.path);
                 full_repaint(app);
             },
-            [&](const act::CancelClone&) {
-                views::handle_start_action(app.views.start, app.ui.overlay.space.start, views::CancelCloneRequest{},
-                                           start_host(app));
-            },
-            [&](const act::StartClone& c) {
-                views::handle_start_action(app.views.start, app.ui.overlay.space.start,
-                                           views::CloneFormRequest{c.address, c.target, c.sign_in}, start_host(app));
-            },
-            [&](const act::PickCloneFile& p) {
-                views::handle_start_action(
-                    app.views.start, app.ui.overlay.space.start,
-                    views::BrowseRequest{p.key_file ? views::BrowseTarget::SshKey : views::BrowseTarget::CloneFolder},
-                    start_host(app));
+            [&](const git::CloneAction& c) {
+                views::handle_clone_action(app.views.start, app.ui.overlay.space.start, c, start_host(app));
             },
             [&](const act::PickNewProjectFolder&) {
-                views::handle_start_action(app.views.start, app.ui.overlay.space.start,
-                                           views::BrowseRequest{views::BrowseTarget::NewProjectFolder}, start_host(app));
+                views::handle_start_action(views::BrowseRequest{views::BrowseTarget::NewProjectFolder}, start_host(app));
             },
             [&](const act::CreateProject& c) { create_new_project(app, c); },
             [&](const act::SetupWizardRequests& r) { apply_wizard_requests(app, r.requests); },
@@ -651,6 +642,7 @@ void dispatch(App& app, const Action& action) {
 void dispatch_view_actions(App& app) {
     std::vector<views::OverlayAction> actions = std::exchange(app.ui.overlay.actions, {});
     for (views::OverlayAction& a : actions) dispatch(app, widen(std::move(a)));
+    dispatch_queued(app);
 }
 
 void dispatch_page_actions(App& app) {

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/rect.h"
+#include "space/git/cloneform.h"
 #include "space/git/setupactions.h"
 #include "space/services/work.h"
 #include "space/views/actions.h"
@@ -58,7 +59,7 @@ struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
 
 using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPane, LeaveMaximized, StepAside,
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
-                                Repaint, services::ServiceAction, git::SetupAction>::type;
+                                Repaint, services::ServiceAction, git::SetupAction, git::CloneAction>::type;
 
 // What a view or a page card raised, as the App's request: the same
 // struct, not a translation.
@@ -70,7 +71,8 @@ Action widen(tasks::PageRaised raised);
 // shown to the user.
 void dispatch(App& app, const Action& action);
 
-// Takes the views' requests of the frame just built out and applies them in order.
+// Takes the views' requests of the frame just built out and applies them in
+// order, then what they raised in other features' types (app.ui.actions).
 void dispatch_view_actions(App& app);
 
 // Takes the task page's requests of the frame just built out and applies

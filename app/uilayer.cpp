@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/hosts/tasks.h"
+#include "app/hosts/views.h"
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "plat/paths.h"
@@ -116,6 +117,7 @@ bool run_ui_layer(App& app, Clock::time_point now) {
         app.ui.notice.reset();
     }
     views::FrameInput input = frame_input(app);
+    connect_start_page(app, input);
     input.page = tasks::task_page_draw(app.tasks.page, app.tasks.work, page_window(app), task_page_host(app));
     const std::uint64_t built = app.ui.overlay.frames_built;
     if (auto damage = views::overlay_frame(app.ui.overlay, *ctx, input, now))

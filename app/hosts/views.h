@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/wake.h"
+#include "space/views/frame_input.h"
 #include "space/views/startpage.h"
 
 namespace app {
@@ -13,6 +14,9 @@ namespace app {
 struct App;
 
 views::StartHost start_host(App& app);
+// Gives the frame's start page its way to raise the clone form's requests,
+// as git's own, into the App's requests of the frame.
+void connect_start_page(App& app, views::FrameInput& input);
 // Opens a folder the user chose as the project, however it was chosen (the
 // recent list, a chooser, the folder search, a clone, a new project): on
 // its task page, in the recent list, with a first shell when it has none.

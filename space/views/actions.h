@@ -11,7 +11,6 @@
 
 #include "core/rect.h"
 #include "space/agents/kind.h"
-#include "space/git/clone.h"
 #include "space/git/wizard.h"
 
 namespace views {
@@ -100,18 +99,11 @@ struct SaveRole {
 };
 struct ApproveRole { std::string name; };
 struct DeleteRole { std::string name; };
-// The start page's requests: open a recent workspace, drop one from the list,
-// stop the running clone.
+// The start page's requests: open a recent workspace, drop one from the
+// list. The clone form and the clone's Cancel raise git's own requests
+// (space_models.h).
 struct OpenRecent { std::string path; };
 struct RemoveRecent { std::string path; };
-struct CancelClone {};
-// The clone form's: start a clone (with the sign-in typed, if any), and the
-// system's picker for the folder to clone into or the SSH key file.
-struct StartClone {
-    std::string address, target;
-    std::optional<git::SignIn> sign_in;
-};
-struct PickCloneFile { bool key_file = false; };
 // The New project dialog's: the system's picker for its folder, and making
 // the project (bare, or through the set-up wizard).
 struct PickNewProjectFolder {};
@@ -135,7 +127,7 @@ using OverlayAction =
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
-                 act::OpenRecent, act::RemoveRecent, act::CancelClone, act::StartClone, act::PickCloneFile, act::PickNewProjectFolder, act::CreateProject, act::SetupWizardRequests, act::SaveRole, act::ApproveRole,
+                 act::OpenRecent, act::RemoveRecent, act::PickNewProjectFolder, act::CreateProject, act::SetupWizardRequests, act::SaveRole, act::ApproveRole,
                  act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow>;
 
 // The folder search's target when the chosen folder opens a new space

@@ -14,6 +14,7 @@
 #include "core/rect.h"
 #include "space/git/cloneform.h"
 #include "space/git/folders.h"
+#include "space/views/raise.h"
 #include "ui/widgets/logbuf.h"
 #include "ui/widgets/markdown.h"
 
@@ -188,6 +189,8 @@ struct StartPageModel {
     std::string projects_folder;
     std::optional<std::string> opening;  // the name of a project whose files are being read
     bool setup_questions = true;  // the setting: "New" goes on to the set-up wizard
+    // The clone form's requests and the status line's Cancel, as git's own.
+    Raise<git::CloneAction> clone;
 };
 
 // ---- the whole space ----
