@@ -62,10 +62,11 @@ constexpr bool variant_holds = false;
 template <class T, class... Alternatives>
 constexpr bool variant_holds<T, std::variant<Alternatives...>> = (std::is_same_v<T, Alternatives> || ...);
 
-// The views' requests are the first alternatives; the clone form's are
-// raised by the start page in git's own type.
+// The views' requests are the first alternatives; the clone form's and the
+// set-up wizard's are raised by the views in git's own types.
 bool raised_by_views(const Action& action) {
-    return action.index() < std::variant_size_v<views::OverlayAction> || std::holds_alternative<git::CloneAction>(action);
+    return action.index() < std::variant_size_v<views::OverlayAction> || std::holds_alternative<git::CloneAction>(action) ||
+           std::holds_alternative<git::WizardRequests>(action);
 }
 
 void show_problem(App& app, const std::optional<std::string>& problem) {
@@ -499,7 +500,7 @@ void dispatch(App& app, const Action& action) {
                 views::handle_start_action(views::BrowseRequest{views::BrowseTarget::NewProjectFolder}, start_host(app));
             },
             [&](const act::CreateProject& c) { create_new_project(app, c); },
-            [&](const act::SetupWizardRequests& r) { apply_wizard_requests(app, r.requests); },
+            [&](const git::WizardRequests& r) { apply_wizard_requests(app, r); },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {

@@ -117,7 +117,7 @@ bool run_ui_layer(App& app, Clock::time_point now) {
         app.ui.notice.reset();
     }
     views::FrameInput input = frame_input(app);
-    connect_start_page(app, input);
+    connect_feature_sinks(app, input);
     input.page = tasks::task_page_draw(app.tasks.page, app.tasks.work, page_window(app), task_page_host(app));
     const std::uint64_t built = app.ui.overlay.frames_built;
     if (auto damage = views::overlay_frame(app.ui.overlay, *ctx, input, now))

@@ -91,7 +91,8 @@ views::StartHost start_host(App& app) {
     return host;
 }
 
-void connect_start_page(App& app, views::FrameInput& input) {
+void connect_feature_sinks(App& app, views::FrameInput& input) {
+    input.setup_wizard = [&app](git::WizardRequests requests) { app.ui.actions.push_back(std::move(requests)); };
     if (!input.space || !input.space->start) return;
     input.space->start->clone = [&app](git::CloneAction action) { app.ui.actions.push_back(std::move(action)); };
 }

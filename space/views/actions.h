@@ -11,7 +11,6 @@
 
 #include "core/rect.h"
 #include "space/agents/kind.h"
-#include "space/git/wizard.h"
 
 namespace views {
 
@@ -111,8 +110,6 @@ struct CreateProject {
     std::string folder;
     bool track_with_git = false, with_wizard = false;
 };
-// What the set-up wizard asked for this frame, in order.
-struct SetupWizardRequests { std::vector<git::WizardRequest> requests; };
 }  // namespace act
 
 using OverlayAction =
@@ -127,7 +124,7 @@ using OverlayAction =
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
-                 act::OpenRecent, act::RemoveRecent, act::PickNewProjectFolder, act::CreateProject, act::SetupWizardRequests, act::SaveRole, act::ApproveRole,
+                 act::OpenRecent, act::RemoveRecent, act::PickNewProjectFolder, act::CreateProject, act::SaveRole, act::ApproveRole,
                  act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow>;
 
 // The folder search's target when the chosen folder opens a new space

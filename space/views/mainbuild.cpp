@@ -434,7 +434,8 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
 
     // The set-up wizard, over everything but the notices.
     if (overlay.setup_wizard)
-        setup_wizard_sheet(ctx, overlay.setup_wizard, width, static_cast<float>(input.client_height) / scale, actions);
+        setup_wizard_sheet(ctx, overlay.setup_wizard, width, static_cast<float>(input.client_height) / scale,
+                           input.setup_wizard);
 
     // 14. Notices become toasts.
     for (const Notice& notice : overlay.notices) {

@@ -55,7 +55,7 @@ TEST(StartPageClone, a_form_click_reaches_the_clone_handler_as_one_request_with_
     views::FrameInput input;
     input.space.emplace();
     input.space->start.emplace();
-    app::connect_start_page(w.app, input);
+    app::connect_feature_sinks(w.app, input);
     ASSERT_TRUE(input.space->start->clone);
     input.space->start->clone(
         git::clone_action::Start{std::string(kAddress), box.path("copy"), git::SignIn(git::TokenSignIn{"", "tok"})});
