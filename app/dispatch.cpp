@@ -13,6 +13,7 @@
 #include "app/hosts/roles.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
+#include "app/hosts/stack.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"
@@ -25,6 +26,7 @@
 #include "app/panes/route.h"
 #include "app/panes/shellkind.h"
 #include "app/panes/zoom.h"
+#include "app/project/gitjob.h"
 #include "app/project/pickers.h"
 #include "app/project/project.h"
 #include "app/settingsave.h"
@@ -501,6 +503,14 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::CreateProject& c) { create_new_project(app, c); },
             [&](const git::WizardRequests& r) { apply_wizard_requests(app, r); },
+            [&](const git::RunPanelAction& r) { refresh_git(app, r.action); },
+            [&](const scan::StackRequest& r) {
+                std::visit(Overloaded{
+                               [&](const scan::SetPlatform& s) { save_platform_choice(app, s.choice); },
+                               [&](const scan::RunToolCommand& c) { run_tool_command(app, c.need); },
+                           },
+                           r);
+            },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {

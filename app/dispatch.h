@@ -12,7 +12,9 @@
 #include "core/rect.h"
 #include "space/git/cloneform.h"
 #include "space/git/setupactions.h"
+#include "space/git/actions.h"
 #include "space/git/wizard.h"
+#include "space/scan/requests.h"
 #include "space/services/work.h"
 #include "space/views/actions.h"
 #include "space/tasks/pageaction.h"
@@ -60,7 +62,8 @@ struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
 
 using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPane, LeaveMaximized, StepAside,
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
-                                Repaint, services::ServiceAction, git::SetupAction, git::CloneAction, git::WizardRequests>::type;
+                                Repaint, services::ServiceAction, git::SetupAction, git::CloneAction, git::WizardRequests,
+                                git::RunPanelAction, scan::StackRequest>::type;
 
 // What a view or a page card raised, as the App's request: the same
 // struct, not a translation.

@@ -143,9 +143,6 @@ std::optional<std::string> approve_feature(App& app, std::uint32_t id) {
 tasks::PageHost page_host(App& app) {
     tasks::PageHost host;
     host.work = work_host(app, app.project);
-    host.git_action = [&app](git::GitPanelAction action) { refresh_git(app, action); };
-    host.set_platform = [&app](const scan::PlatformChoice& choice) { save_platform_choice(app, choice); };
-    host.run_tool_command = [&app](const scan::ToolRequirement& need) { run_tool_command(app, need); };
     host.card_opened = [&app](tasks::ModalCard card) {
         if (card == tasks::kStackCard) stack_card_opened(app);
     };

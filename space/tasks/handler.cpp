@@ -264,15 +264,6 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             [&](page::DeleteFeature& a) {
                 if (host.delete_feature) host.delete_feature(a.id);
             },
-            [&](page::GitAction& a) {
-                if (host.git_action) host.git_action(a.action);
-            },
-            [&](page::SetPlatform& a) {
-                if (host.set_platform) host.set_platform(a.choice);
-            },
-            [&](page::RunToolCommand& a) {
-                if (host.run_tool_command) host.run_tool_command(a.need);
-            },
             [&](page::OpenCard& a) {
                 page.state.open_card = a.card;
                 if (host.card_opened) host.card_opened(a.card);

@@ -88,12 +88,7 @@ struct PageHost {
     std::function<void()> scan_codebase;
     std::function<void()> code_map_changed;
     std::function<void(std::uint32_t feature)> delete_feature;
-    // Starts one background Git job for the action.
-    std::function<void(git::GitPanelAction)> git_action;
-    // Saves the user's platform choice in project.json; runs a tool need's
-    // install command on a job thread; a modal card just opened.
-    std::function<void(const scan::PlatformChoice&)> set_platform;
-    std::function<void(const scan::ToolRequirement&)> run_tool_command;
+    // A modal card just opened.
     std::function<void(ModalCard card)> card_opened;
     // The open space's coding-agent terminals, in pane order; and the text
     // pasted into the prompt of one of them, unsent (false, nothing typed,

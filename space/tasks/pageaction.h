@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "space/git/actions.h"
-#include "space/scan/result.h"
-#include "space/scan/tool.h"
+#include "space/scan/requests.h"
 #include "space/services/work.h"
 #include "space/tasks/layout.h"
 
@@ -54,8 +53,6 @@ struct OpenFile { std::string path; std::uint32_t task = 0; };
 struct SwapColumns { ColumnOrder order = kDefaultColumnOrder; };
 struct SetFullPage { bool on = false; };
 struct ReadChanges { std::uint32_t task = 0; };  // what a task in review changed, read again
-// A Git panel action of the open project.
-struct GitAction { git::GitPanelAction action = git::GitPanelAction::ReadAgain; };
 // Asked of a feature that is not built yet: it says so in a notice headed
 // "<name>: not built yet".
 struct NotBuiltYet { std::string name; std::string text; };
@@ -63,10 +60,6 @@ struct OpenCodeMap {};     // the code map fills the page
 struct ScanCodebase {};    // the code map is built anew
 struct CodeMapChanged {};  // the user changed the map: it is saved a little later
 struct DeleteFeature { std::uint32_t id = 0; };
-// The user said what one app of the project is (an empty folder: the whole project).
-struct SetPlatform { scan::PlatformChoice choice; };
-// The install command of a tool need, chosen again when it runs.
-struct RunToolCommand { scan::ToolRequirement need; };
 struct OpenCard { ModalCard card = ModalCard::Stack; };
 // The card composer's question about a map card, for the agent it names
 // (by its place in the composer's agent list).
@@ -85,7 +78,7 @@ using PageAction =
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature, page::GitAction, page::SetPlatform, page::RunToolCommand, page::OpenCard, page::AskAboutCard, page::BuildCard,
+                 page::DeleteFeature, page::OpenCard, page::AskAboutCard, page::BuildCard,
                  page::ReviseCard, page::ApproveCard, page::EmptyFolderChoice>;
 
 // What the page's cards raised this frame, in the order they raised it:
@@ -98,7 +91,7 @@ template <class... Own, class... Features>
 struct PageRaisedOf<std::variant<Own...>, Features...> {
     using type = std::variant<Own..., Features...>;
 };
-using PageRaised = PageRaisedOf<PageAction, services::ServiceAction>::type;
+using PageRaised = PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest>::type;
 using PageActions = std::vector<PageRaised>;
 
 // A page request as one of the frame's list.

@@ -127,18 +127,6 @@ TEST(PageActions, AFeatureNotBuiltYetSaysSoAndChangesNothing) {
     EXPECT_TRUE(h.opened.empty());
 }
 
-TEST(PageActions, AGitActionGoesToTheHostsGitJobWithItsCode) {
-    using git::GitPanelAction;
-    Handler h;
-    h.act(tasks::page::GitAction{GitPanelAction::Pull});  // no host for it: nothing happens
-    std::vector<GitPanelAction> asked;
-    h.host.git_action = [&asked](GitPanelAction action) { asked.push_back(action); };
-    h.act(tasks::page::GitAction{GitPanelAction::Push});
-    h.act(tasks::page::GitAction{GitPanelAction::PublishPublic});
-    EXPECT_EQ(asked, (std::vector<GitPanelAction>{GitPanelAction::Push, GitPanelAction::PublishPublic}));
-    EXPECT_TRUE(h.notices.empty());
-}
-
 TEST(PageActions, TheEmptyFolderOffersAnswerGoesToTheHost) {
     Handler h;
     std::vector<bool> answers;
@@ -231,22 +219,12 @@ namespace {
 // The @ mention list is made for the open project, again only while the box
 // holds an "@" and the list has aged, never twice at once; a list that comes
 // back for another project is dropped.
-TEST(PageActions, PlatformToolCommandAndCardGoToTheirHosts) {
+TEST(PageActions, AnOpenedCardGoesToItsHost) {
     Handler h;
-    h.act(tasks::page::SetPlatform{{"web", scan::Platform::Api}});  // no host for them: nothing happens
-    h.act(tasks::page::RunToolCommand{{scan::Tool::Node, "20", ".nvmrc"}});
-    std::vector<scan::PlatformChoice> platforms;
-    std::vector<scan::ToolRequirement> commands;
     std::vector<tasks::ModalCard> cards;
-    h.host.set_platform = [&](const scan::PlatformChoice& c) { platforms.push_back(c); };
-    h.host.run_tool_command = [&](const scan::ToolRequirement& r) { commands.push_back(r); };
     h.host.card_opened = [&](tasks::ModalCard card) { cards.push_back(card); };
     EXPECT_EQ(h.page.state.open_card, tasks::kNoCard);
-    h.act(tasks::page::SetPlatform{{"web", scan::Platform::Api}});
-    h.act(tasks::page::RunToolCommand{{scan::Tool::Node, "20", ".nvmrc"}});
     h.act(tasks::page::OpenCard{tasks::kStackCard});
-    EXPECT_EQ(platforms, (std::vector<scan::PlatformChoice>{{"web", scan::Platform::Api}}));
-    EXPECT_EQ(commands, (std::vector<scan::ToolRequirement>{{scan::Tool::Node, "20", ".nvmrc"}}));
     EXPECT_EQ(cards, (std::vector<tasks::ModalCard>{tasks::kStackCard}));
     EXPECT_EQ(h.page.state.open_card, tasks::kStackCard);
     EXPECT_TRUE(h.notices.empty());

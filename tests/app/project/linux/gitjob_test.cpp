@@ -27,7 +27,7 @@ struct Window {
         app.project.open->folder = folder;
     }
     void git_action(git::GitPanelAction action) {
-        app::dispatch(app, app::Action{tasks::PageAction{tasks::page::GitAction{action}}});
+        app::dispatch(app, app::Action{git::RunPanelAction{action}});
     }
     // Applies the App's events until the Git job has ended.
     bool finish_git_job() {
