@@ -1,8 +1,9 @@
 #pragma once
 // What the views, keys and menus ask of the App, as one type, and the one
 // place that applies it. The views cannot see app/, so what they ask is
-// their own structs (space/views/actions.h); each is an alternative here as
-// it is, and the host's own requests stand beside them.
+// their own structs (space/views/actions.h) or, for a feature whose view
+// they draw, that feature's own request type; each is an alternative here
+// as it is, and the host's own requests stand beside them.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,8 @@ struct Repaint {};
 
 // The views' requests first, each as its own alternative, then the task
 // page's (one alternative: they are applied by the tasks' own handler), then
-// the host's.
+// the host's, then the features' (one alternative a feature's request type,
+// applied by that feature's handler).
 template <class ViewRequests, class... HostRequests>
 struct WithHostRequests;
 template <class... ViewRequests, class... HostRequests>

@@ -1,8 +1,10 @@
 #pragma once
-// What the project page's cards ask for while they draw. A card appends a
-// Page action to the frame's list; after the frame the App hands each one,
-// in order, to page_action_handler (handler.h). The views never change the
-// App beyond the records they are handed.
+// What the project page's cards ask for while they draw. A card appends its
+// request to the frame's list: the page's own (PageAction), which the App
+// hands to page_action_handler (handler.h), or the request of the feature
+// whose view the card draws, in that feature's type, which the App hands to
+// that feature's handler; all in the order they were raised. The views
+// never change the App beyond the records they are handed.
 
 #include <cstdint>
 #include <optional>
