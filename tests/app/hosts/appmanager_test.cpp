@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "core/json.h"
+#include "space/services/approval.h"
 #include "tests/app/opened.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,35 @@ TEST(AppManagerHost, a_rows_start_reaches_the_services_host_as_one_request) {
     o.act(services::AnswerFileCommand{true});
     EXPECT_FALSE(work.question);
     EXPECT_EQ(work.store.find(id)->state, services::RunState::Running);
+}
+
+TEST(AppManagerHost, a_rows_edit_is_saved_with_the_typed_command_kept_as_the_users) {
+    Opened o;
+    fs::create_directories(o.project / ".tessaloo");
+    std::ofstream(o.project / ".tessaloo" / "processes.json")
+        << R"({"processes": [{"name": "web", "dir": "", "cmd": "echo from the file"}]})";
+    o.open();
+    services::ServicesWork& work = o.app.project.services;
+    ASSERT_EQ(work.store.entries.size(), 1u);
+    work.store.entries[0].record.cmd = "echo typed";
+    o.act(services::SaveRows{{"echo typed"}});
+    EXPECT_TRUE(services::command_approved(o.app.project.settings_dir, o.folder(), "echo typed"));
+    std::ifstream saved(o.project / ".tessaloo" / "processes.json");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"cmd\": \"echo typed\""), std::string::npos);
+}
+
+// What is only shown: a feature not built yet, and an address that is not a web link.
+TEST(AppManagerHost, a_not_built_item_and_a_non_web_address_are_notices) {
+    Opened o;
+    o.open();
+    o.app.project.toasts.clear();
+    o.act(services::NotBuilt{"SEO", "Coming later."});
+    o.act(services::OpenAddress{"file:///etc/passwd"});
+    ASSERT_EQ(o.app.project.toasts.size(), 2u);
+    EXPECT_EQ(o.app.project.toasts[0].title, "SEO: not built yet");
+    EXPECT_EQ(o.app.project.toasts[0].detail, "Coming later.");
+    EXPECT_EQ(o.app.project.toasts[1].title, "Not opened");
 }
 
 }  // namespace
