@@ -13,6 +13,7 @@
 #include "app/hosts/roles.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
+#include "app/hosts/stack.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"
@@ -26,6 +27,7 @@
 #include "app/panes/route.h"
 #include "app/panes/shellkind.h"
 #include "app/panes/zoom.h"
+#include "app/project/gitjob.h"
 #include "app/project/pickers.h"
 #include "app/project/project.h"
 #include "app/settingsave.h"
@@ -58,8 +60,17 @@ using core::Overloaded;
 // The click that closed the folder search over a pane does not open it again.
 constexpr auto reopen_pause = std::chrono::milliseconds(300);
 
-// The views' requests are the first alternatives.
-bool raised_by_views(const Action& action) { return action.index() < std::variant_size_v<views::OverlayAction>; }
+template <class T, class Variant>
+constexpr bool variant_holds = false;
+template <class T, class... Alternatives>
+constexpr bool variant_holds<T, std::variant<Alternatives...>> = (std::is_same_v<T, Alternatives> || ...);
+
+// The views' requests are the first alternatives; the clone form's and the
+// set-up wizard's are raised by the views in git's own types.
+bool raised_by_views(const Action& action) {
+    return action.index() < std::variant_size_v<views::OverlayAction> || std::holds_alternative<git::CloneAction>(action) ||
+           std::holds_alternative<git::WizardRequests>(action);
+}
 
 void show_problem(App& app, const std::optional<std::string>& problem) {
     if (problem) show_toast(app, *problem, "", 4);
@@ -84,8 +95,9 @@ std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
     return index;
 }
 
-agents::AgentKind agent_kind_of(std::uint32_t agent) {
-    return agent == 1 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
+// A view names one of the two agents; anything else is Claude Code.
+agents::AgentKind agent_kind_of(agents::AgentKind agent) {
+    return agent == agents::AgentKind::Codex ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode;
 }
 
 std::optional<std::string> new_terminal(App& app) {
@@ -228,7 +240,7 @@ void save_workspace(App& app) {
 // The install runs in a terminal that shows its progress; otherwise the agent
 // opens in a new terminal. Both go through the one agent start, which checks
 // whether the tool is there and makes the choice the default.
-void open_agent(App& app, std::uint32_t agent, bool install) {
+void open_agent(App& app, agents::AgentKind agent, bool install) {
     constexpr std::uint64_t open_new_pane = 2;
     start_agent(app, install ? 0 : open_new_pane, 0, agent_kind_of(agent));
 }
@@ -249,16 +261,18 @@ void zoom_by(App& app, std::int32_t step) {
 }
 
 // The views' note commands in the notes panel's own numbering: the three
-// styles are one toggle with the style as its value.
+// styles are one toggle with the style (0 bold, 1 italic, 2 underline) as its value.
 std::optional<std::pair<notes::NoteFormat, std::uint8_t>> note_command_of(const act::NoteFormat& f) {
+    using C = act::NoteCommand;
     switch (f.command) {
-        case 0: case 1: case 2: return std::pair{notes::NoteFormat::toggle, f.command};
-        case 3: return std::pair{notes::NoteFormat::smaller, std::uint8_t{0}};
-        case 4: return std::pair{notes::NoteFormat::larger, std::uint8_t{0}};
-        case 5: return std::pair{notes::NoteFormat::colour, f.argument};
-        case 6: return std::pair{notes::NoteFormat::spacing, std::uint8_t{0}};
-        default: return std::nullopt;
+        case C::Bold: case C::Italic: case C::Underline:
+            return std::pair{notes::NoteFormat::toggle, static_cast<std::uint8_t>(f.command)};
+        case C::Smaller: return std::pair{notes::NoteFormat::smaller, std::uint8_t{0}};
+        case C::Larger: return std::pair{notes::NoteFormat::larger, std::uint8_t{0}};
+        case C::Highlight: return std::pair{notes::NoteFormat::colour, f.argument};
+        case C::LineHeight: return std::pair{notes::NoteFormat::spacing, std::uint8_t{0}};
     }
+    return std::nullopt;
 }
 
 // The Log & Stats panel is the workspace's pulse panel; its fold is saved with it.
@@ -317,6 +331,18 @@ Action widen(views::OverlayAction action) {
     return std::visit([](auto&& a) -> Action { return std::move(a); }, std::move(action));
 }
 
+Action widen(tasks::PageRaised raised) {
+    return std::visit(
+        [](auto&& a) -> Action {
+            using A = std::decay_t<decltype(a)>;
+            // The page's own requests go to its handler as one alternative;
+            // another feature's is its own alternative.
+            if constexpr (variant_holds<A, tasks::PageAction>) return tasks::PageAction{std::move(a)};
+            else return std::move(a);
+        },
+        std::move(raised));
+}
+
 // The requests on panes, notes, settings and the window's size close the
 // saved-spaces popup before anything else.
 void dispatch(App& app, const Action& action) {
@@ -325,17 +351,16 @@ void dispatch(App& app, const Action& action) {
             // The title bar and the window.
             [&](const act::WindowRequest& r) {
                 switch (r.code) {
-                    case 0: plat::begin_window_drag(app.window.handle); break;
-                    case 1:
+                    case act::WindowCode::Move: plat::begin_window_drag(app.window.handle); break;
+                    case act::WindowCode::Minimise:
                         app.views.popup.reset();
                         plat::minimize_window(app.window.handle);
                         break;
-                    case 2:
+                    case act::WindowCode::ToggleMaximise:
                         app.views.popup.reset();
                         toggle_maximize(app);
                         break;
-                    case 3: app.window.close_requested = true; break;
-                    default: break;
+                    case act::WindowCode::Close: app.window.close_requested = true; break;
                 }
             },
             [&](const act::QuitApp&) { app.window.quit_requested = true; },
@@ -363,7 +388,7 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::SetTerminalsPerWindow& p) {
                 app.views.popup.reset();
-                app.settings.derived.four_per_screen = p.index == 1;
+                app.settings.derived.four_per_screen = p.count == act::TerminalsPerWindow::Four;
                 app.terminals.slider_position = 0;
                 const std::optional<std::string> problem = save_settings(app);
                 app.terminals.layout_changed = true;
@@ -371,7 +396,7 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::SetPaging& p) {
                 app.views.popup.reset();
-                app.settings.derived.slider_paging = p.index == 1;
+                app.settings.derived.slider_paging = p.paging == act::Paging::Slider;
                 app.terminals.slider_position = 0;
                 const std::optional<std::string> problem = save_settings(app);
                 app.terminals.layout_changed = true;
@@ -393,7 +418,7 @@ void dispatch(App& app, const Action& action) {
             },
             // The project, its spaces and its layouts.
             [&](const act::SwitchView& v) {
-                if (v.index != 0) return;
+                if (v.view != act::ShownView::Terminal) return;
                 views::switch_view(app.views.open, false, std::nullopt, spaces_host(app));
                 full_repaint(app);
             },
@@ -465,8 +490,9 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::SetLayout& l) {
-                if (app.views.open.space_view) views::set_space_layout(app.views.open, l.index != 0, spaces_host(app));
-                else set_board_layout(app, l.index != 0);
+                const bool canvas = l.layout == act::Layout::Canvas;
+                if (app.views.open.space_view) views::set_space_layout(app.views.open, canvas, spaces_host(app));
+                else set_board_layout(app, canvas);
             },
             // The start page.
             [&](const act::OpenRecent& o) { open_project(app, o.path); },
@@ -474,26 +500,22 @@ void dispatch(App& app, const Action& action) {
                 forget_recent(app, r.path);
                 full_repaint(app);
             },
-            [&](const act::CancelClone&) {
-                views::handle_start_action(app.views.start, app.ui.overlay.space.start, views::CancelCloneRequest{},
-                                           start_host(app));
-            },
-            [&](const act::StartClone& c) {
-                views::handle_start_action(app.views.start, app.ui.overlay.space.start,
-                                           views::CloneFormRequest{c.address, c.target, c.sign_in}, start_host(app));
-            },
-            [&](const act::PickCloneFile& p) {
-                views::handle_start_action(
-                    app.views.start, app.ui.overlay.space.start,
-                    views::BrowseRequest{p.key_file ? views::BrowseTarget::SshKey : views::BrowseTarget::CloneFolder},
-                    start_host(app));
+            [&](const git::CloneAction& c) {
+                views::handle_clone_action(app.views.start, app.ui.overlay.space.start, c, start_host(app));
             },
             [&](const act::PickNewProjectFolder&) {
-                views::handle_start_action(app.views.start, app.ui.overlay.space.start,
-                                           views::BrowseRequest{views::BrowseTarget::NewProjectFolder}, start_host(app));
+                views::handle_start_action(views::BrowseRequest{views::BrowseTarget::NewProjectFolder}, start_host(app));
             },
             [&](const act::CreateProject& c) { create_new_project(app, c); },
-            [&](const act::SetupWizardRequests& r) { apply_wizard_requests(app, r.requests); },
+            [&](const git::WizardRequests& r) { apply_wizard_requests(app, r); },
+            [&](const git::RunPanelAction& r) { refresh_git(app, r.action); },
+            [&](const scan::StackRequest& r) {
+                std::visit(Overloaded{
+                               [&](const scan::SetPlatform& s) { save_platform_choice(app, s.choice); },
+                               [&](const scan::RunToolCommand& c) { run_tool_command(app, c.need); },
+                           },
+                           r);
+            },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {
@@ -505,7 +527,7 @@ void dispatch(App& app, const Action& action) {
                     app.views.popup.reset();
                     show_problem(app, new_terminal(app));
                 } else if (n.kind == "agent") {
-                    open_agent(app, app.settings.derived.agent == CodingAgent::Codex ? 1 : 0, false);
+                    open_agent(app, app.settings.derived.agent == CodingAgent::Codex ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode, false);
                 } else {
                     open_worker_pane(app, n.kind);  // a role's worker; a refusal shows its toast
                 }
@@ -641,13 +663,14 @@ void dispatch(App& app, const Action& action) {
 void dispatch_view_actions(App& app) {
     std::vector<views::OverlayAction> actions = std::exchange(app.ui.overlay.actions, {});
     for (views::OverlayAction& a : actions) dispatch(app, widen(std::move(a)));
+    dispatch_queued(app);
 }
 
 void dispatch_page_actions(App& app) {
     tasks::TaskPageState& page = app.tasks.page;
     if (page.actions.empty() && page.cards.pending.empty()) return;
     tasks::PageActions actions = std::exchange(page.actions, {});
-    for (tasks::PageAction& a : actions) dispatch(app, Action{std::move(a)});
+    for (tasks::PageRaised& raised : actions) dispatch(app, widen(std::move(raised)));
     tasks::apply_card_actions(page, app.tasks.work, task_page_host(app));
 }
 

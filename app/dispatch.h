@@ -1,8 +1,9 @@
 #pragma once
 // What the views, keys and menus ask of the App, as one type, and the one
 // place that applies it. The views cannot see app/, so what they ask is
-// their own structs (space/views/actions.h); each is an alternative here as
-// it is, and the host's own requests stand beside them.
+// their own structs (space/views/actions.h) or, for a feature whose view
+// they draw, that feature's own request type; each is an alternative here
+// as it is, and the host's own requests stand beside them.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,11 @@
 #include <variant>
 
 #include "core/rect.h"
+#include "space/git/cloneform.h"
 #include "space/git/setupactions.h"
+#include "space/git/actions.h"
+#include "space/git/wizard.h"
+#include "space/scan/requests.h"
 #include "space/services/work.h"
 #include "space/views/actions.h"
 #include "space/tasks/pageaction.h"
@@ -48,7 +53,8 @@ struct Repaint {};
 
 // The views' requests first, each as its own alternative, then the task
 // page's (one alternative: they are applied by the tasks' own handler), then
-// the host's.
+// the host's, then the features' (one alternative a feature's request type,
+// applied by that feature's handler).
 template <class ViewRequests, class... HostRequests>
 struct WithHostRequests;
 template <class... ViewRequests, class... HostRequests>
@@ -58,17 +64,21 @@ struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
 
 using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPane, LeaveMaximized, StepAside,
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
-                                Repaint, services::ServiceAction, git::SetupAction>::type;
+                                Repaint, services::ServiceAction, git::SetupAction, git::CloneAction, git::WizardRequests,
+                                git::RunPanelAction, scan::StackRequest>::type;
 
-// What a view raised, as the App's request: the same struct, not a translation.
+// What a view or a page card raised, as the App's request: the same
+// struct, not a translation.
 Action widen(views::OverlayAction action);
+Action widen(tasks::PageRaised raised);
 
 // Applies one request on the UI thread, then asks for a frame. A request
 // naming a pane or space that is gone does nothing else; what goes wrong is
 // shown to the user.
 void dispatch(App& app, const Action& action);
 
-// Takes the views' requests of the frame just built out and applies them in order.
+// Takes the views' requests of the frame just built out and applies them in
+// order, then what they raised in other features' types (app.ui.actions).
 void dispatch_view_actions(App& app);
 
 // Takes the task page's requests of the frame just built out and applies

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/hosts/tasks.h"
+#include "app/hosts/views.h"
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "plat/paths.h"
@@ -117,6 +118,7 @@ bool run_ui_layer(App& app, Clock::time_point now) {
         app.ui.notice.reset();
     }
     views::FrameInput input = frame_input(app);
+    connect_feature_sinks(app, input);
     input.page = tasks::task_page_draw(app.tasks.page, app.tasks.work, page_window(app), task_page_host(app));
     if (app.ui.roles_dialog)
         input.dialog = [&app](quorl::Ctx& dialog_ctx, float width, float height,

@@ -13,45 +13,6 @@
 
 namespace app {
 
-namespace {
-
-tasks::PageAction page_action(services::ManagerAsk ask) {
-    return std::visit(
-        [](auto& a) -> tasks::PageAction {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, services::ask::Redetect>) return tasks::page::RedetectServices{};
-            else if constexpr (std::is_same_v<A, services::ask::RemoveService>) return tasks::page::RemoveService{a.id};
-            else if constexpr (std::is_same_v<A, services::ask::AddItem>)
-                return tasks::page::AddItemKind{static_cast<std::uint8_t>(a.kind)};
-            else if constexpr (std::is_same_v<A, services::ask::AddCacheServer>)
-                return tasks::page::AddCacheServer{static_cast<std::uint8_t>(a.kind)};
-            else return tasks::page::NotBuiltYet{std::move(a.name), std::move(a.text)};
-        },
-        ask);
-}
-
-tasks::PageAction page_action(services::ServiceRowAction action) {
-    return std::visit(
-        [](auto& a) -> tasks::PageAction {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, services::svc::SaveServices>) return tasks::page::SaveServices{std::move(a.typed_commands)};
-            else if constexpr (std::is_same_v<A, services::svc::StartService>) return tasks::page::StartService{a.id, a.build};
-            else if constexpr (std::is_same_v<A, services::svc::StopService>) return tasks::page::StopService{a.id};
-            else if constexpr (std::is_same_v<A, services::svc::AnswerCommand>) return tasks::page::AnswerServiceCommand{a.yes};
-            else return tasks::page::OpenInBrowser{std::move(a.address)};
-        },
-        action);
-}
-
-void save_store(App& app) {
-    if (!app.project.open) return;
-    if (auto problem = services::save_processes_if_changed(app.services.work, app.project.open->folder))
-        app.project.toasts.push_back(project_toast(std::move(*problem)));
-    app.screen.needs_frame = true;
-}
-
-}  // namespace
-
 // Reads the open project's dependencies off the UI thread when none were
 // read for it yet, or the project was scanned since.
 void read_packages_when_due(App& app) {
@@ -79,7 +40,7 @@ tasks::CardContent app_manager_card(App& app) {
         const bool read = app.services.card.packages_project == app.project.open->folder;
         in.packages = read ? &app.services.card.packages : nullptr;
         in.buckets = read ? &app.services.card.buckets : nullptr;
-        std::vector<services::ServiceRowAction> row_actions;
+        std::vector<services::ServiceAction> row_actions;
         in.service_rows = [&app, &row_actions](quorl::Ctx& c) {
             return services::draw_service_rows(c, app.services.work.store, app.service_rows, row_actions);
         };
@@ -89,8 +50,9 @@ tasks::CardContent app_manager_card(App& app) {
         quorl::end_container(ctx);
         services::draw_service_windows(ctx, app.services.work, app.project.open ? app.project.open->folder : "",
                                     app.service_rows, row_actions);
-        for (services::ServiceRowAction& row : row_actions) actions.push_back(page_action(std::move(row)));
-        for (services::ManagerAsk& ask : asks) actions.push_back(page_action(std::move(ask)));
+        // The rows' requests, then the card's, as they were raised.
+        for (services::ServiceAction& row : row_actions) actions.push_back(std::move(row));
+        for (services::ServiceAction& ask : asks) actions.push_back(std::move(ask));
     };
 }
 
@@ -123,21 +85,6 @@ bool apply_app_manager_event(App& app, AppEvent& event) {
     app.ui.overlay.dirty = true;
     app.screen.needs_frame = true;
     return true;
-}
-
-void add_app_manager_hooks(App& app, tasks::PageHost& host) {
-    host.redetect_services = [&app] { apply_service_action(app, services::FindWhatRuns{true}); };
-    host.remove_service = [&app](std::uint64_t id) { apply_service_action(app, services::StopServiceRow{id, true}); };
-    host.add_item_kind = [&app](std::uint8_t kind) {
-        if (kind >= services::kItemKinds) return;
-        services::add_item_kind(app.services.work.store, services::item_kind_at(kind));
-        save_store(app);
-    };
-    host.add_cache_server = [&app](std::uint8_t kind) {
-        services::add_cache_server(app.services.work.store,
-                                   kind == 0 ? services::CacheKind::Redis : services::CacheKind::Valkey);
-        save_store(app);
-    };
 }
 
 }  // namespace app

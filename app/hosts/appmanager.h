@@ -1,7 +1,7 @@
 #pragma once
 // The App Manager's host: its card in the project page's processes column,
-// drawn from the open project's services store and scan, and what its
-// requests do to the store (each saved to processes.json at once).
+// drawn from the open project's services store and scan. What it and its
+// rows ask for are the services' own requests (services.h applies them).
 
 #include <cstdint>
 
@@ -18,7 +18,5 @@ tasks::CardContent app_manager_card(App& app);
 std::uint64_t app_manager_revision(const App& app);
 // A finished read of the project's dependencies; false for another event.
 bool apply_app_manager_event(App& app, AppEvent& event);
-// Fills the page host's App Manager callbacks.
-void add_app_manager_hooks(App& app, tasks::PageHost& host);
 
 }  // namespace app

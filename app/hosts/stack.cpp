@@ -100,8 +100,8 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     bool open = true;
     scan::StackAsk ask = scan::stack_card(ctx, data, open);
     if (!open) page.open_card = tasks::kNoCard;
-    if (ask.platform) actions.push_back(tasks::page::SetPlatform{std::move(*ask.platform)});
-    if (ask.run) actions.push_back(tasks::page::RunToolCommand{std::move(*ask.run)});
+    if (ask.platform) actions.push_back(scan::SetPlatform{std::move(*ask.platform)});
+    if (ask.run) actions.push_back(scan::RunToolCommand{std::move(*ask.run)});
 }
 
 void save_platform_choice(App& app, const scan::PlatformChoice& choice) {

@@ -143,10 +143,7 @@ std::optional<std::string> approve_feature(App& app, std::uint32_t id) {
 tasks::PageHost page_host(App& app) {
     tasks::PageHost host;
     host.work = work_host(app, app.project);
-    host.git_action = [&app](std::uint8_t code) { refresh_git(app, code); };
-    host.set_platform = [&app](const scan::PlatformChoice& choice) { save_platform_choice(app, choice); };
-    host.run_tool_command = [&app](const scan::ToolRequirement& need) { run_tool_command(app, need); };
-    host.card_opened = [&app](std::uint8_t card) {
+    host.card_opened = [&app](tasks::ModalCard card) {
         if (card == tasks::kStackCard) stack_card_opened(app);
     };
     host.empty_folder_choice = [&app](bool set_up) { empty_folder_choice(app, set_up); };
@@ -174,17 +171,6 @@ tasks::PageHost page_host(App& app) {
         if (!opened) return opened.error();
         return std::nullopt;
     };
-    host.service_action = [&app, open = host.open_address](const services::ServiceAction& action) {
-        apply_service_action(app, action);
-        // A site's Preview opens its address once it is served.
-        const auto* start = std::get_if<services::StartServiceRow>(&action);
-        const services::ServiceEntry* entry = start ? app.services.work.store.find(start->id) : nullptr;
-        if (entry && entry->record.site && entry->state == services::RunState::Running && entry->url && open)
-            if (std::optional<std::string> problem = open(*entry->url))
-                app.project.toasts.push_back(
-                    project_toast({"The link did not open", *entry->url + ": " + *problem, core::ToastLevel::Error}));
-    };
-    host.save_services = [&app](const std::vector<std::string>& typed) { save_services(app, typed); };
     host.open_path = [editor](std::string_view file) -> std::optional<agents::JobNotice> {
         auto opened = plat::open_link(core::LinkFile{std::string(file), std::nullopt}, editor);
         if (!opened) return agents::JobNotice{agents::NoticeKind::Error, "The file did not open", std::string(file) + ": " + opened.error()};
@@ -231,7 +217,6 @@ tasks::PageHost page_host(App& app) {
         schedule_map_save(app);
         save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
     };
-    add_app_manager_hooks(app, host);
     return host;
 }
 

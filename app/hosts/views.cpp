@@ -91,6 +91,12 @@ views::StartHost start_host(App& app) {
     return host;
 }
 
+void connect_feature_sinks(App& app, views::FrameInput& input) {
+    input.setup_wizard = [&app](git::WizardRequests requests) { app.ui.actions.push_back(std::move(requests)); };
+    if (!input.space || !input.space->start) return;
+    input.space->start->clone = [&app](git::CloneAction action) { app.ui.actions.push_back(std::move(action)); };
+}
+
 void open_project(App& app, std::string_view folder) { views::open_start_project(folder, start_host(app)); }
 
 bool apply_start_event(App& app, AppEvent& event) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/events.h"
+#include "space/views/frame_input.h"
 #include "space/views/startpage.h"
 
 namespace app {
@@ -13,6 +14,10 @@ namespace app {
 struct App;
 
 views::StartHost start_host(App& app);
+// Gives the frame's start page and set-up wizard their way to raise the
+// clone form's and the wizard's requests, as git's own, into the App's
+// requests of the frame.
+void connect_feature_sinks(App& app, views::FrameInput& input);
 // Opens a folder the user chose as the project, however it was chosen (the
 // recent list, a chooser, the folder search, a clone, a new project): on
 // its task page, in the recent list, with a first shell when it has none.

@@ -37,8 +37,7 @@ void show_wizard(App& app, git::SetupWizard wizard) {
 }
 
 void make_bare_project(App& app, std::string folder, bool track_with_git) {
-    views::handle_start_action(app.views.start, app.ui.overlay.space.start,
-                               views::NewProjectRequest{std::move(folder), track_with_git}, start_host(app));
+    views::handle_start_action(views::NewProjectRequest{std::move(folder), track_with_git}, start_host(app));
 }
 
 // The platform the answers make, kept in project.json as the whole project's

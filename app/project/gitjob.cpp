@@ -25,15 +25,14 @@ git::GitOperation operation_of(git::GitPanelAction action) {
 
 }  // namespace
 
-void refresh_git(App& app, std::uint8_t mode) {
-    auto action = git::git_panel_action(mode);
+void refresh_git(App& app, git::GitPanelAction action) {
     git::GitState& git = app.git;
-    if (!action || !app.project.open || git.busy || !app.wake.channel) return;
+    if (!app.project.open || git.busy || !app.wake.channel) return;
     git.busy = true;
     std::optional<git::GitStatus> last;
     if (git.status)
         if (const auto* status = std::get_if<git::GitStatus>(&*git.status)) last = *status;
-    const bool started = agents::try_start_job_thread([wake = app.wake, folder = app.project.open->folder, action = *action,
+    const bool started = agents::try_start_job_thread([wake = app.wake, folder = app.project.open->folder, action,
                               last = std::move(last)] {
         git::GitDone done;
         done.project = folder;

@@ -3,14 +3,14 @@
 // panel action, reads the repository's status and change history again and
 // hands all of it back as a GitDone event.
 
-#include <cstdint>
+#include "space/git/actions.h"
 
 namespace app {
 
 struct App;
 
-// `mode` is a Git panel action code (2 only reads again). Nothing starts
-// when no project is open, a Git job runs already, or the code is unknown.
-void refresh_git(App& app, std::uint8_t mode);
+// ReadAgain only reads again. Nothing starts when no project is open or a
+// Git job runs already.
+void refresh_git(App& app, git::GitPanelAction action);
 
 }  // namespace app

@@ -48,7 +48,7 @@ tasks::WorkHost work_host(App& app, Project& project) {
         if (!app.tasks.work.project) return;
         read_git_later(wake, *app.tasks.work.project);
         // The Git panel's status and history, read again by its own job.
-        refresh_git(app, 2);
+        refresh_git(app, git::GitPanelAction::ReadAgain);
     };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;

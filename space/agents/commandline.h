@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-namespace agents {
+#include "space/agents/kind.h"
 
-enum class AgentKind : std::uint8_t { ClaudeCode = 0, Codex = 1, None = 2 };
+namespace agents {
 
 AgentKind agent_kind_of_command(std::string_view line);
 // "claude" and "codex" in any case; anything else is None.

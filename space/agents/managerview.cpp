@@ -198,8 +198,8 @@ void manager_welcome(quorl::Ctx& ctx, const ManagerChatModel& m, float height_px
         o.description = "The Manager runs a coding agent: Claude Code or Codex. Install one to ask about the project.";
         o.action = "Install Claude Code";
         if (quorl::empty_state(ctx, "No coding agent yet", o)) {
-            actions.push_back(act::SetManagerAgent{0});
-            actions.push_back(act::InstallAgent{0});
+            actions.push_back(act::SetManagerAgent{agents::AgentKind::ClaudeCode});
+            actions.push_back(act::InstallAgent{agents::AgentKind::ClaudeCode});
         }
     }
     quorl::end_container(ctx);

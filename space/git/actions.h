@@ -24,6 +24,12 @@ enum class GitPanelAction : std::uint8_t {
     Push = 5,
     Fetch = 6,
 };
+// The Git panel's request: one action on the open project, run by the
+// project's Git job (ReadAgain only reads the status again).
+struct RunPanelAction {
+    GitPanelAction action = GitPanelAction::ReadAgain;
+};
+
 // Nothing for a code past 6.
 std::optional<GitPanelAction> git_panel_action(std::uint8_t code);
 

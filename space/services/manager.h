@@ -17,6 +17,7 @@
 #include "space/scan/result.h"
 #include "space/services/items.h"
 #include "space/services/store.h"
+#include "space/services/work.h"
 #include "ui/quorl.h"
 
 namespace services {
@@ -36,15 +37,8 @@ struct AppManagerCard {
     std::uint32_t cache_dialog_selection = 0;
 };
 
-namespace ask {
-struct Redetect {};
-struct RemoveService { std::uint64_t id = 0; };
-struct AddItem { ItemKind kind = ItemKind::Site; };
-struct NotBuilt { std::string name, text; };
-struct AddCacheServer { CacheKind kind = CacheKind::Redis; };
-}  // namespace ask
-using ManagerAsk = std::variant<ask::Redetect, ask::RemoveService, ask::AddItem, ask::NotBuilt, ask::AddCacheServer>;
-using ManagerAsks = std::vector<ManagerAsk>;
+// What the App Manager asks for: the services' own requests (work.h).
+using ManagerAsks = std::vector<ServiceAction>;
 
 // Draws the services' rows, each in its thread row; the id of the service
 // whose row asked to be removed, if one did.

@@ -80,7 +80,7 @@ bool row_button(quorl::Ctx& ctx, std::string_view label, std::string_view icon, 
 }
 
 void rename_row(quorl::Ctx& ctx, services::ServiceEntry& entry, ServiceRowsState& state,
-                std::vector<ServiceRowAction>& actions) {
+                std::vector<services::ServiceAction>& actions) {
     quorl::TextFieldOptions field;
     field.autofocus = true;
     field.max_length = kMaxFolder;
@@ -92,7 +92,7 @@ void rename_row(quorl::Ctx& ctx, services::ServiceEntry& entry, ServiceRowsState
     const bool enter = (events & quorl::kFieldSubmitted) != 0;
     if ((enter || rename) && !name.empty()) {
         entry.record.name = name;
-        actions.push_back(svc::SaveServices{});
+        actions.push_back(services::SaveRows{});
     }
     if (enter || rename || cancel || ctx.key_presses[quorl::kKeyEscape]) state.rename = {};
 }
@@ -147,30 +147,30 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
 }
 
 void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const services::ProjectPostgres& postgres,
-                 std::vector<ServiceRowAction>& actions) {
+                 std::vector<services::ServiceAction>& actions) {
     const services::ServiceRecord& r = entry.record;
     const bool running = entry.state == services::RunState::Running;
     if (r.postgres) {
         const bool managed = !r.postgres->version.empty();
         if (running) {
-            if (row_button(ctx, "Stop", kGlyphStop, "Stop it cleanly")) actions.push_back(svc::StopService{entry.id});
+            if (row_button(ctx, "Stop", kGlyphStop, "Stop it cleanly")) actions.push_back(services::StopServiceRow{entry.id, false});
         } else if (managed || !postgres.compose_service.empty()) {
             if (row_button(ctx, "Run", kGlyphRun,
                            managed ? "Start tessaloo's Postgres for this project" : "Start it with docker compose"))
-                actions.push_back(svc::StartService{entry.id, false});
+                actions.push_back(services::StartServiceRow{entry.id, false});
         }
         return;
     }
     if (running) {
         if (entry.url && offers_open_button(entry) && icon_only(ctx, kGlyphOpen, "Open in the browser"))
-            actions.push_back(svc::OpenAddress{*entry.url});
+            actions.push_back(services::OpenAddress{*entry.url});
         if (row_button(ctx, "Stop", kGlyphStop, "Stop it and all it started"))
-            actions.push_back(svc::StopService{entry.id});
+            actions.push_back(services::StopServiceRow{entry.id, false});
         return;
     }
     if (r.site) {
         if (row_button(ctx, "Preview", kGlyphPreview, "Open the site in the browser, served on localhost"))
-            actions.push_back(svc::StartService{entry.id, false});
+            actions.push_back(services::StartServiceRow{entry.id, false});
         return;
     }
     if (!core::is_blank(r.cmd, core::line_blanks) && !core::is_blank(r.build, core::line_blanks)) {
@@ -179,14 +179,14 @@ void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const ser
         o.icon = kGlyphRun;
         o.size = quorl::kSizeSmall;
         const std::int32_t chosen = quorl::split_button(ctx, "Run", kItems, o);
-        if (chosen == 0 || chosen == 1) actions.push_back(svc::StartService{entry.id, false});
-        if (chosen == 2) actions.push_back(svc::StartService{entry.id, true});
+        if (chosen == 0 || chosen == 1) actions.push_back(services::StartServiceRow{entry.id, false});
+        if (chosen == 2) actions.push_back(services::StartServiceRow{entry.id, true});
         return;
     }
     const bool blank = core::is_blank(r.cmd, core::line_blanks);
     if (row_button(ctx, "Run", kGlyphRun, blank ? "Set its command first: Edit command, in its menu" : "Run it hidden",
                    blank))
-        actions.push_back(svc::StartService{entry.id, false});
+        actions.push_back(services::StartServiceRow{entry.id, false});
 }
 
 // Answers whether "Remove" was chosen.
@@ -248,7 +248,7 @@ void logs_window(quorl::Ctx& ctx, services::ServicesStore& store, ServiceRowsSta
 }
 
 void edit_dialog(quorl::Ctx& ctx, services::ServicesStore& store, std::string_view project, ServiceRowsState& state,
-                 std::vector<ServiceRowAction>& actions) {
+                 std::vector<services::ServiceAction>& actions) {
     services::ServiceEntry* entry = store.find(state.edit.id);
     if (!entry || entry->state == services::RunState::Running || entry->record.postgres) {
         state.edit = {};
@@ -320,16 +320,16 @@ void edit_dialog(quorl::Ctx& ctx, services::ServicesStore& store, std::string_vi
     if (save || save_and_run) {
         auto typed = apply_service_edit(*entry, state.edit, project);
         if (!typed) return;  // the folder is refused: the dialog stays
-        actions.push_back(svc::SaveServices{std::move(*typed)});
+        actions.push_back(services::SaveRows{std::move(*typed)});
         if (save_and_run && (site || !core::is_blank(entry->record.cmd, core::line_blanks)))
-            actions.push_back(svc::StartService{entry->id, false});
+            actions.push_back(services::StartServiceRow{entry->id, false});
         state.edit = {};
         return;
     }
     if (!open || cancel) state.edit = {};
 }
 
-void command_question(quorl::Ctx& ctx, services::ServicesWork& work, std::vector<ServiceRowAction>& actions) {
+void command_question(quorl::Ctx& ctx, services::ServicesWork& work, std::vector<services::ServiceAction>& actions) {
     if (!work.question) return;
     const services::ServiceEntry* entry = work.store.find(work.question->id);
     quorl::SheetOptions options;
@@ -352,8 +352,8 @@ void command_question(quorl::Ctx& ctx, services::ServicesWork& work, std::vector
             yes = quorl::label_button(ctx, "Run it", primary);
             quorl::end_container(ctx);
         });
-    if (yes) actions.push_back(svc::AnswerCommand{true});
-    else if (no || !open) actions.push_back(svc::AnswerCommand{false});
+    if (yes) actions.push_back(services::AnswerFileCommand{true});
+    else if (no || !open) actions.push_back(services::AnswerFileCommand{false});
 }
 
 }  // namespace
@@ -377,7 +377,7 @@ std::expected<std::vector<std::string>, std::string> apply_service_edit(services
 }
 
 std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::ServicesStore& store,
-                                               ServiceRowsState& state, std::vector<ServiceRowAction>& actions) {
+                                               ServiceRowsState& state, std::vector<services::ServiceAction>& actions) {
     std::optional<std::uint64_t> remove;
     for (services::ServiceEntry& entry : store.entries) {
         quorl::push_id(ctx, std::uint32_t(entry.id));
@@ -410,7 +410,7 @@ std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::Servic
 }
 
 void draw_service_windows(quorl::Ctx& ctx, services::ServicesWork& work, std::string_view project,
-                          ServiceRowsState& state, std::vector<ServiceRowAction>& actions) {
+                          ServiceRowsState& state, std::vector<services::ServiceAction>& actions) {
     if (state.logs.open) logs_window(ctx, work.store, state);
     if (state.edit.open) edit_dialog(ctx, work.store, project, state, actions);
     command_question(ctx, work, actions);

@@ -40,38 +40,15 @@ struct ServiceRowsState {
     ServiceLogs logs;
 };
 
-namespace svc {
-// A record was renamed or edited: processes.json is written, and the
-// commands the user typed are theirs (never asked about before they run).
-struct SaveServices {
-    std::vector<std::string> typed_commands;
-};
-struct StartService {
-    std::uint64_t id = 0;
-    bool build = false;
-};
-struct StopService {
-    std::uint64_t id = 0;
-};
-struct OpenAddress {
-    std::string address;
-};
-struct AnswerCommand {  // the yes or no to a command of processes.json
-    bool yes = false;
-};
-}  // namespace svc
-using ServiceRowAction =
-    std::variant<svc::SaveServices, svc::StartService, svc::StopService, svc::OpenAddress, svc::AnswerCommand>;
-
 // The rows, in the store's order; answers the entry whose "Remove" was
 // chosen (at most one a frame): the page removes it.
 std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::ServicesStore& store,
-                                               ServiceRowsState& state, std::vector<ServiceRowAction>& actions);
+                                               ServiceRowsState& state, std::vector<services::ServiceAction>& actions);
 
 // The logs window, the edit dialog and the question, while open; the edit
 // dialog refuses a folder outside `project`.
 void draw_service_windows(quorl::Ctx& ctx, services::ServicesWork& work, std::string_view project,
-                          ServiceRowsState& state, std::vector<ServiceRowAction>& actions);
+                          ServiceRowsState& state, std::vector<services::ServiceAction>& actions);
 
 // What the edit dialog stores on a confirm: the cleaned folder and the
 // trimmed commands. Answers the commands the user changed (they need no

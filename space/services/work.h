@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/toast.h"
+#include "space/services/records.h"
 #include "space/services/run.h"
 #include "space/services/store.h"
 
@@ -33,7 +34,31 @@ struct StopServiceRow {
 struct AnswerFileCommand {
     bool yes = false;
 };
-using ServiceAction = std::variant<FindWhatRuns, StartServiceRow, StopServiceRow, AnswerFileCommand>;
+// A row was renamed or edited: processes.json is written, and the commands
+// the user typed are theirs (never asked about before they run).
+struct SaveRows {
+    std::vector<std::string> typed_commands;
+};
+// The App Manager's additions, each saved at once; an item of a kind past
+// the list adds nothing.
+struct AddItem {
+    ItemKind kind = ItemKind::Site;
+};
+struct AddCacheServer {
+    CacheKind kind = CacheKind::Redis;
+};
+// A row's address, opened in the browser.
+struct OpenAddress {
+    std::string address;
+};
+// Asked of an item that is not built yet: a notice headed "<name>: not built yet".
+struct NotBuilt {
+    std::string name, text;
+};
+// What the services' rows and the App Manager ask for, applied by the
+// services' host in the order they were raised.
+using ServiceAction = std::variant<FindWhatRuns, StartServiceRow, StopServiceRow, AnswerFileCommand, SaveRows, AddItem,
+                                   AddCacheServer, OpenAddress, NotBuilt>;
 
 inline constexpr std::string_view kFileCommandQuestion = "Run this command from the project's processes.json?";
 

@@ -73,7 +73,7 @@ void card_composer(quorl::Ctx& ctx, std::span<const AgentChoice> agents, CardCom
     if (before_paste)
         if (std::optional<PastedLink> link = pasted_link(*before_paste, prompt.text)) {
             prompt.text = std::move(link->text);
-            prompt.attachments.push_back({kLinkAttachment, std::move(link->address)});
+            prompt.attachments.push_back({AttachmentKind::Link, std::move(link->address)});
         }
     if ((flags & quorl::kComposerRemove) && prompt.removed_chip >= 0 &&
         std::size_t(prompt.removed_chip) < prompt.attachments.size())

@@ -11,7 +11,7 @@ namespace tasks {
 void route_card_actions(CardModel& cards, CardActions raised, PageActions& page_actions) {
     for (CardAction& action : raised) {
         if (auto known = as_page_action(action))
-            page_actions.push_back(std::move(*known));
+            page_actions.push_back(tasks::raised(std::move(*known)));
         else
             cards.pending.push_back(std::move(action));
     }

@@ -31,7 +31,7 @@ void ask_for_status(Work& work, GitCardModel& model, const GitFeed& feed, PageAc
     if (feed.status && !wanted) model.read_asked.clear();
     if (!wanted || model.read_asked == *work.project) return;
     model.read_asked = *work.project;
-    actions.push_back(page::GitAction{views::kReadAgain});
+    actions.push_back(git::RunPanelAction{views::kReadAgain});
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ std::vector<views::ApprovedEntry> approved_entries(const Work& work, const git::
 void route_git_asks(views::GitAsks asks, CardModel& cards, PageActions& actions) {
     for (views::GitAsk& ask : asks) {
         switch (ask.kind) {
-        case views::GitAsk::Kind::GitAction: actions.push_back(page::GitAction{ask.code}); break;
+        case views::GitAsk::Kind::GitAction: actions.push_back(git::RunPanelAction{ask.code}); break;
         case views::GitAsk::Kind::SetUpGithub: cards.pending.push_back(act::SetUpGithub{}); break;
         case views::GitAsk::Kind::CreatePr: actions.push_back(page::CreatePr{ask.task}); break;
         case views::GitAsk::Kind::AddToProject: actions.push_back(page::AddToProject{ask.task}); break;

@@ -29,7 +29,7 @@ void paste_picture(Work& work, PageModel& page, const PageHost& host, bool for_c
     agents::Pasted pasted = agents::paste_attachments(files, picture, *work.project, std::int64_t(now_of(host)),
                                                       page.paste_counter);
     std::vector<Attachment>& pending = for_card ? page.map.card_panel.composer.pending : page.box.pending;
-    for (const agents::Attachment& a : pasted.attachments) pending.push_back({std::uint8_t(a.kind), a.path});
+    for (const agents::Attachment& a : pasted.attachments) pending.push_back({AttachmentKind(a.kind), a.path});
     if (pasted.notice && host.work.notice) host.work.notice(*pasted.notice);
     if (!pasted.attachments.empty() && host.work.repaint) host.work.repaint();
 }
@@ -172,7 +172,7 @@ void files_listed(ProjectFiles& files, std::string_view open_project, std::strin
 void files_picked(PageModel& page, const std::vector<std::string>& paths) {
     std::vector<Attachment>& pending = page.files_for_card ? page.map.card_panel.composer.pending : page.box.pending;
     for (const std::string& path : paths)
-        pending.push_back({std::uint8_t(agents::attachment_kind_of_path(path)), path});
+        pending.push_back({AttachmentKind(agents::attachment_kind_of_path(path)), path});
 }
 
 void page_action_handler(Work& work, PageModel& page, const PageHost& host, PageAction action) {
@@ -263,39 +263,6 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
             },
             [&](page::DeleteFeature& a) {
                 if (host.delete_feature) host.delete_feature(a.id);
-            },
-            [&](page::GitAction& a) {
-                if (host.git_action) host.git_action(a.code);
-            },
-            [&](page::StartService& a) {
-                if (host.service_action) host.service_action(services::StartServiceRow{a.id, a.build});
-            },
-            [&](page::StopService& a) {
-                if (host.service_action) host.service_action(services::StopServiceRow{a.id, a.remove});
-            },
-            [&](page::SaveServices& a) {
-                if (host.save_services) host.save_services(a.typed_commands);
-            },
-            [&](page::AnswerServiceCommand& a) {
-                if (host.service_action) host.service_action(services::AnswerFileCommand{a.yes});
-            },
-            [&](page::RedetectServices&) {
-                if (host.redetect_services) host.redetect_services();
-            },
-            [&](page::RemoveService& a) {
-                if (host.remove_service) host.remove_service(a.id);
-            },
-            [&](page::AddItemKind& a) {
-                if (host.add_item_kind) host.add_item_kind(a.kind);
-            },
-            [&](page::AddCacheServer& a) {
-                if (host.add_cache_server) host.add_cache_server(a.kind);
-            },
-            [&](page::SetPlatform& a) {
-                if (host.set_platform) host.set_platform(a.choice);
-            },
-            [&](page::RunToolCommand& a) {
-                if (host.run_tool_command) host.run_tool_command(a.need);
             },
             [&](page::OpenCard& a) {
                 page.state.open_card = a.card;

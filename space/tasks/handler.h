@@ -13,7 +13,6 @@
 
 #include "plat/clipboard.h"
 #include "space/agents/notice.h"
-#include "space/services/work.h"
 #include "space/tasks/build.h"
 #include "space/tasks/contract.h"
 #include "space/tasks/mappanel.h"
@@ -89,22 +88,8 @@ struct PageHost {
     std::function<void()> scan_codebase;
     std::function<void()> code_map_changed;
     std::function<void(std::uint32_t feature)> delete_feature;
-    // Starts one background Git job with the action's code.
-    std::function<void(std::uint8_t code)> git_action;
-    // A request about the open project's services, and the write of
-    // processes.json after a row was renamed or edited.
-    std::function<void(const services::ServiceAction&)> service_action;
-    std::function<void(const std::vector<std::string>& typed_commands)> save_services;
-    // The App Manager's requests of the open project's services.
-    std::function<void()> redetect_services;
-    std::function<void(std::uint64_t id)> remove_service;
-    std::function<void(std::uint8_t kind)> add_item_kind;
-    std::function<void(std::uint8_t kind)> add_cache_server;
-    // Saves the user's platform choice in project.json; runs a tool need's
-    // install command on a job thread; a modal card just opened.
-    std::function<void(const scan::PlatformChoice&)> set_platform;
-    std::function<void(const scan::ToolRequirement&)> run_tool_command;
-    std::function<void(std::uint8_t card)> card_opened;
+    // A modal card just opened.
+    std::function<void(ModalCard card)> card_opened;
     // The open space's coding-agent terminals, in pane order; and the text
     // pasted into the prompt of one of them, unsent (false, nothing typed,
     // when it runs no agent any more).

@@ -274,7 +274,7 @@ void project_page(quorl::Ctx& ctx, const ProjectView& view, PageState& state, fl
     else
         normal_page(drawer, view, state);
     quorl::end_container(ctx);
-    for (PageAction& action : actions) frame_actions.push_back(std::move(action));
+    for (PageRaised& action : actions) frame_actions.push_back(std::move(action));
 }
 
 }  // namespace tasks

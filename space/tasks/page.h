@@ -72,7 +72,7 @@ struct ContractRef {
 };
 
 // The page's modal cards.
-inline constexpr std::uint8_t kNoCard = 255, kStackCard = 0;
+inline constexpr ModalCard kNoCard = ModalCard::None, kStackCard = ModalCard::Stack;
 
 // Kept by the page from frame to frame.
 struct PageState {
@@ -80,7 +80,7 @@ struct PageState {
     float prompt_height = 0;  // logical pixels the prompt panel wants this frame
     float corner_height = 0;  // the code map corner's measured height, 0 until measured
     std::optional<ContractRef> contract;
-    std::uint8_t open_card = kNoCard;
+    ModalCard open_card = kNoCard;
 };
 
 struct CardRegion {

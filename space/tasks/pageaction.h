@@ -1,8 +1,10 @@
 #pragma once
-// What the project page's cards ask for while they draw. A card appends a
-// Page action to the frame's list; after the frame the App hands each one,
-// in order, to page_action_handler (handler.h). The views never change the
-// App beyond the records they are handed.
+// What the project page's cards ask for while they draw. A card appends its
+// request to the frame's list: the page's own (PageAction), which the App
+// hands to page_action_handler (handler.h), or the request of the feature
+// whose view the card draws, in that feature's type, which the App hands to
+// that feature's handler; all in the order they were raised. The views
+// never change the App beyond the records they are handed.
 
 #include <cstdint>
 #include <optional>
@@ -10,20 +12,25 @@
 #include <variant>
 #include <vector>
 
-#include "space/scan/result.h"
-#include "space/scan/tool.h"
+#include "space/git/actions.h"
+#include "space/scan/requests.h"
+#include "space/services/work.h"
 #include "space/tasks/layout.h"
 
 namespace tasks {
 
-// A chip of the task box: a file path (kinds 0 and 1; a pasted picture
-// arrives as kind 0) or a link (kind 2, the address).
+// A chip of the task box: a file path (a pasted picture arrives as a
+// Picture) or a link (its text the address). Picture and File are
+// agents::AttachmentKind's numbers.
+enum class AttachmentKind : std::uint8_t { Picture = 0, File = 1, Link = 2 };
 struct Attachment {
-    std::uint8_t kind = 0;
+    AttachmentKind kind = AttachmentKind::Picture;
     std::string text;
     bool operator==(const Attachment&) const = default;
 };
-inline constexpr std::uint8_t kLinkAttachment = 2;
+
+// The page's modal cards (page.h).
+enum class ModalCard : std::uint8_t { Stack = 0, None = 255 };
 
 namespace page {
 struct TasksChanged {};
@@ -48,10 +55,6 @@ struct OpenFile { std::string path; std::uint32_t task = 0; };
 struct SwapColumns { ColumnOrder order = kDefaultColumnOrder; };
 struct SetFullPage { bool on = false; };
 struct ReadChanges { std::uint32_t task = 0; };  // what a task in review changed, read again
-// A Git panel action of the open project by its code (0 publish public, 1
-// publish private, 2 read again, 3 create the repository, 4 pull, 5 push,
-// 6 fetch).
-struct GitAction { std::uint8_t code = 2; };
 // Asked of a feature that is not built yet: it says so in a notice headed
 // "<name>: not built yet".
 struct NotBuiltYet { std::string name; std::string text; };
@@ -59,26 +62,7 @@ struct OpenCodeMap {};     // the code map fills the page
 struct ScanCodebase {};    // the code map is built anew
 struct CodeMapChanged {};  // the user changed the map: it is saved a little later
 struct DeleteFeature { std::uint32_t id = 0; };
-// The open project's services: start one (its build command when `build`),
-// stop one (and drop its row when `remove`), write processes.json after a
-// rename or an edit, and the answer to the question about a command that
-// came in processes.json.
-struct StartService { std::uint64_t id = 0; bool build = false; };
-struct StopService { std::uint64_t id = 0; bool remove = false; };
-struct SaveServices { std::vector<std::string> typed_commands; };
-struct AnswerServiceCommand { bool yes = false; };
-// The App Manager's requests of the open project's services: find what runs
-// again, drop a service's row, add an item by its kind's number, add a cache
-// server the program runs (0 Redis, 1 Valkey). Each is saved at once.
-struct RedetectServices {};
-struct RemoveService { std::uint64_t id = 0; };
-struct AddItemKind { std::uint8_t kind = 0; };
-struct AddCacheServer { std::uint8_t kind = 0; };
-// The user said what one app of the project is (an empty folder: the whole project).
-struct SetPlatform { scan::PlatformChoice choice; };
-// The install command of a tool need, chosen again when it runs.
-struct RunToolCommand { scan::ToolRequirement need; };
-struct OpenCard { std::uint8_t card = 0; };  // one of the page's modal cards (page.h)
+struct OpenCard { ModalCard card = ModalCard::Stack; };
 // The card composer's question about a map card, for the agent it names
 // (by its place in the composer's agent list).
 struct AskAboutCard { std::string card; std::string text; std::vector<Attachment> attachments; std::int32_t agent = 0; };
@@ -96,12 +80,25 @@ using PageAction =
                  page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
                  page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
                  page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature, page::GitAction,
-                 page::StartService, page::StopService, page::SaveServices, page::AnswerServiceCommand,
-                 page::RedetectServices, page::RemoveService, page::AddItemKind, page::AddCacheServer,
-                 page::SetPlatform, page::RunToolCommand, page::OpenCard, page::AskAboutCard, page::BuildCard,
+                 page::DeleteFeature, page::OpenCard, page::AskAboutCard, page::BuildCard,
                  page::ReviseCard, page::ApproveCard, page::EmptyFolderChoice>;
 
-using PageActions = std::vector<PageAction>;
+// What the page's cards raised this frame, in the order they raised it:
+// the page's own requests, then (as alternatives of their own) the requests
+// of the features whose views the cards draw, each in its feature's type.
+// The App applies them in this order, each by its feature's handler.
+template <class Own, class... Features>
+struct PageRaisedOf;
+template <class... Own, class... Features>
+struct PageRaisedOf<std::variant<Own...>, Features...> {
+    using type = std::variant<Own..., Features...>;
+};
+using PageRaised = PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest>::type;
+using PageActions = std::vector<PageRaised>;
+
+// A page request as one of the frame's list.
+inline PageRaised raised(PageAction action) {
+    return std::visit([](auto& a) -> PageRaised { return std::move(a); }, action);
+}
 
 }  // namespace tasks

@@ -549,7 +549,7 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
             for (std::size_t i = 0; i < stage.buttons.size(); ++i) {
                 quorl::push_id(ctx, std::uint32_t(i));
                 if (draw_button(ctx, stage.buttons[i]) && stage.buttons[i].enabled && stage.buttons[i].action)
-                    actions.push_back(*stage.buttons[i].action);
+                    actions.push_back(raised(*stage.buttons[i].action));
                 quorl::pop_id(ctx);
             }
             quorl::end_container(ctx);

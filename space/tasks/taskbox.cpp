@@ -298,7 +298,7 @@ void task_box(quorl::Ctx& ctx, const TaskBoxInputs& inputs, TaskBoxState& state,
     if (before_paste) {
         if (std::optional<PastedLink> link = pasted_link(*before_paste, state.text)) {
             state.text = std::move(link->text);
-            state.attachments.push_back({kLinkAttachment, std::move(link->address)});
+            state.attachments.push_back({AttachmentKind::Link, std::move(link->address)});
         }
     }
     if ((flags & quorl::kComposerRemove) && state.selected_chip >= 0 &&

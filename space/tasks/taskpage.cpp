@@ -302,7 +302,7 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
     if (host.apps_revision) page.revision = page.revision * 31 + host.apps_revision();
-    page.revision = page.revision * 31 + state.page.state.open_card;
+    page.revision = page.revision * 31 + static_cast<std::uint8_t>(state.page.state.open_card);
     page.revision = ((page.revision * 31 + git_feed_revision(git)) * 31 + std::uint64_t(state.git.view.tab)) * 31 +
                     state.git.view.unfolded.size();
     // The card composer offers the terminals that run a coding agent.

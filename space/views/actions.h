@@ -10,19 +10,28 @@
 #include <vector>
 
 #include "core/rect.h"
-#include "space/git/clone.h"
-#include "space/git/wizard.h"
+#include "space/agents/kind.h"
 
 namespace views {
 
 namespace act {
-// Window request codes: 0 move, 1 minimise, 2 toggle maximise, 3 close.
-struct WindowRequest { std::uint8_t code = 0; };
+// The choices are numbered as the segmented controls and menus list them.
+enum class WindowCode : std::uint8_t { Move, Minimise, ToggleMaximise, Close };
+enum class ShownView : std::uint8_t { Terminal, Space };
+enum class TerminalsPerWindow : std::uint8_t { Two, Four };
+enum class Paging : std::uint8_t { Tabs, Slider };
+enum class Layout : std::uint8_t { Grid, Canvas };
+enum class Environment : std::uint8_t { Local, Staging, Prod };
+// A formatting command on the shown note; Highlight's argument is 0 for
+// none, 1..7 a colour.
+enum class NoteCommand : std::uint8_t { Bold, Italic, Underline, Smaller, Larger, Highlight, LineHeight };
+
+struct WindowRequest { WindowCode code = WindowCode::Move; };
 struct SetTheme { std::uint32_t index = 0; };
-struct SwitchView { std::uint64_t index = 0; };          // 0 Terminal, 1 Space
-struct SetTerminalsPerWindow { std::uint32_t index = 0; };  // 0 two, 1 four
-struct SetPaging { std::uint32_t index = 0; };           // 0 tabs, 1 slider
-struct SetLayout { std::uint32_t index = 0; };           // 0 Grid, 1 Canvas
+struct SwitchView { ShownView view = ShownView::Terminal; };
+struct SetTerminalsPerWindow { TerminalsPerWindow count = TerminalsPerWindow::Two; };
+struct SetPaging { Paging paging = Paging::Tabs; };
+struct SetLayout { Layout layout = Layout::Grid; };
 struct ShowPage { std::uint64_t id = 0; };
 struct ShowSpace { std::uint64_t id = 0; };
 struct SaveSpaceTab { std::uint64_t id = 0; };
@@ -32,11 +41,13 @@ struct RenameSpace { std::string name; std::uint64_t id = 0; };
 struct RenameWorkspace { std::string name; };
 struct RenameTerminal { std::string name; std::uint64_t node = 0; };
 struct SaveWorkspace {};
-struct SetEnvironment { std::uint8_t index = 0; };
-struct SaveApiKey { std::uint32_t agent = 0; std::string key; };  // 0 Claude Code, 1 Codex
-struct SetSetupPreferences { std::uint8_t ask = 0, wording = 0; };
+struct SetEnvironment { Environment environment = Environment::Local; };
+struct SaveApiKey { agents::AgentKind agent = agents::AgentKind::ClaudeCode; std::string key; };
+enum class SetupWording : std::uint8_t { Plain, Tech, NotChosen };
+// Whether the set-up questions are asked, and in which wording.
+struct SetSetupPreferences { bool ask = false; SetupWording wording = SetupWording::Plain; };
 struct SetSettingChoice { std::uint32_t kind = 0, index = 0; };
-struct OpenAgent { bool has_target = false; std::uint64_t target = 0; std::uint32_t agent = 0; };
+struct OpenAgent { bool has_target = false; std::uint64_t target = 0; agents::AgentKind agent = agents::AgentKind::ClaudeCode; };
 struct LoadFolder {};   // a folder to open as a space
 struct LoadProject {};  // a folder to open as the project
 struct OpenLayout {};
@@ -66,16 +77,13 @@ struct ToggleNotes { std::uint64_t node = 0; };
 struct ClearTerminal { std::uint64_t node = 0; };
 struct CloseTerminal { std::uint64_t node = 0; };
 struct ToggleCollapse { std::uint64_t node = 0; };
-// A formatting command on the shown note: 0 bold, 1 italic, 2 underline,
-// 3 smaller, 4 larger, 5 highlight (argument 0 none, 1..7 a colour), 6 next
-// line height.
-struct NoteFormat { std::uint8_t command = 0, argument = 0; };
+struct NoteFormat { NoteCommand command = NoteCommand::Bold; std::uint8_t argument = 0; };
 struct SaveSpace { std::uint64_t node = 0; };
 struct AskManager { std::string text; };
 struct StopManager {};
 struct NewManagerChat {};
-struct SetManagerAgent { std::uint32_t agent = 0; };  // 0 Claude Code, 1 Codex
-struct InstallAgent { std::uint32_t agent = 0; };
+struct SetManagerAgent { agents::AgentKind agent = agents::AgentKind::ClaudeCode; };
+struct InstallAgent { agents::AgentKind agent = agents::AgentKind::ClaudeCode; };
 struct OpenManagerFiles {};
 struct SaveProjectFile { std::string path, text; };  // relative to the project folder
 struct ToggleLog {};
@@ -90,18 +98,11 @@ struct SaveRole {
 };
 struct ApproveRole { std::string name; };
 struct DeleteRole { std::string name; };
-// The start page's requests: open a recent workspace, drop one from the list,
-// stop the running clone.
+// The start page's requests: open a recent workspace, drop one from the
+// list. The clone form and the clone's Cancel raise git's own requests
+// (space_models.h).
 struct OpenRecent { std::string path; };
 struct RemoveRecent { std::string path; };
-struct CancelClone {};
-// The clone form's: start a clone (with the sign-in typed, if any), and the
-// system's picker for the folder to clone into or the SSH key file.
-struct StartClone {
-    std::string address, target;
-    std::optional<git::SignIn> sign_in;
-};
-struct PickCloneFile { bool key_file = false; };
 // The New project dialog's: the system's picker for its folder, and making
 // the project (bare, or through the set-up wizard).
 struct PickNewProjectFolder {};
@@ -109,8 +110,6 @@ struct CreateProject {
     std::string folder;
     bool track_with_git = false, with_wizard = false;
 };
-// What the set-up wizard asked for this frame, in order.
-struct SetupWizardRequests { std::vector<git::WizardRequest> requests; };
 }  // namespace act
 
 using OverlayAction =
@@ -125,7 +124,7 @@ using OverlayAction =
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
-                 act::OpenRecent, act::RemoveRecent, act::CancelClone, act::StartClone, act::PickCloneFile, act::PickNewProjectFolder, act::CreateProject, act::SetupWizardRequests, act::SaveRole, act::ApproveRole,
+                 act::OpenRecent, act::RemoveRecent, act::PickNewProjectFolder, act::CreateProject, act::SaveRole, act::ApproveRole,
                  act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow>;
 
 // The folder search's target when the chosen folder opens a new space

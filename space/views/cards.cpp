@@ -278,7 +278,7 @@ void layout_switch(quorl::Ctx& ctx, std::int32_t layout, float header_width_px, 
     args.icons = icons;
     args.size = quorl::kSizeSmall;
     if (auto pick = strip_pick(ctx, "layout", words ? labelled : bare, layout, args))
-        actions.push_back(act::SetLayout{static_cast<std::uint32_t>(*pick)});
+        actions.push_back(act::SetLayout{static_cast<act::Layout>(*pick)});
     quorl::tooltip_for(ctx, quorl::id_from_label(ctx, "layout"), "Layout: Grid or Canvas");
 }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/rect.h"
+#include "space/git/wizard.h"
 #include "space/views/actions.h"
+#include "space/views/raise.h"
 #include "space/views/space_models.h"
 
 namespace quorl {
@@ -121,6 +123,8 @@ struct FrameInput {
     std::optional<LogPanel> log_panel;
     std::optional<SpaceInput> space;  // none: the space view draws nothing
     UiColours colours;
+    // What the set-up wizard asked for this frame, in order, as git's own.
+    Raise<git::WizardRequests> setup_wizard;
 };
 
 }  // namespace views

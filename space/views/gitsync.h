@@ -35,7 +35,7 @@ struct SyncButton {
     std::string tooltip;
     bool highlighted = false;
     bool disabled = false;
-    std::uint8_t code = 0;  // the Git panel action it raises
+    git::GitPanelAction code = git::GitPanelAction::Pull;  // the Git panel action it raises
     bool operator==(const SyncButton&) const = default;
 };
 // Pull, Push and Fetch, in this order.

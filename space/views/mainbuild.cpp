@@ -65,7 +65,7 @@ void api_key_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, std::vector<
         if (save) {
             std::string key = trim_text(dialog.key);
             if (!key.empty()) {
-                actions.push_back(act::SaveApiKey{dialog.agent > 0 ? 1u : 0u, std::move(key)});
+                actions.push_back(act::SaveApiKey{dialog.agent > 0 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode, std::move(key)});
                 dialog.open = false;
             }
         }
@@ -166,7 +166,7 @@ void settings_dialog(Overlay& overlay, quorl::Ctx& ctx, const ViewFlags& flags, 
         std::uint8_t wording = flags.setup_wording;
         setup_questions_block(ctx, ask, flags.setup_wording, wording);
         if (ask != (flags.ask_setup == 1) || wording != flags.setup_wording)
-            actions.push_back(act::SetSetupPreferences{static_cast<std::uint8_t>(ask ? 1 : 0), wording});
+            actions.push_back(act::SetSetupPreferences{ask, static_cast<act::SetupWording>(wording)});
     }
     quorl::sheet_actions(ctx);
     quorl::ButtonOptions done;
@@ -297,7 +297,7 @@ void settings_window_frame(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& 
     overlay.keyboard_region.reset();
     for (OverlayAction& a : actions) overlay.actions.push_back(std::move(a));
     for (std::uint32_t code : *overlay.window_requests)
-        overlay.actions.push_back(act::WindowRequest{static_cast<std::uint8_t>(code)});
+        overlay.actions.push_back(act::WindowRequest{static_cast<act::WindowCode>(code)});
     overlay.window_requests->clear();
     overlay.input_regions = {core::Rect{0, 0, input.client_width, input.client_height}};
     schedule_next_frame(overlay, ctx, now, false);
@@ -369,7 +369,8 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
 
     // The set-up wizard, over everything but the notices.
     if (overlay.setup_wizard)
-        setup_wizard_sheet(ctx, overlay.setup_wizard, width, static_cast<float>(input.client_height) / scale, actions);
+        setup_wizard_sheet(ctx, overlay.setup_wizard, width, static_cast<float>(input.client_height) / scale,
+                           input.setup_wizard);
 
     // 14. Notices become toasts.
     for (const Notice& notice : overlay.notices) {
@@ -441,7 +442,7 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     for (OverlayAction& a : out.actions) overlay.actions.push_back(std::move(a));
     for (OverlayAction& a : actions) overlay.actions.push_back(std::move(a));
     for (std::uint32_t code : *overlay.window_requests)
-        overlay.actions.push_back(act::WindowRequest{static_cast<std::uint8_t>(code)});
+        overlay.actions.push_back(act::WindowRequest{static_cast<act::WindowCode>(code)});
     overlay.window_requests->clear();
     overlay.input_regions = std::move(regions);
 

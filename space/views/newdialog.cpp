@@ -57,7 +57,7 @@ void new_project_sheet(quorl::Ctx& ctx, StartPageState& state, float window_widt
 }
 
 void setup_wizard_sheet(quorl::Ctx& ctx, std::optional<git::SetupWizard>& wizard, float window_width,
-                        float window_height, std::vector<OverlayAction>& actions) {
+                        float window_height, const Raise<git::WizardRequests>& raise) {
     git::SetupWizard& w = *wizard;
     bool open = true;
     bool closed = false;
@@ -80,7 +80,7 @@ void setup_wizard_sheet(quorl::Ctx& ctx, std::optional<git::SetupWizard>& wizard
         });
     if (!open && git::ask_to_close(w)) closed = true;
     if (closed && w.help.state == git::HelpDecide::State::Running) requests.push_back(git::wizard_request::StopHelpDecide{});
-    if (!requests.empty()) actions.push_back(act::SetupWizardRequests{std::move(requests)});
+    if (!requests.empty() && raise) raise(std::move(requests));
     if (closed) wizard.reset();
 }
 

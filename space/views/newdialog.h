@@ -16,8 +16,8 @@ void new_project_sheet(quorl::Ctx& ctx, StartPageState& state, float window_widt
                        bool setup_questions, std::vector<OverlayAction>& actions);
 
 // While the wizard exists; it is dropped (reset) when it closes. Its
-// requests go out as one action.
+// requests of the frame are raised together, as git's own.
 void setup_wizard_sheet(quorl::Ctx& ctx, std::optional<git::SetupWizard>& wizard, float window_width,
-                        float window_height, std::vector<OverlayAction>& actions);
+                        float window_height, const Raise<git::WizardRequests>& raise);
 
 }  // namespace views

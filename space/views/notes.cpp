@@ -42,7 +42,7 @@ void divider(quorl::Ctx& ctx) {
 struct Tool {
     std::string_view icon, tooltip, shortcut;
     bool selected;
-    std::uint8_t command;
+    act::NoteCommand command;
 };
 
 }  // namespace
@@ -81,7 +81,7 @@ void highlight_palette(quorl::Ctx& ctx, const NotesModel& model, std::vector<Ove
         swatch.height = 28;
         swatch.tooltip = i == 0 ? "No highlight" : "Highlight";
         if (quorl::label_button(ctx, "##swatch", swatch))
-            actions.push_back(act::NoteFormat{5, static_cast<std::uint8_t>(i)});
+            actions.push_back(act::NoteFormat{act::NoteCommand::Highlight, static_cast<std::uint8_t>(i)});
         quorl::end_container(ctx);
         quorl::pop_id(ctx);
     }
@@ -125,11 +125,11 @@ void notes_editor(quorl::Ctx& ctx, const NotesModel& model, float scale, std::ve
         if (quorl::icon_button(ctx, t.icon, o)) actions.push_back(act::NoteFormat{t.command, 0});
         hit();
     };
-    tool({glyph::bold, "Bold", "Ctrl B", model.bold, 0});
-    tool({glyph::italic, "Italic", "Ctrl I", model.italic, 1});
-    tool({glyph::underline, "Underline", "Ctrl U", model.underline, 2});
+    tool({glyph::bold, "Bold", "Ctrl B", model.bold, act::NoteCommand::Bold});
+    tool({glyph::italic, "Italic", "Ctrl I", model.italic, act::NoteCommand::Italic});
+    tool({glyph::underline, "Underline", "Ctrl U", model.underline, act::NoteCommand::Underline});
     divider(ctx);
-    tool({glyph::smaller, "Smaller text", "", false, 3});
+    tool({glyph::smaller, "Smaller text", "", false, act::NoteCommand::Smaller});
     quorl::Style size_box;
     size_box.min_width = 26;
     size_box.align = quorl::Align::Center;
@@ -140,7 +140,7 @@ void notes_editor(quorl::Ctx& ctx, const NotesModel& model, float scale, std::ve
     size.colour = quorl::theme_marker(6);
     quorl::label(ctx, model.size_text, size);
     quorl::end_container(ctx);
-    tool({glyph::plus, "Larger text", "", false, 4});
+    tool({glyph::plus, "Larger text", "", false, act::NoteCommand::Larger});
     divider(ctx);
     {
         quorl::Style box;
@@ -189,7 +189,7 @@ void notes_editor(quorl::Ctx& ctx, const NotesModel& model, float scale, std::ve
     line.variant = quorl::kButtonGhost;
     line.trailing_icon = glyph::chevron;
     line.tooltip = "Line height: click for the next";
-    if (quorl::label_button(ctx, "Line " + model.line_height + "##line", line)) actions.push_back(act::NoteFormat{6, 0});
+    if (quorl::label_button(ctx, "Line " + model.line_height + "##line", line)) actions.push_back(act::NoteFormat{act::NoteCommand::LineHeight, 0});
     hit();
     quorl::end_container(ctx);
 

@@ -16,6 +16,7 @@
 #include "space/git/cloneform.h"
 #include "space/git/folders.h"
 #include "space/views/actions.h"
+#include "space/views/raise.h"
 #include "ui/widgets/logbuf.h"
 #include "ui/widgets/markdown.h"
 
@@ -194,6 +195,8 @@ struct StartPageModel {
     std::string projects_folder;
     std::optional<std::string> opening;  // the name of a project whose files are being read
     bool setup_questions = true;  // the setting: "New" goes on to the set-up wizard
+    // The clone form's requests and the status line's Cancel, as git's own.
+    Raise<git::CloneAction> clone;
 };
 
 // ---- the whole space ----

@@ -332,13 +332,12 @@ std::optional<OverlayAction> start_action(const StartEvent& event) {
     if (std::holds_alternative<start_event::OpenLayout>(event)) return act::OpenLayout{};
     if (const auto* open = std::get_if<start_event::OpenRecent>(&event)) return act::OpenRecent{open->path};
     if (const auto* remove = std::get_if<start_event::RemoveRecent>(&event)) return act::RemoveRecent{remove->path};
-    if (std::holds_alternative<start_event::CancelClone>(event)) return act::CancelClone{};
     return std::nullopt;
 }
 
 // The clone form in its sheet; it cannot be closed while git runs.
 static void clone_sheet(quorl::Ctx& ctx, StartPageState& state, float window_width, float window_height,
-                 std::vector<OverlayAction>& actions) {
+                        const Raise<git::CloneAction>& raise) {
     git::CloneForm& form = *state.clone_form;
     const bool cloning = std::holds_alternative<git::CloneCloning>(form.state);
     bool open = true;
@@ -367,17 +366,8 @@ static void clone_sheet(quorl::Ctx& ctx, StartPageState& state, float window_wid
             close = git::draw_clone_buttons(ctx, form, state.clone_git_found, asked);
             quorl::end_container(ctx);
         });
-    for (git::CloneAction& action : asked) {
-        if (auto* start = std::get_if<git::clone_action::Start>(&action))
-            actions.push_back(act::StartClone{std::move(start->address), std::move(start->target),
-                                              std::move(start->sign_in)});
-        else if (auto* picker = std::get_if<git::clone_action::OpenPicker>(&action))
-            actions.push_back(act::PickCloneFile{picker->picker == git::ClonePicker::key_file});
-        else if (std::holds_alternative<git::clone_action::OpenGitDownload>(action))
-            actions.push_back(act::OpenLink{std::string(git::kGitDownloadAddress)});
-        else
-            actions.push_back(act::CancelClone{});
-    }
+    if (raise)
+        for (git::CloneAction& action : asked) raise(std::move(action));
     if (close || (!open && !cloning)) state.clone_form.reset();
 }
 
@@ -440,12 +430,17 @@ void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& st
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     hits.push_back({id, model.rect});
-    if (state.clone_form) clone_sheet(ctx, state, w, h, actions);
+    if (state.clone_form) clone_sheet(ctx, state, w, h, model.clone);
     if (state.new_project) new_project_sheet(ctx, state, w, h, model.setup_questions, actions);
 
     handle_start_events(state, events, model);
-    for (const StartEvent& event : events)
-        if (auto action = start_action(event)) actions.push_back(std::move(*action));
+    for (const StartEvent& event : events) {
+        if (std::holds_alternative<start_event::CancelClone>(event)) {
+            if (model.clone) model.clone(git::clone_action::Cancel{});
+        } else if (auto action = start_action(event)) {
+            actions.push_back(std::move(*action));
+        }
+    }
 }
 
 }  // namespace views

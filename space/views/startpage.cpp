@@ -46,7 +46,7 @@ core::Toast error_toast(std::string title, std::string detail) {
     return {std::move(title), std::move(detail), core::ToastLevel::Error};
 }
 
-void start_clone(StartJobs& jobs, StartPageState& page, const CloneFormRequest& form, const StartHost& host) {
+void start_clone(StartJobs& jobs, StartPageState& page, const git::clone_action::Start& form, const StartHost& host) {
     auto address = git::check_clone_address(form.address);
     if (!address) {
         // The form stays as it is; the check's words say what to change.
@@ -117,7 +117,7 @@ void start_project_shell(std::string_view folder, const StartHost& host) {
     if (auto problem = host.start_shell(*open)) host.toast(error_toast("A terminal did not start", *problem));
 }
 
-void handle_start_action(StartJobs& jobs, StartPageState& page, const StartRequest& request, const StartHost& host) {
+void handle_start_action(const StartRequest& request, const StartHost& host) {
     std::visit(
         [&](const auto& r) {
             using R = std::decay_t<decltype(r)>;
@@ -125,10 +125,6 @@ void handle_start_action(StartJobs& jobs, StartPageState& page, const StartReque
                 open_start_project(r.folder, host);
             } else if constexpr (std::is_same_v<R, BrowseRequest>) {
                 host.browse(r.target);
-            } else if constexpr (std::is_same_v<R, CloneFormRequest>) {
-                start_clone(jobs, page, r, host);
-            } else if constexpr (std::is_same_v<R, CancelCloneRequest>) {
-                if (jobs.clone_cancel) jobs.clone_cancel->store(true);
             } else if constexpr (std::is_same_v<R, NewProjectRequest>) {
                 if (auto problem = create_project_folder(r.folder, r.make_git_repository))
                     host.toast(error_toast("Couldn't make the project", *problem));
@@ -140,6 +136,20 @@ void handle_start_action(StartJobs& jobs, StartPageState& page, const StartReque
             }
         },
         request);
+    host.repaint();
+}
+
+void handle_clone_action(StartJobs& jobs, StartPageState& page, const git::CloneAction& action, const StartHost& host) {
+    if (const auto* start = std::get_if<git::clone_action::Start>(&action)) {
+        start_clone(jobs, page, *start, host);
+    } else if (std::holds_alternative<git::clone_action::Cancel>(action)) {
+        if (jobs.clone_cancel) jobs.clone_cancel->store(true);
+    } else if (const auto* picker = std::get_if<git::clone_action::OpenPicker>(&action)) {
+        const bool key = picker->picker == git::ClonePicker::key_file;
+        return handle_start_action(BrowseRequest{key ? BrowseTarget::SshKey : BrowseTarget::CloneFolder}, host);
+    } else {
+        return handle_start_action(OpenAddressRequest{std::string(git::kGitDownloadAddress)}, host);
+    }
     host.repaint();
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/toast.h"
 #include "space/git/clone.h"
+#include "space/git/cloneform.h"
 #include "space/git/setupjob.h"
 #include "space/views/space_models.h"
 #include "space/views/startjobs.h"
@@ -28,12 +29,6 @@ struct OpenFolderRequest {
 struct BrowseRequest {
     BrowseTarget target = BrowseTarget::CloneFolder;
 };
-struct CloneFormRequest {
-    std::string address;
-    std::string target;  // the folder to clone into
-    std::optional<git::SignIn> sign_in;  // typed in the form
-};
-struct CancelCloneRequest {};
 struct NewProjectRequest {
     std::string folder;
     bool make_git_repository = true;
@@ -41,8 +36,7 @@ struct NewProjectRequest {
 struct OpenAddressRequest {
     std::string address;  // a web address or a path
 };
-using StartRequest = std::variant<OpenFolderRequest, BrowseRequest, CloneFormRequest, CancelCloneRequest,
-                                  NewProjectRequest, OpenAddressRequest>;
+using StartRequest = std::variant<OpenFolderRequest, BrowseRequest, NewProjectRequest, OpenAddressRequest>;
 
 // The start page's jobs as the App keeps them; the views read the clone's
 // progress and last result and the paths the dialogs gave.
@@ -75,7 +69,11 @@ struct StartHost {
     std::function<void()> repaint;  // the window is painted again
 };
 
-void handle_start_action(StartJobs& jobs, StartPageState& page, const StartRequest& request, const StartHost& host);
+void handle_start_action(const StartRequest& request, const StartHost& host);
+// What the clone form asked for: start a clone (the address checked first,
+// a sign-in typed in the form kept), stop the running one, the system's
+// picker for the folder or the SSH key, the Git download page.
+void handle_clone_action(StartJobs& jobs, StartPageState& page, const git::CloneAction& action, const StartHost& host);
 
 // Opens a project picked on the start page; one that holds no saved
 // terminal gets one in its folder, so the project starts with a shell.

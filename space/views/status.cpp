@@ -217,7 +217,7 @@ void place_status_row(quorl::Ctx& ctx, const StatusModel& status, float scale, s
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     hits.push_back({server_id, inset});
-    if (back_to_local) actions.push_back(act::SetEnvironment{0});
+    if (back_to_local) actions.push_back(act::SetEnvironment{act::Environment::Local});
 }
 
 }  // namespace views

@@ -103,7 +103,7 @@ void workspace_bar(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOut
         box.corner_radius = 12;
         quorl::row(ctx, box);
         const std::uint8_t chosen = environment_switch(ctx, f.environment, width);
-        if (chosen != no_environment && chosen != f.environment) out.actions.push_back(act::SetEnvironment{chosen});
+        if (chosen != no_environment && chosen != f.environment) out.actions.push_back(act::SetEnvironment{static_cast<act::Environment>(chosen)});
         quorl::end_container(ctx);
     }
     quorl::end_container(ctx);
@@ -127,7 +127,7 @@ void title_tabs(quorl::Ctx& ctx, const ViewFlags& f, float scale, float width, T
         args.icons = icons;
         args.size = quorl::kSizeSmall;
         if (auto value = strip_pick(ctx, "view", items, static_cast<std::int64_t>(std::min<std::uint64_t>(f.view, 1)), args))
-            out.actions.push_back(act::SwitchView{static_cast<std::uint64_t>(*value)});
+            out.actions.push_back(act::SwitchView{static_cast<act::ShownView>(*value)});
         quorl::tooltip(ctx, "Switch view (Ctrl Shift G)");
         quorl::spacer(ctx, 8);
     }

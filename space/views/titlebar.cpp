@@ -185,7 +185,7 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
     if (f.terminals_per_window != 2) {
         const std::string_view per[] = {"2", "4"};
         if (auto value = strip_pick(ctx, "per-window", per, f.terminals_per_window, small))
-            out.actions.push_back(act::SetTerminalsPerWindow{static_cast<std::uint32_t>(*value)});
+            out.actions.push_back(act::SetTerminalsPerWindow{static_cast<act::TerminalsPerWindow>(*value)});
         quorl::tooltip(ctx, "Terminals on screen: 2 side by side, or 4");
         quorl::spacer(ctx, 6);
         const bool narrow = width < threshold;
@@ -194,7 +194,7 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
         quorl::OptionStripArgs args = small;
         args.icons = icons;
         if (auto value = strip_pick(ctx, "paging", paging, f.paging, args))
-            out.actions.push_back(act::SetPaging{static_cast<std::uint32_t>(*value)});
+            out.actions.push_back(act::SetPaging{static_cast<act::Paging>(*value)});
         quorl::tooltip(ctx, "More terminals: a page tab each, or a slider to scroll sideways");
         quorl::spacer(ctx, 8);
     }
@@ -206,7 +206,7 @@ void title_tools(quorl::Ctx& ctx, const ViewFlags& f, float width, TitleBarOutpu
         quorl::OptionStripArgs args = small;
         args.icons = icons;
         if (auto value = strip_pick(ctx, "layout", layouts, f.layout, args))
-            out.actions.push_back(act::SetLayout{static_cast<std::uint32_t>(*value)});
+            out.actions.push_back(act::SetLayout{static_cast<act::Layout>(*value)});
         quorl::tooltip(ctx, "Layout: Grid or Canvas");
         quorl::spacer(ctx, 8);
     }
@@ -269,7 +269,7 @@ void title_bar(quorl::Ctx& ctx, TitleBarInputs& in) {
         quorl::row(ctx, centre);
         const std::uint8_t chosen = environment_switch(ctx, in.flags.environment, in.width);
         if (chosen != no_environment && chosen != in.flags.environment)
-            in.out.actions.push_back(act::SetEnvironment{chosen});
+            in.out.actions.push_back(act::SetEnvironment{static_cast<act::Environment>(chosen)});
         quorl::end_container(ctx);
     }
 }

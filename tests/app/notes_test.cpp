@@ -123,7 +123,7 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     ASSERT_TRUE(app.notes.panel.open);
     route_key(app, std::string("abc"));
     app.notes.workspace_note.anchor = 0;
-    dispatch(app, views::act::NoteFormat{0, 0});  // bold
+    dispatch(app, views::act::NoteFormat{views::act::NoteCommand::Bold, 0});  // bold
     EXPECT_EQ(app.notes.workspace_note.runs, (core::SpanList{{0, 3, bold()}}));
     EXPECT_TRUE(app.notes.workspace_note.dirty);
     dispatch(app, views::act::SaveSpace{});

@@ -33,7 +33,7 @@ struct Window {
         return seen;
     }
     void act(const views::StartRequest& request) {
-        views::handle_start_action(app.views.start, app.ui.overlay.space.start, request, app::start_host(app));
+        views::handle_start_action(request, app::start_host(app));
     }
 };
 

@@ -64,7 +64,7 @@ TEST(ViewFrame, an_api_key_from_its_dialog_is_sealed_and_the_toast_never_shows_i
     ScopedEnv env;
     env.set("TESSALOO_DIR", core::path_to_utf8(dir));
     app::App app;
-    app::dispatch(app, views::act::SaveApiKey{1, "sk-codex-secret"});
+    app::dispatch(app, views::act::SaveApiKey{agents::AgentKind::Codex, "sk-codex-secret"});
     EXPECT_EQ(agents::load_agent_key(agents::AgentKind::Codex), "sk-codex-secret");
     EXPECT_EQ(agents::load_agent_key(agents::AgentKind::ClaudeCode), std::nullopt);
     ASSERT_TRUE(app.ui.notice.has_value());

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "core/json.h"
+#include "space/services/approval.h"
 #include "tests/app/opened.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +21,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Opened : test::OpenedApp {
-    void act(tasks::PageAction action) { app::dispatch(app, app::Action{std::move(action)}); }
+    // Raised by the card as a frame's request, and applied as the frame's are.
+    void act(services::ServiceAction action) {
+        app.tasks.page.actions.push_back(std::move(action));
+        app::dispatch_page_actions(app);
+    }
     core::Json processes() const {
         std::ifstream in(project / ".tessaloo" / "processes.json");
         std::stringstream text;
@@ -41,17 +46,17 @@ struct Opened : test::OpenedApp {
 TEST(AppManagerHost, an_added_item_is_saved_once_in_processes_json) {
     Opened o;
     o.open();
-    o.act(tasks::page::AddItemKind{static_cast<std::uint8_t>(services::ItemKind::Mail)});
-    o.act(tasks::page::AddItemKind{static_cast<std::uint8_t>(services::ItemKind::Mail)});
-    o.act(tasks::page::AddItemKind{static_cast<std::uint8_t>(services::ItemKind::Seo)});
-    o.act(tasks::page::AddItemKind{200});  // no such kind: nothing changes
+    o.act(services::AddItem{services::ItemKind::Mail});
+    o.act(services::AddItem{services::ItemKind::Mail});
+    o.act(services::AddItem{services::ItemKind::Seo});
+    o.act(services::AddItem{services::ItemKind(200)});  // no such kind: nothing changes
     EXPECT_EQ(o.words("items"), (std::vector<std::string>{"mail", "seo"}));
 }
 
 TEST(AppManagerHost, an_added_cache_server_is_saved_with_its_kind) {
     Opened o;
     o.open();
-    o.act(tasks::page::AddCacheServer{1});
+    o.act(services::AddCacheServer{services::CacheKind::Valkey});
     const core::Json doc = o.processes();
     const core::Json* caches = doc.get("caches");
     ASSERT_TRUE(caches && caches->is_array());
@@ -70,10 +75,10 @@ TEST(AppManagerHost, detecting_again_with_nothing_new_says_so_and_remove_drops_t
     o.open();
     ASSERT_EQ(o.app.services.work.store.entries.size(), 1u);
     o.app.project.toasts.clear();
-    o.act(tasks::page::RedetectServices{});
+    o.act(services::FindWhatRuns{true});
     ASSERT_EQ(o.app.project.toasts.size(), 1u);
     EXPECT_EQ(o.app.project.toasts[0].title, "Nothing new found");
-    o.act(tasks::page::RemoveService{o.app.services.work.store.entries[0].id});
+    o.act(services::StopServiceRow{o.app.services.work.store.entries[0].id, true});
     EXPECT_TRUE(o.app.services.work.store.entries.empty());
     EXPECT_TRUE(fs::exists(o.project / ".tessaloo" / "processes.json"));
 }
@@ -105,6 +110,52 @@ TEST(AppManagerHost, the_card_reads_the_projects_dependencies_off_the_ui_thread)
     EXPECT_EQ(state.buckets[services::kNoKindBucket].size(), 1u);
     app::app_manager_card(o.app);  // read for this project and scan: not read again
     EXPECT_FALSE(state.packages_reading);
+}
+
+TEST(AppManagerHost, a_rows_start_reaches_the_services_host_as_one_request) {
+    Opened o;
+    fs::create_directories(o.project / ".tessaloo");
+    std::ofstream(o.project / ".tessaloo" / "processes.json")
+        << R"({"processes": [{"name": "web", "dir": "", "cmd": "echo from the file"}]})";
+    o.open();
+    services::ServicesWork& work = o.app.services.work;
+    ASSERT_EQ(work.store.entries.size(), 1u);
+    const std::uint64_t id = work.store.entries[0].id;
+    o.act(services::StartServiceRow{id, false});
+    ASSERT_TRUE(work.question) << "the start reached the services: they ask about the file's command";
+    EXPECT_EQ(work.question->id, id);
+    o.act(services::AnswerFileCommand{true});
+    EXPECT_FALSE(work.question);
+    EXPECT_EQ(work.store.find(id)->state, services::RunState::Running);
+}
+
+TEST(AppManagerHost, a_rows_edit_is_saved_with_the_typed_command_kept_as_the_users) {
+    Opened o;
+    fs::create_directories(o.project / ".tessaloo");
+    std::ofstream(o.project / ".tessaloo" / "processes.json")
+        << R"({"processes": [{"name": "web", "dir": "", "cmd": "echo from the file"}]})";
+    o.open();
+    services::ServicesWork& work = o.app.services.work;
+    ASSERT_EQ(work.store.entries.size(), 1u);
+    work.store.entries[0].record.cmd = "echo typed";
+    o.act(services::SaveRows{{"echo typed"}});
+    EXPECT_TRUE(services::command_approved(o.app.project.settings_dir, o.folder(), "echo typed"));
+    std::ifstream saved(o.project / ".tessaloo" / "processes.json");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"cmd\": \"echo typed\""), std::string::npos);
+}
+
+// What is only shown: a feature not built yet, and an address that is not a web link.
+TEST(AppManagerHost, a_not_built_item_and_a_non_web_address_are_notices) {
+    Opened o;
+    o.open();
+    o.app.project.toasts.clear();
+    o.act(services::NotBuilt{"SEO", "Coming later."});
+    o.act(services::OpenAddress{"file:///etc/passwd"});
+    ASSERT_EQ(o.app.project.toasts.size(), 2u);
+    EXPECT_EQ(o.app.project.toasts[0].title, "SEO: not built yet");
+    EXPECT_EQ(o.app.project.toasts[0].detail, "Coming later.");
+    EXPECT_EQ(o.app.project.toasts[1].title, "Not opened");
 }
 
 }  // namespace

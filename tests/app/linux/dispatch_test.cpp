@@ -70,7 +70,7 @@ TEST(Dispatch, layout_and_settings_picks_are_saved_but_zen_rows_are_not) {
     app::dispatch(w.app, views::act::SetSettingChoice{10, 1});
     EXPECT_EQ(w.app.settings.choices[10], 1u);
     EXPECT_EQ(w.config(), "");  // left to the Zen settings
-    app::dispatch(w.app, views::act::SetTerminalsPerWindow{1});
+    app::dispatch(w.app, views::act::SetTerminalsPerWindow{views::act::TerminalsPerWindow::Four});
     EXPECT_NE(w.config().find("per_window = 4"), std::string::npos) << w.config();
     app::dispatch(w.app, views::act::SetTheme{0});
     EXPECT_NE(w.config().find("theme = \"light\""), std::string::npos) << w.config();
@@ -133,7 +133,7 @@ TEST(Dispatch, panes_are_focused_cleared_and_closed_and_the_window_asked_to_clos
     EXPECT_FALSE(window.views.project_maximized);
 
     EXPECT_FALSE(window.app.window.close_requested);
-    apply(views::act::WindowRequest{3});  // the title bar's close
+    apply(views::act::WindowRequest{views::act::WindowCode::Close});  // the title bar's close
     EXPECT_TRUE(window.app.window.close_requested);
 }
 

@@ -19,7 +19,7 @@ TEST(ManagerChat, the_windows_commands_reach_the_shown_sessions_chat) {
     auto run = [&](const app::Action& action) { app::dispatch(w.app(), action); };
     run(views::act::ToggleManager{});
     EXPECT_TRUE(w.chat().shown);
-    run(views::act::SetManagerAgent{1});
+    run(views::act::SetManagerAgent{agents::AgentKind::Codex});
     EXPECT_EQ(w.app().project.open->sessions[0].manager.agent, "codex");
     EXPECT_TRUE(w.app().project.toasts.empty()) << "no Manager runs yet: nothing changed for it";
     run(views::act::AskManager{"hi"});

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/dispatch.h"
 #include "app/panes/paneedit.h"
 #include "app/hosts/views.h"
 #include "app/project/project.h"
@@ -28,8 +29,10 @@ struct StartWindow {
     }
     ~StartWindow() { app::close_all_panes(app); }
     void act(const views::StartRequest& request) {
-        views::handle_start_action(app.views.start, app.ui.overlay.space.start, request, app::start_host(app));
+        views::handle_start_action(request, app::start_host(app));
     }
+    // The clone form's request, as the App applies it.
+    void clone(git::CloneAction action) { app::dispatch(app, app::Action{std::move(action)}); }
     // Applies the channel's reports until done() holds, for at most ten
     // seconds; a project they open opens once its files are read.
     bool drain_until(const std::function<bool()>& done) {

@@ -32,7 +32,7 @@ TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
     GitSandbox box;
     point_address_at_origin(box);
     Window w(box.path("settings"));
-    w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
+    w.clone(git::clone_action::Start{std::string(kAddress), box.path("copy"), std::nullopt});
     ASSERT_TRUE(w.app.views.start.clone_cancel);
     // The start page's status line says what runs until it has ended.
     auto status = views::start_status(w.app.ui.overlay.space.start);
@@ -48,16 +48,36 @@ TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
     EXPECT_TRUE(std::holds_alternative<git::Cloned>(*w.app.views.start.clone_result));
 }
 
+TEST(StartPageClone, a_form_click_reaches_the_clone_handler_as_one_request_with_what_was_typed) {
+    GitSandbox box;
+    point_address_at_origin(box);
+    Window w(box.path("settings"));
+    views::FrameInput input;
+    input.space.emplace();
+    input.space->start.emplace();
+    app::connect_feature_sinks(w.app, input);
+    ASSERT_TRUE(input.space->start->clone);
+    input.space->start->clone(
+        git::clone_action::Start{std::string(kAddress), box.path("copy"), git::SignIn(git::TokenSignIn{"", "tok"})});
+    app::dispatch_view_actions(w.app);
+    EXPECT_TRUE(w.app.ui.actions.empty());
+    EXPECT_EQ(w.app.views.start.clone_job, 1u);
+    ASSERT_TRUE(w.drain_until([&] { return w.app.project.open.has_value(); }));
+    EXPECT_EQ(w.app.project.open->folder, box.path("copy"));
+    // The sign-in typed in the form is kept for the host once the clone worked.
+    EXPECT_EQ(git::load_sign_in(box.path("settings"), "example.test"), git::SignIn(git::TokenSignIn{"", "tok"}));
+}
+
 TEST(StartPageClone, a_second_clone_cancels_the_first) {
     GitSandbox box;
     // A git that only reports progress until it is stopped.
     box.write("bin/git", "#!/bin/sh\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
     std::filesystem::permissions(box.path("bin/git"), std::filesystem::perms::owner_all);
     Window w(box.path("settings"));
-    w.act(views::CloneFormRequest{std::string(kAddress), box.path("one"), std::nullopt});
+    w.clone(git::clone_action::Start{std::string(kAddress), box.path("one"), std::nullopt});
     git::CancelFlag first = w.app.views.start.clone_cancel;
     ASSERT_TRUE(first);
-    w.act(views::CloneFormRequest{std::string(kAddress), box.path("two"), std::nullopt});
+    w.clone(git::clone_action::Start{std::string(kAddress), box.path("two"), std::nullopt});
     EXPECT_TRUE(first->load());
     ASSERT_TRUE(w.app.views.start.clone_cancel);
     EXPECT_FALSE(w.app.views.start.clone_cancel->load());
@@ -68,7 +88,7 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     EXPECT_TRUE(status->known);
     EXPECT_FLOAT_EQ(status->fraction, 0.1f);
     // The status line's Cancel stops it.
-    app::dispatch(w.app, views::act::CancelClone{});
+    w.clone(git::clone_action::Cancel{});
     ASSERT_TRUE(w.drain_until([&] { return w.app.views.start.clone_result.has_value(); }));
     EXPECT_TRUE(std::holds_alternative<git::CloneCancelled>(*w.app.views.start.clone_result));
     EXPECT_TRUE(w.app.project.toasts.empty());
@@ -89,7 +109,7 @@ TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
     // The address leads to a folder that holds no repository.
     lead_to("nothing-here.git");
     Window w(box.path("settings"));
-    w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
+    w.clone(git::clone_action::Start{std::string(kAddress), box.path("copy"), std::nullopt});
     ASSERT_TRUE(w.drain_until([&] { return w.app.views.start.clone_result.has_value(); }));
     ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(*w.app.views.start.clone_result));
     const std::string message = std::get<git::CloneFailed>(*w.app.views.start.clone_result).message;
@@ -104,7 +124,7 @@ TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
 
     // The next clone starts with the page's message gone.
     lead_to("origin.git");
-    w.act(views::CloneFormRequest{std::string(kAddress), box.path("copy"), std::nullopt});
+    w.clone(git::clone_action::Start{std::string(kAddress), box.path("copy"), std::nullopt});
     EXPECT_FALSE(w.app.ui.overlay.space.start.refused);
     ASSERT_TRUE(w.drain_until([&] { return w.app.project.open.has_value(); }));
 }

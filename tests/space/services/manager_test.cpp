@@ -112,7 +112,7 @@ TEST(AppManager, an_added_kind_is_listed_and_its_plus_gives_the_notice) {
     quorl::mouse_button(f.ctx, 0, false, x, y, 1);
     f.frame();
     ASSERT_EQ(asks.size(), 1u);
-    const auto* notice = std::get_if<ask::NotBuilt>(&asks[0]);
+    const auto* notice = std::get_if<services::NotBuilt>(&asks[0]);
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->name, "Storage");
     EXPECT_EQ(notice->text, "Adding a storage place (a local folder, or a local S3 server) comes in a later step.");
@@ -142,9 +142,10 @@ TEST(AppManager, a_row_asking_to_remove_is_raised_once_a_frame) {
     f.frame();
     EXPECT_EQ(drawn, 3);
     ASSERT_EQ(asks.size(), 1u);
-    const auto* remove = std::get_if<ask::RemoveService>(&asks[0]);
+    const auto* remove = std::get_if<services::StopServiceRow>(&asks[0]);
     ASSERT_TRUE(remove);
     EXPECT_EQ(remove->id, 3u);
+    EXPECT_TRUE(remove->remove);
     f.frame();
     EXPECT_EQ(asks.size(), 2u);  // one more frame, one more ask
     EXPECT_TRUE(f.shows("All stopped"));
@@ -212,7 +213,7 @@ TEST(AddItemMenu, a_pick_adds_the_kind_then_does_what_its_plus_does) {
     EXPECT_TRUE(state.cache_dialog_open);
     plus_on_kind(ItemKind::Seo, state, asks);
     ASSERT_EQ(asks.size(), 1u);
-    EXPECT_EQ(std::get<ask::NotBuilt>(asks[0]).name, "SEO");
+    EXPECT_EQ(std::get<services::NotBuilt>(asks[0]).name, "SEO");
 }
 
 TEST(AddItemMenu, the_header_button_opens_the_popup_and_a_pick_asks_to_add) {
@@ -236,8 +237,8 @@ TEST(AddItemMenu, the_header_button_opens_the_popup_and_a_pick_asks_to_add) {
     EXPECT_EQ(state.menu_selection, 0u);
     ASSERT_TRUE(f.click("Mail"));
     ASSERT_EQ(asks.size(), 2u);
-    EXPECT_EQ(std::get<ask::AddItem>(asks[0]).kind, ItemKind::Mail);
-    EXPECT_EQ(std::get<ask::NotBuilt>(asks[1]).name, "Mail");
+    EXPECT_EQ(std::get<services::AddItem>(asks[0]).kind, ItemKind::Mail);
+    EXPECT_EQ(std::get<services::NotBuilt>(asks[1]).name, "Mail");
 }
 
 TEST(PackOffer, set_up_form_and_virtualization_off_form) {

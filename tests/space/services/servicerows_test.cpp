@@ -126,7 +126,7 @@ struct RowsScreen {
     views::test::Frames frames;
     services::ServicesWork work;
     ServiceRowsState state;
-    std::vector<ServiceRowAction> actions;
+    std::vector<services::ServiceAction> actions;
     std::vector<std::uint64_t> removals;
     std::string project = std::filesystem::temp_directory_path().string();
     RowsScreen() {
@@ -150,7 +150,7 @@ struct RowsScreen {
     template <class T>
     std::size_t count() const {
         return std::size_t(std::count_if(actions.begin(), actions.end(),
-                                         [](const ServiceRowAction& a) { return std::holds_alternative<T>(a); }));
+                                         [](const services::ServiceAction& a) { return std::holds_alternative<T>(a); }));
     }
     void open_menu_of(std::size_t row_index) {
         // The rows' "More" buttons, top to bottom, are the only nodes with this id label per row.
@@ -170,8 +170,8 @@ TEST(ServiceRows, run_shows_for_an_idle_app_and_answers_its_start) {
     EXPECT_TRUE(s.frames.shows("App"));
     EXPECT_TRUE(s.frames.shows("./"));
     ASSERT_TRUE(s.frames.click("Run"));
-    ASSERT_EQ(s.count<svc::StartService>(), 1u);
-    EXPECT_EQ(std::get<svc::StartService>(s.actions[0]).id, id);
+    ASSERT_EQ(s.count<services::StartServiceRow>(), 1u);
+    EXPECT_EQ(std::get<services::StartServiceRow>(s.actions[0]).id, id);
 }
 
 TEST(ServiceRows, a_failed_start_shows_on_its_row) {
@@ -207,7 +207,7 @@ TEST(ServiceRows, edit_dialog_saves_a_backslashed_folder_and_refuses_one_outside
     s.frames.click("Save");
     EXPECT_TRUE(s.state.edit.open);
     EXPECT_EQ(s.work.store.entries[0].record.dir, "");
-    EXPECT_EQ(s.count<svc::SaveServices>(), 0u);
+    EXPECT_EQ(s.count<services::SaveRows>(), 0u);
 
     s.state.edit.dir = "\\web\\";
     s.state.edit.cmd = "  node web.js ";
@@ -217,9 +217,9 @@ TEST(ServiceRows, edit_dialog_saves_a_backslashed_folder_and_refuses_one_outside
     EXPECT_FALSE(s.state.edit.open);
     EXPECT_EQ(s.work.store.entries[0].record.dir, "web");
     EXPECT_EQ(s.work.store.entries[0].record.cmd, "node web.js");
-    ASSERT_EQ(s.count<svc::SaveServices>(), 1u);
-    EXPECT_EQ(std::get<svc::SaveServices>(s.actions[0]).typed_commands, (std::vector<std::string>{"node web.js"}));
-    EXPECT_EQ(s.count<svc::StartService>(), 0u);
+    ASSERT_EQ(s.count<services::SaveRows>(), 1u);
+    EXPECT_EQ(std::get<services::SaveRows>(s.actions[0]).typed_commands, (std::vector<std::string>{"node web.js"}));
+    EXPECT_EQ(s.count<services::StartServiceRow>(), 0u);
 }
 
 TEST(ServiceRows, save_and_run_is_off_for_a_blank_command) {
@@ -228,13 +228,13 @@ TEST(ServiceRows, save_and_run_is_off_for_a_blank_command) {
     s.state.edit = {true, e.id, "", "   ", ""};
     s.frames.frames(2);
     s.frames.click("Save and run");
-    EXPECT_EQ(s.count<svc::StartService>(), 0u);
+    EXPECT_EQ(s.count<services::StartServiceRow>(), 0u);
     EXPECT_TRUE(s.state.edit.open);
     s.state.edit.cmd = "node a.js";
     s.frames.frames(2);
     ASSERT_TRUE(s.frames.click("Save and run"));
-    EXPECT_EQ(s.count<svc::SaveServices>(), 1u);
-    EXPECT_EQ(s.count<svc::StartService>(), 1u);
+    EXPECT_EQ(s.count<services::SaveRows>(), 1u);
+    EXPECT_EQ(s.count<services::StartServiceRow>(), 1u);
 }
 
 TEST(ServiceRows, rename_keeps_the_old_name_for_a_blank_text) {
@@ -246,13 +246,13 @@ TEST(ServiceRows, rename_keeps_the_old_name_for_a_blank_text) {
     s.frames.frames(2);
     EXPECT_FALSE(s.state.rename.open);
     EXPECT_EQ(s.work.store.entries[0].record.name, "App");
-    EXPECT_EQ(s.count<svc::SaveServices>(), 0u);
+    EXPECT_EQ(s.count<services::SaveRows>(), 0u);
     s.state.rename = {true, e.id, " Web app "};
     s.frames.frames(2);
     quorl::key_press(s.frames.ctx, quorl::kKeyEnter, 0);
     s.frames.frames(2);
     EXPECT_EQ(s.work.store.entries[0].record.name, "Web app");
-    EXPECT_EQ(s.count<svc::SaveServices>(), 1u);
+    EXPECT_EQ(s.count<services::SaveRows>(), 1u);
 }
 
 TEST(ServiceRows, the_file_command_question_answers_yes_or_no) {
@@ -263,8 +263,8 @@ TEST(ServiceRows, the_file_command_question_answers_yes_or_no) {
     EXPECT_TRUE(s.frames.shows(services::kFileCommandQuestion));
     EXPECT_TRUE(s.frames.shows("node server.js (in ./)"));
     ASSERT_TRUE(s.frames.click("Run it"));
-    ASSERT_EQ(s.count<svc::AnswerCommand>(), 1u);
-    EXPECT_TRUE(std::get<svc::AnswerCommand>(s.actions.back()).yes);
+    ASSERT_EQ(s.count<services::AnswerFileCommand>(), 1u);
+    EXPECT_TRUE(std::get<services::AnswerFileCommand>(s.actions.back()).yes);
 }
 
 }  // namespace
@@ -282,7 +282,7 @@ TEST(ServiceRows, a_postgres_row_shows_its_service_state) {
     s.frames.frames(2);
     EXPECT_TRUE(s.frames.shows("Stopped"));
     ASSERT_TRUE(s.frames.click("Run"));
-    ASSERT_EQ(s.count<svc::StartService>(), 1u);
+    ASSERT_EQ(s.count<services::StartServiceRow>(), 1u);
     s.open_menu_of(0);
     EXPECT_TRUE(s.frames.shows("Show logs"));
     EXPECT_FALSE(s.frames.shows("Remove")) << "the program's own Postgres is removed with its data question";

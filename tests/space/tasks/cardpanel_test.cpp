@@ -215,14 +215,14 @@ TEST(CardComposerFrames, TextStopsAt8000CharactersAndSendAsksTheChosenAgent) {
     EXPECT_EQ(panel.state.composer.prompts["c:src/a.ts"].text.size(), tasks::kCardPromptChars);
 
     panel.state.composer.prompts["c:src/a.ts"].text = "  Why so big?  ";
-    panel.state.composer.pending.push_back({0, "/tmp/shot.png"});
+    panel.state.composer.pending.push_back({tasks::AttachmentKind::Picture, "/tmp/shot.png"});
     panel.frame();
     panel.key_press(quorl::kKeyEnter, 0);
     ASSERT_EQ(panel.actions.size(), 1u);
     const auto& ask = std::get<tasks::page::AskAboutCard>(panel.actions[0]);
     EXPECT_EQ(ask.card, "c:src/a.ts");
     EXPECT_EQ(ask.text, "Why so big?");
-    EXPECT_EQ(ask.attachments, (std::vector<tasks::Attachment>{{0, "/tmp/shot.png"}}));
+    EXPECT_EQ(ask.attachments, (std::vector<tasks::Attachment>{{tasks::AttachmentKind::Picture, "/tmp/shot.png"}}));
     EXPECT_EQ(ask.agent, 1);
     EXPECT_TRUE(panel.state.composer.prompts["c:src/a.ts"].text.empty());
     EXPECT_TRUE(panel.state.composer.prompts["c:src/a.ts"].attachments.empty());
@@ -315,7 +315,7 @@ struct AskHost {
     }
     void ask(std::int32_t agent) {
         tasks::page_action_handler(work, page, host,
-                                   tasks::page::AskAboutCard{"c:src/a.ts", "Why?", {{2, "https://x.io/a"}}, agent});
+                                   tasks::page::AskAboutCard{"c:src/a.ts", "Why?", {{tasks::AttachmentKind::Link, "https://x.io/a"}}, agent});
     }
 };
 
@@ -364,7 +364,7 @@ TEST(AskAboutCard, PicturesAndFilesForACardJoinItsComposer) {
     tasks::page_action_handler(h.work, h.page, h.host, tasks::page::AttachFiles{true});
     tasks::files_picked(h.page, {"/tmp/notes.txt"});
     EXPECT_TRUE(h.page.box.pending.empty());
-    EXPECT_EQ(h.page.map.card_panel.composer.pending, (std::vector<tasks::Attachment>{{1, "/tmp/notes.txt"}}));
+    EXPECT_EQ(h.page.map.card_panel.composer.pending, (std::vector<tasks::Attachment>{{tasks::AttachmentKind::File, "/tmp/notes.txt"}}));
     h.host.clipboard_picture = [] { return std::optional<plat::Picture>(plat::Picture{1, 1, {0, 0, 0, 255}}); };
     tasks::page_action_handler(h.work, h.page, h.host, tasks::page::PastePicture{"c:src/a.ts"});
     EXPECT_EQ(h.page.map.card_panel.composer.pending.size(), 2u);

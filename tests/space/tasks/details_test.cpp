@@ -238,7 +238,7 @@ TEST(TaskDetailsFrames, ChangeRequestSendsItsTrimmedTextOnEnterOnly) {
     sheet.screen.frame();
     quorl::key_release(sheet.screen.ctx, quorl::kKeyEnter, 0);
     sheet.screen.frame();
-    for (const tasks::PageAction& a : sheet.actions) EXPECT_FALSE(std::holds_alternative<tasks::page::AskChanges>(a));
+    for (const tasks::PageRaised& a : sheet.actions) EXPECT_FALSE(std::holds_alternative<tasks::page::AskChanges>(a));
     sheet.state.change_texts[1] = "  use the new logo ";
     sheet.screen.frames(2);
     quorl::key_press(sheet.screen.ctx, quorl::kKeyEnter, 0);
@@ -282,7 +282,7 @@ TEST(TaskDetailsFrames, ASheetInReviewAsksOnceForItsChangesAndListsThem) {
     task.branch = "task/tk-07";
     task.base = "main";
     Sheet sheet(task);
-    const auto asked = std::count_if(sheet.actions.begin(), sheet.actions.end(), [](const tasks::PageAction& a) {
+    const auto asked = std::count_if(sheet.actions.begin(), sheet.actions.end(), [](const tasks::PageRaised& a) {
         return std::holds_alternative<tasks::page::ReadChanges>(a);
     });
     EXPECT_EQ(asked, 1);

@@ -70,7 +70,7 @@ TEST(GitSlot, asks_become_page_actions_and_the_set_up_a_card_action) {
                     views::set_up_github_ask()},
                    cards, actions);
     ASSERT_EQ(actions.size(), 4u);
-    EXPECT_EQ(std::get<page::GitAction>(actions[0]).code, views::kPush);
+    EXPECT_EQ(std::get<git::RunPanelAction>(actions[0]).action, views::kPush);
     EXPECT_EQ(std::get<page::CreatePr>(actions[1]).task, 4u);
     EXPECT_EQ(std::get<page::AddToProject>(actions[2]).task, 5u);
     EXPECT_EQ(std::get<page::OpenInBrowser>(actions[3]).address, "https://github.com/o/r");
@@ -126,7 +126,7 @@ TEST(GitSlot, the_card_asks_once_for_a_status_nothing_has_read) {
     p.frame();
     p.frame();
     ASSERT_EQ(p.actions.size(), 1u);
-    EXPECT_EQ(std::get<page::GitAction>(p.actions[0]).code, views::kReadAgain);
+    EXPECT_EQ(std::get<git::RunPanelAction>(p.actions[0]).action, views::kReadAgain);
 
     // Once read, a head the tasks saw move asks again, once.
     p.actions.clear();
@@ -138,7 +138,7 @@ TEST(GitSlot, the_card_asks_once_for_a_status_nothing_has_read) {
     p.frame();
     p.frame();
     ASSERT_EQ(p.actions.size(), 1u);
-    EXPECT_EQ(std::get<page::GitAction>(p.actions[0]).code, views::kReadAgain);
+    EXPECT_EQ(std::get<git::RunPanelAction>(p.actions[0]).action, views::kReadAgain);
 }
 
 TEST(GitSlot, a_project_opened_again_is_read_again) {
@@ -151,7 +151,7 @@ TEST(GitSlot, a_project_opened_again_is_read_again) {
     p.actions.clear();
     p.frame();
     ASSERT_EQ(p.actions.size(), 1u);
-    EXPECT_EQ(std::get<page::GitAction>(p.actions[0]).code, views::kReadAgain);
+    EXPECT_EQ(std::get<git::RunPanelAction>(p.actions[0]).action, views::kReadAgain);
 }
 
 TEST(GitSlot, the_issues_tab_asks_for_a_read_while_none_was_asked) {

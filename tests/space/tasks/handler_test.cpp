@@ -58,7 +58,7 @@ struct Handler {
 TEST(PageActions, TaskBoxTextBecomesASavedBacklogTaskForTheManager) {
     Handler h;
     h.work.store.auto_run = true;
-    h.act(tasks::page::AddFromTaskBox{"Add a login page", {{2, "https://example.com/spec"}, {0, "shot.png"}}});
+    h.act(tasks::page::AddFromTaskBox{"Add a login page", {{tasks::AttachmentKind::Link, "https://example.com/spec"}, {tasks::AttachmentKind::Picture, "shot.png"}}});
     ASSERT_EQ(h.work.store.tasks.size(), 1u);
     const tasks::Task& task = h.work.store.tasks[0];
     EXPECT_EQ(task.prompt, "Add a login page");
@@ -127,17 +127,6 @@ TEST(PageActions, AFeatureNotBuiltYetSaysSoAndChangesNothing) {
     EXPECT_TRUE(h.opened.empty());
 }
 
-TEST(PageActions, AGitActionGoesToTheHostsGitJobWithItsCode) {
-    Handler h;
-    h.act(tasks::page::GitAction{4});  // no host for it: nothing happens
-    std::vector<std::uint8_t> asked;
-    h.host.git_action = [&asked](std::uint8_t code) { asked.push_back(code); };
-    h.act(tasks::page::GitAction{5});
-    h.act(tasks::page::GitAction{0});
-    EXPECT_EQ(asked, (std::vector<std::uint8_t>{5, 0}));
-    EXPECT_TRUE(h.notices.empty());
-}
-
 TEST(PageActions, TheEmptyFolderOffersAnswerGoesToTheHost) {
     Handler h;
     std::vector<bool> answers;
@@ -191,7 +180,7 @@ TEST(PageActions, PastedPictureBecomesAPendingPngChip) {
     h.picture = plat::Picture{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
     h.act(tasks::page::PastePicture{});
     ASSERT_EQ(h.page.box.pending.size(), 1u);
-    EXPECT_EQ(h.page.box.pending[0].kind, 0);
+    EXPECT_EQ(h.page.box.pending[0].kind, tasks::AttachmentKind::Picture);
     const std::string& path = h.page.box.pending[0].text;
     EXPECT_NE(path.find("attachments"), std::string::npos);
     auto bytes = core::read_file(path);
@@ -204,7 +193,7 @@ TEST(PageActions, AttachFilesAsksTheChooserAndPickedFilesBecomeChips) {
     h.act(tasks::page::AttachFiles{});
     EXPECT_TRUE(h.picked);
     tasks::files_picked(h.page, {"/tmp/a.PNG", "/tmp/notes.txt"});
-    EXPECT_EQ(h.page.box.pending, (std::vector<tasks::Attachment>{{0, "/tmp/a.PNG"}, {1, "/tmp/notes.txt"}}));
+    EXPECT_EQ(h.page.box.pending, (std::vector<tasks::Attachment>{{tasks::AttachmentKind::Picture, "/tmp/a.PNG"}, {tasks::AttachmentKind::File, "/tmp/notes.txt"}}));
 }
 
 TEST(PageActions, ColumnsAndFullPageChangeThePage) {
@@ -230,23 +219,13 @@ namespace {
 // The @ mention list is made for the open project, again only while the box
 // holds an "@" and the list has aged, never twice at once; a list that comes
 // back for another project is dropped.
-TEST(PageActions, PlatformToolCommandAndCardGoToTheirHosts) {
+TEST(PageActions, AnOpenedCardGoesToItsHost) {
     Handler h;
-    h.act(tasks::page::SetPlatform{{"web", scan::Platform::Api}});  // no host for them: nothing happens
-    h.act(tasks::page::RunToolCommand{{scan::Tool::Node, "20", ".nvmrc"}});
-    std::vector<scan::PlatformChoice> platforms;
-    std::vector<scan::ToolRequirement> commands;
-    std::vector<std::uint8_t> cards;
-    h.host.set_platform = [&](const scan::PlatformChoice& c) { platforms.push_back(c); };
-    h.host.run_tool_command = [&](const scan::ToolRequirement& r) { commands.push_back(r); };
-    h.host.card_opened = [&](std::uint8_t card) { cards.push_back(card); };
+    std::vector<tasks::ModalCard> cards;
+    h.host.card_opened = [&](tasks::ModalCard card) { cards.push_back(card); };
     EXPECT_EQ(h.page.state.open_card, tasks::kNoCard);
-    h.act(tasks::page::SetPlatform{{"web", scan::Platform::Api}});
-    h.act(tasks::page::RunToolCommand{{scan::Tool::Node, "20", ".nvmrc"}});
     h.act(tasks::page::OpenCard{tasks::kStackCard});
-    EXPECT_EQ(platforms, (std::vector<scan::PlatformChoice>{{"web", scan::Platform::Api}}));
-    EXPECT_EQ(commands, (std::vector<scan::ToolRequirement>{{scan::Tool::Node, "20", ".nvmrc"}}));
-    EXPECT_EQ(cards, (std::vector<std::uint8_t>{tasks::kStackCard}));
+    EXPECT_EQ(cards, (std::vector<tasks::ModalCard>{tasks::kStackCard}));
     EXPECT_EQ(h.page.state.open_card, tasks::kStackCard);
     EXPECT_TRUE(h.notices.empty());
 }
@@ -275,44 +254,6 @@ TEST(MentionFiles, WhenANewListIsMadeAndWhichOneIsKept) {
         {"/q", "", 101, true},
     };
     for (const Case& c : cases) EXPECT_EQ(tasks::file_list_due(files, c.project, c.text, c.now), c.due) << c.project << c.text << c.now;
-}
-
-}  // namespace
-
-namespace {
-
-TEST(PageActions, TheServicesRequestsReachTheirHostsWithTheirData) {
-    Handler h;
-    h.act(tasks::page::RedetectServices{});  // no host for them: nothing happens
-    h.act(tasks::page::StartService{4, true});
-    std::vector<std::string> asked;
-    h.host.redetect_services = [&] { asked.push_back("redetect"); };
-    h.host.remove_service = [&](std::uint64_t id) { asked.push_back("remove " + std::to_string(id)); };
-    h.host.add_item_kind = [&](std::uint8_t kind) { asked.push_back("item " + std::to_string(kind)); };
-    h.host.add_cache_server = [&](std::uint8_t kind) { asked.push_back("cache " + std::to_string(kind)); };
-    h.host.save_services = [&](const std::vector<std::string>& typed) {
-        asked.push_back("save" + (typed.empty() ? std::string() : " " + typed.front()));
-    };
-    h.host.service_action = [&](const services::ServiceAction& a) {
-        if (const auto* start = std::get_if<services::StartServiceRow>(&a))
-            asked.push_back("start " + std::to_string(start->id) + (start->build ? " build" : ""));
-        else if (const auto* stop = std::get_if<services::StopServiceRow>(&a))
-            asked.push_back("stop " + std::to_string(stop->id) + (stop->remove ? " remove" : ""));
-        else if (const auto* answer = std::get_if<services::AnswerFileCommand>(&a))
-            asked.push_back(answer->yes ? "yes" : "no");
-    };
-    h.act(tasks::page::RedetectServices{});
-    h.act(tasks::page::RemoveService{7});
-    h.act(tasks::page::AddItemKind{7});
-    h.act(tasks::page::AddCacheServer{1});
-    h.act(tasks::page::SaveServices{{"node web.js"}});
-    h.act(tasks::page::StartService{4, true});
-    h.act(tasks::page::StopService{4});
-    h.act(tasks::page::StopService{5, true});
-    h.act(tasks::page::AnswerServiceCommand{false});
-    EXPECT_EQ(asked, (std::vector<std::string>{"redetect", "remove 7", "item 7", "cache 1", "save node web.js",
-                                               "start 4 build", "stop 4", "stop 5 remove", "no"}));
-    EXPECT_TRUE(h.notices.empty());
 }
 
 }  // namespace

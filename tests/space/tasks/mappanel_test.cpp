@@ -51,7 +51,7 @@ BoardState small_map() {
 template <class T>
 std::size_t count_of(const tasks::PageActions& actions) {
     return std::size_t(std::count_if(actions.begin(), actions.end(),
-                                     [](const tasks::PageAction& a) { return std::holds_alternative<T>(a); }));
+                                     [](const tasks::PageRaised& a) { return std::holds_alternative<T>(a); }));
 }
 
 // The panel fills a window of the given size.
@@ -293,7 +293,7 @@ TEST(CodeMapPanel, DeletingAFeatureCardAsksThePageAndACodeCardStays) {
     quorl::key_press(panel.ctx, quorl::kKeyDelete, 0);
     panel.frame();
     ASSERT_EQ(count_of<tasks::page::DeleteFeature>(panel.actions), 1u);
-    for (const tasks::PageAction& a : panel.actions)
+    for (const tasks::PageRaised& a : panel.actions)
         if (auto* d = std::get_if<tasks::page::DeleteFeature>(&a)) {
             EXPECT_EQ(d->id, 7u);
         }

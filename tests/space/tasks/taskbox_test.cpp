@@ -139,14 +139,14 @@ TEST(TaskBoxFrames, BlankTextSendsNothingButAChipAloneDoes) {
     box.enter();
     EXPECT_TRUE(box.actions.empty());
     EXPECT_EQ(box.state.text, "   ");
-    box.state.pending.push_back({0, "/tmp/shot.png"});
+    box.state.pending.push_back({tasks::AttachmentKind::Picture, "/tmp/shot.png"});
     box.screen.frame();
     EXPECT_EQ(box.state.attachments.size(), 1u);
     box.enter();
     ASSERT_EQ(box.actions.size(), 1u);
     const auto& sent = std::get<tasks::page::AddFromTaskBox>(box.actions[0]);
     EXPECT_EQ(sent.text, "");
-    EXPECT_EQ(sent.attachments, (std::vector<tasks::Attachment>{{0, "/tmp/shot.png"}}));
+    EXPECT_EQ(sent.attachments, (std::vector<tasks::Attachment>{{tasks::AttachmentKind::Picture, "/tmp/shot.png"}}));
     EXPECT_TRUE(box.state.attachments.empty());
 }
 
@@ -166,7 +166,7 @@ TEST(TaskBoxFrames, AttachGivesTheKeyboardBackToTheBox) {
     EXPECT_TRUE(std::holds_alternative<tasks::page::AttachFiles>(box.actions[0]));
     EXPECT_TRUE(quorl::composer_has_focus(ctx, "task-box"));
     // The picked file arrives later; typing goes on where the cursor was.
-    box.state.pending.push_back({0, "/home/u/chart.png"});
+    box.state.pending.push_back({tasks::AttachmentKind::Picture, "/home/u/chart.png"});
     box.type(" bar");
     EXPECT_EQ(box.state.text, "Fix bar the chart");
     EXPECT_EQ(box.state.attachments.size(), 1u);

@@ -124,7 +124,7 @@ TEST(SettingsSheet, the_settings_window_is_the_sheet_alone) {
     s.settle();
     const auto* close = test::find_action<act::WindowRequest>(s.overlay.actions);
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->code, 3);
+    EXPECT_EQ(close->code, act::WindowCode::Close);
 }
 
 }  // namespace

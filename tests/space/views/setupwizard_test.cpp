@@ -19,8 +19,12 @@ git::ComputerCheck computer_with(std::vector<std::pair<std::uint8_t, std::option
 }
 
 struct WizardScreen : test::Screen {
+    std::vector<git::WizardRequest> raised;  // what the wizard raised, in order
     explicit WizardScreen(git::SetupWizard wizard) {
         input.space.emplace();
+        input.setup_wizard = [this](git::WizardRequests requests) {
+            for (git::WizardRequest& one : requests) raised.push_back(std::move(one));
+        };
         overlay.setup_wizard = std::move(wizard);
     }
     git::SetupWizard& wizard() { return *overlay.setup_wizard; }
@@ -39,13 +43,7 @@ struct WizardScreen : test::Screen {
         show();
         return true;
     }
-    std::vector<git::WizardRequest> requests() {
-        std::vector<git::WizardRequest> out;
-        for (OverlayAction& a : take_actions())
-            if (auto* r = std::get_if<act::SetupWizardRequests>(&a))
-                for (git::WizardRequest& one : r->requests) out.push_back(std::move(one));
-        return out;
-    }
+    std::vector<git::WizardRequest> requests() { return std::exchange(raised, {}); }
 };
 
 template <class T>

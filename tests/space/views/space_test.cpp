@@ -290,7 +290,7 @@ TEST(StatusRow, the_server_box_beside_the_row_explains_the_upcoming_environment_
     s.click(back->first, back->second);
     const auto local = take_action<act::SetEnvironment>(s);
     ASSERT_TRUE(local);
-    EXPECT_EQ(local->index, 0);
+    EXPECT_EQ(local->environment, act::Environment::Local);
 }
 
 }  // namespace
@@ -320,14 +320,18 @@ TEST(NotesEditor, toolbar_and_footer_requests) {
     s.settle();
     EXPECT_TRUE(s.shows("-"));  // mixed sizes
     EXPECT_TRUE(s.shows("Line 1.0"));
-    const std::pair<std::string_view, std::uint8_t> tools[] = {
-        {glyph::bold, 0}, {glyph::italic, 1}, {glyph::underline, 2}, {glyph::smaller, 3}, {"Line 1.0", 6}};
+    using C = act::NoteCommand;
+    const std::pair<std::string_view, C> tools[] = {{glyph::bold, C::Bold},
+                                                    {glyph::italic, C::Italic},
+                                                    {glyph::underline, C::Underline},
+                                                    {glyph::smaller, C::Smaller},
+                                                    {"Line 1.0", C::LineHeight}};
     for (auto [text, command] : tools) {
         auto at = s.where_last(text);
-        ASSERT_TRUE(at) << command;
+        ASSERT_TRUE(at) << text;
         s.click(at->first, at->second);
         const auto format = take_action<act::NoteFormat>(s);
-        ASSERT_TRUE(format) << command;
+        ASSERT_TRUE(format) << text;
         EXPECT_EQ(format->command, command);
     }
     auto save = s.where_last("Save");
@@ -361,7 +365,7 @@ TEST(NotesEditor, highlight_palette_and_colours) {
     s.click(none->first, none->second);
     const auto format = take_action<act::NoteFormat>(s);
     ASSERT_TRUE(format);
-    EXPECT_EQ(format->command, 5);
+    EXPECT_EQ(format->command, act::NoteCommand::Highlight);
     EXPECT_EQ(format->argument, 0);
 }
 

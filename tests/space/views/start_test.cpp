@@ -19,14 +19,25 @@ std::vector<RecentWorkspace> recent(std::size_t n) {
 }
 
 struct StartScreen : test::Screen {
+    std::vector<git::CloneAction> clone_asked;  // what the form raised, as git's own requests
     explicit StartScreen(std::vector<RecentWorkspace> entries) {
         input.space.emplace();
         StartPageModel model;
         model.rect = {0, 40, 1280, 760};
         model.recent = std::move(entries);
+        model.clone = [this](git::CloneAction action) { clone_asked.push_back(std::move(action)); };
         input.space->start = model;
     }
 };
+
+// The first clone request of that kind the form raised; all are taken.
+template <class T>
+std::optional<T> take_clone(StartScreen& s) {
+    std::optional<T> found;
+    for (git::CloneAction& a : std::exchange(s.clone_asked, {}))
+        if (T* t = std::get_if<T>(&a); t && !found) found = std::move(*t);
+    return found;
+}
 
 TEST(StartPage, shorten_middle_keeps_both_ends) {
     const std::string path = "/home/someone/projects/a-rather-long-folder-name/src";
@@ -201,7 +212,7 @@ TEST(StartPage, a_running_clone_shows_its_progress_and_cancel_stops_it) {
     const auto cancel = s.where("Cancel");
     ASSERT_TRUE(cancel);
     s.click(cancel->first, cancel->second);
-    EXPECT_TRUE(take_action<act::CancelClone>(s));
+    EXPECT_TRUE(take_clone<git::clone_action::Cancel>(s));
     // Once it has ended the line and its Cancel are gone.
     s.overlay.space.start.clone.reset();
     s.overlay.dirty = true;
@@ -220,6 +231,7 @@ TEST(StartPage, clone_opens_its_form_and_cancel_closes_it) {
     EXPECT_TRUE(s.shows("Repository address"));
     EXPECT_TRUE(s.shows("A new folder in the folder above"));
     EXPECT_TRUE(s.take_actions().empty()) << "opening the form asks the application for nothing";
+    EXPECT_TRUE(s.clone_asked.empty());
     const auto cancel = s.where("Cancel");
     ASSERT_TRUE(cancel);
     s.click(cancel->first, cancel->second);
@@ -247,7 +259,7 @@ TEST(StartPage, clone_starts_only_into_an_absolute_folder) {
         const auto button = s.where("Clone");
         ASSERT_TRUE(button) << folder;
         s.click(button->first, button->second);
-        const auto started = take_action<act::StartClone>(s);
+        const auto started = take_clone<git::clone_action::Start>(s);
         EXPECT_EQ(started.has_value(), starts) << folder;
         if (!started) continue;
         EXPECT_EQ(started->address, "https://example.test/team/app.git");
@@ -266,7 +278,7 @@ TEST(StartPage, the_sign_in_form_starts_again_with_the_token_or_picks_a_key) {
     const auto go = s.where("Sign in and clone");
     ASSERT_TRUE(go);
     s.click(go->first, go->second);
-    const auto started = take_action<act::StartClone>(s);
+    const auto started = take_clone<git::clone_action::Start>(s);
     ASSERT_TRUE(started);
     EXPECT_EQ(started->sign_in, git::SignIn(git::TokenSignIn{"", "tok"}));
 
@@ -281,13 +293,13 @@ TEST(StartPage, the_sign_in_form_starts_again_with_the_token_or_picks_a_key) {
     ASSERT_TRUE(choose);
     k.click(choose->first, choose->second);
     k.settle();
-    const auto picked = take_action<act::PickCloneFile>(k);
+    const auto picked = take_clone<git::clone_action::OpenPicker>(k);
     ASSERT_TRUE(picked);
-    EXPECT_TRUE(picked->key_file);
+    EXPECT_EQ(picked->picker, git::ClonePicker::key_file);
     const auto disabled = k.where("Sign in and clone");
     ASSERT_TRUE(disabled);
     k.click(disabled->first, disabled->second);
-    EXPECT_FALSE(take_action<act::StartClone>(k)) << "no key file chosen yet";
+    EXPECT_FALSE(take_clone<git::clone_action::Start>(k)) << "no key file chosen yet";
 }
 
 TEST(StartPage, a_failed_clone_goes_back_to_the_form_and_a_running_one_cancels) {
@@ -313,7 +325,7 @@ TEST(StartPage, a_failed_clone_goes_back_to_the_form_and_a_running_one_cancels) 
     const auto stop = r.where("Cancel clone");
     ASSERT_TRUE(stop);
     r.click(stop->first, stop->second);
-    EXPECT_TRUE(take_action<act::CancelClone>(r));
+    EXPECT_TRUE(take_clone<git::clone_action::Cancel>(r));
     EXPECT_TRUE(r.overlay.space.start.clone_form) << "the form stays while git runs";
 }
 
@@ -327,9 +339,7 @@ TEST(StartPage, without_git_the_form_offers_its_download_instead_of_clone) {
     const auto get = s.where("Get Git for Windows");
     ASSERT_TRUE(get);
     s.click(get->first, get->second);
-    const auto link = take_action<act::OpenLink>(s);
-    ASSERT_TRUE(link);
-    EXPECT_EQ(link->link, git::kGitDownloadAddress);
+    EXPECT_TRUE(take_clone<git::clone_action::OpenGitDownload>(s));
 }
 
 }  // namespace

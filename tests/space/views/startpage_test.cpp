@@ -37,8 +37,8 @@ struct TestHost {
 TEST(StartPage, a_rejected_address_shows_its_message_and_starts_nothing) {
     TempDir dir;
     TestHost w(dir);
-    views::handle_start_action(w.start, w.page,
-                               views::CloneFormRequest{"http://host/team/app.git", dir.file("app"), std::nullopt}, w.host);
+    views::handle_clone_action(w.start, w.page,
+                               git::clone_action::Start{"http://host/team/app.git", dir.file("app"), std::nullopt}, w.host);
     ASSERT_EQ(w.toasts.size(), 1u);
     EXPECT_EQ(w.toasts[0], (core::Toast{"The clone did not start", "Use the https address: http isn't safe for signing in",
                                         core::ToastLevel::Error}));
@@ -51,7 +51,7 @@ TEST(StartPage, cancel_without_a_clone_only_repaints) {
     TempDir dir;
     TestHost w(dir);
     w.needs_frame = false;
-    views::handle_start_action(w.start, w.page, views::CancelCloneRequest{}, w.host);
+    views::handle_clone_action(w.start, w.page, git::clone_action::Cancel{}, w.host);
     EXPECT_TRUE(w.needs_frame);
     EXPECT_TRUE(w.toasts.empty());
 }
@@ -60,7 +60,7 @@ TEST(StartPage, a_new_project_that_cannot_be_made_says_why) {
     TempDir dir;
     TestHost w(dir);
     { std::ofstream(dir.path / "taken") << "a file"; }
-    views::handle_start_action(w.start, w.page, views::NewProjectRequest{dir.file("taken/shop"), false}, w.host);
+    views::handle_start_action(views::NewProjectRequest{dir.file("taken/shop"), false}, w.host);
     ASSERT_EQ(w.toasts.size(), 1u);
     EXPECT_EQ(w.toasts[0].title, "Couldn't make the project");
     EXPECT_EQ(w.toasts[0].level, core::ToastLevel::Error);

@@ -53,13 +53,14 @@ TEST(TitleBar, a_press_that_travels_three_units_moves_the_window_once) {
         s.frame();
         int requests = 0;
         for (const OverlayAction& a : s.overlay.actions)
-            if (const auto* r = std::get_if<act::WindowRequest>(&a); r && r->code == 0) ++requests;
+            if (const auto* r = std::get_if<act::WindowRequest>(&a); r && r->code == act::WindowCode::Move) ++requests;
         EXPECT_EQ(requests, moves) << distance;
     }
 }
 
 TEST(TitleBar, window_buttons_raise_their_requests) {
-    const std::pair<const char*, std::uint8_t> buttons[] = {{"win-min", 1}, {"win-max", 2}, {"win-close", 3}};
+    const std::pair<const char*, act::WindowCode> buttons[] = {
+        {"win-min", act::WindowCode::Minimise}, {"win-max", act::WindowCode::ToggleMaximise}, {"win-close", act::WindowCode::Close}};
     for (auto [label, code] : buttons) {
         Screen s;
         s.settle();

@@ -26,8 +26,8 @@ struct Window {
         app.project.open.emplace();
         app.project.open->folder = folder;
     }
-    void git_action(std::uint8_t code) {
-        app::dispatch(app, app::Action{tasks::PageAction{tasks::page::GitAction{code}}});
+    void git_action(git::GitPanelAction action) {
+        app::dispatch(app, app::Action{git::RunPanelAction{action}});
     }
     // Applies the App's events until the Git job has ended.
     bool finish_git_job() {
@@ -58,9 +58,9 @@ TEST_F(GitJob, reads_again_then_pushes_setting_the_upstream_it_lacked) {
     box.sh("", "git init -q --bare origin.git");
     box.sh("project", "git remote add origin '" + box.path("origin.git") + "' && echo n > new.txt");
     Window window(box.project());
-    window.git_action(2);
+    window.git_action(git::GitPanelAction::ReadAgain);
     EXPECT_TRUE(window.app.git.busy);
-    window.git_action(5);  // a job runs already: this one is dropped
+    window.git_action(git::GitPanelAction::Push);  // a job runs already: this one is dropped
     ASSERT_TRUE(window.finish_git_job());
     ASSERT_NE(window.status(), nullptr);
     EXPECT_FALSE(window.status()->upstream);
@@ -72,7 +72,7 @@ TEST_F(GitJob, reads_again_then_pushes_setting_the_upstream_it_lacked) {
     ASSERT_FALSE(history->days.empty());
     EXPECT_TRUE(window.app.project.toasts.empty());
 
-    window.git_action(5);
+    window.git_action(git::GitPanelAction::Push);
     ASSERT_TRUE(window.finish_git_job());
     ASSERT_NE(window.status(), nullptr);
     EXPECT_EQ(window.status()->upstream, "origin/main");
@@ -84,17 +84,17 @@ TEST_F(GitJob, reads_again_then_pushes_setting_the_upstream_it_lacked) {
 
 TEST_F(GitJob, creates_the_repository_and_a_failed_pull_still_sends_the_status) {
     Window window(box.project());
-    window.git_action(2);
+    window.git_action(git::GitPanelAction::ReadAgain);
     ASSERT_TRUE(window.finish_git_job());
     ASSERT_TRUE(window.app.git.status);
     EXPECT_TRUE(std::holds_alternative<git::NotRepository>(*window.app.git.status));
 
-    window.git_action(3);
+    window.git_action(git::GitPanelAction::CreateRepository);
     ASSERT_TRUE(window.finish_git_job());
     ASSERT_NE(window.status(), nullptr);
     EXPECT_EQ(window.status()->branch, "main");
 
-    window.git_action(4);  // no remote to pull from
+    window.git_action(git::GitPanelAction::Pull);  // no remote to pull from
     ASSERT_TRUE(window.finish_git_job());
     ASSERT_TRUE(window.app.git.error);
     EXPECT_FALSE(window.app.git.error->empty());
@@ -102,12 +102,10 @@ TEST_F(GitJob, creates_the_repository_and_a_failed_pull_still_sends_the_status) 
     EXPECT_EQ(window.app.project.toasts.back().title, "Git could not pull");
 }
 
-TEST_F(GitJob, an_unknown_code_or_no_open_project_starts_nothing) {
+TEST_F(GitJob, no_open_project_starts_nothing) {
     Window window(box.project());
-    window.git_action(7);
-    EXPECT_FALSE(window.app.git.busy);
     window.app.project.open.reset();
-    window.git_action(2);
+    window.git_action(git::GitPanelAction::ReadAgain);
     EXPECT_FALSE(window.app.git.busy);
 }
 

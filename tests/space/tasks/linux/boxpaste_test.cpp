@@ -40,7 +40,8 @@ TEST_F(TaskBoxPaste, APictureOnTheClipboardBecomesAChip) {
     host.work.now = [] { return std::uint64_t{1700000000}; };
     host.clipboard_files = [] { return plat::clipboard_files({}); };
     host.clipboard_picture = [] { return plat::clipboard_picture({}); };
-    tasks::page_action_handler(work, page, host, std::move(actions[0]));
+    ASSERT_TRUE(std::holds_alternative<tasks::page::PastePicture>(actions[0]));
+    tasks::page_action_handler(work, page, host, std::get<tasks::page::PastePicture>(std::move(actions[0])));
     screen.frame();
     ASSERT_EQ(page.box.attachments.size(), 1u);
     const std::string& path = page.box.attachments[0].text;
