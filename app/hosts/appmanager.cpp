@@ -51,8 +51,10 @@ tasks::CardContent app_manager_card(App& app) {
         services::draw_service_windows(ctx, app.services.work, app.project.open ? app.project.open->folder : "",
                                     app.service_rows, row_actions);
         // The rows' requests, then the card's, as they were raised.
-        for (services::ServiceAction& row : row_actions) actions.push_back(std::move(row));
-        for (services::ServiceAction& ask : asks) actions.push_back(std::move(ask));
+        for (services::ServiceAction& row : row_actions)
+            actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(row));
+        for (services::ServiceAction& ask : asks)
+            actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(ask));
     };
 }
 

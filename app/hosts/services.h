@@ -13,9 +13,8 @@ namespace app {
 struct App;
 
 services::ServicesHost services_host(App& app);
-// Applies a request of the services' rows or the App Manager: what changes
-// the open project's services does nothing while no project is open; a
-// site's Preview opens its address once it is served.
+// Applies a request of the services' rows or the App Manager; does nothing
+// while no project is open.
 void apply_service_action(App& app, const services::ServiceAction& action);
 // Writes processes.json when a row's record changed, keeping the commands
 // the user typed as approved (the file then never asks about them); a

@@ -142,7 +142,7 @@ void plus_on_kind(ItemKind kind, AppManagerCard& state, ManagerAsks& asks) {
         return;
     }
     if (std::optional<NotBuiltNotice> notice = not_built_notice(kind))
-        asks.push_back(NotBuilt{std::string(notice->name), std::string(notice->text)});
+        asks.emplace_back(std::in_place_type<NotBuilt>, std::string(notice->name), std::string(notice->text));
 }
 
 void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, AppManagerCard& state, ManagerAsks& asks) {
@@ -171,7 +171,7 @@ void add_item_menu(quorl::Ctx& ctx, std::span<const MenuEntry> entries, AppManag
     if (!picked) return;
     quorl::set_popup_open(ctx, popup_id, false);
     ctx.repaint_requested = true;
-    asks.push_back(AddItem{*picked});
+    asks.emplace_back(std::in_place_type<AddItem>, *picked);
     plus_on_kind(*picked, state, asks);
 }
 
@@ -192,7 +192,7 @@ void add_cache_server_dialog(quorl::Ctx& ctx, AppManagerCard& state, ManagerAsks
         add.variant = quorl::kButtonPrimary;
         if (quorl::button(ctx, "Add", std::nullopt, add)) {
             const CacheKind kind = state.cache_dialog_selection == 0 ? CacheKind::Redis : CacheKind::Valkey;
-            asks.push_back(AddCacheServer{kind});
+            asks.emplace_back(std::in_place_type<AddCacheServer>, kind);
             ctx.repaint_requested = true;
             open = false;
         }

@@ -61,7 +61,7 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
     quorl::ButtonOptions redetect;
     redetect.tooltip = "Detect the dev commands again from the project's files";
     redetect.variant = quorl::kButtonGhost;
-    if (quorl::icon_button(ctx, glyph(kIconRedetect), redetect)) asks.push_back(FindWhatRuns{true});
+    if (quorl::icon_button(ctx, glyph(kIconRedetect), redetect)) asks.emplace_back(std::in_place_type<FindWhatRuns>, true);
     add_item_menu(ctx, entries, state, asks);
     quorl::end_container(ctx);
 }
@@ -305,7 +305,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
                            "The packages no item above uses (helpers, tooling, tests). Every dependency is listed there too");
         quorl::pop_id(ctx);
     }
-    if (remove) asks.push_back(StopServiceRow{*remove, true});
+    if (remove) asks.emplace_back(std::in_place_type<StopServiceRow>, *remove, true);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void rename_row(quorl::Ctx& ctx, services::ServiceEntry& entry, ServiceRowsState
     const bool enter = (events & quorl::kFieldSubmitted) != 0;
     if ((enter || rename) && !name.empty()) {
         entry.record.name = name;
-        actions.push_back(services::SaveRows{});
+        actions.emplace_back(std::in_place_type<services::SaveRows>);
     }
     if (enter || rename || cancel || ctx.key_presses[quorl::kKeyEscape]) state.rename = {};
 }
@@ -153,24 +153,25 @@ void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const ser
     if (r.postgres) {
         const bool managed = !r.postgres->version.empty();
         if (running) {
-            if (row_button(ctx, "Stop", kGlyphStop, "Stop it cleanly")) actions.push_back(services::StopServiceRow{entry.id, false});
+            if (row_button(ctx, "Stop", kGlyphStop, "Stop it cleanly"))
+                actions.emplace_back(std::in_place_type<services::StopServiceRow>, entry.id, false);
         } else if (managed || !postgres.compose_service.empty()) {
             if (row_button(ctx, "Run", kGlyphRun,
                            managed ? "Start tessaloo's Postgres for this project" : "Start it with docker compose"))
-                actions.push_back(services::StartServiceRow{entry.id, false});
+                actions.emplace_back(std::in_place_type<services::StartServiceRow>, entry.id, false);
         }
         return;
     }
     if (running) {
         if (entry.url && offers_open_button(entry) && icon_only(ctx, kGlyphOpen, "Open in the browser"))
-            actions.push_back(services::OpenAddress{*entry.url});
+            actions.emplace_back(std::in_place_type<services::OpenAddress>, *entry.url);
         if (row_button(ctx, "Stop", kGlyphStop, "Stop it and all it started"))
-            actions.push_back(services::StopServiceRow{entry.id, false});
+            actions.emplace_back(std::in_place_type<services::StopServiceRow>, entry.id, false);
         return;
     }
     if (r.site) {
         if (row_button(ctx, "Preview", kGlyphPreview, "Open the site in the browser, served on localhost"))
-            actions.push_back(services::StartServiceRow{entry.id, false});
+            actions.emplace_back(std::in_place_type<services::StartServiceRow>, entry.id, false);
         return;
     }
     if (!core::is_blank(r.cmd, core::line_blanks) && !core::is_blank(r.build, core::line_blanks)) {
@@ -179,14 +180,15 @@ void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const ser
         o.icon = kGlyphRun;
         o.size = quorl::kSizeSmall;
         const std::int32_t chosen = quorl::split_button(ctx, "Run", kItems, o);
-        if (chosen == 0 || chosen == 1) actions.push_back(services::StartServiceRow{entry.id, false});
-        if (chosen == 2) actions.push_back(services::StartServiceRow{entry.id, true});
+        if (chosen == 0 || chosen == 1)
+            actions.emplace_back(std::in_place_type<services::StartServiceRow>, entry.id, false);
+        if (chosen == 2) actions.emplace_back(std::in_place_type<services::StartServiceRow>, entry.id, true);
         return;
     }
     const bool blank = core::is_blank(r.cmd, core::line_blanks);
     if (row_button(ctx, "Run", kGlyphRun, blank ? "Set its command first: Edit command, in its menu" : "Run it hidden",
                    blank))
-        actions.push_back(services::StartServiceRow{entry.id, false});
+        actions.emplace_back(std::in_place_type<services::StartServiceRow>, entry.id, false);
 }
 
 // Answers whether "Remove" was chosen.
@@ -320,9 +322,9 @@ void edit_dialog(quorl::Ctx& ctx, services::ServicesStore& store, std::string_vi
     if (save || save_and_run) {
         auto typed = apply_service_edit(*entry, state.edit, project);
         if (!typed) return;  // the folder is refused: the dialog stays
-        actions.push_back(services::SaveRows{std::move(*typed)});
+        actions.emplace_back(std::in_place_type<services::SaveRows>, std::move(*typed));
         if (save_and_run && (site || !core::is_blank(entry->record.cmd, core::line_blanks)))
-            actions.push_back(services::StartServiceRow{entry->id, false});
+            actions.emplace_back(std::in_place_type<services::StartServiceRow>, entry->id, false);
         state.edit = {};
         return;
     }
@@ -352,8 +354,8 @@ void command_question(quorl::Ctx& ctx, services::ServicesWork& work, std::vector
             yes = quorl::label_button(ctx, "Run it", primary);
             quorl::end_container(ctx);
         });
-    if (yes) actions.push_back(services::AnswerFileCommand{true});
-    else if (no || !open) actions.push_back(services::AnswerFileCommand{false});
+    if (yes) actions.emplace_back(std::in_place_type<services::AnswerFileCommand>, true);
+    else if (no || !open) actions.emplace_back(std::in_place_type<services::AnswerFileCommand>, false);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "space/services/approval.h"
+#include "space/services/items.h"
 
 namespace services {
 
@@ -150,6 +151,25 @@ std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceA
         toast = answer(work, answered->yes, host);
     }
     std::vector<core::Toast> toasts;
+    if (const auto* save = std::get_if<SaveRows>(&action)) {
+        // What the user typed is theirs: it never asks before it runs.
+        for (const std::string& command : save->typed_commands)
+            if (auto kept = approve_command(host.settings_dir, host.project, command); !kept)
+                toasts.push_back({"The command was not kept as yours", kept.error(), core::ToastLevel::Warning});
+        ++work.store.changes;
+    } else if (const auto* item = std::get_if<AddItem>(&action)) {
+        if (static_cast<std::size_t>(item->kind) < kItemKinds) add_item_kind(work.store, item->kind);
+    } else if (const auto* cache = std::get_if<AddCacheServer>(&action)) {
+        add_cache_server(work.store, cache->kind == CacheKind::Redis ? CacheKind::Redis : CacheKind::Valkey);
+    } else if (const auto* open = std::get_if<OpenAddress>(&action)) {
+        if (host.open_address) toast = host.open_address(open->address);
+    } else if (const auto* not_built = std::get_if<NotBuilt>(&action)) {
+        toast = core::Toast{not_built->name + ": not built yet", not_built->text, core::ToastLevel::Information};
+    } else if (const auto* start = std::get_if<StartServiceRow>(&action)) {
+        const ServiceEntry* entry = work.store.find(start->id);
+        if (entry && entry->record.site && entry->state == RunState::Running && entry->url && host.open_address)
+            if (auto problem = host.open_address(*entry->url)) toasts.push_back(std::move(*problem));
+    }
     if (toast) toasts.push_back(std::move(*toast));
     if (auto unsaved = save_processes_if_changed(work, host.project)) toasts.push_back(std::move(*unsaved));
     return toasts;

@@ -83,6 +83,9 @@ struct ServicesHost {
     std::string settings_dir;  // where the yes to a command of processes.json is kept
     ServiceNotifier notifier;
     DetectServices detect;
+    // Opens an address in the browser; the toast when it was refused or
+    // did not open.
+    std::function<std::optional<core::Toast>(std::string_view address)> open_address;
 };
 
 // Adds what the project's files say runs and is not listed yet (dropping
@@ -103,7 +106,8 @@ std::string processes_text(const ServicesStore& store);
 // so nothing of it can hide; with its folder.
 std::string command_shown_whole(const ServiceRecord& record, bool build);
 
-// Applies one action; the toasts to show.
+// Applies one action; the toasts to show. A start of a site's Preview
+// opens its address once it is served.
 std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceAction& action,
                                               const ServicesHost& host);
 
