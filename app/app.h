@@ -24,7 +24,6 @@
 #include "space/scan/stackstate.h"
 #include "space/services/servicesstate.h"
 #include "space/tasks/codemapstate.h"
-#include "space/services/servicerows.h"
 #include "app/panes/pane.h"
 #include "app/present.h"
 #include "app/settingsrows.h"
@@ -210,8 +209,7 @@ struct App {
     tasks::TasksState tasks;  // the backlog, its runs and the task page
     tasks::CodeMapState code_map;  // the project map's board and its build
     agents::ManagerChats manager;  // the Manager chat of each session, its tool calls, prompt files and tool search
-    services::ServicesState services;  // the project's services, the App Manager card and the resource monitor
-    services::ServiceRowsState service_rows;  // the service rows' rename, edit dialog and log window
+    services::ServicesState services;  // the project's services, the App Manager card, the service rows and the resource monitor
     git::GitState git;        // the project's Git column
     deps::DepsState deps;     // the project's dependencies and their checks
     checks::ChecksState checks;  // the project's API checks run

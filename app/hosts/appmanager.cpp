@@ -42,14 +42,14 @@ tasks::CardContent app_manager_card(App& app) {
         in.buckets = read ? &app.services.card.buckets : nullptr;
         std::vector<services::ServiceAction> row_actions;
         in.service_rows = [&app, &row_actions](quorl::Ctx& c) {
-            return services::draw_service_rows(c, app.services.work.store, app.service_rows, row_actions);
+            return services::draw_service_rows(c, app.services.work.store, app.services.rows, row_actions);
         };
         services::ManagerAsks asks;
         tasks::open_card_panel(ctx);
         services::app_manager_page(ctx, in, app.services.card, asks);
         quorl::end_container(ctx);
         services::draw_service_windows(ctx, app.services.work, app.project.open ? app.project.open->folder : "",
-                                    app.service_rows, row_actions);
+                                    app.services.rows, row_actions);
         // The rows' requests, then the card's, as they were raised.
         for (services::ServiceAction& row : row_actions)
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(row));
