@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "plat/capturepace.h"
 #include "plat/piped.h"
 
 namespace plat {
@@ -128,30 +129,12 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
                        {static_cast<int>(child->error.raw()), POLLIN, 0},
                        {pidfd, POLLIN, 0},
                        {child->input.valid() ? static_cast<int>(child->input.raw()) : -1, POLLOUT, 0}};
-    std::optional<Clock::time_point> exited_at;
+    CapturePace pace(deadline, plan, watch);
     std::optional<SysError> failure;
-    Clock::time_point next_check = Clock::now();
     for (;;) {
-        if (waits[0].fd < 0 && waits[1].fd < 0 && exited_at) break;
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) {
-            run.timed_out = true;
-            break;
-        }
-        std::optional<Clock::time_point> outputs_end;
-        if (exited_at && plan.output_after_exit) outputs_end = *exited_at + *plan.output_after_exit;
-        if (outputs_end && now >= *outputs_end) break;
-        if (watch.keep_going && now >= next_check) {
-            if (!watch.keep_going()) {
-                run.stopped = true;
-                break;
-            }
-            next_check = Clock::now() + watch.check_every;
-        }
-        Clock::time_point wake = deadline;
-        if (outputs_end) wake = std::min(wake, *outputs_end);
-        if (watch.keep_going) wake = std::min(wake, next_check);
-        if (::poll(waits, 4, timeout_until(wake)) < 0) {
+        const std::optional<Clock::time_point> wake = pace.next_wake(waits[0].fd >= 0 || waits[1].fd >= 0, run);
+        if (!wake) break;
+        if (::poll(waits, 4, timeout_until(*wake)) < 0) {
             if (errno == EINTR) continue;
             failure = last_system_error();
             break;
@@ -161,7 +144,7 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
                 waits[i].fd = -1;
         if (waits[2].fd >= 0 && waits[2].revents != 0) {
             waits[2].fd = -1;
-            exited_at = Clock::now();
+            pace.exited();
         }
         if (waits[3].fd >= 0 && waits[3].revents != 0 && !write_some(waits[3].fd, input)) {
             waits[3].fd = -1;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "plat/capturepace.h"
 #include "plat/piped.h"
 
 namespace plat {
@@ -126,37 +127,18 @@ std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::
     };
 
     const HANDLE waits[2] = {readers->arrived, reinterpret_cast<HANDLE>(child->process.native())};
-    std::optional<Clock::time_point> exited_at;
+    CapturePace pace(deadline, plan, watch);
     std::optional<SysError> failure;
-    Clock::time_point next_check = Clock::now();
     for (;;) {
-        const bool outputs_open = take_pieces();
-        if (!outputs_open && exited_at) break;
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) {
-            run.timed_out = true;
-            break;
-        }
-        std::optional<Clock::time_point> outputs_end;
-        if (exited_at && plan.output_after_exit) outputs_end = *exited_at + *plan.output_after_exit;
-        if (outputs_end && now >= *outputs_end) break;
-        if (watch.keep_going && now >= next_check) {
-            if (!watch.keep_going()) {
-                run.stopped = true;
-                break;
-            }
-            next_check = Clock::now() + watch.check_every;
-        }
-        Clock::time_point wake = deadline;
-        if (outputs_end) wake = std::min(wake, *outputs_end);
-        if (watch.keep_going) wake = std::min(wake, next_check);
+        const std::optional<Clock::time_point> wake = pace.next_wake(take_pieces(), run);
+        if (!wake) break;
         // An ended process stays signalled, so it is waited on only until then.
-        const DWORD waited = WaitForMultipleObjects(exited_at ? 1 : 2, waits, FALSE, timeout_until(wake));
+        const DWORD waited = WaitForMultipleObjects(pace.has_exited() ? 1 : 2, waits, FALSE, timeout_until(*wake));
         if (waited == WAIT_FAILED) {
             failure = last_system_error();
             break;
         }
-        if (waited == WAIT_OBJECT_0 + 1) exited_at = Clock::now();
+        if (waited == WAIT_OBJECT_0 + 1) pace.exited();
     }
     // Every way out ends the whole job; what the pipes hold still counts.
     const bool had_job = child->job.native() != 0;
