@@ -1,16 +1,18 @@
 #pragma once
-// The project page's Stack card and resources card, built from the App: the
-// scan, the user's platform choices, the runtime probe and the resource
-// monitor; the platform choice saved in project.json, the probe and a tool's
-// install command run on job threads, their reports applied here.
+// The project scan's host: the open project, its job threads and their way
+// back through the wake queue, its toasts and logs; and the project page's
+// card slots drawn from the App's records (the Stack card, the resources
+// card and the "Processes" window), which hand the views what they show.
 
-#include "app/events.h"
+#include "space/scan/work.h"
 #include "space/tasks/page.h"
 #include "ui/quorl.h"
 
 namespace app {
 
 struct App;
+
+scan::ScanHost scan_host(App& app);
 
 // The resources card's slot: samples the monitor and draws its numbers.
 void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions);
@@ -20,16 +22,5 @@ void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup& setu
 float sample_resources_later(App& app);
 // Over the cards: the "Processes" window and the Stack card, each while open.
 void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions);
-
-void save_platform_choice(App& app, const scan::PlatformChoice& choice);
-void run_tool_command(App& app, const scan::ToolRequirement& need);
-// Probes the tools the open project's apps ask for, off the UI thread.
-void probe_project_runtimes(App& app);
-// The Stack card opened: the user's choices are read from project.json,
-// and the project is scanned when no scan has been read yet.
-void stack_card_opened(App& app);
-
-// False for an event of another kind.
-bool apply_stack_event(App& app, AppEvent& event);
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/features.h"
 #include "tests/app/opened.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(ResourcesSample, is_read_on_a_job_thread_and_taken_in_when_it_arrives) {
     ASSERT_TRUE(event) << "the sample did not come back";
     ASSERT_TRUE(app::event_if<services::ResourcesSampled>(*event));
     app.ui.overlay.dirty = false;
-    EXPECT_TRUE(app::apply_stack_event(app, *event));
+    EXPECT_TRUE(app::feature_event(app::feature_table(), app, *event));
     EXPECT_FALSE(app.services.resources.sample_pending);
     EXPECT_TRUE(app.services.resources.last_sample_time);
     EXPECT_GE(app.services.resources.process_count, 1u) << "the program's own process";

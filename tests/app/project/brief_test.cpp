@@ -1,5 +1,3 @@
-#include "app/project/brief.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +8,8 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/project/project.h"
-#include "app/project/results.h"
+#include "app/features.h"
+#include "app/hosts/stack.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "tests/app/opened.h"
@@ -36,7 +35,7 @@ struct Opened : test::OpenedApp {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
             }
-            if (app::event_if<scan::FileIndexDone>(*event)) return app::apply_result_event(app, *event);
+            if (app::event_if<scan::FileIndexDone>(*event)) return app::feature_event(app::feature_table(), app, *event);
         }
         return false;
     }
@@ -69,7 +68,7 @@ TEST(ProjectBrief, the_brief_follows_the_files_and_a_list_asked_meanwhile_comes_
     Opened o;
     o.write("src/a.cpp", "int a;\n");
     o.open();
-    app::start_file_index(o.app);  // asked while the open's list runs
+    scan::start_file_index(o.app.stack, app::scan_host(o.app));  // asked while the open's list runs
     o.write("docs/guide.md", "# Guide\n");
     ASSERT_TRUE(o.file_list_applied());
     ASSERT_TRUE(o.file_list_applied());  // the second list was made after the first came back
@@ -84,7 +83,7 @@ TEST(ProjectBrief, a_list_of_an_earlier_open_is_dropped) {
     stale.index.ready = true;
     stale.index.file_count = 99;
     app::AppEvent event = std::move(stale);
-    ASSERT_TRUE(app::apply_result_event(o.app, event));
+    ASSERT_TRUE(app::feature_event(app::feature_table(), o.app, event));
     EXPECT_FALSE(fs::exists(o.brief()));
     EXPECT_TRUE(o.app.stack.file_index_reading);
 }

@@ -1,5 +1,3 @@
-#include "app/project/scanjob.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +5,8 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/project/results.h"
+#include "app/features.h"
+#include "app/hosts/stack.h"
 #include "core/file.h"
 #include "space/scan/cache.h"
 #include "tests/app/tempdir.h"
@@ -35,7 +34,7 @@ struct ScanWindow {
     bool apply_until(Done done) {
         const auto give_up = Clock::now() + 30s;
         for (;;) {
-            while (auto event = channel.events.try_receive()) EXPECT_TRUE(app::apply_result_event(app, *event));
+            while (auto event = channel.events.try_receive()) EXPECT_TRUE(app::feature_event(app::feature_table(), app, *event));
             if (done() || Clock::now() >= give_up) return done();
             std::this_thread::sleep_for(10ms);
         }
@@ -51,10 +50,10 @@ TEST(AppProjectScan, a_routes_request_during_a_full_scan_runs_after_it_and_the_r
                                         "from flask import Flask\napp = Flask(__name__)\n\n@app.post(\"/orders\")\n"
                                         "def order():\n    return \"ok\"\n"));
     scan::ScanState& state = w.app.stack.scan;
-    app::start_project_scan(w.app, true, false);
+    scan::start_project_scan(w.app.stack, true, false, app::scan_host(w.app));
     const std::uint64_t first = state.pending;
     ASSERT_NE(first, 0u);
-    app::start_project_scan(w.app, false, true);
+    scan::start_project_scan(w.app.stack, false, true, app::scan_host(w.app));
     EXPECT_EQ(state.pending, first) << "no second scan while one runs";
     EXPECT_TRUE(state.routes_requested);
 
@@ -77,7 +76,8 @@ TEST(AppProjectScan, a_rescan_asked_by_the_watcher_or_a_job_starts_once) {
     ScanWindow w(dir.text());
     w.app.project.pending_scan.rescan = true;
     w.app.deps.rescan_wanted = true;
-    app::start_wanted_scans(w.app);
+    for (const app::Feature& feature : app::feature_table())
+        if (feature.name == "scan") feature.tick(w.app, Clock::now());
     scan::ScanState& state = w.app.stack.scan;
     EXPECT_NE(state.pending, 0u);
     EXPECT_TRUE(state.lists_pending && state.routes_pending);

@@ -1,7 +1,7 @@
 // The Git panel's actions on the App channel: a git_action page action
 // starts one background Git job whose status, history and outcome the App
 // keeps for the open project.
-#include "app/project/gitjob.h"
+#include "app/hosts/git.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "app/dispatch.h"
-#include "app/project/results.h"
+#include "app/features.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/space/git/linux/repo_fixture.h"
 
@@ -33,7 +33,7 @@ struct Window {
     bool finish_git_job() {
         for (int i = 0; i < 1000 && app.git.busy; ++i) {
             if (auto event = channel.events.try_receive()) {
-                app::apply_result_event(app, *event);
+                app::feature_event(app::feature_table(), app, *event);
                 continue;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,0 +1,31 @@
+#pragma once
+// The open project's Git job, over a narrow host: one background thread at
+// a time runs a Git panel action, reads the repository's status and change
+// history again and hands all of it back as a GitDone event.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/toast.h"
+#include "space/git/gitstate.h"
+#include "space/git/results.h"
+
+namespace git {
+
+struct GitHost {
+    std::optional<std::string> project;  // the open project's folder
+    // False when no one takes the job's report (a test's window): nothing starts.
+    bool can_report = false;
+    // Runs the job off the UI thread; false when no thread could be started.
+    std::function<bool(std::function<void()>)> try_start_thread;
+    std::function<void(GitDone)> send;  // from the job's thread
+    std::function<void(core::Toast)> toast;
+};
+
+// `mode` is a Git panel action code (2 only reads again). Nothing starts
+// when no project is open, a Git job runs already, or the code is unknown.
+void refresh_git(GitState& git, std::uint8_t mode, const GitHost& host);
+
+}  // namespace git
