@@ -11,7 +11,7 @@
 #include "app/hosts/linux.h"
 #include "app/hosts/services.h"
 #include "app/hosts/manager.h"
-#include "app/hosts/stack.h"
+#include "app/hosts/scan.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"
@@ -26,7 +26,7 @@
 #include "space/agents/managerpanel.h"
 #include "space/agents/managertools.h"
 #include "space/agents/toolsearch.h"
-#include "space/services/monitor.h"
+#include "space/services/sampling.h"
 #include "space/tasks/results.h"
 #include "space/zen/alertwindow.h"
 #include "space/zen/floats.h"
@@ -274,9 +274,7 @@ bool services_event(App& app, AppEvent& event) {
         apply_service_report(app, *run);
         app.screen.needs_frame = true;
     } else if (auto* sampled = std::get_if<services::ResourcesSampled>(reported)) {
-        services::ResourceMonitor& monitor = app.services.resources;
-        monitor.sample_pending = false;
-        services::take_sample(monitor, sampled->asked, std::move(sampled->snapshot), sampled->machine_memory);
+        services::apply_resources_sampled(app.services.resources, *sampled);
         app.ui.overlay.dirty = true;  // the card shows the new numbers
     } else {
         apply_app_manager_event(app, event);

@@ -32,7 +32,7 @@
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "app/hosts/appmanager.h"
-#include "app/hosts/stack.h"
+#include "app/hosts/scan.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"

@@ -9,7 +9,7 @@
 #include "space/notes/notestore.h"
 #include "app/panes/pane.h"
 #include "app/hosts/codemap.h"
-#include "app/hosts/stack.h"
+#include "app/hosts/scan.h"
 #include "app/project/work.h"
 #include "space/agents/managerstate.h"
 #include "core/names.h"

@@ -9,7 +9,7 @@
 #include "app/dispatch.h"
 #include "app/project/project.h"
 #include "app/features.h"
-#include "app/hosts/stack.h"
+#include "app/hosts/scan.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "tests/app/opened.h"

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/features.h"
-#include "app/hosts/stack.h"
+#include "app/hosts/scan.h"
 #include "core/file.h"
 #include "space/scan/cache.h"
 #include "tests/app/tempdir.h"

@@ -1,6 +1,6 @@
-// The resources card's samples: read off the UI thread and taken in when
-// they come back, or at once by an App with no one to hand them to.
-#include "app/hosts/stack.h"
+// The resources card's samples in the window: its host hands a sample back
+// on the App's channel, and the feature table takes it in.
+#include "app/hosts/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,17 @@
 
 namespace {
 
-TEST(ResourcesSample, is_read_on_a_job_thread_and_taken_in_when_it_arrives) {
+float sample_later(app::App& app) {
+    return services::sample_resources_later(app.services.resources, services::MonitorClock::now(), app::sample_host(app));
+}
+
+TEST(ResourcesSampleHost, is_read_on_a_job_thread_and_taken_in_when_it_arrives) {
     test::OpenedApp o;
     app::App& app = o.app;
-    EXPECT_LT(app::sample_resources_later(app), 0.0f) << "the frame waits for the sample";
+    EXPECT_LT(sample_later(app), 0.0f) << "the frame waits for the sample";
     EXPECT_TRUE(app.services.resources.sample_pending);
     EXPECT_FALSE(app.services.resources.last_sample_time) << "nothing was read on the UI thread";
-    EXPECT_LT(app::sample_resources_later(app), 0.0f);  // one sample at a time
+    EXPECT_LT(sample_later(app), 0.0f);  // one sample at a time
 
     std::optional<app::AppEvent> event;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -36,18 +40,10 @@ TEST(ResourcesSample, is_read_on_a_job_thread_and_taken_in_when_it_arrives) {
     EXPECT_GT(app.services.resources.machine_memory, 0u);
     EXPECT_TRUE(app.ui.overlay.dirty) << "the card is drawn again with the numbers";
 
-    const float next = app::sample_resources_later(app);
+    const float next = sample_later(app);
     EXPECT_GT(next, 0.0f);
     EXPECT_LE(next, 1.0f);
     EXPECT_FALSE(app.services.resources.sample_pending) << "the next sample is not due yet";
-}
-
-TEST(ResourcesSample, an_app_without_a_channel_samples_at_once) {
-    app::App app;
-    EXPECT_GT(app::sample_resources_later(app), 0.0f);
-    EXPECT_FALSE(app.services.resources.sample_pending);
-    EXPECT_TRUE(app.services.resources.last_sample_time);
-    EXPECT_GE(app.services.resources.process_count, 1u);
 }
 
 }  // namespace
