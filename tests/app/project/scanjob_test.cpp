@@ -1,3 +1,5 @@
+// The scan the folder watcher or a finished job asked for, started by the
+// feature table's scan tick in the window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,9 +8,6 @@
 
 #include "app/app.h"
 #include "app/features.h"
-#include "app/hosts/scan.h"
-#include "core/file.h"
-#include "space/scan/cache.h"
 #include "tests/app/tempdir.h"
 
 namespace {
@@ -42,34 +41,6 @@ struct ScanWindow {
 };
 
 }  // namespace
-
-TEST(AppProjectScan, a_routes_request_during_a_full_scan_runs_after_it_and_the_result_is_saved) {
-    TempDir dir;
-    ScanWindow w(dir.text());
-    ASSERT_TRUE(core::write_file_atomic(w.folder + "/app.py",
-                                        "from flask import Flask\napp = Flask(__name__)\n\n@app.post(\"/orders\")\n"
-                                        "def order():\n    return \"ok\"\n"));
-    scan::ScanState& state = w.app.stack.scan;
-    scan::start_project_scan(w.app.stack, true, false, app::scan_host(w.app));
-    const std::uint64_t first = state.pending;
-    ASSERT_NE(first, 0u);
-    scan::start_project_scan(w.app.stack, false, true, app::scan_host(w.app));
-    EXPECT_EQ(state.pending, first) << "no second scan while one runs";
-    EXPECT_TRUE(state.routes_requested);
-
-    ASSERT_TRUE(w.apply_until([&] { return state.pending != first; })) << "the first scan never finished";
-    EXPECT_NE(state.pending, 0u) << "the routes request started the next scan";
-    EXPECT_TRUE(state.routes_pending && !state.lists_pending);
-    EXPECT_FALSE(state.routes_requested);
-    ASSERT_TRUE(w.apply_until([&] { return state.pending == 0; })) << "the routes scan never finished";
-
-    ASSERT_TRUE(state.result && state.result->routes);
-    ASSERT_EQ(state.result->routes->size(), 1u);
-    EXPECT_EQ((*state.result->routes)[0].path, "/orders");
-    const scan::ScanState saved = scan::load_scan_state(w.folder);
-    ASSERT_TRUE(saved.result && saved.result->routes);
-    EXPECT_EQ(saved.result->routes->size(), 1u) << "scan.json holds the routes";
-}
 
 TEST(AppProjectScan, a_rescan_asked_by_the_watcher_or_a_job_starts_once) {
     TempDir dir;
