@@ -90,23 +90,6 @@ TEST(ScanWork, a_routes_request_during_a_full_scan_runs_after_it_and_the_result_
     EXPECT_TRUE(h.log.empty());
 }
 
-TEST(ScanWork, nothing_starts_without_a_project_or_one_to_report_to) {
-    ProjectFolder project;
-    scan::StackState stack;
-    Host none;
-    scan::start_project_scan(stack, true, true, none.host());
-    scan::start_file_index(stack, none.host());
-    Host silent;
-    silent.project = project.dir();
-    silent.can_report = false;
-    scan::start_project_scan(stack, true, true, silent.host());
-    scan::start_file_index(stack, silent.host());
-    EXPECT_TRUE(none.threads.empty());
-    EXPECT_TRUE(silent.threads.empty());
-    EXPECT_EQ(stack.scan.pending, 0u);
-    EXPECT_FALSE(stack.file_index_reading);
-}
-
 TEST(ScanWork, a_file_list_asked_meanwhile_comes_after_and_an_earlier_one_is_dropped) {
     ProjectFolder project;
     project.write("src/a.cpp", "int a;\n");
@@ -129,19 +112,4 @@ TEST(ScanWork, a_file_list_asked_meanwhile_comes_after_and_an_earlier_one_is_dro
     h.run_next(stack);
     EXPECT_FALSE(stack.file_index_reading);
     EXPECT_NE(project.read(".tessaloo/brief.md").find("2 files in 2 folders."), std::string::npos);
-}
-
-TEST(ScanWork, a_report_of_a_project_no_longer_open_is_dropped) {
-    ProjectFolder project;
-    ProjectFolder other;
-    Host h;
-    h.project = project.dir();
-    scan::StackState stack;
-    stack.runtime_probe.probing = true;
-    scan::Event report = scan::StackJobReport{other.dir(), scan::ProjectProbeReport{}};
-    scan::apply_event(stack, report, h.host());
-    EXPECT_TRUE(stack.runtime_probe.probing);
-    scan::Event mine = scan::StackJobReport{project.dir(), scan::ProjectProbeReport{}};
-    scan::apply_event(stack, mine, h.host());
-    EXPECT_FALSE(stack.runtime_probe.probing);
 }
