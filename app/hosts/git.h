@@ -1,7 +1,8 @@
 #pragma once
-// The Git job's host, the set-up job's host: its thread's reports as App events, its toasts,
-// and what a finished set-up does to the open project; and the host of the
-// set-up wizard's requests.
+// Git's hosts: the Git column's job (the open project, its thread and its
+// way back); the set-up job (its thread's reports as App events, its toasts,
+// and what a finished set-up does to the open project); and the set-up
+// wizard's requests.
 
 #include "app/events.h"
 #include "space/git/gitjob.h"

@@ -1,3 +1,5 @@
+// The project tools' reports as the feature table applies them in the
+// window, each to its feature's record, for the project it names.
 #include "app/features.h"
 
 #include <gtest/gtest.h>
