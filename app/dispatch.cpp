@@ -13,7 +13,9 @@
 #include "app/hosts/roles.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
-#include "app/hosts/stack.h"
+#include "app/hosts/scan.h"
+#include "space/git/gitjob.h"
+#include "space/scan/work.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"
@@ -27,7 +29,6 @@
 #include "app/panes/route.h"
 #include "app/panes/shellkind.h"
 #include "app/panes/zoom.h"
-#include "app/project/gitjob.h"
 #include "app/project/pickers.h"
 #include "app/project/project.h"
 #include "app/settingsave.h"
@@ -508,11 +509,11 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const act::CreateProject& c) { create_new_project(app, c); },
             [&](const git::WizardRequests& r) { apply_wizard_requests(app, r); },
-            [&](const git::RunPanelAction& r) { refresh_git(app, r.action); },
+            [&](const git::RunPanelAction& r) { git::refresh_git(app.git, r.action, git_host(app)); },
             [&](const scan::StackRequest& r) {
                 std::visit(Overloaded{
-                               [&](const scan::SetPlatform& s) { save_platform_choice(app, s.choice); },
-                               [&](const scan::RunToolCommand& c) { run_tool_command(app, c.need); },
+                               [&](const scan::SetPlatform& s) { scan::save_platform_choice(app.stack, s.choice, scan_host(app)); },
+                               [&](const scan::RunToolCommand& c) { scan::run_tool_command(app.stack, c.need, scan_host(app)); },
                            },
                            r);
             },

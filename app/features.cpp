@@ -1,12 +1,17 @@
 #include "app/features.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 
 #include "app/app.h"
 #include "app/hosts/appmanager.h"
+#include "app/hosts/codemap.h"
 #include "app/hosts/git.h"
+#include "app/hosts/linux.h"
 #include "app/hosts/manager.h"
-#include "app/hosts/stack.h"
+#include "app/hosts/scan.h"
+#include "app/hosts/services.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"
@@ -15,14 +20,14 @@
 #include "app/panes/route.h"
 #include "app/popupframe.h"
 #include "app/project/pickers.h"
-#include "app/project/refresh.h"
-#include "app/project/results.h"
-#include "app/project/scanjob.h"
 #include "app/project/work.h"
 #include "app/uilayer.h"
+#include "core/path.h"
 #include "space/agents/managerpanel.h"
 #include "space/agents/managertools.h"
 #include "space/agents/toolsearch.h"
+#include "space/services/sampling.h"
+#include "space/tasks/results.h"
 #include "space/zen/alertwindow.h"
 #include "space/zen/floats.h"
 #include "space/zen/notchmode.h"
@@ -39,15 +44,43 @@ using Clock = std::chrono::steady_clock;
 // A drag that started on a pane stays the pane's.
 bool pane_drag(const App& app) { return app.pointer.selecting || app.pointer.scroll_drag || app.pointer.pending_press; }
 
-// A feature whose every report is applied by `apply`.
-template <class Event, void (*apply)(App&, Event&)>
-bool feature_report(App& app, AppEvent& event) {
+void show(App& app, const std::optional<core::Toast>& toast) {
+    if (toast) app.project.toasts.push_back(project_toast(*toast));
+}
+
+bool same_project(const App& app, const std::string& folder) {
+    return app.project.open && app.project.open->folder == folder;
+}
+
+// The project folder a feature's report was started for.
+template <class Event>
+const std::string& project_of(const Event& event) {
+    return std::visit([](const auto& report) -> const std::string& { return report.project; }, event);
+}
+
+// A feature whose every report names its project and is applied to its
+// record by `apply`; a report of a project no longer open is dropped.
+template <class Event, class Apply>
+bool project_report(App& app, AppEvent& event, Apply apply) {
     auto* reported = std::get_if<Event>(&event);
     if (!reported) return false;
-    apply(app, *reported);
+    if (!same_project(app, project_of(*reported))) return true;
+    show(app, apply(*reported));
+    app.screen.needs_frame = true;
     return true;
 }
 
+bool deps_event(App& app, AppEvent& event) {
+    return project_report<deps::Event>(app, event, [&](deps::Event& e) { return deps::apply_event(app.deps, e); });
+}
+
+bool checks_event(App& app, AppEvent& event) {
+    return project_report<checks::Event>(app, event, [&](checks::Event& e) { return checks::apply_event(app.checks, e); });
+}
+
+bool db_event(App& app, AppEvent& event) {
+    return project_report<db::Event>(app, event, [&](db::Event& e) { return db::apply_event(app.db, e); });
+}
 
 // Zen: the floats' keys, its own windows (notch, tray menu, floats, pill,
 // alert), the pipe's reports and the hook installer's answer, and the
@@ -116,12 +149,36 @@ bool open_project_key(App& app, const Key& key) {
     return true;
 }
 
+// A refresh of the open project's current watch: a folder that is gone is
+// shown as missing, else the scan's and the map's requests are noted until
+// the scan takes them. A stale refresh is dropped.
+void apply_refresh(App& app, const ProjectRefresh& refresh) {
+    if (!app.project.open || refresh.generation != app.project.watch.current() || refresh.folder != app.project.open->folder)
+        return;
+    std::error_code error;
+    if (!std::filesystem::is_directory(core::path_from_utf8(refresh.folder), error)) {
+        app.project.toasts.push_back({"The project folder is missing",
+                                      refresh.folder + " was moved or deleted. Open it again once it is back.", 3});
+        app.screen.needs_frame = true;
+        return;
+    }
+    app.project.pending_scan.rescan |= refresh.rescan;
+    app.project.pending_scan.remap |= refresh.remap;
+    // The files the brief counts may have come or gone.
+    if (refresh.rescan || refresh.remap) scan::start_file_index(app.stack, scan_host(app));
+    tasks::page_files_changed(app.tasks.page);
+    app.screen.needs_frame = true;
+}
+
 bool project_event(App& app, AppEvent& event) {
     if (auto* read = std::get_if<ProjectRead>(&event)) {
         apply_project_read(app, app.project, *read);
         return true;
     }
-    return apply_refresh_event(app, event);
+    auto* refresh = std::get_if<ProjectRefresh>(&event);
+    if (!refresh) return false;
+    apply_refresh(app, *refresh);
+    return true;
 }
 
 Deadline workspace_tick(App& app, Clock::time_point now) {
@@ -161,8 +218,16 @@ bool task_page_key(App& app, const Key& key) {
 }
 
 bool tasks_event(App& app, AppEvent& event) {
-    if (!std::holds_alternative<tasks::Event>(event)) return false;
-    if (!apply_work_event(app, app.project, event) && !apply_page_event(app, event)) apply_result_event(app, event);
+    auto* reported = std::get_if<tasks::Event>(&event);
+    if (!reported) return false;
+    if (apply_work_event(app, app.project, event) || apply_page_event(app, event)) return true;
+    if (auto* map = std::get_if<tasks::CodeMapDone>(reported)) {
+        tasks::apply_code_map_done(app.code_map, app.tasks.page.feature_map_save, *map, code_map_host(app));
+    } else if (auto* issues = std::get_if<tasks::IssuesDone>(reported); issues && same_project(app, issues->project)) {
+        show(app, tasks::issues_done(app.tasks.page.cards, std::move(issues->state)));
+        app.ui.overlay.dirty = true;
+        app.screen.needs_frame = true;
+    }
     return true;
 }
 
@@ -171,13 +236,17 @@ Deadline tasks_tick(App& app, Clock::time_point) { return app.tasks.page.feature
 // The project scan and the Stack card; the scan the watcher or a job asked
 // for starts on the tick.
 bool scan_event(App& app, AppEvent& event) {
-    if (!std::holds_alternative<scan::Event>(event)) return false;
-    if (!apply_stack_event(app, event)) apply_result_event(app, event);
+    auto* reported = std::get_if<scan::Event>(&event);
+    if (!reported) return false;
+    scan::apply_event(app.stack, *reported, scan_host(app));
     return true;
 }
 
 Deadline scan_tick(App& app, Clock::time_point) {
-    start_wanted_scans(app);
+    // Both requests are taken, whichever asked.
+    const bool from_watch = std::exchange(app.project.pending_scan.rescan, false);
+    const bool from_job = std::exchange(app.deps.rescan_wanted, false);
+    if (from_watch || from_job) scan::start_project_scan(app.stack, true, true, scan_host(app));
     return std::nullopt;
 }
 
@@ -185,15 +254,54 @@ Deadline scan_tick(App& app, Clock::time_point) {
 // first; then the set-up's checks, then the Git column's jobs.
 bool git_event(App& app, AppEvent& event) {
     if (!std::holds_alternative<git::Event>(event)) return false;
-    if (!apply_wizard_event(app, event) && !apply_start_event(app, event) && !apply_setup_event(app, event))
-        apply_result_event(app, event);
+    if (apply_wizard_event(app, event) || apply_start_event(app, event) || apply_setup_event(app, event)) return true;
+    auto* done = event_if<git::GitDone>(event);
+    if (!done || !same_project(app, done->project)) return true;
+    show(app, git::apply_git_done(app.git, *done));
+    // The task lifecycle knows of the repository too.
+    if (done->status && app.tasks.work.project && *app.tasks.work.project == done->project)
+        app.tasks.work.git = tasks::project_git_of(*done->status);
+    app.screen.needs_frame = true;
     return true;
 }
 
 // Services: a service's run, the App Manager's packages, the resource sample.
 bool services_event(App& app, AppEvent& event) {
-    if (!std::holds_alternative<services::Event>(event)) return false;
-    if (!apply_result_event(app, event) && !apply_app_manager_event(app, event)) apply_stack_event(app, event);
+    auto* reported = std::get_if<services::Event>(&event);
+    if (!reported) return false;
+    if (auto* run = std::get_if<services::ServiceEvent>(reported)) {
+        if (!same_project(app, run->project)) return true;
+        apply_service_report(app, *run);
+        app.screen.needs_frame = true;
+    } else if (auto* sampled = std::get_if<services::ResourcesSampled>(reported)) {
+        services::apply_resources_sampled(app.services.resources, *sampled);
+        app.ui.overlay.dirty = true;  // the card shows the new numbers
+    } else {
+        apply_app_manager_event(app, event);
+    }
+    return true;
+}
+
+// The Linux pack: its status polls and its jobs' results.
+bool pack_event(App& app, AppEvent& event) {
+    auto* reported = std::get_if<pack::Event>(&event);
+    if (!reported) return false;
+    if (auto* poll = std::get_if<pack::PackPoll>(reported))
+        pack::apply_pack_poll(app.pack, poll->status, pack_host(app));
+    else
+        pack::apply_pack_job(app.pack, std::move(std::get<pack::PackJobDone>(*reported).result), pack_host(app));
+    app.screen.needs_frame = true;
+    return true;
+}
+
+// Postgres: a job of a service removed meanwhile has no one to report to.
+bool pg_event(App& app, AppEvent& event) {
+    auto* reported = std::get_if<pg::Event>(&event);
+    if (!reported) return false;
+    if (!same_project(app, project_of(*reported))) return true;
+    if (app.services.work.store.find(std::get<pg::PostgresJobDone>(*reported).service))
+        show(app, pg::apply_event(app.pg, *reported));
+    app.screen.needs_frame = true;
     return true;
 }
 
@@ -250,11 +358,11 @@ constexpr Feature features[] = {
     {"scan", nullptr, nullptr, scan_event, scan_tick},
     {"git", nullptr, nullptr, git_event, nullptr},
     {"services", nullptr, nullptr, services_event, nullptr},
-    {"deps", nullptr, nullptr, feature_report<deps::Event, apply_deps_event>, nullptr},
-    {"checks", nullptr, nullptr, feature_report<checks::Event, apply_checks_event>, nullptr},
-    {"db", nullptr, nullptr, feature_report<db::Event, apply_db_event>, nullptr},
-    {"pg", nullptr, nullptr, feature_report<pg::Event, apply_pg_event>, nullptr},
-    {"pack", nullptr, nullptr, feature_report<pack::Event, apply_pack_event>, nullptr},
+    {"deps", nullptr, nullptr, deps_event, nullptr},
+    {"checks", nullptr, nullptr, checks_event, nullptr},
+    {"db", nullptr, nullptr, db_event, nullptr},
+    {"pg", nullptr, nullptr, pg_event, nullptr},
+    {"pack", nullptr, nullptr, pack_event, nullptr},
     {"UI layer", ui_layer_key, ui_layer_pointer, nullptr, nullptr},
     {"pane", pane_key, pane_pointer, nullptr, nullptr},
 };

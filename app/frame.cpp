@@ -22,10 +22,8 @@
 #include "app/hosts/zen.h"
 #include "app/windowhooks.h"
 #include "app/panes/pane.h"
-#include "app/project/codemap.h"
+#include "app/hosts/codemap.h"
 #include "app/project/pickers.h"
-#include "app/project/results.h"
-#include "app/project/scanjob.h"
 #include "app/popupframe.h"
 #include "app/quit.h"
 #include "app/record.h"
@@ -34,7 +32,7 @@
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "app/hosts/appmanager.h"
-#include "app/hosts/stack.h"
+#include "app/hosts/scan.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
 #include "app/hosts/wizard.h"
@@ -510,7 +508,7 @@ bool quit_allowed(App& app) {
     // Project panes' notes are saved with the workspace: saved first, only
     // the notes that stay unsaved stop the quit.
     if (facts.project_open) save_everything(app, app.project);
-    save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
+    tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, std::chrono::steady_clock::time_point::max(), code_map_host(app));
     notes::mark_written(app.notes, notes_host(app));
     facts.workspace_note_shown = app.notes.panel.open && !app.notes.panel.pane && app.notes.panel.focused;
     for (const Pane& pane : app.terminals.panes)
@@ -707,7 +705,7 @@ std::optional<plat::LoopControl> window_requests(App& app, const plat::WindowEve
     if (std::holds_alternative<plat::ev::SessionEnding>(event)) {
         // The system is ending the session: nothing may be asked, only saved.
         save_everything(app, app.project);
-        save_code_map_if_due(app, Clock::time_point::max());
+        tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, Clock::time_point::max(), code_map_host(app));
         return end_program(app);
     }
     if (std::holds_alternative<plat::ev::CloseRequested>(event))
@@ -865,7 +863,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     dispatch_queued(app);
     tasks::watch_features(app.tasks.page, Clock::now(), feature_watch_host(app));
     watch_builds(app);
-    save_code_map_if_due(app, Clock::now());
+    tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, Clock::now(), code_map_host(app));
     take_project_toasts(app);
     if (app.window.last_terminal_closed)
         if (auto ended = last_terminal_closed(app)) return *ended;

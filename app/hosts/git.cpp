@@ -20,6 +20,19 @@
 
 namespace app {
 
+git::GitHost git_host(App& app) {
+    git::GitHost host;
+    if (app.project.open) host.project = app.project.open->folder;
+    host.can_report = app.wake.channel != nullptr;
+    host.try_start_thread = [](std::function<void()> job) { return agents::try_start_job_thread(std::move(job)); };
+    host.send = [wake = app.wake](git::GitDone done) { wake_app(wake, std::move(done)); };
+    host.toast = [&app](core::Toast toast) {
+        app.project.toasts.push_back(project_toast(std::move(toast)));
+        app.project.needs_redraw = true;
+    };
+    return host;
+}
+
 git::SetupHost setup_host(App& app) {
     git::SetupHost host;
     host.post = [wake = app.wake](git::SetupAnswer answer) { return wake_app(wake, std::move(answer)); };

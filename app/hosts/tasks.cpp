@@ -9,13 +9,14 @@
 #include "app/layout.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
-#include "app/hosts/stack.h"
+#include "app/hosts/scan.h"
+#include "app/pagecards.h"
 #include "app/panes/input.h"
 #include "app/panes/pane.h"
 #include "app/panes/route.h"
 #include "app/panes/shellkind.h"
-#include "app/project/codemap.h"
-#include "app/project/gitjob.h"
+#include "app/hosts/codemap.h"
+#include "app/hosts/git.h"
 #include "app/project/work.h"
 #include "core/config.h"
 #include "plat/clipboard.h"
@@ -81,7 +82,7 @@ void close_build_panes(App& app, const std::vector<std::uint64_t>& terminals) {
 void set_feature_stage(App& app, tasks::BoardFeature& feature, tasks::FeatureStage stage) {
     feature.stage = stage;
     ++app.code_map.board.revision;
-    schedule_map_save(app);
+    tasks::schedule_code_map_save(app.tasks.page.feature_map_save, code_map_host(app));
     app.screen.needs_frame = true;
 }
 
@@ -144,7 +145,7 @@ tasks::PageHost page_host(App& app) {
     tasks::PageHost host;
     host.work = work_host(app, app.project);
     host.card_opened = [&app](tasks::ModalCard card) {
-        if (card == tasks::kStackCard) stack_card_opened(app);
+        if (card == tasks::kStackCard) scan::stack_card_opened(app.stack, scan_host(app));
     };
     host.empty_folder_choice = [&app](bool set_up) { empty_folder_choice(app, set_up); };
     const plat::WindowHandle window = app.window.handle;
@@ -210,12 +211,12 @@ tasks::PageHost page_host(App& app) {
     };
     host.approve_feature = [&app](std::uint32_t feature) { return approve_feature(app, feature); };
     host.build_pane = [&app](std::uint64_t terminal) { return build_pane_state(app, terminal); };
-    host.scan_codebase = [&app] { start_code_map_scan(app); };
-    host.code_map_changed = [&app] { schedule_map_save(app); };
+    host.scan_codebase = [&app] { tasks::start_code_map_scan(app.code_map, code_map_host(app)); };
+    host.code_map_changed = [&app] { tasks::schedule_code_map_save(app.tasks.page.feature_map_save, code_map_host(app)); };
     host.delete_feature = [&app](std::uint32_t feature) {
         if (!tasks::remove_feature(app.code_map.board, feature)) return;
-        schedule_map_save(app);
-        save_code_map_if_due(app, std::chrono::steady_clock::time_point::max());
+        tasks::schedule_code_map_save(app.tasks.page.feature_map_save, code_map_host(app));
+        tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, std::chrono::steady_clock::time_point::max(), code_map_host(app));
     };
     return host;
 }

@@ -8,9 +8,8 @@
 #include "app/app.h"
 #include "space/notes/notestore.h"
 #include "app/panes/pane.h"
-#include "app/project/brief.h"
-#include "app/project/codemap.h"
-#include "app/project/scanjob.h"
+#include "app/hosts/codemap.h"
+#include "app/hosts/scan.h"
 #include "app/project/work.h"
 #include "space/agents/managerstate.h"
 #include "core/names.h"
@@ -187,7 +186,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     const auto now = Project::Clock::now();
     save_everything(app, project);
     // The map of the project shown so far is written before it is replaced.
-    save_code_map_if_due(app, Project::Clock::time_point::max());
+    tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, Project::Clock::time_point::max(), code_map_host(app));
     core::Workspace record = std::move(read.record);
     const bool keep_file = read.keep_file;
     const bool rewrite = read.rewrite;
@@ -210,8 +209,8 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     project.last_saved = (keep_file || rewrite) ? std::nullopt : std::optional(record);
     project.open = std::move(record);
     open_work(app, project, project.open->folder, std::move(read.files.work));
-    start_project_brief(app);
-    start_project_scan(app, true, true);
+    scan::start_project_brief(app.stack, scan_host(app));
+    scan::start_project_scan(app.stack, true, true, scan_host(app));
     // A project opens on its task page, ready for the task box.
     app.tasks.page.page.full_page = false;
     app.tasks.page.page.box.focus_request = true;
@@ -235,7 +234,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     if (const auto& problem = app.services.work.store.load_problem)
         notices.push_back({agents::NoticeKind::Warning, "The processes could not be read", *problem});
     app.project.roles = std::move(read.files.roles);
-    install_code_map(app, std::move(read.files.map));
+    tasks::install_code_map(app.code_map, app.tasks.page.feature_map_save, std::move(read.files.map), code_map_host(app));
     for (agents::JobNotice& notice : agents::role_notices(app.project.roles)) notices.push_back(std::move(notice));
     for (agents::JobNotice& notice : notices)
         project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});

@@ -19,7 +19,6 @@
 #include "core/toast.h"
 #include "core/workspace.h"
 #include "app/project/opening.h"
-#include "app/project/refresh.h"
 #include "app/project/watcher.h"
 #include "space/agents/projectroles.h"
 #include "space/views/recent.h"
@@ -28,6 +27,13 @@ namespace app {
 
 struct App;
 struct Pane;
+
+// What the project watcher's refreshes asked of the project scan and the
+// code map, gathered until the scan takes it.
+struct PendingScan {
+    bool rescan = false;
+    bool remap = false;
+};
 
 // A message for the toast stack: 1 information, 2 success, 3 warning, 4 error.
 struct ProjectToast {

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "app/hosts/manager.h"
-#include "app/project/gitjob.h"
+#include "app/hosts/git.h"
 #include "app/project/project.h"
 #include "core/workspace.h"
 #include "plat/search_path.h"
@@ -48,7 +48,7 @@ tasks::WorkHost work_host(App& app, Project& project) {
         if (!app.tasks.work.project) return;
         read_git_later(wake, *app.tasks.work.project);
         // The Git panel's status and history, read again by its own job.
-        refresh_git(app, git::GitPanelAction::ReadAgain);
+        git::refresh_git(app.git, git::GitPanelAction::ReadAgain, git_host(app));
     };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;

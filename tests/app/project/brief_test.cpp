@@ -1,5 +1,3 @@
-#include "app/project/brief.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +8,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/project/project.h"
-#include "app/project/results.h"
+#include "app/features.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "tests/app/opened.h"
@@ -36,7 +34,7 @@ struct Opened : test::OpenedApp {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
             }
-            if (app::event_if<scan::FileIndexDone>(*event)) return app::apply_result_event(app, *event);
+            if (app::event_if<scan::FileIndexDone>(*event)) return app::feature_event(app::feature_table(), app, *event);
         }
         return false;
     }
@@ -63,30 +61,6 @@ TEST(ProjectBrief, an_opened_project_gets_its_brief_from_its_files) {
     EXPECT_EQ(o.brief_text(), header(o.app.project.open->name) +
                                   "\n\n## Code\n\n3 files in 1 folders.\n\nTop folders: `src/` (2).\n");
     EXPECT_TRUE(o.app.project.toasts.empty());
-}
-
-TEST(ProjectBrief, the_brief_follows_the_files_and_a_list_asked_meanwhile_comes_after) {
-    Opened o;
-    o.write("src/a.cpp", "int a;\n");
-    o.open();
-    app::start_file_index(o.app);  // asked while the open's list runs
-    o.write("docs/guide.md", "# Guide\n");
-    ASSERT_TRUE(o.file_list_applied());
-    ASSERT_TRUE(o.file_list_applied());  // the second list was made after the first came back
-    EXPECT_NE(o.brief_text().find("2 files in 2 folders."), std::string::npos) << o.brief_text();
-}
-
-TEST(ProjectBrief, a_list_of_an_earlier_open_is_dropped) {
-    Opened o;
-    o.write("src/a.cpp", "int a;\n");
-    o.open();
-    scan::FileIndexDone stale{o.folder(), o.app.stack.file_index_serial - 1, {}};
-    stale.index.ready = true;
-    stale.index.file_count = 99;
-    app::AppEvent event = std::move(stale);
-    ASSERT_TRUE(app::apply_result_event(o.app, event));
-    EXPECT_FALSE(fs::exists(o.brief()));
-    EXPECT_TRUE(o.app.stack.file_index_reading);
 }
 
 TEST(ProjectBrief, a_brief_that_cannot_be_written_says_so_and_stays) {

@@ -1,7 +1,7 @@
-// The Git panel's actions on the App channel: a git_action page action
-// starts one background Git job whose status, history and outcome the App
-// keeps for the open project.
-#include "app/project/gitjob.h"
+// The Git panel's actions in the window: a git_action page action starts
+// the Git job on the App channel, and the feature table keeps its status,
+// history and outcome for the open project.
+#include "app/hosts/git.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "app/dispatch.h"
-#include "app/project/results.h"
+#include "app/features.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/space/git/linux/repo_fixture.h"
 
@@ -33,7 +33,7 @@ struct Window {
     bool finish_git_job() {
         for (int i = 0; i < 1000 && app.git.busy; ++i) {
             if (auto event = channel.events.try_receive()) {
-                app::apply_result_event(app, *event);
+                app::feature_event(app::feature_table(), app, *event);
                 continue;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -46,14 +46,14 @@ struct Window {
     }
 };
 
-class GitJob : public ::testing::Test {
+class AppGitJob : public ::testing::Test {
 protected:
-    GitJob() { env.set("GH_CONFIG_DIR", box.path("gh-config")); }
+    AppGitJob() { env.set("GH_CONFIG_DIR", box.path("gh-config")); }
     GitSandbox box;
     ScopedEnv env;
 };
 
-TEST_F(GitJob, reads_again_then_pushes_setting_the_upstream_it_lacked) {
+TEST_F(AppGitJob, reads_again_then_pushes_setting_the_upstream_it_lacked) {
     box.make_project();
     box.sh("", "git init -q --bare origin.git");
     box.sh("project", "git remote add origin '" + box.path("origin.git") + "' && echo n > new.txt");
@@ -80,33 +80,6 @@ TEST_F(GitJob, reads_again_then_pushes_setting_the_upstream_it_lacked) {
     ASSERT_EQ(window.app.project.toasts.size(), 1u);
     EXPECT_EQ(window.app.project.toasts[0].title, "Pushed");
     EXPECT_FALSE(window.app.git.error);
-}
-
-TEST_F(GitJob, creates_the_repository_and_a_failed_pull_still_sends_the_status) {
-    Window window(box.project());
-    window.git_action(git::GitPanelAction::ReadAgain);
-    ASSERT_TRUE(window.finish_git_job());
-    ASSERT_TRUE(window.app.git.status);
-    EXPECT_TRUE(std::holds_alternative<git::NotRepository>(*window.app.git.status));
-
-    window.git_action(git::GitPanelAction::CreateRepository);
-    ASSERT_TRUE(window.finish_git_job());
-    ASSERT_NE(window.status(), nullptr);
-    EXPECT_EQ(window.status()->branch, "main");
-
-    window.git_action(git::GitPanelAction::Pull);  // no remote to pull from
-    ASSERT_TRUE(window.finish_git_job());
-    ASSERT_TRUE(window.app.git.error);
-    EXPECT_FALSE(window.app.git.error->empty());
-    EXPECT_NE(window.status(), nullptr);
-    EXPECT_EQ(window.app.project.toasts.back().title, "Git could not pull");
-}
-
-TEST_F(GitJob, no_open_project_starts_nothing) {
-    Window window(box.project());
-    window.app.project.open.reset();
-    window.git_action(git::GitPanelAction::ReadAgain);
-    EXPECT_FALSE(window.app.git.busy);
 }
 
 }  // namespace

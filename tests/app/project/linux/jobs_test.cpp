@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/project/results.h"
+#include "app/features.h"
 #include "tests/app/opened.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/space/git/linux/repo_fixture.h"
@@ -42,7 +42,7 @@ TEST(ProjectJobs, opening_a_project_scans_it_and_watches_its_repository) {
         while (auto event = o.channel.events.try_receive()) {
             if (auto* done = app::event_if<git::GitDone>(*event); done && !done->final && done->project == o.folder())
                 watched = true;
-            app::apply_result_event(o.app, *event);
+            app::feature_event(app::feature_table(), o.app, *event);
         }
         std::this_thread::sleep_for(10ms);
     }

@@ -12,7 +12,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/project/project.h"
-#include "app/project/results.h"
+#include "app/features.h"
 #include "app/hosts/tasks.h"
 #include "core/file.h"
 #include "core/path.h"
@@ -104,7 +104,7 @@ TEST(AppWork, AReadOfTheIssuesComesBackToTheTaskPage) {
         const auto read = [&] { return std::holds_alternative<tasks::IssuesRead>(window.app.tasks.page.cards.issues); };
         for (int i = 0; i < 500 && !read(); ++i) {
             while (auto event = window.channel.events.try_receive())
-                if (!app::apply_result_event(window.app, *event)) app::apply_work_event(window.app, window.app.project, *event);
+                app::feature_event(app::feature_table(), window.app, *event);
             if (!read()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_TRUE(read());

@@ -1,4 +1,6 @@
-#include "app/project/results.h"
+// The project tools' reports as the feature table applies them in the
+// window, each to its feature's record, for the project it names.
+#include "app/features.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +59,7 @@ struct Window {
     std::vector<app::ProjectToast> send(app::AppEvent event) {
         app.project.toasts.clear();
         EXPECT_FALSE(app::wake_app(channel.wake, std::move(event)));
-        while (auto received = channel.events.try_receive()) EXPECT_TRUE(app::apply_result_event(app, *received));
+        while (auto received = channel.events.try_receive()) EXPECT_TRUE(app::feature_event(app::feature_table(), app, *received));
         return app.project.toasts;
     }
 };
@@ -475,7 +477,7 @@ TEST(ProjectServices, a_started_service_reports_through_the_wake_queue_to_its_pr
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (entry.state == services::RunState::Running && std::chrono::steady_clock::now() < deadline)
-        if (auto received = w.channel.events.try_receive()) app::apply_result_event(w.app, *received);
+        if (auto received = w.channel.events.try_receive()) app::feature_event(app::feature_table(), w.app, *received);
         else std::this_thread::yield();
     EXPECT_EQ(entry.state, services::RunState::Exited);
     EXPECT_EQ(entry.exit_code, 0);

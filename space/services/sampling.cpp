@@ -1,0 +1,28 @@
+#include "space/services/sampling.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace services {
+
+float sample_resources_later(ResourceMonitor& monitor, MonitorClock::time_point now, const SampleHost& host) {
+    if (!host.can_report) return std::max(0.0f, sample_resources(monitor, now));
+    if (!monitor.sample_pending && sample_due(monitor, now)) {
+        const bool memory_known = monitor.machine_memory != 0;
+        monitor.sample_pending = host.try_start_thread([send = host.send, now, memory_known] {
+            const ResourceProbe probe = system_resource_probe();
+            Snapshot snapshot = probe.snapshot();
+            send(ResourcesSampled{now, std::move(snapshot), memory_known ? 0 : probe.machine_memory()});
+        });
+        if (!monitor.sample_pending) return std::max(0.0f, sample_resources(monitor, now));
+    }
+    if (monitor.sample_pending) return -1;
+    return seconds_to_next_sample(monitor, now);
+}
+
+void apply_resources_sampled(ResourceMonitor& monitor, ResourcesSampled& sampled) {
+    monitor.sample_pending = false;
+    take_sample(monitor, sampled.asked, std::move(sampled.snapshot), sampled.machine_memory);
+}
+
+}  // namespace services

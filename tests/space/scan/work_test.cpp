@@ -1,0 +1,115 @@
+// The open project's scan and brief as the window runs them, over a test
+// host whose job threads run when the test says so.
+#include "space/scan/work.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "space/scan/cache.h"
+#include "tests/core/project_fixture.h"
+
+namespace {
+
+struct Host {
+    std::deque<std::function<void()>> threads;
+    std::vector<scan::Event> sent;
+    std::vector<core::Toast> toasts;
+    std::vector<std::string> log;
+    std::optional<std::string> project;
+    bool can_report = true;
+
+    scan::ScanHost host() {
+        scan::ScanHost h;
+        h.project = project;
+        h.project_name = "shop";
+        h.can_report = can_report;
+        h.start_thread = [this](std::function<void()> job) { threads.push_back(std::move(job)); };
+        h.try_start_thread = [this](std::function<void()> job) {
+            threads.push_back(std::move(job));
+            return true;
+        };
+        h.send = [this](scan::Event event) {
+            sent.push_back(std::move(event));
+            return true;
+        };
+        h.toast = [this](core::Toast toast) { toasts.push_back(std::move(toast)); };
+        h.log = [this](std::string line) { log.push_back(std::move(line)); };
+        h.work_log = [](std::string) {};
+        h.redraw = [] {};
+        h.frame = [] {};
+        return h;
+    }
+    // Runs the oldest job thread and applies what it sent.
+    void run_next(scan::StackState& stack) {
+        ASSERT_FALSE(threads.empty());
+        std::function<void()> job = std::move(threads.front());
+        threads.pop_front();
+        job();
+        std::vector<scan::Event> events = std::move(sent);
+        sent.clear();
+        for (scan::Event& event : events) scan::apply_event(stack, event, host());
+    }
+};
+
+}  // namespace
+
+TEST(ScanWork, a_routes_request_during_a_full_scan_runs_after_it_and_the_result_is_saved) {
+    ProjectFolder project;
+    project.write("app.py", "from flask import Flask\napp = Flask(__name__)\n\n@app.post(\"/orders\")\n"
+                            "def order():\n    return \"ok\"\n");
+    Host h;
+    h.project = project.dir();
+    scan::StackState stack;
+    scan::ScanState& state = stack.scan;
+    scan::start_project_scan(stack, true, false, h.host());
+    const std::uint64_t first = state.pending;
+    ASSERT_NE(first, 0u);
+    scan::start_project_scan(stack, false, true, h.host());
+    EXPECT_EQ(state.pending, first) << "no second scan while one runs";
+    EXPECT_TRUE(state.routes_requested);
+    ASSERT_EQ(h.threads.size(), 1u);
+
+    h.run_next(stack);
+    EXPECT_NE(state.pending, first) << "the routes request started the next scan";
+    EXPECT_NE(state.pending, 0u);
+    EXPECT_TRUE(state.routes_pending && !state.lists_pending);
+    EXPECT_FALSE(state.routes_requested);
+    h.run_next(stack);
+    EXPECT_EQ(state.pending, 0u);
+
+    ASSERT_TRUE(state.result && state.result->routes);
+    ASSERT_EQ(state.result->routes->size(), 1u);
+    EXPECT_EQ((*state.result->routes)[0].path, "/orders");
+    const scan::ScanState saved = scan::load_scan_state(project.dir());
+    ASSERT_TRUE(saved.result && saved.result->routes);
+    EXPECT_EQ(saved.result->routes->size(), 1u) << "scan.json holds the routes";
+    EXPECT_TRUE(project.exists(".tessaloo/brief.md")) << "the brief follows the scan";
+    EXPECT_TRUE(h.log.empty());
+}
+
+TEST(ScanWork, a_file_list_asked_meanwhile_comes_after_and_an_earlier_one_is_dropped) {
+    ProjectFolder project;
+    project.write("src/a.cpp", "int a;\n");
+    Host h;
+    h.project = project.dir();
+    scan::StackState stack;
+    scan::start_project_brief(stack, h.host());
+    scan::start_file_index(stack, h.host());  // asked while the first list runs
+    EXPECT_TRUE(stack.file_index_again);
+    ASSERT_EQ(h.threads.size(), 1u);
+
+    scan::Event stale = scan::FileIndexDone{project.dir(), stack.file_index_serial - 1, {}};
+    scan::apply_event(stack, stale, h.host());
+    EXPECT_TRUE(stack.file_index_reading) << "a list of an earlier read is dropped";
+    EXPECT_FALSE(project.exists(".tessaloo/brief.md"));
+
+    project.write("docs/guide.md", "# Guide\n");
+    h.run_next(stack);
+    ASSERT_EQ(h.threads.size(), 1u) << "the second list was asked for once the first came back";
+    h.run_next(stack);
+    EXPECT_FALSE(stack.file_index_reading);
+    EXPECT_NE(project.read(".tessaloo/brief.md").find("2 files in 2 folders."), std::string::npos);
+}
