@@ -30,7 +30,7 @@
 #include "space/scan/events.h"
 #include "space/services/events.h"
 #include "space/tasks/events.h"
-#include "space/views/startjobs.h"
+#include "space/git/startjobs.h"
 #include "space/zen/events.h"
 #include "term/relay.h"
 
@@ -74,7 +74,7 @@ struct ProjectRefresh {
     bool remap = false;   // the code map should be rebuilt
 };
 // A clone job's progress (not finished) or its result (finished).
-using CloneReport = views::CloneReport;
+using CloneReport = git::CloneReport;
 
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, HookArrived, NoteAsked, ProjectRead, ProjectRefresh,
                               CloneReport, agents::Event, checks::Event, db::Event, deps::Event, git::Event,

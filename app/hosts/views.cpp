@@ -83,7 +83,7 @@ views::StartHost start_host(App& app) {
         if (app.project.picker_open) return;  // one dialog at a time
         if (pick_start_path(app, target)) app.project.picker_open = true;
     };
-    host.post_clone = [wake = app.wake](views::CloneReport report) { return wake_app(wake, std::move(report)); };
+    host.post_clone = [wake = app.wake](git::CloneReport report) { return wake_app(wake, std::move(report)); };
     host.settings_dir = [&app] { return app.project.settings_dir; };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.redraw = [&app] { app.ui.overlay.dirty = true; };

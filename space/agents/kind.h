@@ -1,10 +1,10 @@
 #pragma once
-// Which coding-agent tool: the number is the one settings and role files keep.
+// Which coding-agent tool, under the agents' name.
 
-#include <cstdint>
+#include "core/agentkind.h"
 
 namespace agents {
 
-enum class AgentKind : std::uint8_t { ClaudeCode = 0, Codex = 1, None = 2 };
+using AgentKind = core::AgentKind;
 
 }  // namespace agents

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "space/agents/kind.h"
 #include "space/views/dialogs.h"
 #include "space/views/glyphs.h"
 #include "space/views/space.h"

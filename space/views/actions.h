@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/agentkind.h"
 #include "core/rect.h"
-#include "space/agents/kind.h"
 
 namespace views {
 
@@ -42,12 +42,12 @@ struct RenameWorkspace { std::string name; };
 struct RenameTerminal { std::string name; std::uint64_t node = 0; };
 struct SaveWorkspace {};
 struct SetEnvironment { Environment environment = Environment::Local; };
-struct SaveApiKey { agents::AgentKind agent = agents::AgentKind::ClaudeCode; std::string key; };
+struct SaveApiKey { core::AgentKind agent = core::AgentKind::ClaudeCode; std::string key; };
 enum class SetupWording : std::uint8_t { Plain, Tech, NotChosen };
 // Whether the set-up questions are asked, and in which wording.
 struct SetSetupPreferences { bool ask = false; SetupWording wording = SetupWording::Plain; };
 struct SetSettingChoice { std::uint32_t kind = 0, index = 0; };
-struct OpenAgent { bool has_target = false; std::uint64_t target = 0; agents::AgentKind agent = agents::AgentKind::ClaudeCode; };
+struct OpenAgent { bool has_target = false; std::uint64_t target = 0; core::AgentKind agent = core::AgentKind::ClaudeCode; };
 struct LoadFolder {};   // a folder to open as a space
 struct LoadProject {};  // a folder to open as the project
 struct OpenLayout {};
@@ -82,8 +82,8 @@ struct SaveSpace { std::uint64_t node = 0; };
 struct AskManager { std::string text; };
 struct StopManager {};
 struct NewManagerChat {};
-struct SetManagerAgent { agents::AgentKind agent = agents::AgentKind::ClaudeCode; };
-struct InstallAgent { agents::AgentKind agent = agents::AgentKind::ClaudeCode; };
+struct SetManagerAgent { core::AgentKind agent = core::AgentKind::ClaudeCode; };
+struct InstallAgent { core::AgentKind agent = core::AgentKind::ClaudeCode; };
 struct OpenManagerFiles {};
 struct SaveProjectFile { std::string path, text; };  // relative to the project folder
 struct ToggleLog {};

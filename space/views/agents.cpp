@@ -49,7 +49,7 @@ bool agent_menu_items(quorl::Ctx& ctx, const ViewFlags& f, const std::optional<A
         o.disabled = !row.enabled;
         o.checked = row.checked;
         if (quorl::menu_item(ctx, row.label, o))
-            actions.push_back(act::OpenAgent{target.has_value(), target ? target->id : 0, static_cast<agents::AgentKind>(row.agent)});
+            actions.push_back(act::OpenAgent{target.has_value(), target ? target->id : 0, static_cast<core::AgentKind>(row.agent)});
     }
     quorl::menu_separator(ctx);
     quorl::MenuItemOptions custom;
@@ -93,7 +93,7 @@ bool card_agent_chooser(quorl::Ctx& ctx, std::uint64_t node, const core::Rect& p
     const std::string tip = "Open " + std::string(full_names[*agent]) + " here";
     b.tooltip = tip;
     if (quorl::label_button(ctx, std::string(short_names[*agent]) + "##agent", b))
-        actions.push_back(act::OpenAgent{true, node, static_cast<agents::AgentKind>(*agent)});
+        actions.push_back(act::OpenAgent{true, node, static_cast<core::AgentKind>(*agent)});
     register_hit(ctx, hits, prompt);
     quorl::MenuButtonOptions menu;
     menu.icon = glyph::chevron;

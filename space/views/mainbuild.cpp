@@ -65,7 +65,7 @@ void api_key_dialog(Overlay& overlay, quorl::Ctx& ctx, float width, std::vector<
         if (save) {
             std::string key = trim_text(dialog.key);
             if (!key.empty()) {
-                actions.push_back(act::SaveApiKey{dialog.agent > 0 ? agents::AgentKind::Codex : agents::AgentKind::ClaudeCode, std::move(key)});
+                actions.push_back(act::SaveApiKey{dialog.agent > 0 ? core::AgentKind::Codex : core::AgentKind::ClaudeCode, std::move(key)});
                 dialog.open = false;
             }
         }

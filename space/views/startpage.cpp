@@ -7,7 +7,7 @@
 #include "core/names.h"
 #include "plat/open.h"
 #include "plat/paths.h"
-#include "space/views/clone.h"
+#include "space/git/cloneevent.h"
 #include "space/views/recent.h"
 
 namespace views {
@@ -69,7 +69,7 @@ void start_clone(StartJobs& jobs, StartPageState& page, const git::clone_action:
     if (jobs.clone_cancel) jobs.clone_cancel->store(true);
     jobs.clone_cancel.reset();
     const std::uint64_t job = ++jobs.clone_job;
-    auto started = start_clone_job(request, job, host.post_clone);
+    auto started = git::start_clone_job(request, job, host.post_clone);
     if (!started) {
         jobs.clone_progress.reset();
         host.toast(error_toast("Couldn't start the clone", started.error()));
@@ -78,7 +78,7 @@ void start_clone(StartJobs& jobs, StartPageState& page, const git::clone_action:
     jobs.clone_cancel = *started;
     jobs.clone_progress = git::CloneProgress{"Starting", 0};
     jobs.clone_result.reset();
-    (void)apply_clone_event(page.clone_form, CloneStarted{request.target});
+    (void)git::apply_clone_event(page.clone_form, git::CloneStarted{request.target});
     show_clone_running(page, request, host);
 }
 
@@ -91,14 +91,14 @@ void clone_finished(StartJobs& jobs, StartPageState& page, git::CloneResult resu
     } else if (std::holds_alternative<git::GitMissing>(result)) {
         failure = "git isn't on PATH. Install Git for Windows, then try again.";
     } else if (auto* failed = std::get_if<git::CloneFailed>(&result)) {
-        failure = failed->message.empty() ? std::string(no_message_text) : failed->message;
+        failure = failed->message.empty() ? std::string(git::no_message_text) : failed->message;
     } else if (std::holds_alternative<git::SignInNeeded>(result)) {
         failure = "The host asks for a sign-in.";
     }
     if (failure && !std::holds_alternative<git::SignInNeeded>(result))
         host.toast(error_toast("The clone failed", *failure));
     show_clone_ended(page, failure, host);
-    (void)apply_clone_event(page.clone_form, result);
+    (void)git::apply_clone_event(page.clone_form, result);
     // A sign-in request and a cancel are the form's to show.
     jobs.clone_result = std::move(result);
 }
@@ -126,7 +126,7 @@ void handle_start_action(const StartRequest& request, const StartHost& host) {
             } else if constexpr (std::is_same_v<R, BrowseRequest>) {
                 host.browse(r.target);
             } else if constexpr (std::is_same_v<R, NewProjectRequest>) {
-                if (auto problem = create_project_folder(r.folder, r.make_git_repository))
+                if (auto problem = git::create_project_folder(r.folder, r.make_git_repository))
                     host.toast(error_toast("Couldn't make the project", *problem));
                 else
                     open_start_project(r.folder, host);
@@ -153,14 +153,14 @@ void handle_clone_action(StartJobs& jobs, StartPageState& page, const git::Clone
     host.repaint();
 }
 
-void apply_clone_report(StartJobs& jobs, StartPageState& page, CloneReport& report, const StartHost& host) {
+void apply_clone_report(StartJobs& jobs, StartPageState& page, git::CloneReport& report, const StartHost& host) {
     if (report.job != jobs.clone_job) return;  // a clone that a newer one replaced
     if (report.result)
         clone_finished(jobs, page, std::move(*report.result), host);
     else if (report.progress) {
         jobs.clone_progress = report.progress;
         show_clone_progress(page, *report.progress, host);
-        (void)apply_clone_event(page.clone_form, *report.progress);
+        (void)git::apply_clone_event(page.clone_form, *report.progress);
     }
     host.repaint();
 }

@@ -17,7 +17,7 @@
 #include "space/git/cloneform.h"
 #include "space/git/setupjob.h"
 #include "space/views/space_models.h"
-#include "space/views/startjobs.h"
+#include "space/git/startjobs.h"
 
 namespace views {
 
@@ -60,7 +60,7 @@ struct StartHost {
     // Opens the system's dialog for the target on a thread of its own, one
     // dialog at a time; its answer comes back through apply_chosen_path.
     std::function<void(BrowseTarget)> browse;
-    ClonePost post_clone;
+    git::ClonePost post_clone;
     // The settings folder the App keeps, where a clone's sign-ins are
     // saved; empty: the system's own.
     std::function<std::string()> settings_dir;
@@ -86,7 +86,7 @@ void start_project_shell(std::string_view folder, const StartHost& host);
 
 // A report of the clone thread; one of a clone that a newer one replaced is
 // dropped.
-void apply_clone_report(StartJobs& jobs, StartPageState& page, CloneReport& report, const StartHost& host);
+void apply_clone_report(StartJobs& jobs, StartPageState& page, git::CloneReport& report, const StartHost& host);
 // The path a start page dialog gave for the target; none when it was cancelled.
 void apply_chosen_path(StartJobs& jobs, StartPageState& page, BrowseTarget target, std::optional<std::string> path,
                        const StartHost& host);

@@ -89,7 +89,7 @@ TEST(MainBuild, the_api_key_leaves_only_in_its_action_and_goes_with_the_dialog) 
     const auto* saved = test::find_action<act::SaveApiKey>(s.overlay.actions);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->key, "sk-secret");
-    EXPECT_EQ(saved->agent, agents::AgentKind::Codex);
+    EXPECT_EQ(saved->agent, core::AgentKind::Codex);
     EXPECT_FALSE(s.overlay.api_key.has_value());
     // Closed without saving: the typed key is dropped.
     s.take_actions();

@@ -23,13 +23,13 @@ struct TestHost {
         host.has_terminal = [] { return false; };
         host.start_shell = [](std::string) { return std::optional<std::string>(); };
         host.browse = [](views::BrowseTarget) {};
-        host.post_clone = [](views::CloneReport) { return false; };
+        host.post_clone = [](git::CloneReport) { return false; };
         host.settings_dir = [folder = settings.text()] { return folder; };
         host.toast = [this](core::Toast toast) { toasts.push_back(std::move(toast)); };
         host.redraw = [] {};
         host.repaint = [this] { needs_frame = true; };
     }
-    void apply(views::CloneReport report) { views::apply_clone_report(start, page, report, host); }
+    void apply(git::CloneReport report) { views::apply_clone_report(start, page, report, host); }
 };
 
 }  // namespace
@@ -71,9 +71,9 @@ TEST(StartPage, a_report_of_a_replaced_clone_is_dropped) {
     TempDir dir;
     TestHost w(dir);
     w.start.clone_job = 2;
-    w.apply(views::CloneReport{1, std::nullopt, git::CloneResult(git::CloneFailed{"gone"})});
+    w.apply(git::CloneReport{1, std::nullopt, git::CloneResult(git::CloneFailed{"gone"})});
     EXPECT_TRUE(w.toasts.empty());
-    w.apply(views::CloneReport{2, std::nullopt, git::CloneResult(git::CloneFailed{"Repository is broken"})});
+    w.apply(git::CloneReport{2, std::nullopt, git::CloneResult(git::CloneFailed{"Repository is broken"})});
     ASSERT_EQ(w.toasts.size(), 1u);
     EXPECT_EQ(w.toasts[0], (core::Toast{"The clone failed", "Repository is broken", core::ToastLevel::Error}));
 }

@@ -10,19 +10,15 @@
 
 #include "space/git/cloneform.h"
 
-namespace views {
+namespace git {
 
-using CloneDialog = git::CloneForm;
-using git::clone_target;
-using git::clone_target_state;
-using git::folder_state;
-using git::FolderState;
+using CloneDialog = CloneForm;
 
 // The App started the clone into this folder.
 struct CloneStarted {
     std::string target;
 };
-using CloneEvent = std::variant<CloneStarted, git::CloneProgress, git::CloneResult>;
+using CloneEvent = std::variant<CloneStarted, CloneProgress, CloneResult>;
 
 // Applies a clone's event to the dialog: a cloned result closes it (the
 // App opens the folder), a cancel returns it to editing with its texts.
@@ -34,4 +30,4 @@ inline constexpr std::string_view no_message_text = "The clone stopped without a
 // What the dialog says of a target's state; empty when nothing.
 std::string_view clone_target_text(FolderState state);
 
-}  // namespace views
+}  // namespace git

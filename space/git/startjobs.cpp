@@ -1,4 +1,4 @@
-#include "space/views/startjobs.h"
+#include "space/git/startjobs.h"
 
 #include <filesystem>
 #include <system_error>
@@ -9,21 +9,21 @@
 #include "plat/threadname.h"
 #include "space/git/folders.h"
 
-namespace views {
+namespace git {
 
 namespace fs = std::filesystem;
 
-std::expected<git::CancelFlag, std::string> start_clone_job(git::CloneRequest request, std::uint64_t job,
+std::expected<CancelFlag, std::string> start_clone_job(CloneRequest request, std::uint64_t job,
                                                             ClonePost post) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     try {
         std::thread([request = std::move(request), job, post = std::move(post), cancel] {
             plat::name_this_thread("tessaloo-clone");
-            auto progress = [&](const git::CloneProgress& report) {
+            auto progress = [&](const CloneProgress& report) {
                 return !post(CloneReport{job, report, std::nullopt});
             };
-            git::CloneResult result = git::clone_repository(request, cancel, progress);
-            git::keep_sign_in_after_clone(request, result);
+            CloneResult result = clone_repository(request, cancel, progress);
+            keep_sign_in_after_clone(request, result);
             post(CloneReport{job, std::nullopt, std::move(result)});
         }).detach();
     } catch (const std::system_error& error) {
@@ -33,7 +33,7 @@ std::expected<git::CancelFlag, std::string> start_clone_job(git::CloneRequest re
 }
 
 std::optional<std::string> create_project_folder(std::string_view folder, bool make_git_repository) {
-    if (auto made = git::make_project_folder(folder, make_git_repository); !made) return made.error();
+    if (auto made = make_project_folder(folder, make_git_repository); !made) return made.error();
     const fs::path path = core::path_from_utf8(folder);
     std::error_code error;
     // A folder that is a project already keeps its own file.
@@ -46,4 +46,4 @@ std::optional<std::string> create_project_folder(std::string_view folder, bool m
     return std::nullopt;
 }
 
-}  // namespace views
+}  // namespace git

@@ -1,4 +1,4 @@
-#include "space/views/clone.h"
+#include "space/git/cloneevent.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "core/path.h"
 
-namespace views {
+namespace git {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,4 +115,4 @@ TEST(FolderState, tells_missing_empty_full_and_not_a_folder) {
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace git
