@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/hosts/appmanager.h"
 #include "app/hosts/codemap.h"
 #include "app/hosts/git.h"
 #include "app/hosts/linux.h"
@@ -271,13 +270,14 @@ bool services_event(App& app, AppEvent& event) {
     if (!reported) return false;
     if (auto* run = std::get_if<services::ServiceEvent>(reported)) {
         if (!same_project(app, run->project)) return true;
-        apply_service_report(app, *run);
+        services::apply_report(app.services, *run, services_host(app));
         app.screen.needs_frame = true;
     } else if (auto* sampled = std::get_if<services::ResourcesSampled>(reported)) {
         services::apply_resources_sampled(app.services.resources, *sampled);
         app.ui.overlay.dirty = true;  // the card shows the new numbers
     } else {
-        apply_app_manager_event(app, event);
+        services::apply_packages_read(app.services, std::move(std::get<services::PackagesRead>(*reported)),
+                                      services_host(app));
     }
     return true;
 }

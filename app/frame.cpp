@@ -31,7 +31,6 @@
 #include "app/panes/termpaint.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
-#include "app/hosts/appmanager.h"
 #include "app/hosts/scan.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"

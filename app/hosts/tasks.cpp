@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/hosts/appmanager.h"
 #include "app/hosts/wizard.h"
 #include "app/layout.h"
 #include "app/hosts/services.h"
