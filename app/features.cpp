@@ -219,7 +219,8 @@ bool task_page_key(App& app, const Key& key) {
 bool tasks_event(App& app, AppEvent& event) {
     auto* reported = std::get_if<tasks::Event>(&event);
     if (!reported) return false;
-    if (apply_work_event(app, app.project, event) || apply_page_event(app, event)) return true;
+    if (apply_work_event(app, app.project, event) ||
+        tasks::apply_page_event(app.tasks.page, app.tasks.work, *reported, task_page_host(app))) return true;
     if (auto* map = std::get_if<tasks::CodeMapDone>(reported)) {
         tasks::apply_code_map_done(app.code_map, app.tasks.page.feature_map_save, *map, code_map_host(app));
     } else if (auto* issues = std::get_if<tasks::IssuesDone>(reported); issues && same_project(app, issues->project)) {
