@@ -619,7 +619,7 @@ void dispatch(App& app, const Action& action) {
                 agents::delete_role_from_dialog(app.project.roles, app.ui.roles_dialog, app.ui.overlay, r.name,
                                                 roles_host(app));
             },
-            [&](const services::ServiceAction& s) { apply_service_action(app, s); },
+            [&](const services::ServiceAction& s) { services::apply_action(app.services, s, services_host(app)); },
             [&](const ReloadRoles&) {
                 reload_project_roles(app);
                 full_repaint(app);

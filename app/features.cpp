@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/hosts/appmanager.h"
 #include "app/hosts/codemap.h"
 #include "app/hosts/git.h"
 #include "app/hosts/linux.h"
@@ -220,7 +219,8 @@ bool task_page_key(App& app, const Key& key) {
 bool tasks_event(App& app, AppEvent& event) {
     auto* reported = std::get_if<tasks::Event>(&event);
     if (!reported) return false;
-    if (apply_work_event(app, app.project, event) || apply_page_event(app, event)) return true;
+    if (apply_work_event(app, app.project, event) ||
+        tasks::apply_page_event(app.tasks.page, app.tasks.work, *reported, task_page_host(app))) return true;
     if (auto* map = std::get_if<tasks::CodeMapDone>(reported)) {
         tasks::apply_code_map_done(app.code_map, app.tasks.page.feature_map_save, *map, code_map_host(app));
     } else if (auto* issues = std::get_if<tasks::IssuesDone>(reported); issues && same_project(app, issues->project)) {
@@ -271,13 +271,14 @@ bool services_event(App& app, AppEvent& event) {
     if (!reported) return false;
     if (auto* run = std::get_if<services::ServiceEvent>(reported)) {
         if (!same_project(app, run->project)) return true;
-        apply_service_report(app, *run);
+        services::apply_report(app.services, *run, services_host(app));
         app.screen.needs_frame = true;
     } else if (auto* sampled = std::get_if<services::ResourcesSampled>(reported)) {
         services::apply_resources_sampled(app.services.resources, *sampled);
         app.ui.overlay.dirty = true;  // the card shows the new numbers
     } else {
-        apply_app_manager_event(app, event);
+        services::apply_packages_read(app.services, std::move(std::get<services::PackagesRead>(*reported)),
+                                      services_host(app));
     }
     return true;
 }

@@ -31,7 +31,6 @@
 #include "app/panes/termpaint.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
-#include "app/hosts/appmanager.h"
 #include "app/hosts/scan.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
@@ -862,7 +861,7 @@ plat::LoopControl frame_driver(AppHost& host, const plat::WindowEvent& event) {
     take_keys(app, event);
     dispatch_queued(app);
     tasks::watch_features(app.tasks.page, Clock::now(), feature_watch_host(app));
-    watch_builds(app);
+    tasks::watch_builds(app.tasks.page, app.code_map.board, task_page_host(app));
     tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, Clock::now(), code_map_host(app));
     take_project_toasts(app);
     if (app.window.last_terminal_closed)

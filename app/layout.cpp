@@ -14,6 +14,10 @@ namespace app {
 
 namespace {
 
+tasks::ColumnOrder page_columns(const ColumnOrder& order) {
+    return {tasks::ColumnKind(order[0]), tasks::ColumnKind(order[1]), tasks::ColumnKind(order[2])};
+}
+
 core::Rect below_header(const core::Rect& card, float scale) {
     const std::int32_t header = std::min(px(card_header_height, scale), std::max(card.h, 0));
     return {card.x, card.y + header, card.w, card.h - header};
@@ -49,6 +53,19 @@ core::Rect notes_area(const App& app) {
 std::optional<core::Rect> note_card_place(const App& app) {
     if (!app.notes.panel.open) return std::nullopt;
     return notes::note_card_rect(notes_area(app));
+}
+
+bool project_in_view(const App& app) { return app.project.open.has_value() && !app.views.open.space_view; }
+
+tasks::PageWindow page_window(const App& app) {
+    tasks::PageWindow window;
+    window.project_in_view = project_in_view(app);
+    window.scale = app.window.scale;
+    window.width = page_width(app);
+    window.height = app.screen.frame_height;
+    window.chat_open = manager_chat_rect(app).has_value();
+    window.columns = page_columns(app.settings.derived.columns);
+    return window;
 }
 
 }  // namespace app

@@ -1,12 +1,14 @@
 #pragma once
 // Where the host's panels lie in the main window this frame: the Manager
 // chat's column at the right, the area it leaves to the terminal cards and
-// to the project's page, and the notes card over the panes.
+// to the project's page, and the notes card over the panes; and the
+// window's facts the project's page reads each frame.
 
 #include <cstdint>
 #include <optional>
 
 #include "core/rect.h"
+#include "space/tasks/taskpage.h"
 
 namespace app {
 
@@ -27,5 +29,11 @@ std::int32_t page_width(const App& app);
 core::Rect notes_area(const App& app);
 // Where the open note card lies; none while it is closed.
 std::optional<core::Rect> note_card_place(const App& app);
+
+// A project is open in the window and no space view covers it.
+bool project_in_view(const App& app);
+// What the task page reads of the window this frame: whether its project is
+// in view, the scale, the page's size, the chat's column and the column order.
+tasks::PageWindow page_window(const App& app);
 
 }  // namespace app

@@ -1,14 +1,38 @@
 #include "app/pagecards.h"
 
+#include <utility>
+#include <variant>
+
 #include "app/app.h"
 #include "app/hosts/resources.h"
 #include "app/hosts/scan.h"
+#include "space/agents/handback.h"
 #include "space/scan/stackview.h"
+#include "space/services/items.h"
+#include "space/services/manager.h"
+#include "space/services/servicerows.h"
 #include "space/services/sampling.h"
 #include "space/tasks/page.h"
 #include "space/views/resources.h"
 
 namespace app {
+
+namespace {
+
+// Reads the open project's dependencies off the UI thread when none were
+// read for it yet, or the project was scanned since.
+void read_packages_when_due(App& app) {
+    services::AppManagerCard& state = app.services.card;
+    const std::string& folder = app.project.open->folder;
+    const std::uint64_t scan = app.stack.scan.generation;
+    if (state.packages_reading || (state.packages_project == folder && state.packages_scan == scan)) return;
+    state.packages_reading = true;
+    state.packages_scan = scan;
+    const WakeHandle wake = app.wake;
+    agents::start_job_thread([wake, folder] { wake_app(wake, services::read_packages(folder)); });
+}
+
+}  // namespace
 
 void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
     services::ResourceMonitor& monitor = app.services.resources;
@@ -45,6 +69,42 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     if (!open) page.open_card = tasks::kNoCard;
     if (ask.platform) actions.push_back(scan::SetPlatform{std::move(*ask.platform)});
     if (ask.run) actions.push_back(scan::RunToolCommand{std::move(*ask.run)});
+}
+
+tasks::CardContent app_manager_card(App& app) {
+    if (!app.project.open) return {};
+    read_packages_when_due(app);
+    return [&app](quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions) {
+        const scan::ScanState& scan = app.stack.scan;
+        services::ManagerInputs in;
+        in.store = &app.services.work.store;
+        in.scan = scan.result ? &*scan.result : nullptr;
+        in.platforms = scan.platforms;
+        in.routes_scanning = scan.routes_pending;
+        in.width = setup.width;
+        const bool read = app.services.card.packages_project == app.project.open->folder;
+        in.packages = read ? &app.services.card.packages : nullptr;
+        in.buckets = read ? &app.services.card.buckets : nullptr;
+        std::vector<services::ServiceAction> row_actions;
+        in.service_rows = [&app, &row_actions](quorl::Ctx& c) {
+            return services::draw_service_rows(c, app.services.work.store, app.services.rows, row_actions);
+        };
+        services::ManagerAsks asks;
+        tasks::open_card_panel(ctx);
+        services::app_manager_page(ctx, in, app.services.card, asks);
+        quorl::end_container(ctx);
+        services::draw_service_windows(ctx, app.services.work, app.project.open ? app.project.open->folder : "",
+                                    app.services.rows, row_actions);
+        // The rows' requests, then the card's, as they were raised.
+        for (services::ServiceAction& row : row_actions)
+            actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(row));
+        for (services::ServiceAction& ask : asks)
+            actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(ask));
+    };
+}
+
+std::uint64_t app_manager_revision(const App& app) {
+    return services::card_revision(app.services) * 31 + app.stack.scan.generation;
 }
 
 }  // namespace app

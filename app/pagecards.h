@@ -1,9 +1,13 @@
 #pragma once
 // The project page's card slots that the App fills from its records: the
 // resources card with the monitor's numbers, and over the cards the
-// "Processes" window and the Stack card, each while open. Each hands its
-// view what it shows and turns the view's answer into the page's requests.
+// "Processes" window and the Stack card, each while open, and the App
+// Manager's card. Each hands its view what it shows and turns the view's
+// answer into the page's requests.
 
+#include <cstdint>
+
+#include "space/tasks/handler.h"
 #include "space/tasks/page.h"
 #include "ui/quorl.h"
 
@@ -15,5 +19,11 @@ struct App;
 void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup& setup, tasks::PageActions& actions);
 // Over the cards: the "Processes" window and the Stack card, each while open.
 void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions);
+// The App Manager's card in the processes column, drawn from the open
+// project's services and scan; reads the project's dependencies when due.
+// What it and its rows ask for are the services' own requests.
+tasks::CardContent app_manager_card(App& app);
+// Changes whenever the card would draw something else.
+std::uint64_t app_manager_revision(const App& app);
 
 }  // namespace app

@@ -6,7 +6,6 @@
 #include "app/events.h"
 #include "plat/open.h"
 #include "space/services/detect.h"
-#include "space/services/results.h"
 #include "space/tasks/handler.h"
 
 namespace app {
@@ -36,34 +35,12 @@ services::ServicesHost services_host(App& app) {
                                core::ToastLevel::Error};
         return std::nullopt;
     };
+    host.toast = [&app](const core::Toast& toast) { show(app, toast); };
+    host.repaint = [&app] {
+        app.ui.overlay.dirty = true;
+        app.screen.needs_frame = true;
+    };
     return host;
-}
-
-void apply_service_action(App& app, const services::ServiceAction& action) {
-    if (!app.project.open) return;
-    for (const core::Toast& toast : services::apply_service_action(app.services.work, action, services_host(app)))
-        show(app, toast);
-    app.screen.needs_frame = true;
-}
-
-void save_services(App& app, const std::vector<std::string>& typed_commands) {
-    apply_service_action(app, services::SaveRows{typed_commands});
-}
-
-void apply_service_report(App& app, const services::ServiceEvent& event) {
-    services::ServicesStore& store = app.services.work.store;
-    const services::ServiceEntry* before = store.find(event.id);
-    const bool was_running = before && before->state == services::RunState::Running && before->run == event.run;
-    if (!services::apply_service_event(store, event.id, event.run, event.event)) return;
-    const services::ServiceEntry* entry = store.find(event.id);
-    if (!was_running || !entry || entry->state != services::RunState::Exited) return;
-    auto& waiting = app.services.bench_waiting;
-    if (waiting && waiting->first == event.id) {
-        show(app, services::bench_wait_failed_toast(waiting->second));
-        waiting.reset();
-    }
-    if (auto toast = services::service_stopped_toast(entry->record.name, entry->exit_code, std::nullopt))
-        show(app, *toast);
 }
 
 }  // namespace app

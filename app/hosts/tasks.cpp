@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/hosts/appmanager.h"
 #include "app/hosts/wizard.h"
 #include "app/layout.h"
 #include "app/hosts/services.h"
@@ -33,10 +32,6 @@
 namespace app {
 
 namespace {
-
-tasks::ColumnOrder page_columns(const ColumnOrder& order) {
-    return {tasks::ColumnKind(order[0]), tasks::ColumnKind(order[1]), tasks::ColumnKind(order[2])};
-}
 
 // The panes of the space on screen (the project's own when no space is).
 PaneGroup open_group(const App& app) {
@@ -151,6 +146,7 @@ tasks::PageHost page_host(App& app) {
     const plat::WindowHandle window = app.window.handle;
     host.clipboard_files = [window] { return plat::clipboard_files(window); };
     host.clipboard_picture = [window] { return plat::clipboard_picture(window); };
+    host.picker_closed = [&app] { app.project.picker_open = false; };
     host.pick_files = [&app, window] {
         if (!app.tasks.work.project || app.project.picker_open) return;
         app.project.picker_open = true;
@@ -258,19 +254,6 @@ void set_up_github(App& app) {
 
 }  // namespace
 
-bool project_in_view(const App& app) { return app.project.open.has_value() && !app.views.open.space_view; }
-
-tasks::PageWindow page_window(const App& app) {
-    tasks::PageWindow window;
-    window.project_in_view = project_in_view(app);
-    window.scale = app.window.scale;
-    window.width = page_width(app);
-    window.height = app.screen.frame_height;
-    window.chat_open = manager_chat_rect(app).has_value();
-    window.columns = page_columns(app.settings.derived.columns);
-    return window;
-}
-
 tasks::TaskPageHost task_page_host(App& app) {
     tasks::TaskPageHost host;
     host.page = page_host(app);
@@ -323,35 +306,6 @@ tasks::FeatureWatchHost feature_watch_host(App& app) {
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
-}
-
-void watch_builds(App& app) {
-    const auto lookup = [&app](std::uint64_t terminal) { return build_pane_state(app, terminal); };
-    for (std::uint32_t id :
-         tasks::builds_to_review(app.tasks.page.builds, lookup, std::chrono::steady_clock::now(), scan::feature_settle_time))
-        if (tasks::BoardFeature* feature = board_feature(app, id); feature && feature->stage == tasks::FeatureStage::Building) {
-            set_feature_stage(app, *feature, tasks::FeatureStage::Review);
-            app.project.toasts.push_back(
-                project_toast({"Needs review", feature->name + " is ready for your review.", core::ToastLevel::Warning}));
-        }
-}
-
-bool apply_page_event(App& app, AppEvent& event) {
-    if (auto* listed = event_if<tasks::ProjectFilesListed>(event)) {
-        tasks::page_files_listed(app.tasks.page, app.tasks.work, std::move(listed->project), std::move(listed->paths),
-                                 task_page_host(app));
-        return true;
-    }
-    if (auto* read = event_if<tasks::VaultRead>(event)) {
-        tasks::page_vault_read(app.tasks.page, app.tasks.work, std::move(*read), task_page_host(app));
-        return true;
-    }
-    auto* picked = event_if<tasks::FilesPicked>(event);
-    if (!picked) return false;
-    app.project.picker_open = false;
-    tasks::page_files_picked(app.tasks.page, app.tasks.work, picked->project, picked->paths, picked->problem,
-                             task_page_host(app));
-    return true;
 }
 
 }  // namespace app

@@ -23,4 +23,17 @@ struct ServicesState {
     std::optional<std::pair<std::uint64_t, BenchWait>> bench_waiting;  // the service id waited on
 };
 
+// Applies a request of the services' rows or the App Manager, showing its
+// toasts; does nothing while no project is open (the host names none).
+void apply_action(ServicesState& state, const ServiceAction& action, const ServicesHost& host);
+// A running service's report, once it is known to be of the open project: a
+// service that stopped says so, and fails the bench request waiting on it.
+void apply_report(ServicesState& state, const ServiceEvent& event, const ServicesHost& host);
+// A finished read of the project's dependencies, kept for the App Manager
+// card when it was read for the open project.
+void apply_packages_read(ServicesState& state, PackagesRead read, const ServicesHost& host);
+// Changes whenever the App Manager card would draw its services, items,
+// caches, question or packages otherwise.
+std::uint64_t card_revision(const ServicesState& state);
+
 }  // namespace services

@@ -86,6 +86,9 @@ struct ServicesHost {
     // Opens an address in the browser; the toast when it was refused or
     // did not open.
     std::function<std::optional<core::Toast>(std::string_view address)> open_address;
+    // Shows a toast of the services' own; asks for a new frame.
+    std::function<void(const core::Toast&)> toast;
+    std::function<void()> repaint;
 };
 
 // Adds what the project's files say runs and is not listed yet (dropping

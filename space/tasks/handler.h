@@ -75,8 +75,9 @@ struct PageHost {
     std::function<std::vector<std::string>()> clipboard_files;
     std::function<std::optional<plat::Picture>()> clipboard_picture;
     // Starts the file chooser on a job thread; the chosen files come back
-    // through files_picked.
+    // through files_picked. The chooser's answer closes it: another may start.
     std::function<void()> pick_files;
+    std::function<void()> picker_closed;
     // Open with the system; the error text when that failed.
     std::function<std::optional<std::string>(std::string_view address)> open_address;
     std::function<std::optional<agents::JobNotice>(std::string_view file)> open_path;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <variant>
 
 #include "core/workspace.h"
 #include "plat/clock.h"
@@ -356,6 +357,35 @@ void page_files_picked(TaskPageState& state, const Work& work, std::string_view 
     if (problem) host.toast({"The file dialog did not open", *problem, core::ToastLevel::Error});
     files_picked(state.page, paths);
     host.redraw();
+}
+
+bool apply_page_event(TaskPageState& state, Work& work, Event& event, const TaskPageHost& host) {
+    if (auto* listed = std::get_if<ProjectFilesListed>(&event)) {
+        page_files_listed(state, work, std::move(listed->project), std::move(listed->paths), host);
+        return true;
+    }
+    if (auto* read = std::get_if<VaultRead>(&event)) {
+        page_vault_read(state, work, std::move(*read), host);
+        return true;
+    }
+    auto* picked = std::get_if<FilesPicked>(&event);
+    if (!picked) return false;
+    if (host.page.picker_closed) host.page.picker_closed();
+    page_files_picked(state, work, picked->project, picked->paths, picked->problem, host);
+    return true;
+}
+
+void watch_builds(TaskPageState& state, BoardState& map, const TaskPageHost& host) {
+    for (std::uint32_t id : builds_to_review(state.builds, host.page.build_pane, std::chrono::steady_clock::now(),
+                                             scan::feature_settle_time))
+        for (BoardFeature& feature : map.features)
+            if (feature.id == id && feature.stage == FeatureStage::Building) {
+                feature.stage = FeatureStage::Review;
+                ++map.revision;
+                host.page.code_map_changed();
+                host.redraw();
+                host.toast({"Needs review", feature.name + " is ready for your review.", core::ToastLevel::Warning});
+            }
 }
 
 }  // namespace tasks

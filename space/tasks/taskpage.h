@@ -14,6 +14,7 @@
 #include "core/toast.h"
 #include "space/scan/features.h"
 #include "space/tasks/cardhost.h"
+#include "space/tasks/events.h"
 #include "space/tasks/board.h"
 #include "space/tasks/gitslot.h"
 #include "space/tasks/build.h"
@@ -126,5 +127,12 @@ void page_files_changed(TaskPageState& state);
 void page_files_picked(TaskPageState& state, const Work& work, std::string_view project,
                        const std::vector<std::string>& paths, const std::optional<std::string>& problem,
                        const TaskPageHost& host);
+// A report of the page's own jobs (the project's files, the vaults card's
+// walk, the file chooser's answer) applied; false for another report.
+bool apply_page_event(TaskPageState& state, Work& work, Event& event, const TaskPageHost& host);
+
+// Once a frame: a feature of `map` whose agent has stopped working waits for
+// review, and a toast says so.
+void watch_builds(TaskPageState& state, BoardState& map, const TaskPageHost& host);
 
 }  // namespace tasks

@@ -24,15 +24,15 @@ TEST(ServicesHost, a_typed_command_runs_without_the_question_a_file_command_gets
     ASSERT_TRUE(entry.from_file);
     const std::uint64_t id = entry.id;
 
-    app::apply_service_action(o.app, services::StartServiceRow{id, false});
+    services::apply_action(o.app.services, services::StartServiceRow{id, false}, app::services_host(o.app));
     ASSERT_TRUE(work.question) << "the file's command is asked about";
-    app::apply_service_action(o.app, services::AnswerFileCommand{false});
+    services::apply_action(o.app.services, services::AnswerFileCommand{false}, app::services_host(o.app));
 
     entry.record.cmd = "echo typed";
-    app::save_services(o.app, {"echo typed"});
+    services::apply_action(o.app.services, services::SaveRows{{"echo typed"}}, app::services_host(o.app));
     EXPECT_TRUE(services::command_approved(o.app.project.settings_dir, o.folder(), "echo typed"));
     EXPECT_FALSE(services::command_approved(o.app.project.settings_dir, o.folder(), "echo from the file"));
-    app::apply_service_action(o.app, services::StartServiceRow{id, false});
+    services::apply_action(o.app.services, services::StartServiceRow{id, false}, app::services_host(o.app));
     EXPECT_FALSE(work.question) << "what the user typed runs at once";
     EXPECT_EQ(work.store.find(id)->state, services::RunState::Running);
     std::ifstream saved(o.project / ".tessaloo" / "processes.json");

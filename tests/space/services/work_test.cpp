@@ -35,7 +35,7 @@ struct Fixture {
     ProjectFolder settings;
     ServiceEvents events;
     services::ServicesHost host() const {
-        return {project.dir(), settings.dir(), events.notifier(project.dir()), nullptr, nullptr};
+        return {project.dir(), settings.dir(), events.notifier(project.dir()), nullptr, nullptr, nullptr, nullptr};
     }
 };
 

@@ -1,7 +1,7 @@
 // What the App Manager's requests do to the open project's services and
 // its processes.json: items and cache servers added once and saved, a row
 // removed, and detecting again when nothing new is there.
-#include "app/hosts/appmanager.h"
+#include "app/pagecards.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/dispatch.h"
+#include "app/hosts/services.h"
 #include "core/json.h"
 #include "space/services/approval.h"
 #include "tests/app/opened.h"
@@ -100,7 +101,10 @@ TEST(AppManagerHost, the_card_reads_the_projects_dependencies_off_the_ui_thread)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        applied = app::event_if<services::PackagesRead>(*event) && app::apply_app_manager_event(o.app, *event);
+        if (auto* read = app::event_if<services::PackagesRead>(*event)) {
+            services::apply_packages_read(o.app.services, std::move(*read), app::services_host(o.app));
+            applied = true;
+        }
     }
     ASSERT_TRUE(applied);
     const services::AppManagerCard& state = o.app.services.card;

@@ -1,0 +1,66 @@
+#include "space/services/servicesstate.h"
+
+#include <utility>
+
+namespace services {
+
+namespace {
+
+void show(const ServicesHost& host, const core::Toast& toast) {
+    if (host.toast) host.toast(toast);
+}
+
+void repaint(const ServicesHost& host) {
+    if (host.repaint) host.repaint();
+}
+
+}  // namespace
+
+void apply_action(ServicesState& state, const ServiceAction& action, const ServicesHost& host) {
+    if (host.project.empty()) return;
+    for (const core::Toast& toast : apply_service_action(state.work, action, host)) show(host, toast);
+    repaint(host);
+}
+
+void apply_report(ServicesState& state, const ServiceEvent& event, const ServicesHost& host) {
+    ServicesStore& store = state.work.store;
+    const ServiceEntry* before = store.find(event.id);
+    const bool was_running = before && before->state == RunState::Running && before->run == event.run;
+    if (!apply_service_event(store, event.id, event.run, event.event)) return;
+    const ServiceEntry* entry = store.find(event.id);
+    if (!was_running || !entry || entry->state != RunState::Exited) return;
+    auto& waiting = state.bench_waiting;
+    if (waiting && waiting->first == event.id) {
+        show(host, bench_wait_failed_toast(waiting->second));
+        waiting.reset();
+    }
+    if (auto toast = service_stopped_toast(entry->record.name, entry->exit_code, std::nullopt)) show(host, *toast);
+}
+
+void apply_packages_read(ServicesState& state, PackagesRead read, const ServicesHost& host) {
+    AppManagerCard& card = state.card;
+    card.packages_reading = false;
+    if (host.project.empty() || read.project != host.project) return;
+    card.packages_project = std::move(read.project);
+    card.packages = std::move(read.packages);
+    card.buckets = group_dependencies_by_item(card.packages);
+    ++card.packages_revision;
+    repaint(host);
+}
+
+std::uint64_t card_revision(const ServicesState& state) {
+    const ServicesStore& store = state.work.store;
+    std::uint64_t revision = store.changes * 31 + store.entries.size();
+    for (const ServiceEntry& entry : store.entries)
+    {
+        revision = (revision * 31 + entry.run) * 4 + static_cast<std::uint64_t>(entry.state) + (entry.ready ? 8 : 0);
+        // The log window and the row's port follow the newest line.
+        revision = (revision * 31 + static_cast<std::uint64_t>(entry.log_time * 1000)) * 31 + entry.known_port.value_or(0);
+        revision = revision * 4 + (entry.not_answering ? 1 : 0) + (entry.start_problem.empty() ? 0 : 2);
+    }
+    revision = revision * 2 + (state.work.question ? 1 : 0);
+    revision = (revision * 31 + store.items.size()) * 31 + store.caches.size();
+    return revision * 31 + state.card.packages_revision;
+}
+
+}  // namespace services
