@@ -32,16 +32,16 @@ std::string package_name(std::string_view spec) {
     return name;
 }
 
-std::string version_constraint(std::string_view spec) {
-    spec = spec.substr(0, spec.find(';'));
-    spec.remove_prefix(name_length(spec));
-    spec = trim_white_space_start(spec);
-    if (spec.starts_with('[')) {
-        std::size_t close = spec.find(']');
+std::string version_constraint(std::string_view requirement) {
+    requirement = requirement.substr(0, requirement.find(';'));
+    requirement.remove_prefix(name_length(requirement));
+    requirement = trim_white_space_start(requirement);
+    if (requirement.starts_with('[')) {
+        std::size_t close = requirement.find(']');
         if (close == std::string_view::npos) return {};
-        spec.remove_prefix(close + 1);
+        requirement.remove_prefix(close + 1);
     }
-    return std::string(trim_white_space(spec));
+    return std::string(trim_white_space(requirement));
 }
 
 std::vector<std::string_view> requirement_lines(std::string_view text) {

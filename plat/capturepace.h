@@ -1,16 +1,27 @@
 #pragma once
-// When a captured run stops waiting for its program, and until when each
-// wait may sleep: the time limit, the outputs' grace after the program's
-// exit and the caller's keep_going check, alike on every system. The
-// systems' files do the waiting itself.
+// What the systems' captured runs share: the piped start a plan asks for,
+// and when a run stops waiting for its program and until when each wait
+// may sleep (the time limit, the outputs' grace after the program's exit
+// and the caller's keep_going check). The systems' files do the waiting itself.
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
 
 #include "plat/captured.h"
+#include "plat/piped.h"
 
 namespace plat {
+
+inline PipedLaunch piped_launch_of(const CapturePlan& plan) {
+    PipedLaunch launch;
+    launch.program = plan.program;
+    launch.args = plan.args;
+    launch.env = plan.env;
+    launch.folder = plan.folder;
+    launch.command_line = plan.command_line;
+    return launch;
+}
 
 class CapturePace {
 public:

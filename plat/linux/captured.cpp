@@ -21,16 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadPiece = 64 * 1024;
 
-PipedLaunch launch_of(const CapturePlan& plan) {
-    PipedLaunch launch;
-    launch.program = plan.program;
-    launch.args = plan.args;
-    launch.env = plan.env;
-    launch.folder = plan.folder;
-    launch.command_line = plan.command_line;
-    return launch;
-}
-
 // Poll's timeout, rounded up so that it never wakes before `until`.
 int timeout_until(Clock::time_point until) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
@@ -103,7 +93,7 @@ private:
 std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::chrono::milliseconds limit,
                                                   const CaptureWatch& watch) {
     const Clock::time_point deadline = Clock::now() + limit;
-    auto child = start_piped(launch_of(plan));
+    auto child = start_piped(piped_launch_of(plan));
     if (!child) return std::unexpected(child.error());
     // The group is made before exec, so there is always a job here.
     // Without bytes to give, the input ends at once: the program never waits for it.

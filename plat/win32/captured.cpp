@@ -23,16 +23,6 @@ constexpr std::size_t kReadPiece = 64 * 1024;
 // and its readers are left to it after this long.
 constexpr std::chrono::milliseconds kReadersAfterEnd{2000};
 
-PipedLaunch launch_of(const CapturePlan& plan) {
-    PipedLaunch launch;
-    launch.program = plan.program;
-    launch.args = plan.args;
-    launch.env = plan.env;
-    launch.folder = plan.folder;
-    launch.command_line = plan.command_line;
-    return launch;
-}
-
 DWORD timeout_until(Clock::time_point until) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     return static_cast<DWORD>(std::clamp<long long>(left, 0, INFINITE - 1));
@@ -73,7 +63,7 @@ void read_pipe(const std::shared_ptr<Readers>& readers, int index) {
 std::expected<CapturedRun, SysError> run_captured(const CapturePlan& plan, std::chrono::milliseconds limit,
                                                   const CaptureWatch& watch) {
     const Clock::time_point deadline = Clock::now() + limit;
-    auto child = start_piped(launch_of(plan));
+    auto child = start_piped(piped_launch_of(plan));
     if (!child) return std::unexpected(child.error());
     if (plan.needs_job && !child->job.native()) {
         child->process.terminate();

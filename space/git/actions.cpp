@@ -84,11 +84,6 @@ void append_utf16le(std::string& out, std::uint32_t unit) {
 
 }  // namespace
 
-std::optional<GitPanelAction> git_panel_action(std::uint8_t code) {
-    if (code > 6) return std::nullopt;
-    return static_cast<GitPanelAction>(code);
-}
-
 std::vector<std::string> git_action_arguments(GitPanelAction action, const std::optional<GitStatus>& last) {
     switch (action) {
     case GitPanelAction::CreateRepository: return {"init", "-q"};

@@ -30,11 +30,9 @@ struct RunPanelAction {
     GitPanelAction action = GitPanelAction::ReadAgain;
 };
 
-// Nothing for a code past 6.
-std::optional<GitPanelAction> git_panel_action(std::uint8_t code);
-
-// The git arguments of actions 3 to 6; a push sets the upstream when the
-// last status has none (a plain push without any status).
+// The git arguments of the actions that run git (create, pull, push,
+// fetch); a push sets the upstream when the last status has none (a plain
+// push without any status).
 std::vector<std::string> git_action_arguments(GitPanelAction action, const std::optional<GitStatus>& last);
 
 // Nothing when it worked, else a sentence to show.

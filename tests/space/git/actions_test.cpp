@@ -24,9 +24,7 @@ TEST(PublishName, secret_env_files_are_told_from_their_examples) {
         EXPECT_FALSE(git::is_secret_env_file(path)) << path;
 }
 
-TEST(GitPanelAction, codes_map_to_git_commands_and_push_sets_a_missing_upstream) {
-    EXPECT_FALSE(git::git_panel_action(7));
-    EXPECT_EQ(git::git_panel_action(5), git::GitPanelAction::Push);
+TEST(GitPanelAction, actions_map_to_git_commands_and_push_sets_a_missing_upstream) {
     git::GitStatus tracked, untracked;
     tracked.upstream = "origin/main";
     using A = git::GitPanelAction;

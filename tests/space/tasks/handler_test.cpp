@@ -58,12 +58,12 @@ struct Handler {
 TEST(PageActions, TaskBoxTextBecomesASavedBacklogTaskForTheManager) {
     Handler h;
     h.work.store.auto_run = true;
-    h.act(tasks::page::AddFromTaskBox{"Add a login page", {{tasks::AttachmentKind::Link, "https://example.com/spec"}, {tasks::AttachmentKind::Picture, "shot.png"}}});
+    h.act(tasks::page::AddFromTaskBox{"Add a login page", {{tasks::AttachmentKind::Link, "https://example.com/design"}, {tasks::AttachmentKind::Picture, "shot.png"}}});
     ASSERT_EQ(h.work.store.tasks.size(), 1u);
     const tasks::Task& task = h.work.store.tasks[0];
     EXPECT_EQ(task.prompt, "Add a login page");
     EXPECT_EQ(task.prompted, "Add a login page");
-    EXPECT_EQ(task.files, (std::vector<std::string>{"https://example.com/spec", "shot.png"}));
+    EXPECT_EQ(task.files, (std::vector<std::string>{"https://example.com/design", "shot.png"}));
     EXPECT_FALSE(task.agent);
     EXPECT_TRUE(task.auto_run);
     EXPECT_EQ(task.stage, TaskStage::Backlog);  // no coding agent here: it waits
