@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -28,6 +29,15 @@ std::string_view command_shell_name();
 // Whether this system can run the Linux pack: it lives in a WSL
 // distribution, so only Windows can.
 bool has_wsl();
+
+// The names Python's interpreter goes by here, the one to prefer first:
+// "python3" then "python" on Linux (where a stock system has only the
+// first); "py" (the launcher) then "python" on Windows.
+const std::vector<std::string_view>& python_names();
+
+// Whether winget is this system's own installer (Windows), so that words
+// about installing may name it.
+bool installs_with_winget();
 
 // What to tell the user when git cannot be found, in this system's words.
 std::string_view git_missing_text();

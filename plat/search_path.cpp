@@ -1,6 +1,7 @@
 #include "plat/search_path.h"
 
 #include "core/text.h"
+#include "plat/host.h"
 
 namespace plat {
 
@@ -35,6 +36,12 @@ std::string merge_search_paths(const std::vector<std::string>& sources, char sep
         joined += kept[i];
     }
     return joined;
+}
+
+std::optional<std::string_view> python_on_path(std::string_view search_path) {
+    for (std::string_view name : python_names())
+        if (find_program_on_path(search_path, name)) return name;
+    return std::nullopt;
 }
 
 }  // namespace plat

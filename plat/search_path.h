@@ -25,6 +25,10 @@ std::optional<std::string> find_program_on_path(std::string_view name);
 // ones are skipped. Nothing when no folder holds it.
 std::optional<std::string> find_program_on_path(std::string_view search_path, std::string_view name);
 
+// The first of python_names() that `search_path` holds, as its bare name;
+// nothing when it holds none.
+std::optional<std::string_view> python_on_path(std::string_view search_path);
+
 // Joins the entries of the sources in order: each source split at the
 // separator, entries trimmed of white space, empty ones dropped, and an entry
 // kept only when no earlier one equals it (ASCII letters compared without case

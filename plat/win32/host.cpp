@@ -18,6 +18,13 @@ std::string command_processor() { return win32::narrow(win32::system_folder()) +
 
 std::string_view command_shell_name() { return "PowerShell"; }
 
+const std::vector<std::string_view>& python_names() {
+    static const std::vector<std::string_view> names{"py", "python"};
+    return names;
+}
+
+bool installs_with_winget() { return true; }
+
 bool has_wsl() { return true; }
 
 std::string_view git_missing_text() { return "git isn't on PATH. Install Git for Windows, then try again."; }

@@ -1,8 +1,10 @@
 #include "space/scan/installers.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/text.h"
+#include "plat/host.h"
 #include "space/scan/version.h"
 
 namespace scan {
@@ -42,6 +44,14 @@ Choice command(std::string_view fixed, std::string via, std::vector<std::string>
 }
 
 Choice winget(std::string_view id) { return {winget_command(id), false}; }
+
+// Python's interpreter as the PATH names it ("python3" on a stock Debian);
+// "python" when none was found.
+std::string python_word(const std::vector<std::string>& installers) {
+    for (std::string_view name : plat::python_names())
+        if (has(installers, name)) return std::string(name);
+    return "python";
+}
 
 // The first two dot-separated parts: 3.12 of 3.12.4.
 std::string major_minor(std::string_view version) {
@@ -107,9 +117,9 @@ Choice choose(const ToolRequirement& requirement, const std::vector<std::string>
         case Tool::Pipenv:
             if (has(installers, "uv")) return command("uv tool install", "uv", {name});
             if (has(installers, "pipx")) return command("pipx install", "pipx", {name});
-            return command("python -m pip install --user", "pip", {name});
+            return command(python_word(installers) + " -m pip install --user", "pip", {name});
         case Tool::Pip:
-            return command("python -m ensurepip --upgrade", "Python");
+            return command(python_word(installers) + " -m ensurepip --upgrade", "Python");
     }
     return {};
 }
@@ -146,6 +156,36 @@ InstallCommand winget_command(std::string_view package_id) {
 std::optional<InstallCommand> install_command(const ToolRequirement& requirement,
                                               const std::vector<std::string>& installers) {
     return choose(requirement, installers).command;
+}
+
+std::optional<std::string> system_install_line(Tool tool, const std::vector<std::string>& installers) {
+    struct Manager {
+        std::string_view program;
+        std::string_view command;
+        // The package of each tool, in Tool order; empty where it has none.
+        std::array<std::string_view, tool_count> packages;
+    };
+    // Node, Bun, Deno, Python, Go, Rust, npm, pnpm, Yarn, uv, Poetry, Pipenv, pip
+    static const std::array<Manager, 4> managers{{
+        {"apt-get", "sudo apt-get install",
+         {"nodejs", "", "", "python3", "golang", "rustc cargo", "npm", "", "yarnpkg", "", "python3-poetry", "pipenv",
+          "python3-pip"}},
+        {"dnf", "sudo dnf install",
+         {"nodejs", "", "", "python3", "golang", "rust cargo", "npm", "", "yarnpkg", "uv", "poetry", "pipenv",
+          "python3-pip"}},
+        {"pacman", "sudo pacman -S",
+         {"nodejs", "", "deno", "python", "go", "rust", "npm", "pnpm", "yarn", "uv", "python-poetry",
+          "python-pipenv", "python-pip"}},
+        {"brew", "brew install",
+         {"node", "", "deno", "python", "go", "rust", "node", "pnpm", "yarn", "uv", "poetry", "pipenv", "python"}},
+    }};
+    for (const Manager& manager : managers) {
+        if (!has(installers, manager.program)) continue;
+        const std::string_view package = manager.packages[static_cast<std::size_t>(tool)];
+        if (package.empty()) return std::nullopt;
+        return std::string(manager.command) + " " + std::string(package);
+    }
+    return std::nullopt;
 }
 
 bool install_value_refused(const ToolRequirement& requirement, const std::vector<std::string>& installers) {

@@ -31,6 +31,12 @@ InstallCommand winget_command(std::string_view package_id);
 std::optional<InstallCommand> install_command(const ToolRequirement& requirement,
                                               const std::vector<std::string>& installers);
 
+// The line that installs the tool with the system's own package manager
+// (apt-get, dnf, pacman or Homebrew, the first the installers hold), for the
+// user to run: these need a password or a terminal of their own, so the
+// program only names them. Nothing when none is there or it has no package.
+std::optional<std::string> system_install_line(Tool tool, const std::vector<std::string>& installers);
+
 // Whether the choice that applies was dropped for such a value.
 bool install_value_refused(const ToolRequirement& requirement, const std::vector<std::string>& installers);
 

@@ -6,6 +6,7 @@
 
 #include "core/utf8.h"
 #include "plat/captured.h"
+#include "plat/host.h"
 #include "plat/search_path.h"
 
 namespace scan {
@@ -35,8 +36,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 ProbeCommand probe_command(Tool tool) { return probe_table[static_cast<std::size_t>(tool)]; }
 
 const std::vector<std::string_view>& installer_tools() {
-    static const std::vector<std::string_view> names{"fnm", "volta", "nvm",      "pyenv", "rustup",
-                                                     "uv",  "pipx",  "corepack", "npm",   "winget"};
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all{"fnm", "volta",    "nvm", "pyenv",  "rustup", "uv",     "pipx",
+                                          "corepack", "npm", "winget", "apt-get", "dnf", "pacman", "brew"};
+        for (std::string_view python : plat::python_names()) all.push_back(python);
+        return all;
+    }();
     return names;
 }
 
@@ -82,7 +87,10 @@ std::optional<std::string> version_in_output(std::string_view text) {
 
 ProbeResult probe_tool(std::string_view search_path, Tool tool) {
     ProbeResult result{tool, std::nullopt};
-    const ProbeCommand command = probe_command(tool);
+    ProbeCommand command = probe_command(tool);
+    // Python's interpreter has a name of its own on each system
+    // ("python3" on a stock Debian, "py" on Windows).
+    if (tool == Tool::Python) command.program = plat::python_on_path(search_path).value_or(command.program);
     auto program = plat::find_program_on_path(search_path, command.program);
     if (!program) return result;
     auto output = run_for_output(*program, {std::string(command.argument)}, search_path, kProbeTimeLimit);

@@ -35,7 +35,8 @@ struct ProbeCommand {
 ProbeCommand probe_command(Tool tool);
 
 // "fnm", "volta", "nvm", "pyenv", "rustup", "uv", "pipx", "corepack", "npm",
-// "winget", in this order.
+// "winget", the system package managers "apt-get", "dnf", "pacman", "brew",
+// then Python's names here (pip is installed by Python), in this order.
 const std::vector<std::string_view>& installer_tools();
 
 // The tools the coding agents' set-up asks about, in order.

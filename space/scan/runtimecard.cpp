@@ -1,5 +1,6 @@
 #include "space/scan/runtimecard.h"
 
+#include "plat/host.h"
 #include "space/scan/installers.h"
 #include "space/scan/version.h"
 #include "ui/widgets/alert.h"
@@ -61,8 +62,12 @@ ProblemNotice problem_notice(const ProblemRow& row, const std::vector<std::strin
         notice.body = explanation + " The version in " + source + " can't be used in an install command";
     } else if (row.requirement.tool == Tool::Npm) {
         notice.body = explanation + " npm comes with Node: install Node.";
-    } else {
+    } else if (auto line = system_install_line(row.requirement.tool, installers)) {
+        notice.body = explanation + " Install it with the system's package manager: " + *line;
+    } else if (plat::installs_with_winget()) {
         notice.body = explanation + " No version manager or winget was found to install it with.";
+    } else {
+        notice.body = explanation + " No version manager was found to install it with.";
     }
     return notice;
 }

@@ -8,7 +8,9 @@
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
+#include "plat/search_path.h"
 #include "space/scan/managers.h"
+#include "space/services/python.h"
 #include "space/vaults/manifest.h"
 
 namespace services {
@@ -76,7 +78,7 @@ std::optional<RunCommand> from_deno_json(std::string_view folder) {
 }
 
 std::optional<RunCommand> from_python_entry(std::string_view folder) {
-    const std::string prefix = exists(folder, "uv.lock") ? "uv run" : "python";
+    const std::string prefix = exists(folder, "uv.lock") ? "uv run" : python_command_word(plat::refreshed_path());
     for (std::string_view entry : {"main.py", "app.py"})
         if (exists(folder, entry)) return RunCommand{prefix + " " + std::string(entry), ""};
     return std::nullopt;
@@ -118,7 +120,8 @@ std::optional<RunCommand> detect_run_command(std::string_view folder) {
     if (exists(folder, "Cargo.toml")) return RunCommand{"cargo run", "cargo run --release"};
     if (exists(folder, "go.mod")) return RunCommand{"go run .", ""};
     if (auto command = from_deno_json(folder)) return command;
-    if (exists(folder, "manage.py")) return RunCommand{"python manage.py runserver", ""};
+    if (exists(folder, "manage.py"))
+        return RunCommand{python_command_word(plat::refreshed_path()) + " manage.py runserver", ""};
     return from_python_entry(folder);
 }
 

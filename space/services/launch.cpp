@@ -5,6 +5,7 @@
 
 #include "plat/host.h"
 #include "plat/search_path.h"
+#include "space/services/python.h"
 
 namespace services {
 
@@ -35,10 +36,10 @@ plat::PipedLaunch service_command(std::string_view command, std::string_view fol
                                   const std::optional<DatabaseEnvironment>& database) {
     plat::PipedLaunch launch;
     launch.program = plat::command_processor();
-    launch.command_line = std::string(command);
+    const std::string path = plat::refreshed_path();
+    launch.command_line = with_python_here(command, path);
     launch.folder = std::string(folder);
     launch.null_input = true;
-    const std::string path = plat::refreshed_path();
     launch.env = {{"FORCE_COLOR", "0"}, {"NO_COLOR", "1"}};
     if (database) {
         launch.env.emplace_back("PATH", database->bin_folder + plat::command_rules().path_list_separator + path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plat/host.h"
+
 namespace scan {
 namespace {
 
@@ -58,9 +60,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{Tool::Poetry, "", "poetry.lock"}, {"pipx"}, "pipx install poetry", "pipx"},
         Case{{Tool::Poetry, "", "poetry.lock"}, {"uv", "pipx"}, "uv tool install poetry", "uv"},
         Case{{Tool::Pip, "", "requirements.txt"}, {}, "python -m ensurepip --upgrade", "Python"},
+        // pip through the interpreter the PATH holds
+        Case{{Tool::Pipenv, "", "Pipfile"}, {std::string(plat::python_names().back())},
+             std::string(plat::python_names().back()) + " -m pip install --user pipenv", "pip"},
         Case{{Tool::Node, ">=20", ".nvmrc"}, {}, std::nullopt, ""},
         Case{{Tool::Python, "3.12", ".python-version"}, {}, std::nullopt, ""},
         Case{{Tool::Rust, "stable", "rust-toolchain"}, {}, std::nullopt, ""}));
+
+TEST(SystemInstallLine, names_the_first_package_manager_with_the_tool) {
+    EXPECT_EQ(system_install_line(Tool::Python, {"fnm", "apt-get", "brew"}), "sudo apt-get install python3");
+    EXPECT_EQ(system_install_line(Tool::Go, {"dnf"}), "sudo dnf install golang");
+    EXPECT_EQ(system_install_line(Tool::Node, {"brew"}), "brew install node");
+    // The first manager there decides, even when it has no package.
+    EXPECT_EQ(system_install_line(Tool::Bun, {"apt-get", "brew"}), std::nullopt);
+    EXPECT_EQ(system_install_line(Tool::Python, {"fnm", "winget"}), std::nullopt);
+}
 
 TEST(InstallCommand, keeps_each_argument_whole) {
     auto made = install_command({Tool::Pnpm, "^9.1.0", "package.json"}, {"npm"});

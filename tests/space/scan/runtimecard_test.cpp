@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "plat/host.h"
+
 #include "tests/ui/widget_screen.h"
 
 namespace scan {
 namespace {
 
 using quorl::testing::WidgetScreen;
+
+// Winget is named only where it is the system's installer.
+const std::string no_installer_text =
+    plat::installs_with_winget()
+        ? "go.mod asks for go, and PATH has none. No version manager or winget was found to install it with."
+        : "go.mod asks for go, and PATH has none. No version manager was found to install it with.";
 
 TEST(ProblemNotice, says_what_is_wrong_and_what_install_runs) {
     const ProblemRow old_node{{Tool::Node, ">=20", ".nvmrc"}, RuntimeStatus::Mismatch, "18.19.0"};
@@ -24,10 +32,11 @@ TEST(ProblemNotice, says_what_is_wrong_and_what_install_runs) {
                              "The app asks for npm, and PATH has none. npm comes with Node: install Node.", std::nullopt}));
 
     const ProblemRow no_go{{Tool::Go, "1.22", "go.mod"}, RuntimeStatus::Missing, std::nullopt};
-    EXPECT_EQ(problem_notice(no_go, {"fnm"}),
-              (ProblemNotice{"go isn't installed",
-                             "go.mod asks for go, and PATH has none. No version manager or winget was found to install it with.",
-                             std::nullopt}));
+    EXPECT_EQ(problem_notice(no_go, {"fnm"}), (ProblemNotice{"go isn't installed", no_installer_text, std::nullopt}));
+    // The system's own package manager is named where nothing here installs.
+    EXPECT_EQ(problem_notice(no_go, {"fnm", "apt-get"}).body,
+              "go.mod asks for go, and PATH has none. Install it with the system's package manager: "
+              "sudo apt-get install golang");
 
     const ProblemRow no_pipenv{{Tool::Pipenv, "", "Pipfile"}, RuntimeStatus::Missing, std::nullopt};
     EXPECT_EQ(problem_notice(no_pipenv, {}).install_label, "Install pipenv");
@@ -103,7 +112,7 @@ TEST(RuntimeProblemsCard, shows_each_body_text) {
     card.screen.frames(2);
     EXPECT_TRUE(card.shows("PATH runs node 18.0.0, which .nvmrc doesn't take (>=20). Install runs, with nvm: nvm install 20"));
     EXPECT_TRUE(card.shows("package.json asks for npm, and PATH has none. npm comes with Node: install Node."));
-    EXPECT_TRUE(card.shows("go.mod asks for go, and PATH has none. No version manager or winget was found to install it with."));
+    EXPECT_TRUE(card.shows(no_installer_text));
 }
 
 TEST(RuntimeRows, wait_for_the_first_probe_then_say_not_read) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <vector>
 
+#include "plat/search_path.h"
+#include "space/services/python.h"
 #include "tests/app/tempdir.h"
 
 namespace {
@@ -35,6 +37,10 @@ struct Project {
     }
     std::string root() const { return core::path_to_utf8(dir.path); }
 };
+
+// The interpreter detection names on this machine's PATH ("python3" on a
+// stock Debian): its choice is tested with PATHs of its own.
+const std::string python = services::python_command_word(plat::refreshed_path());
 
 ServiceRecord service(std::string name, std::string dir, std::string cmd, std::string build = "") {
     ServiceRecord record;
@@ -91,7 +97,7 @@ TEST(DetectServices, which_folders_give_which_services) {
         {"index.html as a folder is not present", {{"index.html/", ""}, {"www/index.html", ""}}, {site("www")}},
         {"frontend and a root app: the root is the backend",
          {{"frontend/package.json", dev}, {"main.py", ""}},
-         {service("Frontend", "frontend", "npm run dev"), service("Backend", "", "python main.py")}},
+         {service("Frontend", "frontend", "npm run dev"), service("Backend", "", python + " main.py")}},
         {"frontend and backend folders leave the root out",
          {{"client/package.json", dev}, {"api/go.mod", ""}, {"Cargo.toml", ""}},
          {service("Frontend", "client", "npm run dev"), service("Backend", "api", "go run .")}},
@@ -99,7 +105,7 @@ TEST(DetectServices, which_folders_give_which_services) {
          {{"server/Cargo.toml", ""}, {"package.json", R"({"scripts": {"start": "node ."}})"}},
          {service("Frontend", "", "npm start"), service("Backend", "server", "cargo run", "cargo run --release")}},
         {"only a backend folder", {{"apps/server/manage.py", ""}},
-         {service("Backend", "apps/server", "python manage.py runserver")}},
+         {service("Backend", "apps/server", python + " manage.py runserver")}},
         {"the first frontend folder of the list wins",
          {{"apps/web/package.json", dev}, {"ui/go.mod", ""}},
          {service("Frontend", "ui", "go run .")}},
@@ -108,7 +114,7 @@ TEST(DetectServices, which_folders_give_which_services) {
          {service("Frontend", "web", "go run .")}},
         {"a run command beats a static site",
          {{"index.html", ""}, {"app.py", ""}},
-         {service("App", "", "python app.py")}},
+         {service("App", "", python + " app.py")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,11 +153,11 @@ TEST(DetectRunCommand, the_first_recognised_file_gives_the_command) {
         {"deno dev task", {{"deno.json", R"({"tasks": {"start": "a", "dev": "b"}})"}}, RunCommand{"deno task dev", ""}},
         {"deno start task", {{"deno.json", R"({"tasks": {"start": "a"}})"}}, RunCommand{"deno task start", ""}},
         {"deno without a task goes on", {{"deno.json", R"({"tasks": {}})"}, {"app.py", ""}},
-         RunCommand{"python app.py", ""}},
+         RunCommand{python + " app.py", ""}},
         {"manage.py keeps python beside uv.lock", {{"manage.py", ""}, {"uv.lock", ""}},
-         RunCommand{"python manage.py runserver", ""}},
+         RunCommand{python + " manage.py runserver", ""}},
         {"main.py with uv.lock", {{"main.py", ""}, {"app.py", ""}, {"uv.lock", ""}}, RunCommand{"uv run main.py", ""}},
-        {"only app.py", {{"app.py", ""}}, RunCommand{"python app.py", ""}},
+        {"only app.py", {{"app.py", ""}}, RunCommand{python + " app.py", ""}},
         {"nothing", {{"notes.txt", ""}}, std::nullopt},
     };
     for (const Case& c : cases) {

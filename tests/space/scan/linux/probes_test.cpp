@@ -39,6 +39,15 @@ TEST(Probes, find_a_program_on_a_messy_path) {
     EXPECT_EQ(probe_tool(path, Tool::Deno), (ProbeResult{Tool::Deno, std::nullopt}));
 }
 
+TEST(Probes, find_python_under_the_name_a_stock_system_gives_it) {
+    FakeFolder only_python3, both;
+    only_python3.program("python3", "echo Python 3.11.2");
+    EXPECT_EQ(probe_tool(only_python3.text(), Tool::Python), (ProbeResult{Tool::Python, "3.11.2"}));
+    both.program("python", "echo Python 2.7.18");
+    both.program("python3", "echo Python 3.12.1");
+    EXPECT_EQ(probe_tool(both.text(), Tool::Python), (ProbeResult{Tool::Python, "3.12.1"}));
+}
+
 TEST(Probes, read_what_a_tool_prints_on_either_stream) {
     FakeFolder fakes;
     fakes.program("pip", "echo 'pip 24.0 from /usr/lib/python3/dist-packages/pip (python 3.12)'");
@@ -95,7 +104,10 @@ TEST(Probes, list_the_installers_on_the_path_in_their_order) {
     one.program("winget", "exit 0", false);
     two.program("fnm", "exit 0");
     two.program("rustup", "exit 0");
-    EXPECT_EQ(installers_on_path(one.text() + ":" + two.text()), (std::vector<std::string>{"fnm", "rustup", "npm"}));
+    two.program("python3", "exit 0");
+    two.program("apt-get", "exit 0");
+    EXPECT_EQ(installers_on_path(one.text() + ":" + two.text()),
+              (std::vector<std::string>{"fnm", "rustup", "npm", "apt-get", "python3"}));
 }
 
 // The real runtimes of this machine, where it has them.
