@@ -361,12 +361,18 @@ std::string short_name_list(std::span<const std::string> names) {
 RunSummary run_summary(const ServicesStore& store, bool narrow) {
     const auto running = static_cast<std::size_t>(
         std::ranges::count_if(store.entries, [](const ServiceEntry& e) { return e.state == RunState::Running; }));
+    const auto failed = static_cast<std::size_t>(std::ranges::count_if(
+        store.entries, [](const ServiceEntry& e) { return e.state == RunState::Exited && e.exit_code != 0; }));
+    const std::string failures = std::to_string(failed) + " failed";
     if (running > 0) {
         std::string text = std::to_string(running);
         if (!narrow) text += " of " + std::to_string(store.entries.size());
-        return {text + " running", true};
+        text += " running";
+        if (failed > 0) text += ", " + failures;
+        return {text, true, failed};
     }
-    return {store.entries.empty() ? "None set up" : "All stopped", false};
+    if (failed > 0) return {failures, false, failed};
+    return {store.entries.empty() ? "None set up" : "All stopped", false, 0};
 }
 
 std::optional<NotBuiltNotice> not_built_notice(ItemKind kind) {

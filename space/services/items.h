@@ -106,6 +106,7 @@ std::string short_name_list(std::span<const std::string> names);
 struct RunSummary {
     std::string text;
     bool running = false;
+    std::size_t failed = 0;  // services that exited with an error
 };
 RunSummary run_summary(const ServicesStore& store, bool narrow);
 

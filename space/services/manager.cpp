@@ -49,10 +49,10 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
     quorl::text(ctx, "App Manager", 1, 13, quorl::theme_marker(5), false);
     if (in.show_summary) {
         const RunSummary summary = run_summary(*in.store, in.width > 0 && in.width < kNarrowColumn);
-        if (summary.running) {
-            quorl::BadgeOptions good;
-            good.tone = quorl::kToneSuccess;
-            quorl::badge(ctx, summary.text, good);
+        if (summary.running || summary.failed > 0) {
+            quorl::BadgeOptions tone;
+            tone.tone = summary.failed > 0 ? quorl::kToneDanger : quorl::kToneSuccess;
+            quorl::badge(ctx, summary.text, tone);
         } else {
             quorl::text(ctx, summary.text, 0, 12, quorl::theme_marker(7), false);
         }

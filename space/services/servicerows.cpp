@@ -123,6 +123,8 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
         const StatusText status = service_status_text(entry, port);
         small_label(ctx, status.word.text, status.word.colour);
         if (!status.hint.empty()) quorl::tooltip(ctx, status.hint);
+    } else if (auto exited = exit_words(entry)) {
+        small_label(ctx, *exited, kFailed);
     }
     if (port) {
         std::vector<std::string> others;
@@ -136,10 +138,18 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
             quorl::tooltip(ctx, "Port " + std::to_string(*port) + " is also wanted by " + joined +
                                     ": only one of them can run at a time. Change one in its script or config.");
     }
-    if (!entry.start_problem.empty() && entry.state != services::RunState::Running)
-        small_label(ctx, start_problem_text(entry.start_problem), kFailed, quorl::kFontRegular, 12, true);
-    else if (!entry.record.postgres)
+    const bool start_failed = !entry.start_problem.empty() && entry.state != services::RunState::Running;
+    const std::optional<std::string> reason = start_failed ? std::nullopt : exit_reason_line(entry);
+    if (start_failed) {
+        small_label(ctx, "It could not start", kFailed, quorl::kFontRegular, 12, true);
+    } else if (reason) {
+        // The service's own last words say why it ended; the whole line is
+        // over it.
+        small_label(ctx, *reason, kFailed, quorl::kFontMono, 12, true);
+        quorl::tooltip(ctx, *reason);
+    } else if (!entry.record.postgres) {
         small_label(ctx, service_folder_text(entry.record), kDetail, quorl::kFontMono, 12, true);
+    }
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     const std::string hint = service_row_hint(entry, postgres);
@@ -406,6 +416,21 @@ std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::Servic
             if (more_menu(ctx, entry, state) && !remove) remove = entry.id;
         }
         quorl::end_container(ctx);
+        // Why a start could not happen is read whole, under its row and
+        // across the list, on as many lines as it takes.
+        if (!entry.start_problem.empty() && entry.state != services::RunState::Running) {
+            quorl::Style under;
+            under.width = quorl::fill();
+            under.padding_x = 30;  // under the row's name, past its icon
+            quorl::column(ctx, under);
+            quorl::LabelOptions o;
+            o.size = 12;
+            o.colour = quorl::theme_marker(kFailed);
+            o.width = 1;
+            o.width_kind = static_cast<std::uint8_t>(quorl::SizeKind::Fill);
+            quorl::label(ctx, start_problem_text(entry.start_problem), o);
+            quorl::end_container(ctx);
+        }
         quorl::pop_id(ctx);
     }
     return remove;

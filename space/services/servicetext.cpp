@@ -116,6 +116,30 @@ StatusText service_status_text(const services::ServiceEntry& entry, std::optiona
     return out;
 }
 
+std::optional<std::string> exit_reason_line(const services::ServiceEntry& entry) {
+    if (!exited_badly(entry)) return std::nullopt;
+    std::optional<std::size_t> error, warning, output;
+    for (std::size_t i = std::size_t(std::max(entry.log.count, 0)); i-- > 0;) {
+        const std::optional<std::string> text = entry.log.line_text(i);
+        if (!text) continue;
+        const auto at = static_cast<std::uint8_t>(entry.log.line(i)->entry->level);
+        // The run began at its command line: older lines are an earlier run's.
+        if (at == kLevelNote && text->starts_with("$ ")) break;
+        if (text->starts_with("Exited with code ") || core::is_blank(*text, core::line_blanks)) continue;
+        if (at >= kLevelError && !error) error = i;
+        if (at == kLevelWarning && !warning) warning = i;
+        if (at == kLevelOutput && !output) output = i;
+    }
+    const std::optional<std::size_t> chosen = error ? error : warning ? warning : output;
+    if (!chosen) return std::nullopt;
+    return std::string(core::trim(*entry.log.line_text(*chosen)));
+}
+
+std::optional<std::string> exit_words(const services::ServiceEntry& entry) {
+    if (!exited_badly(entry)) return std::nullopt;
+    return "Exited with code " + std::to_string(entry.exit_code);
+}
+
 bool offers_open_button(const services::ServiceEntry& entry) {
     if (!is_running(entry) || !entry.url || entry.record.postgres) return false;
     if (entry.record.site) return true;

@@ -36,6 +36,15 @@ struct StatusText {
     std::string hint;
 };
 StatusText service_status_text(const services::ServiceEntry& entry, std::optional<std::uint16_t> port);
+// Why a service that exited with an error ended, in its own words: the last
+// error line of its last run (else its last warning, else its last line),
+// the program's own "Exited with code" line left out. Nothing when the run
+// wrote nothing.
+std::optional<std::string> exit_reason_line(const services::ServiceEntry& entry);
+// "Exited with code 1" for a service that ended with an error; nothing
+// otherwise.
+std::optional<std::string> exit_words(const services::ServiceEntry& entry);
+
 // The port a row shows: the known port, else the port of its address.
 std::optional<std::uint16_t> shown_port(const services::ServiceEntry& entry);
 

@@ -4,7 +4,8 @@
 # page lists the App its app.py runs, Run starts it (the row turns Ready
 # once it listens), and its log names the command it ran: python3 app.py.
 # Then a kept command that names python (typed in that dialog, as a project
-# made elsewhere has it) runs too.
+# made elsewhere has it) runs too, and one that fails says why on its row
+# and "1 failed" over the list.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: python.sh <linux build folder>}
@@ -44,6 +45,7 @@ server = http.server.HTTPServer(("127.0.0.1", $port), Hello)
 print("api: listening on http://localhost:$port/", flush=True)
 server.serve_forever()
 SERVER
+printf 'import flask_not_here\n' >"$project/broken.py"
 
 start_program
 open_project_by_load "$project"
@@ -82,12 +84,20 @@ edit_command() {
   wait_for 10 view_shows "Edit command…" || fail "the row's menu offers no Edit command…: $(cat "$(view_dump)")"
   click_view $(view_where "Edit command…")
   wait_for 10 view_shows "App: command" || fail "Edit command… opened no dialog: $(cat "$(view_dump)")"
+  wait_for 10 view_shows "Save" || fail "the dialog offers no Save: $(cat "$(view_dump)")"
+}
+# Types over the dialog's command, clicked into past its "$" (the first "$"
+# of the dialog is the command's).
+type_command() {
+  local x y
+  read -r x y < <(view_where '\$')
+  click_view $((x + 120)) "$y"
+  xdotool key --window "$window" End $(printf "BackSpace %.0s" $(seq 30))
+  xdotool type --delay 30 "$1"
 }
 kept() { grep -q "\"cmd\": \"$1\"" "$project/.tessaloo/processes.json" 2>/dev/null; }
 edit_command
-# The folder field has the focus as the dialog opens; the command is next.
-xdotool key --window "$window" Tab End $(printf "BackSpace %.0s" $(seq 20))
-xdotool type --delay 30 'python app.py'
+type_command 'python app.py'
 click_view $(view_where "Save")
 wait_for 10 kept "python app.py" ||
   fail "the edit dialog did not save python app.py: $(cat "$project/.tessaloo/processes.json" 2>&1)"
@@ -96,5 +106,21 @@ wait_for 30 ready || fail "python app.py did not run on a python3-only PATH: $(c
 
 click_view $(view_where "Stop")
 wait_for 20 view_shows "All stopped" || fail "Stop did not give All stopped: $(cat "$(view_dump)")"
+
+# A service that fails says so on its row, in its own last words, and in the
+# list's summary.
+edit_command
+type_command 'python3 broken.py'
+wait_for 10 view_shows "Save" || fail "the dialog lost its Save: $(cat "$(view_dump)")"
+click_view $(view_where "Save")
+wait_for 10 kept "python3 broken.py" ||
+  fail "the edit dialog did not save python3 broken.py: $(cat "$project/.tessaloo/processes.json" 2>&1)"
+failed() {
+  view_shows "Exited with code 1" && view_shows "ModuleNotFoundError: No module named 'flask_not_here'" &&
+    view_shows "1 failed"
+}
+click_view $(view_where "Run")
+wait_for 30 failed || fail "the failed App's row does not say why: $(cat "$(view_dump)")"
+import -window root "$work/failed.png" 2>/dev/null || fail "no screenshot could be taken"
 quit_from_menu
-echo "python.sh: on a python3-only PATH the App ran python3 app.py to Ready, and a kept python app.py ran too"
+echo "python.sh: on a python3-only PATH the App ran python3 app.py to Ready, a kept python app.py ran too, and a failing one said why"

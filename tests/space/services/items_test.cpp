@@ -120,6 +120,15 @@ TEST(ItemTexts, run_summary_by_width_and_state) {
     EXPECT_EQ(run_summary(store, false).text, "1 of 2 running");
     EXPECT_EQ(run_summary(store, true).text, "1 running");
     EXPECT_TRUE(run_summary(store, true).running);
+    // A service that ended with an error is counted, not taken for stopped.
+    store.entries[0].state = RunState::Exited;
+    store.entries[0].exit_code = 1;
+    EXPECT_EQ(run_summary(store, false).text, "1 of 2 running, 1 failed");
+    store.entries[1].state = RunState::Exited;
+    store.entries[1].exit_code = 0;
+    EXPECT_EQ(run_summary(store, false).text, "1 failed");
+    EXPECT_EQ(run_summary(store, false).failed, 1u);
+    EXPECT_FALSE(run_summary(store, false).running);
 }
 
 TEST(ItemKinds, words_round_trip_and_plus_kinds_have_notices_or_dialogs) {

@@ -58,6 +58,46 @@ TEST(ServiceText, status_colours) {
     EXPECT_EQ(postgres_state_word(pg, {true, "db"}), (ColouredWord{"Stopped", 7}));
 }
 
+TEST(ServiceText, an_exit_with_an_error_is_told_in_the_services_own_words) {
+    using services::RunState;
+    struct Line {
+        std::uint8_t level;
+        std::string text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Line> log;
+        std::int32_t exit_code;
+        std::optional<std::string> reason;
+    };
+    const Line start{kLevelNote, "$ python app.py"};
+    const Line end{kLevelError, "Exited with code 1"};
+    const std::vector<Case> cases = {
+        {"the last error line",
+         {start, {kLevelOutput, "Traceback (most recent call last):"}, {kLevelError, "ImportError: one"},
+          {kLevelError, "ModuleNotFoundError: No module named 'flask'  "}, {kLevelOutput, "bye"}, end},
+         1, "ModuleNotFoundError: No module named 'flask'"},
+        {"a warning when no error", {start, {kLevelWarning, "warning: port taken"}, {kLevelOutput, "x"}, end}, 1,
+         "warning: port taken"},
+        {"the last line when it names nothing", {start, {kLevelOutput, "sh: 1: python: not found"}, end}, 127,
+         "sh: 1: python: not found"},
+        {"an earlier run's error is not this run's",
+         {{kLevelNote, "$ old"}, {kLevelError, "old failure"}, end, start, {kLevelOutput, "   "}, end}, 1,
+         std::nullopt},
+        {"an end without error", {start, {kLevelError, "error: harmless"}, {kLevelNote, "Exited with code 0"}}, 0,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        services::ServiceEntry e = entry_of("api", RunState::Exited, c.exit_code);
+        for (const Line& line : c.log) append_log_line(e, line.level, line.text);
+        EXPECT_EQ(exit_reason_line(e), c.reason);
+        EXPECT_EQ(exit_words(e).has_value(), c.exit_code != 0);
+    }
+    EXPECT_EQ(exit_words(entry_of("api", RunState::Exited, 1)), "Exited with code 1");
+    EXPECT_EQ(exit_words(entry_of("api", RunState::Running)), std::nullopt);
+}
+
 TEST(ServiceText, open_button_only_for_pages) {
     struct Case {
         std::string_view name;
@@ -180,6 +220,38 @@ TEST(ServiceRows, a_failed_start_shows_on_its_row) {
     e.start_problem = "/p/web is not a folder.";
     s.frames.frames(2);
     EXPECT_TRUE(s.frames.shows("It could not start: /p/web is not a folder."));
+}
+
+TEST(ServiceRows, a_long_start_problem_is_shown_whole) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    e.start_problem =
+        "sh: 1: exec: pnpm: not found, and the folder web-frontend of this project holds no package.json to read";
+    s.frames.frames(2);
+    const std::string text = start_problem_text(e.start_problem);
+    const quorl::Node* shown = nullptr;
+    for (const quorl::Node& n : s.frames.ctx.nodes)
+        if ((n.flags & quorl::kTextNode) && std::string_view(s.frames.ctx.text_arena).substr(n.text_start, n.text_length) == text)
+            shown = &n;
+    ASSERT_NE(shown, nullptr);
+    // Wider than the 520 px list on one line, so it takes a second one
+    // instead of being cut.
+    EXPECT_GT(shown->h, 24.0f);
+    EXPECT_LE(shown->x + shown->w, 520.0f);
+}
+
+TEST(ServiceRows, a_service_that_failed_says_so_and_why) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("Backend");
+    append_log_line(e, kLevelNote, "$ python app.py");
+    append_log_line(e, kLevelError, "ModuleNotFoundError: No module named 'flask'");
+    e.state = services::RunState::Exited;
+    e.exit_code = 1;
+    append_log_line(e, kLevelError, "Exited with code 1");
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("Exited with code 1"));
+    EXPECT_TRUE(s.frames.shows("ModuleNotFoundError: No module named 'flask'"));
+    EXPECT_FALSE(s.frames.shows("./"));
 }
 
 TEST(ServiceRows, remove_is_answered_once_a_frame) {
