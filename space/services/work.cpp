@@ -11,9 +11,15 @@ namespace services {
 
 namespace {
 
+// Whether a detected service is one the list already keeps: a site in the
+// same folder, or a program of which two of folder, name and command agree,
+// so a row whose command, folder or name the user changed is still the one
+// detected (and keeps the user's words).
 bool duplicates(const ServiceRecord& listed, const ServiceRecord& found) {
-    if (listed.dir != found.dir || listed.site != found.site || listed.postgres.has_value()) return false;
-    return listed.site || listed.cmd == found.cmd;
+    if (listed.site != found.site || listed.postgres.has_value()) return false;
+    if (listed.site) return listed.dir == found.dir;
+    const int agree = int(listed.dir == found.dir) + int(listed.name == found.name) + int(listed.cmd == found.cmd);
+    return agree >= 2;
 }
 
 bool idle_blank(const ServiceEntry& entry) {

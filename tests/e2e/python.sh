@@ -5,7 +5,7 @@
 # once it listens), and its log names the command it ran: python3 app.py.
 # Then a kept command that names python (typed in that dialog, as a project
 # made elsewhere has it) runs too, and one that fails says why on its row
-# and "1 failed" over the list.
+# and "1 failed" over the list; detecting again then keeps that one row.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: python.sh <linux build folder>}
@@ -122,5 +122,14 @@ failed() {
 click_view $(view_where "Run")
 wait_for 30 failed || fail "the failed App's row does not say why: $(cat "$(view_dump)")"
 import -window root "$work/failed.png" 2>/dev/null || fail "no screenshot could be taken"
+
+# Detecting again finds app.py's App, which is the row the user edited: it
+# stays one row, with the user's command.
+glyph_redetect=$'\xee\x85\x85'
+click_view $(view_where "$glyph_redetect")
+wait_for 10 view_shows "Nothing new found" || fail "detecting again found something new: $(cat "$(view_dump)")"
+rows=$(grep -c '"name":' "$project/.tessaloo/processes.json")
+(( rows == 1 )) || fail "detecting again left $rows rows: $(cat "$project/.tessaloo/processes.json")"
+kept "python3 broken.py" || fail "detecting again changed the user's command: $(cat "$project/.tessaloo/processes.json")"
 quit_from_menu
-echo "python.sh: on a python3-only PATH the App ran python3 app.py to Ready, a kept python app.py ran too, and a failing one said why"
+echo "python.sh: on a python3-only PATH the App ran python3 app.py to Ready, a kept python app.py ran too, a failing one said why, and detecting again kept one row"

@@ -60,6 +60,30 @@ TEST(FindWhatRuns, TwiceFindsNothingNew) {
     EXPECT_FALSE(services::find_services_again(store, detected, false));  // quiet when run automatically
 }
 
+TEST(FindWhatRuns, KeepsARowTheUserEditedAsTheOneDetected) {
+    struct Case {
+        const char* what;
+        ServiceRecord kept;
+        std::size_t rows;
+    };
+    const ServiceRecord found = record("Backend", "api", "python app.py");
+    const std::vector<Case> cases = {
+        {"its command edited", record("Backend", "api", "flask run --port 5001"), 1},
+        {"its folder edited", record("Backend", "server", "python app.py"), 1},
+        {"renamed", record("API", "api", "python app.py"), 1},
+        {"another service of the same command", record("Worker", "jobs", "python app.py"), 2},
+        {"another service in the same folder", record("Docs", "api", "mkdocs serve"), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        services::ServicesStore store;
+        services::add_service(store, c.kept);
+        services::find_services_again(store, {found}, true);
+        ASSERT_EQ(store.entries.size(), c.rows);
+        EXPECT_EQ(store.entries[0].record, c.kept) << "the user's words win";
+    }
+}
+
 TEST(FindWhatRuns, IsAnActionThatSavesTheList) {
     Fixture f;
     services::ServicesWork work = services::open_services(f.project.dir(), nullptr);
