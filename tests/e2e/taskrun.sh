@@ -198,9 +198,9 @@ import -window root "$work/review.png" 2>/dev/null || fail "no screenshot"
 [[ -z "$(cd "$project" && git log --merges --oneline)" ]] || fail "something was merged before Approve"
 [[ ! -e "$project/farewell.txt" ]] || fail "farewell.txt is in the project before Approve"
 
-# The notice that the task waits for review lies over Approve until it goes.
-notice_gone() { ! dump | grep -q -F -- " is ready for your review."; }
-wait_for 20 notice_gone || fail "the review notice did not go away"
+# The notice that the task waits for review keeps clear of the sheet's
+# buttons: Approve takes the click while it still shows.
+dump | grep -q -F -- " is ready for your review." || fail "no notice said the task is ready for review: $(dump)"
 click_last "Approve"
 merged() { [[ -n "$(cd "$project" && git log --merges --oneline main)" ]]; }
 wait_for 20 merged || fail "Approve made no merge commit: $(cd "$project" && git log --oneline --graph)"

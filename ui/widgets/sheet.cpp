@@ -73,6 +73,8 @@ bool sheet(Ctx& ctx, std::string_view title, bool& open, const SheetOptions& o) 
         }
     }
     if (open) {
+        SheetClear& clear = state<SheetClear>(ctx, kSheetClearKey);
+        if (clear.frame != ctx.frame || st.order >= clear.order) clear = {ctx.frame, rect_of(ctx, panel_id), st.order};
         std::uint32_t recorded = modal_order(ctx);
         if (ctx.focus_scope == 0 || recorded < st.order) {
             record_modal(ctx, id, st.order);

@@ -30,6 +30,16 @@ struct SheetOptions {
     std::uint8_t density = 255;
 };
 
+// Where the topmost open sheet's panel lay in the last frame it was drawn
+// in: the toast stack keeps clear of it, so a toast never covers the
+// sheet's buttons.
+constexpr std::uint32_t kSheetClearKey = 0x5EE8;
+struct SheetClear {
+    std::uint64_t frame = 0;  // the frame that drew it; another frame's is stale
+    Rect panel;
+    std::uint32_t order = 0;
+};
+
 struct SheetState {
     float value = 0, velocity = 0;
     bool was_open = false;

@@ -7,6 +7,7 @@
 #include "ui/widgets/button.h"
 #include "ui/internal.h"
 #include "ui/widgets/overlay.h"
+#include "ui/widgets/sheet.h"
 #include "ui/widgets/spacing.h"
 #include "ui/widgets/toasts.h"
 
@@ -21,6 +22,7 @@ constexpr float kPeek = 10;
 constexpr float kEnterRise = 24;
 constexpr float kSwipeOutThreshold = 0.35f; // of the width
 constexpr float kFlickSpeed = 600;
+constexpr float kNarrowestBeside = 220; // a toast narrower than this beside a sheet reads badly
 
 struct StackState {
     float expanded = 0;
@@ -78,7 +80,25 @@ void finish_toasts(Ctx& ctx) {
         }
         state<StackState>(ctx, kStackLayer).expanded = expanded;
     }
-    const float w = toast_width(W);
+    float w = toast_width(W);
+    // Beside an open sheet, never over it: the stack narrows to the room on
+    // its right or its left, and with no room there it goes to the top.
+    bool at_top = false;
+    float left_x = W - w - kEdgeMargin;
+    if (const SheetClear& clear = state<SheetClear>(ctx, kSheetClearKey);
+        clear.frame == ctx.frame && clear.panel.width > 0 && left_x < clear.panel.x + clear.panel.width) {
+        const float right_room = W - (clear.panel.x + clear.panel.width) - 2 * kEdgeMargin;
+        const float left_room = clear.panel.x - 2 * kEdgeMargin;
+        if (right_room >= kNarrowestBeside) {
+            w = std::min(w, right_room);
+            left_x = W - w - kEdgeMargin;
+        } else if (left_room >= kNarrowestBeside) {
+            w = std::min(w, left_room);
+            left_x = kEdgeMargin;
+        } else {
+            at_top = true;
+        }
+    }
 
     // Each card takes its content's height; the stack is placed with the
     // heights of the previous frame.
@@ -113,8 +133,8 @@ void finish_toasts(Ctx& ctx) {
     std::int32_t layer = open_layer(ctx, kStackLayer, kStackOrder, 0, kAtPosition, 0);
     {
         Node& n = ctx.nodes[layer];
-        n.abs_x = W - w - kEdgeMargin;
-        n.abs_y = H - L - kEdgeMargin;
+        n.abs_x = left_x;
+        n.abs_y = at_top ? kEdgeMargin : H - L - kEdgeMargin;
         n.width = fixed(w);
         n.height = fixed(L);
         n.flags |= kHoverArea;

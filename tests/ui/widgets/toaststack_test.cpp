@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/quorl.h"
+#include "ui/widgets/sheet.h"
 #include "ui/widgets/toasts.h"
 
 namespace quorl {
@@ -185,6 +186,60 @@ TEST(ToastStack, action_and_close_buttons) {
     ASSERT_NE(t, nullptr) << "an acted-on toast stays until it has faded";
     EXPECT_TRUE(t->action_clicked);
     EXPECT_TRUE(t->dismissed);
+}
+
+
+TEST(ToastStack, keeps_clear_of_an_open_sheet) {
+    struct Case {
+        const char* what;
+        float window_width, sheet_width;
+        bool beside;  // else at the top, clear of the sheet's foot
+    };
+    const Case cases[] = {
+        {"room on the right", 1280, 680, true},
+        {"no room beside it", 800, 680, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        d.ctx.window_width = c.window_width;
+        d.ctx.window_height = 800;
+        bool open = true;
+        auto frame = [&] {
+            begin_frame(d.ctx, kDt);
+            SheetOptions options;
+            options.width = c.sheet_width;
+            if (sheet(d.ctx, "Review", open, options)) {
+                // A tall sheet: its buttons sit low, where toasts go.
+                Style body;
+                body.height = fixed(700);
+                column(d.ctx, body);
+                end_container(d.ctx);
+                end_sheet(d.ctx);
+            }
+            end_frame(d.ctx);
+        };
+        push_toast(d.ctx, "Needs review");
+        for (int i = 0; i < 4; ++i) frame();
+        const Node* s = d.stack();
+        ASSERT_NE(s, nullptr);
+        const Rect panel = rect_of(d.ctx, (id_from_label(d.ctx, "Review") ^ kSheetKey) ^ kSheetPanelKey);
+        ASSERT_GT(panel.width, 0);
+        const bool overlaps = s->x < panel.x + panel.width && panel.x < s->x + s->w && s->y < panel.y + panel.height &&
+                              panel.y < s->y + s->h;
+        if (c.beside) {
+            EXPECT_FALSE(overlaps) << "stack " << s->x << "+" << s->w << ", panel " << panel.x << "+" << panel.width;
+            EXPECT_FLOAT_EQ(s->y + s->h, 800 - 16);
+        } else {
+            EXPECT_FLOAT_EQ(s->y, 16);
+            EXPECT_LT(s->y + s->h, panel.y + panel.height / 2) << "the buttons at the sheet's foot stay clear";
+        }
+        // Closed, the sheet gives the corner back.
+        open = false;
+        for (int i = 0; i < 4; ++i) frame();
+        ASSERT_NE(d.stack(), nullptr);
+        EXPECT_FLOAT_EQ(d.stack()->y + d.stack()->h, 800 - 16);
+    }
 }
 
 } // namespace
