@@ -69,12 +69,14 @@ void dump_view_texts(const App& app, const quorl::Ctx& ctx) {
     static const std::optional<std::string> target = plat::env("TESSALOO_VIEW_DUMP");
     if (!target || target->empty()) return;
     std::string text;
-    for (const quorl::Node& n : ctx.nodes) {
-        if (!(n.flags & quorl::kTextNode) || n.text_start + n.text_length > ctx.text_arena.size()) continue;
-        const float scale = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f;
-        text += std::to_string(static_cast<int>((n.x + n.w / 2) * scale)) + " " +
-                std::to_string(static_cast<int>((n.y + n.h / 2) * scale)) + " ";
-        text.append(ctx.text_arena, n.text_start, n.text_length);
+    // Where each text was painted, after the scales and moves of what holds
+    // it (a zoomed map, a sliding panel), so a click there lands on it.
+    const float scale = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f;
+    for (const quorl::PaintedText& painted : ctx.painted_texts) {
+        if (painted.text_start + painted.text_length > ctx.text_arena.size()) continue;
+        text += std::to_string(static_cast<int>((painted.x + painted.width / 2) * scale)) + " " +
+                std::to_string(static_cast<int>((painted.y + painted.height / 2) * scale)) + " ";
+        text.append(ctx.text_arena, painted.text_start, painted.text_length);
         text += '\n';
     }
     text += "open " + std::string(views::overlay_modal_open(app.ui.overlay) ? "yes" : "no") + "\n";

@@ -169,6 +169,15 @@ struct HitRect {
     std::uint32_t layer = 0;
 };
 
+// Where a text node was painted in the last frame: its box in window
+// logical units after every scale and move of the layers around it, cut to
+// what its clips let show. Texts the frame built but did not paint (cut
+// away, off the window) have none.
+struct PaintedText {
+    float x = 0, y = 0, width = 0, height = 0;
+    std::uint32_t text_start = 0, text_length = 0;  // in the frame's text arena
+};
+
 struct Response {
     bool hovered = false;
     bool held = false;
@@ -358,6 +367,7 @@ struct Ctx {
     std::vector<std::int32_t> parent_stack;
     std::vector<std::int32_t> layer_roots;
     std::vector<HitRect> hits, previous_hits;
+    std::vector<PaintedText> painted_texts;  // this frame's, in paint order
     std::vector<std::uint32_t> focusables, previous_focusables;
     std::vector<std::uint32_t> focusable_layers, previous_focusable_layers;
     std::vector<std::uint32_t> layer_id_stack;

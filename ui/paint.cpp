@@ -249,7 +249,12 @@ void paint_box(Ctx& ctx, std::int32_t index, Box clip) {
         paint(ctx, index);
     }
 
-    if (n.flags & kTextNode) draw_node_text(ctx, index);
+    if (n.flags & kTextNode) {
+        const Box shown = intersect(through_layer(ctx, r), clip);
+        if (shown.w > 0 && shown.h > 0)
+            ctx.painted_texts.push_back({shown.x, shown.y, shown.w, shown.h, n.text_start, n.text_length});
+        draw_node_text(ctx, index);
+    }
 
     Box child_clip = clip;
     bool pushed_clip = false;

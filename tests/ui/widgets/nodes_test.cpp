@@ -702,5 +702,47 @@ TEST(NodeGraphPaint, DimmedEdgesLightUpNextToTheSelection) {
     EXPECT_GT(flat_vertices_in(e.ctx(), normal), 0u);
 }
 
+
+TEST(NodeEditor, a_zoomed_and_panned_cards_text_is_painted_where_the_card_is) {
+    Editor e;
+    e.nodes = {{1, 20, 20, {}, {}, false, 0}, {2, 300, 200, {}, {}, false, 0}};
+    const auto body_of = [](std::uint32_t id) { return "body " + std::to_string(id); };
+    e.screen.build = [&](Ctx& ctx) {
+        if (!node_editor(ctx, "graph", e.view, e.options)) return;
+        for (TestNode& n : e.nodes) {
+            begin_node(ctx, n.id, n.x, n.y, "Node##" + std::to_string(n.id), n.options);
+            begin_node_body(ctx);
+            text(ctx, body_of(n.id), kFontRegular, 12, ctx.theme.palette[kText], false);
+            end_node_body(ctx);
+            end_node(ctx);
+        }
+        end_node_editor(ctx);
+    };
+    e.view.zoom = 0.5f;
+    e.view.pan_x = 90;
+    e.view.pan_y = 30;
+    e.frames();
+    for (const TestNode& n : e.nodes) {
+        std::optional<Point> centre;
+        for (const PaintedText& t : e.ctx().painted_texts)
+            if (std::string_view(e.ctx().text_arena).substr(t.text_start, t.text_length) == body_of(n.id)) {
+                centre = Point{t.x + t.width / 2, t.y + t.height / 2};
+                // Laid out at full size, it is painted at the view's zoom.
+                for (const Node& laid : e.ctx().nodes) {
+                    if ((laid.flags & kTextNode) && laid.text_start == t.text_start) {
+                        EXPECT_NEAR(t.height, laid.h * e.view.zoom, 0.5f);
+                    }
+                }
+            }
+        ASSERT_TRUE(centre) << body_of(n.id) << " was not painted";
+        // Inside the card as the view shows it: zoomed and moved with it.
+        const Point top_left = e.at(n.x, n.y), bottom_right = e.at(n.x + 184, n.y + 120);
+        EXPECT_GT(centre->x, top_left.x) << body_of(n.id);
+        EXPECT_LT(centre->x, bottom_right.x) << body_of(n.id);
+        EXPECT_GT(centre->y, top_left.y) << body_of(n.id);
+        EXPECT_LT(centre->y, bottom_right.y) << body_of(n.id);
+    }
+}
+
 } // namespace
 } // namespace quorl
