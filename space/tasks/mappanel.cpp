@@ -282,7 +282,7 @@ void code_map_panel(quorl::Ctx& ctx, BoardState& map, const MapPanelInputs& inpu
                 card_pins(ctx, k);
                 body_text(ctx, card.sub, 11, 7);
             } else {
-                body_text(ctx, card.sub, 12, 2);
+                body_text(ctx, card.sub, 12, 6);  // the secondary text colour: 2 is the card's own fill
             }
             quorl::end_node(ctx);
         }

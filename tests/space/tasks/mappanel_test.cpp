@@ -299,6 +299,23 @@ TEST(CodeMapPanel, DeletingAFeatureCardAsksThePageAndACodeCardStays) {
         }
 }
 
+TEST(CodeMapPanel, ALaneCardsCountIsDrawnInATextColourNotTheCardsFill) {
+    Panel p;
+    p.map.cards[0].sub = "Frontend · 3 files";
+    p.frames(3);
+    const quorl::Node* sub = nullptr;
+    for (const quorl::Node& n : p.ctx.nodes)
+        if ((n.flags & quorl::kTextNode) &&
+            std::string_view(p.ctx.text_arena).substr(n.text_start, n.text_length) == "Frontend · 3 files")
+            sub = &n;
+    ASSERT_NE(sub, nullptr);
+    const auto& palette = p.ctx.theme.palette;
+    const quorl::Colour drawn =
+        quorl::is_theme_marker(sub->text_colour) ? palette[sub->text_colour & 0xFFu] : sub->text_colour;
+    EXPECT_NE(drawn, palette[quorl::kSurface]);
+    EXPECT_NE(drawn, palette[quorl::kRaised]);
+}
+
 TEST(CodeMapPanel, AnEmptyMapInvitesAScan) {
     Panel panel;
     panel.map = BoardState{};
