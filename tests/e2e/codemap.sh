@@ -101,9 +101,12 @@ wait_for test -e "$work/scanning" || fail "the corner's scan button did not say 
 written_again() { [[ "$(stat -c %.9Y "$map")" != "$before" ]] && ! view_shows "Scanning…" && view_shows "just now"; }
 wait_for 20 written_again || fail "the second scan did not write map.json again"
 
-# 3. The board shows the cards of both sides.
-shows_cards() { view_shows "web/src/main.ts" && view_shows "api/server.py" && view_shows "web/src/components/Button.ts"; }
+# 3. The board shows the front end's cards where it is fitted (the back
+# end's lie further right, out of view: the dump names what is painted), and
+# the map holds both sides.
+shows_cards() { view_shows "web/src/main.ts" && view_shows "web/src/components/Button.ts"; }
 wait_for shows_cards || fail "the board shows no cards: $(cat "$(view_dump)")"
+grep -q '"c:api/server.py"' "$map" || fail "the map holds no card of the back end: $(head -c 600 "$map")"
 read -r card_x card_y <<<"$(view_where "web/src/main.ts")"
 # A card is drawn where its path is: the screenshot is not the plain backdrop there.
 drawn() {
@@ -116,8 +119,8 @@ drawn() {
 wait_for drawn || fail "the screenshot shows no card at web/src/main.ts"
 
 # 4. Dragging a card by its title bar moves it in map.json, in one write.
-# The dump gives the middle of the card's path line as laid out before the
-# board's zoom: the title bar is up and left of it.
+# The dump gives the middle of the card's path line as it is painted: the
+# title bar is up and left of it.
 place() {
   python3 -c 'import json,sys
 m = json.load(open(sys.argv[1]))
@@ -169,7 +172,10 @@ map_shown || fail "the code card did not open the map after the restart: $(cat "
 # The view is fitted anew, so the card is where it was left beside another one.
 read -r again_x again_y <<<"$(view_where "web/src/main.ts")"
 read -r beside_x beside_y <<<"$(view_where "web/src/components/Button.ts")"
-(( again_x - beside_x == moved_x - other_x && again_y - beside_y == moved_y - other_y )) ||
+# (The fit may choose a zoom a little apart from the last one: the dump is in
+# painted pixels, so a few of them are allowed.)
+near() { local d=$(( $1 - $2 )); (( d < 0 )) && d=$(( -d )); (( d <= 6 )); }
+near $((again_x - beside_x)) $((moved_x - other_x)) && near $((again_y - beside_y)) $((moved_y - other_y)) ||
   fail "after the restart the card is at $again_x $again_y beside $beside_x $beside_y, not as before: $moved_x $moved_y beside $other_x $other_y"
 [[ "$(place)" == "$new_place" ]] || fail "the restart changed the card's place: $(place)"
 stop_program

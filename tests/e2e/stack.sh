@@ -39,13 +39,8 @@ command -v node >/dev/null && fail "node is still on PATH"
 start_program
 open_project_by_load "$project"
 
-# The Stack button is the layers glyph in the resources card's header row.
-stack_glyph=$'\xee\x94\xa9'
-stack_button() {
-  local row
-  row=$(view_where "Resources" | cut -d ' ' -f 2)
-  [[ -n "$row" ]] && grep -a -m 1 -E -- "^[0-9]+ $row $stack_glyph\$" "$(view_dump)" | cut -d ' ' -f 1,2
-}
+# The Stack button is named, under the resources card's meters.
+stack_button() { view_where "Stack"; }
 has_stack_button() { [[ -n "$(stack_button)" ]]; }
 wait_for 20 has_stack_button || fail "the resources card has no Stack button: $(cat "$(view_dump)")"
 stack_open() { view_shows "What the app is, and what it is built on, read from its manifests."; }

@@ -135,7 +135,8 @@ in_view() { local y; y=$(y_of "$1"); [[ -n "$y" ]] && (( y > title && y < stop -
 still() { local y; y=$(y_of "$1"); sleep 0.2; [[ -n "$y" && "$(y_of "$1")" == "$y" ]]; }
 wait_for in_view "Checked part 30 of the greeter." ||
   fail "the newest line (y $(y_of "Checked part 30 of the greeter.")) is not in view between the sheet's title ($title) and Stop ($stop): $(dump)"
-(( $(y_of "Checked part 1 of the greeter.") < title )) || fail "the log did not scroll: its first line is still in view"
+# The dump names what is painted: a line scrolled away is not in it.
+shows "Checked part 1 of the greeter." && fail "the log did not scroll: its first line is still in view"
 row_says() { dump | grep -q -E -- " Theo · Checked part 30 of the greeter\. · job 1 of 1\$"; }
 wait_for row_says || fail "the task's row does not say what the agent writes now: $(dump)"
 wait_for still "Checked part 30 of the greeter." || fail "the log did not stop scrolling"
