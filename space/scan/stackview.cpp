@@ -147,6 +147,18 @@ void app_card(quorl::Ctx& ctx, const scan::App& app, const StackData& data, Stac
     if (!app.wants.empty())
         if (auto run = runtime_section(ctx, app, data)) ask.run = std::move(run);
 
+    if (app.install) {
+        // What the app needs before it runs: its packages are not installed.
+        quorl::row(ctx, row_style(6));
+        quorl::icon_glyph(ctx, "\xEE\x86\x93", 13, palette(16));  // U+E193
+        quorl::label(ctx, app.install->why, {.style = quorl::kFontMedium, .size = 12});
+        quorl::label(ctx, "\xE2\x86\x92", {.size = 12, .colour = palette(7)});
+        quorl::label(ctx, app.install->cmd, {.style = quorl::kFontMono, .size = 12});
+        if (!app.install->dir.empty() && app.install->dir != app.dir)
+            quorl::label(ctx, "in " + app.install->dir + "/", {.size = 12, .colour = palette(7)});
+        quorl::end_container(ctx);
+    }
+
     if (chosen && app.platform != scan::Platform::Unknown && *chosen != app.platform) {
         const std::optional<std::size_t> scanned = platform_index(app.platform);
         muted_text(ctx,

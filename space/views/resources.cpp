@@ -119,10 +119,11 @@ ResourcesAsk resources_card(quorl::Ctx& ctx, const ResourcesInputs& in) {
     quorl::label(ctx, "Resources", {.style = quorl::kFontMedium, .size = 13});
     quorl::fill_spacer(ctx);
     if (in.stack_button) {
-        // An icon alone: the narrow column has no room for two labels.
+        // Named, beside the process count: the card's own place for it.
         quorl::ButtonOptions button;
-        button.tooltip = "Stack: what each app is and what it is built on; correct its platform there";
-        if (quorl::icon_button(ctx, kStackGlyph, button)) {
+        button.variant = quorl::kButtonGhost;
+        button.tooltip = "What each app is and what it is built on, what it needs installed; correct its platform there";
+        if (quorl::label_button(ctx, "Stack", button)) {
             asked.stack = true;
             ctx.repaint_requested = true;
         }

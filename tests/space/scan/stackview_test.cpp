@@ -94,6 +94,19 @@ TEST(StackView, an_app_overridden_by_the_user_says_what_the_scan_found) {
     EXPECT_TRUE(f.frames.shows("What is it?"));
 }
 
+TEST(StackView, an_app_without_its_packages_says_what_installs_them) {
+    StackFrames f;
+    scan::App web{"web", std::string("Vite"), "5", {}, {}, Platform::Web};
+    f.scan->apps = {web};
+    f.frames.frames(2);
+    EXPECT_FALSE(f.frames.shows("No node_modules yet"));
+    web.install = scan::InstallHint{"No node_modules yet", "npm install", "web"};
+    f.scan->apps = {web};
+    f.frames.frames(2);
+    EXPECT_TRUE(f.frames.shows("No node_modules yet"));
+    EXPECT_TRUE(f.frames.shows("npm install"));
+}
+
 TEST(StackView, no_app_shows_the_empty_state_with_a_chooser_for_the_whole_project) {
     StackFrames f;
     f.frames.frames(2);

@@ -82,17 +82,11 @@ TEST(ResourcesCard, process_button_counts_and_asks_for_the_list) {
     EXPECT_TRUE(asked);
     EXPECT_FALSE(stack);
 
+    // The Stack button is named, on a row of its own.
+    EXPECT_FALSE(frames.shows("Stack"));
     in.stack_button = true;
     frames.frames(2);
-    EXPECT_EQ(glyphs(), 2);
-    // The header's glyph is drawn before the memory meter's same glyph.
-    std::optional<std::pair<float, float>> button;
-    for (const quorl::Node& n : frames.ctx.nodes)
-        if (!button && (n.flags & quorl::kTextNode) &&
-            std::string_view(frames.ctx.text_arena).substr(n.text_start, n.text_length) == "\xEE\x94\xA9")
-            button = std::pair{n.x + n.w / 2, n.y + n.h / 2};
-    ASSERT_TRUE(button);
-    frames.click_at(button->first, button->second);
+    ASSERT_TRUE(frames.click("Stack"));
     EXPECT_TRUE(stack);
 }
 
