@@ -104,14 +104,16 @@ set -- $name_label
 click_at "$1" $(( $2 + 30 ))
 xdotool key --window "$window" ctrl+a
 xdotool type --window "$window" --delay 40 "Ada"
-wait_for shows "Discard" || fail "a changed name shows no Discard: $(cat "$work/views.txt")"
-members_now=$(members)
-[[ "$members_now" == "Agent 1" ]] || fail "typing in the editor changed agents.json before Save: '$members_now'"
 
 # The editor scrolls: wheel down over it until its buttons are in the window.
 set -- $(where_any "Name")
 xdotool mousemove --window "$window" "$1" "$2"
 xdotool click --repeat 40 --delay 30 --window "$window" 5
+# Its buttons, in view now (the dump names what is painted), offer to
+# discard the changed name.
+wait_for shows "Discard" || fail "a changed name shows no Discard: $(cat "$work/views.txt")"
+members_now=$(members)
+[[ "$members_now" == "Agent 1" ]] || fail "typing in the editor changed agents.json before Save: '$members_now'"
 sleep 0.8
 click_text "Save"
 renamed() { [[ "$(members)" == "Ada" ]]; }
