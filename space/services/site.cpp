@@ -17,6 +17,7 @@
 #include "core/realpath.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "plat/listing.h"
 #include "plat/random.h"
 
 namespace services {
@@ -222,6 +223,19 @@ bool really_inside(const std::filesystem::path& path, const std::filesystem::pat
     return !error && core::path_is_inside(real, real_folder);
 }
 
+// Whether `folder` lists an entry of that name (letter case aside): a name
+// the system takes for another (a short name such as "GIT~1", one with a
+// trailing dot or space on Windows) is not served, since what it names may
+// be hidden.
+bool listed_in(const std::filesystem::path& folder, std::string_view name) {
+    auto entries = plat::list_folder(core::path_to_utf8(folder));
+    if (!entries) return false;
+    const std::string lower = core::ascii_lower(name);
+    for (const plat::FolderEntry& entry : *entries)
+        if (entry.name_valid && (entry.name == name || core::ascii_lower(entry.name) == lower)) return true;
+    return false;
+}
+
 // Whether the part of `real` below `real_root` holds a hidden name.
 bool really_hidden(const std::filesystem::path& real, const std::filesystem::path& real_root) {
     std::vector<std::string> names;
@@ -397,7 +411,10 @@ SiteAnswer answer_site_request(std::string_view head, std::string_view folder, s
     if (error) return not_found_page(send_body);
 
     std::filesystem::path path = root;
-    for (const std::string& segment : segments) path /= core::path_from_utf8(segment);
+    for (const std::string& segment : segments) {
+        if (!listed_in(path, segment)) return not_found_page(send_body);
+        path /= core::path_from_utf8(segment);
+    }
     if (std::filesystem::is_directory(path, error)) {
         if (!really_inside(path, real_root)) return not_found_page(send_body);
         if (!request->raw_path.ends_with('/'))
