@@ -507,7 +507,8 @@ void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<
             if (progress == HeadProgress::Waiting) continue;
             leaving[index] = true;
             if (progress == HeadProgress::Whole) {
-                const bool too_large = r.bytes.find("\r\n\r\n") == std::string::npos;
+                const std::size_t blank = r.bytes.find("\r\n\r\n");
+                const bool too_large = blank == std::string::npos || blank + 4 > kMaxHeadBytes;
                 workers->hand_over(Head{std::move(r.stream), std::move(r.bytes), too_large});
             }
         }

@@ -138,13 +138,15 @@ TEST_F(SiteServer, a_large_file_arrives_whole) {
 }
 
 TEST_F(SiteServer, a_head_too_large_is_refused) {
-    // 20,000 bytes without the blank line that ends a head.
-    std::string request = "GET / HTTP/1.1\r\nHost: localhost\r\nX-Long: " + std::string(20000, 'x');
-    auto answer = parse_answer(site_test::exchange(port(), request));
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->status, "431 Request Header Fields Too Large");
-    EXPECT_EQ(answer->headers["Content-Length"], "0");
-    EXPECT_EQ(answer->headers["Content-Type"], "text/plain");
+    const std::string start = "GET " + at("/") + " HTTP/1.1\r\nHost: localhost\r\nX-Long: " + std::string(20000, 'x');
+    // Without the blank line that ends a head, and with it past the limit.
+    for (const std::string& request : {start, start + "\r\n\r\n"}) {
+        auto answer = parse_answer(site_test::exchange(port(), request));
+        ASSERT_TRUE(answer.has_value()) << request.size();
+        EXPECT_EQ(answer->status, "431 Request Header Fields Too Large") << request.size();
+        EXPECT_EQ(answer->headers["Content-Length"], "0");
+        EXPECT_EQ(answer->headers["Content-Type"], "text/plain");
+    }
 }
 
 TEST_F(SiteServer, a_head_sent_in_pieces_is_read_whole) {
