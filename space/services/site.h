@@ -55,7 +55,8 @@ inline constexpr std::chrono::milliseconds kWakeConnectTimeout{200};
 
 // Listens on the first free port of 5500..5519, else on one the system
 // chooses, and serves `folder` (UTF-8) under a new random prefix from a
-// thread of its own. The error of the last bind when no port could be had.
+// thread of its own. The error of the last bind when no port could be had,
+// or that the system gave no random bytes for the prefix.
 std::expected<StaticServer, std::string> start_static_server(std::string_view folder);
 
 // The address handed to the browser: http://localhost:PORT/PREFIX/.
