@@ -60,6 +60,8 @@ namespace {
 
 constexpr std::string_view kHostNotRight = "The address's host isn't right";
 constexpr std::string_view kUseKnownForm = "Use an https, ssh:// or git@host:path address";
+constexpr std::string_view kStartsWithDash = "An address can't start with \"-\"";
+constexpr std::string_view kUserStartsWithDash = "The user name before \"@\" can't start with \"-\"";
 
 std::string hex_of(std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -203,6 +205,8 @@ std::expected<CloneAddress, std::string> check_clone_address(std::string_view ad
     std::string_view text = core::trim(address);
     if (text.empty()) return std::unexpected("Paste the repository's address");
     if (holds_space(text)) return std::unexpected("An address has no spaces");
+    // git would read such an address, or ssh its user part, as an option.
+    if (text.front() == '-') return std::unexpected(std::string(kStartsWithDash));
     std::string start = core::ascii_lower(text.substr(0, 8));
     std::optional<bool> https;
     std::string_view rest;
@@ -225,6 +229,7 @@ std::expected<CloneAddress, std::string> check_clone_address(std::string_view ad
         std::size_t at = authority.rfind('@');
         if (at != std::string_view::npos) {
             host = authority.substr(at + 1);
+            if (!*https && authority.front() == '-') return std::unexpected(std::string(kUserStartsWithDash));
             if (*https && authority.substr(0, at).find(':') != std::string_view::npos)
                 return std::unexpected("Leave the password out of the address: you're asked for it when it's needed");
         }

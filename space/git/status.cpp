@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "plat/paths.h"
 #include "space/git/run.h"
+#include "space/git/toplevel.h"
 
 namespace git {
 
@@ -188,13 +189,13 @@ bool inside_repository(std::string_view folder) {
 
 StatusRead read_git_status(std::string_view folder) {
     if (!inside_repository(folder)) return NotRepository{};
-    auto top = run_git(GitKind::Read, folder, {"rev-parse", "--show-toplevel"});
+    auto top = checked_work_tree(folder);
     if (!top) return StatusFailed{top.error()};
     auto porcelain = run_git(GitKind::Read, folder, {"status", "--porcelain=v1", "-b", "-z", "--untracked-files=all"});
     if (!porcelain) return StatusFailed{porcelain.error()};
     PorcelainStatus parsed = parse_porcelain_status(*porcelain);
     GitStatus status;
-    status.top = trim_ascii(*top);
+    status.top = std::move(*top);
     status.branch = std::move(parsed.branch);
     status.entries = std::move(parsed.entries);
     status.upstream = std::move(parsed.upstream);

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "plat/listing.h"
 #include "space/git/run.h"
+#include "space/git/toplevel.h"
 
 namespace scan {
 
@@ -41,6 +42,9 @@ bool inside_repository(const fs::path& folder) {
 
 std::optional<std::vector<std::string>> git_file_list(std::string_view folder) {
     if (!inside_repository(core::path_from_utf8(folder))) return std::nullopt;
+    // A work tree set elsewhere (core.worktree) is not listed: the walk of
+    // the folder itself stands in for it.
+    if (!git::checked_work_tree(folder)) return std::nullopt;
     auto listed =
         git::run_git(git::GitKind::Read, folder, {"ls-files", "-z", "--cached", "--others", "--exclude-standard"});
     if (!listed) return std::nullopt;

@@ -33,7 +33,7 @@ std::expected<void, std::string> start_site(ServicesStore& store, ServiceEntry& 
         return std::unexpected(folder + " has no index.html to show.");
     auto server = start_static_server(folder);
     if (!server) return std::unexpected("The preview could not start: " + server.error());
-    const std::string address = "http://localhost:" + std::to_string(server->port) + "/";
+    const std::string address = static_server_address(*server);
     append_log_line(entry, kLevelOutput, "Serving " + folder + " at " + address);
     entry.known_port = server->port;
     entry.static_server = std::move(*server);

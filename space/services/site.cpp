@@ -1,10 +1,13 @@
 #include "space/services/site.h"
 
-#include <fstream>
-#include <deque>
+#include <algorithm>
+#include <array>
 #include <condition_variable>
+#include <deque>
+#include <fstream>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -14,13 +17,14 @@
 #include "core/realpath.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "plat/listing.h"
+#include "plat/random.h"
 
 namespace services {
 
 namespace {
 
-// How often a full server looks at its stop flag while it waits for a
-// connection to finish.
+// How often a server holding kMaxSiteHeads looks again for room to accept.
 constexpr std::chrono::milliseconds kSlotWait{100};
 // After the answer, what the client still sends is read and dropped for at
 // most this long (and this much), so that closing with unread bytes does not
@@ -31,45 +35,58 @@ constexpr std::size_t kLingerBytes = 64 * 1024;
 constexpr std::string_view kNotFoundPage =
     "<!doctype html><title>Not found</title><p>Not found in this site's folder.</p>";
 
+using Clock = std::chrono::steady_clock;
+
+// A request head read whole (or past kMaxHeadBytes), for a connection thread to answer.
+struct Head {
+    plat::TcpStream stream;
+    std::string bytes;
+    bool too_large = false;
+};
+
+// A connection whose head is still arriving.
+struct Reading {
+    plat::TcpStream stream;
+    std::string bytes;
+    Clock::time_point deadline;
+};
+
 // The connection threads of one server, shared by its accept thread and
-// the threads themselves (which outlive it until their answer is sent). A
-// thread serves one connection after another, so the count of threads
-// never passes the bound, even for a moment while one ends and the next
-// begins.
+// the threads themselves (which outlive it until their answers are sent).
+// A thread answers one head after another; threads are started only while
+// heads wait with no idle thread for them, up to kMaxSiteConnections.
 struct Workers {
+    Workers(std::string folder, std::string prefix) : folder(std::move(folder)), prefix(std::move(prefix)) {}
+    const std::string folder, prefix;
+
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<plat::TcpStream> waiting;  // accepted, for the next free thread
+    std::deque<Head> waiting;
     int started = 0;
-    int busy = 0;  // threads serving a connection, or one that is waiting for them
+    int idle = 0;
     bool closing = false;
 
-    // Waits until a thread is free or may be started; false once the stop
-    // flag is seen set while none is. `start` is set when one is to be started.
-    bool reserve(const std::atomic<bool>& stop, bool& start) {
-        std::unique_lock held(lock);
-        auto room = [&] { return busy < started || started < kMaxSiteConnections; };
-        while (!room())
-            if (!changed.wait_for(held, kSlotWait, room) && stop.load()) return false;
-        start = busy == started;
-        if (start) ++started;
-        ++busy;
+    void hand_over(Head head) {
+        {
+            std::lock_guard held(lock);
+            waiting.push_back(std::move(head));
+        }
+        changed.notify_one();
+    }
+    // True when a thread is to be started (counted as started already).
+    bool claim_start() {
+        std::lock_guard held(lock);
+        if (waiting.size() <= static_cast<std::size_t>(idle) || started >= kMaxSiteConnections) return false;
+        ++started;
         return true;
     }
-    void hand_over(plat::TcpStream connection) {
-        {
-            std::lock_guard held(lock);
-            waiting.push_back(std::move(connection));
-        }
-        changed.notify_all();
+    void start_failed() {
+        std::lock_guard held(lock);
+        --started;
     }
-    void release(bool thread_ended) {
-        {
-            std::lock_guard held(lock);
-            --busy;
-            if (thread_ended) --started;
-        }
-        changed.notify_all();
+    std::size_t queued() {
+        std::lock_guard held(lock);
+        return waiting.size();
     }
     void close() {
         {
@@ -78,22 +95,51 @@ struct Workers {
         }
         changed.notify_all();
     }
-    // The next connection for a thread; nothing once the server is closing.
-    std::optional<plat::TcpStream> next() {
+    // The next head for a thread; nothing once the server is closing and
+    // none is left.
+    std::optional<Head> next() {
         std::unique_lock held(lock);
+        ++idle;
         changed.wait(held, [&] { return !waiting.empty() || closing; });
+        --idle;
         if (waiting.empty()) return std::nullopt;
-        plat::TcpStream connection = std::move(waiting.front());
+        Head head = std::move(waiting.front());
         waiting.pop_front();
-        return connection;
+        return head;
     }
 };
 
-void serve_connections(const std::shared_ptr<Workers>& workers, const std::string& folder) {
-    while (std::optional<plat::TcpStream> connection = workers->next()) {
-        serve_connection(std::move(*connection), folder);
-        workers->release(false);
+void answer_head(Head head, const std::string& folder, const std::string& prefix);
+
+void serve_heads(const std::shared_ptr<Workers>& workers) {
+    while (std::optional<Head> head = workers->next()) answer_head(std::move(*head), workers->folder, workers->prefix);
+}
+
+// Starts the threads that waiting heads call for; a thread that cannot be
+// had now is tried again on the accept thread's next round.
+void start_workers(const std::shared_ptr<Workers>& workers) {
+    while (workers->claim_start()) {
+        try {
+            std::thread(serve_heads, workers).detach();
+        } catch (const std::system_error&) {
+            workers->start_failed();
+            return;
+        }
     }
+}
+
+// What arrived for a connection whose head is being read.
+enum class HeadProgress { Waiting, Whole, Gone };
+
+HeadProgress take_input(Reading& reading) {
+    const std::size_t had = reading.bytes.size();
+    // The stream has something to read: this does not wait.
+    if (reading.stream.receive_until(reading.bytes, Clock::now()) != plat::TcpStream::Received::Data)
+        return HeadProgress::Gone;
+    // The blank line may straddle what had come and what came now.
+    const std::size_t from = had < 3 ? 0 : had - 3;
+    if (reading.bytes.find("\r\n\r\n", from) != std::string::npos) return HeadProgress::Whole;
+    return reading.bytes.size() > kMaxHeadBytes ? HeadProgress::Whole : HeadProgress::Waiting;
 }
 
 SiteAnswer plain(std::string status, std::string body, bool send_body = true) {
@@ -104,6 +150,16 @@ SiteAnswer bad_path(bool send_body) { return plain("400 Bad Request", "Bad path"
 
 SiteAnswer not_found_page(bool send_body) {
     return SiteAnswer{"404 Not Found", "text/html; charset=utf-8", std::string(kNotFoundPage), {}, send_body};
+}
+
+std::string hex_of(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 15]);
+    }
+    return out;
 }
 
 int hex_value(char c) {
@@ -165,6 +221,26 @@ bool really_inside(const std::filesystem::path& path, const std::filesystem::pat
     std::error_code error;
     std::filesystem::path real = std::filesystem::canonical(path, error);
     return !error && core::path_is_inside(real, real_folder);
+}
+
+// Whether `folder` lists an entry of that name (letter case aside): a name
+// the system takes for another (a short name such as "GIT~1", one with a
+// trailing dot or space on Windows) is not served, since what it names may
+// be hidden.
+bool listed_in(const std::filesystem::path& folder, std::string_view name) {
+    auto entries = plat::list_folder(core::path_to_utf8(folder));
+    if (!entries) return false;
+    const std::string lower = core::ascii_lower(name);
+    for (const plat::FolderEntry& entry : *entries)
+        if (entry.name_valid && (entry.name == name || core::ascii_lower(entry.name) == lower)) return true;
+    return false;
+}
+
+// Whether the part of `real` below `real_root` holds a hidden name.
+bool really_hidden(const std::filesystem::path& real, const std::filesystem::path& real_root) {
+    std::vector<std::string> names;
+    for (const std::filesystem::path& part : real.lexically_relative(real_root)) names.push_back(core::path_to_utf8(part));
+    return is_hidden_site_path(names);
 }
 
 // Sends a 200 answer with the file's bytes read piece by piece; false when
@@ -315,17 +391,30 @@ std::expected<SiteRequest, SiteAnswer> parse_site_request(std::string_view raw_h
     return request;
 }
 
-SiteAnswer answer_site_request(std::string_view head, std::string_view folder) {
+bool is_hidden_site_path(const std::vector<std::string>& segments) {
+    for (const std::string& segment : segments)
+        if (segment.starts_with('.')) return true;
+    return false;
+}
+
+SiteAnswer answer_site_request(std::string_view head, std::string_view folder, std::string_view prefix) {
     auto request = parse_site_request(head);
     if (!request) return request.error();
     const bool send_body = !request->head_only;
+    std::vector<std::string>& segments = request->segments;
+    if (prefix.empty() || segments.empty() || segments.front() != prefix) return not_found_page(send_body);
+    segments.erase(segments.begin());
+    if (is_hidden_site_path(segments)) return not_found_page(send_body);
     const std::filesystem::path root = core::path_from_utf8(folder);
     std::error_code error;
     const std::filesystem::path real_root = std::filesystem::canonical(root, error);
     if (error) return not_found_page(send_body);
 
     std::filesystem::path path = root;
-    for (const std::string& segment : request->segments) path /= core::path_from_utf8(segment);
+    for (const std::string& segment : segments) {
+        if (!listed_in(path, segment)) return not_found_page(send_body);
+        path /= core::path_from_utf8(segment);
+    }
     if (std::filesystem::is_directory(path, error)) {
         if (!really_inside(path, real_root)) return not_found_page(send_body);
         if (!request->raw_path.ends_with('/'))
@@ -334,8 +423,11 @@ SiteAnswer answer_site_request(std::string_view head, std::string_view folder) {
     }
     if (!std::filesystem::is_regular_file(path, error) || !really_inside(path, real_root))
         return not_found_page(send_body);
+    // A link with a plain name may lead to a hidden file inside the folder.
+    std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (error || really_hidden(real, real_root)) return not_found_page(send_body);
     std::string name = core::path_to_utf8(path.filename());
-    return SiteAnswer{"200 OK", std::string(content_type_for(name)), {}, path, send_body};
+    return SiteAnswer{"200 OK", std::string(content_type_for(name)), {}, real, send_body};
 }
 
 void write_response(plat::TcpStream& socket, std::string_view status, std::string_view content_type,
@@ -354,21 +446,17 @@ void write_response(plat::TcpStream& socket, std::string_view status, std::strin
     close_gently(socket);
 }
 
-void serve_connection(plat::TcpStream socket, const std::string& folder) {
-    socket.set_receive_timeout(kSiteReadTimeout);
+namespace {
+
+void answer_head(Head head, const std::string& folder, const std::string& prefix) {
+    plat::TcpStream& socket = head.stream;
     socket.set_send_timeout(kSiteWriteTimeout);
-    std::string head;
-    std::size_t blank = std::string::npos;
-    for (;;) {
-        if (head.size() > 3 && (blank = head.find("\r\n\r\n")) != std::string::npos) break;
-        if (socket.receive_some(head, kHeadReadPiece) != plat::TcpStream::Received::Data) return;
-        if (head.size() > kMaxHeadBytes) {
-            write_response(socket, "431 Request Header Fields Too Large", "text/plain", "", true);
-            return;
-        }
+    if (head.too_large) {
+        write_response(socket, "431 Request Header Fields Too Large", "text/plain", "", true);
+        return;
     }
-    head.resize(blank + 4);
-    SiteAnswer answer = answer_site_request(head, folder);
+    head.bytes.resize(head.bytes.find("\r\n\r\n") + 4);
+    SiteAnswer answer = answer_site_request(head.bytes, folder, prefix);
     if (answer.status == "200 OK") {
         if (send_file(socket, answer)) {
             close_gently(socket);
@@ -379,31 +467,75 @@ void serve_connection(plat::TcpStream socket, const std::string& folder) {
     write_response(socket, answer.status, answer.content_type, answer.body, answer.send_body);
 }
 
-void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<bool>> stop, std::string folder) {
-    auto workers = std::make_shared<Workers>();
-    for (;;) {
-        // With every thread busy, connections wait in the listener's queue.
-        bool start = false;
-        if (!workers->reserve(*stop, start)) break;
-        if (start) {
-            try {
-                std::thread(serve_connections, workers, folder).detach();
-            } catch (const std::system_error&) {
-                // No thread to be had now: wait for a busy one.
-                workers->release(true);
-                std::this_thread::sleep_for(plat::TcpListener::kAcceptBackOff);
-                continue;
+// Connections accepted in one round of the accept loop, at most.
+constexpr int kAcceptsPerRound = 64;
+
+}  // namespace
+
+void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<bool>> stop, std::string folder,
+                        std::string prefix) {
+    auto workers = std::make_shared<Workers>(std::move(folder), std::move(prefix));
+    std::vector<Reading> reading;
+    std::vector<const plat::TcpStream*> streams;
+    Clock::time_point listen_again{};  // after a failed accept, the listener rests until then
+    while (!stop->load()) {
+        // A head not whole by its deadline is closed unanswered (by being dropped).
+        const auto now = Clock::now();
+        std::erase_if(reading, [&](const Reading& r) { return r.deadline <= now; });
+        start_workers(workers);
+
+        const bool room = reading.size() + workers->queued() < kMaxSiteHeads;
+        const bool listening = room && now >= listen_again;
+        // With nothing due and the listener listened to, the wait lasts until
+        // a connection comes (the stop's own included).
+        auto wake = Clock::time_point::max();
+        streams.clear();
+        for (const Reading& r : reading) {
+            wake = std::min(wake, r.deadline);
+            streams.push_back(&r.stream);
+        }
+        // Heads that wait for a thread leave as threads take them.
+        if (!room) wake = std::min(wake, now + kSlotWait);
+        if (now < listen_again) wake = std::min(wake, listen_again);
+        const auto ready = listener.wait(streams, wake, listening);
+        if (stop->load()) break;
+
+        std::vector<bool> leaving(reading.size(), false);
+        for (std::size_t index : ready.streams) {
+            Reading& r = reading[index];
+            HeadProgress progress = take_input(r);
+            if (progress == HeadProgress::Waiting) continue;
+            leaving[index] = true;
+            if (progress == HeadProgress::Whole) {
+                const std::size_t blank = r.bytes.find("\r\n\r\n");
+                const bool too_large = blank == std::string::npos || blank + 4 > kMaxHeadBytes;
+                workers->hand_over(Head{std::move(r.stream), std::move(r.bytes), too_large});
             }
         }
-        std::optional<plat::TcpStream> connection = listener.accept();
-        if (stop->load() || !connection) {
-            workers->release(false);
-            break;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < reading.size(); ++i)
+            if (!leaving[i]) {
+                if (kept != i) reading[kept] = std::move(reading[i]);
+                ++kept;
+            }
+        reading.resize(kept);
+        start_workers(workers);
+        if (!ready.listener) continue;
+
+        for (int taken = 0; taken < kAcceptsPerRound && reading.size() + workers->queued() < kMaxSiteHeads; ++taken) {
+            auto accepted = listener.accept_waiting();
+            if (!accepted) {
+                // Out of descriptors or memory: the waiting connections stay
+                // queued until one is free again.
+                listen_again = Clock::now() + plat::TcpListener::kAcceptBackOff;
+                break;
+            }
+            if (!*accepted) break;
+            reading.push_back(Reading{std::move(**accepted), {}, Clock::now() + kSiteHeadTimeout});
         }
-        workers->hand_over(std::move(*connection));
     }
     listener.close();
-    // Threads end once their connection is answered.
+    // Threads end once the heads handed to them are answered.
     workers->close();
 }
 
@@ -418,13 +550,20 @@ std::expected<StaticServer, std::string> start_static_server(std::string_view fo
         if (!opened) return std::unexpected(opened.error());
         listener = std::move(*opened);
     }
-    StaticServer server{std::make_shared<std::atomic<bool>>(false), listener->port()};
+    std::array<std::uint8_t, kSitePrefixBytes> random{};
+    if (!plat::fill_random(random))
+        return std::unexpected(std::string("The system gave no random bytes for the site's address"));
+    StaticServer server{std::make_shared<std::atomic<bool>>(false), listener->port(), hex_of(random)};
     try {
-        std::thread(static_accept_loop, std::move(*listener), server.stop, std::string(folder)).detach();
+        std::thread(static_accept_loop, std::move(*listener), server.stop, std::string(folder), server.prefix).detach();
     } catch (const std::system_error& problem) {
         core::fatal(std::string("The site server's thread could not start: ") + problem.what());
     }
     return server;
+}
+
+std::string static_server_address(const StaticServer& server) {
+    return "http://localhost:" + std::to_string(server.port) + "/" + server.prefix + "/";
 }
 
 void stop_static_server(const StaticServer& server) {

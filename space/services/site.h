@@ -1,9 +1,9 @@
 #pragma once
 // The static file server of a site row: GET and HEAD of the files below one
-// folder, over HTTP/1.1 on 127.0.0.1, one request per connection. It never
-// writes anything, answers only requests addressed to this machine's own
-// names, and keeps its thread count and memory bounded whatever the
-// clients do.
+// folder, over HTTP/1.1 on 127.0.0.1, one request per connection, under a
+// random path prefix. It never writes anything, never serves a hidden file
+// or folder, answers only requests addressed to this machine's own names,
+// and keeps its thread count and memory bounded whatever the clients do.
 
 #include <atomic>
 #include <chrono>
@@ -25,41 +25,55 @@ namespace services {
 struct StaticServer {
     std::shared_ptr<std::atomic<bool>> stop;
     std::uint16_t port = 0;
+    // The first segment of every path served: any local user can reach
+    // 127.0.0.1, and only the one handed this address knows it.
+    std::string prefix;
 };
 
 // Ports tried in order before one that the system chooses.
 inline constexpr std::uint16_t kFirstSitePort = 5500;
 inline constexpr int kSitePortCount = 20;
-// Connections served at once; more wait in the listener's queue.
+// Random bytes of the path prefix, written as twice as many hexadecimal digits.
+inline constexpr std::size_t kSitePrefixBytes = 16;
+// Connections answered at once, each by a thread of its own.
 inline constexpr int kMaxSiteConnections = 64;
+// Connections whose request head is still arriving, read by the accept
+// thread alone, with the heads read and waiting for a thread; past this
+// many, more wait in the listener's queue.
+inline constexpr std::size_t kMaxSiteHeads = 512;
 inline constexpr int kSiteBacklog = 256;
 inline constexpr std::size_t kHeadReadPiece = 2048;
 inline constexpr std::size_t kMaxHeadBytes = 16384;
 // Files go out in pieces of this size, so a large file never sits in memory whole.
 inline constexpr std::size_t kFilePiece = 64 * 1024;
-inline constexpr std::chrono::seconds kSiteReadTimeout{10};
+// A request head arrives whole within this time of its connection's accept,
+// however its bytes are spread, or the connection is closed unanswered.
+inline constexpr std::chrono::seconds kSiteHeadTimeout{10};
 inline constexpr std::chrono::seconds kSiteWriteTimeout{30};
 // How long stop_static_server's wake-up connection may take.
 inline constexpr std::chrono::milliseconds kWakeConnectTimeout{200};
 
 // Listens on the first free port of 5500..5519, else on one the system
-// chooses, and serves `folder` (UTF-8) from a thread of its own. The error
-// of the last bind when no port could be had.
+// chooses, and serves `folder` (UTF-8) under a new random prefix from a
+// thread of its own. The error of the last bind when no port could be had,
+// or that the system gave no random bytes for the prefix.
 std::expected<StaticServer, std::string> start_static_server(std::string_view folder);
+
+// The address handed to the browser: http://localhost:PORT/PREFIX/.
+std::string static_server_address(const StaticServer& server);
 
 // Sets the stop flag and opens (and closes) one connection to the server so
 // that its accept thread sees the flag. Connections being answered finish
 // on their own.
 void stop_static_server(const StaticServer& server);
 
-// Body of the accept thread: accepts while fewer than kMaxSiteConnections
-// are being served, each on a connection thread of its own (at most that
-// many, each serving one connection after another), until the stop flag is
-// set.
-void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<bool>> stop, std::string folder);
-
-// Reads one request from `socket`, answers it and closes the connection.
-void serve_connection(plat::TcpStream socket, const std::string& folder);
+// Body of the accept thread, until the stop flag is set: one loop accepts
+// connections and reads their heads (at most kMaxSiteHeads at once, each
+// within kSiteHeadTimeout of its accept), and hands each whole head to one
+// of at most kMaxSiteConnections connection threads, which answer it. A
+// client that sends slowly or nothing holds no thread.
+void static_accept_loop(plat::TcpListener listener, std::shared_ptr<std::atomic<bool>> stop, std::string folder,
+                        std::string prefix);
 
 // The content type of a file by its extension (ASCII letters in any case).
 std::string_view content_type_for(std::string_view path);
@@ -93,10 +107,15 @@ std::expected<SiteRequest, SiteAnswer> parse_site_request(std::string_view head)
 // [::1], with any port.
 bool is_local_host(std::string_view host_value);
 
-// The answer to a request head for the files of `folder` (UTF-8): refusals,
-// 301 for a folder without its final slash, 404 for anything that is no
-// file or whose real path leaves the folder's real path, else 200 with the
-// file.
-SiteAnswer answer_site_request(std::string_view head, std::string_view folder);
+// Whether a path below the site's folder is one never served: a name
+// starting with "." anywhere on it (".env", ".git/config", ".tessaloo/").
+bool is_hidden_site_path(const std::vector<std::string>& segments);
+
+// The answer to a request head for the files of `folder` (UTF-8) under
+// "/`prefix`/": refusals, 301 for a folder without its final slash, 404 for
+// a path outside the prefix, a hidden one (before or after its links are
+// followed), anything that is no file or whose real path leaves the folder's
+// real path, else 200 with the file.
+SiteAnswer answer_site_request(std::string_view head, std::string_view folder, std::string_view prefix);
 
 }  // namespace services

@@ -9,7 +9,9 @@
 # first on PATH that records its address); Stop gives "All stopped"; the
 # edit dialog stores a folder typed as \web\ as "web" in processes.json.
 # Then a folder of static files opens: its Preview serves index.html, which
-# curl reads from the address handed to xdg-open.
+# curl reads from the address handed to xdg-open (under its random prefix,
+# also shown in the site's log), and neither the address without the prefix
+# nor the folder's .env.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: services.sh <linux build folder>}
@@ -56,6 +58,7 @@ SERVER
 site="$work/brochure"
 mkdir -p "$site"
 printf '<h1>brochure index</h1>\n' >"$site/index.html"
+printf 'TOKEN=secret\n' >"$site/.env"
 
 start_program
 open_project_by_load "$project"
@@ -110,10 +113,26 @@ wait_for 10 view_shows "web/" || fail "the row does not show its new folder: $(c
 load_another_project "$site"
 wait_for 20 view_shows "Preview" || fail "the static site has no Preview: $(cat "$(view_dump)")"
 click_view $(view_where "Preview")
-served() { grep -q '^http://localhost:[0-9]*/$' "$work/opened" 2>/dev/null; }
-wait_for 10 served || fail "Preview opened no address: $(cat "$work/opened" 2>&1)"
+served() { grep -q '^http://localhost:[0-9]*/[0-9a-f]\{32\}/$' "$work/opened" 2>/dev/null; }
+wait_for 10 served || fail "Preview opened no address with its random prefix: $(cat "$work/opened" 2>&1)"
 address=$(head -n 1 "$work/opened")
 curl -s --max-time 5 "$address" | grep -q "brochure index" || fail "the preview at $address does not serve index.html"
+status_of() { curl -s -o /dev/null -w '%{http_code}' --max-time 5 "$1"; }
+root=${address%/*/}/
+[[ $(status_of "$root") == 404 ]] || fail "the preview answers $root without its prefix: $(status_of "$root")"
+[[ $(status_of "${address}.env") == 404 ]] || fail "the preview serves ${address}.env: $(status_of "${address}.env")"
+click_view $(view_where "$glyph_more")
+wait_for 10 view_shows "Show logs" || fail "the site row's menu offers no Show logs: $(cat "$(view_dump)")"
+click_view $(view_where "Show logs")
+wait_for 10 view_shows "Site: logs" || fail "Show logs opened no log window for the site: $(cat "$(view_dump)")"
+shown() { xclip -o -selection clipboard 2>/dev/null | grep -q -F "at $address"; }
+for try in 1 2 3; do
+  click_view $(view_where "$glyph_copy")
+  wait_for 5 shown && break
+done
+shown || fail "the site's log does not show its address $address: $(xclip -o -selection clipboard 2>&1)"
+xdotool key --window "$window" Escape
+wait_for 10 eval '! view_shows "Site: logs"' || fail "Escape did not close the site's log window"
 
 quit_from_menu
-echo "services.sh: the App ran from its row (Running, its log, Ready, its run summary), opened in the browser, stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview served its index.html"
+echo "services.sh: the App ran from its row (Running, its log, Ready, its run summary), opened in the browser, stopped (All stopped), its folder \\web\\ was saved as web, and the site's Preview served its index.html under the address its log shows, and nothing without the prefix nor its .env"

@@ -59,6 +59,13 @@ TEST(CloneAddress, accepts_the_three_forms_and_names_each_fault) {
         {"a b", "An address has no spaces"},
         {"https://host/a\xC2\xA0" "b", "An address has no spaces"},
         {"   ", "Paste the repository's address"},
+        {"-oProxyCommand=/x@host:repo", "An address can't start with \"-\""},
+        {"  --upload-pack=/x", "An address can't start with \"-\""},
+        {"-host/team/app", "An address can't start with \"-\""},
+        {"ssh://-oProxyCommand=x@host/team/app", "The user name before \"@\" can't start with \"-\""},
+        {"ssh://git-user@host/team/app", "host app ssh"},
+        {"git-user@host:team/app", "host app ssh"},
+        {"https://-user@host/team/app", "host app https"},
     };
     for (const auto& [address, expected] : cases) EXPECT_EQ(outcome(address), expected) << address;
 }

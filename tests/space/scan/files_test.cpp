@@ -60,6 +60,23 @@ TEST(ProjectFiles, InsideARepositoryGitListsThemRelativeToTheFolder) {
     EXPECT_EQ(sorted(scan::project_files(folder)), (std::vector<std::string>{"notes.txt", "src/tracked.cpp"}));
 }
 
+// A repository whose settings put its work tree at the root would have git
+// walk the whole file system: the folder's own walk stands in for it.
+TEST(ProjectFiles, AWorkTreeOutsideTheFolderIsNotListed) {
+    if (!plat::find_program_on_path("git")) GTEST_SKIP() << "git is not installed here";
+    ProjectFolder project;
+    ScopedEnv env;
+    for (const char* name : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CEILING_DIRECTORIES"}) env.set(name, std::nullopt);
+    env.set("GIT_CONFIG_NOSYSTEM", "1");
+    env.set("GIT_CONFIG_GLOBAL", project.file("gitconfig"));
+    project.write("gitconfig", "");
+    project.write("src/main.cpp", "x");
+    ASSERT_TRUE(git::run_git(git::GitKind::Change, project.dir(), {"init", "-q"}));
+    ASSERT_TRUE(git::run_git(git::GitKind::Change, project.dir(), {"config", "core.worktree", "/"}));
+    EXPECT_FALSE(scan::git_file_list(project.dir()));
+    EXPECT_EQ(sorted(scan::project_files(project.dir())), (std::vector<std::string>{"gitconfig", "src/main.cpp"}));
+}
+
 TEST(ProjectFiles, OutsideARepositoryGitIsNotAsked) {
     ProjectFolder project;
     project.write("a.txt", "x");

@@ -174,7 +174,8 @@ TEST(StartService, ASiteIsServedAndReadyAtOnce) {
     EXPECT_EQ(entry.state, RunState::Running);
     EXPECT_TRUE(entry.ready);
     ASSERT_TRUE(entry.known_port);
-    EXPECT_EQ(entry.url, "http://localhost:" + std::to_string(*entry.known_port) + "/");
+    ASSERT_TRUE(entry.static_server);
+    EXPECT_EQ(entry.url, "http://localhost:" + std::to_string(*entry.known_port) + "/" + entry.static_server->prefix + "/");
     EXPECT_EQ(entry.log.line(0)->text, "Serving " + f.project.file("site") + " at " + *entry.url);
     services::stop_service_by_id(store, entry.id);
     EXPECT_EQ(entry.state, RunState::Idle);

@@ -52,7 +52,7 @@ protected:
         if (!target_folder_.empty()) std::filesystem::remove_all(target_folder_);
     }
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port()) + path;
+        return "http://127.0.0.1:" + std::to_string(port()) + at(path);
     }
     std::filesystem::path target(const std::string& name) const { return target_folder_ / "deeper" / name; }
 

@@ -113,6 +113,16 @@ protected:
         std::filesystem::create_directory_symlink(outside_, folder_ / "out");
         std::filesystem::create_symlink(outside_ / "secret.txt", folder_ / "secret.txt");
         std::filesystem::create_symlink("a/b.txt", folder_ / "bee.txt");
+        // What a project folder served as a site holds and must never give out.
+        write_bytes(folder_ / ".env", "TOKEN=secret");
+        write_bytes(folder_ / ".env.local", "TOKEN=secret");
+        write_bytes(folder_ / ".git" / "config", "[core]");
+        write_bytes(folder_ / ".git" / "HEAD", "ref: refs/heads/main");
+        write_bytes(folder_ / ".git" / "index.html", "<p>in git</p>");
+        write_bytes(folder_ / ".tessaloo" / "processes.json", "{}");
+        write_bytes(folder_ / "docs" / ".secret", "secret");
+        std::filesystem::create_symlink(".env", folder_ / "env.txt");
+        std::filesystem::create_directory_symlink(".git", folder_ / "gitlink");
         auto started = services::start_static_server(core::path_to_utf8(folder_));
         ASSERT_TRUE(started.has_value()) << started.error();
         server_ = *started;
@@ -123,6 +133,8 @@ protected:
         std::filesystem::remove_all(outside_);
     }
     static std::uint16_t port() { return server_.port; }
+    // `path` (starting with "/") under the server's prefix.
+    static std::string at(const std::string& path) { return "/" + server_.prefix + path; }
     static std::string big() { return random_bytes(256 * 1024, 7); }
 
     static inline std::filesystem::path folder_, outside_;

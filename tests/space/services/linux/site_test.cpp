@@ -1,5 +1,8 @@
 // The static file server over real sockets: its answers, its refusals of
-// paths, links and hosts that lead elsewhere, its ports, and its stop.
+// paths, links and hosts that lead elsewhere or to hidden files, its
+// prefix, its ports, and its stop.
+#include <cctype>
+
 #include "tests/space/services/linux/site_fixture.h"
 
 using site_test::Answer;
@@ -15,36 +18,37 @@ TEST_F(SiteServer, answers_the_table_of_requests) {
         std::string location = "";
     };
     const std::vector<Case> cases = {
-        {"a file", get("/index.html"), "200 OK", "text/html; charset=utf-8", "<h1>home</h1>"},
-        {"the root's index", get("/"), "200 OK", "text/html; charset=utf-8", "<h1>home</h1>"},
-        {"a folder without its slash", get("/docs"), "301 Moved Permanently", "", "", "/docs/"},
-        {"the query is not kept", get("/docs?x=1"), "301 Moved Permanently", "", "", "/docs/"},
-        {"a folder's index", get("/docs/"), "200 OK", "text/html; charset=utf-8", "<p>docs</p>"},
-        {"a folder without index", get("/empty/"), "404 Not Found", "text/html; charset=utf-8", not_found},
-        {"a missing file", get("/nothing.html"), "404 Not Found", "text/html; charset=utf-8", not_found},
-        {"HEAD has no body", get("/app.js", "HEAD"), "200 OK", "text/javascript; charset=utf-8", ""},
-        {"an encoded slash", get("/a%2Fb.txt"), "200 OK", "text/plain; charset=utf-8", "bee"},
-        {"a link inside the folder", get("/bee.txt"), "200 OK", "text/plain; charset=utf-8", "bee"},
-        {"dot dot", get("/a/../index.html"), "400 Bad Request", "text/plain", "Bad path"},
-        {"encoded dot dot", get("/%2e%2e/etc/passwd"), "400 Bad Request", "text/plain", "Bad path"},
-        {"backslash", get("/a%5Cb.txt"), "400 Bad Request", "text/plain", "Bad path"},
-        {"bad percent", get("/%zz"), "400 Bad Request", "text/plain", "Bad path"},
+        {"a file", get(at("/index.html")), "200 OK", "text/html; charset=utf-8", "<h1>home</h1>"},
+        {"the root's index", get(at("/")), "200 OK", "text/html; charset=utf-8", "<h1>home</h1>"},
+        {"a folder without its slash", get(at("/docs")), "301 Moved Permanently", "", "", at("/docs/")},
+        {"the query is not kept", get(at("/docs?x=1")), "301 Moved Permanently", "", "", at("/docs/")},
+        {"the prefix without its slash", get(at("")), "301 Moved Permanently", "", "", at("/")},
+        {"a folder's index", get(at("/docs/")), "200 OK", "text/html; charset=utf-8", "<p>docs</p>"},
+        {"a folder without index", get(at("/empty/")), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"a missing file", get(at("/nothing.html")), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"HEAD has no body", get(at("/app.js"), "HEAD"), "200 OK", "text/javascript; charset=utf-8", ""},
+        {"an encoded slash", get(at("/a%2Fb.txt")), "200 OK", "text/plain; charset=utf-8", "bee"},
+        {"a link inside the folder", get(at("/bee.txt")), "200 OK", "text/plain; charset=utf-8", "bee"},
+        {"dot dot", get(at("/a/../index.html")), "400 Bad Request", "text/plain", "Bad path"},
+        {"encoded dot dot", get(at("/%2e%2e/etc/passwd")), "400 Bad Request", "text/plain", "Bad path"},
+        {"backslash", get(at("/a%5Cb.txt")), "400 Bad Request", "text/plain", "Bad path"},
+        {"bad percent", get(at("/%zz")), "400 Bad Request", "text/plain", "Bad path"},
         {"no leading slash", get("index.html"), "400 Bad Request", "text/plain", "Bad path"},
         {"no target", "GET\r\nHost: localhost\r\n\r\n", "400 Bad Request", "text/plain", "Bad path"},
-        {"POST", get("/", "POST"), "405 Method Not Allowed", "text/plain", "Only GET and HEAD"},
-        {"lower-case get", get("/", "get"), "405 Method Not Allowed", "text/plain", "Only GET and HEAD"},
-        {"JPG in capitals", get("/PHOTO.JPG"), "200 OK", "image/jpeg", "jpeg bytes"},
-        {"gz", get("/x.gz"), "200 OK", "application/octet-stream", "gz bytes"},
-        {"webmanifest", get("/site.webmanifest"), "200 OK", "application/manifest+json", "{}"},
-        {"a link to /etc/passwd", get("/passwd"), "404 Not Found", "text/html; charset=utf-8", not_found},
-        {"a link to a folder outside", get("/out/secret.txt"), "404 Not Found", "text/html; charset=utf-8", not_found},
-        {"the linked folder itself", get("/out"), "404 Not Found", "text/html; charset=utf-8", not_found},
-        {"a link to a file outside", get("/secret.txt"), "404 Not Found", "text/html; charset=utf-8", not_found},
-        {"another host", get("/index.html", "GET", "evil.example"), "403 Forbidden", "text/plain", "Only localhost"},
-        {"another host's port", get("/", "GET", "evil.example:5500"), "403 Forbidden", "text/plain", "Only localhost"},
-        {"localhost with a port", get("/a/b.txt", "GET", "localhost:5500"), "200 OK", "text/plain; charset=utf-8", "bee"},
-        {"the IPv4 loopback", get("/a/b.txt", "GET", "127.0.0.1"), "200 OK", "text/plain; charset=utf-8", "bee"},
-        {"the IPv6 loopback", get("/a/b.txt", "GET", "[::1]:1"), "200 OK", "text/plain; charset=utf-8", "bee"},
+        {"POST", get(at("/"), "POST"), "405 Method Not Allowed", "text/plain", "Only GET and HEAD"},
+        {"lower-case get", get(at("/"), "get"), "405 Method Not Allowed", "text/plain", "Only GET and HEAD"},
+        {"JPG in capitals", get(at("/PHOTO.JPG")), "200 OK", "image/jpeg", "jpeg bytes"},
+        {"gz", get(at("/x.gz")), "200 OK", "application/octet-stream", "gz bytes"},
+        {"webmanifest", get(at("/site.webmanifest")), "200 OK", "application/manifest+json", "{}"},
+        {"a link to /etc/passwd", get(at("/passwd")), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"a link to a folder outside", get(at("/out/secret.txt")), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"the linked folder itself", get(at("/out")), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"a link to a file outside", get(at("/secret.txt")), "404 Not Found", "text/html; charset=utf-8", not_found},
+        {"another host", get(at("/index.html"), "GET", "evil.example"), "403 Forbidden", "text/plain", "Only localhost"},
+        {"another host's port", get(at("/"), "GET", "evil.example:5500"), "403 Forbidden", "text/plain", "Only localhost"},
+        {"localhost with a port", get(at("/a/b.txt"), "GET", "localhost:5500"), "200 OK", "text/plain; charset=utf-8", "bee"},
+        {"the IPv4 loopback", get(at("/a/b.txt"), "GET", "127.0.0.1"), "200 OK", "text/plain; charset=utf-8", "bee"},
+        {"the IPv6 loopback", get(at("/a/b.txt"), "GET", "[::1]:1"), "200 OK", "text/plain; charset=utf-8", "bee"},
     };
     for (const Case& c : cases) {
         auto answer = parse_answer(site_test::exchange(port(), c.request));
@@ -65,15 +69,68 @@ TEST_F(SiteServer, answers_the_table_of_requests) {
     }
 }
 
+TEST_F(SiteServer, hidden_names_and_paths_outside_the_prefix_are_not_found) {
+    const std::string not_found = "<!doctype html><title>Not found</title><p>Not found in this site's folder.</p>";
+    const std::string prefix = server_.prefix;
+    std::vector<std::pair<std::string, std::string>> targets = {
+        {".env", at("/.env")},
+        {".env.local", at("/.env.local")},
+        {"git's config", at("/.git/config")},
+        {"git's HEAD", at("/.git/HEAD")},
+        {"git's folder", at("/.git/")},
+        {"git's folder without its slash", at("/.git")},
+        {"an encoded dot", at("/%2egit/HEAD")},
+        {"the workspace's folder", at("/.tessaloo/processes.json")},
+        {"a hidden file in a folder", at("/docs/.secret")},
+        {"a link to .env", at("/env.txt")},
+        {"a link to git's folder", at("/gitlink/config")},
+        {"an index behind a link to git's folder", at("/gitlink/")},
+        {"no prefix", "/index.html"},
+        {"the root without the prefix", "/"},
+        {"a file at the root without the prefix", "/a/b.txt"},
+        {"another prefix", "/" + std::string(prefix.size(), '0') + "/index.html"},
+        {"the prefix cut short", "/" + prefix.substr(0, prefix.size() - 1) + "/index.html"},
+        {"the prefix twice", "/" + prefix + prefix + "/index.html"},
+    };
+    std::string upper = prefix;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper != prefix) targets.emplace_back("the prefix in capitals", "/" + upper + "/index.html");
+    for (const auto& [name, target] : targets)
+        for (const std::string method : {"GET", "HEAD"}) {
+            auto answer = parse_answer(site_test::exchange(port(), get(target, method)));
+            ASSERT_TRUE(answer.has_value()) << name;
+            EXPECT_EQ(answer->status, "404 Not Found") << name << " " << method;
+            EXPECT_EQ(answer->body, method == "GET" ? not_found : "") << name << " " << method;
+        }
+}
+
+TEST(SiteServerPrefix, each_server_has_its_own_random_prefix_in_its_address) {
+    const auto folder = make_unique_temp_folder("site-prefix");
+    auto first = services::start_static_server(core::path_to_utf8(folder));
+    ASSERT_TRUE(first.has_value()) << first.error();
+    auto second = services::start_static_server(core::path_to_utf8(folder));
+    ASSERT_TRUE(second.has_value()) << second.error();
+    for (const services::StaticServer* server : {&*first, &*second}) {
+        EXPECT_EQ(server->prefix.size(), 2 * services::kSitePrefixBytes);
+        EXPECT_EQ(server->prefix.find_first_not_of("0123456789abcdef"), std::string::npos) << server->prefix;
+        EXPECT_EQ(services::static_server_address(*server),
+                  "http://localhost:" + std::to_string(server->port) + "/" + server->prefix + "/");
+    }
+    EXPECT_NE(first->prefix, second->prefix);
+    services::stop_static_server(*first);
+    services::stop_static_server(*second);
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(SiteServer, head_gives_the_length_of_the_body_it_leaves_out) {
-    auto answer = parse_answer(site_test::exchange(port(), get("/app.js", "HEAD")));
+    auto answer = parse_answer(site_test::exchange(port(), get(at("/app.js"), "HEAD")));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->headers["Content-Length"], std::to_string(std::string("console.log('hi');\n").size()));
     EXPECT_TRUE(answer->body.empty());
 }
 
 TEST_F(SiteServer, a_large_file_arrives_whole) {
-    auto answer = parse_answer(site_test::exchange(port(), get("/big.bin")));
+    auto answer = parse_answer(site_test::exchange(port(), get(at("/big.bin"))));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->status, "200 OK");
     EXPECT_EQ(answer->headers["Content-Length"], std::to_string(256 * 1024));
@@ -81,13 +138,15 @@ TEST_F(SiteServer, a_large_file_arrives_whole) {
 }
 
 TEST_F(SiteServer, a_head_too_large_is_refused) {
-    // 20,000 bytes without the blank line that ends a head.
-    std::string request = "GET / HTTP/1.1\r\nHost: localhost\r\nX-Long: " + std::string(20000, 'x');
-    auto answer = parse_answer(site_test::exchange(port(), request));
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->status, "431 Request Header Fields Too Large");
-    EXPECT_EQ(answer->headers["Content-Length"], "0");
-    EXPECT_EQ(answer->headers["Content-Type"], "text/plain");
+    const std::string start = "GET " + at("/") + " HTTP/1.1\r\nHost: localhost\r\nX-Long: " + std::string(20000, 'x');
+    // Without the blank line that ends a head, and with it past the limit.
+    for (const std::string& request : {start, start + "\r\n\r\n"}) {
+        auto answer = parse_answer(site_test::exchange(port(), request));
+        ASSERT_TRUE(answer.has_value()) << request.size();
+        EXPECT_EQ(answer->status, "431 Request Header Fields Too Large") << request.size();
+        EXPECT_EQ(answer->headers["Content-Length"], "0");
+        EXPECT_EQ(answer->headers["Content-Type"], "text/plain");
+    }
 }
 
 TEST_F(SiteServer, a_head_sent_in_pieces_is_read_whole) {
@@ -95,7 +154,7 @@ TEST_F(SiteServer, a_head_sent_in_pieces_is_read_whole) {
     ASSERT_TRUE(stream.has_value()) << stream.error();
     stream->set_no_delay();
     stream->set_receive_timeout(std::chrono::seconds(30));
-    const std::string request = get("/a/b.txt");
+    const std::string request = get(at("/a/b.txt"));
     for (char c : request) ASSERT_TRUE(stream->write_all(std::string(1, c)));
     auto answer = parse_answer(stream->read_to_end(1 << 20).value_or(""));
     ASSERT_TRUE(answer.has_value());
@@ -104,24 +163,24 @@ TEST_F(SiteServer, a_head_sent_in_pieces_is_read_whole) {
 
 TEST_F(SiteServer, curl_gets_files_and_follows_the_folder_redirect) {
     const std::string base = "http://127.0.0.1:" + std::to_string(port());
-    auto page = site_test::run_curl({"-s", "-S", base + "/index.html"});
+    auto page = site_test::run_curl({"-s", "-S", base + at("/index.html")});
     if (!page) GTEST_SKIP() << "curl is not installed";
     EXPECT_EQ(page->exit_code, 0);
     EXPECT_EQ(page->output, "<h1>home</h1>");
-    auto followed = site_test::run_curl({"-s", "-S", "-L", base + "/docs"});
+    auto followed = site_test::run_curl({"-s", "-S", "-L", base + at("/docs")});
     ASSERT_TRUE(followed.has_value());
     EXPECT_EQ(followed->output, "<p>docs</p>");
-    auto big_file = site_test::run_curl({"-s", "-S", base + "/big.bin"});
+    auto big_file = site_test::run_curl({"-s", "-S", base + at("/big.bin")});
     ASSERT_TRUE(big_file.has_value());
     EXPECT_TRUE(big_file->output == big()) << "the bytes differ";
-    auto by_name = site_test::run_curl({"-s", "-S", "http://localhost:" + std::to_string(port()) + "/a/b.txt"});
+    auto by_name = site_test::run_curl({"-s", "-S", "http://localhost:" + std::to_string(port()) + at("/a/b.txt")});
     ASSERT_TRUE(by_name.has_value());
     EXPECT_EQ(by_name->output, "bee");
-    auto other_host = site_test::run_curl({"-s", "-S", "-i", "-H", "Host: evil.example", base + "/index.html"});
+    auto other_host = site_test::run_curl({"-s", "-S", "-i", "-H", "Host: evil.example", base + at("/index.html")});
     ASSERT_TRUE(other_host.has_value());
     EXPECT_TRUE(other_host->output.starts_with("HTTP/1.1 403 Forbidden\r\n")) << other_host->output;
     EXPECT_TRUE(other_host->output.ends_with("\r\n\r\nOnly localhost")) << other_host->output;
-    auto head = site_test::run_curl({"-s", "-S", "-I", base + "/app.js"});
+    auto head = site_test::run_curl({"-s", "-S", "-I", base + at("/app.js")});
     ASSERT_TRUE(head.has_value());
     EXPECT_NE(head->output.find("Content-Type: text/javascript; charset=utf-8\r\n"), std::string::npos) << head->output;
 }
@@ -158,7 +217,7 @@ TEST(SiteServerStop, the_port_closes_once_stopped) {
     const auto folder = make_unique_temp_folder("site-stop");
     auto server = services::start_static_server(core::path_to_utf8(folder));
     ASSERT_TRUE(server.has_value()) << server.error();
-    auto answer = parse_answer(site_test::exchange(server->port, get("/")));
+    auto answer = parse_answer(site_test::exchange(server->port, get("/" + server->prefix + "/")));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->status, "404 Not Found");
     services::stop_static_server(*server);
