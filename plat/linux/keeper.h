@@ -9,6 +9,13 @@
 // way this program goes (a quit, a SIGTERM, a kill -9), nothing the keeper
 // holds outlives it. It runs in a child of a threaded program without exec,
 // so it only makes system calls: no allocation, no locks.
+//
+// Why a keeper per tree rather than this program as the subreaper: orphans
+// would then become this program's children, for its own waits to reap
+// among the processes it waits for by id, and a kill -9 of it would still
+// leave them to init. The keeper outlives this program by the moment it
+// needs to end its tree, and holds one tree only, so ending one pane or one
+// service ends exactly what that one started.
 
 #include <signal.h>
 #include <sys/types.h>
