@@ -12,7 +12,8 @@
 // after another (cmd_command_text). Linux: fork and exec, the
 // child leads a process group of its own (set before exec) and gets SIGKILL
 // when the program ends (it is forked on the one spawner thread, which lives
-// as long as the program).
+// as long as the program); with hold_tree the child is a keeper of the
+// program's whole tree instead (see hold_tree).
 
 #include <expected>
 #include <optional>
