@@ -40,6 +40,7 @@
 #include "core/names.h"
 #include "core/path.h"
 #include "plat/paths.h"
+#include "space/services/run.h"
 #include "plat/clipboard.h"
 #include "plat/present.h"
 #include "plat/pty.h"
@@ -70,6 +71,9 @@ namespace {
 constexpr auto stats_interval = std::chrono::seconds(1);
 // How long the quit waits for the panes' programs before ending them.
 constexpr auto pane_quit_wait = std::chrono::seconds(5);
+// How long the quit waits for the services' trees to end (a stopped tree
+// ends within its keeper's grace; a managed Postgres shuts down cleanly).
+constexpr auto service_quit_wait = std::chrono::seconds(5);
 // A relay note call waits this long for the window to answer.
 constexpr auto note_answer_wait = std::chrono::seconds(5);
 // Hook messages kept for the subsystems that read them; the oldest go first.
@@ -537,6 +541,7 @@ plat::LoopControl end_program(App& app) {
     agents::close_manager_chats(app.manager, manager_host(app));  // their run folders go with them
     close_all_panes(app);
     plat::wait_pane_job(pane_quit_wait);
+    services::end_all_services(app.services.work.store, service_quit_wait);
     return plat::LoopControl::exit();
 }
 

@@ -12,7 +12,8 @@
 // after another (cmd_command_text). Linux: fork and exec, the
 // child leads a process group of its own (set before exec) and gets SIGKILL
 // when the program ends (it is forked on the one spawner thread, which lives
-// as long as the program).
+// as long as the program); with hold_tree the child is a keeper of the
+// program's whole tree instead (see hold_tree).
 
 #include <expected>
 #include <optional>
@@ -40,6 +41,14 @@ struct PipedLaunch {
     // Only the child's standard input is the null device (for a program
     // that nobody types to); the PipedChild's input then stays empty.
     bool null_input = false;
+    // Every process the program starts ends with it, with its job and with
+    // this program, even one that leaves the job's group or session (for a
+    // service, whose tree must never outlive its row or the program). On
+    // Windows the job already holds the whole tree. On Linux the program
+    // runs under a keeper (plat/linux/keeper.h), the PipedChild's process;
+    // the job is the program's own group, whose end the keeper follows by
+    // ending the rest of the tree. The process's exit code is the program's.
+    bool hold_tree = false;
 };
 
 struct PipedChild {

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
+
+#include "plat/linux/keeper.h"
 #include "plat/linux/spawner.h"
 
 namespace plat {
@@ -89,45 +92,90 @@ std::expected<PipedChild, SysError> start_piped(const PipedLaunch& launch) {
     const int report_fd = static_cast<int>(report->write.raw());
     const char* folder = launch.folder.empty() ? nullptr : launch.folder.c_str();
 
+    // What the children report through `report`: the program's id (from a
+    // keeper), or why it could not start (a failed dup, chdir or exec).
+    enum Kind : int { failed = 0, program_id = 1 };
     pid_t pid = -1;
     int fork_error = 0;
+    const bool hold = launch.hold_tree;
     spawner::run([&] {
+        // The program's own steps after its fork, with the default signals.
+        auto start_program = [&] {
+            int code = 0;
+            if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) code = errno;
+            if (code == 0 && folder && ::chdir(folder) != 0) code = errno;
+            if (code == 0) {
+                ::execve(argv[0], argv.data(), envp.data());
+                code = errno;
+            }
+            const int message[2] = {failed, code};
+            ssize_t ignored = ::write(report_fd, message, sizeof message);
+            (void)ignored;
+            ::_exit(127);
+        };
         pid = ::fork();
         if (pid < 0) fork_error = errno;
         if (pid != 0) return;
         ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);  // the parent ended before the death signal was set
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGCHLD}) ::signal(sig, SIG_DFL);
-        int code = 0;
-        if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) code = errno;
-        if (code == 0 && folder && ::chdir(folder) != 0) code = errno;
-        if (code == 0) {
-            ::execve(argv[0], argv.data(), envp.data());
-            code = errno;
+        if (!hold) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(127);  // the parent ended before the death signal was set
+            keeper::release_signals();
+            start_program();
         }
-        ssize_t ignored = ::write(report_fd, &code, sizeof code);
+        // The keeper: SIGTERM waits, blocked, for it; this program's death
+        // sends one.
+        sigset_t handled;
+        keeper::hold_signals(handled);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        const pid_t keeper_id = ::getpid();
+        const pid_t program = ::fork();
+        if (program == 0) {
+            // The program leads a group of its own, the job: ending it is
+            // what the keeper follows.
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != keeper_id) ::_exit(127);
+            keeper::release_signals();
+            start_program();
+        }
+        if (program < 0) {
+            const int message[2] = {failed, errno};
+            ssize_t ignored = ::write(report_fd, message, sizeof message);
+            (void)ignored;
+            ::_exit(127);
+        }
+        ::setpgid(program, program);  // also here, so that the group exists when it is reported
+        const int message[2] = {program_id, static_cast<int>(program)};
+        ssize_t ignored = ::write(report_fd, message, sizeof message);
         (void)ignored;
-        ::_exit(127);
+        keeper::keep(program, handled, SIGTERM);
     });
     if (pid < 0) return std::unexpected(error_of(fork_error));
     ::setpgid(pid, pid);  // also here, so that the group exists when we return
     report->write.close();
-    int code = 0;
-    ssize_t got = 0;
-    do got = ::read(static_cast<int>(report->read.raw()), &code, sizeof code);
-    while (got < 0 && errno == EINTR);
-    if (got == static_cast<ssize_t>(sizeof code)) {
+    // Messages are written whole (far below the pipe's atomic size), so each
+    // read takes one; the end comes when every child has exec'd or left.
+    pid_t group = hold ? 0 : pid;
+    std::optional<int> failure;
+    for (;;) {
+        int message[2] = {0, 0};
+        ssize_t got = ::read(static_cast<int>(report->read.raw()), message, sizeof message);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != static_cast<ssize_t>(sizeof message)) break;
+        if (message[0] == program_id) group = static_cast<pid_t>(message[1]);
+        else failure = message[1];
+    }
+    if (failure || group == 0) {
         int status = 0;
-        ::waitpid(pid, &status, 0);
-        return std::unexpected(error_of(code));
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        return std::unexpected(error_of(failure.value_or(ECHILD)));
     }
     PipedChild child;
     child.process = Child(pid);
-    child.job = JobGuard(pid);
+    child.job = JobGuard(group);
     child.input = std::move(input->write);
     child.output = std::move(output->read);
     child.error = std::move(error->read);

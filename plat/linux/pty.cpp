@@ -22,6 +22,7 @@
 #include <sstream>
 #include <thread>
 
+#include "plat/linux/keeper.h"
 #include "plat/linux/procfs.h"
 #include "plat/linux/spawner.h"
 #include "plat/paths.h"
@@ -250,172 +251,6 @@ std::optional<std::string> resolve_program(const std::string& program) {
 
 std::string system_error(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
-// The pane keeper: the first process of every pane, between the GUI and the
-// pane's program. It leads the pane's session and is a child subreaper, so
-// every process the program starts stays in its tree, even one that starts a
-// session of its own or is orphaned by a double fork. When the program ends,
-// when the pane is closed (a hangup) or when the GUI dies (the parent-death
-// signal, also a hangup) it ends that whole tree and leaves with the
-// program's exit status. It runs in a child of a threaded program without
-// exec, so it only makes system calls: no allocation, no locks.
-namespace keeper {
-
-constexpr int kMaxProcesses = 8192;
-constexpr long kGraceNanoseconds = 300'000'000;   // from the hangup to the kill
-constexpr long kKillNanoseconds = 2'000'000'000;  // then at most this long for the kill
-constexpr long kRoundNanoseconds = 10'000'000;
-
-long now_nanoseconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1'000'000'000L + t.tv_nsec;
-}
-
-void pause_round() {
-    timespec t{0, kRoundNanoseconds};
-    ::nanosleep(&t, nullptr);
-}
-
-// The parent of a live process from its stat line; 0 for a zombie or a
-// process that has gone.
-pid_t live_parent(const char* name) {
-    char path[64] = "/proc/";
-    std::size_t at = 6;
-    for (const char* c = name; *c && at < sizeof path - 6; ++c) path[at++] = *c;
-    std::memcpy(path + at, "/stat", 6);
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char text[1024];
-    ssize_t got = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (got <= 0) return 0;
-    text[got] = '\0';
-    // The command name may hold spaces and parentheses: fields follow the last ')'.
-    char* close = nullptr;
-    for (char* c = text; *c; ++c)
-        if (*c == ')') close = c;
-    if (!close || close[1] != ' ' || !close[2] || close[3] != ' ') return 0;
-    char state = close[2];
-    if (state == 'Z' || state == 'X') return 0;
-    long parent = 0;
-    for (const char* c = close + 4; *c >= '0' && *c <= '9'; ++c) parent = parent * 10 + (*c - '0');
-    return static_cast<pid_t>(parent);
-}
-
-struct Directory64 {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short length;
-    unsigned char type;
-    char name[1];
-};
-
-// Fills `found` with the live processes below `root`; their count.
-int descendants(pid_t root, pid_t* found) {
-    static pid_t pids[kMaxProcesses];
-    static pid_t parents[kMaxProcesses];
-    int count = 0;
-    int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (proc < 0) return 0;
-    alignas(8) char buffer[16384];
-    for (;;) {
-        long got = ::syscall(SYS_getdents64, proc, buffer, sizeof buffer);
-        if (got <= 0) break;
-        for (long at = 0; at < got;) {
-            auto* entry = reinterpret_cast<Directory64*>(buffer + at);
-            at += entry->length;
-            long pid = 0;
-            const char* c = entry->name;
-            for (; *c >= '0' && *c <= '9'; ++c) pid = pid * 10 + (*c - '0');
-            if (*c != '\0' || pid <= 0 || count == kMaxProcesses) continue;
-            pid_t parent = live_parent(entry->name);
-            if (parent == 0) continue;
-            pids[count] = static_cast<pid_t>(pid);
-            parents[count] = parent;
-            ++count;
-        }
-    }
-    ::close(proc);
-    // Marks, pass by pass, each process whose parent is marked.
-    int marked = 0;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (int i = 0; i < count; ++i) {
-            if (pids[i] == 0) continue;
-            bool below = parents[i] == root;
-            for (int j = 0; j < marked && !below; ++j) below = parents[i] == found[j];
-            if (!below) continue;
-            found[marked++] = pids[i];
-            pids[i] = 0;
-            grew = true;
-        }
-    }
-    return marked;
-}
-
-// Reaps every ended child; records the program's status when it is one.
-void reap(pid_t program, int& program_status, bool& program_ended) {
-    int status = 0;
-    for (pid_t done; (done = ::waitpid(-1, &status, WNOHANG)) > 0;) {
-        if (done == program) {
-            program_status = status;
-            program_ended = true;
-        }
-    }
-}
-
-// Hangs up the tree the way a closed terminal does, then kills whatever
-// ignored it, until nothing is left below the keeper.
-void end_tree(pid_t program, int& program_status, bool& program_ended) {
-    static pid_t found[kMaxProcesses];
-    const long start = now_nanoseconds();
-    bool hung_up = false;
-    for (int n; (n = descendants(::getpid(), found)) > 0;) {
-        long waited = now_nanoseconds() - start;
-        if (waited > kGraceNanoseconds + kKillNanoseconds) break;
-        if (!hung_up) {
-            for (int i = 0; i < n; ++i) {
-                ::kill(found[i], SIGHUP);
-                ::kill(found[i], SIGCONT);
-            }
-            hung_up = true;
-        } else if (waited > kGraceNanoseconds) {
-            for (int i = 0; i < n; ++i) ::kill(found[i], SIGKILL);
-        }
-        pause_round();
-        reap(program, program_status, program_ended);
-    }
-    reap(program, program_status, program_ended);
-}
-
-[[noreturn]] void leave_like(int status) {
-    if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) ::_exit(128 + WTERMSIG(status));
-    ::_exit(128 + SIGHUP);
-}
-
-[[noreturn]] void keep(pid_t program, const sigset_t& handled) {
-    // Nothing of the GUI's stays open here: another pane's console held by
-    // this process would never hang up.
-    if (::syscall(SYS_close_range, 0u, ~0u, 0u) != 0)
-        for (int fd = 0; fd < 65536; ++fd) ::close(fd);
-    int program_status = (128 + SIGHUP) << 8;
-    bool program_ended = false;
-    for (;;) {
-        int signal = ::sigwaitinfo(&handled, nullptr);
-        if (signal == SIGCHLD) {
-            reap(program, program_status, program_ended);
-            if (!program_ended) continue;
-        } else if (signal != SIGHUP && signal != SIGTERM) {
-            continue;
-        }
-        end_tree(program, program_status, program_ended);
-        leave_like(program_status);
-    }
-}
-
-}  // namespace keeper
-
 }  // namespace
 
 void PaneConsole::resize(std::uint32_t cols, std::uint32_t rows) {
@@ -544,17 +379,10 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
         // The keeper's signals wait, blocked, for sigwaitinfo; the program
         // gets them back before exec.
         sigset_t handled;
-        sigemptyset(&handled);
-        for (int s : {SIGCHLD, SIGHUP, SIGTERM}) sigaddset(&handled, s);
-        ::sigprocmask(SIG_SETMASK, &handled, nullptr);
-        for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH, SIGPIPE}) ::signal(s, SIG_IGN);
+        keeper::hold_signals(handled);
         pid_t program = ::fork();
         if (program == 0) {
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH})
-                ::signal(s, SIG_DFL);
+            keeper::release_signals();
             int step = 0;
             if (folder && ::chdir(folder) != 0) {
                 step = 1;
@@ -573,7 +401,7 @@ std::expected<PaneProcess, std::string> open_pseudo_console(const PaneLaunch& la
             (void)ignored;
             ::_exit(127);
         }
-        keeper::keep(program, handled);
+        keeper::keep(program, handled, SIGHUP);
     });
     if (pid < 0) {
         ::close(report[0]);

@@ -22,6 +22,7 @@ std::expected<Started, std::string> start(const plat::PipedLaunch& launch) {
     plat::PipedLaunch hidden = launch;
     hidden.null_input = true;
     hidden.null_streams = false;
+    hidden.hold_tree = true;
     auto child = plat::start_piped(hidden);
     if (!child) return std::unexpected(child.error().message);
     auto family = std::make_shared<ReaderFamily>();

@@ -14,8 +14,15 @@ bool ServiceProcess::has_job() const {
 
 void ServiceProcess::stop() {
     std::lock_guard lock(mutex_);
-    if (!reaped_) child_.terminate();
-    job_.end_job();
+    // Ending the job ends the process too. The process itself is never
+    // killed once the job has ended: on Linux it is the keeper, which is
+    // still ending whatever of the tree left the job's group.
+    if (job_.native() != 0) {
+        job_.end_job();
+        job_ended_ = true;
+    } else if (!reaped_ && !job_ended_) {
+        child_.terminate();
+    }
 }
 
 bool ServiceProcess::has_ended() const {

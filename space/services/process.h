@@ -34,6 +34,7 @@ private:
     plat::Child child_;
     plat::JobGuard job_;
     bool reaped_ = false;  // the exit code was taken: the process id may name another process now
+    bool job_ended_ = false;
 };
 
 using ServiceProcessHandle = std::shared_ptr<ServiceProcess>;

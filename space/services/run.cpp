@@ -1,9 +1,11 @@
 #include "space/services/run.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "core/path.h"
 #include "core/projectfile.h"
@@ -45,6 +47,26 @@ std::expected<void, std::string> start_site(ServicesStore& store, ServiceEntry& 
 }
 
 }  // namespace
+
+void end_all_services(ServicesStore& store, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::vector<ServiceProcessHandle> processes;
+    for (const ServiceEntry& entry : store.entries)
+        if (entry.state == RunState::Running && entry.process) processes.push_back(entry.process);
+    stop_all_services(store);
+    std::vector<std::shared_ptr<PostgresStopped>> postgres;
+    for (const ServiceEntry& entry : store.entries)
+        if (entry.postgres_stopping) postgres.push_back(entry.postgres_stopping);
+    for (const auto& stopping : postgres) {
+        const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() > 0) stopping->wait_for(left);
+    }
+    // A stopped tree ends within the keeper's grace; its process has no
+    // event to wait on here, so it is looked at every few milliseconds.
+    for (const ServiceProcessHandle& process : processes)
+        while (!process->has_ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 std::expected<std::string, std::string> service_folder(std::string_view project, std::string_view dir) {
     const fs::path base = core::path_from_utf8(project);

@@ -5,6 +5,7 @@
 // every other service runs its command hidden in a job of its own. Both
 // run on the UI thread; the threads they start report through the notifier.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -28,6 +29,12 @@ std::expected<void, std::string> start_service(ServicesStore& store, std::uint64
 // Ends everything the entry runs and leaves it Idle; it never waits for a
 // process (a managed Postgres is shut down cleanly on a thread of its own).
 void stop_service(ServiceEntry& entry);
+
+// The program's quit: stops every running service (as stop_service does)
+// and waits, `limit` at most, until each one's process tree has ended and
+// each managed Postgres has shut down, so that no port is still held when
+// the program leaves.
+void end_all_services(ServicesStore& store, std::chrono::milliseconds limit);
 
 // The folder a service runs in: `dir` of the project, links and ".."
 // resolved, which must lie inside the project.
