@@ -295,6 +295,22 @@ std::optional<std::uint32_t> find_js_module(const std::vector<std::string>& cand
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> find_js_import(std::string_view path, std::string_view specifier, const PathIndex& index) {
+    if (specifier.empty()) return std::nullopt;
+    return find_js_module(js_candidates(path, specifier), index);
+}
+
+std::optional<std::uint32_t> find_python_from(std::string_view path, std::string_view module, const PathIndex& index) {
+    std::size_t dots = 0;
+    while (dots < module.size() && module[dots] == '.') ++dots;
+    std::string_view base;
+    if (dots > 0) {
+        base = folder_of(path);
+        for (std::size_t d = 1; d < dots; ++d) base = folder_of(base);
+    }
+    return find_python_module(module.substr(dots), base, path, index);
+}
+
 std::vector<std::uint32_t> file_imports(std::string_view path, std::string_view text, const PathIndex& index) {
     std::vector<std::uint32_t> out;
     const std::size_t dot = path.rfind('.');
