@@ -3,7 +3,8 @@
 // 40 to 400 lines each, with comments, strings and docstrings) looked up
 // among their own paths, and the routes the same sources declare. The disk
 // is not read: this is the cost of reading the texts as their languages do.
-// Goal: each under 1 s.
+// The last reads 4,000 sources that each call a cache's get, so that no file
+// can be passed over. Goal: each under 1 s.
 //
 // Run: tools/bench --benchmark_filter=Read
 
@@ -27,13 +28,16 @@ struct Corpus {
     std::vector<std::string> texts;
     scan::PathIndex index;
 
-    Corpus() {
+    // `calls`: every source also calls a method named like a route's on
+    // something that is no framework's object (a cache's get), the case
+    // where the route reader must read every file.
+    Corpus(int count, bool calls) {
         std::uint32_t seed = 2024;
         const auto next = [&] {
             seed = seed * 1103515245u + 12345u;
             return seed >> 8;
         };
-        for (int i = 0; i < kSources; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::string folder = kFolders[i % 6];
             const bool rust = folder.starts_with("crates");
             const bool python = folder.starts_with("app");
@@ -42,7 +46,7 @@ struct Corpus {
             std::string text;
             if (python) text += "\"\"\"The module's words.\n\nimport nothing from here\n\"\"\"\n";
             for (int k = 0; k < 4; ++k) {
-                const int to = static_cast<int>(next() % kSources);
+                const int to = static_cast<int>(next() % static_cast<std::uint32_t>(count));
                 const std::string name = "m" + std::to_string(to);
                 if (rust)
                     text += "use crate::" + name + "::Thing; // the thing\n";
@@ -61,6 +65,7 @@ struct Corpus {
             if (python && route) text += "\n@app.route('/items/" + std::to_string(i) + "')\n";
             if (server) text += "const router = express.Router()\n";
             if (server && route) text += "router.get('/items/" + std::to_string(i) + "', h)\n";
+            if (calls) text += python ? "    hit = cache.get(key)\n" : "  const hit = cache.get(key);\n";
             const std::uint32_t lines = 40 + next() % 360;
             for (std::uint32_t l = 0; l < lines; ++l) {
                 if (python)
@@ -78,7 +83,7 @@ struct Corpus {
 };
 
 const Corpus& corpus() {
-    static const Corpus made;
+    static const Corpus made(kSources, false);
     return made;
 }
 
@@ -106,6 +111,19 @@ void BM_ReadRoutes_16000Sources(benchmark::State& state) {
     state.counters["routes"] = static_cast<double>(routes);
 }
 BENCHMARK(BM_ReadRoutes_16000Sources)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRoutes_4000SourcesAllCalling(benchmark::State& state) {
+    static const Corpus c(4000, true);
+    std::vector<scan::RouteSource> sources;
+    for (std::size_t i = 0; i < c.paths.size(); ++i) sources.push_back({c.paths[i], c.texts[i]});
+    std::size_t routes = 0;
+    for (auto _ : state) {
+        routes = scan::extract_api_routes(sources).size();
+        benchmark::DoNotOptimize(routes);
+    }
+    state.counters["routes"] = static_cast<double>(routes);
+}
+BENCHMARK(BM_ReadRoutes_4000SourcesAllCalling)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

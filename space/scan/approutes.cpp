@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "space/scan/imports.h"
+#include "space/scan/jslexer.h"
 #include "space/scan/jssource.h"
 #include "space/scan/pysource.h"
 
@@ -77,10 +78,11 @@ std::string upper(string_view text) {
     return out;
 }
 
+// A method's name in lower case ("get", never "Get").
 bool is_method_name(string_view name) {
-    if (name != core::ascii_lower(name)) return false;
-    const std::string word = upper(name);
-    return std::find(kMethods.begin(), kMethods.end(), word) != kMethods.end();
+    for (const string_view method : {"get", "post", "put", "patch", "delete", "head", "options"})
+        if (name == method) return true;
+    return false;
 }
 
 std::string without_final_slash(string_view prefix) {
@@ -96,12 +98,6 @@ Language language_of_path(string_view path) {
     for (const string_view script : {"ts", "js", "tsx", "jsx", "mjs", "cjs", "mts"})
         if (extension == script) return Language::Script;
     return Language::None;
-}
-
-bool contains_any(string_view text, std::initializer_list<string_view> words) {
-    for (string_view word : words)
-        if (text.find(word) != npos) return true;
-    return false;
 }
 
 // ---- Python statements ----
@@ -558,10 +554,94 @@ private:
     FileFacts& facts_;
 };
 
+// Keeps, of a script's tokens, the statements ScriptReader looks at: an
+// import, a default export, an assignment of a framework's object or of a
+// required module, and a call of a route's or a mount's method; each
+// followed by a ";" mark. The rest of the text is lexed, not kept.
+class RouteStatements {
+public:
+    std::vector<ScriptToken> tokens;
+
+    void operator()(const ScriptToken& token) {
+        if (open_) {
+            const ScriptToken& last = back(0);
+            if (countdown_ == 0 && depth_ == 0 &&
+                (last.is_mark(';') || (token.line > last.line && !token.is_mark('.') && !last.is_mark('.') &&
+                                       !last.is_mark(',') && !last.is_mark('='))))
+                close();
+        }
+        // Only a word opens a statement.
+        if (!open_ && token.kind == ScriptTokenKind::Word) start_at(token);
+        if (open_) keep(token);
+        newest_ = (newest_ + 1) % ring_.size();
+        ring_[newest_] = token;
+    }
+    bool done(std::size_t) const { return false; }
+
+private:
+    static bool after_dot(const ScriptToken& before) { return before.is_mark('.'); }
+    // The token `steps` before the newest one seen.
+    const ScriptToken& back(std::size_t steps) const { return ring_[(newest_ + ring_.size() - steps) % ring_.size()]; }
+
+    void start_at(const ScriptToken& token) {
+        const string_view word = token.text;
+        const ScriptToken& last = back(0);
+        // Most words follow neither "=" nor "." and are no keyword it looks for.
+        const char first = word[0];
+        if (last.kind != ScriptTokenKind::Mark && first != 'i' && first != 'd' && first != 'm') return;
+        if (word == "import" && !after_dot(back(0))) {
+            open_ = true;
+        } else if (word == "default" && back(0).is_word("export")) {
+            // export default NAME, and the token after it
+            open_with({back(0)}, 2);
+        } else if (word == "module" && !after_dot(back(0))) {
+            // module . exports = NAME, and the token after it
+            open_ = true;
+            countdown_ = 6;
+        } else if (back(0).is_mark('=') && back(1).kind == ScriptTokenKind::Word && !after_dot(back(2)) &&
+                   (word == "new" || word == "require" || is_script_maker(word))) {
+            open_with({back(1), back(0)}, 0);
+        } else if (back(0).is_mark('.') && back(1).kind == ScriptTokenKind::Word && !after_dot(back(2)) &&
+                   (word == "use" || word == "route" || word == "all" || is_method_name(word))) {
+            open_with({back(1), back(0)}, 0);
+        }
+    }
+
+    void open_with(std::initializer_list<ScriptToken> before, int countdown) {
+        open_ = true;
+        countdown_ = countdown > 0 ? countdown + 1 : 0;  // the token that opens it counts too
+        for (const ScriptToken& token : before) tokens.push_back(token);
+    }
+
+    void keep(const ScriptToken& token) {
+        tokens.push_back(token);
+        if (token.kind == ScriptTokenKind::Mark) {
+            const char c = token.text[0];
+            if (c == '(' || c == '[' || c == '{') ++depth_;
+            if ((c == ')' || c == ']' || c == '}') && depth_ > 0) --depth_;
+        }
+        if (countdown_ > 0 && --countdown_ == 0) close();
+    }
+
+    void close() {
+        tokens.push_back({";", tokens.empty() ? 0 : tokens.back().line, ScriptTokenKind::Mark});
+        open_ = false;
+        depth_ = 0;
+        countdown_ = 0;
+    }
+
+    std::array<ScriptToken, 3> ring_{};  // the last three tokens seen
+    std::size_t newest_ = 0;
+    bool open_ = false;
+    int depth_ = 0;
+    int countdown_ = 0;  // tokens still to keep before it closes; 0: it closes where its statement ends
+};
+
 FileFacts script_facts(string_view text) {
     FileFacts facts;
-    const std::vector<ScriptToken> tokens = script_tokens(text);
-    ScriptReader(tokens, facts).read();
+    RouteStatements statements;
+    jslex::Lexer<RouteStatements>(text, statements).read();
+    ScriptReader(statements.tokens, facts).read();
     return facts;
 }
 
@@ -569,9 +649,21 @@ FileFacts script_facts(string_view text) {
 // and one of their names.
 bool calls_route_method(string_view text) {
     for (std::size_t at = text.find('.'); at != npos; at = text.find('.', at + 1)) {
-        const string_view rest = text.substr(at + 1, 8);
-        for (const string_view name : {"get", "post", "put", "patch", "delete", "all", "head", "options", "route", "use"})
-            if (rest.starts_with(name)) return true;
+        if (at + 1 >= text.size()) break;
+        const string_view rest = text.substr(at + 1, 7);
+        bool hit = false;
+        switch (rest[0]) {
+            case 'g': hit = rest.starts_with("get"); break;
+            case 'p': hit = rest.starts_with("post") || rest.starts_with("put") || rest.starts_with("patch"); break;
+            case 'd': hit = rest.starts_with("delete"); break;
+            case 'a': hit = rest.starts_with("all"); break;
+            case 'h': hit = rest.starts_with("head"); break;
+            case 'o': hit = rest.starts_with("options"); break;
+            case 'r': hit = rest.starts_with("route"); break;
+            case 'u': hit = rest.starts_with("use"); break;
+            default: break;
+        }
+        if (hit) return true;
     }
     return false;
 }
@@ -579,9 +671,10 @@ bool calls_route_method(string_view text) {
 // Whether a source can declare or mount anything. The others are read only
 // when an import or a mount leads to them (where an object is made).
 bool worth_reading(Language language, string_view text) {
-    if (language == Language::Python)
-        return contains_any(text, {"@", "add_url_rule", "add_api_route", "register_blueprint", "include_router"});
-    return calls_route_method(text);
+    if (language != Language::Python) return calls_route_method(text);
+    for (const string_view word : {"@", "add_url_rule", "add_api_route", "register_blueprint", "include_router"})
+        if (text.find(word) != npos) return true;
+    return false;
 }
 
 }  // namespace

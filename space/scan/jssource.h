@@ -20,9 +20,9 @@ enum class ScriptTokenKind : std::uint8_t {
 };
 
 struct ScriptToken {
+    std::string_view text;   // inside the text that was read
+    std::uint32_t line = 0;  // where it starts, from 1
     ScriptTokenKind kind = ScriptTokenKind::Mark;
-    std::string_view text;  // inside the text that was read
-    std::uint64_t line = 0;  // where it starts, from 1
 
     bool is_mark(char c) const { return kind == ScriptTokenKind::Mark && text.size() == 1 && text[0] == c; }
     bool is_word(std::string_view word) const { return kind == ScriptTokenKind::Word && text == word; }
