@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    void add(ScriptTokenKind kind, std::size_t from, std::size_t to, std::uint32_t line) {
+    [[gnu::always_inline]] void add(ScriptTokenKind kind, std::size_t from, std::size_t to, std::uint32_t line) {
         const ScriptToken token{text_.substr(from, to - from), line, kind};
         sink_(token);
         last_ = token;
