@@ -282,8 +282,15 @@ FileFacts python_route_facts(string_view text) {
 }
 
 bool python_worth_reading(string_view text) {
-    for (const string_view word : {"@", "add_url_rule", "add_api_route", "register_blueprint", "include_router"})
-        if (text.find(word) != npos) return true;
+    if (text.find('@') != npos) return true;
+    // add_url_rule, add_api_route, register_blueprint, include_router: each
+    // found by its "_", rarer than its first letter.
+    for (std::size_t at = text.find('_'); at != npos; at = text.find('_', at + 1)) {
+        const string_view rest = text.substr(at + 1, 9);
+        if (rest.starts_with("url_rule") || rest.starts_with("api_route") || rest.starts_with("blueprint") ||
+            rest.starts_with("router"))
+            return true;
+    }
     return false;
 }
 
