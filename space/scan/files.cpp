@@ -58,6 +58,9 @@ std::optional<std::vector<std::string>> git_file_list(std::string_view folder) {
         if (!path.empty()) files.push_back(std::move(path));
         from = end + 1;
     }
+    // A folder its repository ignores lists nothing there: git's rules do not
+    // describe it, and the walk gives its files.
+    if (files.empty() && git::run_git(git::GitKind::Read, folder, {"check-ignore", "-q", "."})) return std::nullopt;
     return files;
 }
 

@@ -17,7 +17,8 @@ inline constexpr std::size_t kMaxListedFiles = 20000;
 
 // Paths relative to `folder`, "/" between names; none when no ".git" lies in
 // the folder or above it, when git's work tree lies elsewhere
-// (git::checked_work_tree), or when git cannot list it.
+// (git::checked_work_tree), when git cannot list it, or when the repository
+// ignores the folder.
 std::optional<std::vector<std::string>> git_file_list(std::string_view folder);
 // Appends every file under `folder` (relative to `project`) to `files`,
 // never entering links or the folders of tools and packages.

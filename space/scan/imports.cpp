@@ -3,7 +3,8 @@
 #include <array>
 
 #include "core/text.h"
-#include "core/utf8.h"
+#include "space/scan/jssource.h"
+#include "space/scan/pysource.h"
 #include "space/scan/titles.h"
 
 namespace scan {
@@ -165,77 +166,54 @@ void rust_imports(std::string_view path, std::string_view text, const PathIndex&
 
 // ---- Python ----
 
-void python_imports(std::string_view path, std::string_view text, const PathIndex& index,
-                    std::vector<std::uint32_t>& out) {
+// One `import a.b as c, d` or `from .x import (y, z)` statement.
+void python_statement_imports(std::string_view path, std::string_view statement, const PathIndex& index,
+                              std::vector<std::uint32_t>& out) {
     const auto add = [&](std::optional<std::uint32_t> file) {
         if (file) out.push_back(*file);
     };
-    for (std::string_view line : trimmed_lines(text)) {
-        if (line.starts_with("from ")) {
-            const std::size_t import_at = line.find(" import ", 5);
-            if (import_at == std::string_view::npos) continue;
-            const std::string_view module = core::trim(line.substr(5, import_at - 5));
-            std::size_t dots = 0;
-            while (dots < module.size() && module[dots] == '.') ++dots;
-            const std::string_view rest = module.substr(dots);
-            std::string_view base;
-            if (dots > 0) {
-                base = folder_of(path);
-                for (std::size_t d = 1; d < dots; ++d) base = folder_of(base);
-            }
+    if (statement.starts_with("from ")) {
+        const std::size_t import_at = statement.find(" import ", 5);
+        if (import_at == std::string_view::npos) return;
+        const std::string_view module = core::trim(statement.substr(5, import_at - 5));
+        std::size_t dots = 0;
+        while (dots < module.size() && module[dots] == '.') ++dots;
+        const std::string_view rest = core::trim(module.substr(dots));
+        std::string_view base;
+        if (dots > 0) {
+            base = folder_of(path);
+            for (std::size_t d = 1; d < dots; ++d) base = folder_of(base);
+        }
 
-            std::string_view names = line.substr(import_at + 8);
-            const auto wrapper = [](char c) { return c == '(' || c == ')' || c == ' '; };
-            while (!names.empty() && wrapper(names.front())) names.remove_prefix(1);
-            while (!names.empty() && wrapper(names.back())) names.remove_suffix(1);
-            std::size_t used = 0;
-            for (std::string_view piece : split(names, ',')) {
-                const std::string_view name = first_word(piece);
-                if (name.empty()) continue;
-                if (used++ == kMaxPythonNames) break;
-                const std::string dotted = rest.empty() ? std::string(name) : std::string(rest) + "." + std::string(name);
-                add(find_python_module(dotted, base, path, index));
-            }
-            add(find_python_module(rest, base, path, index));
-        } else if (line.starts_with("import ")) {
-            for (std::string_view piece : split(line.substr(7), ',')) {
-                const std::string_view name = first_word(piece);
-                if (!name.empty()) add(find_python_module(name, "", path, index));
-            }
+        std::string_view names = statement.substr(import_at + 8);
+        const auto wrapper = [](char c) { return c == '(' || c == ')' || c == ' '; };
+        while (!names.empty() && wrapper(names.front())) names.remove_prefix(1);
+        while (!names.empty() && wrapper(names.back())) names.remove_suffix(1);
+        std::size_t used = 0;
+        for (std::string_view piece : split(names, ',')) {
+            const std::string_view name = first_word(piece);
+            if (name.empty()) continue;
+            if (used++ == kMaxPythonNames) break;
+            const std::string dotted = rest.empty() ? std::string(name) : std::string(rest) + "." + std::string(name);
+            add(find_python_module(dotted, base, path, index));
+        }
+        add(find_python_module(rest, base, path, index));
+    } else if (statement.starts_with("import ")) {
+        for (std::string_view piece : split(statement.substr(7), ',')) {
+            const std::string_view name = first_word(piece);
+            if (!name.empty()) add(find_python_module(name, "", path, index));
         }
     }
+}
+
+void python_imports(std::string_view path, std::string_view text, const PathIndex& index,
+                    std::vector<std::uint32_t>& out) {
+    static constexpr std::string_view kImportWords[] = {"from", "import"};
+    const PythonStatements read = python_statements(text, kImportWords);
+    for (const PythonStatement& statement : read.statements) python_statement_imports(path, read.text(statement), index, out);
 }
 
 // ---- JavaScript family ----
-
-// The character that ends just before byte `at` is a letter or digit of any
-// script, "." or "_".
-bool joins_word_before(std::string_view text, std::size_t at) {
-    if (at == 0) return false;
-    std::size_t start = at - 1;
-    while (start > 0 && at - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    const core::DecodedChar c = core::decode_utf8(text, start);
-    const std::uint32_t code = start + c.length == at ? c.code : core::replacement_char;
-    return code == '.' || code == '_' || is_letter_or_digit(code);
-}
-
-std::vector<std::string_view> js_specifiers(std::string_view text) {
-    std::vector<std::string_view> out;
-    for (std::string_view keyword : {"from", "import", "require(", "import("}) {
-        for (std::size_t at = text.find(keyword); at != std::string_view::npos; at = text.find(keyword, at + 1)) {
-            if (joins_word_before(text, at)) continue;
-            std::size_t mark = at + keyword.size();
-            while (mark < text.size() && core::is_ascii_space(text[mark])) ++mark;
-            if (mark >= text.size()) continue;
-            const char quote = text[mark];
-            if (quote != '"' && quote != '\'' && quote != '`') continue;
-            const std::size_t close = text.find(quote, mark + 1);
-            if (close == std::string_view::npos) continue;
-            out.push_back(text.substr(mark + 1, close - mark - 1));
-        }
-    }
-    return out;
-}
 
 std::vector<std::string> js_candidates(std::string_view path, std::string_view specifier) {
     if (specifier.starts_with('.')) {
@@ -317,6 +295,22 @@ std::optional<std::uint32_t> find_js_module(const std::vector<std::string>& cand
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> find_js_import(std::string_view path, std::string_view specifier, const PathIndex& index) {
+    if (specifier.empty()) return std::nullopt;
+    return find_js_module(js_candidates(path, specifier), index);
+}
+
+std::optional<std::uint32_t> find_python_from(std::string_view path, std::string_view module, const PathIndex& index) {
+    std::size_t dots = 0;
+    while (dots < module.size() && module[dots] == '.') ++dots;
+    std::string_view base;
+    if (dots > 0) {
+        base = folder_of(path);
+        for (std::size_t d = 1; d < dots; ++d) base = folder_of(base);
+    }
+    return find_python_module(module.substr(dots), base, path, index);
+}
+
 std::vector<std::uint32_t> file_imports(std::string_view path, std::string_view text, const PathIndex& index) {
     std::vector<std::uint32_t> out;
     const std::size_t dot = path.rfind('.');
@@ -330,7 +324,15 @@ std::vector<std::uint32_t> file_imports(std::string_view path, std::string_view 
                 ext == "less")) {
         return out;
     } else {
-        for (std::string_view specifier : js_specifiers(text)) {
+        std::vector<std::string_view> specifiers;
+        std::string scripts;
+        if (is_component_file(path)) {
+            scripts = script_elements(text);
+            script_import_specifiers(scripts, specifiers);
+        } else {
+            script_import_specifiers(text, specifiers);
+        }
+        for (std::string_view specifier : specifiers) {
             if (specifier.empty()) continue;
             if (auto file = find_js_module(js_candidates(path, specifier), index)) out.push_back(*file);
         }

@@ -41,5 +41,10 @@ std::optional<std::uint32_t> python_module_in(const std::vector<std::string>& ba
                                               const PathIndex& index);
 // The first candidate that exists with one of the JavaScript suffixes.
 std::optional<std::uint32_t> find_js_module(const std::vector<std::string>& candidates, const PathIndex& index);
+// The file a script at `path` means by an import's specifier ("./x",
+// "../x", "@/x", "~/x"); nothing for a package's name.
+std::optional<std::uint32_t> find_js_import(std::string_view path, std::string_view specifier, const PathIndex& index);
+// The module a Python `from` names ("..pkg.mod", "pkg"), from a file at `path`.
+std::optional<std::uint32_t> find_python_from(std::string_view path, std::string_view module, const PathIndex& index);
 
 }  // namespace scan

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <system_error>
 #include <unordered_set>
 
 #include "core/file.h"
@@ -12,6 +10,7 @@
 #include "core/toml.h"
 #include "core/utf8.h"
 #include "plat/listing.h"
+#include "space/scan/files.h"
 #include "space/scan/imports.h"
 
 namespace scan {
@@ -36,36 +35,36 @@ std::string joined(std::string_view folder, std::string_view name) {
     return out;
 }
 
-bool small_enough(const std::string& disk_path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(core::path_from_bytes(disk_path), error);
-    return !error && size <= kMaxMapSourceBytes;
-}
-
-// `relative` is the folder's path inside the project ("" for the project).
-bool walk(const std::string& disk_folder, const std::string& relative, std::vector<std::string>& paths) {
-    auto entries = plat::list_folder(disk_folder);
-    if (!entries) return false;
-    std::sort(entries->begin(), entries->end(),
-              [](const plat::FolderEntry& a, const plat::FolderEntry& b) { return a.name < b.name; });
-    for (const plat::FolderEntry& entry : *entries) {
-        if (entry.is_link) continue;
-        const std::string name = core::valid_utf8(entry.name);
-        const std::string disk_path = joined(disk_folder, entry.name);
-        std::string path = relative.empty() ? name : relative + "/" + name;
-        if (!entry.is_folder) {
-            if (!is_map_source(name) || !small_enough(disk_path)) continue;
-            if (paths.size() >= kMaxMapSources) return true;
-            std::replace(path.begin(), path.end(), '\\', '/');
-            paths.push_back(std::move(path));
-            continue;
-        }
-        if (name.starts_with('.')) continue;
-        const std::string folder = core::ascii_lower(name);
-        if (std::find(kSkippedFolders.begin(), kSkippedFolders.end(), folder) != kSkippedFolders.end()) continue;
-        if (walk(disk_path, path, paths)) return true;
+// Whether a path of the project's list lies in a folder the map leaves out:
+// a hidden one, or one of build output, dependencies, tests and tools.
+bool in_skipped_folder(std::string_view path) {
+    for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/')) {
+        const std::string_view folder = path.substr(0, slash);
+        if (folder.starts_with('.')) return true;
+        const std::string lower = core::ascii_lower(folder);
+        if (std::find(kSkippedFolders.begin(), kSkippedFolders.end(), lower) != kSkippedFolders.end()) return true;
+        path.remove_prefix(slash + 1);
     }
     return false;
+}
+
+// The order of a walk that enters each folder where its name falls among
+// the files beside it: names compared one folder level at a time.
+bool walk_order(std::string_view a, std::string_view b) {
+    for (;;) {
+        const std::size_t slash_a = a.find('/'), slash_b = b.find('/');
+        const std::string_view name_a = a.substr(0, slash_a), name_b = b.substr(0, slash_b);
+        if (name_a != name_b) return name_a < name_b;
+        if (slash_a == std::string_view::npos || slash_b == std::string_view::npos) return slash_b != std::string_view::npos;
+        a.remove_prefix(slash_a + 1);
+        b.remove_prefix(slash_b + 1);
+    }
+}
+
+// A regular file (never a link) of at most kMaxMapSourceBytes.
+bool small_regular_file(const std::string& disk_path) {
+    const auto facts = plat::entry_facts(disk_path);
+    return facts && !facts->is_folder && !facts->is_link && facts->size <= kMaxMapSourceBytes;
 }
 
 }  // namespace
@@ -88,19 +87,30 @@ bool is_map_source(std::string_view file_name) {
     return true;
 }
 
-bool walk_map_sources(std::string_view project, std::string_view folder, std::vector<std::string>& paths) {
-    std::string_view relative = folder;
-    if (relative.starts_with(project)) relative.remove_prefix(project.size());
-    while (relative.starts_with('/') || relative.starts_with('\\')) relative.remove_prefix(1);
-    std::string rel(relative);
-    std::replace(rel.begin(), rel.end(), '\\', '/');
-    return walk(std::string(folder), rel, paths);
+bool map_source_paths(std::string_view project, std::vector<std::string>& paths) {
+    std::vector<std::string> listed;
+    if (auto from_git = git_file_list(project))
+        listed = std::move(*from_git);
+    else
+        walk_all_files(project, project, listed);
+    std::erase_if(listed, [](const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        return !is_map_source(std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1)) ||
+               in_skipped_folder(path);
+    });
+    std::sort(listed.begin(), listed.end(), walk_order);
+    for (std::string& path : listed) {
+        if (!small_regular_file(joined(project, path))) continue;
+        if (paths.size() >= kMaxMapSources) return true;
+        paths.push_back(std::move(path));
+    }
+    return false;
 }
 
 MapSources collect_map_sources(std::string_view project) {
     std::vector<std::string> paths;
     MapSources out;
-    out.truncated = walk_map_sources(project, project, paths);
+    out.truncated = map_source_paths(project, paths);
     std::sort(paths.begin(), paths.end());
     out.sources.reserve(paths.size());
     for (std::string& path : paths) {

@@ -1,6 +1,6 @@
 #pragma once
-// The code map build: the project's sources, found by a walk that never
-// follows links, each with its title, side, kind and line count, and the
+// The code map build: the project's sources, taken from the project's file
+// list (links never followed), each with its title, side, kind and line count, and the
 // import links between them. Runs on a thread of its own; it keeps nothing
 // between runs and never fails (what cannot be read contributes nothing, or
 // empty text).
@@ -50,9 +50,10 @@ struct MapSources {
 // leaving out declarations, tests and configuration.
 bool is_map_source(std::string_view file_name);
 
-// Appends the sources under `folder` (a folder inside `project`) in
-// depth-first, name-sorted order; true when it stopped at kMaxMapSources.
-bool walk_map_sources(std::string_view project, std::string_view folder, std::vector<std::string>& paths);
+// Appends the sources among the project's files (the list the language
+// statistics measure: git's, else the walk of files.h), in the order of a
+// depth-first walk by name; true when it stopped at kMaxMapSources.
+bool map_source_paths(std::string_view project, std::vector<std::string>& paths);
 MapSources collect_map_sources(std::string_view project);
 CodeFile describe_code_file(std::string_view path, std::string_view text);
 CodeMapBuild build_code_map(std::string_view project);

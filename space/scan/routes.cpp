@@ -9,6 +9,7 @@
 #include "core/names.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "space/scan/approutes.h"
 
 namespace scan {
 
@@ -57,19 +58,6 @@ string_view identifier_at(string_view text, std::size_t pos) {
         end += decoded.length;
     }
     return text.substr(pos, end - pos);
-}
-
-// The identifier that ends right before `pos` (possibly empty).
-string_view identifier_before(string_view text, std::size_t pos) {
-    std::size_t start = pos;
-    while (start > 0) {
-        const auto before = char_before(text, start);
-        if (!before || !is_identifier_char(*before)) break;
-        std::size_t back = start - 1;
-        while (back > 0 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80) --back;
-        start = back;
-    }
-    return text.substr(start, pos - start);
 }
 
 std::size_t skip_white_space(string_view text, std::size_t pos) {
@@ -168,84 +156,6 @@ void django_routes(string_view text, Finder& found) {
             while (path.ends_with('$')) path.remove_suffix(1);
         }
         found.add("ANY", "/" + std::string(path), line.number);
-    }
-}
-
-// --- FastAPI and Flask ---
-
-std::vector<std::pair<std::string, std::string>> router_prefixes(const std::vector<Line>& lines) {
-    std::vector<std::pair<std::string, std::string>> prefixes;
-    for (const Line& line : lines) {
-        const std::size_t equals = line.text.find('=');
-        if (equals == npos) continue;
-        const string_view after = line.text.substr(equals + 1);
-        if (after.find("APIRouter(") == npos && after.find("Blueprint(") == npos) continue;
-        const string_view keyword = after.find("url_prefix") != npos ? "url_prefix" : "prefix";
-        const std::size_t at = after.find(keyword);
-        if (at == npos) continue;
-        const std::size_t sign = skip_white_space(after, at + keyword.size());
-        if (sign >= after.size() || after[sign] != '=') continue;
-        const auto literal = string_literal_at(after.substr(sign + 1));
-        if (!literal) continue;
-        string_view prefix = *literal;
-        while (prefix.ends_with('/')) prefix.remove_suffix(1);
-        prefixes.emplace_back(std::string(core::trim_white_space(line.text.substr(0, equals))), std::string(prefix));
-    }
-    return prefixes;
-}
-
-// The quoted words of a "methods" argument, upper-cased; GET when none.
-std::vector<std::string> listed_methods(string_view arguments) {
-    const std::size_t at = arguments.find("methods");
-    if (at == npos) return {"GET"};
-    string_view list = arguments.substr(at + 7);
-    list = list.substr(0, list.find(']'));
-    std::vector<std::string> methods;
-    std::size_t from = 0;
-    for (std::size_t piece = 0;; ++piece) {
-        const std::size_t quote = list.find_first_of("\"'", from);
-        const string_view text = list.substr(from, quote == npos ? npos : quote - from);
-        // An empty pair of quotes names no method.
-        if (piece % 2 == 1 && !text.empty()) methods.push_back(ascii_upper(text));
-        if (quote == npos) break;
-        from = quote + 1;
-    }
-    if (methods.empty()) methods.push_back("GET");
-    return methods;
-}
-
-void python_routes(string_view text, Finder& found) {
-    const std::vector<Line> lines = split_lines(text);
-    const auto prefixes = router_prefixes(lines);
-    for (const Line& line : lines) {
-        const string_view body = trimmed_start(line.text);
-        if (!body.starts_with('@')) continue;
-        const std::size_t dot = body.find('.', 1);
-        if (dot == npos) continue;
-        const string_view receiver = core::trim_white_space(body.substr(1, dot - 1));
-        const string_view name = identifier_at(body, dot + 1);
-        const std::size_t paren = dot + 1 + name.size();
-        if (paren >= body.size() || body[paren] != '(') continue;
-        const string_view arguments = body.substr(paren + 1);
-        const auto literal = string_literal_at(arguments);
-        if (!literal || (!literal->empty() && !literal->starts_with('/'))) continue;
-        std::vector<std::string> methods;
-        if (name == "route" || name == "api_route") {
-            methods = listed_methods(arguments);
-        } else {
-            const std::string upper = ascii_upper(name);
-            if (name != core::ascii_lower(name) || !is_method(upper)) continue;
-            methods.push_back(upper);
-        }
-        std::string path;
-        for (const auto& [router, prefix] : prefixes)
-            if (router == receiver) {
-                path = prefix;
-                break;
-            }
-        path += *literal;
-        if (path.empty()) path = "/";
-        for (std::string& method : methods) found.add(std::move(method), path, line.number);
     }
 }
 
@@ -370,33 +280,12 @@ bool pages_route(const std::vector<string_view>& parts, string_view stem, string
     return true;
 }
 
-bool accepted_receiver(string_view name) {
-    const std::string lower = core::ascii_lower(name);
-    for (const string_view word : {"r", "api", "koa", "hono", "route", "server", "fastify", "instance"})
-        if (lower == word) return true;
-    return lower.ends_with("app") || lower.ends_with("router") || lower.ends_with("routes");
-}
-
-void method_calls(string_view text, Finder& found) {
-    const LineIndex lines(text);
-    for (const string_view word : {"get", "post", "put", "patch", "delete", "options", "head", "all"}) {
-        const std::string call = "." + std::string(word) + "(";
-        for (std::size_t at = text.find(call); at != npos; at = text.find(call, at + 1)) {
-            if (!accepted_receiver(identifier_before(text, at))) continue;
-            const auto literal = string_literal_at(text.substr(at + call.size()));
-            if (!literal || literal->empty() || (!literal->starts_with('/') && *literal != "*")) continue;
-            found.add(word == "all" ? "ANY" : ascii_upper(word), std::string(*literal), lines.line_of(at));
-        }
-    }
-}
-
-void script_routes(string_view path, string_view text, Finder& found) {
+// True when the file's place gives its routes; else the calls in it do.
+bool script_file_routes(string_view path, string_view text, Finder& found) {
     const std::vector<string_view> parts = split_path(path);
     const string_view name = parts.back();
     const string_view stem = name.substr(0, name.find('.'));
-    if (file_routes(parts, stem, text, found)) return;
-    if (pages_route(parts, stem, text, found)) return;
-    method_calls(text, found);
+    return file_routes(parts, stem, text, found) || pages_route(parts, stem, text, found);
 }
 
 enum class Family { None, Django, Python, Rust, Script };
@@ -438,13 +327,17 @@ bool route_order(const Route& a, const Route& b) {
 
 std::vector<Route> extract_api_routes(std::span<const RouteSource> sources) {
     std::vector<Route> routes;
-    for (const RouteSource& source : sources) {
+    const FrameworkRoutes framework(sources);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const RouteSource& source = sources[i];
         Finder found(source.path, routes);
         switch (family_of(source.path)) {
             case Family::Django: django_routes(source.text, found); break;
-            case Family::Python: python_routes(source.text, found); break;
+            case Family::Python: framework.routes_of(i, routes); break;
             case Family::Rust: rust_routes(source.text, found); break;
-            case Family::Script: script_routes(source.path, source.text, found); break;
+            case Family::Script:
+                if (!script_file_routes(source.path, source.text, found)) framework.routes_of(i, routes);
+                break;
             case Family::None: break;
         }
         if (routes.size() >= kMaxRoutes) {

@@ -1,9 +1,10 @@
 #pragma once
 // The HTTP routes a project's sources declare, found by patterns in the
-// text of each file (nothing is parsed): Django URL lists, FastAPI and Flask
-// decorators with their router prefixes, Rust attribute routes and router
-// calls, the file routes of Next.js and SvelteKit, and Express-style method
-// calls. Pure: runs on the scan worker over texts read before.
+// text of each file (nothing is parsed): Django URL lists, Rust attribute
+// routes and router calls, the file routes of Next.js and SvelteKit, and the
+// routes declared on the framework objects of Python and script files with
+// the prefixes they are mounted at (approutes.h). Pure: runs on the scan
+// worker over texts read before.
 
 #include <cstddef>
 #include <optional>
@@ -15,8 +16,8 @@
 
 namespace scan {
 
-// No more routes than this are kept; files after the one that reaches it
-// are not read.
+// No more routes than this are kept; no routes are taken from the files
+// after the one that reaches it.
 inline constexpr std::size_t kMaxRoutes = 2000;
 
 struct RouteSource {

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 
+#include "plat/search_path.h"
+#include "space/git/run.h"
+#include "space/scan/languages.h"
 #include "tests/core/project_fixture.h"
+#include "tests/plat/env_fixture.h"
 
 namespace {
 
@@ -113,4 +117,37 @@ TEST(MapSources, names_are_judged_by_extension_and_test_marks) {
     for (const char* no : {"a.d.ts", "build.js", "Setup.py", "a.test.ts", "a.spec.js", "x_test.go", "test_x.py",
                            "conftest.py", "vite.config.ts", "README.md", "Makefile", "a.d.js"})
         EXPECT_FALSE(scan::is_map_source(no)) << no;
+}
+
+// The code map takes its sources from the list the language statistics
+// measure, so the two never disagree on what a project holds.
+TEST(CodeMapBuild, the_map_and_the_language_statistics_list_the_same_files) {
+    if (!plat::find_program_on_path("git")) GTEST_SKIP() << "git is not installed here";
+    ScopedEnv env;
+    for (const char* name : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CEILING_DIRECTORIES"})
+        env.set(name, std::nullopt);
+    struct Case {
+        const char* what;
+        const char* ignore;  // the enclosing repository's .gitignore
+        const char* project;  // the project's folder in it
+        Paths sources;
+    };
+    const Case cases[] = {
+        {"a project folder the repository ignores", "work/\n", "work/app", {"src/a.ts", "src/gen/b.ts"}},
+        {"a folder ignored inside the project", "gen/\n", "app", {"src/a.ts"}},
+        {"nothing ignored", "", "app", {"src/a.ts", "src/gen/b.ts"}},
+    };
+    for (const Case& c : cases) {
+        ProjectFolder top;
+        env.set("GIT_CONFIG_NOSYSTEM", "1");
+        env.set("GIT_CONFIG_GLOBAL", top.file("gitconfig"));
+        top.write(".gitignore", c.ignore);
+        const std::string project = std::string(c.project) + "/";
+        top.write(project + "src/a.ts", "import './gen/b'\n");
+        top.write(project + "src/gen/b.ts", "export const b = 1\n");
+        ASSERT_TRUE(git::run_git(git::GitKind::Change, top.dir(), {"init", "-q"}));
+        const std::string folder = top.file(c.project);
+        EXPECT_EQ(paths_of(scan::build_code_map(folder)), c.sources) << c.what;
+        EXPECT_EQ(scan::language_stats(folder).files, c.sources) << c.what;
+    }
 }

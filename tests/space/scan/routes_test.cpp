@@ -44,9 +44,9 @@ TEST(ApiRoutes, python_decorators_take_the_prefix_their_router_was_made_with) {
         {"prefix and empty literal",
          {{"api/users.py", "router = APIRouter(prefix=\"/users\")\n\n@router.get(\"\")\ndef all(): ...\n"}},
          {"GET /users api/users.py:3"}},
-        {"no recorded prefix for the receiver",
-         {{"api/users.py", "router = APIRouter(prefix=\"/users\")\n@app.get(\"\")\n"}},
-         {"GET / api/users.py:2"}},
+        {"an app takes no router's prefix",
+         {{"api/users.py", "router = APIRouter(prefix=\"/users\")\napp = FastAPI()\n@app.get(\"\")\n"}},
+         {"GET / api/users.py:3"}},
         {"trailing slash of the prefix dropped",
          {{"items.py", "items = APIRouter(tags=['x'], prefix = '/items/')\n@items.put(\"/{id}\")\n"}},
          {"PUT /items/{id} items.py:2"}},
@@ -54,19 +54,19 @@ TEST(ApiRoutes, python_decorators_take_the_prefix_their_router_was_made_with) {
          {{"shop.py", "bp = Blueprint('shop', __name__, url_prefix='/shop')\n  @bp.route('/cart')\n"}},
          {"GET /shop/cart shop.py:2"}},
         {"methods list with both cases",
-         {{"a.py", "@app.route(\"/x\", methods=[\"post\", 'PUT'])\n"}},
-         {"POST /x a.py:1", "PUT /x a.py:1"}},
+         {{"a.py", "app = Flask(__name__)\n@app.route(\"/x\", methods=[\"post\", 'PUT'])\n"}},
+         {"POST /x a.py:2", "PUT /x a.py:2"}},
         {"an empty methods list",
-         {{"a.py", "@app.route(\"/x\", methods=[])\n"}},
-         {"GET /x a.py:1"}},
+         {{"a.py", "app = Flask(__name__)\n@app.route(\"/x\", methods=[])\n"}},
+         {"GET /x a.py:2"}},
         {"GET and POST on one api_route",
-         {{"a.py", "@api.api_route('/both', methods=['GET', 'POST'])\n"}},
-         {"GET /both a.py:1", "POST /both a.py:1"}},
-        {"a literal without a leading slash", {{"a.py", "@app.get(\"health\")\n"}}, {}},
-        {"an unknown decorator name", {{"a.py", "@app.fetch(\"/x\")\n@app.Get(\"/y\")\n@pytest.mark(\"/z\")\n"}}, {}},
-        {"a line without a dot", {{"a.py", "@decorator(\"/x\")\n"}}, {}},
-        {"a CRLF file", {{"a.py", "x = 1\r\n@app.delete('/d')\r\n"}}, {"DELETE /d a.py:2"}},
-        {"a line trimmed of any white space", {{"a.py", "\xC2\xA0\t@app.head('/h')\n"}}, {"HEAD /h a.py:1"}},
+         {{"a.py", "api = FastAPI()\n@api.api_route('/both', methods=['GET', 'POST'])\n"}},
+         {"GET /both a.py:2", "POST /both a.py:2"}},
+        {"a literal without a leading slash", {{"a.py", "app = FastAPI()\n@app.get(\"health\")\n"}}, {}},
+        {"an unknown decorator name", {{"a.py", "app = FastAPI()\n@app.fetch(\"/x\")\n@app.Get(\"/y\")\n@pytest.mark(\"/z\")\n"}}, {}},
+        {"a line without a dot", {{"a.py", "app = FastAPI()\n@decorator(\"/x\")\n"}}, {}},
+        {"a CRLF file", {{"a.py", "app = FastAPI()\r\n@app.delete('/d')\r\n"}}, {"DELETE /d a.py:2"}},
+        {"a line trimmed of any white space", {{"a.py", "app = FastAPI()\n\xC2\xA0\t@app.head('/h')\n"}}, {"HEAD /h a.py:2"}},
     });
 }
 
@@ -117,7 +117,7 @@ TEST(ApiRoutes, file_routes_of_sveltekit_and_next) {
          {"DELETE /items app/web/app/items/route.ts:1"}},
         {"a route file without exports", {{"app/a/route.ts", "const GET = 1;\n"}}, {}},
         {"a route file outside app falls to the method calls",
-         {{"lib/route.ts", "router.get('/r', h)\n"}},
+         {{"lib/route.ts", "const router = Router(); router.get('/r', h)\n"}},
          {"GET /r lib/route.ts:1"}},
         {"pages api index and parameter",
          {{"pages/api/users/index.ts", "export default function h() {}\n"},
@@ -126,44 +126,64 @@ TEST(ApiRoutes, file_routes_of_sveltekit_and_next) {
         {"pages route without export default", {{"src/pages/api/ping.js", "module.exports = h\n"}},
          {"ANY /api/ping src/pages/api/ping.js:1"}},
         {"an underscore stem uses the method calls",
-         {{"pages/api/_middleware.ts", "export default 1;\napp.use(x);\napp.get('/mw', h);\n"}},
+         {{"pages/api/_middleware.ts", "export default 1;\nconst app = express(); app.use(x);\napp.get('/mw', h);\n"}},
          {"GET /mw pages/api/_middleware.ts:3"}},
     });
 }
 
-TEST(ApiRoutes, method_calls_on_the_receivers_of_web_frameworks) {
+TEST(ApiRoutes, method_calls_on_the_objects_made_from_web_frameworks) {
     check({
-        {"accepted receivers",
+        {"objects made from a framework",
          {{"server.js",
+           "const app = express(), App = express(), myApp = express(), apiRouter = express.Router(), userRoutes = "
+           "Router(), router = new Router(), server = polka(), r = new Hono(), fastify = Fastify()\n"
            "app.get('/a')\nApp.post(\"/b\")\nmyApp.put(`/c`)\napiRouter.patch('/d')\nuserRoutes.delete('/e')\n"
-           "Router.options('/f')\nserver.head('/g')\nr.get('/h')\nfastify.get('/i')\n"}},
-         {"GET /a server.js:1", "POST /b server.js:2", "PUT /c server.js:3", "PATCH /d server.js:4",
-          "DELETE /e server.js:5", "OPTIONS /f server.js:6", "HEAD /g server.js:7", "GET /h server.js:8",
-          "GET /i server.js:9"}},
-        {"refused receivers", {{"x.ts", "express.get('/a')\nr2.get('/b')\nx.get('/c')\nmap.get('/d')\n"}}, {}},
-        {"all with a star", {{"x.mjs", "app.all('*', h)\n"}}, {"ANY * x.mjs:1"}},
-        {"a literal that is no path", {{"x.ts", "app.get('health')\napp.get('')\napp.get(name)\n"}}, {}},
-        {"letters of any script in the receiver; a broken byte ends it",
-         {{"u.ts", "caf\xC3\xA9" "App.get('/y')\n\xFF" "app.get('/x')\nx\xC3\xA9r.get('/no')\n"}},
-         {"GET /x u.ts:2", "GET /y u.ts:1"}},
-        {"capital TS is not read", {{"x.TS", "app.get('/a')\n"}}, {}},
-        {"other files are not read", {{"x.go", "app.get('/a')\n"}, {"Makefile", "app.get('/b')\n"}}, {}},
+           "router.options('/f')\nserver.head('/g')\nr.get('/h')\nfastify.get('/i')\n"}},
+         {"GET /a server.js:2", "POST /b server.js:3", "PUT /c server.js:4", "PATCH /d server.js:5",
+          "DELETE /e server.js:6", "OPTIONS /f server.js:7", "HEAD /g server.js:8", "GET /h server.js:9",
+          "GET /i server.js:10"}},
+        {"a framework required and called in place",
+         {{"a.js", "const app = require('express')()\nconst f = require('fastify')({ logger: true })\n"
+                   "app.get('/a')\nf.get('/b')\n"}},
+         {"GET /a a.js:3", "GET /b a.js:4"}},
+        {"objects the file did not make",
+         {{"x.ts", "express.get('/a')\nr2.get('/b')\nx.get('/c')\nmap.get('/d')\napp.get('/e')\n"}},
+         {}},
+        {"a client and a map",
+         {{"x.ts", "const api = axios.create({})\napi.get('/users')\nconst routes = new Map()\nroutes.get('/home')\n"}},
+         {}},
+        {"all with a star", {{"x.mjs", "const app = express(); app.all('*', h)\n"}}, {"ANY * x.mjs:1"}},
+        {"a literal that is no path",
+         {{"x.ts", "const app = express()\napp.get('health')\napp.get('')\napp.get(name)\n"}},
+         {}},
+        {"letters of any script in a made object's name",
+         {{"u.ts", "const caf\xC3\xA9" "App = express()\ncaf\xC3\xA9" "App.get('/y')\nx\xC3\xA9r.get('/no')\n"}},
+         {"GET /y u.ts:2"}},
+        {"calls in comments and strings",
+         {{"a.ts", "const app = express()\n// app.get('/old', h)\nconst s = \"app.get('/no', h)\"\n"
+                   "/* app.post('/no') */ app.get('/yes', h)\n"}},
+         {"GET /yes a.ts:4"}},
+        {"a call over two lines", {{"a.ts", "const app = express()\napp\n  .get('/x', h)\n"}}, {"GET /x a.ts:3"}},
+        {"capital TS is not read", {{"x.TS", "const app = express(); app.get('/a')\n"}}, {}},
+        {"other files are not read",
+         {{"x.go", "const app = express(); app.get('/a')\n"}, {"Makefile", "const app = express(); app.get('/b')\n"}},
+         {}},
     });
 }
 
 TEST(ApiRoutes, a_route_repeated_in_one_file_is_kept_on_its_first_line) {
     const std::vector<File> files = {
-        {"b.ts", "\n\nrouter.get('/a', one)\n\n\n\n\n\nrouter.get('/a', two)\n"},
-        {"a.ts", "router.get('/a', h)\n"},
+        {"b.ts", "const router = Router()\n\nrouter.get('/a', one)\n\n\n\n\n\nrouter.get('/a', two)\n"},
+        {"a.ts", "const router = Router(); router.get('/a', h)\n"},
     };
     EXPECT_EQ(shown(routes_of(files)), (std::vector<std::string>{"GET /a a.ts:1", "GET /a b.ts:3"}));
 }
 
 TEST(ApiRoutes, sort_by_path_then_method_rank_then_file) {
     const std::vector<File> files = {
-        {"z.ts", "app.all('/p')\napp.head('/p')\napp.options('/p')\napp.delete('/p')\napp.patch('/p')\n"
+        {"z.ts", "const app = express(); app.all('/p')\napp.head('/p')\napp.options('/p')\napp.delete('/p')\napp.patch('/p')\n"
                  "app.put('/p')\napp.post('/p')\napp.get('/p')\napp.get('/p/x')\napp.get('/')\n"},
-        {"a.ts", "app.post('/p')\n"},
+        {"a.ts", "const app = express(); app.post('/p')\n"},
     };
     EXPECT_EQ(shown(routes_of(files)),
               (std::vector<std::string>{"GET / z.ts:10", "GET /p z.ts:8", "POST /p a.ts:1", "POST /p z.ts:7",
@@ -172,11 +192,11 @@ TEST(ApiRoutes, sort_by_path_then_method_rank_then_file) {
 }
 
 TEST(ApiRoutes, the_list_stops_at_two_thousand_and_later_files_are_not_read) {
-    std::string many;
+    std::string many = "const app = express()\n";
     for (int i = 0; i < 1500; ++i) many += "app.get('/a" + std::to_string(i) + "')\n";
-    std::string repeated;  // 1500 routes that become one after the cut
+    std::string repeated = "const app = express()\n";  // 1500 routes that become one after the cut
     for (int i = 0; i < 1500; ++i) repeated += "app.get('/same')\n";
-    const std::vector<File> files = {{"a.ts", many}, {"b.ts", repeated}, {"c.ts", "app.get('/late')\n"}};
+    const std::vector<File> files = {{"a.ts", many}, {"b.ts", repeated}, {"c.ts", "const app = express(); app.get('/late')\n"}};
     const std::vector<Route> routes = routes_of(files);
     // 1500 of a.ts, then 500 of b.ts's repeats, which the cut keeps and the
     // removal of repeats makes one; c.ts is never read.
@@ -200,6 +220,104 @@ TEST(ApiRoutes, string_literals) {
 
 TEST(ApiRoutes, an_unreadable_file_gives_nothing) {
     EXPECT_TRUE(routes_of({{"server.ts", ""}, {"urls.py", ""}, {"main.rs", ""}, {"app/route.ts", ""}}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApiRoutes, python_routes_follow_the_prefix_they_are_mounted_at) {
+    check({
+        {"a blueprint registered under a prefix in another file",
+         {{"shop/views.py", "from flask import Blueprint\nbp = Blueprint('shop', __name__)\n\n@bp.route('/cart')\n"},
+          {"app.py", "from flask import Flask\nfrom shop.views import bp\napp = Flask(__name__)\n"
+                     "app.register_blueprint(bp, url_prefix=\"/api\")\n"}},
+         {"GET /api/cart shop/views.py:4"}},
+        {"the registration's prefix replaces the blueprint's own; without one the own stands",
+         {{"a.py", "app = Flask(__name__)\nold = Blueprint('o', __name__, url_prefix='/old')\n"
+                   "new = Blueprint('n', __name__, url_prefix='/was')\n@old.get('/x')\n@new.get('/y')\n"
+                   "app.register_blueprint(old)\napp.register_blueprint(new, url_prefix='/new/')\n"}},
+         {"GET /new/y a.py:5", "GET /old/x a.py:4"}},
+        {"a router included with a prefix, before the router's own",
+         {{"routers/users.py", "from fastapi import APIRouter\nrouter = APIRouter(prefix='/users')\n@router.get('/{id}')\n"},
+          {"main.py", "from fastapi import FastAPI\nfrom routers import users\napp = FastAPI()\n"
+                      "app.include_router(users.router, prefix=\"/v1\")\n"}},
+         {"GET /v1/users/{id} routers/users.py:3"}},
+        {"routers included in routers",
+         {{"api/items.py", "router = APIRouter()\n@router.post('/items')\n"},
+          {"api/__init__.py", "from fastapi import APIRouter\nfrom . import items\napi = APIRouter(prefix='/api')\n"
+                              "api.include_router(items.router)\n"},
+          {"main.py", "from api import api\napp = FastAPI()\napp.include_router(api, prefix='/v2')\n"}},
+         {"POST /v2/api/items api/items.py:2"}},
+        {"an app imported from the package that made it",
+         {{"app/__init__.py", "from flask import Flask\napp = Flask(__name__)\n"},
+          {"app/views.py", "from app import app\n\n@app.route('/')\ndef home(): ...\n"}},
+         {"GET / app/views.py:3"}},
+        {"a decorator over several lines",
+         {{"a.py", "app = FastAPI()\n@app.post(\n    \"/items\",\n    status_code=201,\n)\nasync def make(): ...\n"}},
+         {"POST /items a.py:2"}},
+        {"a class-based view takes the methods its class defines",
+         {{"a.py", "from flask.views import MethodView\napp = Flask(__name__)\nclass Users(MethodView):\n"
+                   "    def get(self): ...\n    async def post(self): ...\n    def helper(self): ...\n"
+                   "def delete(): ...\napp.add_url_rule('/users', view_func=Users.as_view('users'))\n"}},
+         {"GET /users a.py:8", "POST /users a.py:8"}},
+        {"a view class from another module",
+         {{"views.py", "class Items(MethodView):\n    def put(self, id): ...\n"},
+          {"a.py", "from views import Items\napp = Flask(__name__)\n"
+                   "app.add_url_rule('/items/<id>', view_func=Items.as_view('items'))\n"}},
+         {"PUT /items/<id> a.py:3"}},
+        {"a rule with its methods listed",
+         {{"a.py", "app = Flask(__name__)\napp.add_url_rule('/x', 'x', show, methods=['POST'])\n"
+                   "app.add_api_route('/y', make, methods=['PATCH'])\n"}},
+         {"POST /x a.py:2", "PATCH /y a.py:3"}},
+        {"decorators on objects not made from a framework",
+         {{"a.py", "cache = Cache()\n@cache.get('/x')\n@pytest.mark.get('/y')\n@client.get('/z')\n"}},
+         {}},
+        {"a decorator inside a docstring",
+         {{"a.py", "app = FastAPI()\n\"\"\"\n@app.get('/no')\n\"\"\"\n@app.get('/yes')  # @app.get('/no')\n"}},
+         {"GET /yes a.py:5"}},
+    });
+}
+
+TEST(ApiRoutes, script_routes_follow_the_prefix_they_are_mounted_at) {
+    check({
+        {"a router of another file mounted by app.use",
+         {{"routes/users.js", "const router = express.Router()\nrouter.get('/:id', h)\nexport default router\n"},
+          {"server.js", "import users from './routes/users'\nconst app = express()\napp.use('/api/users', users)\n"}},
+         {"GET /api/users/:id routes/users.js:2"}},
+        {"CommonJS exports, and a router required where it is mounted",
+         {{"routes/items.js", "const { Router } = require('express')\nconst items = Router()\nitems.post('/', h)\n"
+                              "module.exports = items\n"},
+          {"routes/tags.js", "const r = express.Router()\nr.get('/all', h)\nmodule.exports = r\n"},
+          {"app.js", "const items = require('./routes/items')\nconst app = express()\napp.use('/items/', auth, items)\n"
+                     "app.use('/tags', require('./routes/tags'))\n"}},
+         {"POST /items/ routes/items.js:3", "GET /tags/all routes/tags.js:2"}},
+        {"routers mounted in routers",
+         {{"users.ts", "export const users = Router()\nusers.delete('/:id', h)\n"},
+          {"api.ts", "import { users } from './users'\nexport const api = Router()\napi.use('/users', users)\n"},
+          {"main.ts", "import { api as v1 } from './api'\nconst app = express()\napp.use('/v1', v1)\n"}},
+         {"DELETE /v1/users/:id users.ts:2"}},
+        {"a chained route",
+         {{"a.js", "const app = express()\napp.route('/book')\n  .get(list)\n  .post(make)\n  .listen(3000)\n"}},
+         {"GET /book a.js:3", "POST /book a.js:4"}},
+        {"an array of paths", {{"a.js", "const app = express(); app.get(['/a', '/b', name], h)\n"}},
+         {"GET /a a.js:1", "GET /b a.js:1"}},
+        {"chained verbs", {{"a.ts", "const app = new Hono()\napp.get('/a', h).post('/b', h)\n"}},
+         {"GET /a a.ts:2", "POST /b a.ts:2"}},
+        {"Hono's mounted app and base path",
+         {{"a.ts", "const app = new Hono().basePath('/api')\nconst books = new Hono()\nbooks.get('/list', h)\n"
+                   "app.route('/books', books)\n"}},
+         {"GET /api/books/list a.ts:3"}},
+        {"a router's own prefix", {{"a.ts", "const r = new KoaRouter({ prefix: '/users' })\nr.get('/:id', h)\n"}},
+         {"GET /users/:id a.ts:2"}},
+        {"an import and an assignment over several lines",
+         {{"users.ts", "export const users =\n  Router()\nusers.get('/:id', h)\n"},
+          {"main.ts", "import {\n  users,\n} from './users'\nconst app = express()\napp.use(\n  '/users',\n  users,\n)\n"}},
+         {"GET /users/:id users.ts:3"}},
+        {"a mount in a comment is not followed",
+         {{"a.ts", "const app = express(), r = Router()\n// app.use('/old', r)\napp.use('/new', r)\nr.get('/x', h)\n"}},
+         {"GET /new/x a.ts:4"}},
+    });
 }
 
 }  // namespace
