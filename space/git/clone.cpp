@@ -1,5 +1,6 @@
 #include "space/git/clone.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -60,6 +61,13 @@ namespace {
 
 constexpr std::string_view kHostNotRight = "The address's host isn't right";
 constexpr std::string_view kUseKnownForm = "Use an https, ssh:// or git@host:path address";
+
+// A folder's whole path: "/...", a share's "\\\\server\\...", or a drive's "C:\\..." or "C:/...".
+bool whole_folder_path(std::string_view text) {
+    if (text.starts_with('/') || text.starts_with("\\\\")) return true;
+    const bool letter = !text.empty() && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
+    return letter && text.size() >= 3 && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
+}
 constexpr std::string_view kStartsWithDash = "An address can't start with \"-\"";
 constexpr std::string_view kUserStartsWithDash = "The user name before \"@\" can't start with \"-\"";
 
@@ -221,6 +229,23 @@ std::expected<CloneAddress, std::string> check_clone_address(std::string_view ad
     }
     CloneAddress out;
     std::string_view path;
+    // A repository on this machine: git reads it as a path (it comes after
+    // "--"), so nothing of it can be taken for an option or a transport.
+    std::string_view local = text;
+    if (start.starts_with("file://")) {
+        local = text.substr(7);
+        if (core::ascii_lower(local.substr(0, 10)) == "localhost/") local.remove_prefix(9);
+        if (!local.starts_with('/')) return std::unexpected("A file:// address names a folder's whole path: file:///srv/app.git");
+    }
+    if (start.starts_with("file://") || whole_folder_path(text)) {
+        std::string folder(local);
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        auto name = repository_folder_name(folder);
+        if (!name) return std::unexpected(name.error());
+        out.local = true;
+        out.folder_name = *name;
+        return out;
+    }
     if (https) {
         std::size_t slash = rest.find('/');
         if (slash == std::string_view::npos)

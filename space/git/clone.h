@@ -21,10 +21,13 @@ struct CloneAddress {
     std::string host;         // ASCII lower case, with ":port" when given
     std::string folder_name;  // the folder a clone makes by default
     bool https = false;
+    bool local = false;       // a repository on this machine: a folder's whole path or a file:// address
     friend bool operator==(const CloneAddress&, const CloneAddress&) = default;
 };
 
-// The address trimmed and checked: https://, ssh:// and git@host:path forms.
+// The address trimmed and checked: https://, ssh:// and git@host:path forms,
+// and a repository on this machine by its folder's whole path ("/srv/app.git",
+// "C:\\repos\\app") or a file:// address.
 // The error is the message the form shows.
 std::expected<CloneAddress, std::string> check_clone_address(std::string_view address);
 // A host as an address may give it: letters, digits, "-" and ".", not

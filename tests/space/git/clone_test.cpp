@@ -14,6 +14,7 @@ namespace {
 std::string outcome(std::string_view address) {
     auto checked = git::check_clone_address(address);
     if (!checked) return checked.error();
+    if (checked->local) return "local " + checked->folder_name;
     return checked->host + " " + checked->folder_name + (checked->https ? " https" : " ssh");
 }
 
@@ -49,7 +50,18 @@ TEST(CloneAddress, accepts_the_three_forms_and_names_each_fault) {
         {"HTTP://host/x", "Use the https address: http isn't safe for signing in"},
         {"ftp://host/x", "Use an https, ssh:// or git@host:path address"},
         {"host:team/app", "Use an https, ssh:// or git@host:path address"},
-        {"/srv/repos/app.git", "Use an https, ssh:// or git@host:path address"},
+        {"/srv/repos/app.git", "local app"},
+        {"/srv/repos/app/", "local app"},
+        {"file:///srv/repos/app.git", "local app"},
+        {"FILE://localhost/srv/repos/app.git", "local app"},
+        {"file://host/srv/app.git", "A file:// address names a folder's whole path: file:///srv/app.git"},
+        {"C:\\repos\\shop", "local shop"},
+        {"d:/repos/shop.git", "local shop"},
+        {"\\\\server\\repos\\shop", "local shop"},
+        {"/", "The address doesn't name a repository"},
+        {"repos/app.git", "Use an https, ssh:// or git@host:path address"},
+        {"ext::sh -c touch% /tmp/x", "An address has no spaces"},
+        {"ext::touch", "Use an https, ssh:// or git@host:path address"},
         {"https://-host/x", "The address's host isn't right"},
         {"https://host:abc/x", "The address's host isn't right"},
         {"@host:team/app", "The address's host isn't right"},
