@@ -199,7 +199,7 @@ void browse_pane_folder(App& app, std::size_t index) {
 void close_terminal(App& app, std::size_t pane) {
     // Unsaved words in its note are shown before anything is asked.
     if (notes::stops_close(app.notes, pane, notes_host(app))) return;
-    if (confirm_close_pane(app, pane)) close_pane(app, pane);
+    if (confirm_close_pane(app.terminals.panes, pane)) close_pane(app, pane);
 }
 
 // The folder the folder search starts in for a new space: beside the
@@ -544,7 +544,7 @@ void dispatch(App& app, const Action& action) {
             [&](const act::RenameTerminal& r) {
                 for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
                     if (app.terminals.panes[i].id == r.node) {
-                        rename_pane(app, app.project, i, r.name);
+                        rename_pane(app.terminals, app.screen, app.project, i, r.name);
                         full_repaint(app);
                     }
             },

@@ -518,7 +518,7 @@ bool quit_allowed(App& app) {
         notes::mark_written(app.notes, notes_host(app));
         return app.notes.workspace_note.dirty && !app.notes.workspace_note.text.empty();
     });
-    if (outcome.action == QuitAction::Quit) return confirm_quit(app);
+    if (outcome.action == QuitAction::Quit) return confirm_quit(app.terminals.panes);
     if (outcome.action == QuitAction::ShowPaneNote) {
         notes::show_unsaved(app.notes, outcome.pane, notes_host(app));
         return false;

@@ -150,7 +150,7 @@ void focus_pane(App& app, std::size_t index) {
 
 void move_focused(App& app, int step) {
     if (!live_focused(app)) return;
-    move_pane_by_offset(app, app.views.open, app.terminals.focused, step);
+    move_pane_by_offset(app.terminals, app.pointer, app.screen, app.views.open, app.terminals.focused, step);
     app.screen.needs_frame = true;
 }
 
@@ -346,7 +346,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         }
         case PaneShortcut::ClosePane:
             if (live_focused(app) && !notes::stops_close(app.notes, app.terminals.focused, notes_host(app)) &&
-                confirm_close_pane(app, app.terminals.focused))
+                confirm_close_pane(app.terminals.panes, app.terminals.focused))
                 close_pane(app, app.terminals.focused);
             return;
         case PaneShortcut::Paste: paste(app); return;
@@ -523,7 +523,7 @@ void route_button(App& app, std::uint8_t button, bool released) {
         const Pointer::TabDrag drag = *app.pointer.tab_drag;
         const std::optional<std::size_t> target = drop_target(app);
         app.pointer.tab_drag.reset();
-        if (auto from = pane_index(app, drag.pane); from && target) move_pane(app, *from, *target);
+        if (auto from = pane_index(app, drag.pane); from && target) move_pane(app.terminals, app.pointer, app.screen, *from, *target);
         app.screen.needs_frame = true;
         app.pointer.cursor_shape = -1;  // set again by the move below
         route_pointer_move(app, app.pointer.x, app.pointer.y);

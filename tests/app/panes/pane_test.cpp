@@ -354,7 +354,7 @@ TEST(Panes, a_pane_dragged_by_its_header_takes_the_place_of_the_card_it_is_dropp
 
     // The focus of another pane follows the shift.
     app.terminals.focused = 2;
-    app::move_pane(app, 0, 3);
+    app::move_pane(app.terminals, app.pointer, app.screen, 0, 3);
     EXPECT_EQ(app.terminals.focused, 1u);
     EXPECT_EQ(app.terminals.panes[3].id, 11u);
 }

@@ -79,9 +79,9 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
             spec.folder = core::path_to_utf8(folder / sub);
             ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
         }
-        app::rename_pane(window.app, window.project, 1, "  Front end ");
+        app::rename_pane(window.app.terminals, window.app.screen, window.project, 1, "  Front end ");
         window.app.terminals.panes[1].note = notes::note_from_saved("check the build", {}, 0, 0);
-        app::move_pane_card(window.app, window.project, 0, 120, 48);
+        app::move_pane_card(window.app.terminals, window.app.screen, window.project, 0, 120, 48);
         app::remove_pane(window.app, 2, false);
         EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json"));  // not before the second passes
         EXPECT_FALSE(app::save_if_due(window.app, window.project, Clock::now()));
