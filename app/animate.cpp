@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/canvaslayout.h"
 #include "app/app.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 
 namespace app {
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "app/canvaslayout.h"
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
@@ -26,7 +27,7 @@
 #include "app/panes/closeguard.h"
 #include "app/panes/paneedit.h"
 #include "app/panes/panepointer.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/panes/shellkind.h"
 #include "app/panes/zoom.h"
 #include "app/project/pickers.h"

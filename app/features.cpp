@@ -16,7 +16,7 @@
 #include "app/hosts/wizard.h"
 #include "app/hosts/zen.h"
 #include "app/panes/input.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/popupframe.h"
 #include "app/project/pickers.h"
 #include "app/project/work.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/canvaslayout.h"
 #include "app/animate.h"
 #include "app/hosts/git.h"
 #include "app/hosts/spaces.h"
@@ -27,7 +28,7 @@
 #include "app/popupframe.h"
 #include "app/quit.h"
 #include "app/record.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/panes/termpaint.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/canvaslayout.h"
 #include "app/project/project.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/activity.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/canvaslayout.h"
 #include "app/app.h"
 #include "app/layout.h"
 #include "app/hosts/spaces.h"

@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "app/panes/pane.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "space/notes/notestore.h"

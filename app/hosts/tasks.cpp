@@ -12,7 +12,7 @@
 #include "app/pagecards.h"
 #include "app/panes/input.h"
 #include "app/panes/pane.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/panes/shellkind.h"
 #include "app/hosts/codemap.h"
 #include "app/hosts/git.h"

@@ -11,7 +11,7 @@
 #include "app/mainwindow.h"
 #include "app/panes/input.h"
 #include "app/panes/pane.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/panes/shellkind.h"
 #include "app/panes/termpaint.h"
 #include "app/record.h"

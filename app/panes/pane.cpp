@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/canvaslayout.h"
 #include "app/app.h"
 #include "app/hosts/notes.h"
 #include "app/panes/cards.h"

@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "app/canvaslayout.h"
 #include "app/app.h"
 #include "space/notes/notestore.h"
 #include "app/panes/pane.h"

@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/frame.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/viewframe.h"
 #include "app/panes/pane.h"
 #include "app/panes/cards.h"

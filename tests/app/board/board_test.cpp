@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/canvaslayout.h"
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/layout.h"

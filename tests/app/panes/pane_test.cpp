@@ -8,7 +8,7 @@
 #include "app/frame.h"
 #include "app/panes/input.h"
 #include "app/panes/panepointer.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "term/vt.h"
 #include "tests/core/temp_folder.h"
 

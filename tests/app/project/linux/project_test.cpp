@@ -10,7 +10,7 @@
 #include "app/hosts/notes.h"
 #include "app/panes/paneedit.h"
 #include "app/project/pickers.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"

@@ -1,8 +1,9 @@
-#include "app/panes/route.h"
+#include "app/route.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/canvaslayout.h"
 #include "app/hosts/notes.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/closeguard.h"
