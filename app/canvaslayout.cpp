@@ -174,7 +174,7 @@ void set_board_layout(App& app, bool canvas) {
 }
 
 void toggle_card_collapse(App& app, std::uint64_t pane_id) {
-    auto index = pane_index(app, pane_id);
+    auto index = pane_index(app.terminals.panes, pane_id);
     if (!index || app.terminals.panes[*index].closing || !app.project.open) return;
     core::CanvasNode& node = pane_node(app.project, pane_id);
     auto fold = std::find_if(app.terminals.board.folds.begin(), app.terminals.board.folds.end(),
@@ -269,7 +269,7 @@ namespace {
 
 void move_dragged_card(App& app, std::int32_t x, std::int32_t y) {
     CanvasBoard::CardDrag& drag = *app.terminals.board.card_drag;
-    if (!pane_index(app, drag.pane) || !app.project.open) return;
+    if (!pane_index(app.terminals.panes, drag.pane) || !app.project.open) return;
     const BoardPoint place = dragged_card_place(board_point(x, y, board_view(app)), drag.grab_x, drag.grab_y);
     core::CanvasNode& node = pane_node(app.project, drag.pane);
     if (node.x == place.x && node.y == place.y) return;
@@ -295,7 +295,7 @@ bool board_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     if (!app.terminals.board.card_drag) return false;
     CanvasBoard::CardDrag& drag = *app.terminals.board.card_drag;
     if (drag.resize) {
-        if (!pane_index(app, drag.pane) || !app.project.open) return true;
+        if (!pane_index(app.terminals.panes, drag.pane) || !app.project.open) return true;
         const BoardPoint p = board_point(x, y, board_view(app));
         const CardSize natural = natural_card_size(app.terminals.pane_fonts.base_cell_width, app.terminals.pane_fonts.base_cell_height,
                                                    app.window.scale);

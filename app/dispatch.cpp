@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "app/layout.h"
 #include "app/canvaslayout.h"
 #include "app/app.h"
 #include "app/board/board.h"
@@ -92,7 +93,7 @@ std::optional<std::string> focused_folder(const App& app) {
 
 // The live pane of a terminal id.
 std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
-    auto index = pane_index(app, node);
+    auto index = pane_index(app.terminals.panes, node);
     if (index && app.terminals.panes[*index].closing) return std::nullopt;
     return index;
 }
@@ -108,10 +109,10 @@ std::optional<std::string> new_terminal(App& app) {
     if (views.space_view) {
         views::OpenSpace* space = views.active_space ? views::find_space(views, *views.active_space) : nullptr;
         if (!space) {
-            pick_space_folder(app, project, views.spaces.size(), std::nullopt);
+            pick_space_folder(app.wake, app.window.handle, project, views.spaces.size(), std::nullopt);
             return std::nullopt;
         }
-        if (!views::space_has_room(views, space_panes(app))) return std::nullopt;
+        if (!views::space_has_room(views, space_panes(app.terminals.panes))) return std::nullopt;
         space->maximized = false;
         PaneSpec launch;
         launch.folder = space->folder;
@@ -460,15 +461,15 @@ void dispatch(App& app, const Action& action) {
             [&](const views::ClickPopupSearch& a) { click_in_popup_search(app, a); },
             [&](const act::SaveWorkspace&) { save_workspace(app); },
             [&](const act::LoadFolder&) {
-                pick_space_folder(app, app.project, app.views.open.spaces.size(), focused_folder(app));
+                pick_space_folder(app.wake, app.window.handle, app.project, app.views.open.spaces.size(), focused_folder(app));
                 full_repaint(app);
             },
             [&](const act::OpenLayout&) {
-                pick_layout_file(app, app.project, false);
+                pick_layout_file(app.wake, app.window.handle, app.project, false);
                 full_repaint(app);
             },
             [&](const act::SaveWorkspaceAs&) {
-                pick_layout_file(app, app.project, true);
+                pick_layout_file(app.wake, app.window.handle, app.project, true);
                 full_repaint(app);
             },
             [&](const act::CloseWorkspace&) {
@@ -476,7 +477,7 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::LoadProject&) {
-                pick_project_folder(app, app.project);
+                pick_project_folder(app.wake, app.window.handle, app.project);
                 full_repaint(app);
             },
             [&](const OpenProjectFolder& o) {
@@ -601,7 +602,7 @@ void dispatch(App& app, const Action& action) {
                 // Without a place: the install, in a terminal that shows its
                 // progress; with one, the agent at that terminal's prompt.
                 if (!o.has_target) return open_agent(app, o.agent, true);
-                if (auto index = pane_index(app, o.target))
+                if (auto index = pane_index(app.terminals.panes, o.target))
                     start_agent(app, start_in_pane, *index, agent_kind_of(o.agent));
             },
             [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },

@@ -144,7 +144,7 @@ bool popup_pointer(App& app, const plat::WindowEvent& event) {
 // the last change.
 bool open_project_key(App& app, const Key& key) {
     if (pane_shortcut(key, app.terminals.modifiers, false) != PaneShortcut::OpenProject) return false;
-    pick_project_folder(app, app.project);
+    pick_project_folder(app.wake, app.window.handle, app.project);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/layout.h"
 #include "app/canvaslayout.h"
 #include "app/animate.h"
 #include "app/hosts/git.h"
@@ -100,7 +101,7 @@ void repaint_pane(App& app, std::size_t index) {
 }
 
 void pane_exited(App& app, std::uint64_t id) {
-    auto index = pane_index(app, id);
+    auto index = pane_index(app.terminals.panes, id);
     if (!index) return;
     const bool lived = std::chrono::steady_clock::now() - app.terminals.panes[*index].created >= replacement_min_life;
     remove_pane(app, *index, lived);
@@ -265,13 +266,13 @@ void apply(App& app, AppEvent& event) {
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         // Bytes in the event are parsed now; a reader's bytes wait in its
         // pane's buffer for the next turn of the loop.
-        if (auto index = pane_index(app, output->pane); index && !output->bytes.empty())
+        if (auto index = pane_index(app.terminals.panes, output->pane); index && !output->bytes.empty())
             parse_pane_output(app, *index, output->bytes);
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
         pane_exited(app, exited->pane);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
         if (auto read = read_hook_event(hook->message)) {
-            const bool applied = apply_hook_event(app, *read);
+            const bool applied = apply_hook_event(app.terminals, app.screen, app.window.focused, *read);
             if (applied && (read->name == "Stop" || read->name == "Notification"))
                 zen::apply_agent_hook_alert(app.zen, read->pane,
                                             read->name == "Stop" ? zen::AlertKind::Done : zen::AlertKind::NeedsYou,
@@ -281,7 +282,7 @@ void apply(App& app, AppEvent& event) {
         if (app.relay.hooks.size() >= max_kept_hooks) app.relay.hooks.erase(app.relay.hooks.begin());
         app.relay.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
-        term::give_ui_answer(*note->answer, answer_note(app, note->request));
+        term::give_ui_answer(*note->answer, answer_note(app.terminals, app.notes, app.screen, note->request));
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         // The start page's folders first, then the window's own.
         if (!apply_start_event(app, event)) apply_dialog_choice(app, *chosen);
@@ -536,7 +537,7 @@ bool quit_allowed(App& app) {
 
 plat::LoopControl end_program(App& app) {
     agents::close_manager_chats(app.manager, manager_host(app));  // their run folders go with them
-    close_all_panes(app);
+    close_all_panes(app.terminals);
     plat::wait_pane_job(pane_quit_wait);
     return plat::LoopControl::exit();
 }

@@ -143,7 +143,7 @@ void add_space_header(const App& app, views::SpaceInput& space) {
     const core::Rect strip = space_header_strip(app.screen.frame_width, app.screen.frame_height, app.window.scale);
     const bool canvas = space_canvas_shown(app);
     space.grid_header = {{strip.x, strip.y, strip.w, strip.h}, canvas ? 1 : 0,
-                         static_cast<std::uint8_t>(views::space_has_room(app.views.open, space_panes(app)) ? 1 : 0)};
+                         static_cast<std::uint8_t>(views::space_has_room(app.views.open, space_panes(app.terminals.panes)) ? 1 : 0)};
     if (canvas) {
         const core::Rect area = pane_content_rect(app);
         space.empty_rect = {area.x, area.y, area.w, area.h};

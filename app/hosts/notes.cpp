@@ -26,7 +26,7 @@ float note_zoom(const App& app) {
 notes::NotesHost notes_host(App& app) {
     notes::NotesHost host;
     host.pane = [&app](std::uint64_t id) -> std::optional<notes::PaneNote> {
-        const auto index = pane_index(app, id);
+        const auto index = pane_index(app.terminals.panes, id);
         if (!index) return std::nullopt;
         Pane& pane = app.terminals.panes[*index];
         return notes::PaneNote{&pane.note, pane_title(pane), pane.closing, pane.group.space.has_value()};
@@ -38,7 +38,7 @@ notes::NotesHost notes_host(App& app) {
     host.focused = [&app] { return app.terminals.focused; };
     host.focus = [&app](std::size_t index) { app.terminals.focused = index; };
     host.card_shown = [&app](std::uint64_t id) {
-        const auto index = pane_index(app, id);
+        const auto index = pane_index(app.terminals.panes, id);
         const std::vector<PaneCard> cards = app_pane_cards(app);
         return index && std::any_of(cards.begin(), cards.end(), [&](const PaneCard& c) { return c.pane == *index; });
     };
@@ -80,7 +80,7 @@ notes::NotesHost notes_host(App& app) {
         return written;
     };
     host.save_space = [&app](std::uint64_t id) {
-        if (const auto index = pane_index(app, id))
+        if (const auto index = pane_index(app.terminals.panes, id))
             if (const auto space = app.terminals.panes[*index].group.space)
                 views::save_tab(app.views.open, app.views.saved, app.project.settings_dir, *space, false,
                                 spaces_host(app));

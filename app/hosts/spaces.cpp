@@ -13,7 +13,7 @@ namespace app {
 
 views::SpacesHost spaces_host(App& app) {
     views::SpacesHost host;
-    host.panes = [&app] { return space_panes(app); };
+    host.panes = [&app] { return space_panes(app.terminals.panes); };
     host.focused = [&app] { return app.terminals.focused; };
     host.focus = [&app](std::size_t index) {
         const std::size_t old = app.terminals.focused;

@@ -56,7 +56,7 @@ std::vector<tasks::AgentPane> agent_panes(const App& app) {
 }
 
 std::optional<tasks::BuildPaneState> build_pane_state(const App& app, std::uint64_t terminal) {
-    const std::optional<std::size_t> index = pane_index(app, terminal);
+    const std::optional<std::size_t> index = pane_index(app.terminals.panes, terminal);
     if (!index || app.terminals.panes[*index].closing) return std::nullopt;
     const Pane& pane = app.terminals.panes[*index];
     return tasks::BuildPaneState{pane.working, pane.exited || term::at_prompt_line(pane.grid)};
@@ -70,7 +70,7 @@ tasks::BoardFeature* board_feature(App& app, std::uint32_t id) {
 
 void close_build_panes(App& app, const std::vector<std::uint64_t>& terminals) {
     for (std::uint64_t terminal : terminals)
-        if (std::optional<std::size_t> index = pane_index(app, terminal); index && !app.terminals.panes[*index].closing)
+        if (std::optional<std::size_t> index = pane_index(app.terminals.panes, terminal); index && !app.terminals.panes[*index].closing)
             close_pane(app, *index);
 }
 
@@ -115,11 +115,11 @@ std::optional<std::string> revise_feature(App& app, std::uint32_t id, std::strin
     const tasks::BuildRecord* record = tasks::build_of(app.tasks.page.builds, id);
     if (!feature || !record) return "Its build has ended: build it again.";
     tasks::BuildPane target;
-    if (std::optional<std::size_t> index = pane_index(app, record->pane); index && !app.terminals.panes[*index].closing) {
+    if (std::optional<std::size_t> index = pane_index(app.terminals.panes, record->pane); index && !app.terminals.panes[*index].closing) {
         const std::size_t at = *index;
         target.grid = &app.terminals.panes[at].grid;
         target.exited = app.terminals.panes[at].exited;
-        target.write = [&app, at](std::string_view bytes) { send_to_pane(app, at, bytes); };
+        target.write = [&app, at](std::string_view bytes) { send_to_pane(app.terminals.panes, at, bytes); };
     }
     auto sent = tasks::send_to_build(app.tasks.page.builds, id, target, text, std::chrono::steady_clock::now());
     if (!sent) return sent.error();
@@ -192,9 +192,9 @@ tasks::PageHost page_host(App& app) {
     // One bracketed paste and no line end: the agent shows it in its
     // prompt and waits for the user's Enter.
     host.paste_to_agent = [&app](std::uint64_t terminal, std::string_view text) {
-        const std::optional<std::size_t> index = pane_index(app, terminal);
+        const std::optional<std::size_t> index = pane_index(app.terminals.panes, terminal);
         if (!index || !runs_agent(app.terminals.panes[*index])) return false;
-        send_to_pane(app, *index, paste_bytes(text, true));
+        send_to_pane(app.terminals.panes, *index, paste_bytes(text, true));
         return true;
     };
     host.code_map = [&app]() -> const tasks::BoardState* {
@@ -296,7 +296,7 @@ tasks::TaskPageHost task_page_host(App& app) {
 tasks::FeatureWatchHost feature_watch_host(App& app) {
     tasks::FeatureWatchHost host;
     host.pane = [&app](std::uint64_t id) -> std::optional<tasks::FeaturePane> {
-        auto index = pane_index(app, id);
+        auto index = pane_index(app.terminals.panes, id);
         if (!index || app.terminals.panes[*index].closing) return std::nullopt;
         const Pane& pane = app.terminals.panes[*index];
         return tasks::FeaturePane{pane.agent != AgentCode::None, pane.working, pane.attention, pane.exited,

@@ -85,7 +85,7 @@ zen::ZenHost zen_host(App& app) {
         return std::nullopt;
     };
     host.send = [&app](std::uint64_t id, std::string_view bytes) {
-        if (const auto index = live_index(app, id)) send_to_pane(app, *index, bytes);
+        if (const auto index = live_index(app, id)) send_to_pane(app.terminals.panes, *index, bytes);
     };
     host.write = [&app](std::uint64_t id, std::string_view bytes) {
         if (Pane* pane = live_pane(app, id)) pane->program.input.write(bytes);

@@ -48,25 +48,25 @@ std::string layout_start_folder(std::string_view project_folder) {
     return std::string(project_folder);
 }
 
-bool pick_space_folder(App& app, Project& project, std::size_t open_spaces, std::optional<std::string> start_folder) {
+bool pick_space_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project, std::size_t open_spaces, std::optional<std::string> start_folder) {
     if (project.picker_open || open_spaces >= views::max_open_spaces) return false;
     project.picker_open = true;
-    run_dialog_thread(app.wake, app.window.handle, plat::PickFolder{}, "Open a folder as a space", std::move(start_folder),
+    run_dialog_thread(wake, owner, plat::PickFolder{}, "Open a folder as a space", std::move(start_folder),
                       DialogPurpose::Folder);
     return true;
 }
 
-bool pick_project_folder(App& app, Project& project) {
+bool pick_project_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project) {
     if (project.picker_open) return false;
     project.picker_open = true;
     std::optional<std::string> start;
     if (project.open) start = project.open->folder;
-    run_dialog_thread(app.wake, app.window.handle, plat::PickFolder{}, "Choose a folder", std::move(start),
+    run_dialog_thread(wake, owner, plat::PickFolder{}, "Choose a folder", std::move(start),
                       DialogPurpose::ProjectFolder);
     return true;
 }
 
-bool pick_layout_file(App& app, Project& project, bool save) {
+bool pick_layout_file(const WakeHandle& wake, plat::WindowHandle owner, Project& project, bool save) {
     if (project.picker_open || (save && !project.open)) return false;
     project.picker_open = true;
     std::optional<std::string> start;
@@ -77,10 +77,10 @@ bool pick_layout_file(App& app, Project& project, bool save) {
     }
     if (save) {
         plat::SaveFile kind{std::string(layout_filter_name), std::string(layout_filter_pattern), "json", suggested};
-        run_dialog_thread(app.wake, app.window.handle, kind, "Save layout as", std::move(start), DialogPurpose::SaveLayout);
+        run_dialog_thread(wake, owner, kind, "Save layout as", std::move(start), DialogPurpose::SaveLayout);
     } else {
         plat::OpenFile kind{std::string(layout_filter_name), std::string(layout_filter_pattern)};
-        run_dialog_thread(app.wake, app.window.handle, kind, "Open layout", std::move(start), DialogPurpose::OpenLayout);
+        run_dialog_thread(wake, owner, kind, "Open layout", std::move(start), DialogPurpose::OpenLayout);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "space/views/spaces.h"
 #include "app/events.h"
+#include "plat/window_handle.h"
 
 namespace app {
 
@@ -25,13 +26,14 @@ std::string layout_file_name(std::string_view project_name);
 // exists, else the project folder.
 std::string layout_start_folder(std::string_view project_folder);
 
-// Both return false when nothing was started: a picker is already open, the
+// Each dialog's answer comes back through `wake`; `owner` is the window it
+// opens over. They return false when nothing was started: a picker is already open, the
 // spaces are full, or there is no project to save.
-bool pick_space_folder(App& app, Project& project, std::size_t open_spaces,
+bool pick_space_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project, std::size_t open_spaces,
                        std::optional<std::string> start_folder);
-bool pick_layout_file(App& app, Project& project, bool save);
+bool pick_layout_file(const WakeHandle& wake, plat::WindowHandle owner, Project& project, bool save);
 // A folder to open as the project, starting in the open project's folder.
-bool pick_project_folder(App& app, Project& project);
+bool pick_project_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project);
 
 // What a toast says when a file dialog could not open; its detail says why.
 inline constexpr std::string_view file_dialog_failed = "The file dialog did not open";

@@ -100,7 +100,7 @@ core::CanvasNode& pane_node(Project& project, std::uint64_t pane_id) {
 
 void note_workspace_changes(const App& app, Project& project, Project::Clock::time_point now) {
     if (!project.open) return;
-    std::erase_if(project.nodes, [&](const PaneNode& entry) { return !pane_index(app, entry.pane_id); });
+    std::erase_if(project.nodes, [&](const PaneNode& entry) { return !pane_index(app.terminals.panes, entry.pane_id); });
     sync_workspace(app, project);
     if (project.seen && same_content(*project.open, *project.seen)) return;
     project.seen = *project.open;
@@ -202,8 +202,8 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
         else project.toasts.push_back({"Workspace file replaced", *read.message, 3});
     }
 
-    close_panes_before(app, opening.first_late_pane);
-    std::erase_if(project.nodes, [&](const PaneNode& entry) { return !pane_index(app, entry.pane_id); });
+    close_panes_before(app.terminals, opening.first_late_pane);
+    std::erase_if(project.nodes, [&](const PaneNode& entry) { return !pane_index(app.terminals.panes, entry.pane_id); });
     project.session_restored = false;
     project.seen.reset();
 
@@ -294,7 +294,7 @@ void save_workspace_command(App& app, Project& project) {
 void close_project(App& app, Project& project) {
     project.opening.reset();  // an open under way is not applied after the close
     save_everything(app, project);
-    close_all_panes(app);
+    close_all_panes(app.terminals);
     project.nodes.clear();
     project.seen.reset();
     app.terminals.board = CanvasBoard{};

@@ -147,7 +147,7 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     app.terminals.panes[1].group.space = 7;  // not saved with the workspace
     app.terminals.panes[1].exited = true;    // no program runs there to ask about
     app.terminals.panes[1].start_folder = folder.string();
-    answer_note(app, {11, "write", "keep me"});
+    answer_note(app.terminals, app.notes, app.screen, {11, "write", "keep me"});
     dispatch(app, views::act::CloseTerminal{app.terminals.panes[1].id});
     EXPECT_FALSE(app.terminals.panes[1].closing);
     EXPECT_TRUE(app.notes.panel.open);
@@ -182,7 +182,7 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
 
     // A project pane's note goes with the workspace: closing saves it first
     // and nothing stops the close.
-    answer_note(app, {10, "write", "saved on close"});
+    answer_note(app.terminals, app.notes, app.screen, {10, "write", "saved on close"});
     app.terminals.panes[0].exited = true;
     app.notes.panel = notes::NotesPanel{};
     dispatch(app, views::act::CloseTerminal{app.terminals.panes[0].id});

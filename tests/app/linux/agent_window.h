@@ -54,7 +54,7 @@ struct AgentWindow {
     }
     ~AgentWindow() {
         app::close_project(app(), app().project);
-        app::close_all_panes(app());
+        app::close_all_panes(app().terminals);
         host.reset();
         fs::remove_all(root);
     }

@@ -33,7 +33,7 @@ struct Window {
         app.settings.derived.shell = "/bin/sh";
     }
     ~Window() {
-        app::close_all_panes(app);
+        app::close_all_panes(app.terminals);
         plat::set_env("TESSALOO_DIR", std::nullopt);
         fs::remove_all(root);
     }

@@ -39,7 +39,7 @@ struct Window {
         app.project.settings_dir = core::path_to_utf8(root / "settings");
     }
     ~Window() {
-        app::close_all_panes(app);
+        app::close_all_panes(app.terminals);
         std::error_code ec;
         fs::remove_all(root, ec);
     }

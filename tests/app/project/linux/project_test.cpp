@@ -40,7 +40,7 @@ struct Window {
         project.settings_dir = core::path_to_utf8(settings);
         project.recent = views::load_recent(project.settings_dir);
     }
-    ~Window() { app::close_all_panes(app); }
+    ~Window() { app::close_all_panes(app.terminals); }
 
     // What the idle step does once the second has passed.
     bool settle() {

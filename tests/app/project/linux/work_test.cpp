@@ -33,7 +33,7 @@ struct Window {
         app.settings.derived.shell = "/bin/sh";
         app.project.settings_dir = core::path_to_utf8(settings);
     }
-    ~Window() { app::close_all_panes(app); }
+    ~Window() { app::close_all_panes(app.terminals); }
 
     // Applies the lifecycle's events until `done` holds.
     bool drain_until(const std::function<bool()>& done) {
