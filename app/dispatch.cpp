@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "app/spawn.h"
 #include "app/layout.h"
 #include "app/canvaslayout.h"
 #include "app/app.h"
@@ -24,7 +25,7 @@
 #include "app/hosts/zen.h"
 #include "app/windowhooks.h"
 #include "app/mainwindow.h"
-#include "app/panes/agentpanes.h"
+#include "app/agentpanes.h"
 #include "app/panes/closeguard.h"
 #include "app/panes/paneedit.h"
 #include "app/panes/panepointer.h"
@@ -623,7 +624,7 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const services::ServiceAction& s) { services::apply_action(app.services, s, services_host(app)); },
             [&](const ReloadRoles&) {
-                reload_project_roles(app);
+                reload_project_roles(app.project, app.screen);
                 full_repaint(app);
             },
             [&](const act::ToggleManager&) {

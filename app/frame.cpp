@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/spawn.h"
 #include "app/layout.h"
 #include "app/canvaslayout.h"
 #include "app/animate.h"
@@ -353,10 +354,12 @@ void paint_frame(App& app, std::optional<core::Rect> region) {
     // never drawn under the bars above it or the Manager chat beside it.
     const core::Rect unclipped = canvas.clip;
     if (board_shown(app)) canvas.clip = render::clip_rect(canvas, board_area(app));
+    const CardScene scene{app.terminals, app.pointer, app.screen, app.window, app.ui.font.get(),
+                          app.settings.choices[6] == 1};
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const PaneCard& card = cards[i];
         const auto at = std::find(view.begin(), view.end(), card.pane);
-        paint_card(app, canvas, card, static_cast<std::size_t>(at - view.begin()), palette, bands[i].has_value());
+        paint_card(scene, canvas, card, static_cast<std::size_t>(at - view.begin()), palette, bands[i].has_value());
         if (card.pane == target) {
             // The card a dragged pane would take the place of is outlined inside.
             const std::int32_t t = std::max(1, px(2, app.window.scale));

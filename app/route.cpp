@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/spawn.h"
 #include "app/layout.h"
 #include "app/canvaslayout.h"
 #include "app/hosts/notes.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/panes/pane.h"
 #include "app/route.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/wizard.h"
 #include "app/layout.h"
@@ -16,6 +17,7 @@
 #include "app/panes/shellkind.h"
 #include "app/hosts/codemap.h"
 #include "app/hosts/git.h"
+#include "app/hosts/manager.h"
 #include "app/project/work.h"
 #include "core/config.h"
 #include "plat/clipboard.h"
@@ -27,6 +29,7 @@
 #include "space/agents/projectacts.h"
 #include "space/git/actions.h"
 #include "space/scan/files.h"
+#include "space/agents/crew.h"
 #include "term/prompt.h"
 
 namespace app {
@@ -304,6 +307,33 @@ tasks::FeatureWatchHost feature_watch_host(App& app) {
     };
     host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
+    host.repaint = [&app] { app.screen.needs_frame = true; };
+    return host;
+}
+
+tasks::WorkHost work_host(App& app, Project& project) {
+    tasks::WorkHost host;
+    host.notice = [&project](agents::JobNotice notice) {
+        project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
+        project.needs_redraw = true;
+    };
+    host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
+    host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
+    const WakeHandle wake = app.wake;
+    host.post = [wake](tasks::WorkReport report) { wake_app(wake, tasks::WorkReported{std::move(report)}); };
+    host.new_sink = [wake] {
+        return std::make_shared<agents::AgentEventSink>(
+            [wake](std::uint64_t key, std::uint64_t generation, agents::AgentEvent event) {
+                wake_app(wake, agents::AgentLineArrived{key, generation, std::move(event)});
+            });
+    };
+    host.now = [] { return core::unix_now(); };
+    host.refresh_git = [&app, wake] {
+        if (!app.tasks.work.project) return;
+        read_project_git_later(wake, *app.tasks.work.project);
+        // The Git panel's status and history, read again by its own job.
+        git::refresh_git(app.git, git::GitPanelAction::ReadAgain, git_host(app));
+    };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
 }

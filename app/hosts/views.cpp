@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/git.h"
 #include "app/panes/pane.h"

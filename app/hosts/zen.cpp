@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/spaces.h"
 #include "term/keys.h"

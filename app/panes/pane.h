@@ -84,17 +84,6 @@ struct Pane {
     std::optional<std::string> dismissed_suggestions;
 };
 
-// Starts the shell `launch` names in a new pane appended to the App's pane list and,
-// unless `background`, focuses it. On failure nothing is added and the
-// message reads "could not start PROGRAM: REASON".
-std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec launch, PaneGroup group, bool background);
-// The same pane, appended in the background, whose program is started by
-// start_waiting_panes: a project's panes are drawn before their shells start.
-void add_waiting_pane(App& app, PaneSpec launch, PaneGroup group);
-// Starts the programs of the waiting panes, each in a console of its grid's
-// size. A program that cannot start leaves its card as ended, with a toast.
-void start_waiting_panes(App& app);
-
 // The card's title: the last part of the folder the shell reported, unless
 // the pane keeps its own title or no folder is known.
 std::string pane_title(const Pane& pane);

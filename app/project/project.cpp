@@ -5,11 +5,13 @@
 #include <set>
 #include <system_error>
 
+#include "app/spawn.h"
 #include "app/canvaslayout.h"
 #include "app/app.h"
 #include "space/notes/notestore.h"
 #include "app/panes/pane.h"
 #include "app/hosts/codemap.h"
+#include "app/hosts/manager.h"
 #include "app/hosts/scan.h"
 #include "app/project/work.h"
 #include "space/agents/managerstate.h"
@@ -209,7 +211,8 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
 
     project.last_saved = (keep_file || rewrite) ? std::nullopt : std::optional(record);
     project.open = std::move(record);
-    open_work(app, project, project.open->folder, std::move(read.files.work));
+    open_work(app.tasks.work, app.manager, manager_host(app), project, app.wake, project.open->folder,
+              std::move(read.files.work));
     scan::start_project_brief(app.stack, scan_host(app));
     scan::start_project_scan(app.stack, true, true, scan_host(app));
     // A project opens on its task page, ready for the task box.
@@ -299,7 +302,7 @@ void close_project(App& app, Project& project) {
     project.seen.reset();
     app.terminals.board = CanvasBoard{};
     set_zoom_step(app, default_zoom_step);
-    close_work(app);
+    close_work(app.tasks.work, app.manager, manager_host(app), app.project);
     app.project.watch.stop();
     project.open.reset();
     services::stop_all_services(app.services.work.store);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/project/project.h"
 #include "space/views/spaces.h"

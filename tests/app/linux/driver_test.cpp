@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/features.h"

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/panes/pane.h"
 #include "app/project/project.h"

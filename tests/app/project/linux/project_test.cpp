@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/notes.h"
 #include "app/panes/paneedit.h"
