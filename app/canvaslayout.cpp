@@ -363,12 +363,12 @@ void restore_board(App& app, const core::WorkspaceSession& session) {
             if (const core::JsonText* text = member.value.as_string()) app.terminals.board.shown = text->view() == "canvas";
 }
 
-void save_board(const App& app, core::WorkspaceSession& session) {
-    session.pan_x = app.terminals.board.pan_x;
-    session.pan_y = app.terminals.board.pan_y;
-    session.zoom = zoom_factor(app.terminals.zoom_step);
+void save_board(const Terminals& terminals, core::WorkspaceSession& session) {
+    session.pan_x = terminals.board.pan_x;
+    session.pan_y = terminals.board.pan_y;
+    session.zoom = zoom_factor(terminals.zoom_step);
     core::erase_if(session.canvas_extra, [](const core::JsonMember& member) { return member.key == layout_key; });
-    if (app.terminals.board.shown) session.canvas_extra.push_back({std::string(layout_key), core::Json::string("canvas")});
+    if (terminals.board.shown) session.canvas_extra.push_back({std::string(layout_key), core::Json::string("canvas")});
 }
 
 

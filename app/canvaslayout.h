@@ -19,6 +19,7 @@
 namespace app {
 
 struct App;
+struct Terminals;
 
 BoardView board_view(const App& app);
 // The board's own part of the window: the panes' area, left of an open
@@ -64,7 +65,7 @@ std::vector<PaneCard> board_fit_cards(const App& app);
 
 // The pan, zoom and layout a project's saved session keeps, and back.
 void restore_board(App& app, const core::WorkspaceSession& session);
-void save_board(const App& app, core::WorkspaceSession& session);
+void save_board(const Terminals& terminals, core::WorkspaceSession& session);
 
 // ---- the minimap ----
 

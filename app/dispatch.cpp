@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "app/projectopen.h"
 #include "app/spawn.h"
 #include "app/layout.h"
 #include "app/canvaslayout.h"
@@ -235,7 +236,7 @@ void open_folder(App& app, const act::OpenFolder& open) {
 
 void save_workspace(App& app) {
     if (!app.project.open) return;
-    save_workspace_command(app, app.project);
+    save_workspace_command(workspace_sources(app), app.project);
     // Saved only when the write went through: the problem is gone.
     if (!app.project.save_problem) show_toast(app, "Workspace saved", "", 2);
     else show_toast(app, "Still can't save the workspace", *app.project.save_problem, 4);

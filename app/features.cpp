@@ -181,8 +181,8 @@ bool project_event(App& app, AppEvent& event) {
 }
 
 Deadline workspace_tick(App& app, Clock::time_point now) {
-    note_workspace_changes(app, app.project, now);
-    save_if_due(app, app.project, now);
+    note_workspace_changes(workspace_sources(app), app.project, now);
+    save_if_due(workspace_sources(app), app.project, now);
     return app.project.save_deadline;
 }
 

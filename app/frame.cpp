@@ -511,7 +511,7 @@ bool quit_allowed(App& app) {
     facts.zen = app.zen.mode;
     // Project panes' notes are saved with the workspace: saved first, only
     // the notes that stay unsaved stop the quit.
-    if (facts.project_open) save_everything(app, app.project);
+    if (facts.project_open) save_everything(workspace_sources(app), app.project);
     tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, std::chrono::steady_clock::time_point::max(), code_map_host(app));
     notes::mark_written(app.notes, notes_host(app));
     facts.workspace_note_shown = app.notes.panel.open && !app.notes.panel.pane && app.notes.panel.focused;
@@ -519,7 +519,7 @@ bool quit_allowed(App& app) {
         facts.panes.push_back({pane.closing, zen_busy(app, pane), pane.agent, pane.note.dirty, pane.note.text,
                                notes::shown_with_warning(app.notes, pane.id)});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
-        save_everything(app, app.project);
+        save_everything(workspace_sources(app), app.project);
         notes::mark_written(app.notes, notes_host(app));
         return app.notes.workspace_note.dirty && !app.notes.workspace_note.text.empty();
     });
@@ -708,7 +708,7 @@ std::optional<plat::LoopControl> end_if_quit(App& app) {
 std::optional<plat::LoopControl> window_requests(App& app, const plat::WindowEvent& event) {
     if (std::holds_alternative<plat::ev::SessionEnding>(event)) {
         // The system is ending the session: nothing may be asked, only saved.
-        save_everything(app, app.project);
+        save_everything(workspace_sources(app), app.project);
         tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, Clock::time_point::max(), code_map_host(app));
         return end_program(app);
     }

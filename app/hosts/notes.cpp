@@ -49,11 +49,11 @@ notes::NotesHost notes_host(App& app) {
     host.saving_off = [&app] { return app.project.saving_off; };
     host.schedule_save = [&app] { schedule_workspace_save(app.project, Project::Clock::now()); };
     host.save_now = [&app] {
-        save_workspace_now(app, app.project);
+        save_workspace_now(workspace_sources(app), app.project);
         notes::mark_written(app.notes, notes_host(app));
     };
     host.save_changes = [&app] {
-        save_everything(app, app.project);
+        save_everything(workspace_sources(app), app.project);
         notes::mark_written(app.notes, notes_host(app));
     };
     host.written = [&app]() -> std::optional<notes::WrittenNotes> {

@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/projectopen.h"
 #include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/git.h"

@@ -99,7 +99,7 @@ void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen)
     if (!chosen.path) return;
     if (chosen.purpose == DialogPurpose::SaveLayout) {
         if (!project.open) return;
-        sync_workspace(app, project);
+        sync_workspace(workspace_sources(app), project);
         if (auto written = core::export_layout(*project.open, *chosen.path); !written) {
             project.toasts.push_back({"The layout was not saved", written.error(), 4});
         } else {

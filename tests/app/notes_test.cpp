@@ -212,17 +212,17 @@ TEST(NoteActions, a_project_panes_changed_note_is_written_and_a_spaces_pane_note
     app.project.open = core::new_workspace(folder.string());
     app.project.session_restored = true;
     app.terminals.panes[1].group.space = 7;
-    save_workspace_now(app, app.project);
+    save_workspace_now(workspace_sources(app), app.project);
     EXPECT_TRUE(saved_pane_notes(folder).empty());
 
     notes::apply_note_request(app.terminals.panes[0].note, "write", "first words");
     notes::apply_note_request(app.terminals.panes[1].note, "write", "space words");
     const Project::Clock::time_point now = Project::Clock::now();
-    note_workspace_changes(app, app.project, now);
+    note_workspace_changes(workspace_sources(app), app.project, now);
     ASSERT_TRUE(app.project.save_deadline) << "a changed note asks for a save";
-    EXPECT_FALSE(save_if_due(app, app.project, now));
+    EXPECT_FALSE(save_if_due(workspace_sources(app), app.project, now));
     EXPECT_TRUE(saved_pane_notes(folder).empty()) << "nothing is written before the save is due";
-    EXPECT_TRUE(save_if_due(app, app.project, now + workspace_save_delay));
+    EXPECT_TRUE(save_if_due(workspace_sources(app), app.project, now + workspace_save_delay));
     notes::mark_written(app.notes, notes_host(app));
     EXPECT_EQ(saved_pane_notes(folder), (std::vector<std::string>{"\"first words\""}));
     EXPECT_FALSE(app.terminals.panes[0].note.dirty);
@@ -232,7 +232,7 @@ TEST(NoteActions, a_project_panes_changed_note_is_written_and_a_spaces_pane_note
     // window quits) writes the change at once.
     notes::apply_note_request(app.terminals.panes[0].note, "write", "second words");
     ASSERT_TRUE(app.terminals.panes[0].note.dirty);
-    save_everything(app, app.project);
+    save_everything(workspace_sources(app), app.project);
     notes::mark_written(app.notes, notes_host(app));
     EXPECT_EQ(saved_pane_notes(folder), (std::vector<std::string>{"\"second words\""}));
     EXPECT_FALSE(app.terminals.panes[0].note.dirty);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/projectopen.h"
 #include "app/frame.h"
 #include "app/hosts/manager.h"
 #include "app/project/project.h"

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/projectopen.h"
 #include "app/spawn.h"
 #include "app/app.h"
 #include "app/panes/pane.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/projectopen.h"
 #include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/notes.h"
@@ -45,8 +46,8 @@ struct Window {
 
     // What the idle step does once the second has passed.
     bool settle() {
-        app::note_workspace_changes(app, project, Clock::now());
-        return app::save_if_due(app, project, Clock::now() + std::chrono::seconds(2));
+        app::note_workspace_changes(app::workspace_sources(app), project, Clock::now());
+        return app::save_if_due(app::workspace_sources(app), project, Clock::now() + std::chrono::seconds(2));
     }
 };
 
@@ -85,7 +86,7 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
         app::move_pane_card(window.app.terminals, window.app.screen, window.project, 0, 120, 48);
         app::remove_pane(window.app, 2, false);
         EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json"));  // not before the second passes
-        EXPECT_FALSE(app::save_if_due(window.app, window.project, Clock::now()));
+        EXPECT_FALSE(app::save_if_due(app::workspace_sources(window.app), window.project, Clock::now()));
         ASSERT_TRUE(window.settle());
         EXPECT_FALSE(window.project.save_problem);
         EXPECT_FALSE(window.settle());  // nothing changed: nothing more to write
@@ -257,8 +258,8 @@ TEST(ProjectOpen, an_unreadable_file_is_never_written_over) {
     window.settle();
     notes::toggle(window.app.notes, std::nullopt, app::notes_host(window.app));
     notes::apply_note_request(window.app.notes.workspace_note, "write", "kept in memory");
-    app::save_workspace_now(window.app, window.project);
-    app::save_everything(window.app, window.project);
+    app::save_workspace_now(app::workspace_sources(window.app), window.project);
+    app::save_everything(app::workspace_sources(window.app), window.project);
     notes::save(window.app.notes, app::notes_host(window.app));
     EXPECT_TRUE(fs::is_directory(folder / ".tessaloo" / "workspace.json" / "inside"));
     EXPECT_TRUE(window.app.notes.workspace_note.dirty) << "a note that could not be written stays unsaved";
@@ -305,7 +306,7 @@ TEST(ProjectOpen, files_that_lead_out_of_the_project_are_named_and_never_read_no
                      }));
     EXPECT_TRUE(window.app.project.roles.roles.empty());
     window.settle();
-    app::save_everything(window.app, window.project);
+    app::save_everything(app::workspace_sources(window.app), window.project);
     for (const char* file : files) {
         EXPECT_TRUE(fs::is_symlink(dot / file)) << file;
         EXPECT_EQ(text_of(home / fs::path(file).filename()), secret) << file;

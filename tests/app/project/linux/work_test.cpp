@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/space/git/linux/repo_fixture.h"
+#include "app/projectopen.h"
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/project/project.h"
