@@ -573,8 +573,16 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ToggleCollapse& c) {
                 if (live_pane(app, c.node)) toggle_card_collapse(app, c.node);
             },
-            [&](const act::ScrollStrip& s) { scroll_pane_rows(app, static_cast<std::size_t>(s.position)); },
-            [&](const act::ShowWaiting& s) { show_strip_column(app, static_cast<std::size_t>(s.position)); },
+            [&](const act::ScrollStrip& s) {
+                if (auto pane = scroll_pane_rows(app.terminals, app.screen, app_card_inputs(app), pane_content_rect(app),
+                                                 static_cast<std::size_t>(s.position)))
+                    views::focus_pane(app.views.open, *pane, spaces_host(app));
+            },
+            [&](const act::ShowWaiting& s) {
+                if (auto pane = show_strip_column(app.terminals, app.screen, app_card_inputs(app), pane_content_rect(app),
+                                                  static_cast<std::size_t>(s.position)))
+                    views::focus_pane(app.views.open, *pane, spaces_host(app));
+            },
             // Notes.
             [&](const act::ToggleNotes& t) {
                 if (t.node == ~std::uint64_t{0}) {

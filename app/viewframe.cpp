@@ -258,7 +258,8 @@ views::FrameInput frame_input(const App& app) {
     } else {
         views::SpaceInput space;
         add_card_items(app, space);
-        if (!tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) space.strip = strip_model(app);
+        if (!tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app)) && !board_shown(app))
+            space.strip = strip_model(app_card_inputs(app), pane_content_rect(app), app.terminals.panes);
         add_space_header(app, space);
         if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2)
             in.space = std::move(space);
