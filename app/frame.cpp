@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/projectopen.h"
 #include "app/spawn.h"
 #include "app/layout.h"
 #include "app/canvaslayout.h"

@@ -10,6 +10,7 @@
 #include "app/hosts/manager.h"
 #include "app/hosts/scan.h"
 #include "app/panes/zoom.h"
+#include "app/project/pickers.h"
 #include "app/project/project.h"
 #include "app/project/work.h"
 #include "app/spawn.h"
@@ -163,6 +164,31 @@ void close_project(App& app, Project& project) {
     app.terminals.layout_changed = true;
     app.screen.needs_frame = true;
     project.needs_redraw = true;
+}
+
+void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen) {
+    project.picker_open = false;
+    if (chosen.problem) project.toasts.push_back({std::string(file_dialog_failed), *chosen.problem, 4});
+    if (!chosen.path) return;
+    if (chosen.purpose == DialogPurpose::SaveLayout) {
+        if (!project.open) return;
+        sync_workspace(workspace_sources(app), project);
+        if (auto written = core::export_layout(*project.open, *chosen.path); !written) {
+            project.toasts.push_back({"The layout was not saved", written.error(), 4});
+        } else {
+            project.toasts.push_back({"Layout saved", *chosen.path, 2});
+        }
+    } else if (chosen.purpose == DialogPurpose::OpenLayout) {
+        auto layout = core::import_layout(*chosen.path);
+        if (!layout) {
+            project.toasts.push_back({"The layout was not opened", layout.error(), 4});
+            return;
+        }
+        // The layout stands in for the folder's own workspace record; the
+        // folder's files are read as for any open.
+        std::string folder = layout->folder;
+        start_opening(app, project, std::move(folder), std::move(*layout), false);
+    }
 }
 
 }  // namespace app

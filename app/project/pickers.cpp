@@ -4,7 +4,6 @@
 #include <system_error>
 #include <thread>
 
-#include "app/app.h"
 #include "app/project/project.h"
 #include "app/values.h"
 #include "core/names.h"
@@ -91,31 +90,6 @@ std::string folder_search_start(const Project& project) {
         if (!parent.empty()) return core::path_to_utf8(parent);
     }
     return plat::home_dir();
-}
-
-void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen) {
-    project.picker_open = false;
-    if (chosen.problem) project.toasts.push_back({std::string(file_dialog_failed), *chosen.problem, 4});
-    if (!chosen.path) return;
-    if (chosen.purpose == DialogPurpose::SaveLayout) {
-        if (!project.open) return;
-        sync_workspace(workspace_sources(app), project);
-        if (auto written = core::export_layout(*project.open, *chosen.path); !written) {
-            project.toasts.push_back({"The layout was not saved", written.error(), 4});
-        } else {
-            project.toasts.push_back({"Layout saved", *chosen.path, 2});
-        }
-    } else if (chosen.purpose == DialogPurpose::OpenLayout) {
-        auto layout = core::import_layout(*chosen.path);
-        if (!layout) {
-            project.toasts.push_back({"The layout was not opened", layout.error(), 4});
-            return;
-        }
-        // The layout stands in for the folder's own workspace record; the
-        // folder's files are read as for any open.
-        std::string folder = layout->folder;
-        start_opening(app, project, std::move(folder), std::move(*layout), false);
-    }
 }
 
 }  // namespace app

@@ -1,7 +1,8 @@
 #pragma once
 // The system file dialogs of the window, each on a thread of its own: a
 // folder to open as a space, and a layout file to save the workspace as or
-// to open. Their answers come back as DialogChosen events.
+// to open. Their answers come back as DialogChosen events; a layout's is
+// applied by app/projectopen.h.
 
 #include <optional>
 #include <string>
@@ -13,7 +14,6 @@
 
 namespace app {
 
-struct App;
 struct Project;
 
 
@@ -41,9 +41,5 @@ inline constexpr std::string_view file_dialog_failed = "The file dialog did not 
 // Where the window's own folder search starts when it stands in for the
 // system's chooser: beside the open project, else in the home folder.
 std::string folder_search_start(const Project& project);
-
-// Applies a layout dialog's answer: writes the open workspace as a layout,
-// or opens the project a layout names with its panes. Clears the picker.
-void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/projectopen.h"
 #include "app/app.h"
 #include "app/project/project.h"
 
