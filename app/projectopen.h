@@ -3,9 +3,9 @@
 // (the workspace record and the panes it lists, the task lifecycle, the
 // scan, the watches, the board, the Manager's chats, the notes, services,
 // roles and the code map), and closing it again; and a layout dialog's
-// answer, which writes the record as a layout or opens the project it names. The record itself and its
-// save are app/project/project.h; the read off the UI thread is
-// app/project/opening.h.
+// answer, which writes the record as a layout or opens the project it
+// names. The record itself and its save are app/project/project.h; the read
+// off the UI thread is app/project/opening.h.
 
 #include <string_view>
 

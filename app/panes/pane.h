@@ -29,7 +29,6 @@ struct NotesState;
 
 namespace app {
 
-struct App;
 struct Screen;
 struct Terminals;
 
