@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/layout.h"
+#include "app/canvaslayout.h"
 #include "app/app.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 
 namespace app {
 
@@ -18,7 +20,7 @@ constexpr float selection_scroll_most = 200;  // rows per second
 // true when it scrolled.
 bool scroll_selection_drag(App& app, float dt, std::optional<core::Rect>& moved) {
     if (!app.pointer.selecting || !app.terminals.pane_fonts.current.pane) return false;
-    auto index = pane_index(app, *app.pointer.selecting);
+    auto index = pane_index(app.terminals.panes, *app.pointer.selecting);
     if (!index) return false;
     const float cell = static_cast<float>(app.terminals.pane_fonts.current.pane->line_height);
     if (cell <= 0) return false;

@@ -218,6 +218,9 @@ struct App {
     scan::StackState stack;   // the project scan, its file index and the Stack card's probe
 };
 
+// What the open project's workspace record is copied from.
+inline WorkspaceSources workspace_sources(const App& app) { return {app.terminals, app.manager, app.notes}; }
+
 // The App with what only the event loop needs beside it.
 struct AppHost {
     App app;

@@ -4,6 +4,10 @@
 #include <chrono>
 #include <utility>
 
+#include "app/projectopen.h"
+#include "app/spawn.h"
+#include "app/layout.h"
+#include "app/canvaslayout.h"
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
@@ -22,11 +26,11 @@
 #include "app/hosts/zen.h"
 #include "app/windowhooks.h"
 #include "app/mainwindow.h"
-#include "app/panes/agentpanes.h"
+#include "app/agentpanes.h"
 #include "app/panes/closeguard.h"
 #include "app/panes/paneedit.h"
 #include "app/panes/panepointer.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/panes/shellkind.h"
 #include "app/panes/zoom.h"
 #include "app/project/pickers.h"
@@ -91,7 +95,7 @@ std::optional<std::string> focused_folder(const App& app) {
 
 // The live pane of a terminal id.
 std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
-    auto index = pane_index(app, node);
+    auto index = pane_index(app.terminals.panes, node);
     if (index && app.terminals.panes[*index].closing) return std::nullopt;
     return index;
 }
@@ -107,10 +111,10 @@ std::optional<std::string> new_terminal(App& app) {
     if (views.space_view) {
         views::OpenSpace* space = views.active_space ? views::find_space(views, *views.active_space) : nullptr;
         if (!space) {
-            pick_space_folder(app, project, views.spaces.size(), std::nullopt);
+            pick_space_folder(app.wake, app.window.handle, project, views.spaces.size(), std::nullopt);
             return std::nullopt;
         }
-        if (!views::space_has_room(views, space_panes(app))) return std::nullopt;
+        if (!views::space_has_room(views, space_panes(app.terminals.panes))) return std::nullopt;
         space->maximized = false;
         PaneSpec launch;
         launch.folder = space->folder;
@@ -199,7 +203,7 @@ void browse_pane_folder(App& app, std::size_t index) {
 void close_terminal(App& app, std::size_t pane) {
     // Unsaved words in its note are shown before anything is asked.
     if (notes::stops_close(app.notes, pane, notes_host(app))) return;
-    if (confirm_close_pane(app, pane)) close_pane(app, pane);
+    if (confirm_close_pane(app.terminals.panes, pane)) close_pane(app, pane);
 }
 
 // The folder the folder search starts in for a new space: beside the
@@ -232,7 +236,7 @@ void open_folder(App& app, const act::OpenFolder& open) {
 
 void save_workspace(App& app) {
     if (!app.project.open) return;
-    save_workspace_command(app, app.project);
+    save_workspace_command(workspace_sources(app), app.project);
     // Saved only when the write went through: the problem is gone.
     if (!app.project.save_problem) show_toast(app, "Workspace saved", "", 2);
     else show_toast(app, "Still can't save the workspace", *app.project.save_problem, 4);
@@ -459,15 +463,15 @@ void dispatch(App& app, const Action& action) {
             [&](const views::ClickPopupSearch& a) { click_in_popup_search(app, a); },
             [&](const act::SaveWorkspace&) { save_workspace(app); },
             [&](const act::LoadFolder&) {
-                pick_space_folder(app, app.project, app.views.open.spaces.size(), focused_folder(app));
+                pick_space_folder(app.wake, app.window.handle, app.project, app.views.open.spaces.size(), focused_folder(app));
                 full_repaint(app);
             },
             [&](const act::OpenLayout&) {
-                pick_layout_file(app, app.project, false);
+                pick_layout_file(app.wake, app.window.handle, app.project, false);
                 full_repaint(app);
             },
             [&](const act::SaveWorkspaceAs&) {
-                pick_layout_file(app, app.project, true);
+                pick_layout_file(app.wake, app.window.handle, app.project, true);
                 full_repaint(app);
             },
             [&](const act::CloseWorkspace&) {
@@ -475,7 +479,7 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::LoadProject&) {
-                pick_project_folder(app, app.project);
+                pick_project_folder(app.wake, app.window.handle, app.project);
                 full_repaint(app);
             },
             [&](const OpenProjectFolder& o) {
@@ -544,7 +548,7 @@ void dispatch(App& app, const Action& action) {
             [&](const act::RenameTerminal& r) {
                 for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
                     if (app.terminals.panes[i].id == r.node) {
-                        rename_pane(app, app.project, i, r.name);
+                        rename_pane(app.terminals, app.screen, app.project, i, r.name);
                         full_repaint(app);
                     }
             },
@@ -569,8 +573,16 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ToggleCollapse& c) {
                 if (live_pane(app, c.node)) toggle_card_collapse(app, c.node);
             },
-            [&](const act::ScrollStrip& s) { scroll_pane_rows(app, static_cast<std::size_t>(s.position)); },
-            [&](const act::ShowWaiting& s) { show_strip_column(app, static_cast<std::size_t>(s.position)); },
+            [&](const act::ScrollStrip& s) {
+                if (auto pane = scroll_pane_rows(app.terminals, app.screen, app_card_inputs(app), pane_content_rect(app),
+                                                 static_cast<std::size_t>(s.position)))
+                    views::focus_pane(app.views.open, *pane, spaces_host(app));
+            },
+            [&](const act::ShowWaiting& s) {
+                if (auto pane = show_strip_column(app.terminals, app.screen, app_card_inputs(app), pane_content_rect(app),
+                                                  static_cast<std::size_t>(s.position)))
+                    views::focus_pane(app.views.open, *pane, spaces_host(app));
+            },
             // Notes.
             [&](const act::ToggleNotes& t) {
                 if (t.node == ~std::uint64_t{0}) {
@@ -600,7 +612,7 @@ void dispatch(App& app, const Action& action) {
                 // Without a place: the install, in a terminal that shows its
                 // progress; with one, the agent at that terminal's prompt.
                 if (!o.has_target) return open_agent(app, o.agent, true);
-                if (auto index = pane_index(app, o.target))
+                if (auto index = pane_index(app.terminals.panes, o.target))
                     start_agent(app, start_in_pane, *index, agent_kind_of(o.agent));
             },
             [&](const act::InstallAgent& i) { open_agent(app, i.agent, true); },
@@ -621,7 +633,7 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const services::ServiceAction& s) { services::apply_action(app.services, s, services_host(app)); },
             [&](const ReloadRoles&) {
-                reload_project_roles(app);
+                reload_project_roles(app.project, app.screen);
                 full_repaint(app);
             },
             [&](const act::ToggleManager&) {

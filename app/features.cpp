@@ -16,7 +16,7 @@
 #include "app/hosts/wizard.h"
 #include "app/hosts/zen.h"
 #include "app/panes/input.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/popupframe.h"
 #include "app/project/pickers.h"
 #include "app/project/work.h"
@@ -144,7 +144,7 @@ bool popup_pointer(App& app, const plat::WindowEvent& event) {
 // the last change.
 bool open_project_key(App& app, const Key& key) {
     if (pane_shortcut(key, app.terminals.modifiers, false) != PaneShortcut::OpenProject) return false;
-    pick_project_folder(app, app.project);
+    pick_project_folder(app.wake, app.window.handle, app.project);
     return true;
 }
 
@@ -181,8 +181,8 @@ bool project_event(App& app, AppEvent& event) {
 }
 
 Deadline workspace_tick(App& app, Clock::time_point now) {
-    note_workspace_changes(app, app.project, now);
-    save_if_due(app, app.project, now);
+    note_workspace_changes(workspace_sources(app), app.project, now);
+    save_if_due(workspace_sources(app), app.project, now);
     return app.project.save_deadline;
 }
 
@@ -201,7 +201,7 @@ bool agents_event(App& app, AppEvent& event) {
     if (auto* tool = std::get_if<agents::ToolAsked>(reported))
         term::give_ui_answer(*tool->answer, agents::answer_manager_tool(manager_host(app), tool->request));
     else
-        apply_work_event(app, app.project, event);
+        apply_work_event(app.tasks.work, work_host(app, app.project), app.manager, manager_host(app), event);
     return true;
 }
 
@@ -219,7 +219,7 @@ bool task_page_key(App& app, const Key& key) {
 bool tasks_event(App& app, AppEvent& event) {
     auto* reported = std::get_if<tasks::Event>(&event);
     if (!reported) return false;
-    if (apply_work_event(app, app.project, event) ||
+    if (apply_work_event(app.tasks.work, work_host(app, app.project), app.manager, manager_host(app), event) ||
         tasks::apply_page_event(app.tasks.page, app.tasks.work, *reported, task_page_host(app))) return true;
     if (auto* map = std::get_if<tasks::CodeMapDone>(reported)) {
         tasks::apply_code_map_done(app.code_map, app.tasks.page.feature_map_save, *map, code_map_host(app));

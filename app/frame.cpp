@@ -7,6 +7,10 @@
 #include <string>
 #include <thread>
 
+#include "app/projectopen.h"
+#include "app/spawn.h"
+#include "app/layout.h"
+#include "app/canvaslayout.h"
 #include "app/animate.h"
 #include "app/hosts/git.h"
 #include "app/hosts/spaces.h"
@@ -27,7 +31,7 @@
 #include "app/popupframe.h"
 #include "app/quit.h"
 #include "app/record.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/panes/termpaint.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
@@ -103,7 +107,7 @@ void repaint_pane(App& app, std::size_t index) {
 }
 
 void pane_exited(App& app, std::uint64_t id) {
-    auto index = pane_index(app, id);
+    auto index = pane_index(app.terminals.panes, id);
     if (!index) return;
     const bool lived = std::chrono::steady_clock::now() - app.terminals.panes[*index].created >= replacement_min_life;
     remove_pane(app, *index, lived);
@@ -268,13 +272,13 @@ void apply(App& app, AppEvent& event) {
     if (auto* output = std::get_if<PaneOutput>(&event)) {
         // Bytes in the event are parsed now; a reader's bytes wait in its
         // pane's buffer for the next turn of the loop.
-        if (auto index = pane_index(app, output->pane); index && !output->bytes.empty())
+        if (auto index = pane_index(app.terminals.panes, output->pane); index && !output->bytes.empty())
             parse_pane_output(app, *index, output->bytes);
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
         pane_exited(app, exited->pane);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
         if (auto read = read_hook_event(hook->message)) {
-            const bool applied = apply_hook_event(app, *read);
+            const bool applied = apply_hook_event(app.terminals, app.screen, app.window.focused, *read);
             if (applied && (read->name == "Stop" || read->name == "Notification"))
                 zen::apply_agent_hook_alert(app.zen, read->pane,
                                             read->name == "Stop" ? zen::AlertKind::Done : zen::AlertKind::NeedsYou,
@@ -284,7 +288,7 @@ void apply(App& app, AppEvent& event) {
         if (app.relay.hooks.size() >= max_kept_hooks) app.relay.hooks.erase(app.relay.hooks.begin());
         app.relay.hooks.push_back(std::move(hook->message));
     } else if (auto* note = std::get_if<NoteAsked>(&event)) {
-        term::give_ui_answer(*note->answer, answer_note(app, note->request));
+        term::give_ui_answer(*note->answer, answer_note(app.terminals, app.notes, app.screen, note->request));
     } else if (auto* chosen = std::get_if<DialogChosen>(&event)) {
         // The start page's folders first, then the window's own.
         if (!apply_start_event(app, event)) apply_dialog_choice(app, *chosen);
@@ -355,10 +359,12 @@ void paint_frame(App& app, std::optional<core::Rect> region) {
     // never drawn under the bars above it or the Manager chat beside it.
     const core::Rect unclipped = canvas.clip;
     if (board_shown(app)) canvas.clip = render::clip_rect(canvas, board_area(app));
+    const CardScene scene{app.terminals, app.pointer, app.screen, app.window, app.ui.font.get(),
+                          app.settings.choices[6] == 1};
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const PaneCard& card = cards[i];
         const auto at = std::find(view.begin(), view.end(), card.pane);
-        paint_card(app, canvas, card, static_cast<std::size_t>(at - view.begin()), palette, bands[i].has_value());
+        paint_card(scene, canvas, card, static_cast<std::size_t>(at - view.begin()), palette, bands[i].has_value());
         if (card.pane == target) {
             // The card a dragged pane would take the place of is outlined inside.
             const std::int32_t t = std::max(1, px(2, app.window.scale));
@@ -510,7 +516,7 @@ bool quit_allowed(App& app) {
     facts.zen = app.zen.mode;
     // Project panes' notes are saved with the workspace: saved first, only
     // the notes that stay unsaved stop the quit.
-    if (facts.project_open) save_everything(app, app.project);
+    if (facts.project_open) save_everything(workspace_sources(app), app.project);
     tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, std::chrono::steady_clock::time_point::max(), code_map_host(app));
     notes::mark_written(app.notes, notes_host(app));
     facts.workspace_note_shown = app.notes.panel.open && !app.notes.panel.pane && app.notes.panel.focused;
@@ -518,11 +524,11 @@ bool quit_allowed(App& app) {
         facts.panes.push_back({pane.closing, zen_busy(app, pane), pane.agent, pane.note.dirty, pane.note.text,
                                notes::shown_with_warning(app.notes, pane.id)});
     const QuitOutcome outcome = decide_quit(facts, false, [&app] {
-        save_everything(app, app.project);
+        save_everything(workspace_sources(app), app.project);
         notes::mark_written(app.notes, notes_host(app));
         return app.notes.workspace_note.dirty && !app.notes.workspace_note.text.empty();
     });
-    if (outcome.action == QuitAction::Quit) return confirm_quit(app);
+    if (outcome.action == QuitAction::Quit) return confirm_quit(app.terminals.panes);
     if (outcome.action == QuitAction::ShowPaneNote) {
         notes::show_unsaved(app.notes, outcome.pane, notes_host(app));
         return false;
@@ -539,7 +545,7 @@ bool quit_allowed(App& app) {
 
 plat::LoopControl end_program(App& app) {
     agents::close_manager_chats(app.manager, manager_host(app));  // their run folders go with them
-    close_all_panes(app);
+    close_all_panes(app.terminals);
     plat::wait_pane_job(pane_quit_wait);
     services::end_all_services(app.services.work.store, service_quit_wait);
     return plat::LoopControl::exit();
@@ -708,7 +714,7 @@ std::optional<plat::LoopControl> end_if_quit(App& app) {
 std::optional<plat::LoopControl> window_requests(App& app, const plat::WindowEvent& event) {
     if (std::holds_alternative<plat::ev::SessionEnding>(event)) {
         // The system is ending the session: nothing may be asked, only saved.
-        save_everything(app, app.project);
+        save_everything(workspace_sources(app), app.project);
         tasks::save_code_map_if_due(app.code_map, app.tasks.page.feature_map_save, Clock::time_point::max(), code_map_host(app));
         return end_program(app);
     }

@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/canvaslayout.h"
+#include "app/hosts/notes.h"
+#include "app/record.h"
+#include "app/records.h"
 #include "app/hosts/manager.h"
 #include "app/panes/cards.h"
 #include "app/panes/pane.h"
 #include "app/panes/panepointer.h"
 #include "space/agents/managerpanel.h"
 #include "space/notes/notecard.h"
+#include "space/tasks/state.h"
+#include "space/views/spaces.h"
+#include "space/zen/floats.h"
+#include "term/reflow.h"
 
 namespace app {
 
@@ -44,7 +52,7 @@ std::int32_t page_width(const App& app) {
 
 core::Rect notes_area(const App& app) {
     if (app.notes.panel.pane)
-        if (const auto index = pane_index(app, *app.notes.panel.pane))
+        if (const auto index = pane_index(app.terminals.panes, *app.notes.panel.pane))
             for (const PaneCard& card : app_pane_cards(app))
                 if (card.pane == *index) return below_header(card.card, app.window.scale);
     return below_header(pane_content_rect(app), app.window.scale);
@@ -66,6 +74,71 @@ tasks::PageWindow page_window(const App& app) {
     window.chat_open = manager_chat_rect(app).has_value();
     window.columns = page_columns(app.settings.derived.columns);
     return window;
+}
+
+TopBand app_top_band(const App& app) {
+    if (tasks::terminals_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) return TopBand::terminals_bar;
+    if (app.views.open.space_view && app.views.open.active_space)
+        for (const views::OpenSpace& space : app.views.open.spaces)
+            if (space.id == *app.views.open.active_space) return TopBand::space_header;
+    return TopBand::none;
+}
+
+core::Rect app_pane_area(const App& app) {
+    return pane_area(app.screen.frame_width, app.screen.frame_height, app.window.scale, app_top_band(app));
+}
+
+bool space_canvas_shown(const App& app) {
+    if (!app.views.open.space_view || !app.views.open.active_space) return false;
+    for (const views::OpenSpace& space : app.views.open.spaces)
+        if (space.id == *app.views.open.active_space) return space.canvas;
+    return false;
+}
+
+CardInputs app_card_inputs(const App& app) {
+    CardInputs in;
+    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
+        if (views::in_shown_view(app.views.open, app.terminals.panes[i].group.space)) in.view_panes.push_back(i);
+    if (app.terminals.focused < app.terminals.panes.size()) in.focused = app.terminals.focused;
+    in.four_per_screen = app.settings.derived.four_per_screen;
+    in.slider_paging = app.settings.derived.slider_paging;
+    in.slider_position = app.terminals.slider_position;
+    in.scale = app.window.scale;
+    in.canvas_layout = space_canvas_shown(app);
+    return in;
+}
+
+std::vector<PaneCard> app_pane_cards(const App& app) {
+    // On the board the cards lie where they were put; in the grid they tile.
+    if (board_shown(app)) return board_cards(app);
+    return pane_cards(app_card_inputs(app), pane_content_rect(app));
+}
+
+bool fit_terminals(App& app) {
+    if (!app.terminals.pane_fonts.current.pane) return false;
+    bool changed = false;
+    // On the board a terminal follows its card at zoom 1, in the font of
+    // zoom 1, so zooming the board changes how it looks, not its size.
+    const bool board = board_shown(app) && app.terminals.pane_fonts.base_cell_width > 0 && app.terminals.pane_fonts.base_cell_height > 0;
+    const std::int32_t cell_width = board ? app.terminals.pane_fonts.base_cell_width : app.terminals.pane_fonts.current.pane->cell_width;
+    const std::int32_t cell_height = board ? app.terminals.pane_fonts.base_cell_height : app.terminals.pane_fonts.current.pane->line_height;
+    for (const PaneCard& card : board ? board_fit_cards(app) : app_pane_cards(app)) {
+        auto size = fitted_grid(card.text, cell_width, cell_height);
+        if (!size) continue;
+        Pane& pane = app.terminals.panes[card.pane];
+        if (pane.grid.cols == size->cols && pane.grid.rows == size->rows) continue;
+        if (zen::shown_in_float(app.zen, pane.id)) continue;  // its float sizes it
+        record_pane_output(pane.id, resize_marker(static_cast<std::uint32_t>(size->cols),
+                                                  static_cast<std::uint32_t>(size->rows)));
+        term::grid_resize(pane.grid, size->cols, size->rows);
+        pane.selection.reset();
+        pane.program.console.resize(static_cast<std::uint32_t>(std::min(size->cols, max_console_cells)),
+                                    static_cast<std::uint32_t>(std::min(size->rows, max_console_cells)));
+        changed = true;
+    }
+    notes::keep_focus(app.notes, notes_host(app));
+    app.screen.needs_frame = true;
+    return changed;
 }
 
 }  // namespace app

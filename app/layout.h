@@ -2,11 +2,14 @@
 // Where the host's panels lie in the main window this frame: the Manager
 // chat's column at the right, the area it leaves to the terminal cards and
 // to the project's page, and the notes card over the panes; and the
-// window's facts the project's page reads each frame.
+// window's facts the project's page reads each frame; the band over the
+// panes, their cards and the grids fitted to them.
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "app/panes/cards.h"
 #include "core/rect.h"
 #include "space/tasks/taskpage.h"
 
@@ -29,6 +32,23 @@ std::int32_t page_width(const App& app);
 core::Rect notes_area(const App& app);
 // Where the open note card lies; none while it is closed.
 std::optional<core::Rect> note_card_place(const App& app);
+
+// What lies between the top bar and the panes now: the "Terminals" bar of
+// the project page's full-page mode, a space's header strip, or nothing.
+TopBand app_top_band(const App& app);
+// The area the panes of the current view are laid out in.
+core::Rect app_pane_area(const App& app);
+// A space on screen lays its terminals out on a board (not offered yet).
+bool space_canvas_shown(const App& app);
+
+// The cards of the terminal view's panes in the App's main window now.
+std::vector<PaneCard> app_pane_cards(const App& app);
+// What the grid's layout is computed from: the shown panes, the focus and the paging.
+CardInputs app_card_inputs(const App& app);
+
+// Resizes each pane on screen to its card's text area; a card too small for
+// two columns and a row leaves its pane's size. True when any grid changed.
+bool fit_terminals(App& app);
 
 // A project is open in the window and no space view covers it.
 bool project_in_view(const App& app);

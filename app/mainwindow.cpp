@@ -19,7 +19,7 @@ constexpr std::uint32_t white = 0xffffff;
 constexpr std::uint32_t dark_grey = 0x121212;
 
 void hide_to_tray(App& app, Project& project, WindowPlacement& placement) {
-    save_everything(app, project);
+    save_everything(workspace_sources(app), project);
     plat::hide_window(app.window.handle);
     placement.hidden_to_tray = true;
 }
@@ -51,13 +51,13 @@ bool step_aside(App& app, Project& project, WindowPlacement& placement, const Wi
         // The compact panel goes; the notch is still up.
         if (placement.compact) {
             placement.compact = false;
-            save_everything(app, project);
+            save_everything(workspace_sources(app), project);
             plat::hide_window(app.window.handle);
         }
         return true;
     }
     if (!hooks.open_notch || !hooks.open_notch()) return false;
-    save_everything(app, project);
+    save_everything(workspace_sources(app), project);
     placement.stepped_aside = true;
     plat::hide_window(app.window.handle);
     return true;

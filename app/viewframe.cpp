@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/canvaslayout.h"
 #include "app/project/project.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/activity.h"
@@ -142,7 +143,7 @@ void add_space_header(const App& app, views::SpaceInput& space) {
     const core::Rect strip = space_header_strip(app.screen.frame_width, app.screen.frame_height, app.window.scale);
     const bool canvas = space_canvas_shown(app);
     space.grid_header = {{strip.x, strip.y, strip.w, strip.h}, canvas ? 1 : 0,
-                         static_cast<std::uint8_t>(views::space_has_room(app.views.open, space_panes(app)) ? 1 : 0)};
+                         static_cast<std::uint8_t>(views::space_has_room(app.views.open, space_panes(app.terminals.panes)) ? 1 : 0)};
     if (canvas) {
         const core::Rect area = pane_content_rect(app);
         space.empty_rect = {area.x, area.y, area.w, area.h};
@@ -257,7 +258,8 @@ views::FrameInput frame_input(const App& app) {
     } else {
         views::SpaceInput space;
         add_card_items(app, space);
-        if (!tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) space.strip = strip_model(app);
+        if (!tasks::task_page_shown(app.tasks.page, app.tasks.work, project_in_view(app)) && !board_shown(app))
+            space.strip = strip_model(app_card_inputs(app), pane_content_rect(app), app.terminals.panes);
         add_space_header(app, space);
         if (!space.cards.empty() || space.strip.state != 2 || space.grid_header.can_add != 2)
             in.space = std::move(space);

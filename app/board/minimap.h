@@ -15,8 +15,6 @@
 
 namespace app {
 
-struct App;
-
 struct Minimap {
     core::Rect frame;                          // where it is drawn, window pixels
     float scale = 0;                     // minimap pixels a board unit
@@ -35,19 +33,5 @@ std::optional<Minimap> minimap_layout(const std::vector<quorl::Rect>& cards, con
 // of a visible part `visible_w` x `visible_h` board units large, held to the
 // board's limit.
 BoardPoint minimap_pan(const Minimap& map, std::int32_t x, std::int32_t y, float visible_w, float visible_h);
-
-// ---- the App's minimap ----
-
-// The minimap now: on the board, with at least one card, while the board is
-// at least 520 units wide.
-std::optional<Minimap> board_minimap(const App& app);
-// A left press on the minimap starts a jump drag; false elsewhere.
-bool minimap_press(App& app, std::int32_t x, std::int32_t y);
-// Carries a jump drag on; false when none is under way.
-bool minimap_move(App& app, std::int32_t x, std::int32_t y);
-// Ends a jump drag; false when none was under way.
-bool minimap_release(App& app);
-
-void paint_minimap(const App& app, render::Canvas& canvas);
 
 }  // namespace app

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/layout.h"
-#include "app/hosts/spaces.h"
 
 namespace app {
 
@@ -15,11 +13,9 @@ std::string agent_short_name(const Pane& pane) { return pane.agent == AgentCode:
 
 }  // namespace
 
-views::StripModel strip_model(const App& app) {
+views::StripModel strip_model(const CardInputs& in, const core::Rect& content, const std::vector<Pane>& panes) {
     views::StripModel model;
-    if (board_shown(app)) return model;
-    const CardInputs in = app_card_inputs(app);
-    const auto geometry = slider_geometry(in, pane_content_rect(app));
+    const auto geometry = slider_geometry(in, content);
     if (!geometry) return model;
     model.state = 0;
     model.band = {geometry->strip.x, geometry->strip.y, geometry->strip.w, geometry->strip.h};
@@ -32,7 +28,7 @@ views::StripModel strip_model(const App& app) {
     for (std::size_t position = 0; position < in.view_panes.size(); ++position) {
         const std::size_t column = position / geometry->per_column;
         if (column >= geometry->first && column < last) continue;
-        const Pane& pane = app.terminals.panes[in.view_panes[position]];
+        const Pane& pane = panes[in.view_panes[position]];
         if (!pane.attention || pane.closing) continue;
         model.state = 1;
         model.waiting = column;
@@ -42,33 +38,33 @@ views::StripModel strip_model(const App& app) {
     return model;
 }
 
-void scroll_pane_rows(App& app, std::size_t first) {
-    CardInputs in = app_card_inputs(app);
-    const auto geometry = slider_geometry(in, pane_content_rect(app));
-    if (!geometry) return;
+std::optional<std::size_t> scroll_pane_rows(Terminals& terminals, Screen& screen, const CardInputs& in,
+                                            const core::Rect& content, std::size_t first) {
+    const auto geometry = slider_geometry(in, content);
+    if (!geometry) return std::nullopt;
     first = std::min(first, geometry->columns >= 2 ? geometry->columns - 2 : 0);
-    app.terminals.slider_position = first;
-    app.terminals.layout_changed = true;
-    app.screen.needs_frame = true;
+    terminals.slider_position = first;
+    terminals.layout_changed = true;
+    screen.needs_frame = true;
     const std::size_t begin = first * geometry->per_column;
     const std::size_t end = std::min(in.view_panes.size(), (first + 2) * geometry->per_column);
-    if (begin >= end) return;
+    if (begin >= end) return std::nullopt;
     const auto at = in.focused ? std::find(in.view_panes.begin(), in.view_panes.end(), *in.focused) : in.view_panes.end();
     const auto position = static_cast<std::size_t>(at - in.view_panes.begin());
-    if (at != in.view_panes.end() && position >= begin && position < end) return;
+    if (at != in.view_panes.end() && position >= begin && position < end) return std::nullopt;
     const bool below = at != in.view_panes.end() && position >= end;
-    views::focus_pane(app.views.open, in.view_panes[below ? end - 1 : begin], spaces_host(app));
+    return in.view_panes[below ? end - 1 : begin];
 }
 
-void show_strip_column(App& app, std::size_t position) {
-    CardInputs in = app_card_inputs(app);
-    const auto geometry = slider_geometry(in, pane_content_rect(app));
-    if (!geometry) return;
+std::optional<std::size_t> show_strip_column(Terminals& terminals, Screen& screen, const CardInputs& in,
+                                             const core::Rect& content, std::size_t position) {
+    const auto geometry = slider_geometry(in, content);
+    if (!geometry) return std::nullopt;
     const std::size_t index = position * geometry->per_column;
-    if (index >= in.view_panes.size()) return;
-    views::focus_pane(app.views.open, in.view_panes[index], spaces_host(app));
-    app.terminals.layout_changed = true;
-    app.screen.needs_frame = true;
+    if (index >= in.view_panes.size()) return std::nullopt;
+    terminals.layout_changed = true;
+    screen.needs_frame = true;
+    return in.view_panes[index];
 }
 
 }  // namespace app

@@ -26,7 +26,7 @@ float note_zoom(const App& app) {
 notes::NotesHost notes_host(App& app) {
     notes::NotesHost host;
     host.pane = [&app](std::uint64_t id) -> std::optional<notes::PaneNote> {
-        const auto index = pane_index(app, id);
+        const auto index = pane_index(app.terminals.panes, id);
         if (!index) return std::nullopt;
         Pane& pane = app.terminals.panes[*index];
         return notes::PaneNote{&pane.note, pane_title(pane), pane.closing, pane.group.space.has_value()};
@@ -38,7 +38,7 @@ notes::NotesHost notes_host(App& app) {
     host.focused = [&app] { return app.terminals.focused; };
     host.focus = [&app](std::size_t index) { app.terminals.focused = index; };
     host.card_shown = [&app](std::uint64_t id) {
-        const auto index = pane_index(app, id);
+        const auto index = pane_index(app.terminals.panes, id);
         const std::vector<PaneCard> cards = app_pane_cards(app);
         return index && std::any_of(cards.begin(), cards.end(), [&](const PaneCard& c) { return c.pane == *index; });
     };
@@ -49,11 +49,11 @@ notes::NotesHost notes_host(App& app) {
     host.saving_off = [&app] { return app.project.saving_off; };
     host.schedule_save = [&app] { schedule_workspace_save(app.project, Project::Clock::now()); };
     host.save_now = [&app] {
-        save_workspace_now(app, app.project);
+        save_workspace_now(workspace_sources(app), app.project);
         notes::mark_written(app.notes, notes_host(app));
     };
     host.save_changes = [&app] {
-        save_everything(app, app.project);
+        save_everything(workspace_sources(app), app.project);
         notes::mark_written(app.notes, notes_host(app));
     };
     host.written = [&app]() -> std::optional<notes::WrittenNotes> {
@@ -80,7 +80,7 @@ notes::NotesHost notes_host(App& app) {
         return written;
     };
     host.save_space = [&app](std::uint64_t id) {
-        if (const auto index = pane_index(app, id))
+        if (const auto index = pane_index(app.terminals.panes, id))
             if (const auto space = app.terminals.panes[*index].group.space)
                 views::save_tab(app.views.open, app.views.saved, app.project.settings_dir, *space, false,
                                 spaces_host(app));

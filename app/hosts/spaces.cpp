@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/panes/pane.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
 #include "space/notes/notestore.h"
@@ -13,7 +14,7 @@ namespace app {
 
 views::SpacesHost spaces_host(App& app) {
     views::SpacesHost host;
-    host.panes = [&app] { return space_panes(app); };
+    host.panes = [&app] { return space_panes(app.terminals.panes); };
     host.focused = [&app] { return app.terminals.focused; };
     host.focus = [&app](std::size_t index) {
         const std::size_t old = app.terminals.focused;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/wizard.h"
 #include "app/layout.h"
@@ -12,10 +13,11 @@
 #include "app/pagecards.h"
 #include "app/panes/input.h"
 #include "app/panes/pane.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/panes/shellkind.h"
 #include "app/hosts/codemap.h"
 #include "app/hosts/git.h"
+#include "app/hosts/manager.h"
 #include "app/project/work.h"
 #include "core/config.h"
 #include "plat/clipboard.h"
@@ -27,6 +29,7 @@
 #include "space/agents/projectacts.h"
 #include "space/git/actions.h"
 #include "space/scan/files.h"
+#include "space/agents/crew.h"
 #include "term/prompt.h"
 
 namespace app {
@@ -56,7 +59,7 @@ std::vector<tasks::AgentPane> agent_panes(const App& app) {
 }
 
 std::optional<tasks::BuildPaneState> build_pane_state(const App& app, std::uint64_t terminal) {
-    const std::optional<std::size_t> index = pane_index(app, terminal);
+    const std::optional<std::size_t> index = pane_index(app.terminals.panes, terminal);
     if (!index || app.terminals.panes[*index].closing) return std::nullopt;
     const Pane& pane = app.terminals.panes[*index];
     return tasks::BuildPaneState{pane.working, pane.exited || term::at_prompt_line(pane.grid)};
@@ -70,7 +73,7 @@ tasks::BoardFeature* board_feature(App& app, std::uint32_t id) {
 
 void close_build_panes(App& app, const std::vector<std::uint64_t>& terminals) {
     for (std::uint64_t terminal : terminals)
-        if (std::optional<std::size_t> index = pane_index(app, terminal); index && !app.terminals.panes[*index].closing)
+        if (std::optional<std::size_t> index = pane_index(app.terminals.panes, terminal); index && !app.terminals.panes[*index].closing)
             close_pane(app, *index);
 }
 
@@ -115,11 +118,11 @@ std::optional<std::string> revise_feature(App& app, std::uint32_t id, std::strin
     const tasks::BuildRecord* record = tasks::build_of(app.tasks.page.builds, id);
     if (!feature || !record) return "Its build has ended: build it again.";
     tasks::BuildPane target;
-    if (std::optional<std::size_t> index = pane_index(app, record->pane); index && !app.terminals.panes[*index].closing) {
+    if (std::optional<std::size_t> index = pane_index(app.terminals.panes, record->pane); index && !app.terminals.panes[*index].closing) {
         const std::size_t at = *index;
         target.grid = &app.terminals.panes[at].grid;
         target.exited = app.terminals.panes[at].exited;
-        target.write = [&app, at](std::string_view bytes) { send_to_pane(app, at, bytes); };
+        target.write = [&app, at](std::string_view bytes) { send_to_pane(app.terminals.panes, at, bytes); };
     }
     auto sent = tasks::send_to_build(app.tasks.page.builds, id, target, text, std::chrono::steady_clock::now());
     if (!sent) return sent.error();
@@ -192,9 +195,9 @@ tasks::PageHost page_host(App& app) {
     // One bracketed paste and no line end: the agent shows it in its
     // prompt and waits for the user's Enter.
     host.paste_to_agent = [&app](std::uint64_t terminal, std::string_view text) {
-        const std::optional<std::size_t> index = pane_index(app, terminal);
+        const std::optional<std::size_t> index = pane_index(app.terminals.panes, terminal);
         if (!index || !runs_agent(app.terminals.panes[*index])) return false;
-        send_to_pane(app, *index, paste_bytes(text, true));
+        send_to_pane(app.terminals.panes, *index, paste_bytes(text, true));
         return true;
     };
     host.code_map = [&app]() -> const tasks::BoardState* {
@@ -296,7 +299,7 @@ tasks::TaskPageHost task_page_host(App& app) {
 tasks::FeatureWatchHost feature_watch_host(App& app) {
     tasks::FeatureWatchHost host;
     host.pane = [&app](std::uint64_t id) -> std::optional<tasks::FeaturePane> {
-        auto index = pane_index(app, id);
+        auto index = pane_index(app.terminals.panes, id);
         if (!index || app.terminals.panes[*index].closing) return std::nullopt;
         const Pane& pane = app.terminals.panes[*index];
         return tasks::FeaturePane{pane.agent != AgentCode::None, pane.working, pane.attention, pane.exited,
@@ -304,6 +307,33 @@ tasks::FeatureWatchHost feature_watch_host(App& app) {
     };
     host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
     host.toast = [&app](core::Toast toast) { app.project.toasts.push_back(project_toast(std::move(toast))); };
+    host.repaint = [&app] { app.screen.needs_frame = true; };
+    return host;
+}
+
+tasks::WorkHost work_host(App& app, Project& project) {
+    tasks::WorkHost host;
+    host.notice = [&project](agents::JobNotice notice) {
+        project.toasts.push_back({std::move(notice.title), std::move(notice.text), static_cast<int>(notice.kind)});
+        project.needs_redraw = true;
+    };
+    host.log = [&app](std::string line) { add_work_log(app.project.work_log, std::move(line)); };
+    host.start_thread = [](std::function<void()> body) { agents::start_job_thread(std::move(body)); };
+    const WakeHandle wake = app.wake;
+    host.post = [wake](tasks::WorkReport report) { wake_app(wake, tasks::WorkReported{std::move(report)}); };
+    host.new_sink = [wake] {
+        return std::make_shared<agents::AgentEventSink>(
+            [wake](std::uint64_t key, std::uint64_t generation, agents::AgentEvent event) {
+                wake_app(wake, agents::AgentLineArrived{key, generation, std::move(event)});
+            });
+    };
+    host.now = [] { return core::unix_now(); };
+    host.refresh_git = [&app, wake] {
+        if (!app.tasks.work.project) return;
+        read_project_git_later(wake, *app.tasks.work.project);
+        // The Git panel's status and history, read again by its own job.
+        git::refresh_git(app.git, git::GitPanelAction::ReadAgain, git_host(app));
+    };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
 }

@@ -4,6 +4,8 @@
 #include <thread>
 #include <utility>
 
+#include "app/projectopen.h"
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/git.h"
 #include "app/panes/pane.h"

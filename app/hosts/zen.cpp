@@ -5,13 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/spaces.h"
 #include "term/keys.h"
 #include "app/mainwindow.h"
 #include "app/panes/input.h"
 #include "app/panes/pane.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/panes/shellkind.h"
 #include "app/panes/termpaint.h"
 #include "app/record.h"
@@ -85,7 +86,7 @@ zen::ZenHost zen_host(App& app) {
         return std::nullopt;
     };
     host.send = [&app](std::uint64_t id, std::string_view bytes) {
-        if (const auto index = live_index(app, id)) send_to_pane(app, *index, bytes);
+        if (const auto index = live_index(app, id)) send_to_pane(app.terminals.panes, *index, bytes);
     };
     host.write = [&app](std::uint64_t id, std::string_view bytes) {
         if (Pane* pane = live_pane(app, id)) pane->program.input.write(bytes);

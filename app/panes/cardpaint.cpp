@@ -21,11 +21,11 @@ constexpr float header_inset = 12;
 
 // The focused pane's folder list, under the cursor's row or, when it would
 // pass the grid's bottom, above it.
-void paint_suggestions(App& app, render::Canvas& canvas, const PaneCard& card, const FolderSuggestions& list,
+void paint_suggestions(const CardScene& scene, render::Canvas& canvas, const PaneCard& card, const FolderSuggestions& list,
                        const Pane& pane, const core::TerminalPalette& base) {
-    if (!app.ui.font || !app.terminals.pane_fonts.current.pane || list.candidates.empty()) return;
-    render::SizedFont& font = *app.ui.font;
-    const std::int32_t cw = app.terminals.pane_fonts.current.pane->cell_width, ch = app.terminals.pane_fonts.current.pane->line_height;
+    if (!scene.ui_font || !scene.terminals.pane_fonts.current.pane || list.candidates.empty()) return;
+    render::SizedFont& font = *scene.ui_font;
+    const std::int32_t cw = scene.terminals.pane_fonts.current.pane->cell_width, ch = scene.terminals.pane_fonts.current.pane->line_height;
     const std::int32_t row_height = font.line_height + 8;
     std::int32_t widest = 0;
     for (const std::string& name : list.candidates) widest = std::max(widest, render::measure_text(font, name));
@@ -64,9 +64,9 @@ std::uint32_t mix_channels(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
 // prompt integration leaves its first columns blank for it): dots that move
 // while the pane has the keyboard and was stirred lately, and stand still
 // otherwise.
-void paint_caret_marker(App& app, render::Canvas& canvas, const PaneCard& card, const Pane& pane,
+void paint_caret_marker(const CardScene& scene, render::Canvas& canvas, const PaneCard& card, const Pane& pane,
                         const core::TerminalPalette& palette, std::uint32_t highlight, bool focused) {
-    const render::SizedFont* font = app.terminals.pane_fonts.current.pane.get();
+    const render::SizedFont* font = scene.terminals.pane_fonts.current.pane.get();
     if (!font || pane.grid.alt_screen() || !term::at_prompt_line(pane.grid)) return;
     const std::int32_t cw = font->cell_width, ch = font->line_height;
     const double rows_up =
@@ -75,24 +75,24 @@ void paint_caret_marker(App& app, render::Canvas& canvas, const PaneCard& card, 
                       card.text.y + static_cast<std::int32_t>(std::lround(rows_up * ch)), 2 * cw, ch};
     if (marker.y + marker.h <= card.text.y || marker.y >= card.text.y + card.text.h) return;
     const auto now = std::chrono::steady_clock::now();
-    const bool running = focused && app.window.focused && pane.scroll == 0 && now - app.screen.caret_stirred < caret_rest;
-    const double clock = running ? std::chrono::duration<double>(now - app.window.started).count() : 0;
+    const bool running = focused && scene.window.focused && pane.scroll == 0 && now - scene.screen.caret_stirred < caret_rest;
+    const double clock = running ? std::chrono::duration<double>(now - scene.window.started).count() : 0;
     // Unfocused, the marker fades towards the background.
     const float unfocus = 1 - tween_value(pane.focus_tween);
     const auto towards = static_cast<std::uint32_t>(std::clamp(unfocus * 0.6f, 0.0f, 1.0f) * 255);
     const std::uint32_t colour = mix_channels(highlight, palette.background, 255 - towards, towards);
     render::draw_activity_dots(canvas, {marker.x, marker.y, marker.w, marker.h}, clock, colour, palette.background);
-    if (running && !app.screen.caret_marker) app.screen.caret_marker = marker;
+    if (running && !scene.screen.caret_marker) scene.screen.caret_marker = marker;
 }
 
 
 // The find bar's box at the top-right corner of the grid it searches: the
 // query (or "Search"), its caret, and the count on the right.
-void paint_find_bar(App& app, render::Canvas& canvas, const PaneCard& card, const FindBar& bar,
+void paint_find_bar(const CardScene& scene, render::Canvas& canvas, const PaneCard& card, const FindBar& bar,
                     const core::TerminalPalette& base) {
-    if (!app.ui.font || card.text.w < 1 || card.text.h < 1) return;
-    render::SizedFont& font = *app.ui.font;
-    const float s = app.window.scale;
+    if (!scene.ui_font || card.text.w < 1 || card.text.h < 1) return;
+    render::SizedFont& font = *scene.ui_font;
+    const float s = scene.window.scale;
     const std::int32_t pad = px(header_inset, s);
     const std::int32_t bw = std::min(px(320, s), card.text.w);
     const std::int32_t bh = px(32, s) + 2;
@@ -125,23 +125,23 @@ void paint_find_bar(App& app, render::Canvas& canvas, const PaneCard& card, cons
 // proportional UI font when the render setting asks for it ("software"),
 // except where the grid must line up: mouse-driven and full-screen
 // programs, and a zoomed canvas.
-render::SizedFont* prose_font_for(App& app, const Pane& pane) {
-    const render::SizedFont* grid_font = app.terminals.pane_fonts.current.pane.get();
-    if (!grid_font || app.settings.choices[6] != 1 || pane.agent == AgentCode::None || pane.grid.alt_screen() ||
-        pane.grid.modes.mouse_tracking != term::mouse_tracking::off || app.terminals.zoom_step != default_zoom_step)
+render::SizedFont* prose_font_for(const CardScene& scene, const Pane& pane) {
+    const render::SizedFont* grid_font = scene.terminals.pane_fonts.current.pane.get();
+    if (!grid_font || !scene.prose_rows || pane.agent == AgentCode::None || pane.grid.alt_screen() ||
+        pane.grid.modes.mouse_tracking != term::mouse_tracking::off || scene.terminals.zoom_step != default_zoom_step)
         return nullptr;
-    if (!app.terminals.prose_font || app.terminals.prose_font_size != grid_font->size || app.terminals.prose_font_ascent != grid_font->ascent) {
+    if (!scene.terminals.prose_font || scene.terminals.prose_font_size != grid_font->size || scene.terminals.prose_font_ascent != grid_font->ascent) {
         // At the grid font's ascent, so prose and grid rows share a baseline.
-        app.terminals.prose_font = std::make_unique<render::SizedFont>(render::load_ui_font_at_ascent(grid_font->size, grid_font->ascent));
-        app.terminals.prose_font_size = grid_font->size;
-        app.terminals.prose_font_ascent = grid_font->ascent;
+        scene.terminals.prose_font = std::make_unique<render::SizedFont>(render::load_ui_font_at_ascent(grid_font->size, grid_font->ascent));
+        scene.terminals.prose_font_size = grid_font->size;
+        scene.terminals.prose_font_ascent = grid_font->ascent;
     }
-    return app.terminals.prose_font.get();
+    return scene.terminals.prose_font.get();
 }
 
-void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pane,
+void paint_grid(const CardScene& scene, render::Canvas& canvas, const PaneCard& card, Pane& pane,
                 const core::TerminalPalette& palette, bool focused) {
-    if (!app.terminals.pane_fonts.current.pane) return;
+    if (!scene.terminals.pane_fonts.current.pane) return;
     core::Rect saved = canvas.clip;
     canvas.clip = render::clip_rect(canvas, {card.text.x, card.text.y, card.text.w, card.text.h});
     if (canvas.clip.w > 0 && canvas.clip.h > 0) {
@@ -149,12 +149,12 @@ void paint_grid(App& app, render::Canvas& canvas, const PaneCard& card, Pane& pa
         look.palette = &palette;
         look.scroll = pane.scroll;
         look.selection = pane.selection;
-        look.cursor_shown = focused && app.window.focused;
+        look.cursor_shown = focused && scene.window.focused;
         look.dim = std::clamp(1 - tween_value(pane.focus_tween), 0.0f, 1.0f);
-        if (app.pointer.hovered_link && app.pointer.hovered_link->pane == pane.id) look.hovered_link = app.pointer.hovered_link->link;
-        look.prose_font = prose_font_for(app, pane);
-        if (app.terminals.find_bar && app.terminals.find_bar->pane == pane.id) look.matches = app.terminals.find_bar->matches;
-        paint_pane(canvas, *app.terminals.pane_fonts.current.pane, pane.grid, look, card.text.x, card.text.y);
+        if (scene.pointer.hovered_link && scene.pointer.hovered_link->pane == pane.id) look.hovered_link = scene.pointer.hovered_link->link;
+        look.prose_font = prose_font_for(scene, pane);
+        if (scene.terminals.find_bar && scene.terminals.find_bar->pane == pane.id) look.matches = scene.terminals.find_bar->matches;
+        paint_pane(canvas, *scene.terminals.pane_fonts.current.pane, pane.grid, look, card.text.x, card.text.y);
     }
     canvas.clip = saved;
 }
@@ -171,14 +171,14 @@ std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& pal
     return pane.custom_background.value_or(palette.background);
 }
 
-void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::size_t position,
+void paint_card(const CardScene& scene, render::Canvas& canvas, const PaneCard& card, std::size_t position,
                 const core::TerminalPalette& base, bool header_by_views) {
-    Pane& pane = app.terminals.panes[card.pane];
+    Pane& pane = scene.terminals.panes[card.pane];
     core::TerminalPalette palette = base;
     palette.background = pane_background(pane, base);
     if (pane.custom_foreground) palette.foreground = *pane.custom_foreground;
-    const bool focused = card.pane == app.terminals.focused && !pane.closing;
-    const std::int32_t radius = px(card_radius, app.window.scale);
+    const bool focused = card.pane == scene.terminals.focused && !pane.closing;
+    const std::int32_t radius = px(card_radius, scene.window.scale);
     const std::uint32_t ring = focused ? pane.custom_accent.value_or(base.accent) : base.border;
     const core::Rect outer{card.card.x, card.card.y, card.card.w, card.card.h};
     render::fill_rounded_rect(canvas, outer, radius, ring, 255);
@@ -186,20 +186,20 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
     render::fill_rounded_rect(canvas,
                               {outer.x + 1, outer.y + 1, roomy ? outer.w - 2 : 0, roomy ? outer.h - 2 : 0},
                               std::max(0, radius - 1), palette.background, 255);
-    const std::int32_t header = px(card_header, app.window.scale);
+    const std::int32_t header = px(card_header, scene.window.scale);
     if (card.text.h >= 1) render::fill_rect(canvas, {outer.x + 1, outer.y + header - 1, outer.w - 2, 1}, base.border);
-    if (app.ui.font && header > 2 && !header_by_views) {
-        const std::int32_t inset = px(header_inset, app.window.scale);
+    if (scene.ui_font && header > 2 && !header_by_views) {
+        const std::int32_t inset = px(header_inset, scene.window.scale);
         core::Rect saved = canvas.clip;
         canvas.clip = render::clip_rect(canvas, {outer.x + 1, outer.y + 1, outer.w - 2, header - 1});
         if (canvas.clip.w > 0 && canvas.clip.h > 0) {
             std::string title = pane_number_label(position) + "  " + pane_title(pane) + (pane.exited ? " (ended)" : "");
-            const std::int32_t text_y = outer.y + 1 + (header - 1 - app.ui.font->line_height) / 2;
+            const std::int32_t text_y = outer.y + 1 + (header - 1 - scene.ui_font->line_height) / 2;
             const std::int32_t width =
-                render::draw_text(canvas, *app.ui.font, title, outer.x + 1 + inset, text_y, base.muted, 0);
+                render::draw_text(canvas, *scene.ui_font, title, outer.x + 1 + inset, text_y, base.muted, 0);
             if (pane.attention) {
                 // A dot after the title: the pane rang its bell unseen.
-                const std::int32_t dot = std::max(4, px(6, app.window.scale));
+                const std::int32_t dot = std::max(4, px(6, scene.window.scale));
                 render::fill_rounded_rect(canvas,
                                           {outer.x + 1 + inset + width + dot, outer.y + (header - dot) / 2, dot, dot},
                                           dot / 2, base.accent, 255);
@@ -207,31 +207,31 @@ void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::siz
         }
         canvas.clip = saved;
     }
-    paint_grid(app, canvas, card, pane, palette, focused);
-    paint_caret_marker(app, canvas, card, pane, palette, pane.custom_accent.value_or(base.accent), focused);
+    paint_grid(scene, canvas, card, pane, palette, focused);
+    paint_caret_marker(scene, canvas, card, pane, palette, pane.custom_accent.value_or(base.accent), focused);
     if (auto bar = card_scrollbar(card.card, scrollbar_rows(pane.grid.scrollback.size(), pane.grid.alt_screen()),
-                                  pane.grid.rows, pane.scroll, app.window.scale)) {
+                                  pane.grid.rows, pane.scroll, scene.window.scale)) {
         // Under the pointer or in a drag the thumb widens and darkens.
-        const bool lit = app.pointer.hovered_scrollbar == pane.id || (app.pointer.scroll_drag && app.pointer.scroll_drag->pane == pane.id);
+        const bool lit = scene.pointer.hovered_scrollbar == pane.id || (scene.pointer.scroll_drag && scene.pointer.scroll_drag->pane == pane.id);
         const std::int32_t w = std::max(2, lit ? bar->thumb.w : bar->thumb.w / 2);
         render::fill_rounded_rect(canvas, {bar->thumb.x + (bar->thumb.w - w) / 2, bar->thumb.y, w, bar->thumb.h}, w / 2,
                                   base.muted, lit ? 230 : pane.scroll > 0 ? 200 : 90);
     }
-    if (focused && pane.scroll == 0 && pane.suggestions && !app.terminals.find_bar)
-        paint_suggestions(app, canvas, card, *pane.suggestions, pane, base);
-    if (focused && pane.scroll == 0 && !app.terminals.composition.empty() && app.terminals.pane_fonts.current.pane) {
+    if (focused && pane.scroll == 0 && pane.suggestions && !scene.terminals.find_bar)
+        paint_suggestions(scene, canvas, card, *pane.suggestions, pane, base);
+    if (focused && pane.scroll == 0 && !scene.terminals.composition.empty() && scene.terminals.pane_fonts.current.pane) {
         render::GridView grid;
         grid.columns = pane.grid.cols;
         grid.rows = pane.grid.rows;
         grid.cursor_column = pane.grid.x;
         grid.cursor_row = pane.grid.y;
-        grid.cell_width = app.terminals.pane_fonts.current.pane->cell_width;
-        grid.cell_height = app.terminals.pane_fonts.current.pane->line_height;
-        grid.baseline = app.terminals.pane_fonts.current.pane->ascent;
-        render::draw_composition(canvas, *app.terminals.pane_fonts.current.pane, app.terminals.composition, grid,
+        grid.cell_width = scene.terminals.pane_fonts.current.pane->cell_width;
+        grid.cell_height = scene.terminals.pane_fonts.current.pane->line_height;
+        grid.baseline = scene.terminals.pane_fonts.current.pane->ascent;
+        render::draw_composition(canvas, *scene.terminals.pane_fonts.current.pane, scene.terminals.composition, grid,
                                  {palette.background, palette.foreground, palette.cursor}, card.text.x, card.text.y);
     }
-    if (app.terminals.find_bar && app.terminals.find_bar->pane == pane.id) paint_find_bar(app, canvas, card, *app.terminals.find_bar, base);
+    if (scene.terminals.find_bar && scene.terminals.find_bar->pane == pane.id) paint_find_bar(scene, canvas, card, *scene.terminals.find_bar, base);
     const float fade = tween_value(pane.fade);
     if (fade < 1)
         render::fill_rounded_rect(canvas, outer, radius, base.ui_background,

@@ -11,11 +11,27 @@
 #include "app/panes/cards.h"
 #include "core/palette.h"
 #include "render/canvas.h"
+#include "render/fonts.h"
 
 namespace app {
 
-struct App;
+struct MainWindow;
 struct Pane;
+struct Pointer;
+struct Screen;
+struct Terminals;
+
+// What painting a card reads of the window, and what it keeps between
+// frames: the prose font made for the pane font, and where the caret
+// marker was drawn while its dots move.
+struct CardScene {
+    Terminals& terminals;  // the panes, their fonts, the find bar and the composition
+    const Pointer& pointer;  // the hovered link and scroll bar, a scroll drag
+    Screen& screen;
+    const MainWindow& window;  // its scale, focus and start
+    render::SizedFont* ui_font = nullptr;  // card titles, the find bar and the folder list
+    bool prose_rows = false;  // coding agents' prose in the proportional font
+};
 
 // How long the prompt's caret marker moves after the last key, click, focus
 // change or output of its pane; then it stands still and nothing is drawn.
@@ -27,7 +43,7 @@ std::uint32_t pane_background(const Pane& pane, const core::TerminalPalette& pal
 // Paints the card of a pane at `position` in its view (its number label).
 // The views draw the header's texts over a card whose band they were
 // given; any other card shows its number and title here.
-void paint_card(App& app, render::Canvas& canvas, const PaneCard& card, std::size_t position,
+void paint_card(const CardScene& scene, render::Canvas& canvas, const PaneCard& card, std::size_t position,
                 const core::TerminalPalette& base, bool header_by_views = false);
 
 }  // namespace app

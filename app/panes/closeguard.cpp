@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app.h"
+#include "app/panes/pane.h"
 #include "plat/window.h"
 #include "term/prompt.h"
 
@@ -52,25 +52,25 @@ std::string close_space_question(const std::vector<std::string>& programs) {
     return programs_question("Close this space?", programs);
 }
 
-bool confirm_close_pane(App& app, std::size_t index) {
-    if (index >= app.terminals.panes.size()) return true;
-    auto program = pane_running_program(app.terminals.panes[index]);
+bool confirm_close_pane(const std::vector<Pane>& panes, std::size_t index) {
+    if (index >= panes.size()) return true;
+    auto program = pane_running_program(panes[index]);
     if (!program) return true;
     return plat::ask_choice(close_pane_title, close_pane_question(*program), "Close", "Cancel");
 }
 
-bool confirm_close_space(App& app, std::uint64_t space) {
+bool confirm_close_space(const std::vector<Pane>& panes, std::uint64_t space) {
     std::vector<std::string> programs;
-    for (const Pane& pane : app.terminals.panes)
+    for (const Pane& pane : panes)
         if (pane.group.space == space)
             if (auto program = pane_running_program(pane)) programs.push_back(std::move(*program));
     if (programs.empty()) return true;
     return plat::ask_choice(close_space_title, close_space_question(programs), "Close", "Cancel");
 }
 
-bool confirm_quit(App& app) {
+bool confirm_quit(const std::vector<Pane>& panes) {
     std::vector<std::string> programs;
-    for (const Pane& pane : app.terminals.panes)
+    for (const Pane& pane : panes)
         if (auto program = pane_running_program(pane)) programs.push_back(std::move(*program));
     if (programs.empty()) return true;
     return plat::ask_choice(quit_question_title, quit_question(programs), "Quit", "Cancel");

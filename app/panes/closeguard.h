@@ -15,7 +15,7 @@
 
 namespace app {
 
-struct App;
+struct Pane;
 
 inline constexpr std::string_view close_pane_title = "Close pane";
 inline constexpr std::string_view close_space_title = "Close space";
@@ -35,12 +35,12 @@ std::string close_space_question(const std::vector<std::string>& programs);
 
 // Asks before closing pane `index` while a program runs in it. True when the
 // pane may close: nothing runs there, or the user chose Close.
-bool confirm_close_pane(App& app, std::size_t index);
+bool confirm_close_pane(const std::vector<Pane>& panes, std::size_t index);
 // Asks once before closing the space `space` while programs run in its
 // panes. True when the space may close.
-bool confirm_close_space(App& app, std::uint64_t space);
+bool confirm_close_space(const std::vector<Pane>& panes, std::uint64_t space);
 // Asks once before quitting while programs run in panes that are not
 // closing. True when the program may quit.
-bool confirm_quit(App& app);
+bool confirm_quit(const std::vector<Pane>& panes);
 
 }  // namespace app

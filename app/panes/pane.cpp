@@ -9,118 +9,15 @@
 #include "app/app.h"
 #include "app/hosts/notes.h"
 #include "app/panes/cards.h"
-#include "app/layout.h"
-#include "app/record.h"
 #include "app/records.h"
-#include "app/hosts/tasks.h"
-#include "app/uilayer.h"
 #include "core/json.h"
-#include "core/palette.h"
 #include "core/path.h"
 #include "core/utf8.h"
-#include "plat/paths.h"
-#include "plat/search_path.h"
 #include "space/views/spaces.h"
-#include "space/zen/floats.h"
 #include "term/prompt.h"
-#include "term/reflow.h"
 #include "term/vt.h"
 
 namespace app {
-
-namespace {
-
-constexpr int start_cols = 80;
-constexpr int start_rows = 24;
-
-}  // namespace
-
-namespace {
-
-PaneLaunchInputs launch_inputs(const App& app, const PaneSpec& launch, std::uint64_t id) {
-    PaneLaunchInputs inputs;
-    inputs.shell_setting = app.settings.derived.shell;
-    inputs.gui_program_path = plat::program_path();
-    inputs.gui_process_id = plat::own_process_id();
-    inputs.terminal_id = id;
-    inputs.path_value = plat::refreshed_path();
-    if (app.relay.server) inputs.relay = PaneRelayInfo{app.relay.server->hook_port(), app.relay.server->note_port(), app.relay.server->token()};
-    if (launch.folder && core::is_folder(*launch.folder)) inputs.folder = launch.folder;
-    return inputs;
-}
-
-// The new pane's record, its program not yet in it.
-Pane new_pane(const PaneSpec& launch, PaneGroup group, const PaneLaunchInputs& inputs, std::uint64_t id) {
-    Pane pane;
-    pane.group = group;
-    pane.grid = term::new_terminal(start_cols, start_rows);
-    pane.custom_title = !launch.title.empty();
-    pane.title = pane.custom_title ? launch.title : "Terminal " + std::to_string(id + 1);
-    pane.path_value = inputs.path_value;
-    pane.start_folder = inputs.folder;
-    auto colour = [](const std::optional<std::string>& text) -> std::optional<std::uint32_t> {
-        if (!text) return std::nullopt;
-        return core::parse_hex_colour(*text);
-    };
-    pane.custom_background = colour(launch.background);
-    pane.custom_foreground = colour(launch.foreground);
-    pane.custom_accent = colour(launch.accent);
-    pane.created = std::chrono::steady_clock::now();
-    pane.id = id;
-    return pane;
-}
-
-void add_pane(App& app, Pane pane, bool background) {
-    app.terminals.panes.push_back(std::move(pane));
-    app.ui.notice.reset();  // a terminal runs again: an earlier start problem is over
-    if (!background) app.terminals.focused = app.terminals.panes.size() - 1;
-    app.terminals.layout_changed = true;
-    app.screen.needs_frame = true;
-}
-
-}  // namespace
-
-std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec launch, PaneGroup group, bool background) {
-    const std::uint64_t id = app.terminals.next_id++;
-    const PaneLaunchInputs inputs = launch_inputs(app, launch, id);
-    auto started = start_pane_program(inputs, app.wake);
-    if (!started) return started.error();
-
-    if (launch.startup_command) started->input.write(*launch.startup_command + "\r");  // a failed write is ignored
-
-    Pane pane = new_pane(launch, group, inputs, id);
-    pane.program = std::move(*started);
-    add_pane(app, std::move(pane), background);
-    return std::nullopt;
-}
-
-void add_waiting_pane(App& app, PaneSpec launch, PaneGroup group) {
-    const std::uint64_t id = app.terminals.next_id++;
-    PaneLaunchInputs inputs = launch_inputs(app, launch, id);
-    Pane pane = new_pane(launch, group, inputs, id);
-    pane.waiting_start = std::move(inputs);
-    add_pane(app, std::move(pane), true);
-}
-
-void start_waiting_panes(App& app) {
-    for (Pane& pane : app.terminals.panes) {
-        if (!pane.waiting_start) continue;
-        const PaneLaunchInputs inputs = std::move(*pane.waiting_start);
-        pane.waiting_start.reset();
-        auto started = start_pane_program(inputs, app.wake);
-        if (!started) {
-            pane.exited = true;
-            show_toast(app, "A terminal did not start", started.error(), 4);
-            app.screen.needs_frame = true;
-            continue;
-        }
-        pane.program = std::move(*started);
-        // The card may have sized the grid already; the console follows it.
-        if (pane.grid.cols != start_cols || pane.grid.rows != start_rows)
-            pane.program.console.resize(static_cast<std::uint32_t>(std::min(pane.grid.cols, max_console_cells)),
-                                        static_cast<std::uint32_t>(std::min(pane.grid.rows, max_console_cells)));
-    }
-}
 
 std::string pane_title(const Pane& pane) {
     if (pane.custom_title || !pane.grid.folder) return pane.title;
@@ -140,17 +37,17 @@ std::optional<std::string> pane_folder(const Pane& pane) {
     return core::path_to_utf8(here);
 }
 
-std::optional<std::size_t> pane_index(const App& app, std::uint64_t id) {
-    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
-        if (app.terminals.panes[i].id == id) return i;
+std::optional<std::size_t> pane_index(const std::vector<Pane>& panes, std::uint64_t id) {
+    for (std::size_t i = 0; i < panes.size(); ++i)
+        if (panes[i].id == id) return i;
     return std::nullopt;
 }
 
-std::vector<views::SpacePane> space_panes(const App& app) {
-    std::vector<views::SpacePane> panes;
-    panes.reserve(app.terminals.panes.size());
-    for (const Pane& pane : app.terminals.panes) panes.push_back({pane.id, pane.group.space, pane.closing});
-    return panes;
+std::vector<views::SpacePane> space_panes(const std::vector<Pane>& panes) {
+    std::vector<views::SpacePane> shown;
+    shown.reserve(panes.size());
+    for (const Pane& pane : panes) shown.push_back({pane.id, pane.group.space, pane.closing});
+    return shown;
 }
 
 OutputEffects apply_pane_output(Pane& pane, std::string_view bytes) {
@@ -189,10 +86,10 @@ std::optional<HookEvent> read_hook_event(const term::HookMessage& message) {
     return event;
 }
 
-bool apply_hook_event(App& app, const HookEvent& event) {
-    auto index = pane_index(app, event.pane);
+bool apply_hook_event(Terminals& terminals, Screen& screen, bool window_focused, const HookEvent& event) {
+    auto index = pane_index(terminals.panes, event.pane);
     if (!index) return false;
-    Pane& pane = app.terminals.panes[*index];
+    Pane& pane = terminals.panes[*index];
     if (event.session && pane.agent_session != event.session) pane.agent_session = event.session;
     if (!pane.agent_session) return false;
     if (event.name == "UserPromptSubmit") {
@@ -200,14 +97,14 @@ bool apply_hook_event(App& app, const HookEvent& event) {
     } else if (event.name == "Stop" || event.name == "Notification") {
         pane.working = false;
         // The agent waits for the user: marked unless the user is looking at it.
-        if (!app.window.focused || *index != app.terminals.focused) pane.attention = true;
+        if (!window_focused || *index != terminals.focused) pane.attention = true;
     } else if (event.name == "SessionEnd") {
         pane.working = false;
         pane.agent_session.reset();
     } else {
         return false;
     }
-    app.screen.needs_frame = true;
+    screen.needs_frame = true;
     return true;
 }
 
@@ -222,11 +119,13 @@ AgentCode agent_of_prompt_line(std::string_view line) {
     return AgentCode::None;
 }
 
-void send_to_focused_pane(App& app, std::string_view bytes) { send_to_pane(app, app.terminals.focused, bytes); }
+void send_to_focused_pane(Terminals& terminals, std::string_view bytes) {
+    send_to_pane(terminals.panes, terminals.focused, bytes);
+}
 
-void send_to_pane(App& app, std::size_t index, std::string_view bytes) {
-    if (bytes.empty() || index >= app.terminals.panes.size()) return;
-    Pane& pane = app.terminals.panes[index];
+void send_to_pane(std::vector<Pane>& panes, std::size_t index, std::string_view bytes) {
+    if (bytes.empty() || index >= panes.size()) return;
+    Pane& pane = panes[index];
     // Enter at the shell's prompt: the line tells which coding agent, if
     // any, now runs in the pane.
     if (const std::size_t end = bytes.find('\r');
@@ -240,90 +139,26 @@ void send_to_pane(App& app, std::size_t index, std::string_view bytes) {
     pane.program.input.write(bytes);
 }
 
-TopBand app_top_band(const App& app) {
-    if (tasks::terminals_page_shown(app.tasks.page, app.tasks.work, project_in_view(app))) return TopBand::terminals_bar;
-    if (app.views.open.space_view && app.views.open.active_space)
-        for (const views::OpenSpace& space : app.views.open.spaces)
-            if (space.id == *app.views.open.active_space) return TopBand::space_header;
-    return TopBand::none;
-}
+void close_all_panes(Terminals& terminals) { close_panes_before(terminals, UINT64_MAX); }
 
-core::Rect app_pane_area(const App& app) {
-    return pane_area(app.screen.frame_width, app.screen.frame_height, app.window.scale, app_top_band(app));
-}
-
-bool space_canvas_shown(const App& app) {
-    if (!app.views.open.space_view || !app.views.open.active_space) return false;
-    for (const views::OpenSpace& space : app.views.open.spaces)
-        if (space.id == *app.views.open.active_space) return space.canvas;
-    return false;
-}
-
-CardInputs app_card_inputs(const App& app) {
-    CardInputs in;
-    for (std::size_t i = 0; i < app.terminals.panes.size(); ++i)
-        if (views::in_shown_view(app.views.open, app.terminals.panes[i].group.space)) in.view_panes.push_back(i);
-    if (app.terminals.focused < app.terminals.panes.size()) in.focused = app.terminals.focused;
-    in.four_per_screen = app.settings.derived.four_per_screen;
-    in.slider_paging = app.settings.derived.slider_paging;
-    in.slider_position = app.terminals.slider_position;
-    in.scale = app.window.scale;
-    in.canvas_layout = space_canvas_shown(app);
-    return in;
-}
-
-std::vector<PaneCard> app_pane_cards(const App& app) {
-    // On the board the cards lie where they were put; in the grid they tile.
-    if (board_shown(app)) return board_cards(app);
-    return pane_cards(app_card_inputs(app), pane_content_rect(app));
-}
-
-bool fit_terminals(App& app) {
-    if (!app.terminals.pane_fonts.current.pane) return false;
-    bool changed = false;
-    // On the board a terminal follows its card at zoom 1, in the font of
-    // zoom 1, so zooming the board changes how it looks, not its size.
-    const bool board = board_shown(app) && app.terminals.pane_fonts.base_cell_width > 0 && app.terminals.pane_fonts.base_cell_height > 0;
-    const std::int32_t cell_width = board ? app.terminals.pane_fonts.base_cell_width : app.terminals.pane_fonts.current.pane->cell_width;
-    const std::int32_t cell_height = board ? app.terminals.pane_fonts.base_cell_height : app.terminals.pane_fonts.current.pane->line_height;
-    for (const PaneCard& card : board ? board_fit_cards(app) : app_pane_cards(app)) {
-        auto size = fitted_grid(card.text, cell_width, cell_height);
-        if (!size) continue;
-        Pane& pane = app.terminals.panes[card.pane];
-        if (pane.grid.cols == size->cols && pane.grid.rows == size->rows) continue;
-        if (zen::shown_in_float(app.zen, pane.id)) continue;  // its float sizes it
-        record_pane_output(pane.id, resize_marker(static_cast<std::uint32_t>(size->cols),
-                                                  static_cast<std::uint32_t>(size->rows)));
-        term::grid_resize(pane.grid, size->cols, size->rows);
-        pane.selection.reset();
-        pane.program.console.resize(static_cast<std::uint32_t>(std::min(size->cols, max_console_cells)),
-                                    static_cast<std::uint32_t>(std::min(size->rows, max_console_cells)));
-        changed = true;
-    }
-    notes::keep_focus(app.notes, notes_host(app));
-    app.screen.needs_frame = true;
-    return changed;
-}
-
-void close_all_panes(App& app) { close_panes_before(app, UINT64_MAX); }
-
-void close_panes_before(App& app, std::uint64_t first_kept) {
-    for (Pane& pane : app.terminals.panes) {
+void close_panes_before(Terminals& terminals, std::uint64_t first_kept) {
+    for (Pane& pane : terminals.panes) {
         if (pane.id >= first_kept) continue;
         pane.program.input.close();
         pane.program.console.close();
     }
-    std::erase_if(app.terminals.panes, [&](const Pane& pane) { return pane.id < first_kept; });
-    app.terminals.focused = 0;
+    std::erase_if(terminals.panes, [&](const Pane& pane) { return pane.id < first_kept; });
+    terminals.focused = 0;
 }
 
-term::NoteReply answer_note(App& app, const term::NoteRequest& request) {
-    auto index = pane_index(app, request.pane);
+term::NoteReply answer_note(Terminals& terminals, notes::NotesState& notes, Screen& screen,
+                            const term::NoteRequest& request) {
+    auto index = pane_index(terminals.panes, request.pane);
     if (!index) return {false, "no pane " + std::to_string(request.pane) + " in this window"};
-    auto answer = notes::apply_note_request(app.terminals.panes[*index].note, request.operation, request.text);
+    auto answer = notes::apply_note_request(terminals.panes[*index].note, request.operation, request.text);
     if (!answer) return {false, "unknown note operation \"" + request.operation + "\""};
-    notes::pane_note_changed(app.notes, request.pane);
-    app.screen.needs_frame = true;
+    notes::pane_note_changed(notes, request.pane);
+    screen.needs_frame = true;
     return {true, *answer};
 }
 

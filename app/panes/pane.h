@@ -23,9 +23,14 @@ namespace views {
 struct SpacePane;
 }
 
+namespace notes {
+struct NotesState;
+}
+
 namespace app {
 
-struct App;
+struct Screen;
+struct Terminals;
 
 // The caller's description of a new terminal pane.
 struct PaneSpec {
@@ -78,17 +83,6 @@ struct Pane {
     std::optional<std::string> dismissed_suggestions;
 };
 
-// Starts the shell `launch` names in a new pane appended to the App's pane list and,
-// unless `background`, focuses it. On failure nothing is added and the
-// message reads "could not start PROGRAM: REASON".
-std::optional<std::string> spawn_terminal_pane(App& app, PaneSpec launch, PaneGroup group, bool background);
-// The same pane, appended in the background, whose program is started by
-// start_waiting_panes: a project's panes are drawn before their shells start.
-void add_waiting_pane(App& app, PaneSpec launch, PaneGroup group);
-// Starts the programs of the waiting panes, each in a console of its grid's
-// size. A program that cannot start leaves its card as ended, with a toast.
-void start_waiting_panes(App& app);
-
 // The card's title: the last part of the folder the shell reported, unless
 // the pane keeps its own title or no folder is known.
 std::string pane_title(const Pane& pane);
@@ -98,9 +92,9 @@ std::string pane_title(const Pane& pane);
 std::optional<std::string> pane_folder(const Pane& pane);
 
 // The index of the pane with this terminal id.
-std::optional<std::size_t> pane_index(const App& app, std::uint64_t id);
+std::optional<std::size_t> pane_index(const std::vector<Pane>& panes, std::uint64_t id);
 // The panes as the views see them, in the pane list's order.
-std::vector<views::SpacePane> space_panes(const App& app);
+std::vector<views::SpacePane> space_panes(const std::vector<Pane>& panes);
 
 // What a chunk of output asks of the window besides the grid.
 struct OutputEffects {
@@ -114,33 +108,16 @@ struct OutputEffects {
 OutputEffects apply_pane_output(Pane& pane, std::string_view bytes);
 
 // Writes the bytes to the focused pane's program; nothing without one.
-void send_to_focused_pane(App& app, std::string_view bytes);
+void send_to_focused_pane(Terminals& terminals, std::string_view bytes);
 // The same for the pane at this index.
-void send_to_pane(App& app, std::size_t index, std::string_view bytes);
-
-// What lies between the top bar and the panes now: the "Terminals" bar of
-// the project page's full-page mode, a space's header strip, or nothing.
-TopBand app_top_band(const App& app);
-// The area the panes of the current view are laid out in.
-core::Rect app_pane_area(const App& app);
-// A space on screen lays its terminals out on a board (not offered yet).
-bool space_canvas_shown(const App& app);
-
-// The cards of the terminal view's panes in the App's main window now.
-std::vector<PaneCard> app_pane_cards(const App& app);
-// What the grid's layout is computed from: the shown panes, the focus and the paging.
-CardInputs app_card_inputs(const App& app);
-
-// Resizes each pane on screen to its card's text area; a card too small for
-// two columns and a row leaves its pane's size. True when any grid changed.
-bool fit_terminals(App& app);
+void send_to_pane(std::vector<Pane>& panes, std::size_t index, std::string_view bytes);
 
 // Ends every pane's program (closing its console ends its whole session)
 // and empties the pane list.
-void close_all_panes(App& app);
+void close_all_panes(Terminals& terminals);
 // The same for the panes whose id is below `first_kept` (those made before
 // then); the later ones stay, and the first pane has the focus.
-void close_panes_before(App& app, std::uint64_t first_kept);
+void close_panes_before(Terminals& terminals, std::uint64_t first_kept);
 
 // A hook call of a coding agent in a pane: the event and the agent's session.
 struct HookEvent {
@@ -154,13 +131,14 @@ std::optional<HookEvent> read_hook_event(const term::HookMessage& message);
 // stop or notification ends that and marks the pane for attention unless
 // the user is looking at it, a session end forgets the session. False
 // when nothing changed.
-bool apply_hook_event(App& app, const HookEvent& event);
+bool apply_hook_event(Terminals& terminals, Screen& screen, bool window_focused, const HookEvent& event);
 
 // The coding agent a command line typed at a prompt starts; the line may
 // begin with the prompt ("~/site$ codex").
 AgentCode agent_of_prompt_line(std::string_view line);
 
 // What the relay's note calls do to a pane's note.
-term::NoteReply answer_note(App& app, const term::NoteRequest& request);
+term::NoteReply answer_note(Terminals& terminals, notes::NotesState& notes, Screen& screen,
+                            const term::NoteRequest& request);
 
 }  // namespace app

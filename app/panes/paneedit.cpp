@@ -9,25 +9,25 @@
 
 namespace app {
 
-void rename_pane(App& app, Project& project, std::size_t index, std::string_view text) {
-    if (index >= app.terminals.panes.size()) return;
-    Pane& pane = app.terminals.panes[index];
+void rename_pane(Terminals& terminals, Screen& screen, Project& project, std::size_t index, std::string_view text) {
+    if (index >= terminals.panes.size()) return;
+    Pane& pane = terminals.panes[index];
     std::string title = core::clean_name(text);
     pane.custom_title = !title.empty();
     pane.title = pane.custom_title ? title : "Terminal " + std::to_string(pane.id + 1);
     schedule_workspace_save(project, Project::Clock::now());
-    app.screen.needs_frame = true;
+    screen.needs_frame = true;
 }
 
-void move_pane_card(App& app, Project& project, std::size_t index, float x, float y) {
-    if (index >= app.terminals.panes.size()) return;
-    const Pane& pane = app.terminals.panes[index];
+void move_pane_card(const Terminals& terminals, Screen& screen, Project& project, std::size_t index, float x, float y) {
+    if (index >= terminals.panes.size()) return;
+    const Pane& pane = terminals.panes[index];
     if (pane.group.space) return;
     core::CanvasNode& node = pane_node(project, pane.id);
     node.x = x;
     node.y = y;
     schedule_workspace_save(project, Project::Clock::now());
-    app.screen.needs_frame = true;
+    screen.needs_frame = true;
 }
 
 }  // namespace app

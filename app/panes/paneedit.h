@@ -7,15 +7,16 @@
 
 namespace app {
 
-struct App;
 struct Project;
+struct Screen;
+struct Terminals;
 
 // A cleaned non-empty title becomes the pane's own; an empty one gives back
 // "Terminal N" and lets the folder name show again. An index past the end
 // does nothing.
-void rename_pane(App& app, Project& project, std::size_t index, std::string_view text);
+void rename_pane(Terminals& terminals, Screen& screen, Project& project, std::size_t index, std::string_view text);
 
 // Moves the card of a project pane on the canvas.
-void move_pane_card(App& app, Project& project, std::size_t index, float x, float y);
+void move_pane_card(const Terminals& terminals, Screen& screen, Project& project, std::size_t index, float x, float y);
 
 }  // namespace app

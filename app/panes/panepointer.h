@@ -11,7 +11,9 @@ struct SpacesState;
 
 namespace app {
 
-struct App;
+struct Pointer;
+struct Screen;
+struct Terminals;
 
 struct ScrollbarDrag {
     std::int32_t card_top = 0;
@@ -33,10 +35,11 @@ float scrollbar_rows_back(const ScrollbarDrag& drag);
 
 // Moves the pane by `offset` places among the live panes of the view shown
 // (the active space, or the project); nothing past either end.
-void move_pane_by_offset(App& app, const views::SpacesState& views, std::size_t index, std::ptrdiff_t offset);
+void move_pane_by_offset(Terminals& terminals, Pointer& pointer, Screen& screen, const views::SpacesState& views,
+                          std::size_t index, std::ptrdiff_t offset);
 
 // Takes the pane out at `from` and puts it in at `to`, the panes between
 // shifting by one; the focused index follows, and drags on panes end.
-void move_pane(App& app, std::size_t from, std::size_t to);
+void move_pane(Terminals& terminals, Pointer& pointer, Screen& screen, std::size_t from, std::size_t to);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/projectopen.h"
 #include "app/app.h"
 #include "app/hosts/views.h"
 #include "app/project/project.h"

@@ -4,7 +4,6 @@
 #include <system_error>
 #include <thread>
 
-#include "app/app.h"
 #include "app/project/project.h"
 #include "app/values.h"
 #include "core/names.h"
@@ -48,25 +47,25 @@ std::string layout_start_folder(std::string_view project_folder) {
     return std::string(project_folder);
 }
 
-bool pick_space_folder(App& app, Project& project, std::size_t open_spaces, std::optional<std::string> start_folder) {
+bool pick_space_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project, std::size_t open_spaces, std::optional<std::string> start_folder) {
     if (project.picker_open || open_spaces >= views::max_open_spaces) return false;
     project.picker_open = true;
-    run_dialog_thread(app.wake, app.window.handle, plat::PickFolder{}, "Open a folder as a space", std::move(start_folder),
+    run_dialog_thread(wake, owner, plat::PickFolder{}, "Open a folder as a space", std::move(start_folder),
                       DialogPurpose::Folder);
     return true;
 }
 
-bool pick_project_folder(App& app, Project& project) {
+bool pick_project_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project) {
     if (project.picker_open) return false;
     project.picker_open = true;
     std::optional<std::string> start;
     if (project.open) start = project.open->folder;
-    run_dialog_thread(app.wake, app.window.handle, plat::PickFolder{}, "Choose a folder", std::move(start),
+    run_dialog_thread(wake, owner, plat::PickFolder{}, "Choose a folder", std::move(start),
                       DialogPurpose::ProjectFolder);
     return true;
 }
 
-bool pick_layout_file(App& app, Project& project, bool save) {
+bool pick_layout_file(const WakeHandle& wake, plat::WindowHandle owner, Project& project, bool save) {
     if (project.picker_open || (save && !project.open)) return false;
     project.picker_open = true;
     std::optional<std::string> start;
@@ -77,10 +76,10 @@ bool pick_layout_file(App& app, Project& project, bool save) {
     }
     if (save) {
         plat::SaveFile kind{std::string(layout_filter_name), std::string(layout_filter_pattern), "json", suggested};
-        run_dialog_thread(app.wake, app.window.handle, kind, "Save layout as", std::move(start), DialogPurpose::SaveLayout);
+        run_dialog_thread(wake, owner, kind, "Save layout as", std::move(start), DialogPurpose::SaveLayout);
     } else {
         plat::OpenFile kind{std::string(layout_filter_name), std::string(layout_filter_pattern)};
-        run_dialog_thread(app.wake, app.window.handle, kind, "Open layout", std::move(start), DialogPurpose::OpenLayout);
+        run_dialog_thread(wake, owner, kind, "Open layout", std::move(start), DialogPurpose::OpenLayout);
     }
     return true;
 }
@@ -91,31 +90,6 @@ std::string folder_search_start(const Project& project) {
         if (!parent.empty()) return core::path_to_utf8(parent);
     }
     return plat::home_dir();
-}
-
-void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen) {
-    project.picker_open = false;
-    if (chosen.problem) project.toasts.push_back({std::string(file_dialog_failed), *chosen.problem, 4});
-    if (!chosen.path) return;
-    if (chosen.purpose == DialogPurpose::SaveLayout) {
-        if (!project.open) return;
-        sync_workspace(app, project);
-        if (auto written = core::export_layout(*project.open, *chosen.path); !written) {
-            project.toasts.push_back({"The layout was not saved", written.error(), 4});
-        } else {
-            project.toasts.push_back({"Layout saved", *chosen.path, 2});
-        }
-    } else if (chosen.purpose == DialogPurpose::OpenLayout) {
-        auto layout = core::import_layout(*chosen.path);
-        if (!layout) {
-            project.toasts.push_back({"The layout was not opened", layout.error(), 4});
-            return;
-        }
-        // The layout stands in for the folder's own workspace record; the
-        // folder's files are read as for any open.
-        std::string folder = layout->folder;
-        start_opening(app, project, std::move(folder), std::move(*layout), false);
-    }
 }
 
 }  // namespace app

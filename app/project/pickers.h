@@ -1,7 +1,8 @@
 #pragma once
 // The system file dialogs of the window, each on a thread of its own: a
 // folder to open as a space, and a layout file to save the workspace as or
-// to open. Their answers come back as DialogChosen events.
+// to open. Their answers come back as DialogChosen events; a layout's is
+// applied by app/projectopen.h.
 
 #include <optional>
 #include <string>
@@ -9,10 +10,10 @@
 
 #include "space/views/spaces.h"
 #include "app/events.h"
+#include "plat/window_handle.h"
 
 namespace app {
 
-struct App;
 struct Project;
 
 
@@ -25,13 +26,14 @@ std::string layout_file_name(std::string_view project_name);
 // exists, else the project folder.
 std::string layout_start_folder(std::string_view project_folder);
 
-// Both return false when nothing was started: a picker is already open, the
+// Each dialog's answer comes back through `wake`; `owner` is the window it
+// opens over. They return false when nothing was started: a picker is already open, the
 // spaces are full, or there is no project to save.
-bool pick_space_folder(App& app, Project& project, std::size_t open_spaces,
+bool pick_space_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project, std::size_t open_spaces,
                        std::optional<std::string> start_folder);
-bool pick_layout_file(App& app, Project& project, bool save);
+bool pick_layout_file(const WakeHandle& wake, plat::WindowHandle owner, Project& project, bool save);
 // A folder to open as the project, starting in the open project's folder.
-bool pick_project_folder(App& app, Project& project);
+bool pick_project_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project);
 
 // What a toast says when a file dialog could not open; its detail says why.
 inline constexpr std::string_view file_dialog_failed = "The file dialog did not open";
@@ -39,9 +41,5 @@ inline constexpr std::string_view file_dialog_failed = "The file dialog did not 
 // Where the window's own folder search starts when it stands in for the
 // system's chooser: beside the open project, else in the home folder.
 std::string folder_search_start(const Project& project);
-
-// Applies a layout dialog's answer: writes the open workspace as a layout,
-// or opens the project a layout names with its panes. Clears the picker.
-void apply_layout_choice(App& app, Project& project, const DialogChosen& chosen);
 
 }  // namespace app

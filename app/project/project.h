@@ -23,10 +23,17 @@
 #include "space/agents/projectroles.h"
 #include "space/views/recent.h"
 
+namespace agents {
+struct ManagerChats;
+}
+namespace notes {
+struct NotesState;
+}
+
 namespace app {
 
-struct App;
 struct Pane;
+struct Terminals;
 
 // What the project watcher's refreshes asked of the project scan and the
 // code map, gathered until the scan takes it.
@@ -98,6 +105,9 @@ inline constexpr float new_node_step = 32.0f;
 // The card key that holds a pane's note.
 inline constexpr std::string_view pane_note_key = "note";
 
+// The record's session shown now; an index past the end is taken as the first.
+core::WorkspaceSession& active_session(core::Workspace& record);
+
 // Turns missing (0) and repeated card numbers into the smallest positive
 // numbers no other card uses, keeping the first of each.
 void distinct_node_ids(std::vector<core::CanvasNode>& nodes);
@@ -106,33 +116,32 @@ void distinct_node_ids(std::vector<core::CanvasNode>& nodes);
 // title (when the user gave one) and current folder.
 core::CanvasNode saved_pane(const Pane& pane, const core::CanvasNode& card);
 
+// What the open record is copied from: the live panes and the board, the
+// Manager chats of its sessions and the workspace note.
+struct WorkspaceSources {
+    const Terminals& terminals;
+    const agents::ManagerChats& manager;
+    const notes::NotesState& notes;
+};
+
 // Copies the live project panes into the active session of the open record.
-void sync_workspace(const App& app, Project& project);
+void sync_workspace(const WorkspaceSources& live, Project& project);
 
 void schedule_workspace_save(Project& project, Project::Clock::time_point now);
 // Writes the record now (unless saving is off) and keeps the outcome in the
 // save problem message.
-void save_workspace_now(const App& app, Project& project);
+void save_workspace_now(const WorkspaceSources& live, Project& project);
 // Saves when a save is pending or the record differs from the last saved copy.
-void save_everything(const App& app, Project& project);
+void save_everything(const WorkspaceSources& live, Project& project);
 // The Save workspace command: tries an unreadable file again before
 // writing, and never writes over one that still cannot be read.
-void save_workspace_command(App& app, Project& project);
+void save_workspace_command(const WorkspaceSources& live, Project& project);
 // For the idle step: saves once the deadline has passed. True when it saved.
-bool save_if_due(const App& app, Project& project, Project::Clock::time_point now);
+bool save_if_due(const WorkspaceSources& live, Project& project, Project::Clock::time_point now);
 
-// Opens a folder as the project, replacing the panes of the one open now,
-// once its files are read (opening.h); `shell_when_none` gives a project
-// that holds no saved terminal one in its folder.
-void open_project_folder(App& app, Project& project, std::string_view folder, bool shell_when_none = false);
-// Installs a read project: its record (`keep_file` turns saving off,
-// `rewrite` asks for a save a second later) and its files. The panes from
-// before the open was asked are closed; those started since stay.
-void restore_project(App& app, Project& project, ProjectRead read, const OpeningProject& opening);
 // Saves the recent list; the first refusal (since the last save that went
 // through) is shown in the window, for the program may have no console.
 void save_recent_list(Project& project);
-void close_project(App& app, Project& project);
 void rename_project(Project& project, std::string_view name);
 
 // The card of a project pane, made (below and right of the last) when it
@@ -142,6 +151,6 @@ core::CanvasNode& pane_node(Project& project, std::uint64_t pane_id);
 // For the idle step and after each batch of events: when the live panes no
 // longer match what the record last held, schedules a save a second later.
 // Cards of panes that are gone are forgotten.
-void note_workspace_changes(const App& app, Project& project, Project::Clock::time_point now);
+void note_workspace_changes(const WorkspaceSources& live, Project& project, Project::Clock::time_point now);
 
 }  // namespace app

@@ -1,6 +1,5 @@
 #pragma once
-// The App's side of the task lifecycle: the host it hands the lifecycle
-// (notices as toasts, job threads, the App event channel, the clock), the
+// The App's side of the task lifecycle (its host is app/hosts/tasks.h): the
 // project-open step that reads the crew and the backlog, and the routing of
 // the lifecycle's App events.
 
@@ -9,11 +8,11 @@
 #include <vector>
 
 #include "app/events.h"
+#include "space/agents/managerstate.h"
 #include "space/tasks/work.h"
 
 namespace app {
 
-struct App;
 struct Project;
 
 // The activity log keeps this many lines.
@@ -21,13 +20,21 @@ inline constexpr std::size_t kWorkLogLines = 100;
 // Appends a line, dropping the oldest past kWorkLogLines.
 void add_work_log(std::vector<std::string>& log, std::string line);
 
-tasks::WorkHost work_host(App& app, Project& project);
+// Reads the folder's Git facts on a job thread and hands them back as an
+// App event; nothing without a channel (a test's App).
+void read_project_git_later(const WakeHandle& wake, const std::string& folder);
+
 // Ends the old project's runs, then takes the crew and the backlog read for
 // the open (tasks::open_crew_and_tasks, off the UI thread) with their
 // notices, locates the agent tools and starts reading the repository.
-void open_work(App& app, Project& project, std::string_view folder, tasks::OpenedWork opened);
-void close_work(App& app);
-// True when the event was one of the lifecycle's; it is applied then.
-bool apply_work_event(App& app, Project& project, AppEvent& event);
+void open_work(tasks::Work& work, agents::ManagerChats& manager, const agents::ManagerHost& manager_host,
+               Project& project, const WakeHandle& wake, std::string_view folder, tasks::OpenedWork opened);
+// Ends the Manager's chats and the runs; the located agent tools stay.
+void close_work(tasks::Work& work, agents::ManagerChats& manager, const agents::ManagerHost& manager_host,
+                Project& project);
+// True when the event was one of the lifecycle's (an agent's line goes to
+// the Manager's chats first); it is applied then.
+bool apply_work_event(tasks::Work& work, const tasks::WorkHost& host, agents::ManagerChats& manager,
+                      const agents::ManagerHost& manager_host, AppEvent& event);
 
 }  // namespace app

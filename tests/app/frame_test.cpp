@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/layout.h"
 #include "app/app.h"
 #include "plat/paths.h"
 #include "plat/zenpipe.h"

@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/frame.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "app/viewframe.h"
 #include "app/panes/pane.h"
 #include "app/panes/cards.h"
@@ -147,7 +147,7 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
     app.terminals.panes[1].group.space = 7;  // not saved with the workspace
     app.terminals.panes[1].exited = true;    // no program runs there to ask about
     app.terminals.panes[1].start_folder = folder.string();
-    answer_note(app, {11, "write", "keep me"});
+    answer_note(app.terminals, app.notes, app.screen, {11, "write", "keep me"});
     dispatch(app, views::act::CloseTerminal{app.terminals.panes[1].id});
     EXPECT_FALSE(app.terminals.panes[1].closing);
     EXPECT_TRUE(app.notes.panel.open);
@@ -182,7 +182,7 @@ TEST(NoteActions, toggle_format_save_and_close_guard) {
 
     // A project pane's note goes with the workspace: closing saves it first
     // and nothing stops the close.
-    answer_note(app, {10, "write", "saved on close"});
+    answer_note(app.terminals, app.notes, app.screen, {10, "write", "saved on close"});
     app.terminals.panes[0].exited = true;
     app.notes.panel = notes::NotesPanel{};
     dispatch(app, views::act::CloseTerminal{app.terminals.panes[0].id});
@@ -212,17 +212,17 @@ TEST(NoteActions, a_project_panes_changed_note_is_written_and_a_spaces_pane_note
     app.project.open = core::new_workspace(folder.string());
     app.project.session_restored = true;
     app.terminals.panes[1].group.space = 7;
-    save_workspace_now(app, app.project);
+    save_workspace_now(workspace_sources(app), app.project);
     EXPECT_TRUE(saved_pane_notes(folder).empty());
 
     notes::apply_note_request(app.terminals.panes[0].note, "write", "first words");
     notes::apply_note_request(app.terminals.panes[1].note, "write", "space words");
     const Project::Clock::time_point now = Project::Clock::now();
-    note_workspace_changes(app, app.project, now);
+    note_workspace_changes(workspace_sources(app), app.project, now);
     ASSERT_TRUE(app.project.save_deadline) << "a changed note asks for a save";
-    EXPECT_FALSE(save_if_due(app, app.project, now));
+    EXPECT_FALSE(save_if_due(workspace_sources(app), app.project, now));
     EXPECT_TRUE(saved_pane_notes(folder).empty()) << "nothing is written before the save is due";
-    EXPECT_TRUE(save_if_due(app, app.project, now + workspace_save_delay));
+    EXPECT_TRUE(save_if_due(workspace_sources(app), app.project, now + workspace_save_delay));
     notes::mark_written(app.notes, notes_host(app));
     EXPECT_EQ(saved_pane_notes(folder), (std::vector<std::string>{"\"first words\""}));
     EXPECT_FALSE(app.terminals.panes[0].note.dirty);
@@ -232,7 +232,7 @@ TEST(NoteActions, a_project_panes_changed_note_is_written_and_a_spaces_pane_note
     // window quits) writes the change at once.
     notes::apply_note_request(app.terminals.panes[0].note, "write", "second words");
     ASSERT_TRUE(app.terminals.panes[0].note.dirty);
-    save_everything(app, app.project);
+    save_everything(workspace_sources(app), app.project);
     notes::mark_written(app.notes, notes_host(app));
     EXPECT_EQ(saved_pane_notes(folder), (std::vector<std::string>{"\"second words\""}));
     EXPECT_FALSE(app.terminals.panes[0].note.dirty);

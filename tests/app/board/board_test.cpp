@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/canvaslayout.h"
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/layout.h"
@@ -121,8 +122,8 @@ TEST(Board, the_session_keeps_the_layout_and_pan_beside_the_keys_it_does_not_kno
     app.terminals.board.shown = true;
     app.terminals.board.pan_x = 120;
     app.terminals.board.pan_y = -64;
-    app::save_board(app, session);
-    app::save_board(app, session);  // saved twice: one layout key
+    app::save_board(app.terminals, session);
+    app::save_board(app.terminals, session);  // saved twice: one layout key
     ASSERT_EQ(session.canvas_extra.size(), 2u);
     EXPECT_EQ(session.pan_x, 120);
 
@@ -133,7 +134,7 @@ TEST(Board, the_session_keeps_the_layout_and_pan_beside_the_keys_it_does_not_kno
     EXPECT_EQ(later.terminals.board.pan_y, -64);
 
     later.terminals.board.shown = false;
-    app::save_board(later, session);
+    app::save_board(later.terminals, session);
     ASSERT_EQ(session.canvas_extra.size(), 1u) << "the grid writes no layout key";
     EXPECT_EQ(std::string_view(session.canvas_extra[0].key), "grid_size");
     app::App again;
@@ -402,7 +403,7 @@ TEST(Board, the_zoom_steps_stop_at_the_tables_ends_and_are_saved_with_the_pan) {
     EXPECT_EQ(w.app.terminals.zoom_step, 0);
     app::set_zoom_step(w.app, 13);
     core::WorkspaceSession session;
-    app::save_board(w.app, session);
+    app::save_board(w.app.terminals, session);
     EXPECT_EQ(session.zoom, 1.5f);
 
     struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/layout.h"
 
 namespace {
 
@@ -21,11 +22,15 @@ app::App sliding_app() {
     return app;
 }
 
+views::StripModel strip_of(const app::App& app) {
+    return app::strip_model(app::app_card_inputs(app), app::pane_content_rect(app), app.terminals.panes);
+}
+
 }  // namespace
 
 TEST(Strip, a_slider_with_more_columns_than_the_screen_shows_its_band) {
     app::App app = sliding_app();
-    views::StripModel strip = app::strip_model(app);
+    views::StripModel strip = strip_of(app);
     EXPECT_EQ(strip.state, 0u);
     EXPECT_EQ(strip.count, 5u);
     EXPECT_EQ(strip.first, 0u);
@@ -33,12 +38,12 @@ TEST(Strip, a_slider_with_more_columns_than_the_screen_shows_its_band) {
     EXPECT_EQ(strip.label, "1–2 of 5");
 
     app.terminals.panes[3].attention = true;  // off screen, it waits for the user
-    strip = app::strip_model(app);
+    strip = strip_of(app);
     EXPECT_EQ(strip.state, 1u);
     EXPECT_EQ(strip.waiting, 3u);
 
     app.settings.derived.slider_paging = false;
-    EXPECT_EQ(app::strip_model(app).state, 2u) << "tabs paging has no strip";
+    EXPECT_EQ(strip_of(app).state, 2u) << "tabs paging has no strip";
 }
 
 TEST(Strip, scrolling_keeps_the_focus_on_screen) {
@@ -54,18 +59,23 @@ TEST(Strip, scrolling_keeps_the_focus_on_screen) {
     for (const Case& c : cases) {
         app::App app = sliding_app();
         app.terminals.focused = c.focused;
-        app::scroll_pane_rows(app, c.asked);
+        const std::optional<std::size_t> focus =
+            app::scroll_pane_rows(app.terminals, app.screen, app::app_card_inputs(app), app::pane_content_rect(app), c.asked);
         EXPECT_EQ(app.terminals.slider_position, c.first) << c.asked;
-        EXPECT_EQ(app.terminals.focused, c.focus_after) << c.asked;
-        EXPECT_EQ(app::strip_model(app).first, c.first) << "the strip shows what it asked for";
+        EXPECT_EQ(focus.value_or(c.focused), c.focus_after) << c.asked;
+        if (focus) app.terminals.focused = *focus;
+        EXPECT_EQ(strip_of(app).first, c.first) << "the strip shows what it asked for";
     }
 }
 
 TEST(Strip, the_waiting_button_brings_its_column_on_screen) {
     app::App app = sliding_app();
-    app::show_strip_column(app, 4);
-    EXPECT_EQ(app.terminals.focused, 4u);
-    EXPECT_EQ(app::strip_model(app).first, 3u);
-    app::show_strip_column(app, 9);  // no such column: nothing changes
-    EXPECT_EQ(app.terminals.focused, 4u);
+    const std::optional<std::size_t> focus =
+        app::show_strip_column(app.terminals, app.screen, app::app_card_inputs(app), app::pane_content_rect(app), 4);
+    ASSERT_EQ(focus, std::optional<std::size_t>(4));
+    app.terminals.focused = *focus;
+    EXPECT_EQ(strip_of(app).first, 3u);
+    // No such column: nothing to focus.
+    EXPECT_EQ(app::show_strip_column(app.terminals, app.screen, app::app_card_inputs(app), app::pane_content_rect(app), 9),
+              std::nullopt);
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/projectopen.h"
 #include "app/frame.h"
 #include "app/hosts/manager.h"
 #include "app/project/project.h"
@@ -54,7 +55,7 @@ struct AgentWindow {
     }
     ~AgentWindow() {
         app::close_project(app(), app().project);
-        app::close_all_panes(app());
+        app::close_all_panes(app().terminals);
         host.reset();
         fs::remove_all(root);
     }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/project/project.h"
 #include "space/views/spaces.h"
@@ -33,7 +34,7 @@ struct Window {
         app.settings.derived.shell = "/bin/sh";
     }
     ~Window() {
-        app::close_all_panes(app);
+        app::close_all_panes(app.terminals);
         plat::set_env("TESSALOO_DIR", std::nullopt);
         fs::remove_all(root);
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/features.h"
@@ -32,7 +33,7 @@ struct Driver {
     explicit Driver(const fs::path& settings) : host(test::make_headless_host(flag, core::path_to_utf8(settings))) {
         app().project.recent = views::load_recent(app().project.settings_dir);
     }
-    ~Driver() { app::close_all_panes(host->app); }
+    ~Driver() { app::close_all_panes(host->app.terminals); }
 
     app::App& app() { return host->app; }
     plat::LoopControl send(const plat::WindowEvent& event) {

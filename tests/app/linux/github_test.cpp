@@ -52,7 +52,7 @@ TEST(GithubSetUp, signs_in_with_the_github_cli_in_a_terminal_of_its_own_shown_ov
             record = core::read_file(core::path_to_utf8(ran));
         }
         EXPECT_EQ(*record, core::path_to_utf8(project) + " auth login --hostname github.com --git-protocol https --web\n");
-        app::close_all_panes(app);
+        app::close_all_panes(app.terminals);
     }
     fs::remove_all(root);
 }

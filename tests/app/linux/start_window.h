@@ -27,7 +27,7 @@ struct StartWindow {
         app.settings.derived.shell = "/bin/sh";
         app.project.settings_dir = settings;
     }
-    ~StartWindow() { app::close_all_panes(app); }
+    ~StartWindow() { app::close_all_panes(app.terminals); }
     void act(const views::StartRequest& request) {
         views::handle_start_action(request, app::start_host(app));
     }

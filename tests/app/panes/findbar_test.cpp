@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "term/vt.h"
 
 namespace {

@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
+#include "app/layout.h"
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/panes/input.h"
 #include "app/panes/panepointer.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "term/vt.h"
 #include "tests/core/temp_folder.h"
 
@@ -51,7 +52,7 @@ TEST(Panes, notes_are_read_and_written_through_the_relay_calls) {
         {10, "erase", "", false, "unknown note operation \"erase\""},
     };
     for (const Step& s : steps) {
-        term::NoteReply reply = app::answer_note(app, {s.pane, s.operation, s.text});
+        term::NoteReply reply = app::answer_note(app.terminals, app.notes, app.screen, {s.pane, s.operation, s.text});
         EXPECT_EQ(reply.ok, s.ok) << s.operation;
         EXPECT_EQ(reply.body, s.body) << s.operation;
     }
@@ -315,10 +316,10 @@ TEST(Panes, the_command_line_entered_at_the_prompt_names_the_pane_agent) {
 
     app::App app = window_with_panes(1);
     term::vt_parse(app.terminals.panes[0].grid, "\x1b]133;A\x07$ \x1b]133;B\x07");
-    app::send_to_focused_pane(app, "codex\r");
+    app::send_to_focused_pane(app.terminals, "codex\r");
     EXPECT_EQ(app.terminals.panes[0].agent, app::AgentCode::Codex) << "what is typed with the Enter counts";
     term::vt_parse(app.terminals.panes[0].grid, "\r\n$ \x1b]133;B\x07ls");
-    app::send_to_focused_pane(app, "\r");
+    app::send_to_focused_pane(app.terminals, "\r");
     EXPECT_EQ(app.terminals.panes[0].agent, app::AgentCode::None);
 }
 
@@ -354,7 +355,7 @@ TEST(Panes, a_pane_dragged_by_its_header_takes_the_place_of_the_card_it_is_dropp
 
     // The focus of another pane follows the shift.
     app.terminals.focused = 2;
-    app::move_pane(app, 0, 3);
+    app::move_pane(app.terminals, app.pointer, app.screen, 0, 3);
     EXPECT_EQ(app.terminals.focused, 1u);
     EXPECT_EQ(app.terminals.panes[3].id, 11u);
 }
@@ -392,7 +393,7 @@ TEST(Panes, agent_hooks_mark_a_pane_working_and_then_waiting_for_the_user) {
     app::App app = window_with_panes(2);
     app.terminals.focused = 0;
     auto hook = [&](const char* name, std::optional<std::string> session) {
-        return app::apply_hook_event(app, app::HookEvent{11, name, std::move(session)});
+        return app::apply_hook_event(app.terminals, app.screen, app.window.focused, app::HookEvent{11, name, std::move(session)});
     };
     EXPECT_FALSE(hook("UserPromptSubmit", std::nullopt)) << "nothing before a session is known";
     EXPECT_TRUE(hook("UserPromptSubmit", "s1"));
@@ -408,7 +409,7 @@ TEST(Panes, agent_hooks_mark_a_pane_working_and_then_waiting_for_the_user) {
     EXPECT_FALSE(app.terminals.panes[1].attention) << "the user is looking at it";
     EXPECT_TRUE(hook("SessionEnd", std::nullopt));
     EXPECT_FALSE(app.terminals.panes[1].agent_session);
-    EXPECT_FALSE(app::apply_hook_event(app, app::HookEvent{99, "Stop", "s"})) << "no such pane";
+    EXPECT_FALSE(app::apply_hook_event(app.terminals, app.screen, app.window.focused, app::HookEvent{99, "Stop", "s"})) << "no such pane";
 }
 
 TEST(Panes, the_prompt_has_a_caret_marker_that_moves_only_with_the_keyboard) {

@@ -48,15 +48,15 @@ TEST(PanePointer, panes_move_among_the_live_panes_of_their_view) {
     add(app, 3, std::nullopt, true);  // closing
     add(app, 4);
     app.terminals.focused = 0;
-    app::move_pane_by_offset(app, views, 0, 1);  // skips the space pane and the closing one
+    app::move_pane_by_offset(app.terminals, app.pointer, app.screen, views, 0, 1);  // skips the space pane and the closing one
     EXPECT_EQ(ids(app), (std::vector<std::uint64_t>{2, 3, 4, 1}));
     EXPECT_EQ(app.terminals.focused, 3u);
-    app::move_pane_by_offset(app, views, 3, 1);  // the last of its view: nothing
+    app::move_pane_by_offset(app.terminals, app.pointer, app.screen, views, 3, 1);  // the last of its view: nothing
     EXPECT_EQ(ids(app), (std::vector<std::uint64_t>{2, 3, 4, 1}));
-    app::move_pane_by_offset(app, views, 3, -1);
+    app::move_pane_by_offset(app.terminals, app.pointer, app.screen, views, 3, -1);
     EXPECT_EQ(ids(app), (std::vector<std::uint64_t>{2, 3, 1, 4}));
     EXPECT_EQ(app.terminals.focused, 2u);
     views.space_view = true;  // a space view without a space moves nothing
-    app::move_pane_by_offset(app, views, 0, 1);
+    app::move_pane_by_offset(app.terminals, app.pointer, app.screen, views, 0, 1);
     EXPECT_EQ(ids(app), (std::vector<std::uint64_t>{2, 3, 1, 4}));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+#include "app/projectopen.h"
 #include "app/app.h"
 #include "app/panes/pane.h"
 
@@ -82,7 +83,7 @@ TEST(Project, nothing_is_saved_or_scheduled_without_a_project) {
     app::Project project;
     app::schedule_workspace_save(project, app::Project::Clock::now());
     EXPECT_FALSE(project.save_deadline);
-    app::save_everything(app, project);
+    app::save_everything(app::workspace_sources(app), project);
     app::rename_project(project, "x");
     EXPECT_FALSE(project.open);
 }

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/projectopen.h"
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/panes/pane.h"
 #include "app/project/project.h"
@@ -39,7 +41,7 @@ struct Window {
         app.project.settings_dir = core::path_to_utf8(root / "settings");
     }
     ~Window() {
-        app::close_all_panes(app);
+        app::close_all_panes(app.terminals);
         std::error_code ec;
         fs::remove_all(root, ec);
     }

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/projectopen.h"
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/notes.h"
 #include "app/panes/paneedit.h"
 #include "app/project/pickers.h"
-#include "app/panes/route.h"
+#include "app/route.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"
@@ -40,12 +42,12 @@ struct Window {
         project.settings_dir = core::path_to_utf8(settings);
         project.recent = views::load_recent(project.settings_dir);
     }
-    ~Window() { app::close_all_panes(app); }
+    ~Window() { app::close_all_panes(app.terminals); }
 
     // What the idle step does once the second has passed.
     bool settle() {
-        app::note_workspace_changes(app, project, Clock::now());
-        return app::save_if_due(app, project, Clock::now() + std::chrono::seconds(2));
+        app::note_workspace_changes(app::workspace_sources(app), project, Clock::now());
+        return app::save_if_due(app::workspace_sources(app), project, Clock::now() + std::chrono::seconds(2));
     }
 };
 
@@ -79,12 +81,12 @@ TEST(ProjectOpen, panes_and_their_folders_survive_a_restart) {
             spec.folder = core::path_to_utf8(folder / sub);
             ASSERT_EQ(app::spawn_terminal_pane(window.app, spec, {}, false), std::nullopt);
         }
-        app::rename_pane(window.app, window.project, 1, "  Front end ");
+        app::rename_pane(window.app.terminals, window.app.screen, window.project, 1, "  Front end ");
         window.app.terminals.panes[1].note = notes::note_from_saved("check the build", {}, 0, 0);
-        app::move_pane_card(window.app, window.project, 0, 120, 48);
+        app::move_pane_card(window.app.terminals, window.app.screen, window.project, 0, 120, 48);
         app::remove_pane(window.app, 2, false);
         EXPECT_FALSE(fs::exists(folder / ".tessaloo" / "workspace.json"));  // not before the second passes
-        EXPECT_FALSE(app::save_if_due(window.app, window.project, Clock::now()));
+        EXPECT_FALSE(app::save_if_due(app::workspace_sources(window.app), window.project, Clock::now()));
         ASSERT_TRUE(window.settle());
         EXPECT_FALSE(window.project.save_problem);
         EXPECT_FALSE(window.settle());  // nothing changed: nothing more to write
@@ -256,8 +258,8 @@ TEST(ProjectOpen, an_unreadable_file_is_never_written_over) {
     window.settle();
     notes::toggle(window.app.notes, std::nullopt, app::notes_host(window.app));
     notes::apply_note_request(window.app.notes.workspace_note, "write", "kept in memory");
-    app::save_workspace_now(window.app, window.project);
-    app::save_everything(window.app, window.project);
+    app::save_workspace_now(app::workspace_sources(window.app), window.project);
+    app::save_everything(app::workspace_sources(window.app), window.project);
     notes::save(window.app.notes, app::notes_host(window.app));
     EXPECT_TRUE(fs::is_directory(folder / ".tessaloo" / "workspace.json" / "inside"));
     EXPECT_TRUE(window.app.notes.workspace_note.dirty) << "a note that could not be written stays unsaved";
@@ -304,7 +306,7 @@ TEST(ProjectOpen, files_that_lead_out_of_the_project_are_named_and_never_read_no
                      }));
     EXPECT_TRUE(window.app.project.roles.roles.empty());
     window.settle();
-    app::save_everything(window.app, window.project);
+    app::save_everything(app::workspace_sources(window.app), window.project);
     for (const char* file : files) {
         EXPECT_TRUE(fs::is_symlink(dot / file)) << file;
         EXPECT_EQ(text_of(home / fs::path(file).filename()), secret) << file;

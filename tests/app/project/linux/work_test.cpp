@@ -9,10 +9,12 @@
 #include <thread>
 
 #include "tests/space/git/linux/repo_fixture.h"
+#include "app/projectopen.h"
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/project/project.h"
 #include "app/features.h"
+#include "app/hosts/manager.h"
 #include "app/hosts/tasks.h"
 #include "core/file.h"
 #include "core/path.h"
@@ -22,6 +24,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Hands the event to the lifecycle with the App's hosts, as the event loop does.
+bool apply_lifecycle_event(app::App& app, app::AppEvent& event) {
+    return app::apply_work_event(app.tasks.work, app::work_host(app, app.project), app.manager, app::manager_host(app),
+                                 event);
+}
 
 struct Window {
     std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
@@ -33,12 +41,12 @@ struct Window {
         app.settings.derived.shell = "/bin/sh";
         app.project.settings_dir = core::path_to_utf8(settings);
     }
-    ~Window() { app::close_all_panes(app); }
+    ~Window() { app::close_all_panes(app.terminals); }
 
     // Applies the lifecycle's events until `done` holds.
     bool drain_until(const std::function<bool()>& done) {
         for (int i = 0; i < 500 && !done(); ++i) {
-            while (auto event = channel.events.try_receive()) app::apply_work_event(app, app.project, *event);
+            while (auto event = channel.events.try_receive()) apply_lifecycle_event(app, *event);
             if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return done();
@@ -68,12 +76,12 @@ TEST(AppWork, OpeningAProjectReadsItsBacklogAndItsRepository) {
 
         // A report for another project, and a line of no run, change nothing.
         app::AppEvent other = tasks::WorkReported{tasks::make_report(tasks::WorkReport::Kind::Start, 1, "/elsewhere")};
-        EXPECT_TRUE(app::apply_work_event(window.app, window.app.project, other));
+        EXPECT_TRUE(apply_lifecycle_event(window.app, other));
         app::AppEvent stray = agents::AgentLineArrived{tasks::kRunKeyTag | 99, 0, {agents::AgentEvent::Kind::Line, "{}"}};
-        EXPECT_TRUE(app::apply_work_event(window.app, window.app.project, stray));
+        EXPECT_TRUE(apply_lifecycle_event(window.app, stray));
         EXPECT_EQ(window.app.tasks.work.store.tasks[0].stage, tasks::TaskStage::Review);
         app::AppEvent output = app::PaneOutput{1, "x"};
-        EXPECT_FALSE(app::apply_work_event(window.app, window.app.project, output));
+        EXPECT_FALSE(apply_lifecycle_event(window.app, output));
 
         app::close_project(window.app, window.app.project);
         EXPECT_FALSE(window.app.tasks.work.project);

@@ -1,8 +1,9 @@
-#include "app/panes/agentpanes.h"
+#include "app/agentpanes.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "app/spawn.h"
 #include "app/app.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/spaces.h"
@@ -176,32 +177,32 @@ std::optional<std::string> open_worker_pane(App& app, std::string_view kind) {
     return std::nullopt;
 }
 
-void reload_project_roles(App& app) {
-    if (!app.project.open) return;
-    agents::reload_roles(app.project.roles);
-    app.screen.needs_frame = true;
-    app.project.needs_redraw = true;
+void reload_project_roles(Project& project, Screen& screen) {
+    if (!project.open) return;
+    agents::reload_roles(project.roles);
+    screen.needs_frame = true;
+    project.needs_redraw = true;
 }
 
-void approve_project_role(App& app, std::string_view name) {
-    if (!app.project.open) return;
-    if (auto approved = agents::approve_role(app.project.roles, name); !approved)
-        app.project.toasts.push_back({"The role was not approved", approved.error(), 3});
-    app.project.needs_redraw = true;
+void approve_project_role(Project& project, std::string_view name) {
+    if (!project.open) return;
+    if (auto approved = agents::approve_role(project.roles, name); !approved)
+        project.toasts.push_back({"The role was not approved", approved.error(), 3});
+    project.needs_redraw = true;
 }
 
-void delete_project_role(App& app, std::string_view name) {
-    if (!app.project.open) return;
-    if (auto deleted = agents::delete_role(app.project.roles, name); !deleted)
-        app.project.toasts.push_back({"The role was not deleted", deleted.error(), 3});
-    app.project.needs_redraw = true;
+void delete_project_role(Project& project, std::string_view name) {
+    if (!project.open) return;
+    if (auto deleted = agents::delete_role(project.roles, name); !deleted)
+        project.toasts.push_back({"The role was not deleted", deleted.error(), 3});
+    project.needs_redraw = true;
 }
 
-void save_project_role(App& app, const agents::RoleForm& form) {
-    if (!app.project.open) return;
-    if (auto notice = agents::save_role(app.project.roles, form))
-        app.project.toasts.push_back({std::move(notice->title), std::move(notice->text), static_cast<int>(notice->kind)});
-    app.project.needs_redraw = true;
+void save_project_role(Project& project, const agents::RoleForm& form) {
+    if (!project.open) return;
+    if (auto notice = agents::save_role(project.roles, form))
+        project.toasts.push_back({std::move(notice->title), std::move(notice->text), static_cast<int>(notice->kind)});
+    project.needs_redraw = true;
 }
 
 }  // namespace app

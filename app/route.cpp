@@ -1,8 +1,11 @@
-#include "app/panes/route.h"
+#include "app/route.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "app/spawn.h"
+#include "app/layout.h"
+#include "app/canvaslayout.h"
 #include "app/hosts/notes.h"
 #include "app/hosts/spaces.h"
 #include "app/panes/closeguard.h"
@@ -121,7 +124,7 @@ void paste(App& app) {
     if (!live_focused(app)) return;
     auto text = plat::clipboard_text(app.window.handle);
     if (!text || text->empty()) return;
-    send_to_focused_pane(app, paste_bytes(*text, app.terminals.panes[app.terminals.focused].grid.modes.bracketed_paste));
+    send_to_focused_pane(app.terminals, paste_bytes(*text, app.terminals.panes[app.terminals.focused].grid.modes.bracketed_paste));
 }
 
 // Ctrl+click: the hyperlink under the cell, else the word there read as a
@@ -150,7 +153,7 @@ void focus_pane(App& app, std::size_t index) {
 
 void move_focused(App& app, int step) {
     if (!live_focused(app)) return;
-    move_pane_by_offset(app, app.views.open, app.terminals.focused, step);
+    move_pane_by_offset(app.terminals, app.pointer, app.screen, app.views.open, app.terminals.focused, step);
     app.screen.needs_frame = true;
 }
 
@@ -279,7 +282,7 @@ bool route_suggestion_key(App& app, Pane& pane, const std::variant<plat::KeyCode
 // Keys while the find bar is open are the bar's; it closes with its pane.
 bool route_find_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (!app.terminals.find_bar) return false;
-    auto index = pane_index(app, app.terminals.find_bar->pane);
+    auto index = pane_index(app.terminals.panes, app.terminals.find_bar->pane);
     if (!index || app.terminals.panes[*index].closing) {
         app.terminals.find_bar.reset();
         return false;
@@ -346,7 +349,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         }
         case PaneShortcut::ClosePane:
             if (live_focused(app) && !notes::stops_close(app.notes, app.terminals.focused, notes_host(app)) &&
-                confirm_close_pane(app, app.terminals.focused))
+                confirm_close_pane(app.terminals.panes, app.terminals.focused))
                 close_pane(app, app.terminals.focused);
             return;
         case PaneShortcut::Paste: paste(app); return;
@@ -354,7 +357,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
         case PaneShortcut::NextPane: next_shown_pane(app); return;
         case PaneShortcut::MoveBack: move_focused(app, -1); return;
         case PaneShortcut::MoveForward: move_focused(app, 1); return;
-        case PaneShortcut::OpenProject: pick_project_folder(app, app.project); return;
+        case PaneShortcut::OpenProject: pick_project_folder(app.wake, app.window.handle, app.project); return;
         case PaneShortcut::Find:
             if (live_focused(app)) app.terminals.find_bar = FindBar{app.terminals.panes[app.terminals.focused].id, {}, 0, {}, 0};
             app.screen.needs_frame = true;
@@ -370,7 +373,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
     if (!live_focused(app)) return;
     Pane& pane = app.terminals.panes[app.terminals.focused];
     if (pane.scroll == 0 && route_suggestion_key(app, pane, key)) return;
-    send_to_focused_pane(app, term::encode_key(key, app.terminals.modifiers, pane.grid.modes.app_cursor_keys));
+    send_to_focused_pane(app.terminals, term::encode_key(key, app.terminals.modifiers, pane.grid.modes.app_cursor_keys));
     // What the key changes on screen comes back as the program's output,
     // which repaints only the cells it changes.
     if (pane.selection) {
@@ -383,7 +386,7 @@ void route_key(App& app, const std::variant<plat::KeyCode, std::string>& key) {
 namespace {
 
 void repaint_card_of(App& app, std::uint64_t pane_id) {
-    auto index = pane_index(app, pane_id);
+    auto index = pane_index(app.terminals.panes, pane_id);
     if (!index) return;
     for (const PaneCard& card : app_pane_cards(app))
         if (card.pane == *index) app.screen.dirty = core::union_rect(app.screen.dirty.value_or(card.card), card.card);
@@ -470,7 +473,7 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
     update_cursor(app, x, y);
     if (!app.pointer.scroll_drag && !app.pointer.selecting) hover_scrollbar(app, x, y);
     if (app.pointer.scroll_drag) {
-        auto index = pane_index(app, app.pointer.scroll_drag->pane);
+        auto index = pane_index(app.terminals.panes, app.pointer.scroll_drag->pane);
         if (!index) return;
         for (const PaneCard& card : app_pane_cards(app)) {
             if (card.pane != *index) continue;
@@ -482,7 +485,7 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
         return;
     }
     if (app.pointer.selecting) {
-        auto index = pane_index(app, *app.pointer.selecting);
+        auto index = pane_index(app.terminals.panes, *app.pointer.selecting);
         auto hit = hit_at(app, x, y);
         if (index && hit && hit->pane == *index && hit->cell && app.terminals.panes[*index].selection) {
             CellSelection& s = *app.terminals.panes[*index].selection;
@@ -502,7 +505,7 @@ void route_pointer_move(App& app, std::int32_t x, std::int32_t y) {
         return;
     }
     if (app.pointer.pending_press) {
-        auto index = pane_index(app, app.pointer.pending_press->pane);
+        auto index = pane_index(app.terminals.panes, app.pointer.pending_press->pane);
         auto hit = hit_at(app, x, y);
         if (index && hit && hit->pane == *index && hit->cell)
             send_report(app, *index, term::mouse_event::make(term::mouse_event::drag, app.pointer.pending_press->button),
@@ -523,7 +526,7 @@ void route_button(App& app, std::uint8_t button, bool released) {
         const Pointer::TabDrag drag = *app.pointer.tab_drag;
         const std::optional<std::size_t> target = drop_target(app);
         app.pointer.tab_drag.reset();
-        if (auto from = pane_index(app, drag.pane); from && target) move_pane(app, *from, *target);
+        if (auto from = pane_index(app.terminals.panes, drag.pane); from && target) move_pane(app.terminals, app.pointer, app.screen, *from, *target);
         app.screen.needs_frame = true;
         app.pointer.cursor_shape = -1;  // set again by the move below
         route_pointer_move(app, app.pointer.x, app.pointer.y);
@@ -535,7 +538,7 @@ void route_button(App& app, std::uint8_t button, bool released) {
         } else if (app.pointer.selecting) {
             app.pointer.selecting.reset();
         } else if (app.pointer.pending_press && app.pointer.pending_press->button == report_button(button)) {
-            auto index = pane_index(app, app.pointer.pending_press->pane);
+            auto index = pane_index(app.terminals.panes, app.pointer.pending_press->pane);
             auto hit = hit_at(app, app.pointer.x, app.pointer.y);
             if (index && hit && hit->pane == *index && hit->cell)
                 send_report(app, *index, term::mouse_event::make(term::mouse_event::release, app.pointer.pending_press->button),

@@ -1,10 +1,11 @@
 // Coding agents started in real panes with the stand-in tools: what an
 // install or open request does, where the agent starts, and the worker
 // panes of a session.
-#include "app/panes/agentpanes.h"
+#include "app/agentpanes.h"
 
 #include <gtest/gtest.h>
 
+#include "app/spawn.h"
 #include "app/dispatch.h"
 
 #include "space/agents/projectroles.h"
@@ -125,12 +126,12 @@ TEST(WorkerPanes, an_approved_role_starts_claude_code_with_its_files_and_limits)
     fs::create_directories(roles);
     ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(roles / "review.md"),
                                         "---\nagent: claude\nallow: [web]\nshell: false\n---\nReview the web code.\n"));
-    app::reload_project_roles(w.app());
+    app::reload_project_roles(w.app().project, w.app().screen);
     EXPECT_EQ(app::open_worker_pane(w.app(), "review"), "role review: Needs approval (see list_roles)");
     EXPECT_EQ(app::open_worker_pane(w.app(), "ghost"), "role ghost: No such role (see list_roles)");
     EXPECT_TRUE(w.app().terminals.panes.empty());
 
-    app::approve_project_role(w.app(), "review");
+    app::approve_project_role(w.app().project, "review");
     ASSERT_EQ(app::open_worker_pane(w.app(), "review"), std::nullopt) << ::testing::PrintToString(w.toast_titles());
     ASSERT_EQ(w.app().terminals.panes.size(), 1u);
     EXPECT_EQ(w.app().terminals.panes[0].kind_label, "review");
@@ -151,7 +152,7 @@ TEST(WorkerPanes, an_approved_role_starts_claude_code_with_its_files_and_limits)
     // Edited after its approval, the role needs it again.
     ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(roles / "review.md"),
                                         "---\nagent: claude\nshell: true\n---\nReview everything.\n"));
-    app::reload_project_roles(w.app());
+    app::reload_project_roles(w.app().project, w.app().screen);
     EXPECT_EQ(app::open_worker_pane(w.app(), "review"), "role review: Needs approval (see list_roles)");
 }
 

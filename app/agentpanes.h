@@ -16,6 +16,8 @@
 namespace app {
 
 struct App;
+struct Project;
+struct Screen;
 
 // Request flags of start_agent: zero asks for the install; any other value
 // opens the agent, in the pane given by index when this bit is set.
@@ -34,10 +36,10 @@ void start_agent(App& app, std::uint64_t flags, std::size_t pane, agents::AgentK
 std::optional<std::string> open_worker_pane(App& app, std::string_view kind);
 
 // The roles list after the views changed it; each reloads the roles.
-void reload_project_roles(App& app);
-void approve_project_role(App& app, std::string_view name);
-void delete_project_role(App& app, std::string_view name);
+void reload_project_roles(Project& project, Screen& screen);
+void approve_project_role(Project& project, std::string_view name);
+void delete_project_role(Project& project, std::string_view name);
 // Writes the role's file from the editor's form; the toast says how it went.
-void save_project_role(App& app, const agents::RoleForm& form);
+void save_project_role(Project& project, const agents::RoleForm& form);
 
 }  // namespace app
