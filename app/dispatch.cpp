@@ -18,6 +18,7 @@
 #include "space/scan/work.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
+#include "app/startpage.h"
 #include "app/hosts/wizard.h"
 #include "app/hosts/zen.h"
 #include "app/windowhooks.h"
@@ -368,7 +369,7 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
             [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
             [&](const tasks::PageAction& a) { tasks::apply_page_action(app.tasks.page, app.tasks.work, task_page_host(app), a); },
-            [&](const git::SetupAction& a) { git::setup_action(app.views.start.setup, a, setup_actions_host(app)); },
+            [&](const git::SetupAction& a) { git::setup_action(app.git.start.setup, a, setup_actions_host(app)); },
             [&](const zen::ShowWindow&) { show_main_window(app, app.window.placement, notch_window_hooks(app)); },
             [&](const zen::ShowCompactPanel&) { show_compact_window(app, app.window.placement); },
             [&](const LeaveMaximized& l) {
@@ -502,10 +503,10 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const git::CloneAction& c) {
-                views::handle_clone_action(app.views.start, app.ui.overlay.space.start, c, start_host(app));
+                git::handle_clone_action(app.git.start, app.ui.overlay.space.start, c, start_host(app));
             },
             [&](const act::PickNewProjectFolder&) {
-                views::handle_start_action(views::BrowseRequest{views::BrowseTarget::NewProjectFolder}, start_host(app));
+                git::handle_start_action(git::BrowseRequest{git::BrowseTarget::NewProjectFolder}, start_host(app));
             },
             [&](const act::CreateProject& c) { create_new_project(app, c); },
             [&](const git::WizardRequests& r) { apply_wizard_requests(app, r); },

@@ -13,6 +13,7 @@
 #include "app/hosts/services.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
+#include "app/startpage.h"
 #include "app/hosts/wizard.h"
 #include "app/hosts/zen.h"
 #include "app/panes/input.h"

@@ -29,15 +29,16 @@ git::WizardSettings wizard_settings(const App& app) {
 
 void show_wizard(App& app, git::SetupWizard wizard) {
     // What an earlier wizard left waiting is not this one's.
-    app.views.start.setup.computer_check.reset();
-    app.views.start.setup.help_outcome.reset();
-    app.ui.overlay.setup_wizard = std::move(wizard);
+    app.git.start.setup.computer_check.reset();
+    app.git.start.setup.help_outcome.reset();
+    app.git.wizard = std::move(wizard);
+    app.ui.overlay.wizard_open = true;  // modal from now, before its first frame
     app.ui.overlay.dirty = true;
     app.screen.needs_frame = true;
 }
 
 void make_bare_project(App& app, std::string folder, bool track_with_git) {
-    views::handle_start_action(views::NewProjectRequest{std::move(folder), track_with_git}, start_host(app));
+    git::handle_start_action(git::NewProjectRequest{std::move(folder), track_with_git}, start_host(app));
 }
 
 // The platform the answers make, kept in project.json as the whole project's
@@ -102,8 +103,8 @@ double local_seconds_of_day() {
 
 // Hands the wizard what the set-up's jobs keep waiting for it.
 void pass_waiting_results(App& app) {
-    git::SetupJobs& setup = app.views.start.setup;
-    std::optional<git::SetupWizard>& wizard = app.ui.overlay.setup_wizard;
+    git::SetupJobs& setup = app.git.start.setup;
+    std::optional<git::SetupWizard>& wizard = app.git.wizard;
     if (!wizard) return;
     if (setup.computer_check) {
         git::apply_computer_check(*wizard, std::move(*setup.computer_check));
@@ -134,7 +135,7 @@ void empty_folder_choice(App& app, bool set_up) {
     const std::string folder = app.project.open->folder;
     if (set_up)
         show_wizard(app, git::open_setup_for_folder(folder, wizard_settings(app), scan::setup_install_rules()));
-    else git::setup_action(app.views.start.setup, git::SkipSetup{folder}, setup_actions_host(app));
+    else git::setup_action(app.git.start.setup, git::SkipSetup{folder}, setup_actions_host(app));
     app.screen.needs_frame = true;
 }
 
@@ -146,10 +147,10 @@ void apply_wizard_requests(App& app, std::vector<git::WizardRequest> requests) {
         }
         const bool starting = std::holds_alternative<git::wizard_request::StartSetup>(request);
         if (auto action = setup_action_of(request))
-            git::setup_action(app.views.start.setup, *action, setup_actions_host(app));
+            git::setup_action(app.git.start.setup, *action, setup_actions_host(app));
         // A set-up thread that could not start leaves nothing running: the wizard says so.
-        std::optional<git::SetupWizard>& wizard = app.ui.overlay.setup_wizard;
-        if (starting && !app.views.start.setup.cancel && wizard && wizard->run)
+        std::optional<git::SetupWizard>& wizard = app.git.wizard;
+        if (starting && !app.git.start.setup.cancel && wizard && wizard->run)
             wizard->run->failure = std::string(git::kSetupThreadFailed);
     }
     pass_waiting_results(app);
@@ -158,13 +159,13 @@ void apply_wizard_requests(App& app, std::vector<git::WizardRequest> requests) {
 }
 
 bool apply_wizard_event(App& app, AppEvent& event) {
-    std::optional<git::SetupWizard>& wizard = app.ui.overlay.setup_wizard;
+    std::optional<git::SetupWizard>& wizard = app.git.wizard;
     if (event_if<git::ComputerChecked>(event) || event_if<git::HelpDecideReport>(event)) {
         apply_setup_event(app, event);
         pass_waiting_results(app);
     } else if (auto* answer = event_if<git::SetupAnswer>(event)) {
         // The set-up's own handling follows (it opens a finished project).
-        if (wizard && answer->job == app.views.start.setup.job &&
+        if (wizard && answer->job == app.git.start.setup.job &&
             git::apply_setup_event(*wizard, *answer, local_seconds_of_day()))
             wizard.reset();
         return false;
