@@ -508,8 +508,10 @@ void dispatch(App& app, const Action& action) {
             [&](const act::PickNewProjectFolder&) {
                 git::handle_start_action(git::BrowseRequest{git::BrowseTarget::NewProjectFolder}, start_host(app));
             },
-            [&](const act::CreateProject& c) { create_new_project(app, c); },
-            [&](const git::WizardRequests& r) { apply_wizard_requests(app, r); },
+            [&](const act::CreateProject& c) {
+                git::create_new_project(app.git, c.folder, c.track_with_git, c.with_wizard, wizard_host(app));
+            },
+            [&](const git::WizardRequests& r) { git::apply_wizard_requests(app.git, r, wizard_host(app)); },
             [&](const git::RunPanelAction& r) { git::refresh_git(app.git, r.action, git_host(app)); },
             [&](const scan::StackRequest& r) {
                 std::visit(Overloaded{

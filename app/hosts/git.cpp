@@ -88,16 +88,4 @@ git::SetupActionsHost setup_actions_host(App& app) {
     return host;
 }
 
-bool apply_setup_event(App& app, AppEvent& event) {
-    if (auto* report = event_if<git::HelpDecideReport>(event)) {
-        git::apply_help_decide_report(app.git.start.setup, *report, setup_host(app));
-        return true;
-    }
-    if (auto* checked = event_if<git::ComputerChecked>(event)) {
-        git::apply_computer_check(app.git.start.setup, std::move(checked->check), setup_host(app));
-        return true;
-    }
-    return false;
-}
-
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "core/file.h"
 #include "plat/paths.h"
 #include "space/git/helpdecide.h"
+#include "space/git/wizardflow.h"
 #include "tests/app/tempdir.h"
 
 namespace {
@@ -36,9 +37,10 @@ struct Fixture {
     bool apply_until(const std::function<bool()>& done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done() && std::chrono::steady_clock::now() < until) {
-            if (auto event = channel.events.try_receive())
-                app::apply_setup_event(app, *event);
-            else
+            if (auto event = channel.events.try_receive()) {
+                if (auto* reported = std::get_if<git::Event>(&*event))
+                    git::apply_setup_report(app.git.start.setup, *reported, app::setup_host(app));
+            } else
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return done();
