@@ -1,6 +1,5 @@
 // The start page's dialogs as the App runs them: one at a time, each
 // answering with an App event.
-#include "app/hosts/views.h"
 #include "app/startpage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/hosts/views.h"
 #include "tempdir.h"
 
 namespace {
