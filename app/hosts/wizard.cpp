@@ -57,7 +57,7 @@ git::WizardHost wizard_host(App& app) {
     host.install_rules = [] { return scan::setup_install_rules(); };
     host.record_platforms = record_platforms;
     host.local_seconds_of_day = local_seconds_of_day;
-    host.opened = [&app] { app.ui.overlay.wizard_open = true; };
+    host.modal = [&app](bool open) { app.ui.overlay.wizard_open = open; };
     host.redraw = [&app] { app.ui.overlay.dirty = true; };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;

@@ -14,7 +14,7 @@ void show_wizard(GitState& git, SetupWizard wizard, const WizardHost& host) {
     git.start.setup.computer_check.reset();
     git.start.setup.help_outcome.reset();
     git.wizard = std::move(wizard);
-    host.opened();
+    host.modal(true);
     host.redraw();
     host.repaint();
 }
@@ -112,8 +112,10 @@ bool apply_wizard_event(GitState& git, Event& event, const WizardHost& host) {
     } else if (auto* answer = std::get_if<SetupAnswer>(&event)) {
         // The set-up's own handling follows (it opens a finished project).
         if (git.wizard && answer->job == git.start.setup.job &&
-            apply_setup_event(*git.wizard, *answer, host.local_seconds_of_day()))
+            apply_setup_event(*git.wizard, *answer, host.local_seconds_of_day())) {
             git.wizard.reset();
+            host.modal(false);
+        }
         return false;
     } else {
         return false;

@@ -28,7 +28,9 @@ struct WizardHost {
     // Keeps the platform the answers make as the project's choice.
     PlatformRecorder record_platforms;
     std::function<double()> local_seconds_of_day;  // as the set-up log stamps its lines
-    std::function<void()> opened;  // the wizard opened: the window is modal from now
+    // The wizard opened or went: the window is modal while it is open,
+    // from now rather than from its next frame.
+    std::function<void(bool open)> modal;
     std::function<void()> redraw;  // the views draw their next frame anew
     std::function<void()> repaint;  // the window is painted again
 };

@@ -137,7 +137,9 @@ struct Overlay {
     // A feature keeps its own dialog (the Roles dialog) and draws it through
     // the input's dialog slot; while it is open the overlay is modal.
     bool feature_dialog_open = false;
-    bool wizard_open = false;  // the input's wizard slot drew an open dialog (modal too)
+    // A feature's wizard is open (the input's wizard slot drew it, or the App
+    // opened it before its first frame): the overlay is modal.
+    bool wizard_open = false;
     bool settings_open = false;
     // The main window shows only the settings sheet.
     bool settings_window_mode = false;
