@@ -505,11 +505,20 @@ void dispatch(App& app, const Action& action) {
             [&](const git::CloneAction& c) {
                 git::handle_clone_action(app.git.start, app.ui.overlay.space.start, c, start_host(app));
             },
-            [&](const act::PickNewProjectFolder&) {
-                git::handle_start_action(git::BrowseRequest{git::BrowseTarget::NewProjectFolder}, start_host(app));
-            },
-            [&](const act::CreateProject& c) {
-                git::create_new_project(app.git, c.folder, c.track_with_git, c.with_wizard, wizard_host(app));
+            [&](const git::NewProjectAction& n) {
+                namespace asked = git::new_project_action;
+                std::visit(Overloaded{
+                               [&](const asked::ChooseFolder&) {
+                                   git::handle_start_action(git::BrowseRequest{git::BrowseTarget::NewProjectFolder},
+                                                            start_host(app));
+                               },
+                               [&](const asked::OpenAsItIs& o) { open_project(app, o.folder); },
+                               [&](const asked::Create& c) {
+                                   git::create_new_project(app.git, c.folder, c.track_with_git, c.with_wizard,
+                                                           wizard_host(app));
+                               },
+                           },
+                           n);
             },
             [&](const git::WizardRequests& r) { git::apply_wizard_requests(app.git, r, wizard_host(app)); },
             [&](const git::RunPanelAction& r) { git::refresh_git(app.git, r.action, git_host(app)); },

@@ -15,9 +15,9 @@ void connect_feature_sinks(App& app, views::FrameInput& input) {
         git::open_start_form(app.git.start, form, projects_folder);
     };
     start.forms = [&app](quorl::Ctx& ctx, const views::StartPageModel& model, float width, float height,
-                         std::vector<views::OverlayAction>& actions) {
-        git::start_forms_sheet(ctx, app.git.start, width, height, model.setup_questions, actions,
-                               raise_into<git::CloneAction>(app));
+                         std::vector<views::OverlayAction>&) {
+        git::start_forms_sheet(ctx, app.git.start, width, height, model.setup_questions,
+                               {raise_into<git::CloneAction>(app), raise_into<git::NewProjectAction>(app)});
     };
     start.cancel_clone = [&app] { raise_into<git::CloneAction>(app)(git::clone_action::Cancel{}); };
 }

@@ -53,7 +53,7 @@ void clone_sheet(quorl::Ctx& ctx, StartState& start, float window_width, float w
 }
 
 void new_project_sheet(quorl::Ctx& ctx, StartState& start, float window_width, float window_height,
-                       bool setup_questions, std::vector<views::OverlayAction>& actions) {
+                       bool setup_questions, const views::Raise<NewProjectAction>& raise) {
     NewProjectForm& form = *start.new_project;
     bool open = true;
     bool close = false;
@@ -72,15 +72,8 @@ void new_project_sheet(quorl::Ctx& ctx, StartState& start, float window_width, f
             close = draw_new_project_buttons(ctx, form, setup_questions, asked);
             quorl::end_container(ctx);
         });
-    namespace act = views::act;
-    for (NewProjectAction& action : asked) {
-        if (std::holds_alternative<new_project_action::ChooseFolder>(action))
-            actions.push_back(act::PickNewProjectFolder{});
-        else if (auto* load = std::get_if<new_project_action::OpenAsItIs>(&action))
-            actions.push_back(act::OpenRecent{std::move(load->folder)});
-        else if (auto* create = std::get_if<new_project_action::Create>(&action))
-            actions.push_back(act::CreateProject{std::move(create->folder), create->track_with_git, create->with_wizard});
-    }
+    if (raise)
+        for (NewProjectAction& action : asked) raise(std::move(action));
     if (close || !open) start.new_project.reset();
 }
 
@@ -99,10 +92,9 @@ void open_start_form(StartState& start, views::StartForm form, std::string_view 
 }
 
 void start_forms_sheet(quorl::Ctx& ctx, StartState& start, float window_width, float window_height,
-                       bool setup_questions, std::vector<views::OverlayAction>& actions,
-                       const views::Raise<CloneAction>& raise) {
-    if (start.clone_form) clone_sheet(ctx, start, window_width, window_height, raise);
-    if (start.new_project) new_project_sheet(ctx, start, window_width, window_height, setup_questions, actions);
+                       bool setup_questions, const StartFormSinks& raise) {
+    if (start.clone_form) clone_sheet(ctx, start, window_width, window_height, raise.clone);
+    if (start.new_project) new_project_sheet(ctx, start, window_width, window_height, setup_questions, raise.new_project);
 }
 
 bool setup_wizard_sheet(quorl::Ctx& ctx, std::optional<SetupWizard>& wizard, float window_width,

@@ -1,7 +1,7 @@
 #pragma once
 // Git's dialogs over the window, each in the views' dialog shell: the start
 // page's clone form and New project dialog, and the set-up wizard. The window
-// draws them through its slots; their buttons become the App's requests.
+// draws them through its slots; their buttons raise Git's requests.
 
 #include <optional>
 #include <string_view>
@@ -9,7 +9,6 @@
 
 #include "space/git/startpage.h"
 #include "space/git/wizard.h"
-#include "space/views/actions.h"
 #include "space/views/raise.h"
 #include "space/views/space_models.h"
 #include "ui/ctx.h"
@@ -21,13 +20,17 @@ namespace git {
 // the first free folder there; whether git is on PATH is looked up then.
 void open_start_form(StartState& start, views::StartForm form, std::string_view projects_folder);
 
+// Where the start page's forms raise their requests, as git's own.
+struct StartFormSinks {
+    views::Raise<CloneAction> clone;
+    views::Raise<NewProjectAction> new_project;
+};
+
 // The start page's open forms in a window `window_width` x `window_height`
-// units. The clone form's requests are raised as git's own; the New project
-// dialog's become the views' actions. A form goes when its dialog closes;
-// the clone form cannot be closed while git runs.
+// units, raising what they ask for in order. A form goes when its dialog
+// closes; the clone form cannot be closed while git runs.
 void start_forms_sheet(quorl::Ctx& ctx, StartState& start, float window_width, float window_height,
-                       bool setup_questions, std::vector<views::OverlayAction>& actions,
-                       const views::Raise<CloneAction>& raise);
+                       bool setup_questions, const StartFormSinks& raise);
 
 // While the wizard exists; it is dropped (reset) when it closes. Its
 // requests of the frame are raised together, as git's own. Whether it is

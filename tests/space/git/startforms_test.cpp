@@ -11,14 +11,12 @@
 namespace git {
 namespace {
 
-using views::test::take_action;
-namespace act = views::act;
-
 // The start page with Git's forms in its slots, as the App fills them: the
-// forms live in `start`, the clone form's requests are kept in order.
+// forms live in `start`, what they raise is kept in order.
 struct StartScreen : views::test::Screen {
     StartState start;
-    std::vector<CloneAction> clone_asked;  // what the form raised, as git's own requests
+    std::vector<CloneAction> clone_asked;  // what the forms raised, as git's own requests
+    std::vector<NewProjectAction> new_asked;
     StartScreen() {
         input.space.emplace();
         views::StartPageModel model;
@@ -28,21 +26,26 @@ struct StartScreen : views::test::Screen {
             open_start_form(start, form, folder);
         };
         model.forms = [this](quorl::Ctx& ctx, const views::StartPageModel& shown, float width, float height,
-                             std::vector<views::OverlayAction>& actions) {
-            start_forms_sheet(ctx, start, width, height, shown.setup_questions, actions,
-                              [this](CloneAction action) { clone_asked.push_back(std::move(action)); });
+                             std::vector<views::OverlayAction>&) {
+            start_forms_sheet(ctx, start, width, height, shown.setup_questions,
+                              {[this](CloneAction action) { clone_asked.push_back(std::move(action)); },
+                               [this](NewProjectAction action) { new_asked.push_back(std::move(action)); }});
         };
         input.space->start = model;
     }
 };
 
-// The first clone request of that kind the form raised; all are taken.
-template <class T>
-std::optional<T> take_clone(StartScreen& s) {
+// The first request of that kind the form raised; all it raised are taken.
+template <class T, class Asked>
+std::optional<T> take_first(std::vector<Asked>& raised) {
     std::optional<T> found;
-    for (CloneAction& a : std::exchange(s.clone_asked, {}))
+    for (Asked& a : std::exchange(raised, {}))
         if (T* t = std::get_if<T>(&a); t && !found) found = std::move(*t);
     return found;
+}
+template <class T>
+std::optional<T> take_clone(StartScreen& s) {
+    return take_first<T>(s.clone_asked);
 }
 
 // The form as the start page keeps it, open on `state`.
@@ -77,7 +80,7 @@ TEST(StartForms, new_opens_the_new_project_dialog_whose_main_button_needs_an_abs
     ASSERT_TRUE(next);
     s.click(next->first, next->second);
     s.settle();
-    EXPECT_FALSE(take_action<act::CreateProject>(s)) << "a relative folder keeps Next off";
+    EXPECT_FALSE(take_first<new_project_action::Create>(s.new_asked)) << "a relative folder keeps Next off";
 
     s.start.new_project->folder = "  " + (home / "shop").string() + " ";
     s.overlay.dirty = true;
@@ -86,7 +89,8 @@ TEST(StartForms, new_opens_the_new_project_dialog_whose_main_button_needs_an_abs
     ASSERT_TRUE(next);
     s.click(next->first, next->second);
     s.settle();
-    const auto created = take_action<act::CreateProject>(s);
+    EXPECT_TRUE(s.take_actions().empty()) << "the dialog asks the views for nothing";
+    const auto created = take_first<new_project_action::Create>(s.new_asked);
     ASSERT_TRUE(created);
     EXPECT_EQ(created->folder, (home / "shop").string());
     EXPECT_TRUE(created->with_wizard);
