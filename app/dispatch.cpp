@@ -37,6 +37,7 @@
 #include "app/project/project.h"
 #include "app/settingsave.h"
 #include "app/settingsrows.h"
+#include "app/startpage.h"
 #include "space/views/spacespopup.h"
 #include "app/uilayer.h"
 #include "app/viewframe.h"
@@ -372,7 +373,7 @@ void dispatch(App& app, const Action& action) {
             [&](const act::ToggleZenMode&) { zen::toggle_zen_mode(app.zen, zen_host(app)); },
             [&](const act::ShowMainWindow&) { zen::leave_compact_window(app.zen, zen_host(app)); },
             [&](const tasks::PageAction& a) { tasks::apply_page_action(app.tasks.page, app.tasks.work, task_page_host(app), a); },
-            [&](const git::SetupAction& a) { git::setup_action(app.views.start.setup, a, setup_actions_host(app)); },
+            [&](const git::SetupAction& a) { git::setup_action(app.git.start.setup, a, setup_actions_host(app)); },
             [&](const zen::ShowWindow&) { show_main_window(app, app.window.placement, notch_window_hooks(app)); },
             [&](const zen::ShowCompactPanel&) { show_compact_window(app, app.window.placement); },
             [&](const LeaveMaximized& l) {
@@ -506,13 +507,24 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const git::CloneAction& c) {
-                views::handle_clone_action(app.views.start, app.ui.overlay.space.start, c, start_host(app));
+                git::handle_clone_action(app.git.start, app.ui.overlay.space.start, c, start_host(app));
             },
-            [&](const act::PickNewProjectFolder&) {
-                views::handle_start_action(views::BrowseRequest{views::BrowseTarget::NewProjectFolder}, start_host(app));
+            [&](const git::NewProjectAction& n) {
+                namespace asked = git::new_project_action;
+                std::visit(Overloaded{
+                               [&](const asked::ChooseFolder&) {
+                                   git::handle_start_action(git::BrowseRequest{git::BrowseTarget::NewProjectFolder},
+                                                            start_host(app));
+                               },
+                               [&](const asked::OpenAsItIs& o) { open_project(app, o.folder); },
+                               [&](const asked::Create& c) {
+                                   git::create_new_project(app.git, c.folder, c.track_with_git, c.with_wizard,
+                                                           wizard_host(app));
+                               },
+                           },
+                           n);
             },
-            [&](const act::CreateProject& c) { create_new_project(app, c); },
-            [&](const git::WizardRequests& r) { apply_wizard_requests(app, r); },
+            [&](const git::WizardRequests& r) { git::apply_wizard_requests(app.git, r, wizard_host(app)); },
             [&](const git::RunPanelAction& r) { git::refresh_git(app.git, r.action, git_host(app)); },
             [&](const scan::StackRequest& r) {
                 std::visit(Overloaded{

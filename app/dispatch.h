@@ -12,6 +12,7 @@
 
 #include "core/rect.h"
 #include "space/git/cloneform.h"
+#include "space/git/newproject.h"
 #include "space/git/setupactions.h"
 #include "space/git/actions.h"
 #include "space/git/wizard.h"
@@ -64,7 +65,8 @@ struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
 
 using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPane, LeaveMaximized, StepAside,
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
-                                Repaint, services::ServiceAction, git::SetupAction, git::CloneAction, git::WizardRequests,
+                                Repaint, services::ServiceAction, git::SetupAction, git::CloneAction, git::NewProjectAction,
+                                git::WizardRequests,
                                 git::RunPanelAction, scan::StackRequest>::type;
 
 // What a view or a page card raised, as the App's request: the same

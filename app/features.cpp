@@ -20,6 +20,7 @@
 #include "app/popupframe.h"
 #include "app/project/pickers.h"
 #include "app/project/work.h"
+#include "app/startpage.h"
 #include "app/uilayer.h"
 #include "core/path.h"
 #include "space/agents/managerpanel.h"
@@ -253,8 +254,11 @@ Deadline scan_tick(App& app, Clock::time_point) {
 // Git: the set-up wizard and the start page's set-up see its answers
 // first; then the set-up's checks, then the Git column's jobs.
 bool git_event(App& app, AppEvent& event) {
-    if (!std::holds_alternative<git::Event>(event)) return false;
-    if (apply_wizard_event(app, event) || apply_start_event(app, event) || apply_setup_event(app, event)) return true;
+    auto* reported = std::get_if<git::Event>(&event);
+    if (!reported) return false;
+    if (git::apply_wizard_event(app.git, *reported, wizard_host(app)) || apply_start_event(app, event) ||
+        git::apply_setup_report(app.git.start.setup, *reported, setup_host(app)))
+        return true;
     auto* done = event_if<git::GitDone>(event);
     if (!done || !same_project(app, done->project)) return true;
     show(app, git::apply_git_done(app.git, *done));

@@ -38,6 +38,7 @@
 #include "app/hosts/scan.h"
 #include "app/hosts/tasks.h"
 #include "app/hosts/views.h"
+#include "app/startpage.h"
 #include "app/hosts/wizard.h"
 #include "app/project/work.h"
 #include "core/file.h"

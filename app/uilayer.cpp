@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/hosts/tasks.h"
-#include "app/hosts/views.h"
+#include "app/sinks.h"
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "plat/paths.h"

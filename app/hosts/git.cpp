@@ -43,7 +43,7 @@ git::SetupHost setup_host(App& app) {
         return app.project.open && views::same_path(app.project.open->folder, folder);
     };
     host.rescan = [&app] { app.project.pending_scan.rescan = true; };
-    host.open_project = [&app](std::string folder) { views::open_start_project(folder, start_host(app)); };
+    host.open_project = [&app](std::string folder) { git::open_start_project(folder, start_host(app)); };
     return host;
 }
 
@@ -86,18 +86,6 @@ git::SetupActionsHost setup_actions_host(App& app) {
                                 stopped);
     };
     return host;
-}
-
-bool apply_setup_event(App& app, AppEvent& event) {
-    if (auto* report = event_if<git::HelpDecideReport>(event)) {
-        git::apply_help_decide_report(app.views.start.setup, *report, setup_host(app));
-        return true;
-    }
-    if (auto* checked = event_if<git::ComputerChecked>(event)) {
-        git::apply_computer_check(app.views.start.setup, std::move(checked->check), setup_host(app));
-        return true;
-    }
-    return false;
 }
 
 }  // namespace app

@@ -4,7 +4,6 @@
 // and what a finished set-up does to the open project); and the set-up
 // wizard's requests.
 
-#include "app/events.h"
 #include "space/git/gitjob.h"
 #include "space/git/setupactions.h"
 #include "space/git/setupjob.h"
@@ -21,8 +20,5 @@ git::SetupHost setup_host(App& app);
 // What the set-up wizard's requests need of the App: its settings, the
 // computer check's thread, the located Claude Code and its saved key.
 git::SetupActionsHost setup_actions_host(App& app);
-
-// Help decide's answer and the computer check's result; false for any other event.
-bool apply_setup_event(App& app, AppEvent& event);
 
 }  // namespace app

@@ -145,7 +145,9 @@ tasks::PageHost page_host(App& app) {
     host.card_opened = [&app](tasks::ModalCard card) {
         if (card == tasks::kStackCard) scan::stack_card_opened(app.stack, scan_host(app));
     };
-    host.empty_folder_choice = [&app](bool set_up) { empty_folder_choice(app, set_up); };
+    host.empty_folder_choice = [&app](bool set_up) {
+        if (app.project.open) git::empty_folder_choice(app.git, app.project.open->folder, set_up, wizard_host(app));
+    };
     const plat::WindowHandle window = app.window.handle;
     host.clipboard_files = [window] { return plat::clipboard_files(window); };
     host.clipboard_picture = [window] { return plat::clipboard_picture(window); };

@@ -7,7 +7,6 @@
 #include "app/projectopen.h"
 #include "app/spawn.h"
 #include "app/app.h"
-#include "app/hosts/git.h"
 #include "app/panes/pane.h"
 #include "app/project/pickers.h"
 #include "app/project/project.h"
@@ -19,31 +18,22 @@ namespace app {
 
 namespace {
 
-DialogPurpose purpose_of(views::BrowseTarget target) {
+DialogPurpose purpose_of(git::BrowseTarget target) {
     switch (target) {
-    case views::BrowseTarget::NewProjectFolder: return DialogPurpose::NewProjectFolder;
-    case views::BrowseTarget::CloneFolder: return DialogPurpose::CloneFolder;
-    case views::BrowseTarget::SshKey: return DialogPurpose::SshKey;
+    case git::BrowseTarget::NewProjectFolder: return DialogPurpose::NewProjectFolder;
+    case git::BrowseTarget::CloneFolder: return DialogPurpose::CloneFolder;
+    case git::BrowseTarget::SshKey: return DialogPurpose::SshKey;
     }
     return DialogPurpose::CloneFolder;
 }
 
-std::optional<views::BrowseTarget> target_of(DialogPurpose purpose) {
-    switch (purpose) {
-    case DialogPurpose::NewProjectFolder: return views::BrowseTarget::NewProjectFolder;
-    case DialogPurpose::CloneFolder: return views::BrowseTarget::CloneFolder;
-    case DialogPurpose::SshKey: return views::BrowseTarget::SshKey;
-    default: return std::nullopt;
-    }
-}
-
 // The dialog blocks its own thread; its answer, a cancel included, is the
 // thread's one event.
-bool pick_start_path(App& app, views::BrowseTarget target) {
+bool pick_start_path(App& app, git::BrowseTarget target) {
     plat::FileDialogKind kind = plat::PickFolder{};
     std::string title = "Choose a folder";
     std::optional<std::string> start;
-    if (target == views::BrowseTarget::SshKey) {
+    if (target == git::BrowseTarget::SshKey) {
         kind = plat::OpenFile{"Private key", "*"};
         title = "Choose the SSH key file";
         if (std::string home = plat::home_dir(); !home.empty())
@@ -64,8 +54,8 @@ bool pick_start_path(App& app, views::BrowseTarget target) {
 
 }  // namespace
 
-views::StartHost start_host(App& app) {
-    views::StartHost host;
+git::StartHost start_host(App& app) {
+    git::StartHost host;
     host.open_project = [&app](std::string_view folder) { open_project_folder(app, app.project, folder, true); };
     host.project_folder = [&app]() -> std::optional<std::string> {
         if (!app.project.open) return std::nullopt;
@@ -81,7 +71,7 @@ views::StartHost start_host(App& app) {
         shell_pane.folder = std::move(folder);
         return spawn_terminal_pane(app, std::move(shell_pane), {}, false);
     };
-    host.browse = [&app](views::BrowseTarget target) {
+    host.browse = [&app](git::BrowseTarget target) {
         if (app.project.picker_open) return;  // one dialog at a time
         if (pick_start_path(app, target)) app.project.picker_open = true;
     };
@@ -91,34 +81,6 @@ views::StartHost start_host(App& app) {
     host.redraw = [&app] { app.ui.overlay.dirty = true; };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     return host;
-}
-
-void connect_feature_sinks(App& app, views::FrameInput& input) {
-    input.setup_wizard = [&app](git::WizardRequests requests) { app.ui.actions.push_back(std::move(requests)); };
-    if (!input.space || !input.space->start) return;
-    input.space->start->clone = [&app](git::CloneAction action) { app.ui.actions.push_back(std::move(action)); };
-}
-
-void open_project(App& app, std::string_view folder) { views::open_start_project(folder, start_host(app)); }
-
-bool apply_start_event(App& app, AppEvent& event) {
-    if (auto* answer = event_if<git::SetupAnswer>(event)) {
-        git::apply_setup_answer(app.views.start.setup, *answer, setup_host(app));
-        return true;
-    }
-    if (auto* report = std::get_if<CloneReport>(&event)) {
-        views::apply_clone_report(app.views.start, app.ui.overlay.space.start, *report, start_host(app));
-        return true;
-    }
-    if (auto* chosen = std::get_if<DialogChosen>(&event)) {
-        auto target = target_of(chosen->purpose);
-        if (!target) return false;
-        app.project.picker_open = false;
-        if (chosen->problem) app.project.toasts.push_back({std::string(file_dialog_failed), *chosen->problem, 4});
-        views::apply_chosen_path(app.views.start, app.ui.overlay.space.start, *target, chosen->path, start_host(app));
-        return true;
-    }
-    return false;
 }
 
 }  // namespace app

@@ -17,7 +17,7 @@
 #include "space/services/detect.h"
 #include "space/views/recent.h"
 #include "space/views/start.h"
-#include "space/views/startpage.h"
+#include "space/git/startpage.h"
 
 namespace app {
 
@@ -135,7 +135,7 @@ void apply_project_read(App& app, Project& project, ProjectRead& read) {
         read.files.work.notices.insert(read.files.work.notices.begin(), std::move(*it));
     const std::string folder = read.folder;
     restore_project(app, project, std::move(read), opening);
-    if (opening.shell_when_none) views::start_project_shell(folder, start_host(app));
+    if (opening.shell_when_none) git::start_project_shell(folder, start_host(app));
 }
 
 }  // namespace app

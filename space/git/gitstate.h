@@ -1,12 +1,15 @@
 #pragma once
-// The open project's Git column as its jobs leave it: whether a job runs,
-// what the last one read and its action's failure text.
+// Git's record: the open project's Git column as its jobs leave it (whether
+// a job runs, what the last one read and its action's failure text), the
+// start page's forms and jobs, and the set-up wizard while it is open.
 
 #include <optional>
 #include <string>
 
 #include "core/toast.h"
 #include "space/git/results.h"
+#include "space/git/startpage.h"
+#include "space/git/wizard.h"
 
 namespace git {
 
@@ -15,6 +18,8 @@ struct GitState {
     std::optional<StatusRead> status;
     std::optional<HistoryRead> history;
     std::optional<std::string> error;
+    StartState start;                   // the start page's clone, dialogs and set-up
+    std::optional<SetupWizard> wizard;  // the set-up wizard, while open
 };
 
 // Takes a job's report: its reads replace the shown ones, its end frees the

@@ -31,7 +31,7 @@ void ask_for_status(Work& work, GitCardModel& model, const GitFeed& feed, PageAc
     if (feed.status && !wanted) model.read_asked.clear();
     if (!wanted || model.read_asked == *work.project) return;
     model.read_asked = *work.project;
-    actions.push_back(git::RunPanelAction{views::kReadAgain});
+    actions.push_back(git::RunPanelAction{git::kReadAgain});
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ std::uint64_t git_feed_revision(const GitFeed& feed) {
     return mix(h, s->entries.size());
 }
 
-std::vector<views::ApprovedEntry> approved_entries(const Work& work, const git::StatusRead* status) {
+std::vector<git::ApprovedEntry> approved_entries(const Work& work, const git::StatusRead* status) {
     services::GitChanges git;
     std::vector<std::string> changed;
     if (status) {
@@ -67,7 +67,7 @@ std::vector<views::ApprovedEntry> approved_entries(const Work& work, const git::
             git.changed = &changed;
         }
     }
-    std::vector<views::ApprovedEntry> entries;
+    std::vector<git::ApprovedEntry> entries;
     for (const Task& t : work.store.tasks) {
         if (t.stage != TaskStage::Done) continue;
         services::TaskChanges changes;
@@ -77,7 +77,7 @@ std::vector<views::ApprovedEntry> approved_entries(const Work& work, const git::
         changes.left_in_folder = t.in_place;
         changes.merged = t.merged;
         if (!services::has_changes_to_show(git, changes)) continue;
-        views::ApprovedEntry entry;
+        git::ApprovedEntry entry;
         entry.id = t.id;
         entry.title = t.title;
         entry.task.status = std::uint8_t(t.stage);
@@ -93,14 +93,14 @@ std::vector<views::ApprovedEntry> approved_entries(const Work& work, const git::
     return entries;
 }
 
-void route_git_asks(views::GitAsks asks, CardModel& cards, PageActions& actions) {
-    for (views::GitAsk& ask : asks) {
+void route_git_asks(git::GitAsks asks, CardModel& cards, PageActions& actions) {
+    for (git::GitAsk& ask : asks) {
         switch (ask.kind) {
-        case views::GitAsk::Kind::GitAction: actions.push_back(git::RunPanelAction{ask.code}); break;
-        case views::GitAsk::Kind::SetUpGithub: cards.pending.push_back(act::SetUpGithub{}); break;
-        case views::GitAsk::Kind::CreatePr: actions.push_back(page::CreatePr{ask.task}); break;
-        case views::GitAsk::Kind::AddToProject: actions.push_back(page::AddToProject{ask.task}); break;
-        case views::GitAsk::Kind::OpenInBrowser: actions.push_back(page::OpenInBrowser{std::move(ask.address)}); break;
+        case git::GitAsk::Kind::GitAction: actions.push_back(git::RunPanelAction{ask.code}); break;
+        case git::GitAsk::Kind::SetUpGithub: cards.pending.push_back(act::SetUpGithub{}); break;
+        case git::GitAsk::Kind::CreatePr: actions.push_back(page::CreatePr{ask.task}); break;
+        case git::GitAsk::Kind::AddToProject: actions.push_back(page::AddToProject{ask.task}); break;
+        case git::GitAsk::Kind::OpenInBrowser: actions.push_back(page::OpenInBrowser{std::move(ask.address)}); break;
         }
     }
 }
@@ -119,12 +119,12 @@ void fill_git_card(PageCards& slots, Work& work, GitCardModel& model, CardModel&
             }
         const bool last_good_here = model.last_good && model.last_good_project == project;
 
-        views::GitCardData data;
+        git::GitCardData data;
         data.status = feed.status;
         data.busy = feed.busy;
         data.error = feed.error;
         data.last_good = last_good_here ? &*model.last_good : nullptr;
-        const std::vector<views::ApprovedEntry> entries = approved_entries(work, feed.status);
+        const std::vector<git::ApprovedEntry> entries = approved_entries(work, feed.status);
         data.approved = entries;
         const git::GitStatus* shown = feed.status ? std::get_if<git::GitStatus>(feed.status) : nullptr;
         if (!shown) shown = data.last_good;
@@ -142,8 +142,8 @@ void fill_git_card(PageCards& slots, Work& work, GitCardModel& model, CardModel&
         };
 
         open_card_panel(ctx, 10);
-        views::GitAsks asks;
-        views::git_card(ctx, data, model.view, asks);
+        git::GitAsks asks;
+        git::git_card(ctx, data, model.view, asks);
         quorl::end_container(ctx);
         route_git_asks(std::move(asks), cards, actions);
         route_card_actions(cards, std::move(raised), actions);

@@ -12,7 +12,7 @@
 #include "space/git/status.h"
 #include "space/tasks/cardhost.h"
 #include "space/tasks/page.h"
-#include "space/views/gitcard.h"
+#include "space/git/gitcard.h"
 
 namespace tasks {
 
@@ -28,7 +28,7 @@ std::uint64_t git_feed_revision(const GitFeed& feed);
 
 // Kept between frames.
 struct GitCardModel {
-    views::GitCardState view;
+    git::GitCardState view;
     std::optional<git::GitStatus> last_good;  // of `last_good_project`
     std::string last_good_project;
     std::string read_asked;  // the project whose status the card asked for
@@ -36,11 +36,11 @@ struct GitCardModel {
 
 // The approved tasks with changes to show, in store order; they borrow
 // the store.
-std::vector<views::ApprovedEntry> approved_entries(const Work& work, const git::StatusRead* status);
+std::vector<git::ApprovedEntry> approved_entries(const Work& work, const git::StatusRead* status);
 
 // What the card asks for as the page's actions; a GitHub set-up goes to
 // the cards' own list.
-void route_git_asks(views::GitAsks asks, CardModel& cards, PageActions& actions);
+void route_git_asks(git::GitAsks asks, CardModel& cards, PageActions& actions);
 
 // The slot borrows everything it is given until the frame ends.
 void fill_git_card(PageCards& slots, Work& work, GitCardModel& model, CardModel& cards, const GitFeed& feed,

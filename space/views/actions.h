@@ -99,17 +99,10 @@ struct SaveRole {
 struct ApproveRole { std::string name; };
 struct DeleteRole { std::string name; };
 // The start page's requests: open a recent workspace, drop one from the
-// list. The clone form and the clone's Cancel raise git's own requests
-// (space_models.h).
+// list. Git's forms over the page and the clone's Cancel raise Git's own
+// requests through the page's slots (space_models.h).
 struct OpenRecent { std::string path; };
 struct RemoveRecent { std::string path; };
-// The New project dialog's: the system's picker for its folder, and making
-// the project (bare, or through the set-up wizard).
-struct PickNewProjectFolder {};
-struct CreateProject {
-    std::string folder;
-    bool track_with_git = false, with_wizard = false;
-};
 }  // namespace act
 
 using OverlayAction =
@@ -124,7 +117,7 @@ using OverlayAction =
                  act::ToggleNotes, act::ClearTerminal, act::CloseTerminal, act::ToggleCollapse, act::NoteFormat,
                  act::SaveSpace, act::AskManager, act::StopManager, act::NewManagerChat, act::SetManagerAgent,
                  act::InstallAgent, act::OpenManagerFiles, act::ToggleLog, act::OpenRoles, act::WriteIndexTask,
-                 act::OpenRecent, act::RemoveRecent, act::PickNewProjectFolder, act::CreateProject, act::SaveRole, act::ApproveRole,
+                 act::OpenRecent, act::RemoveRecent, act::SaveRole, act::ApproveRole,
                  act::DeleteRole, act::QuitApp, act::SaveProjectFile, act::ShowMainWindow>;
 
 // The folder search's target when the chosen folder opens a new space

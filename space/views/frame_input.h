@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "core/rect.h"
-#include "space/git/wizard.h"
 #include "space/views/actions.h"
-#include "space/views/raise.h"
 #include "space/views/space_models.h"
 
 namespace quorl {
@@ -123,8 +121,9 @@ struct FrameInput {
     std::optional<LogPanel> log_panel;
     std::optional<SpaceInput> space;  // none: the space view draws nothing
     UiColours colours;
-    // What the set-up wizard asked for this frame, in order, as git's own.
-    Raise<git::WizardRequests> setup_wizard;
+    // A feature's dialog over everything but the notices (the set-up
+    // wizard); empty while there is none.
+    FeatureDialogDraw wizard;
 };
 
 }  // namespace views

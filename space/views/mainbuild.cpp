@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "space/views/dialogs.h"
-#include "space/views/newdialog.h"
 #include "space/views/folder_search.h"
 #include "space/views/settings.h"
 #include "space/views/space.h"
@@ -368,9 +367,8 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
             input.dialog(ctx, width, static_cast<float>(input.client_height) / scale, actions);
 
     // The set-up wizard, over everything but the notices.
-    if (overlay.setup_wizard)
-        setup_wizard_sheet(ctx, overlay.setup_wizard, width, static_cast<float>(input.client_height) / scale,
-                           input.setup_wizard);
+    overlay.wizard_open =
+        input.wizard && input.wizard(ctx, width, static_cast<float>(input.client_height) / scale, actions);
 
     // 14. Notices become toasts.
     for (const Notice& notice : overlay.notices) {

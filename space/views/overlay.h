@@ -17,7 +17,6 @@
 #include "space/views/frame_input.h"
 #include "space/views/picker.h"
 #include "core/rect.h"
-#include "space/git/wizard.h"
 #include "ui/ctx.h"
 #include "ui/drawlist.h"
 #include "ui/widgets/chrome.h"
@@ -138,7 +137,9 @@ struct Overlay {
     // A feature keeps its own dialog (the Roles dialog) and draws it through
     // the input's dialog slot; while it is open the overlay is modal.
     bool feature_dialog_open = false;
-    std::optional<git::SetupWizard> setup_wizard;  // the set-up wizard, while open
+    // A feature's wizard is open (the input's wizard slot drew it, or the App
+    // opened it before its first frame): the overlay is modal.
+    bool wizard_open = false;
     bool settings_open = false;
     // The main window shows only the settings sheet.
     bool settings_window_mode = false;

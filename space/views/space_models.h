@@ -9,14 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "core/rect.h"
-#include "space/git/cloneform.h"
-#include "space/git/folders.h"
 #include "space/views/actions.h"
-#include "space/views/raise.h"
 #include "ui/widgets/logbuf.h"
 #include "ui/widgets/markdown.h"
 
@@ -189,14 +187,27 @@ struct SetupRun {
     bool finished = false;
 };
 
+// The forms the page's "Clone…" and "New" open, kept by Git.
+enum class StartForm : std::uint8_t { Clone, NewProject };
+
+struct StartPageModel;
+// A feature's forms over the start page, drawn after the page in a window
+// `width` x `height` units; what they ask for is added to the frame's
+// actions or raised by the feature in its own type.
+using StartFormsDraw = std::function<void(quorl::Ctx& ctx, const StartPageModel& model, float width, float height,
+                                          std::vector<OverlayAction>& actions)>;
+
 struct StartPageModel {
     core::Rect rect;
     std::vector<RecentWorkspace> recent;
     std::string projects_folder;
     std::optional<std::string> opening;  // the name of a project whose files are being read
     bool setup_questions = true;  // the setting: "New" goes on to the set-up wizard
-    // The clone form's requests and the status line's Cancel, as git's own.
-    Raise<git::CloneAction> clone;
+    // "Clone…" and "New" open the feature's form on the projects folder;
+    // empty: they open nothing.
+    std::function<void(StartForm form, std::string_view projects_folder)> open_form;
+    StartFormsDraw forms;  // empty: no form is drawn
+    std::function<void()> cancel_clone;  // the status line's Cancel: the running clone stops
 };
 
 // ---- the whole space ----
@@ -248,11 +259,7 @@ struct ChatViewState {
 struct StartPageState {
     std::string filter;
     std::optional<SetupRun> setup;
-    std::optional<CloneRecord> clone;
-    std::optional<git::CloneForm> clone_form;  // the clone dialog, while open
-    bool clone_git_found = true;                // looked up when the dialog opens
-    std::optional<git::NewProjectForm> new_project;  // the New project dialog, while open
-    bool new_project_git_found = true;               // looked up when the dialog opens
+    std::optional<CloneRecord> clone;  // the running clone, as the status line shows it
     std::optional<std::string> refused;  // a message shown under the actions
 };
 

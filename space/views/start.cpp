@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plat/search_path.h"
 #include "space/views/dialogs.h"
-#include "space/views/newdialog.h"
 #include "space/views/glyphs.h"
 #include "space/views/picker.h"
 #include "space/views/space.h"
@@ -17,7 +15,6 @@
 #include "ui/widgets/field.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/overlay.h"
-#include "ui/widgets/sheet.h"
 #include "ui/widgets/widget_kit.h"
 
 namespace views {
@@ -307,15 +304,9 @@ void handle_start_events(StartPageState& state, std::vector<StartEvent>& events,
     std::vector<StartEvent> rest;
     for (StartEvent& event : events) {
         if (std::holds_alternative<start_event::Clone>(event)) {
-            if (!state.clone_form) {
-                state.clone_form = git::new_clone_form(model.projects_folder);
-                state.clone_git_found = plat::find_program_on_path("git").has_value();
-            }
+            if (model.open_form) model.open_form(StartForm::Clone, model.projects_folder);
         } else if (std::holds_alternative<start_event::NewProject>(event)) {
-            if (!state.new_project) {
-                state.new_project = git::free_project_folder(model.projects_folder);
-                state.new_project_git_found = plat::find_program_on_path("git").has_value();
-            }
+            if (model.open_form) model.open_form(StartForm::NewProject, model.projects_folder);
         } else if (auto* setup = std::get_if<start_event::StartSetup>(&event)) {
             // A set-up under way is never started afresh over.
             if (state.setup && !state.setup->finished) state.refused = std::string(setup_running_text);
@@ -333,42 +324,6 @@ std::optional<OverlayAction> start_action(const StartEvent& event) {
     if (const auto* open = std::get_if<start_event::OpenRecent>(&event)) return act::OpenRecent{open->path};
     if (const auto* remove = std::get_if<start_event::RemoveRecent>(&event)) return act::RemoveRecent{remove->path};
     return std::nullopt;
-}
-
-// The clone form in its sheet; it cannot be closed while git runs.
-static void clone_sheet(quorl::Ctx& ctx, StartPageState& state, float window_width, float window_height,
-                        const Raise<git::CloneAction>& raise) {
-    git::CloneForm& form = *state.clone_form;
-    const bool cloning = std::holds_alternative<git::CloneCloning>(form.state);
-    bool open = true;
-    bool close = false;
-    std::vector<git::CloneAction> asked;
-    quorl::SheetOptions sheet;
-    sheet.width = std::clamp(window_width - 32, 280.0f, 520.0f);
-    sheet.keep_open = cloning;
-    sheet.hide_close = cloning;
-    ShellBody body;
-    body.scroll_label = "clone-body";
-    body.available = window_height;
-    dialog_shell(
-        ctx, "Clone a repository", open, sheet, body,
-        [&] {
-            quorl::Style padded;
-            padded.width = quorl::fill();
-            padded.padding = 12;
-            padded.gap = 12;
-            quorl::open_node(ctx, padded);
-            git::draw_clone_body(ctx, form, state.clone_git_found);
-            quorl::end_container(ctx);
-        },
-        [&] {
-            quorl::sheet_actions(ctx);
-            close = git::draw_clone_buttons(ctx, form, state.clone_git_found, asked);
-            quorl::end_container(ctx);
-        });
-    if (raise)
-        for (git::CloneAction& action : asked) raise(std::move(action));
-    if (close || (!open && !cloning)) state.clone_form.reset();
 }
 
 void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& state, float scale,
@@ -430,13 +385,12 @@ void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& st
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     hits.push_back({id, model.rect});
-    if (state.clone_form) clone_sheet(ctx, state, w, h, model.clone);
-    if (state.new_project) new_project_sheet(ctx, state, w, h, model.setup_questions, actions);
+    if (model.forms) model.forms(ctx, model, w, h, actions);
 
     handle_start_events(state, events, model);
     for (const StartEvent& event : events) {
         if (std::holds_alternative<start_event::CancelClone>(event)) {
-            if (model.clone) model.clone(git::clone_action::Cancel{});
+            if (model.cancel_clone) model.cancel_clone();
         } else if (auto action = start_action(event)) {
             actions.push_back(std::move(*action));
         }

@@ -40,8 +40,9 @@ inline constexpr std::string_view setup_running_text = "A project is already bei
 void start_page(quorl::Ctx& ctx, const StartPageModel& model, StartPageState& state, float scale,
                 std::vector<OverlayAction>& actions, std::vector<HitRegion>& hits);
 
-// Takes the page's own events off the list (New, Clone, set-up) and leaves
-// the rest, in order, for the application.
+// Takes the page's own events off the list (New and Clone open their forms
+// through the model's slot, a set-up starts) and leaves the rest, in order,
+// for the application.
 void handle_start_events(StartPageState& state, std::vector<StartEvent>& events, const StartPageModel& model);
 // The application's action for an event the page left on the list.
 std::optional<OverlayAction> start_action(const StartEvent& event);

@@ -1,6 +1,6 @@
 #pragma once
 // The views' part of the App state: the spaces open beside the project, the
-// saved spaces of spaces.toml and their popup, and the start page's jobs.
+// saved spaces of spaces.toml and their popup.
 
 #include <optional>
 #include <vector>
@@ -8,7 +8,6 @@
 #include "core/spaces.h"
 #include "space/views/spaces.h"
 #include "space/views/spacespopup.h"
-#include "space/views/startpage.h"
 
 namespace views {
 
@@ -16,7 +15,6 @@ struct ViewsState {
     SpacesState open;
     std::vector<core::Space> saved;          // from spaces.toml
     std::optional<SavedSpacesPopup> popup;   // open over the views
-    StartJobs start;                         // the start page's clone and dialogs
 };
 
 }  // namespace views

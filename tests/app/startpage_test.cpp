@@ -1,12 +1,13 @@
 // The start page's dialogs as the App runs them: one at a time, each
 // answering with an App event.
-#include "app/hosts/views.h"
+#include "app/startpage.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "app/app.h"
+#include "app/hosts/views.h"
 #include "tempdir.h"
 
 namespace {
@@ -32,8 +33,8 @@ struct Window {
         }
         return seen;
     }
-    void act(const views::StartRequest& request) {
-        views::handle_start_action(request, app::start_host(app));
+    void act(const git::StartRequest& request) {
+        git::handle_start_action(request, app::start_host(app));
     }
 };
 
@@ -42,9 +43,9 @@ struct Window {
 TEST(StartPage, a_second_browse_while_a_dialog_is_open_opens_none) {
     TempDir dir;
     Window w(dir);
-    w.act(views::BrowseRequest{views::BrowseTarget::CloneFolder});
+    w.act(git::BrowseRequest{git::BrowseTarget::CloneFolder});
     EXPECT_TRUE(w.app.project.picker_open);
-    w.act(views::BrowseRequest{views::BrowseTarget::SshKey});
+    w.act(git::BrowseRequest{git::BrowseTarget::SshKey});
     // One dialog ran: at most its one answer arrives (none while it stays open).
     EXPECT_LE(w.drain(std::chrono::milliseconds(1500)), 1);
 }

@@ -13,6 +13,7 @@
 #include "core/file.h"
 #include "plat/paths.h"
 #include "space/git/helpdecide.h"
+#include "space/git/wizardflow.h"
 #include "tests/app/tempdir.h"
 
 namespace {
@@ -36,9 +37,10 @@ struct Fixture {
     bool apply_until(const std::function<bool()>& done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done() && std::chrono::steady_clock::now() < until) {
-            if (auto event = channel.events.try_receive())
-                app::apply_setup_event(app, *event);
-            else
+            if (auto event = channel.events.try_receive()) {
+                if (auto* reported = std::get_if<git::Event>(&*event))
+                    git::apply_setup_report(app.git.start.setup, *reported, app::setup_host(app));
+            } else
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return done();
@@ -50,7 +52,7 @@ struct Fixture {
 TEST(SetupRequests, the_computer_check_reports_each_runtime_it_looked_for) {
     Fixture f;
     app::dispatch(f.app, git::SetupAction{git::CheckComputer{}});
-    const git::SetupJobs& setup = f.app.views.start.setup;
+    const git::SetupJobs& setup = f.app.git.start.setup;
     ASSERT_TRUE(f.apply_until([&] { return setup.computer_check.has_value(); }));
     std::vector<std::uint8_t> looked_for;
     for (const auto& [runtime, version] : setup.computer_check->runtimes) looked_for.push_back(runtime);
@@ -61,7 +63,7 @@ TEST(SetupRequests, help_decide_without_claude_code_says_so_and_starts_nothing) 
     Fixture f;
     plat::set_env("PATH", f.dir.text());  // no Claude Code on it
     app::dispatch(f.app, git::SetupAction{git::AskHelpDecide{"A shop for my bakery"}});
-    const git::SetupJobs& setup = f.app.views.start.setup;
+    const git::SetupJobs& setup = f.app.git.start.setup;
     ASSERT_TRUE(setup.help_outcome);
     EXPECT_EQ(setup.help_outcome->error(), git::kClaudeNotInstalled);
     EXPECT_FALSE(setup.help.stop);

@@ -13,6 +13,7 @@
 #include "app/dispatch.h"
 #include "app/panes/paneedit.h"
 #include "app/hosts/views.h"
+#include "app/startpage.h"
 #include "app/project/project.h"
 #include "app/events.h"
 
@@ -28,8 +29,8 @@ struct StartWindow {
         app.project.settings_dir = settings;
     }
     ~StartWindow() { app::close_all_panes(app.terminals); }
-    void act(const views::StartRequest& request) {
-        views::handle_start_action(request, app::start_host(app));
+    void act(const git::StartRequest& request) {
+        git::handle_start_action(request, app::start_host(app));
     }
     // The clone form's request, as the App applies it.
     void clone(git::CloneAction action) { app::dispatch(app, app::Action{std::move(action)}); }

@@ -1,5 +1,6 @@
 // Clones started from the start page, with the real git.
 #include "app/hosts/views.h"
+#include "app/sinks.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
     point_address_at_origin(box);
     Window w(box.path("settings"));
     w.clone(git::clone_action::Start{std::string(kAddress), box.path("copy"), std::nullopt});
-    ASSERT_TRUE(w.app.views.start.clone_cancel);
+    ASSERT_TRUE(w.app.git.start.clone_cancel);
     // The start page's status line says what runs until it has ended.
     auto status = views::start_status(w.app.ui.overlay.space.start);
     ASSERT_TRUE(status);
@@ -43,25 +44,21 @@ TEST(StartPageClone, a_clone_of_a_bare_repository_opens_as_the_project) {
     EXPECT_FALSE(w.app.ui.overlay.space.start.refused);
     EXPECT_EQ(w.app.project.open->folder, box.path("copy"));
     EXPECT_EQ(box.read("copy/a.txt"), "one\n");
-    EXPECT_FALSE(w.app.views.start.clone_cancel);
-    ASSERT_TRUE(w.app.views.start.clone_result);
-    EXPECT_TRUE(std::holds_alternative<git::Cloned>(*w.app.views.start.clone_result));
+    EXPECT_FALSE(w.app.git.start.clone_cancel);
+    ASSERT_TRUE(w.app.git.start.clone_result);
+    EXPECT_TRUE(std::holds_alternative<git::Cloned>(*w.app.git.start.clone_result));
 }
 
 TEST(StartPageClone, a_form_click_reaches_the_clone_handler_as_one_request_with_what_was_typed) {
     GitSandbox box;
     point_address_at_origin(box);
     Window w(box.path("settings"));
-    views::FrameInput input;
-    input.space.emplace();
-    input.space->start.emplace();
-    app::connect_feature_sinks(w.app, input);
-    ASSERT_TRUE(input.space->start->clone);
-    input.space->start->clone(
+    // The sink the App hands the clone form in the start page's slot.
+    app::raise_into<git::CloneAction>(w.app)(
         git::clone_action::Start{std::string(kAddress), box.path("copy"), git::SignIn(git::TokenSignIn{"", "tok"})});
     app::dispatch_view_actions(w.app);
     EXPECT_TRUE(w.app.ui.actions.empty());
-    EXPECT_EQ(w.app.views.start.clone_job, 1u);
+    EXPECT_EQ(w.app.git.start.clone_job, 1u);
     ASSERT_TRUE(w.drain_until([&] { return w.app.project.open.has_value(); }));
     EXPECT_EQ(w.app.project.open->folder, box.path("copy"));
     // The sign-in typed in the form is kept for the host once the clone worked.
@@ -75,13 +72,13 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     std::filesystem::permissions(box.path("bin/git"), std::filesystem::perms::owner_all);
     Window w(box.path("settings"));
     w.clone(git::clone_action::Start{std::string(kAddress), box.path("one"), std::nullopt});
-    git::CancelFlag first = w.app.views.start.clone_cancel;
+    git::CancelFlag first = w.app.git.start.clone_cancel;
     ASSERT_TRUE(first);
     w.clone(git::clone_action::Start{std::string(kAddress), box.path("two"), std::nullopt});
     EXPECT_TRUE(first->load());
-    ASSERT_TRUE(w.app.views.start.clone_cancel);
-    EXPECT_FALSE(w.app.views.start.clone_cancel->load());
-    EXPECT_TRUE(w.drain_until([&] { return w.app.views.start.clone_progress && w.app.views.start.clone_progress->percent == 10; }));
+    ASSERT_TRUE(w.app.git.start.clone_cancel);
+    EXPECT_FALSE(w.app.git.start.clone_cancel->load());
+    EXPECT_TRUE(w.drain_until([&] { return w.app.git.start.clone_progress && w.app.git.start.clone_progress->percent == 10; }));
     auto status = views::start_status(w.app.ui.overlay.space.start);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->label, std::string("Cloning ") + std::string(kAddress) + ": Receiving objects");
@@ -89,8 +86,8 @@ TEST(StartPageClone, a_second_clone_cancels_the_first) {
     EXPECT_FLOAT_EQ(status->fraction, 0.1f);
     // The status line's Cancel stops it.
     w.clone(git::clone_action::Cancel{});
-    ASSERT_TRUE(w.drain_until([&] { return w.app.views.start.clone_result.has_value(); }));
-    EXPECT_TRUE(std::holds_alternative<git::CloneCancelled>(*w.app.views.start.clone_result));
+    ASSERT_TRUE(w.drain_until([&] { return w.app.git.start.clone_result.has_value(); }));
+    EXPECT_TRUE(std::holds_alternative<git::CloneCancelled>(*w.app.git.start.clone_result));
     EXPECT_TRUE(w.app.project.toasts.empty());
     EXPECT_FALSE(box.exists("one"));
     EXPECT_FALSE(box.exists("two"));
@@ -110,9 +107,9 @@ TEST(StartPageClone, a_failed_clone_says_why_on_the_page_and_in_a_toast) {
     lead_to("nothing-here.git");
     Window w(box.path("settings"));
     w.clone(git::clone_action::Start{std::string(kAddress), box.path("copy"), std::nullopt});
-    ASSERT_TRUE(w.drain_until([&] { return w.app.views.start.clone_result.has_value(); }));
-    ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(*w.app.views.start.clone_result));
-    const std::string message = std::get<git::CloneFailed>(*w.app.views.start.clone_result).message;
+    ASSERT_TRUE(w.drain_until([&] { return w.app.git.start.clone_result.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(*w.app.git.start.clone_result));
+    const std::string message = std::get<git::CloneFailed>(*w.app.git.start.clone_result).message;
     EXPECT_FALSE(message.empty());
     EXPECT_FALSE(views::start_status(w.app.ui.overlay.space.start));
     ASSERT_TRUE(w.app.ui.overlay.space.start.refused);

@@ -45,7 +45,7 @@ TEST(GitSlot, approved_entries_are_done_tasks_with_changes_still_to_show) {
                         done_task(6, "No files", "task/tk-06", {})};
     work.in_flight.insert(1);
     const git::StatusRead status = status_with({"notes.txt"});
-    const std::vector<views::ApprovedEntry> entries = approved_entries(work, &status);
+    const std::vector<git::ApprovedEntry> entries = approved_entries(work, &status);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].id, 1u);
     EXPECT_EQ(entries[0].task.branch, "task/tk-01");
@@ -65,12 +65,12 @@ TEST(GitSlot, approved_entries_are_done_tasks_with_changes_still_to_show) {
 TEST(GitSlot, asks_become_page_actions_and_the_set_up_a_card_action) {
     CardModel cards;
     PageActions actions;
-    route_git_asks({views::git_action_ask(views::kPush), views::task_ask(views::GitAsk::Kind::CreatePr, 4),
-                    views::task_ask(views::GitAsk::Kind::AddToProject, 5), views::open_ask("https://github.com/o/r"),
-                    views::set_up_github_ask()},
+    route_git_asks({git::git_action_ask(git::kPush), git::task_ask(git::GitAsk::Kind::CreatePr, 4),
+                    git::task_ask(git::GitAsk::Kind::AddToProject, 5), git::open_ask("https://github.com/o/r"),
+                    git::set_up_github_ask()},
                    cards, actions);
     ASSERT_EQ(actions.size(), 4u);
-    EXPECT_EQ(std::get<git::RunPanelAction>(actions[0]).action, views::kPush);
+    EXPECT_EQ(std::get<git::RunPanelAction>(actions[0]).action, git::kPush);
     EXPECT_EQ(std::get<page::CreatePr>(actions[1]).task, 4u);
     EXPECT_EQ(std::get<page::AddToProject>(actions[2]).task, 5u);
     EXPECT_EQ(std::get<page::OpenInBrowser>(actions[3]).address, "https://github.com/o/r");
@@ -126,7 +126,7 @@ TEST(GitSlot, the_card_asks_once_for_a_status_nothing_has_read) {
     p.frame();
     p.frame();
     ASSERT_EQ(p.actions.size(), 1u);
-    EXPECT_EQ(std::get<git::RunPanelAction>(p.actions[0]).action, views::kReadAgain);
+    EXPECT_EQ(std::get<git::RunPanelAction>(p.actions[0]).action, git::kReadAgain);
 
     // Once read, a head the tasks saw move asks again, once.
     p.actions.clear();
@@ -138,7 +138,7 @@ TEST(GitSlot, the_card_asks_once_for_a_status_nothing_has_read) {
     p.frame();
     p.frame();
     ASSERT_EQ(p.actions.size(), 1u);
-    EXPECT_EQ(std::get<git::RunPanelAction>(p.actions[0]).action, views::kReadAgain);
+    EXPECT_EQ(std::get<git::RunPanelAction>(p.actions[0]).action, git::kReadAgain);
 }
 
 TEST(GitSlot, a_project_opened_again_is_read_again) {
@@ -151,14 +151,14 @@ TEST(GitSlot, a_project_opened_again_is_read_again) {
     p.actions.clear();
     p.frame();
     ASSERT_EQ(p.actions.size(), 1u);
-    EXPECT_EQ(std::get<git::RunPanelAction>(p.actions[0]).action, views::kReadAgain);
+    EXPECT_EQ(std::get<git::RunPanelAction>(p.actions[0]).action, git::kReadAgain);
 }
 
 TEST(GitSlot, the_issues_tab_asks_for_a_read_while_none_was_asked) {
     SlotPage p;
     p.feed.status = &p.status;
     p.work.git = project_git_of(p.status);
-    p.model.view.tab = views::kIssuesTab;
+    p.model.view.tab = git::kIssuesTab;
     p.frame();
     ASSERT_EQ(p.cards.pending.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<act::ReadIssues>(p.cards.pending[0]));

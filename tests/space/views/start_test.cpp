@@ -18,26 +18,21 @@ std::vector<RecentWorkspace> recent(std::size_t n) {
     return out;
 }
 
+// The page with slots that keep what it asked of the feature: the forms it
+// opened (with the projects folder) and the clone's Cancel.
 struct StartScreen : test::Screen {
-    std::vector<git::CloneAction> clone_asked;  // what the form raised, as git's own requests
+    std::vector<std::pair<StartForm, std::string>> opened;
+    int cancels = 0;
     explicit StartScreen(std::vector<RecentWorkspace> entries) {
         input.space.emplace();
         StartPageModel model;
         model.rect = {0, 40, 1280, 760};
         model.recent = std::move(entries);
-        model.clone = [this](git::CloneAction action) { clone_asked.push_back(std::move(action)); };
+        model.open_form = [this](StartForm form, std::string_view folder) { opened.emplace_back(form, folder); };
+        model.cancel_clone = [this] { ++cancels; };
         input.space->start = model;
     }
 };
-
-// The first clone request of that kind the form raised; all are taken.
-template <class T>
-std::optional<T> take_clone(StartScreen& s) {
-    std::optional<T> found;
-    for (git::CloneAction& a : std::exchange(s.clone_asked, {}))
-        if (T* t = std::get_if<T>(&a); t && !found) found = std::move(*t);
-    return found;
-}
 
 TEST(StartPage, shorten_middle_keeps_both_ends) {
     const std::string path = "/home/someone/projects/a-rather-long-folder-name/src";
@@ -126,43 +121,19 @@ TEST(StartPage, load_asks_for_a_folder_to_open_as_the_project) {
     EXPECT_TRUE(std::holds_alternative<act::LoadProject>(asked[0])) << "a project, not a space, opens from here";
 }
 
-TEST(StartPage, new_opens_the_new_project_dialog_whose_main_button_needs_an_absolute_folder) {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "tessaloo-start-new";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home / "my-app");
-    StartScreen s(recent(1));
-    s.input.space->start->projects_folder = home.string();
-    s.settle();
-    const auto button = s.where("New");
-    ASSERT_TRUE(button);
-    s.click(button->first, button->second);
-    s.settle();
-    ASSERT_TRUE(s.overlay.space.start.new_project);
-    EXPECT_EQ(s.overlay.space.start.new_project->folder, (home / "my-app-2").string()) << "the first free name";
-    EXPECT_TRUE(s.shows("Track changes with git"));
-
-    s.overlay.space.start.new_project->folder = "projects/app";
-    s.overlay.dirty = true;
-    s.settle();
-    auto next = s.where("Next");
-    ASSERT_TRUE(next);
-    s.click(next->first, next->second);
-    s.settle();
-    EXPECT_FALSE(take_action<act::CreateProject>(s)) << "a relative folder keeps Next off";
-
-    s.overlay.space.start.new_project->folder = "  " + (home / "shop").string() + " ";
-    s.overlay.dirty = true;
-    s.settle();
-    next = s.where("Next");
-    ASSERT_TRUE(next);
-    s.click(next->first, next->second);
-    s.settle();
-    const auto created = take_action<act::CreateProject>(s);
-    ASSERT_TRUE(created);
-    EXPECT_EQ(created->folder, (home / "shop").string());
-    EXPECT_TRUE(created->with_wizard);
-    EXPECT_FALSE(s.overlay.space.start.new_project) << "the dialog leaves once the project is asked for";
-    std::filesystem::remove_all(home);
+TEST(StartPage, new_and_clone_ask_the_feature_for_their_forms_on_the_projects_folder) {
+    for (auto [button, form] : {std::pair{std::string("New"), StartForm::NewProject},
+                                {std::string("Clone\xE2\x80\xA6"), StartForm::Clone}}) {
+        StartScreen s(recent(1));
+        s.input.space->start->projects_folder = "/home/me/projects";
+        s.settle();
+        const auto at = s.where(button);
+        ASSERT_TRUE(at) << button;
+        s.click(at->first, at->second);
+        ASSERT_EQ(s.opened.size(), 1u) << button;
+        EXPECT_EQ(s.opened[0], (std::pair{form, std::string("/home/me/projects")})) << button;
+        EXPECT_TRUE(s.take_actions().empty()) << button << ": opening a form asks the application for nothing";
+    }
 }
 
 TEST(StartPage, a_gone_folder_shows_not_found_and_the_other_opens) {
@@ -212,134 +183,12 @@ TEST(StartPage, a_running_clone_shows_its_progress_and_cancel_stops_it) {
     const auto cancel = s.where("Cancel");
     ASSERT_TRUE(cancel);
     s.click(cancel->first, cancel->second);
-    EXPECT_TRUE(take_clone<git::clone_action::Cancel>(s));
+    EXPECT_EQ(s.cancels, 1);
     // Once it has ended the line and its Cancel are gone.
     s.overlay.space.start.clone.reset();
     s.overlay.dirty = true;
     s.settle();
     EXPECT_FALSE(s.shows("Cancel"));
-}
-
-TEST(StartPage, clone_opens_its_form_and_cancel_closes_it) {
-    StartScreen s(recent(1));
-    s.settle();
-    const auto clone = s.where("Clone\xE2\x80\xA6");
-    ASSERT_TRUE(clone);
-    s.click(clone->first, clone->second);
-    s.settle();
-    EXPECT_TRUE(s.shows("Clone a repository"));
-    EXPECT_TRUE(s.shows("Repository address"));
-    EXPECT_TRUE(s.shows("A new folder in the folder above"));
-    EXPECT_TRUE(s.take_actions().empty()) << "opening the form asks the application for nothing";
-    EXPECT_TRUE(s.clone_asked.empty());
-    const auto cancel = s.where("Cancel");
-    ASSERT_TRUE(cancel);
-    s.click(cancel->first, cancel->second);
-    s.settle();
-    EXPECT_FALSE(s.overlay.space.start.clone_form);
-    EXPECT_FALSE(s.shows("Clone a repository"));
-}
-
-// The form as the start page keeps it, open on `state`.
-git::CloneForm& open_form(StartScreen& s, std::string into, git::CloneFormState state = git::CloneEditing{}) {
-    s.overlay.space.start.clone_form = git::new_clone_form(into);
-    git::CloneForm& form = *s.overlay.space.start.clone_form;
-    form.address = "  https://example.test/team/app.git ";
-    form.folder_name = "app";
-    form.state = std::move(state);
-    return form;
-}
-
-TEST(StartPage, clone_starts_only_into_an_absolute_folder) {
-    const std::string into = std::filesystem::temp_directory_path().string();
-    for (auto [folder, starts] : {std::pair{into, true}, {std::string("relative/folder"), false}}) {
-        StartScreen s(recent(1));
-        open_form(s, folder);
-        s.settle();
-        const auto button = s.where("Clone");
-        ASSERT_TRUE(button) << folder;
-        s.click(button->first, button->second);
-        const auto started = take_clone<git::clone_action::Start>(s);
-        EXPECT_EQ(started.has_value(), starts) << folder;
-        if (!started) continue;
-        EXPECT_EQ(started->address, "https://example.test/team/app.git");
-        EXPECT_EQ(started->target, (std::filesystem::path(into) / "app").string());
-        EXPECT_FALSE(started->sign_in);
-    }
-}
-
-TEST(StartPage, the_sign_in_form_starts_again_with_the_token_or_picks_a_key) {
-    StartScreen s(recent(1));
-    git::CloneAskSignIn token;
-    token.token = " tok ";
-    open_form(s, "/p", token);
-    s.settle();
-    EXPECT_TRUE(s.shows("example.test needs you to sign in"));
-    const auto go = s.where("Sign in and clone");
-    ASSERT_TRUE(go);
-    s.click(go->first, go->second);
-    const auto started = take_clone<git::clone_action::Start>(s);
-    ASSERT_TRUE(started);
-    EXPECT_EQ(started->sign_in, git::SignIn(git::TokenSignIn{"", "tok"}));
-
-    StartScreen k(recent(1));
-    git::CloneAskSignIn key;
-    key.token_mode = false;
-    key.kept_sign_in_failed = true;
-    open_form(k, "/p", key);
-    k.settle();
-    EXPECT_TRUE(k.shows("The sign-in kept for example.test didn't work"));
-    const auto choose = k.where("Choose\xE2\x80\xA6");
-    ASSERT_TRUE(choose);
-    k.click(choose->first, choose->second);
-    k.settle();
-    const auto picked = take_clone<git::clone_action::OpenPicker>(k);
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->picker, git::ClonePicker::key_file);
-    const auto disabled = k.where("Sign in and clone");
-    ASSERT_TRUE(disabled);
-    k.click(disabled->first, disabled->second);
-    EXPECT_FALSE(take_clone<git::clone_action::Start>(k)) << "no key file chosen yet";
-}
-
-TEST(StartPage, a_failed_clone_goes_back_to_the_form_and_a_running_one_cancels) {
-    StartScreen s(recent(1));
-    open_form(s, "/p", git::CloneFormFailed{"Could not resolve host"});
-    s.settle();
-    EXPECT_TRUE(s.shows("The clone failed"));
-    EXPECT_TRUE(s.shows("Could not resolve host"));
-    const auto back = s.where("Back");
-    ASSERT_TRUE(back);
-    s.click(back->first, back->second);
-    s.settle();
-    ASSERT_TRUE(s.overlay.space.start.clone_form);
-    EXPECT_TRUE(std::holds_alternative<git::CloneEditing>(s.overlay.space.start.clone_form->state));
-    EXPECT_EQ(s.overlay.space.start.clone_form->folder_name, "app");
-
-    StartScreen r(recent(1));
-    git::CloneForm& form = open_form(r, "/p", git::CloneCloning{"Receiving objects", true, 40});
-    form.target = "/p/app";
-    r.settle();
-    EXPECT_TRUE(r.shows("Into /p/app"));
-    EXPECT_TRUE(r.shows("Receiving objects"));
-    const auto stop = r.where("Cancel clone");
-    ASSERT_TRUE(stop);
-    r.click(stop->first, stop->second);
-    EXPECT_TRUE(take_clone<git::clone_action::Cancel>(r));
-    EXPECT_TRUE(r.overlay.space.start.clone_form) << "the form stays while git runs";
-}
-
-TEST(StartPage, without_git_the_form_offers_its_download_instead_of_clone) {
-    StartScreen s(recent(1));
-    open_form(s, std::filesystem::temp_directory_path().string());
-    s.overlay.space.start.clone_git_found = false;
-    s.settle();
-    EXPECT_TRUE(s.shows("Git isn't installed"));
-    EXPECT_FALSE(s.where("Clone"));
-    const auto get = s.where("Get Git for Windows");
-    ASSERT_TRUE(get);
-    s.click(get->first, get->second);
-    EXPECT_TRUE(take_clone<git::clone_action::OpenGitDownload>(s));
 }
 
 }  // namespace

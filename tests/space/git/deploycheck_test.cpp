@@ -1,13 +1,15 @@
 // The deploy popover's checklist by repository state and .env files.
-#include "space/views/deploycheck.h"
+#include "space/git/deploycheck.h"
 
 #include <gtest/gtest.h>
 
-namespace views {
+namespace git {
 namespace {
 
-git::StatusRead with_remote(std::uint32_t ahead, bool upstream) {
-    git::GitStatus s;
+using views::VaultList;
+
+StatusRead with_remote(std::uint32_t ahead, bool upstream) {
+    GitStatus s;
     s.branch = "main";
     s.head = "abc";
     s.has_remote = true;
@@ -19,23 +21,23 @@ git::StatusRead with_remote(std::uint32_t ahead, bool upstream) {
 
 TEST(DeployCheck, code_row_by_repository_state) {
     EXPECT_EQ(code_check(nullptr).status, "Not a git repository yet");
-    const git::StatusRead none = git::NotRepository{};
+    const StatusRead none = NotRepository{};
     EXPECT_EQ(code_check(&none).status, "Not a git repository yet");
-    const git::StatusRead failed = git::StatusFailed{"broken"};
+    const StatusRead failed = StatusFailed{"broken"};
     EXPECT_EQ(code_check(&failed).status, "Not a git repository yet");
-    git::GitStatus local;
+    GitStatus local;
     local.branch = "main";
-    const git::StatusRead unpublished = local;
+    const StatusRead unpublished = local;
     EXPECT_EQ(code_check(&unpublished).status, "Not published yet");
     EXPECT_FALSE(code_check(&unpublished).ok);
 
-    const git::StatusRead up_to_date = with_remote(0, true);
+    const StatusRead up_to_date = with_remote(0, true);
     EXPECT_EQ(code_check(&up_to_date).status, "origin · Up to date");
     EXPECT_TRUE(code_check(&up_to_date).ok);
-    const git::StatusRead to_push = with_remote(1, true);
+    const StatusRead to_push = with_remote(1, true);
     EXPECT_EQ(code_check(&to_push).status, "origin · 1 to push");
     EXPECT_FALSE(code_check(&to_push).ok);
-    const git::StatusRead unpushed = with_remote(0, false);
+    const StatusRead unpushed = with_remote(0, false);
     EXPECT_EQ(code_check(&unpushed).status, "origin · Not pushed yet");
     EXPECT_FALSE(code_check(&unpushed).ok);
 }
@@ -60,4 +62,4 @@ TEST(DeployCheck, the_server_is_never_connected) {
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace git

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "space/views/gitasks.h"
+#include "space/git/gitasks.h"
 #include "space/views/gitrows.h"
 #include "ui/quorl.h"
 
-namespace views {
+namespace git {
 
 // A changed-files line ("M\tpath", "R100\told\tnew", or a bare path) as a
 // file row shows it.
@@ -33,7 +33,7 @@ std::string file_count_text(std::size_t n);
 struct ApprovedEntry {
     std::uint32_t id = 0;
     std::string_view title;
-    ApprovedTask task;
+    views::ApprovedTask task;
     std::span<const std::string> changes;
     bool busy = false;  // a Git job of this task runs
 };
@@ -46,6 +46,6 @@ std::string approved_place_text(const ApprovedEntry& entry, bool narrow);
 void approved_header(quorl::Ctx& ctx, std::size_t count);
 // The list "local-approved"; `unfolded` holds the tasks whose files show.
 void approved_list(quorl::Ctx& ctx, float card_width, std::span<const ApprovedEntry> entries,
-                   const ChangeSetting& setting, std::vector<std::uint32_t>& unfolded, GitAsks& asks);
+                   const views::ChangeSetting& setting, std::vector<std::uint32_t>& unfolded, GitAsks& asks);
 
-}  // namespace views
+}  // namespace git

@@ -1,10 +1,10 @@
-#include "space/views/newdialog.h"
+#include "space/git/sheets.h"
 
 #include <gtest/gtest.h>
 
-#include "screen.h"
+#include "tests/space/views/screen.h"
 
-namespace views {
+namespace git {
 namespace {
 
 git::InstallRules linux_rules() {
@@ -18,16 +18,20 @@ git::ComputerCheck computer_with(std::vector<std::pair<std::uint8_t, std::option
     return check;
 }
 
-struct WizardScreen : test::Screen {
+// The window with the wizard in its slot, as the App fills it: the wizard
+// lives in `setup_wizard`, what it raises is kept in order.
+struct WizardScreen : views::test::Screen {
+    std::optional<git::SetupWizard> setup_wizard;
     std::vector<git::WizardRequest> raised;  // what the wizard raised, in order
-    explicit WizardScreen(git::SetupWizard wizard) {
+    explicit WizardScreen(git::SetupWizard wizard) : setup_wizard(std::move(wizard)) {
         input.space.emplace();
-        input.setup_wizard = [this](git::WizardRequests requests) {
-            for (git::WizardRequest& one : requests) raised.push_back(std::move(one));
+        input.wizard = [this](quorl::Ctx& ctx, float width, float height, std::vector<views::OverlayAction>&) {
+            return git::setup_wizard_sheet(ctx, setup_wizard, width, height, [this](git::WizardRequests requests) {
+                for (git::WizardRequest& one : requests) raised.push_back(std::move(one));
+            });
         };
-        overlay.setup_wizard = std::move(wizard);
     }
-    git::SetupWizard& wizard() { return *overlay.setup_wizard; }
+    git::SetupWizard& wizard() { return *setup_wizard; }
     // A few frames: the running page's spinner never lets the overlay rest.
     void show() {
         for (int i = 0; i < 12; ++i) {
@@ -72,7 +76,7 @@ TEST(SetupWizardView, stop_and_remove_while_running_keeps_the_wizard_until_the_c
     EXPECT_TRUE(s.shows("Stop and remove what was made?"));
     ASSERT_TRUE(s.press("Stop and remove"));
     EXPECT_TRUE(has<git::wizard_request::StopSetupAndRemove>(s.requests()));
-    ASSERT_TRUE(s.overlay.setup_wizard) << "the wizard waits for the runner to stop and remove";
+    ASSERT_TRUE(s.setup_wizard) << "the wizard waits for the runner to stop and remove";
     EXPECT_FALSE(s.shows("Stop and remove what was made?"));
 
     // A plain failure keeps it open; only the cancelled result closes it.
@@ -96,7 +100,7 @@ TEST(SetupWizardView, closing_the_dialog_during_a_run_asks_first_and_keep_going_
     ASSERT_TRUE(s.press("Keep going"));
     EXPECT_FALSE(s.shows("Stop and remove what was made?"));
     EXPECT_TRUE(s.requests().empty());
-    EXPECT_TRUE(s.overlay.setup_wizard);
+    EXPECT_TRUE(s.setup_wizard);
 }
 
 TEST(SetupWizardView, a_help_decide_answer_marks_what_it_applied_and_ignores_a_bold_key) {
@@ -138,7 +142,7 @@ TEST(SetupWizardView, skip_on_a_new_project_makes_the_bare_folder_and_closes) {
     const auto requests = s.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(std::get<git::wizard_request::CreateWithoutStack>(requests[0]).folder, "/nowhere/shop");
-    EXPECT_FALSE(s.overlay.setup_wizard);
+    EXPECT_FALSE(s.setup_wizard);
 }
 
-}  // namespace views
+}  // namespace git

@@ -1,11 +1,14 @@
-#include "space/views/deploycheck.h"
+#include "space/git/deploycheck.h"
 
-#include "space/views/gitsync.h"
+#include "space/git/gitsync.h"
 #include "space/views/pagetext.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/labels.h"
 
-namespace views {
+namespace git {
+
+using views::VaultList;
+using views::group_thousands;
 
 namespace {
 
@@ -48,9 +51,9 @@ void deploy_check_row(quorl::Ctx& ctx, const DeployCheck& check) {
 
 }  // namespace
 
-DeployCheck code_check(const git::StatusRead* status) {
+DeployCheck code_check(const StatusRead* status) {
     DeployCheck check{kIconCode, "Code", "Not a git repository yet", false};
-    const auto* s = status ? std::get_if<git::GitStatus>(status) : nullptr;
+    const auto* s = status ? std::get_if<GitStatus>(status) : nullptr;
     if (!s) return check;
     if (!s->has_remote) {
         check.status = "Not published yet";
@@ -77,7 +80,7 @@ DeployCheck secrets_check(const std::optional<VaultList>* vault) {
 
 DeployCheck server_check() { return {kIconServer, "Server", "Not connected", false}; }
 
-void deploy_popover_body(quorl::Ctx& ctx, const git::StatusRead* status, const std::optional<VaultList>* vault) {
+void deploy_popover_body(quorl::Ctx& ctx, const StatusRead* status, const std::optional<VaultList>* vault) {
     quorl::Style body;
     body.width = quorl::fill();
     body.padding = 12;
@@ -103,4 +106,4 @@ void deploy_popover_body(quorl::Ctx& ctx, const git::StatusRead* status, const s
     quorl::end_container(ctx);
 }
 
-}  // namespace views
+}  // namespace git

@@ -8,29 +8,29 @@
 
 #include "space/git/actions.h"
 
-namespace views {
+namespace git {
 
 struct GitAsk {
     enum class Kind : std::uint8_t { GitAction, SetUpGithub, CreatePr, AddToProject, OpenInBrowser };
     Kind kind = Kind::GitAction;
-    git::GitPanelAction code = git::GitPanelAction::PublishPublic;  // GitAction
+    GitPanelAction code = GitPanelAction::PublishPublic;  // GitAction
     std::uint32_t task = 0;   // CreatePr, AddToProject
     std::string address;      // OpenInBrowser
     bool operator==(const GitAsk&) const = default;
 };
 using GitAsks = std::vector<GitAsk>;
 
-inline GitAsk git_action_ask(git::GitPanelAction code) { return {GitAsk::Kind::GitAction, code, 0, {}}; }
+inline GitAsk git_action_ask(GitPanelAction code) { return {GitAsk::Kind::GitAction, code, 0, {}}; }
 inline GitAsk task_ask(GitAsk::Kind kind, std::uint32_t task) { return {kind, {}, task, {}}; }
 inline GitAsk open_ask(std::string address) { return {GitAsk::Kind::OpenInBrowser, {}, 0, std::move(address)}; }
 inline GitAsk set_up_github_ask() { return {GitAsk::Kind::SetUpGithub, {}, 0, {}}; }
 
 // The Git panel actions the card raises.
-inline constexpr git::GitPanelAction kPublishPublic = git::GitPanelAction::PublishPublic,
-                                     kPublishPrivate = git::GitPanelAction::PublishPrivate,
-                                     kReadAgain = git::GitPanelAction::ReadAgain,
-                                     kCreateRepository = git::GitPanelAction::CreateRepository,
-                                     kPull = git::GitPanelAction::Pull, kPush = git::GitPanelAction::Push,
-                                     kFetch = git::GitPanelAction::Fetch;
+inline constexpr GitPanelAction kPublishPublic = GitPanelAction::PublishPublic,
+                                     kPublishPrivate = GitPanelAction::PublishPrivate,
+                                     kReadAgain = GitPanelAction::ReadAgain,
+                                     kCreateRepository = GitPanelAction::CreateRepository,
+                                     kPull = GitPanelAction::Pull, kPush = GitPanelAction::Push,
+                                     kFetch = GitPanelAction::Fetch;
 
-}  // namespace views
+}  // namespace git

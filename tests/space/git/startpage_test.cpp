@@ -1,4 +1,4 @@
-#include "space/views/startpage.h"
+#include "space/git/startpage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +11,25 @@ namespace {
 // The start page's record and a host that keeps what the page asked of the
 // App: the toasts, the projects opened, whether it asked for a repaint.
 struct TestHost {
-    views::StartJobs start;
+    git::StartState start;
     views::StartPageState page;
     std::vector<core::Toast> toasts;
     std::vector<std::string> opened;
     bool needs_frame = false;
-    views::StartHost host;
+    git::StartHost host;
     explicit TestHost(const TempDir& settings) {
         host.open_project = [this](std::string_view folder) { opened.emplace_back(folder); };
         host.project_folder = [] { return std::optional<std::string>(); };
         host.has_terminal = [] { return false; };
         host.start_shell = [](std::string) { return std::optional<std::string>(); };
-        host.browse = [](views::BrowseTarget) {};
+        host.browse = [](git::BrowseTarget) {};
         host.post_clone = [](git::CloneReport) { return false; };
         host.settings_dir = [folder = settings.text()] { return folder; };
         host.toast = [this](core::Toast toast) { toasts.push_back(std::move(toast)); };
         host.redraw = [] {};
         host.repaint = [this] { needs_frame = true; };
     }
-    void apply(git::CloneReport report) { views::apply_clone_report(start, page, report, host); }
+    void apply(git::CloneReport report) { git::apply_clone_report(start, page, report, host); }
 };
 
 }  // namespace
@@ -37,7 +37,7 @@ struct TestHost {
 TEST(StartPage, a_rejected_address_shows_its_message_and_starts_nothing) {
     TempDir dir;
     TestHost w(dir);
-    views::handle_clone_action(w.start, w.page,
+    git::handle_clone_action(w.start, w.page,
                                git::clone_action::Start{"http://host/team/app.git", dir.file("app"), std::nullopt}, w.host);
     ASSERT_EQ(w.toasts.size(), 1u);
     EXPECT_EQ(w.toasts[0], (core::Toast{"The clone did not start", "Use the https address: http isn't safe for signing in",
@@ -51,7 +51,7 @@ TEST(StartPage, cancel_without_a_clone_only_repaints) {
     TempDir dir;
     TestHost w(dir);
     w.needs_frame = false;
-    views::handle_clone_action(w.start, w.page, git::clone_action::Cancel{}, w.host);
+    git::handle_clone_action(w.start, w.page, git::clone_action::Cancel{}, w.host);
     EXPECT_TRUE(w.needs_frame);
     EXPECT_TRUE(w.toasts.empty());
 }
@@ -60,7 +60,7 @@ TEST(StartPage, a_new_project_that_cannot_be_made_says_why) {
     TempDir dir;
     TestHost w(dir);
     { std::ofstream(dir.path / "taken") << "a file"; }
-    views::handle_start_action(views::NewProjectRequest{dir.file("taken/shop"), false}, w.host);
+    git::handle_start_action(git::NewProjectRequest{dir.file("taken/shop"), false}, w.host);
     ASSERT_EQ(w.toasts.size(), 1u);
     EXPECT_EQ(w.toasts[0].title, "Couldn't make the project");
     EXPECT_EQ(w.toasts[0].level, core::ToastLevel::Error);

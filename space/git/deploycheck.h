@@ -11,7 +11,7 @@
 #include "space/views/vaultlist.h"
 #include "ui/quorl.h"
 
-namespace views {
+namespace git {
 
 struct DeployCheck {
     std::string_view icon;
@@ -22,11 +22,11 @@ struct DeployCheck {
 };
 
 // `status` none while the repository is still being read.
-DeployCheck code_check(const git::StatusRead* status);
+DeployCheck code_check(const StatusRead* status);
 // `vault` none until the walk has run.
-DeployCheck secrets_check(const std::optional<VaultList>* vault);
+DeployCheck secrets_check(const std::optional<views::VaultList>* vault);
 DeployCheck server_check();
 
-void deploy_popover_body(quorl::Ctx& ctx, const git::StatusRead* status, const std::optional<VaultList>* vault);
+void deploy_popover_body(quorl::Ctx& ctx, const StatusRead* status, const std::optional<views::VaultList>* vault);
 
-}  // namespace views
+}  // namespace git

@@ -1,16 +1,20 @@
 // The Git card in headless frames: its tab strip and Deploy button by
 // width, the Git tab's states, and what its buttons ask for.
-#include "space/views/gitcard.h"
+#include "space/git/gitcard.h"
 
 #include <gtest/gtest.h>
 
-#include "frames.h"
+#include "tests/space/views/frames.h"
 
-namespace views {
+namespace git {
 namespace {
 
-git::GitStatus pushed_main() {
-    git::GitStatus s;
+using views::VaultList;
+
+namespace test = views::test;
+
+GitStatus pushed_main() {
+    GitStatus s;
     s.branch = "main";
     s.head = "abc";
     s.upstream = "origin/main";
@@ -47,7 +51,7 @@ TEST(GitCard, tab_icons_and_the_full_deploy_button_by_card_width) {
 
     Card card;
     card.width = 250;
-    const git::StatusRead status = pushed_main();
+    const StatusRead status = pushed_main();
     card.data.status = &status;
     card.frames.frame();
     EXPECT_TRUE(card.frames.shows("Deploy")) << "an unmeasured card shows the full button";
@@ -59,7 +63,7 @@ TEST(GitCard, tab_icons_and_the_full_deploy_button_by_card_width) {
 
 TEST(GitCard, a_status_shows_the_branch_the_sync_summary_and_nothing_waiting) {
     Card card;
-    const git::StatusRead status = pushed_main();
+    const StatusRead status = pushed_main();
     card.data.status = &status;
     card.frames.frames(2);
     EXPECT_TRUE(card.frames.shows("main"));
@@ -73,7 +77,7 @@ TEST(GitCard, a_status_shows_the_branch_the_sync_summary_and_nothing_waiting) {
 }
 
 TEST(GitCard, the_footer_labels_its_buttons_from_230) {
-    const git::StatusRead status = pushed_main();
+    const StatusRead status = pushed_main();
     for (const auto& [width, labelled] : {std::pair{229.0f, false}, std::pair{230.0f, true}}) {
         Card card;
         card.width = width;
@@ -85,7 +89,7 @@ TEST(GitCard, the_footer_labels_its_buttons_from_230) {
 }
 
 TEST(GitCard, initialize_repository_asks_only_while_no_git_job_runs) {
-    const git::StatusRead none = git::NotRepository{};
+    const StatusRead none = NotRepository{};
     for (const bool busy : {true, false}) {
         Card card;
         card.data.status = &none;
@@ -99,7 +103,7 @@ TEST(GitCard, initialize_repository_asks_only_while_no_git_job_runs) {
 }
 
 TEST(GitCard, a_failed_read_shows_git_s_message_and_keeps_the_last_status) {
-    const git::StatusRead failed = git::StatusFailed{"fatal: bad object HEAD"};
+    const StatusRead failed = StatusFailed{"fatal: bad object HEAD"};
     Card first;
     first.data.status = &failed;
     first.frames.frames(2);
@@ -109,7 +113,7 @@ TEST(GitCard, a_failed_read_shows_git_s_message_and_keeps_the_last_status) {
     EXPECT_EQ(first.asks, GitAsks{git_action_ask(kReadAgain)});
 
     Card later;
-    const git::GitStatus last = pushed_main();
+    const GitStatus last = pushed_main();
     later.data.status = &failed;
     later.data.last_good = &last;
     later.frames.frames(2);
@@ -120,7 +124,7 @@ TEST(GitCard, a_failed_read_shows_git_s_message_and_keeps_the_last_status) {
 
 TEST(GitCard, a_failed_job_shows_its_message_over_the_status) {
     Card card;
-    const git::StatusRead status = pushed_main();
+    const StatusRead status = pushed_main();
     const std::string error = "The push was refused: fetch first.";
     card.data.status = &status;
     card.data.error = &error;
@@ -131,7 +135,7 @@ TEST(GitCard, a_failed_job_shows_its_message_over_the_status) {
 
 TEST(GitCard, deploy_opens_the_checklist_of_what_a_deploy_would_take) {
     Card card;
-    const git::StatusRead status = pushed_main();
+    const StatusRead status = pushed_main();
     std::optional<VaultList> vault = VaultList{{".env", "api/.env"}, false};
     card.data.status = &status;
     card.data.vault = &vault;
@@ -148,7 +152,7 @@ TEST(GitCard, deploy_opens_the_checklist_of_what_a_deploy_would_take) {
 
 TEST(GitCard, the_issues_tab_draws_the_page_s_issues_view) {
     Card card;
-    const git::StatusRead status = pushed_main();
+    const StatusRead status = pushed_main();
     card.data.status = &status;
     int drawn = 0;
     card.data.issues_tab = [&](quorl::Ctx& ctx) {
@@ -165,4 +169,4 @@ TEST(GitCard, the_issues_tab_draws_the_page_s_issues_view) {
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace git

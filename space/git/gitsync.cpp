@@ -1,4 +1,4 @@
-#include "space/views/gitsync.h"
+#include "space/git/gitsync.h"
 
 #include "space/views/gitrows.h"
 #include "space/views/pagetext.h"
@@ -6,7 +6,11 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/labels.h"
 
-namespace views {
+namespace git {
+
+using views::git_origin_row;
+using views::git_sync_row;
+using views::group_thousands;
 
 namespace {
 
@@ -26,7 +30,7 @@ constexpr float kLabelledFrom = 230;
 
 quorl::Colour palette(std::uint8_t entry) { return quorl::theme_marker(entry); }
 
-bool nothing_committed(const git::GitStatus& s) { return !s.head.has_value(); }
+bool nothing_committed(const GitStatus& s) { return !s.head.has_value(); }
 
 void muted_text(quorl::Ctx& ctx, std::string_view text) {
     quorl::Style box;
@@ -73,13 +77,13 @@ void publish_offer(quorl::Ctx& ctx, const RemoteOffer& offer, GitAsks& asks) {
 
 }  // namespace
 
-bool is_detached(const git::GitStatus& status) {
+bool is_detached(const GitStatus& status) {
     return status.branch.size() >= 4 && status.branch.starts_with("HEAD");
 }
 
 std::string commit_count(std::uint32_t n) { return n == 1 ? "1 commit" : group_thousands(n) + " commits"; }
 
-SyncSummary sync_summary(const git::GitStatus& s) {
+SyncSummary sync_summary(const GitStatus& s) {
     if (is_detached(s)) return {kIconDetached, 7, "No branch checked out"};
     if (!s.upstream) return {kIconNoUpstream, 7, "Not pushed yet"};
     if (s.ahead > 0 || s.behind > 0) {
@@ -91,7 +95,7 @@ SyncSummary sync_summary(const git::GitStatus& s) {
     return {kIconUpToDate, 15, "Up to date"};
 }
 
-std::array<SyncButton, 3> sync_buttons(const git::GitStatus& s, bool busy) {
+std::array<SyncButton, 3> sync_buttons(const GitStatus& s, bool busy) {
     const bool empty = nothing_committed(s), detached = is_detached(s), upstream = s.upstream.has_value();
     SyncButton pull{"Pull", kIconPull, {}, false, false, kPull};
     if (!upstream) pull.tooltip = "Pull: this branch has no upstream yet";
@@ -113,16 +117,16 @@ std::array<SyncButton, 3> sync_buttons(const git::GitStatus& s, bool busy) {
     return {pull, push, fetch};
 }
 
-RemoteOffer remote_offer(const git::GitStatus& s, bool busy) {
+RemoteOffer remote_offer(const GitStatus& s, bool busy) {
     switch (s.github) {
-    case git::GithubState::CliMissing:
+    case GithubState::CliMissing:
         return {RemoteOffer::Kind::SetUpGithub,
                 "No remote yet. To publish it to GitHub, tessaloo needs the GitHub CLI (gh) and your sign-in.",
                 "Set up GitHub", kIconSetUp, false};
-    case git::GithubState::SignedOut:
+    case GithubState::SignedOut:
         return {RemoteOffer::Kind::SignIn, "No remote yet. Sign in to GitHub to publish it there.",
                 "Sign in to GitHub", kIconSignIn, false};
-    case git::GithubState::SignedIn: break;
+    case GithubState::SignedIn: break;
     }
     const bool empty = nothing_committed(s);
     return {RemoteOffer::Kind::Publish,
@@ -132,7 +136,7 @@ RemoteOffer remote_offer(const git::GitStatus& s, bool busy) {
             "Publish to GitHub", kIconPublish, busy || empty};
 }
 
-void git_footer(quorl::Ctx& ctx, const git::GitStatus& status, bool busy, GitAsks& asks) {
+void git_footer(quorl::Ctx& ctx, const GitStatus& status, bool busy, GitAsks& asks) {
     if (!status.has_remote) {
         const RemoteOffer offer = remote_offer(status, busy);
         if (offer.kind == RemoteOffer::Kind::Publish) publish_offer(ctx, offer, asks);
@@ -158,7 +162,7 @@ void git_footer(quorl::Ctx& ctx, const git::GitStatus& status, bool busy, GitAsk
     quorl::end_container(ctx);
 }
 
-void git_status_line(quorl::Ctx& ctx, const git::GitStatus& status, GitAsks& asks) {
+void git_status_line(quorl::Ctx& ctx, const GitStatus& status, GitAsks& asks) {
     const SyncSummary summary = sync_summary(status);
     git_sync_row(ctx, [&](quorl::Ctx& c, bool narrow) {
         if (status.remote) {
@@ -199,4 +203,4 @@ void git_status_line(quorl::Ctx& ctx, const git::GitStatus& status, GitAsks& ask
     });
 }
 
-}  // namespace views
+}  // namespace git

@@ -1,4 +1,4 @@
-#include "space/views/approved.h"
+#include "space/git/approved.h"
 
 #include <algorithm>
 
@@ -6,7 +6,18 @@
 #include "ui/scroll.h"
 #include "ui/widgets/labels.h"
 
-namespace views {
+namespace git {
+
+using views::ChangeSetting;
+using views::PathParts;
+using views::file_row;
+using views::approved_row;
+using views::compact_width;
+using views::group_thousands;
+using views::kRowAddToProject;
+using views::kRowCreatePr;
+using views::kRowFilesToggled;
+using views::kRowOpenPr;
 
 namespace {
 
@@ -152,4 +163,4 @@ void approved_list(quorl::Ctx& ctx, float card_width, std::span<const ApprovedEn
     quorl::end_container(ctx);
 }
 
-}  // namespace views
+}  // namespace git

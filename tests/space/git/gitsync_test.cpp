@@ -1,15 +1,15 @@
 // The Git footer's tooltips, highlights and disabled buttons, the remote
 // offers, and the sync summary, by repository state.
-#include "space/views/gitsync.h"
+#include "space/git/gitsync.h"
 
 #include <gtest/gtest.h>
 
-namespace views {
+namespace git {
 namespace {
 
-git::GitStatus repo(std::uint32_t ahead, std::uint32_t behind, bool upstream = true, bool committed = true,
+GitStatus repo(std::uint32_t ahead, std::uint32_t behind, bool upstream = true, bool committed = true,
                     std::string branch = "main") {
-    git::GitStatus s;
+    GitStatus s;
     s.branch = std::move(branch);
     if (committed) s.head = "abc123";
     if (upstream) s.upstream = "origin/main";
@@ -22,7 +22,7 @@ git::GitStatus repo(std::uint32_t ahead, std::uint32_t behind, bool upstream = t
 
 TEST(GitSync, summary_takes_the_first_state_that_applies) {
     struct Case {
-        git::GitStatus status;
+        GitStatus status;
         std::string_view icon;
         std::uint8_t colour;
         const char* text;
@@ -45,7 +45,7 @@ TEST(GitSync, summary_takes_the_first_state_that_applies) {
 
 TEST(GitSync, footer_tooltips_highlights_and_disabled_by_state) {
     struct Case {
-        git::GitStatus status;
+        GitStatus status;
         bool busy;
         const char* pull_tip;
         const char* push_tip;
@@ -84,19 +84,19 @@ TEST(GitSync, footer_tooltips_highlights_and_disabled_by_state) {
 }
 
 TEST(GitSync, without_a_remote_the_footer_offers_the_way_to_one) {
-    git::GitStatus s = repo(0, 0, false);
+    GitStatus s = repo(0, 0, false);
     s.has_remote = false;
-    s.github = git::GithubState::CliMissing;
+    s.github = GithubState::CliMissing;
     RemoteOffer offer = remote_offer(s, false);
     EXPECT_EQ(offer.kind, RemoteOffer::Kind::SetUpGithub);
     EXPECT_EQ(offer.button, "Set up GitHub");
     EXPECT_EQ(offer.text, "No remote yet. To publish it to GitHub, tessaloo needs the GitHub CLI (gh) and your sign-in.");
-    s.github = git::GithubState::SignedOut;
+    s.github = GithubState::SignedOut;
     offer = remote_offer(s, false);
     EXPECT_EQ(offer.kind, RemoteOffer::Kind::SignIn);
     EXPECT_EQ(offer.button, "Sign in to GitHub");
     EXPECT_EQ(offer.text, "No remote yet. Sign in to GitHub to publish it there.");
-    s.github = git::GithubState::SignedIn;
+    s.github = GithubState::SignedIn;
     offer = remote_offer(s, false);
     EXPECT_EQ(offer.kind, RemoteOffer::Kind::Publish);
     EXPECT_FALSE(offer.disabled);
@@ -115,4 +115,4 @@ TEST(GitSync, commit_counts) {
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace git

@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "space/git/status.h"
-#include "space/views/gitasks.h"
+#include "space/git/gitasks.h"
 #include "ui/quorl.h"
 
-namespace views {
+namespace git {
 
 // A branch text of 4 characters or more beginning with "HEAD".
-bool is_detached(const git::GitStatus& status);
+bool is_detached(const GitStatus& status);
 // "1 commit", "{} commits".
 std::string commit_count(std::uint32_t n);
 
@@ -27,7 +27,7 @@ struct SyncSummary {
     std::string text;
     bool operator==(const SyncSummary&) const = default;
 };
-SyncSummary sync_summary(const git::GitStatus& status);
+SyncSummary sync_summary(const GitStatus& status);
 
 struct SyncButton {
     std::string_view label;
@@ -35,11 +35,11 @@ struct SyncButton {
     std::string tooltip;
     bool highlighted = false;
     bool disabled = false;
-    git::GitPanelAction code = git::GitPanelAction::Pull;  // the Git panel action it raises
+    GitPanelAction code = GitPanelAction::Pull;  // the Git panel action it raises
     bool operator==(const SyncButton&) const = default;
 };
 // Pull, Push and Fetch, in this order.
-std::array<SyncButton, 3> sync_buttons(const git::GitStatus& status, bool busy);
+std::array<SyncButton, 3> sync_buttons(const GitStatus& status, bool busy);
 
 // The footer without a remote.
 struct RemoteOffer {
@@ -51,11 +51,11 @@ struct RemoteOffer {
     bool disabled = false;  // Publish while busy or with nothing committed
     bool operator==(const RemoteOffer&) const = default;
 };
-RemoteOffer remote_offer(const git::GitStatus& status, bool busy);
+RemoteOffer remote_offer(const GitStatus& status, bool busy);
 
 // The footer "git-footer"; labelled once it was 230 wide in the last frame.
-void git_footer(quorl::Ctx& ctx, const git::GitStatus& status, bool busy, GitAsks& asks);
+void git_footer(quorl::Ctx& ctx, const GitStatus& status, bool busy, GitAsks& asks);
 // The status line "git-sync": the remote link, "·" unless narrow, the summary.
-void git_status_line(quorl::Ctx& ctx, const git::GitStatus& status, GitAsks& asks);
+void git_status_line(quorl::Ctx& ctx, const GitStatus& status, GitAsks& asks);
 
-}  // namespace views
+}  // namespace git

@@ -1,13 +1,17 @@
 // The approved changes of the Git card: status letters of changed-file
 // lines, the place texts, and the rows folding and unfolding in frames.
-#include "space/views/approved.h"
+#include "space/git/approved.h"
 
 #include <gtest/gtest.h>
 
-#include "frames.h"
+#include "tests/space/views/frames.h"
 
-namespace views {
+namespace git {
 namespace {
+
+using views::kFinishedStatus;
+
+namespace test = views::test;
 
 TEST(Approved, status_letter_and_colour_by_the_first_character) {
     const std::tuple<const char*, const char*, std::uint8_t, const char*> cases[] = {
@@ -103,4 +107,4 @@ TEST(Approved, the_row_action_becomes_an_ask_for_its_task) {
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace git

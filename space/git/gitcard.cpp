@@ -1,8 +1,8 @@
-#include "space/views/gitcard.h"
+#include "space/git/gitcard.h"
 
 #include "space/views/deploy.h"
-#include "space/views/deploycheck.h"
-#include "space/views/gitsync.h"
+#include "space/git/deploycheck.h"
+#include "space/git/gitsync.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/controls.h"
@@ -10,7 +10,9 @@
 #include "ui/widgets/overlay.h"
 #include "ui/widgets/progress.h"
 
-namespace views {
+namespace git {
+
+using views::deploy_button;
 
 namespace {
 
@@ -53,7 +55,7 @@ void card_header(quorl::Ctx& ctx, float w, const GitCardData& data, GitCardState
     quorl::end_container(ctx);
 }
 
-void git_header(quorl::Ctx& ctx, const git::GitStatus& status, bool busy, GitAsks& asks) {
+void git_header(quorl::Ctx& ctx, const GitStatus& status, bool busy, GitAsks& asks) {
     quorl::Style row;
     row.direction = quorl::Direction::Row;
     row.align = quorl::Align::Center;
@@ -81,7 +83,7 @@ void error_line(quorl::Ctx& ctx, std::string_view message) {
     quorl::end_container(ctx);
 }
 
-void status_body(quorl::Ctx& ctx, const git::GitStatus& status, const GitCardData& data, float w,
+void status_body(quorl::Ctx& ctx, const GitStatus& status, const GitCardData& data, float w,
                  GitCardState& state, GitAsks& asks, std::optional<std::string_view> read_failure) {
     git_header(ctx, status, data.busy, asks);
     if (read_failure) error_line(ctx, "Git could not read this folder: " + std::string(*read_failure));
@@ -105,7 +107,7 @@ void git_tab_body(quorl::Ctx& ctx, const GitCardData& data, float w, GitCardStat
         for (int i = 0; i < kLoadingBars; ++i) quorl::skeleton(ctx, 1, 1, 22);
         return;
     }
-    if (std::holds_alternative<git::NotRepository>(*data.status)) {
+    if (std::holds_alternative<NotRepository>(*data.status)) {
         quorl::EmptyStateOptions empty;
         empty.icon = kIconGit;
         empty.description = "Tasks run in this folder itself, one at a time. Make it a git repository to give each "
@@ -115,7 +117,7 @@ void git_tab_body(quorl::Ctx& ctx, const GitCardData& data, float w, GitCardStat
             asks.push_back(git_action_ask(kCreateRepository));
         return;
     }
-    if (const auto* failed = std::get_if<git::StatusFailed>(data.status)) {
+    if (const auto* failed = std::get_if<StatusFailed>(data.status)) {
         if (data.last_good) {
             status_body(ctx, *data.last_good, data, w, state, asks, failed->message);
             return;
@@ -128,7 +130,7 @@ void git_tab_body(quorl::Ctx& ctx, const GitCardData& data, float w, GitCardStat
             asks.push_back(git_action_ask(kReadAgain));
         return;
     }
-    status_body(ctx, std::get<git::GitStatus>(*data.status), data, w, state, asks, std::nullopt);
+    status_body(ctx, std::get<GitStatus>(*data.status), data, w, state, asks, std::nullopt);
 }
 
 }  // namespace
@@ -153,4 +155,4 @@ void git_card(quorl::Ctx& ctx, const GitCardData& data, GitCardState& state, Git
     quorl::end_container(ctx);
 }
 
-}  // namespace views
+}  // namespace git

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "space/git/status.h"
-#include "space/views/approved.h"
-#include "space/views/gitasks.h"
+#include "space/git/approved.h"
+#include "space/git/gitasks.h"
 #include "space/views/gitrows.h"
 #include "space/views/vaultlist.h"
 #include "ui/quorl.h"
 
-namespace views {
+namespace git {
 
 inline constexpr std::int32_t kGitTab = 0, kIssuesTab = 1;
 
@@ -32,15 +32,15 @@ struct GitCardState {
 
 // Borrowed for one frame.
 struct GitCardData {
-    const git::StatusRead* status = nullptr;  // none while it is first read
+    const StatusRead* status = nullptr;  // none while it is first read
     bool busy = false;                        // a Git job runs
     const std::string* error = nullptr;       // the last Git job's failure
     // The last status read whole, shown with the error when a later read
     // failed.
-    const git::GitStatus* last_good = nullptr;
+    const GitStatus* last_good = nullptr;
     std::span<const ApprovedEntry> approved;
-    ChangeSetting setting;
-    const std::optional<VaultList>* vault = nullptr;  // for the deploy popover
+    views::ChangeSetting setting;
+    const std::optional<views::VaultList>* vault = nullptr;  // for the deploy popover
     std::function<void(quorl::Ctx&)> issues_tab;
 };
 
@@ -51,4 +51,4 @@ bool wide_deploy_button(float card_width);
 
 void git_card(quorl::Ctx& ctx, const GitCardData& data, GitCardState& state, GitAsks& asks);
 
-}  // namespace views
+}  // namespace git

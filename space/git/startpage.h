@@ -1,8 +1,10 @@
 #pragma once
-// What the start page and its dialogs ask of the App: open a folder, browse
-// for a folder or an SSH key, start or cancel a clone, make a new project,
-// open a link. Carried out on the UI thread; the clone and the dialogs run
-// on threads of their own and answer through the host.
+// The start page's Git: its clone and New project forms while open, the
+// clone's job and the set-up's, and what the page and its forms ask of the
+// App (open a folder, browse for a folder or an SSH key, start or cancel a
+// clone, make a new project, open a link). Carried out on the UI thread; the
+// clone and the dialogs run on threads of their own and answer through the
+// host. The page itself (its status line, its message) is the views'.
 
 #include <array>
 #include <cstdint>
@@ -15,11 +17,12 @@
 #include "core/toast.h"
 #include "space/git/clone.h"
 #include "space/git/cloneform.h"
+#include "space/git/newproject.h"
 #include "space/git/setupjob.h"
-#include "space/views/space_models.h"
 #include "space/git/startjobs.h"
+#include "space/views/space_models.h"
 
-namespace views {
+namespace git {
 
 enum class BrowseTarget : std::uint8_t { NewProjectFolder = 0, CloneFolder = 1, SshKey = 2 };
 
@@ -38,15 +41,19 @@ struct OpenAddressRequest {
 };
 using StartRequest = std::variant<OpenFolderRequest, BrowseRequest, NewProjectRequest, OpenAddressRequest>;
 
-// The start page's jobs as the App keeps them; the views read the clone's
+// The start page's forms and jobs as the App keeps them: the clone's
 // progress and last result and the paths the dialogs gave.
-struct StartJobs {
-    git::CancelFlag clone_cancel;  // the running clone's, none when none runs
+struct StartState {
+    std::optional<CloneForm> clone_form;  // the clone dialog, while open
+    bool clone_git_found = true;          // looked up when the dialog opens
+    std::optional<NewProjectForm> new_project;  // the New project dialog, while open
+    bool new_project_git_found = true;          // looked up when the dialog opens
+    CancelFlag clone_cancel;  // the running clone's, none when none runs
     std::uint64_t clone_job = 0;   // the id of the newest clone
-    std::optional<git::CloneProgress> clone_progress;
-    std::optional<git::CloneResult> clone_result;
+    std::optional<CloneProgress> clone_progress;
+    std::optional<CloneResult> clone_result;
     std::array<std::optional<std::string>, 3> chosen_paths;  // by BrowseTarget
-    git::SetupJobs setup;
+    SetupJobs setup;
 };
 
 // What the start page needs of the App.
@@ -60,7 +67,7 @@ struct StartHost {
     // Opens the system's dialog for the target on a thread of its own, one
     // dialog at a time; its answer comes back through apply_chosen_path.
     std::function<void(BrowseTarget)> browse;
-    git::ClonePost post_clone;
+    ClonePost post_clone;
     // The settings folder the App keeps, where a clone's sign-ins are
     // saved; empty: the system's own.
     std::function<std::string()> settings_dir;
@@ -73,7 +80,9 @@ void handle_start_action(const StartRequest& request, const StartHost& host);
 // What the clone form asked for: start a clone (the address checked first,
 // a sign-in typed in the form kept), stop the running one, the system's
 // picker for the folder or the SSH key, the Git download page.
-void handle_clone_action(StartJobs& jobs, StartPageState& page, const git::CloneAction& action, const StartHost& host);
+// The page's status line and message show the clone.
+void handle_clone_action(StartState& start, views::StartPageState& page, const CloneAction& action,
+                         const StartHost& host);
 
 // Opens a project picked on the start page; one that holds no saved
 // terminal gets one in its folder, so the project starts with a shell.
@@ -86,9 +95,8 @@ void start_project_shell(std::string_view folder, const StartHost& host);
 
 // A report of the clone thread; one of a clone that a newer one replaced is
 // dropped.
-void apply_clone_report(StartJobs& jobs, StartPageState& page, git::CloneReport& report, const StartHost& host);
+void apply_clone_report(StartState& start, views::StartPageState& page, CloneReport& report, const StartHost& host);
 // The path a start page dialog gave for the target; none when it was cancelled.
-void apply_chosen_path(StartJobs& jobs, StartPageState& page, BrowseTarget target, std::optional<std::string> path,
-                       const StartHost& host);
+void apply_chosen_path(StartState& start, BrowseTarget target, std::optional<std::string> path, const StartHost& host);
 
-}  // namespace views
+}  // namespace git
