@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "core/path.h"
+#include "space/git/run.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/space/git/linux/repo_fixture.h"
 
@@ -99,6 +103,25 @@ TEST_F(RepositoryStatus, a_read_runs_none_of_the_repositorys_programs) {
     git::StatusRead read = git::read_git_status(box.project());
     ASSERT_TRUE(std::holds_alternative<git::GitStatus>(read));
     EXPECT_EQ(box.markers(), "");
+    // The submodule's edit is found without its monitor or filter running.
+    const auto& entries = std::get<git::GitStatus>(read).entries;
+    auto sub = std::find_if(entries.begin(), entries.end(), [](const StatusEntry& e) { return e.path == "sub"; });
+    ASSERT_NE(sub, entries.end());
+    EXPECT_EQ(*sub, (StatusEntry{"sub", std::nullopt, 'M', true}));
+    EXPECT_EQ(git::entry_text(*sub), "sub (changes inside)");
+}
+
+// A name that is not UTF-8 keeps its bytes: given back to git it names the
+// file, and only what is drawn shows U+FFFD.
+TEST_F(RepositoryStatus, a_name_that_is_not_utf8_keeps_its_bytes_for_git) {
+    box.make_project();
+    const std::string name = "bad\377\376name.txt";
+    std::ofstream(core::path_from_bytes(box.project() + "/" + name), std::ios::binary) << "x\n";
+    git::GitStatus status = read();
+    ASSERT_EQ(status.entries, (std::vector<StatusEntry>{{name, std::nullopt, '?'}}));
+    EXPECT_EQ(git::entry_text(status.entries[0]), "bad\uFFFD\uFFFDname.txt");
+    ASSERT_TRUE(git::run_git(git::GitKind::Change, box.project(), {"add", "--", status.entries[0].path}));
+    EXPECT_EQ(read().entries, (std::vector<StatusEntry>{{name, 'A', std::nullopt}}));
 }
 
 }  // namespace
