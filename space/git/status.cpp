@@ -225,7 +225,11 @@ StatusRead read_git_status(std::string_view folder) {
     if (!porcelain) return StatusFailed{porcelain.error()};
     PorcelainStatus parsed = parse_porcelain_status(*porcelain);
     GitStatus status;
-    status.top = trim_ascii(*top);
+    // Only git's line end goes: a folder's name may end in a blank.
+    std::string_view top_line = *top;
+    if (top_line.ends_with('\n')) top_line.remove_suffix(1);
+    if (top_line.ends_with('\r')) top_line.remove_suffix(1);
+    status.top = std::string(top_line);
     status.branch = std::move(parsed.branch);
     status.entries = std::move(parsed.entries);
     add_changes_inside(status.entries, status.top, recorded_submodules(status.top));

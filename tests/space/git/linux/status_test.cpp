@@ -59,6 +59,15 @@ TEST_F(RepositoryStatus, untracked_renamed_and_changed_files_are_listed) {
     EXPECT_EQ(status.entries, expected);
 }
 
+// The top folder is the one git names, blanks at its end and all, so the
+// submodules and the files' times are found in it.
+TEST_F(RepositoryStatus, the_top_folder_keeps_a_blank_at_the_end_of_its_name) {
+    box.sh("", "mkdir -p 'trail ' && cd 'trail ' && git init -q && echo x > new.txt");
+    git::StatusRead read = git::read_git_status(box.path("trail "));
+    ASSERT_TRUE(std::holds_alternative<git::GitStatus>(read));
+    EXPECT_EQ(std::get<git::GitStatus>(read).top, box.path("trail "));
+}
+
 TEST_F(RepositoryStatus, a_detached_head_says_so) {
     box.make_project();
     box.sh("project", "git checkout -q --detach HEAD");
