@@ -182,7 +182,8 @@ std::expected<std::vector<std::string>, std::string> configured_filters(std::str
 std::vector<std::string> read_command_options(std::string_view command) {
     if (command == "diff") return {"--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty"};
     if (command == "log") return {"--no-ext-diff", "--no-textconv"};
-    // A dirty submodule is found by a git status inside it, under its own settings.
+    // git finds a dirty submodule by a git status inside it, under its own
+    // settings: the status reader looks at its index and files instead.
     if (command == "status") return {"--ignore-submodules=dirty"};
     return {};
 }

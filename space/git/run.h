@@ -29,7 +29,7 @@ using EnvPairs = std::vector<std::pair<std::string, std::string>>;
 enum class GitKind : std::uint8_t {
     // Looks at the repository: nothing its settings name runs (no file
     // system monitor, hook, filter, external diff, text conversion, pager
-    // or signature program), and no submodule's own files are looked into.
+    // or signature program), and no git runs inside a submodule.
     Read,
     // Changes the repository because the user asked (a task's worktree and
     // commit, a merge, the Git panel's actions): hooks and filters run as

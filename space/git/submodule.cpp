@@ -76,6 +76,7 @@ bool plain_relative_path(std::string_view path) {
 struct RepositoryFacts {
     std::size_t id_size = kSha1IdSize;
     bool file_mode = true;  // core.fileMode: the executable bit counts
+    bool symlinks = true;   // core.symlinks: else a link is checked out as a file of its target
 };
 
 // The settings the comparison needs, read loosely from the config file.
@@ -99,6 +100,7 @@ RepositoryFacts repository_facts(const fs::path& git_dir) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (squeezed == "objectformat=sha256") facts.id_size = kSha256IdSize;
         if (squeezed == "filemode=false") facts.file_mode = false;
+        if (squeezed == "symlinks=false") facts.symlinks = false;
     }
     return facts;
 }
@@ -184,7 +186,7 @@ bool entry_changed(const fs::path& checkout, const fs::path& real_checkout, cons
     const bool is_link = fs::is_symlink(status);
     if (!is_link && !fs::is_regular_file(status)) return true;
     const bool entry_is_link = (entry.mode & kModeTypeMask) == kLink;
-    if (is_link != entry_is_link && facts.file_mode) return true;
+    if (is_link != entry_is_link && (is_link || facts.symlinks)) return true;
     if (facts.file_mode && !is_link) {
         const bool executable = (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
         if (executable != ((entry.mode & 0100) != 0)) return true;
