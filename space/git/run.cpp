@@ -1,7 +1,6 @@
 #include "space/git/run.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 

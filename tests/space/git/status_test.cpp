@@ -68,6 +68,21 @@ TEST(PorcelainStatus, xy_pairs_become_staged_and_unstaged_letters) {
     EXPECT_EQ(git::parse_porcelain_status(output).entries, expected);
 }
 
+TEST(StatusEntryText, draws_bad_bytes_as_replacements_and_names_changes_inside) {
+    struct Case {
+        StatusEntry entry;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{"src/a.txt", std::nullopt, 'M'}, "src/a.txt"},
+        {{"bad\xff\xfename.txt", std::nullopt, '?'}, "bad\uFFFD\uFFFDname.txt"},
+        {{"cut\xc3", 'A', std::nullopt}, "cut\uFFFD"},
+        {{"\xc3\xbc.txt", 'M', std::nullopt}, "\xc3\xbc.txt"},
+        {{"mods/sub", std::nullopt, 'M', true}, "mods/sub (changes inside)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(git::entry_text(c.entry), c.text) << c.text;
+}
+
 struct RemoteCase {
     std::string address;
     std::string remote;
