@@ -134,7 +134,7 @@ HistoryRead read_change_history(std::string_view folder, const std::optional<Sta
     const GitStatus& read = std::get<GitStatus>(*status);
     std::vector<HistoryCandidate> candidates = uncommitted_candidates(read, now);
     if (read.head) {
-        auto log = run_git(GitKind::Read, folder,
+        auto log = run_git_bytes(GitKind::Read, folder,
                            {"log", "-z", "--since=30.days", "--no-renames", "--name-status", "--pretty=format:%x1e%ct",
                             "-n", "2000"});
         if (!log) return StatusFailed{log.error()};

@@ -142,10 +142,11 @@ std::string git_message(std::string_view error_output, std::string_view output) 
 namespace {
 
 // git never asks for a user name or password: it fails instead.
-std::expected<Captured, std::string> run_git_child(const std::vector<std::string>& all, const EnvPairs& env) {
+std::expected<Captured, std::string> run_git_child(const std::vector<std::string>& all, const EnvPairs& env,
+                                                   bool keep_bytes = false) {
     EnvPairs environment = env;
     environment.emplace_back("GIT_TERMINAL_PROMPT", "0");
-    auto run = capture("git", all, git_environment(environment), {}, true);
+    auto run = capture("git", all, git_environment(environment), {}, keep_bytes);
     if (!run) return std::unexpected("git could not run: " + run.error().message + ". Install git, or put it on PATH.");
     return *run;
 }
@@ -219,13 +220,27 @@ std::expected<std::vector<std::string>, std::string> git_arguments(GitKind kind,
     return all;
 }
 
-GitResult run_git(GitKind kind, std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env) {
+namespace {
+
+GitResult git_output(GitKind kind, std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env,
+                     bool keep_bytes) {
     auto all = git_arguments(kind, folder, args, env);
     if (!all) return std::unexpected(all.error());
-    auto run = run_git_child(*all, env);
+    auto run = run_git_child(*all, env, keep_bytes);
     if (!run) return std::unexpected(run.error());
     if (run->exit_code == 0) return run->output;
     return std::unexpected(git_message(run->error, run->output));
+}
+
+}  // namespace
+
+GitResult run_git(GitKind kind, std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env) {
+    return git_output(kind, folder, args, env, false);
+}
+
+GitResult run_git_bytes(GitKind kind, std::string_view folder, const std::vector<std::string>& args,
+                        const EnvPairs& env) {
+    return git_output(kind, folder, args, env, true);
 }
 
 std::vector<std::string> git_identity_args(std::string_view folder) {

@@ -45,11 +45,16 @@ std::expected<std::vector<std::string>, std::string> git_arguments(GitKind kind,
                                                                    const std::vector<std::string>& args,
                                                                    const EnvPairs& env = {});
 
-// git's output untrimmed, bytes as git printed them: a path that is not
-// valid UTF-8 still names its file in the next git call or file operation,
-// and only what draws it shows U+FFFD. A failure's message is valid UTF-8.
+// git's output untrimmed (decoded as UTF-8, bad bytes as U+FFFD), so that
+// it can be kept in the program's JSON files.
 GitResult run_git(GitKind kind, std::string_view folder, const std::vector<std::string>& args,
                   const EnvPairs& env = {});
+// The same with git's output bytes as git printed them, for paths the Git
+// panel reads: one that is not valid UTF-8 still names its file in the
+// next git call or file operation, and only what draws it shows U+FFFD.
+// A failure's message is valid UTF-8.
+GitResult run_git_bytes(GitKind kind, std::string_view folder, const std::vector<std::string>& args,
+                        const EnvPairs& env = {});
 // Nothing, or four options naming a stand-in author when the repository
 // has no e-mail configured; put before every command that makes a commit.
 std::vector<std::string> git_identity_args(std::string_view folder);

@@ -219,9 +219,9 @@ bool inside_repository(std::string_view folder) {
 
 StatusRead read_git_status(std::string_view folder) {
     if (!inside_repository(folder)) return NotRepository{};
-    auto top = run_git(GitKind::Read, folder, {"rev-parse", "--show-toplevel"});
+    auto top = run_git_bytes(GitKind::Read, folder, {"rev-parse", "--show-toplevel"});
     if (!top) return StatusFailed{top.error()};
-    auto porcelain = run_git(GitKind::Read, folder, {"status", "--porcelain=v1", "-b", "-z", "--untracked-files=all"});
+    auto porcelain = run_git_bytes(GitKind::Read, folder, {"status", "--porcelain=v1", "-b", "-z", "--untracked-files=all"});
     if (!porcelain) return StatusFailed{porcelain.error()};
     PorcelainStatus parsed = parse_porcelain_status(*porcelain);
     GitStatus status;
@@ -230,10 +230,11 @@ StatusRead read_git_status(std::string_view folder) {
     if (top_line.ends_with('\n')) top_line.remove_suffix(1);
     if (top_line.ends_with('\r')) top_line.remove_suffix(1);
     status.top = std::string(top_line);
-    status.branch = std::move(parsed.branch);
+    // Branch names reach the task files, which hold text only.
+    status.branch = core::valid_utf8(parsed.branch);
     status.entries = std::move(parsed.entries);
     add_changes_inside(status.entries, status.top, recorded_submodules(status.top));
-    status.upstream = std::move(parsed.upstream);
+    if (parsed.upstream) status.upstream = core::valid_utf8(*parsed.upstream);
     status.ahead = parsed.ahead;
     status.behind = parsed.behind;
     if (auto head = run_git(GitKind::Read, folder, {"rev-parse", "--verify", "-q", "HEAD"}); head)

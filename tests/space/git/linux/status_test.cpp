@@ -14,6 +14,7 @@
 namespace {
 
 using git::StatusEntry;
+using namespace std::string_literals;
 
 class RepositoryStatus : public ::testing::Test {
 protected:
@@ -131,6 +132,11 @@ TEST_F(RepositoryStatus, a_name_that_is_not_utf8_keeps_its_bytes_for_git) {
     EXPECT_EQ(git::entry_text(status.entries[0]), "bad\uFFFD\uFFFDname.txt");
     ASSERT_TRUE(git::run_git(git::GitKind::Change, box.project(), {"add", "--", status.entries[0].path}));
     EXPECT_EQ(read().entries, (std::vector<StatusEntry>{{name, 'A', std::nullopt}}));
+    // What is kept in the program's JSON files comes from run_git, as text.
+    const std::vector<std::string> listing = {"ls-files", "-z"};
+    EXPECT_EQ(git::run_git_bytes(git::GitKind::Read, box.project(), listing).value_or(""), "a.txt\0"s + name + '\0');
+    EXPECT_EQ(git::run_git(git::GitKind::Read, box.project(), listing).value_or(""),
+              "a.txt\0bad\uFFFD\uFFFDname.txt\0"s);
 }
 
 }  // namespace
