@@ -70,17 +70,22 @@ TEST(PorcelainStatus, xy_pairs_become_staged_and_unstaged_letters) {
 
 TEST(StatusEntryText, draws_bad_bytes_as_replacements_and_names_changes_inside) {
     struct Case {
-        StatusEntry entry;
-        std::string text;
+        const char* path;
+        bool changes_inside;
+        const char* text;
     };
-    const std::vector<Case> cases = {
-        {{"src/a.txt", std::nullopt, 'M'}, "src/a.txt"},
-        {{"bad\xff\xfename.txt", std::nullopt, '?'}, "bad\uFFFD\uFFFDname.txt"},
-        {{"cut\xc3", 'A', std::nullopt}, "cut\uFFFD"},
-        {{"\xc3\xbc.txt", 'M', std::nullopt}, "\xc3\xbc.txt"},
-        {{"mods/sub", std::nullopt, 'M', true}, "mods/sub (changes inside)"},
+    const Case cases[] = {
+        {"src/a.txt", false, "src/a.txt"},
+        {"bad\xff\xfename.txt", false, "bad\uFFFD\uFFFDname.txt"},
+        {"cut\xc3", false, "cut\uFFFD"},
+        {"\xc3\xbc.txt", false, "\xc3\xbc.txt"},
+        {"mods/sub", true, "mods/sub (changes inside)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(git::entry_text(c.entry), c.text) << c.text;
+    for (const Case& c : cases) {
+        StatusEntry entry{c.path, std::nullopt, 'M'};
+        entry.changes_inside = c.changes_inside;
+        EXPECT_EQ(git::entry_text(entry), c.text) << c.text;
+    }
 }
 
 struct RemoteCase {
