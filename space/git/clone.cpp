@@ -342,7 +342,7 @@ CloneResult clone_repository(const CloneRequest& request, const CancelFlag& canc
     if (!args) return CloneFailed{args.error()};
     plan.args = std::move(*args);
     if (token) plan.args.insert(plan.args.begin(), {"-c", "credential.helper="});
-    plan.env.emplace_back("GIT_TERMINAL_PROMPT", "0");
+    plan.env = git_environment({{"GIT_TERMINAL_PROMPT", "0"}});
     if (const auto* key = request.sign_in ? std::get_if<KeySignIn>(&*request.sign_in) : nullptr) {
         plan.env.emplace_back("GIT_SSH_COMMAND", ssh_key_command(key->key_path));
     } else if (token) {

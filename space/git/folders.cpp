@@ -9,6 +9,7 @@
 #include "core/utf8.h"
 #include "plat/captured.h"
 #include "plat/search_path.h"
+#include "space/git/run.h"
 
 namespace git {
 
@@ -56,6 +57,7 @@ std::expected<void, std::string> make_project_folder(std::string_view folder, bo
     plat::CapturePlan plan;
     plan.program = *program;
     plan.args = {"-C", std::string(folder), "init", "-q"};
+    plan.env = git_environment();
     auto run = plat::run_captured(plan, kInitLimit);
     if (!run) return std::unexpected("git didn't start: " + run.error().message);
     if (run->timed_out) return std::unexpected(std::string("git init failed: it didn't end within a minute"));

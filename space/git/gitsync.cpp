@@ -78,7 +78,8 @@ void publish_offer(quorl::Ctx& ctx, const RemoteOffer& offer, GitAsks& asks) {
 }  // namespace
 
 bool is_detached(const GitStatus& status) {
-    return status.branch.size() >= 4 && status.branch.starts_with("HEAD");
+    // git names no branch "HEAD"; "HEADS" or "HEAD-fix" are branches.
+    return status.branch == kDetachedBranch || status.branch == "HEAD";
 }
 
 std::string commit_count(std::uint32_t n) { return n == 1 ? "1 commit" : group_thousands(n) + " commits"; }

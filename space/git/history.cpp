@@ -29,7 +29,7 @@ std::string_view without_cr(std::string_view line) {
 
 std::int64_t modified_time(const std::string& top, const std::string& path, std::int64_t now) {
     std::error_code ec;
-    auto written = std::filesystem::last_write_time(core::path_from_utf8(top) / core::path_from_utf8(path), ec);
+    auto written = std::filesystem::last_write_time(core::path_from_utf8(top) / core::path_from_bytes(path), ec);
     if (ec) return now;
     auto since = std::chrono::file_clock::to_sys(written).time_since_epoch();
     return std::chrono::floor<std::chrono::seconds>(since).count();
@@ -68,27 +68,32 @@ std::int32_t local_day(std::int64_t time, std::int64_t offset) {
 }
 
 std::vector<HistoryCandidate> parse_history_log(std::string_view output) {
+    // Fields end in NUL. A commit begins with a field "\x1e<time>", glued
+    // to its first letter by a line feed when it changed files; each letter
+    // is followed by its path (two for a rename or copy: the new one last).
+    // Paths are taken as git gives them, so one that starts with \x1e is
+    // still a path.
     std::vector<HistoryCandidate> candidates;
+    std::optional<std::int64_t> time;
+    char letter = 0;
+    std::size_t paths_left = 0;
     while (!output.empty()) {
-        std::size_t end = output.find('\x1e');
-        std::string_view piece = output.substr(0, end);
+        std::size_t end = output.find('\0');
+        std::string_view field = output.substr(0, end);
         output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
-        if (trim_ascii(piece).empty()) continue;
-        std::size_t line_end = piece.find('\n');
-        auto time = read_time(trim_ascii(without_cr(piece.substr(0, line_end))));
-        if (!time) continue;
-        std::string_view rest = line_end == std::string_view::npos ? std::string_view() : piece.substr(line_end + 1);
-        while (!rest.empty()) {
-            std::size_t next = rest.find('\n');
-            std::string_view line = without_cr(rest.substr(0, next));
-            rest.remove_prefix(next == std::string_view::npos ? rest.size() : next + 1);
-            std::size_t tab = line.find('\t');
-            if (tab == std::string_view::npos || tab == 0) continue;
-            std::string path = trim_ascii(line.substr(tab + 1));
-            std::size_t first = path.find_first_not_of('"');
-            path = first == std::string::npos ? std::string() : path.substr(first, path.find_last_not_of('"') - first + 1);
-            candidates.push_back({line[0], std::move(path), *time, false});
+        if (paths_left > 0) {
+            if (--paths_left == 0 && time) candidates.push_back({letter, std::string(field), *time, false});
+            continue;
         }
+        if (field.starts_with('\x1e')) {
+            field.remove_prefix(1);
+            std::size_t line_end = field.find('\n');
+            time = read_time(trim_ascii(without_cr(field.substr(0, line_end))));
+            field = line_end == std::string_view::npos ? std::string_view() : field.substr(line_end + 1);
+        }
+        if (field.empty()) continue;
+        letter = field[0];
+        paths_left = letter == 'R' || letter == 'C' ? 2 : 1;
     }
     return candidates;
 }
@@ -129,9 +134,9 @@ HistoryRead read_change_history(std::string_view folder, const std::optional<Sta
     const GitStatus& read = std::get<GitStatus>(*status);
     std::vector<HistoryCandidate> candidates = uncommitted_candidates(read, now);
     if (read.head) {
-        auto log = run_git(GitKind::Read, folder,
-                           {"log", "--since=30.days", "--no-renames", "--name-status", "--pretty=format:%x1e%ct", "-n",
-                            "2000"});
+        auto log = run_git_bytes(GitKind::Read, folder,
+                           {"log", "-z", "--since=30.days", "--no-renames", "--name-status", "--pretty=format:%x1e%ct",
+                            "-n", "2000"});
         if (!log) return StatusFailed{log.error()};
         for (HistoryCandidate& candidate : parse_history_log(*log)) candidates.push_back(std::move(candidate));
     }

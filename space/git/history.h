@@ -16,7 +16,7 @@ namespace git {
 enum class HistoryKind : std::uint8_t { Added = 0, Changed = 1, Deleted = 2 };
 
 struct HistoryFile {
-    std::string path;  // as git printed it
+    std::string path;  // as git printed it, unquoted, bytes unchanged
     std::int64_t time = 0;  // seconds since 1970: the commit's, or the file's change
     bool uncommitted = false;
     HistoryKind kind = HistoryKind::Changed;
@@ -50,7 +50,8 @@ struct HistoryCandidate {
 
 // The local day of a UTC time, `offset` seconds added.
 std::int32_t local_day(std::int64_t time, std::int64_t offset);
-// The commits' file changes in `git log --name-status --pretty=format:%x1e%ct` output.
+// The commits' file changes in `git log -z --name-status --pretty=format:%x1e%ct`
+// output; a field that cannot be read is skipped.
 std::vector<HistoryCandidate> parse_history_log(std::string_view output);
 // Groups candidates (uncommitted first, then commits newest first) by day.
 ChangeHistory group_history(const std::vector<HistoryCandidate>& candidates, std::int64_t offset);

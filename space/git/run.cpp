@@ -1,7 +1,6 @@
 #include "space/git/run.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 
@@ -9,6 +8,7 @@
 #include "core/text.h"
 #include "core/utf8.h"
 #include "plat/captured.h"
+#include "plat/host.h"
 #include "plat/paths.h"
 #include "plat/search_path.h"
 
@@ -22,6 +22,14 @@ constexpr std::string_view kStandInEmail = "tessaloo@localhost.invalid";
 // A git or gh command here is a local read or change, or one fetch or push
 // of a project: far past any of them, this only ends one that hangs.
 constexpr std::chrono::minutes kCommandLimit{30};
+
+// git's variables that point it elsewhere, besides GIT_CONFIG_KEY_<n> and
+// GIT_CONFIG_VALUE_<n>.
+constexpr std::string_view kRedirectingVariables[] = {
+    "GIT_DIR",         "GIT_WORK_TREE",     "GIT_INDEX_FILE",    "GIT_OBJECT_DIRECTORY",
+    "GIT_ALTERNATE_OBJECT_DIRECTORIES",     "GIT_COMMON_DIR",    "GIT_NAMESPACE",
+    "GIT_CEILING_DIRECTORIES",              "GIT_CONFIG",        "GIT_CONFIG_GLOBAL",
+    "GIT_CONFIG_SYSTEM", "GIT_CONFIG_COUNT", "GIT_CONFIG_PARAMETERS"};
 
 // Reads that never open a working-tree file, so no filter can run in them.
 constexpr std::string_view kContentFreeReads[] = {"config", "log", "remote", "rev-parse", "symbolic-ref"};
@@ -60,8 +68,10 @@ std::vector<std::string> nonblank_lines(std::string_view text) {
     return lines;
 }
 
-std::expected<Captured, StartFailure> run_captured(std::string_view program, const std::vector<std::string>& args,
-                                                   const EnvPairs& env, std::string_view folder) {
+namespace {
+
+std::expected<Captured, StartFailure> capture(std::string_view program, const std::vector<std::string>& args,
+                                              const plat::EnvChanges& env, std::string_view folder, bool keep_bytes) {
     std::string path(program);
     const bool bare = program.find('/') == std::string_view::npos && program.find('\\') == std::string_view::npos;
     if (bare) {
@@ -72,13 +82,13 @@ std::expected<Captured, StartFailure> run_captured(std::string_view program, con
     plat::CapturePlan plan;
     plan.program = path;
     plan.args = args;
-    for (const auto& [name, value] : env) plan.env.emplace_back(name, value);
+    plan.env = env;
     plan.folder = std::string(folder);
     auto run = plat::run_captured(plan, kCommandLimit);
     if (!run) return std::unexpected(StartFailure{run.error().missing, run.error().message});
     Captured captured;
     captured.exit_code = run->timed_out ? -1 : run->exit_code;
-    captured.output = core::valid_utf8(run->output);
+    captured.output = keep_bytes ? std::move(run->output) : core::valid_utf8(run->output);
     captured.error = core::valid_utf8(run->error);
     if (run->timed_out)
         captured.error = std::string(program) + " was stopped after " + std::to_string(kCommandLimit.count()) +
@@ -86,8 +96,38 @@ std::expected<Captured, StartFailure> run_captured(std::string_view program, con
     return captured;
 }
 
+}  // namespace
+
+std::expected<Captured, StartFailure> run_captured(std::string_view program, const std::vector<std::string>& args,
+                                                   const plat::EnvChanges& env, std::string_view folder) {
+    return capture(program, args, env, folder, false);
+}
+
+bool redirects_git(std::string_view name) {
+    for (std::string_view exact : kRedirectingVariables)
+        if (name == exact) return true;
+    for (std::string_view prefix : {std::string_view("GIT_CONFIG_KEY_"), std::string_view("GIT_CONFIG_VALUE_")})
+        if (name.starts_with(prefix) && name.size() > prefix.size()) return true;
+    return false;
+}
+
+plat::EnvChanges git_environment(const EnvPairs& env) {
+    // Windows reads its variables whatever their case.
+    const bool fold_case = plat::command_rules().windows_lookup;
+    plat::EnvChanges changes;
+    for (const auto& [name, value] : plat::environment()) {
+        std::string compared = name;
+        if (fold_case)
+            for (char& c : compared)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (redirects_git(compared)) changes.emplace_back(name, std::nullopt);
+    }
+    for (const auto& [name, value] : env) changes.emplace_back(name, value);
+    return changes;
+}
+
 std::string git_message(std::string_view error_output, std::string_view output) {
-    std::string_view text = trim_ascii(error_output).empty() ? output : error_output;
+    const std::string text = core::valid_utf8(trim_ascii(error_output).empty() ? output : error_output);
     for (const std::string& raw : nonblank_lines(text)) {
         std::string line = trim_ascii(raw);
         if (line.starts_with("hint:")) continue;
@@ -102,10 +142,11 @@ std::string git_message(std::string_view error_output, std::string_view output) 
 namespace {
 
 // git never asks for a user name or password: it fails instead.
-std::expected<Captured, std::string> run_git_child(const std::vector<std::string>& all, const EnvPairs& env) {
+std::expected<Captured, std::string> run_git_child(const std::vector<std::string>& all, const EnvPairs& env,
+                                                   bool keep_bytes = false) {
     EnvPairs environment = env;
     environment.emplace_back("GIT_TERMINAL_PROMPT", "0");
-    auto run = run_captured("git", all, environment, {});
+    auto run = capture("git", all, git_environment(environment), {}, keep_bytes);
     if (!run) return std::unexpected("git could not run: " + run.error().message + ". Install git, or put it on PATH.");
     return *run;
 }
@@ -141,7 +182,8 @@ std::expected<std::vector<std::string>, std::string> configured_filters(std::str
 std::vector<std::string> read_command_options(std::string_view command) {
     if (command == "diff") return {"--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty"};
     if (command == "log") return {"--no-ext-diff", "--no-textconv"};
-    // A dirty submodule is found by a git status inside it, under its own settings.
+    // git finds a dirty submodule by a git status inside it, under its own
+    // settings: the status reader looks at its index and files instead.
     if (command == "status") return {"--ignore-submodules=dirty"};
     return {};
 }
@@ -178,13 +220,27 @@ std::expected<std::vector<std::string>, std::string> git_arguments(GitKind kind,
     return all;
 }
 
-GitResult run_git(GitKind kind, std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env) {
+namespace {
+
+GitResult git_output(GitKind kind, std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env,
+                     bool keep_bytes) {
     auto all = git_arguments(kind, folder, args, env);
     if (!all) return std::unexpected(all.error());
-    auto run = run_git_child(*all, env);
+    auto run = run_git_child(*all, env, keep_bytes);
     if (!run) return std::unexpected(run.error());
     if (run->exit_code == 0) return run->output;
     return std::unexpected(git_message(run->error, run->output));
+}
+
+}  // namespace
+
+GitResult run_git(GitKind kind, std::string_view folder, const std::vector<std::string>& args, const EnvPairs& env) {
+    return git_output(kind, folder, args, env, false);
+}
+
+GitResult run_git_bytes(GitKind kind, std::string_view folder, const std::vector<std::string>& args,
+                        const EnvPairs& env) {
+    return git_output(kind, folder, args, env, true);
 }
 
 std::vector<std::string> git_identity_args(std::string_view folder) {
@@ -199,16 +255,7 @@ bool has_git_remote(std::string_view folder) {
 }
 
 EnvPairs git_fsmonitor_off_env() {
-    std::size_t given = 0;
-    if (auto count = plat::env("GIT_CONFIG_COUNT"); count && !count->empty()) {
-        auto [end, error] = std::from_chars(count->data(), count->data() + count->size(), given);
-        // git refuses a count it cannot read, so there is nothing to add to.
-        if (error != std::errc() || end != count->data() + count->size()) return {};
-    }
-    const std::string at = std::to_string(given);
-    return {{"GIT_CONFIG_COUNT", std::to_string(given + 1)},
-            {"GIT_CONFIG_KEY_" + at, "core.fsmonitor"},
-            {"GIT_CONFIG_VALUE_" + at, "false"}};
+    return {{"GIT_CONFIG_COUNT", "1"}, {"GIT_CONFIG_KEY_0", "core.fsmonitor"}, {"GIT_CONFIG_VALUE_0", "false"}};
 }
 
 std::optional<std::string> locate_gh() {
@@ -229,8 +276,9 @@ std::optional<std::string> locate_gh() {
 GhCommand gh_command() {
     GhCommand command;
     command.program = locate_gh().value_or("gh");
-    command.env = {{"GH_PROMPT_DISABLED", "1"}, {"NO_COLOR", "1"}};
-    for (auto& pair : git_fsmonitor_off_env()) command.env.push_back(std::move(pair));
+    EnvPairs set = {{"GH_PROMPT_DISABLED", "1"}, {"NO_COLOR", "1"}};
+    for (auto& pair : git_fsmonitor_off_env()) set.push_back(std::move(pair));
+    command.env = git_environment(set);
     return command;
 }
 

@@ -1,13 +1,16 @@
 #include "space/git/status.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
 #include "core/file.h"
 #include "core/path.h"
 #include "core/text.h"
+#include "core/utf8.h"
 #include "plat/paths.h"
 #include "space/git/run.h"
+#include "space/git/submodule.h"
 #include "space/git/toplevel.h"
 
 namespace git {
@@ -16,6 +19,8 @@ namespace {
 
 constexpr std::string_view kGithubHosts[] = {"github.com", "www.github.com", "ssh.github.com"};
 constexpr std::string_view kGithubWeb = "https://github.com/";
+// What porcelain v1 prints for a detached HEAD.
+constexpr std::string_view kDetachedHeader = "HEAD (no branch)";
 // hosts.yml is a few lines; anything far larger is not the CLI's.
 constexpr std::size_t kHostsFileLimit = 1 << 20;
 
@@ -44,7 +49,8 @@ void read_header(std::string header, PorcelainStatus& status) {
         status.branch = header.substr(0, dots);
         status.upstream = header.substr(dots + 3);
     } else {
-        status.branch = header.size() > 3 && header.starts_with("HEAD") ? "HEAD (detached)" : header;
+        // A branch may be called "HEADS" or "HEAD-fix": only git's own words mean detached.
+        status.branch = header == kDetachedHeader ? std::string(kDetachedBranch) : header;
     }
     std::string_view rest = tracking;
     while (!rest.empty()) {
@@ -93,10 +99,35 @@ PorcelainStatus parse_porcelain_status(std::string_view output) {
             continue;
         }
         if (piece.size() < 3) continue;
-        skip_next = piece[0] == 'R' || piece[0] == 'C';
+        // A rename or copy, staged or in the worktree ("R ", " R"), is
+        // followed by its old path.
+        skip_next = piece[0] == 'R' || piece[0] == 'C' || piece[1] == 'R' || piece[1] == 'C';
         if (auto entry = read_entry(piece)) status.entries.push_back(std::move(*entry));
     }
     return status;
+}
+
+std::string entry_text(const StatusEntry& entry) {
+    std::string text = core::valid_utf8(entry.path);
+    if (entry.changes_inside) text += " (" + std::string(kChangesInside) + ")";
+    return text;
+}
+
+void add_changes_inside(std::vector<StatusEntry>& entries, std::string_view top,
+                        const std::vector<std::string>& submodules) {
+    for (const std::string& path : submodules) {
+        const std::string checkout = std::string(top) + "/" + path;
+        if (!has_changes_inside(checkout)) continue;
+        auto listed = std::find_if(entries.begin(), entries.end(), [&](const StatusEntry& e) { return e.path == path; });
+        if (listed == entries.end()) {
+            // git lists tracked paths in order, the untracked after them.
+            listed = std::find_if(entries.begin(), entries.end(),
+                                  [&](const StatusEntry& e) { return e.unstaged == '?' || e.path > path; });
+            listed = entries.insert(listed, StatusEntry{path, std::nullopt, std::nullopt});
+        }
+        listed->unstaged = 'M';
+        listed->changes_inside = true;
+    }
 }
 
 ShownRemote parse_remote_address(std::string_view address) {
@@ -191,14 +222,16 @@ StatusRead read_git_status(std::string_view folder) {
     if (!inside_repository(folder)) return NotRepository{};
     auto top = checked_work_tree(folder);
     if (!top) return StatusFailed{top.error()};
-    auto porcelain = run_git(GitKind::Read, folder, {"status", "--porcelain=v1", "-b", "-z", "--untracked-files=all"});
+    auto porcelain = run_git_bytes(GitKind::Read, folder, {"status", "--porcelain=v1", "-b", "-z", "--untracked-files=all"});
     if (!porcelain) return StatusFailed{porcelain.error()};
     PorcelainStatus parsed = parse_porcelain_status(*porcelain);
     GitStatus status;
     status.top = std::move(*top);
-    status.branch = std::move(parsed.branch);
+    // Branch names reach the task files, which hold text only.
+    status.branch = core::valid_utf8(parsed.branch);
     status.entries = std::move(parsed.entries);
-    status.upstream = std::move(parsed.upstream);
+    add_changes_inside(status.entries, status.top, recorded_submodules(status.top));
+    if (parsed.upstream) status.upstream = core::valid_utf8(*parsed.upstream);
     status.ahead = parsed.ahead;
     status.behind = parsed.behind;
     if (auto head = run_git(GitKind::Read, folder, {"rev-parse", "--verify", "-q", "HEAD"}); head)

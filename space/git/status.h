@@ -16,17 +16,30 @@ namespace git {
 // One changed path; a letter of git's porcelain ("M", "A", "D", "R", "C"),
 // "?" for untracked and "U" for a conflict (unstaged, nothing staged).
 struct StatusEntry {
+    // As git gave it, bytes unchanged: one that is not valid UTF-8 still
+    // names its file for git and the file system (entry_text draws it).
     std::string path;
     std::optional<char> staged;
     std::optional<char> unstaged;
+    // A submodule whose own files were edited (unstaged "M").
+    bool changes_inside = false;
     bool operator==(const StatusEntry&) const = default;
 };
 
+// What a row says of a submodule with edits inside it.
+inline constexpr std::string_view kChangesInside = "changes inside";
+// What a row shows of an entry: its path with each broken byte as U+FFFD,
+// and kChangesInside after a submodule with edits inside it.
+std::string entry_text(const StatusEntry& entry);
+
 enum class GithubState : std::uint8_t { SignedIn = 0, CliMissing = 1, SignedOut = 2 };
+
+// The branch of a status read when no branch is checked out.
+inline constexpr std::string_view kDetachedBranch = "HEAD (detached)";
 
 struct GitStatus {
     std::string top;     // the repository's top folder, with "/"
-    std::string branch;  // "HEAD (detached)" when no branch is checked out
+    std::string branch;  // kDetachedBranch when no branch is checked out
     std::vector<StatusEntry> entries;
     std::optional<std::string> upstream;
     std::optional<std::string> head;        // none before the first commit
@@ -52,6 +65,12 @@ using StatusRead = std::variant<NotRepository, StatusFailed, GitStatus>;
 bool inside_repository(std::string_view folder);
 
 StatusRead read_git_status(std::string_view folder);
+
+// Marks each of `submodules` (paths relative to `top`) whose checkout has
+// edits inside as modified with changes inside, adding its entry among
+// the tracked ones in path order when git listed none. Nothing runs.
+void add_changes_inside(std::vector<StatusEntry>& entries, std::string_view top,
+                        const std::vector<std::string>& submodules);
 
 // The parts of `git status --porcelain=v1 -b -z` output.
 struct PorcelainStatus {

@@ -31,9 +31,13 @@ bool work_tree_fits(const fs::path& top, const fs::path& folder, const std::opti
 }
 
 std::expected<std::string, std::string> checked_work_tree(std::string_view folder) {
-    auto named = run_git(GitKind::Read, folder, {"rev-parse", "--show-toplevel"});
+    auto named = run_git_bytes(GitKind::Read, folder, {"rev-parse", "--show-toplevel"});
     if (!named) return std::unexpected(named.error());
-    std::string top = trim_ascii(*named);
+    // Only git's line end goes: a folder's name may end in a blank.
+    std::string_view top_line = *named;
+    if (top_line.ends_with('\n')) top_line.remove_suffix(1);
+    if (top_line.ends_with('\r')) top_line.remove_suffix(1);
+    std::string top(top_line);
     std::error_code ec;
     const fs::path real_folder = fs::canonical(core::path_from_utf8(folder), ec);
     if (ec) return std::unexpected("The project folder " + std::string(folder) + " cannot be read: " + ec.message());

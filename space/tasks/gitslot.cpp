@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/utf8.h"
 #include "space/services/changes.h"
 #include "space/tasks/cardslots.h"
 #include "space/tasks/issuesview.h"
@@ -63,7 +64,8 @@ std::vector<git::ApprovedEntry> approved_entries(const Work& work, const git::St
         } else if (const auto* s = std::get_if<git::GitStatus>(status)) {
             git.state = services::GitChanges::State::Known;
             changed.reserve(s->entries.size());
-            for (const git::StatusEntry& e : s->entries) changed.push_back(e.path);
+            // Task files hold their paths as text, bad bytes replaced.
+            for (const git::StatusEntry& e : s->entries) changed.push_back(core::valid_utf8(e.path));
             git.changed = &changed;
         }
     }

@@ -400,7 +400,7 @@ std::expected<BranchBase, std::string> branch_base(const ProjectGit& git) {
     if (!git.has_commit)
         return std::unexpected(std::string(
             "Each task works on a branch of its own: commit something first, so there is a commit to branch from."));
-    return BranchBase{git.branch.starts_with("HEAD") ? git.head : git.branch};
+    return BranchBase{git.branch == "HEAD" ? git.head : git.branch};
 }
 
 std::expected<void, std::string> start_task_agent(Work& work, const WorkHost& host, std::uint32_t task_id,

@@ -34,7 +34,7 @@ ProjectGit project_git_of(const git::StatusRead& status) {
             git.has_commit = true;
             git.head = *read->head;
         }
-        if (!read->branch.empty() && read->branch != "HEAD (detached)") git.branch = read->branch;
+        if (!read->branch.empty() && read->branch != git::kDetachedBranch) git.branch = read->branch;
     }
     return git;
 }

@@ -30,7 +30,7 @@ export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS GIT_ASKPASS SSH_ASKPASS
 
 # The repository: one commit holding shop.txt, as a bare repository served as files.
-export GIT_CONFIG_GLOBAL="$work/gitconfig" GIT_CONFIG_NOSYSTEM=1
+export GIT_CONFIG_GLOBAL="$HOME/.gitconfig" GIT_CONFIG_NOSYSTEM=1
 printf '[user]\n\tname = Test\n\temail = test@example.test\n[init]\n\tdefaultBranch = main\n' >"$GIT_CONFIG_GLOBAL"
 mkdir -p "$work/serve" "$work/made"
 git -C "$work/made" init -q && printf 'sold\n' >"$work/made/shop.txt" &&

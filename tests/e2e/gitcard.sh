@@ -22,7 +22,7 @@ mkdir -m 700 "$work/runtime"
 project="$work/greeter"
 remote="$work/remote.git"
 mkdir -p "$work/settings" "$work/elsewhere" "$project" "$work/bin" "$work/log"
-export GIT_CONFIG_GLOBAL="$work/gitconfig" GIT_CONFIG_NOSYSTEM=1
+export GIT_CONFIG_GLOBAL="$HOME/.gitconfig" GIT_CONFIG_NOSYSTEM=1
 printf '[user]\n\tname = Test\n\temail = test@example.invalid\n[init]\n\tdefaultBranch = main\n' >"$GIT_CONFIG_GLOBAL"
 git init -q --bare "$remote" || fail "no bare remote"
 (cd "$project" && git init -q && printf 'print("hello")\n' >greeter.py && git add . && git commit -qm start &&

@@ -21,7 +21,7 @@ start_xvfb 193 250 "$work/xvfb.log" || fail "$xvfb_problem"
 mkdir -m 700 "$work/runtime"
 project="$work/greeter"
 mkdir -p "$work/settings" "$work/elsewhere" "$project" "$work/bin" "$work/log" "$work/gate"
-export GIT_CONFIG_GLOBAL="$work/gitconfig" GIT_CONFIG_NOSYSTEM=1
+export GIT_CONFIG_GLOBAL="$HOME/.gitconfig" GIT_CONFIG_NOSYSTEM=1
 printf '[user]\n\tname = Test\n\temail = test@example.invalid\n[init]\n\tdefaultBranch = main\n' >"$GIT_CONFIG_GLOBAL"
 (cd "$project" && git init -q && printf 'print("hello")\n' >greeter.py && git add . && git commit -qm start) ||
   fail "no project repository"

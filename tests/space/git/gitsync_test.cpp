@@ -35,9 +35,11 @@ TEST(GitSync, summary_takes_the_first_state_that_applies) {
         {repo(1, 0), "\xEE\x81\x8A", 6, "1 to push"},
         {repo(1234, 0), "\xEE\x81\x8A", 6, "1,234 to push"},
         {repo(0, 0), "\xEE\x88\xA6", 15, "Up to date"},
-        // "HEAD" alone is 4 characters: detached; "HEA" is a branch name.
+        // "HEAD" alone is detached; "HEA", "HEADS" and "HEAD-fix" are branch names.
         {repo(0, 0, true, true, "HEAD"), "\xEE\x81\xB7", 7, "No branch checked out"},
         {repo(0, 0, true, true, "HEA"), "\xEE\x88\xA6", 15, "Up to date"},
+        {repo(0, 0, true, true, "HEADS"), "\xEE\x88\xA6", 15, "Up to date"},
+        {repo(0, 0, true, true, "HEAD-fix"), "\xEE\x88\xA6", 15, "Up to date"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(sync_summary(cases[i].status), (SyncSummary{cases[i].icon, cases[i].colour, cases[i].text})) << i;

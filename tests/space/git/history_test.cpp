@@ -31,20 +31,35 @@ TEST(ChangeHistory, days_are_local_days_near_midnight) {
     EXPECT_EQ(history.days[1].files[0].path, "early.txt");
 }
 
-TEST(ChangeHistory, the_log_gives_one_candidate_a_file_and_skips_what_it_cannot_read) {
-    const std::string log = "\x1e" "1700000100\nM\tsrc/a.c\nA\t\"odd\\tname\"\r\n\nnot a change\n"
-                            "\x1e" "soon\nM\tskipped.c\n"
-                            "\x1e  \n"
-                            "\x1e" "-5\nD\told.c"s;
+TEST(ChangeHistory, the_log_gives_each_path_as_git_gives_it_and_skips_what_it_cannot_read) {
+    // Fields of `git log -z`: a commit's time is glued to its first letter
+    // by a line feed; a commit without files ends at its time.
+    const std::string log = "\x1e" "1700000100\nM\0src/a.c\0A\0new\nline\0M\0dq\"uote\0A\0 lead \0"
+                            "A\0\x01" "ctrl\0M\0\x1e" "starts-like-a-commit\0D\0bad\xff\xfe" "name.txt\0"
+                            "R100\0old.txt\0renamed.txt\0\0"
+                            "\x1e" "1700000000\0"
+                            "\x1e" "soon\nM\0skipped.c\0\0"
+                            "\x1e" "-5\nD\0old.c\0"s;
+    struct Expected {
+        char letter;
+        std::string path;
+        std::int64_t time;
+    };
+    const std::vector<Expected> expected = {
+        {'M', "src/a.c", 1700000100},       {'A', "new\nline", 1700000100},
+        {'M', "dq\"uote", 1700000100},      {'A', " lead ", 1700000100},
+        {'A', "\x01" "ctrl", 1700000100},   {'M', "\x1e" "starts-like-a-commit", 1700000100},
+        {'D', "bad\xff\xfe" "name.txt", 1700000100}, {'R', "renamed.txt", 1700000100},
+        {'D', "old.c", -5},
+    };
     const std::vector<HistoryCandidate> got = git::parse_history_log(log);
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0].letter, 'M');
-    EXPECT_EQ(got[0].path, "src/a.c");
-    EXPECT_EQ(got[0].time, 1700000100);
-    EXPECT_EQ(got[1].path, "odd\\tname");  // quotes gone, git's escapes kept
-    EXPECT_EQ(got[2].path, "old.c");
-    EXPECT_EQ(got[2].time, -5);
-    EXPECT_FALSE(got[2].uncommitted);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].letter, expected[i].letter) << i;
+        EXPECT_EQ(got[i].path, expected[i].path) << i;
+        EXPECT_EQ(got[i].time, expected[i].time) << i;
+        EXPECT_FALSE(got[i].uncommitted) << i;
+    }
 }
 
 TEST(ChangeHistory, one_path_a_day_the_newest_wins_and_an_earlier_add_makes_it_added) {

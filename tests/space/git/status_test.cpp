@@ -27,6 +27,10 @@ TEST(PorcelainStatus, headers_give_branch_upstream_and_counts) {
         {"## main...origin/main [ahead x]", "main", "origin/main", 0, 0},
         {"## HEAD (no branch)", "HEAD (detached)", std::nullopt, 0, 0},
         {"## topic", "topic", std::nullopt, 0, 0},
+        // Branches named like HEAD are still branches.
+        {"## HEADS", "HEADS", std::nullopt, 0, 0},
+        {"## HEAD-fix...origin/HEAD-fix [ahead 1]", "HEAD-fix", "origin/HEAD-fix", 1, 0},
+        {"## No commits yet on HEADS", "HEADS", std::nullopt, 0, 0},
     };
     for (const HeaderCase& c : cases) {
         git::PorcelainStatus status = git::parse_porcelain_status(c.header + "\0"s);
@@ -48,14 +52,40 @@ TEST(PorcelainStatus, xy_pairs_become_staged_and_unstaged_letters) {
                                "R  new-name.txt\0old-name.txt\0"s
                                "MM edited.txt\0"s
                                " D removed.txt\0"s
+                               // Renamed or copied in the worktree only (git add -N
+                               // on a moved file): the old path follows too.
+                               " R moved-dq\"uote\0dq\"uote\0"s
+                               " C copy.txt\0orig.txt\0"s
+                               "RM both-ways.txt\0was.txt\0"s
                                "x\0"s;
     const std::vector<StatusEntry> expected = {
         {"new.txt", std::nullopt, '?'},      {"both.txt", std::nullopt, 'U'},
         {"added-twice.txt", std::nullopt, 'U'}, {"gone-twice.txt", std::nullopt, 'U'},
         {"new-name.txt", 'R', std::nullopt}, {"edited.txt", 'M', 'M'},
-        {"removed.txt", std::nullopt, 'D'},
+        {"removed.txt", std::nullopt, 'D'},  {"moved-dq\"uote", std::nullopt, 'R'},
+        {"copy.txt", std::nullopt, 'C'},     {"both-ways.txt", 'R', 'M'},
     };
     EXPECT_EQ(git::parse_porcelain_status(output).entries, expected);
+}
+
+TEST(StatusEntryText, draws_bad_bytes_as_replacements_and_names_changes_inside) {
+    struct Case {
+        const char* path;
+        bool changes_inside;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"src/a.txt", false, "src/a.txt"},
+        {"bad\xff\xfename.txt", false, "bad\uFFFD\uFFFDname.txt"},
+        {"cut\xc3", false, "cut\uFFFD"},
+        {"\xc3\xbc.txt", false, "\xc3\xbc.txt"},
+        {"mods/sub", true, "mods/sub (changes inside)"},
+    };
+    for (const Case& c : cases) {
+        StatusEntry entry{c.path, std::nullopt, 'M'};
+        entry.changes_inside = c.changes_inside;
+        EXPECT_EQ(git::entry_text(entry), c.text) << c.text;
+    }
 }
 
 struct RemoteCase {

@@ -72,6 +72,11 @@ TEST(Queue, BranchBaseNeedsARepositoryWithACommit) {
     EXPECT_EQ(tasks::branch_base(git)->base, "main");
     git.branch = "HEAD";
     EXPECT_EQ(tasks::branch_base(git)->base, "abc");
+    // Branches whose names begin with HEAD are branches, not a detached head.
+    for (const char* branch : {"HEADS", "HEAD-fix"}) {
+        git.branch = branch;
+        EXPECT_EQ(tasks::branch_base(git)->base, branch);
+    }
 }
 
 TEST(RunResult, JobsReportsMakeTheSummary) {

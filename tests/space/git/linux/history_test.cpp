@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+
+#include "core/path.h"
 
 #include "tests/space/git/linux/repo_fixture.h"
 
@@ -37,6 +40,41 @@ TEST(ChangeHistoryRead, without_commits_only_the_uncommitted_files_count) {
     EXPECT_EQ(history.days[0].day, git::local_day(1700000000, 0));
     EXPECT_EQ(history.days[0].files,
               (std::vector<git::HistoryFile>{{"new.txt", 1700000000, true, git::HistoryKind::Added}}));
+}
+
+// Paths come as git gives them: unquoted, untrimmed, bytes unchanged, so a
+// file committed and changed again today is one file of that day.
+TEST(ChangeHistoryRead, hostile_names_are_listed_once_as_they_are) {
+    GitSandbox box;
+    box.make_project();
+    const std::vector<std::string> names = {"new\nline", "dq\"uote", "\001ctrl", " lead", "trail ",
+                                            "tab\there", "bad\377\376name.txt", "\xc3\xbc.txt"};
+    for (const std::string& name : names)
+        std::ofstream(core::path_from_bytes(box.project() + "/" + name), std::ios::binary) << "one\n";
+    box.sh("project", "git add -A && git commit -qm names");
+    // Changed again: each is uncommitted today and committed today.
+    for (const std::string& name : names)
+        std::ofstream(core::path_from_bytes(box.project() + "/" + name), std::ios::binary) << "two\n";
+    const std::int64_t now = std::time(nullptr);
+    git::ChangeHistory history = history_of(box.project(), now);
+    ASSERT_FALSE(history.days.empty());
+    std::vector<std::pair<std::string, bool>> today;
+    for (const git::HistoryFile& file : history.days[0].files) today.emplace_back(file.path, file.uncommitted);
+    std::sort(today.begin(), today.end());
+    std::vector<std::pair<std::string, bool>> expected = {{"a.txt", false}};
+    for (const std::string& name : names) expected.emplace_back(name, true);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(today, expected);
+}
+
+// An uncommitted file whose name is not UTF-8 is dated by its own time.
+TEST(ChangeHistoryRead, a_name_that_is_not_utf8_still_names_its_file) {
+    GitSandbox box;
+    box.sh("project", "git init -q && printf x > \"$(printf 'bad\\377name')\" && touch -d @1700000000 bad*");
+    git::ChangeHistory history = history_of(box.project(), 1800000000);
+    ASSERT_EQ(history.days.size(), 1u);
+    EXPECT_EQ(history.days[0].files,
+              (std::vector<git::HistoryFile>{{"bad\377name", 1700000000, true, git::HistoryKind::Added}}));
 }
 
 TEST(ChangeHistoryRead, runs_none_of_the_repositorys_programs) {

@@ -2,7 +2,9 @@
 // Real repositories for one test: a project with a first commit on "main",
 // a bare "origin" when asked for, a worktrees folder, and a fake GitHub CLI
 // first on PATH that answers from files the test writes and records the
-// arguments of every call.
+// arguments of every call. git's settings are the sandbox's "gitconfig"
+// (reached as the sandbox home's .gitconfig, since the program's git calls
+// leave out GIT_CONFIG_GLOBAL), never the user's.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -27,12 +30,20 @@ public:
         std::filesystem::create_directories(root_ / "bin");
         old_path_ = plat::env("PATH").value_or("/usr/bin:/bin");
         plat::set_env("PATH", (root_ / "bin").string() + ":" + old_path_);
+        std::filesystem::create_directories(root_ / "home" / ".config");
+        std::filesystem::create_symlink("../gitconfig", root_ / "home" / ".gitconfig");
+        old_home_ = plat::env("HOME");
+        old_config_home_ = plat::env("XDG_CONFIG_HOME");
+        plat::set_env("HOME", (root_ / "home").string());
+        plat::set_env("XDG_CONFIG_HOME", (root_ / "home" / ".config").string());
         plat::set_env("GIT_CONFIG_GLOBAL", (root_ / "gitconfig").string());
         plat::set_env("GIT_CONFIG_NOSYSTEM", "1");
         write("gitconfig", "[user]\n\tname = Test\n\temail = test@example.invalid\n[init]\n\tdefaultBranch = main\n");
     }
     ~GitSandbox() {
         plat::set_env("PATH", old_path_);
+        plat::set_env("HOME", old_home_);
+        plat::set_env("XDG_CONFIG_HOME", old_config_home_);
         plat::set_env("GIT_CONFIG_GLOBAL", std::nullopt);
         plat::set_env("GIT_CONFIG_NOSYSTEM", std::nullopt);
         std::error_code ec;
@@ -158,4 +169,6 @@ public:
 private:
     std::filesystem::path root_;
     std::string old_path_;
+    std::optional<std::string> old_home_;
+    std::optional<std::string> old_config_home_;
 };

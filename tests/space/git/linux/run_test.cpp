@@ -74,8 +74,8 @@ TEST(HostileRepository, ReadsRunNothingItsSettingsName) {
          [&] { return holds(read({"diff", "--name-status", "--no-renames", "HEAD~2...HEAD"}), "sub"); }},
         {"change history",
          [&] {
-             return holds(read({"log", "--since=30.days", "--no-renames", "--name-status", "--pretty=format:%x1e%ct",
-                                "-n", "2000"}),
+             return holds(read({"log", "-z", "--since=30.days", "--no-renames", "--name-status",
+                                "--pretty=format:%x1e%ct", "-n", "2000"}),
                           "\x1e");
          }},
         {"file list",

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "core/path.h"
+#include "space/git/run.h"
 #include "tests/plat/env_fixture.h"
 #include "tests/space/git/linux/repo_fixture.h"
 
 namespace {
 
 using git::StatusEntry;
+using namespace std::string_literals;
 
 class RepositoryStatus : public ::testing::Test {
 protected:
@@ -53,6 +58,15 @@ TEST_F(RepositoryStatus, untracked_renamed_and_changed_files_are_listed) {
     const std::vector<StatusEntry> expected = {
         {"a.txt", std::nullopt, 'M'}, {"c.txt", 'R', std::nullopt}, {"sub/new.txt", std::nullopt, '?'}};
     EXPECT_EQ(status.entries, expected);
+}
+
+// The top folder is the one git names, blanks at its end and all, so the
+// submodules and the files' times are found in it.
+TEST_F(RepositoryStatus, the_top_folder_keeps_a_blank_at_the_end_of_its_name) {
+    box.sh("", "mkdir -p 'trail ' && cd 'trail ' && git init -q && echo x > new.txt");
+    git::StatusRead read = git::read_git_status(box.path("trail "));
+    ASSERT_TRUE(std::holds_alternative<git::GitStatus>(read));
+    EXPECT_EQ(std::get<git::GitStatus>(read).top, box.path("trail "));
 }
 
 TEST_F(RepositoryStatus, a_detached_head_says_so) {
@@ -99,6 +113,30 @@ TEST_F(RepositoryStatus, a_read_runs_none_of_the_repositorys_programs) {
     git::StatusRead read = git::read_git_status(box.project());
     ASSERT_TRUE(std::holds_alternative<git::GitStatus>(read));
     EXPECT_EQ(box.markers(), "");
+    // The submodule's edit is found without its monitor or filter running.
+    const auto& entries = std::get<git::GitStatus>(read).entries;
+    auto sub = std::find_if(entries.begin(), entries.end(), [](const StatusEntry& e) { return e.path == "sub"; });
+    ASSERT_NE(sub, entries.end());
+    EXPECT_EQ(*sub, (StatusEntry{"sub", std::nullopt, 'M', true}));
+    EXPECT_EQ(git::entry_text(*sub), "sub (changes inside)");
+}
+
+// A name that is not UTF-8 keeps its bytes: given back to git it names the
+// file, and only what is drawn shows U+FFFD.
+TEST_F(RepositoryStatus, a_name_that_is_not_utf8_keeps_its_bytes_for_git) {
+    box.make_project();
+    const std::string name = "bad\377\376name.txt";
+    std::ofstream(core::path_from_bytes(box.project() + "/" + name), std::ios::binary) << "x\n";
+    git::GitStatus status = read();
+    ASSERT_EQ(status.entries, (std::vector<StatusEntry>{{name, std::nullopt, '?'}}));
+    EXPECT_EQ(git::entry_text(status.entries[0]), "bad\uFFFD\uFFFDname.txt");
+    ASSERT_TRUE(git::run_git(git::GitKind::Change, box.project(), {"add", "--", status.entries[0].path}));
+    EXPECT_EQ(read().entries, (std::vector<StatusEntry>{{name, 'A', std::nullopt}}));
+    // What is kept in the program's JSON files comes from run_git, as text.
+    const std::vector<std::string> listing = {"ls-files", "-z"};
+    EXPECT_EQ(git::run_git_bytes(git::GitKind::Read, box.project(), listing).value_or(""), "a.txt\0"s + name + '\0');
+    EXPECT_EQ(git::run_git(git::GitKind::Read, box.project(), listing).value_or(""),
+              "a.txt\0bad\uFFFD\uFFFDname.txt\0"s);
 }
 
 }  // namespace
