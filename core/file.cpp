@@ -1,10 +1,10 @@
 #include "core/file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "core/path.h"
 #include "plat/fileio.h"
@@ -81,31 +81,30 @@ std::string byte_limit_text(std::size_t max_bytes) {
 std::string too_large_text(std::size_t max_bytes) { return "it is larger than " + byte_limit_text(max_bytes); }
 
 std::expected<std::string, FileError> read_file(std::string_view path, std::size_t max_bytes) {
-    fs::path target = path_from_utf8(path);
-    std::error_code ec;
-    if (!fs::exists(target, ec)) {
-        if (ec) return std::unexpected(FileError{false, false, ec.message()});
-        return std::unexpected(FileError{true, false, "No such file or directory"});
+    auto bytes = plat::read_regular_file(path_from_utf8(path), max_bytes);
+    if (bytes) return std::move(*bytes);
+    FileError error;
+    switch (bytes.error().why) {
+    case plat::ReadRefusal::missing:
+        error.missing = true;
+        error.message = "No such file or directory";
+        break;
+    case plat::ReadRefusal::folder:
+        error.message = "Is a directory";
+        break;
+    case plat::ReadRefusal::not_regular:
+        error.not_regular = true;
+        error.message = std::string(kNotRegularFile);
+        break;
+    case plat::ReadRefusal::too_large:
+        error.too_large = true;
+        error.message = too_large_text(max_bytes);
+        break;
+    case plat::ReadRefusal::failed:
+        error.message = std::move(bytes.error().message);
+        break;
     }
-    if (fs::is_directory(target, ec)) return std::unexpected(FileError{false, false, "Is a directory"});
-    auto size = fs::file_size(target, ec);
-    if (!ec && size > max_bytes) return std::unexpected(FileError{false, true, too_large_text(max_bytes)});
-    std::ifstream in(target, std::ios::binary);
-    if (!in) return std::unexpected(FileError{false, false, std::make_error_code(std::errc::permission_denied).message()});
-    std::string bytes;
-    if (!ec) bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    // What the size did not tell (a file that grew, or one without a size).
-    char buffer[65536];
-    while (in && !in.eof()) {
-        in.read(buffer, sizeof buffer);
-        std::size_t got = static_cast<std::size_t>(in.gcount());
-        if (got > max_bytes - bytes.size()) return std::unexpected(FileError{false, true, too_large_text(max_bytes)});
-        bytes.append(buffer, got);
-    }
-    if (in.bad()) return std::unexpected(FileError{false, false, std::make_error_code(std::errc::io_error).message()});
-    return bytes;
+    return std::unexpected(std::move(error));
 }
 
 std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes) {

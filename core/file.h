@@ -21,10 +21,15 @@ struct FileError {
     bool too_large = false;  // it holds more than the reader's limit, and was not read
     std::string message;     // the system's error text, or the limit in plain words
     bool outside_project = false;  // a link leads it outside its project, and it was not read
+    bool not_regular = false;      // a pipe, a device or a socket, which was not read
 };
 
+// The refusal's words for what is not a regular file, after the file's name.
+inline constexpr std::string_view kNotRegularFile = "it is a pipe, a device or a socket, not a regular file";
+
 // The whole file as bytes. A file larger than `max_bytes` is not read (nor
-// is more than that read of one that grows meanwhile).
+// is more than that read of one that grows meanwhile), and neither is one
+// that is not a regular file: the read never waits on a pipe or a device.
 std::expected<std::string, FileError> read_file(std::string_view path,
                                                 std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
