@@ -8,6 +8,7 @@
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "space/scan/managers.h"
 #include "space/vaults/manifest.h"
 
@@ -17,8 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A manifest larger than this is no manifest a developer wrote.
-constexpr std::size_t kMaxManifestBytes = 4 * 1024 * 1024;
+using vaults::kMaxManifestBytes;
 
 constexpr std::array<std::string_view, 6> kFrontendFolders = {"frontend", "web", "client", "ui", "app", "apps/web"};
 constexpr std::array<std::string_view, 5> kBackendFolders = {"backend", "server", "api", "apps/api", "apps/server"};
@@ -39,7 +39,7 @@ bool present(std::string_view folder, std::string_view name) {
 }
 
 std::optional<core::Json> read_json(std::string_view folder, std::string_view name) {
-    auto text = core::read_file(core::path_to_utf8(in_folder(folder, name)), kMaxManifestBytes);
+    auto text = core::read_project_file(folder, core::path_to_utf8(in_folder(folder, name)), kMaxManifestBytes);
     if (!text) return std::nullopt;
     return core::json_parse(*text);
 }
