@@ -1,5 +1,7 @@
 #include "core/file.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -21,16 +23,51 @@ constexpr std::string_view kProjectFolderName = ".tessaloo";
 // file or link already sits at a random name).
 constexpr int kTemporaryNameTries = 4;
 constexpr fs::perms kPrivateFileMode = fs::perms::owner_read | fs::perms::owner_write;
+// A temporary is "<name>.tmp-" and this many lower-case hex digits.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryDigits = 16;
+// A save holds its temporary for as long as one write and flush take; one
+// left this long is a save that was killed before its rename.
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
 
 std::string random_suffix() {
     static constexpr char kHex[] = "0123456789abcdef";
     std::random_device random;
-    std::string suffix = ".tmp-";
-    for (int i = 0; i < 2; ++i) {
+    std::string suffix(kTemporaryMark);
+    for (std::size_t i = 0; i < kTemporaryDigits / 8; ++i) {
         std::uint32_t bits = random();
         for (int j = 0; j < 8; ++j, bits >>= 4) suffix.push_back(kHex[bits & 15]);
     }
     return suffix;
+}
+
+// Whether `name` is a temporary of the file named `file`, as random_suffix makes them.
+bool is_temporary_of(std::string_view name, std::string_view file) {
+    if (!name.starts_with(file)) return false;
+    name.remove_prefix(file.size());
+    if (!name.starts_with(kTemporaryMark)) return false;
+    name.remove_prefix(kTemporaryMark.size());
+    return name.size() == kTemporaryDigits &&
+           std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Removes the temporaries of saves of `target` that were killed between
+// their write and their rename. A fresh one may be another save's under
+// way and stays; only a regular file is removed, never a link or a folder.
+void remove_stale_temporaries(const fs::path& target) {
+    const std::string file = path_to_utf8(target.filename());
+    const fs::path parent = target.parent_path();
+    const auto before = fs::file_time_type::clock::now() - kStaleTemporaryAge;
+    std::error_code ec;
+    fs::directory_iterator it(parent.empty() ? fs::path(".") : parent, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_ec;
+        if (!is_temporary_of(path_to_utf8(it->path().filename()), file)) continue;
+        if (!it->is_regular_file(entry_ec) || it->is_symlink(entry_ec)) continue;
+        const auto changed = it->last_write_time(entry_ec);
+        if (entry_ec || changed > before) continue;
+        fs::remove(it->path(), entry_ec);
+    }
 }
 
 // A folder with the system's usual permissions (the umask applies).
@@ -141,6 +178,7 @@ std::expected<void, std::string> write_file_atomic(std::string_view path, std::s
         return std::unexpected(message);
     }
     plat::sync_folder(parent);
+    remove_stale_temporaries(target);
     return {};
 }
 

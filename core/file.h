@@ -42,7 +42,10 @@ std::string byte_limit_text(std::size_t max_bytes);
 // `bytes` to a new file beside `path`, flushes it, renames it over `path`
 // and flushes the folder. A new file is readable by the owner only; a file
 // that is replaced keeps its mode. A link at `path` itself is replaced by the
-// file, never written through. The error is a plain-words message.
+// file, never written through. The error is a plain-words message. Once
+// saved, the temporaries that earlier saves of `path` left when they were
+// killed before their rename (only those of its own name, and only once
+// too old to be a save still under way) are removed.
 std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes);
 
 // Who may read a file, and the folders for it, that a save makes new.
