@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -75,12 +76,9 @@ struct Window {
 
 TEST(OpeningProject, the_window_goes_on_while_the_files_are_read_and_says_so) {
     Window w;
-    const std::string folder = core::path_to_utf8(w.root / "shop");
-    fs::create_directories(w.root / "shop" / ".tessaloo");
-    // A file that gives its bytes only when the test writes them stands for
-    // a slow disk: the open must not wait for it.
-    const fs::path fifo = w.root / "shop" / ".tessaloo" / "tasks.json";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // What the read finds is applied only once its event is taken, as the
+    // loop of the window would take it: until then the window goes on.
+    const std::string folder = w.project("shop", "slow");
     w.open(folder);
     EXPECT_FALSE(w.app.project.open) << "the open waits for its files off the UI thread";
     ASSERT_TRUE(w.app.project.opening);
@@ -88,22 +86,36 @@ TEST(OpeningProject, the_window_goes_on_while_the_files_are_read_and_says_so) {
     ASSERT_TRUE(shown.space && shown.space->start);
     EXPECT_EQ(shown.space->start->opening, "shop") << "the start page says what is opening";
 
-    // The disk answers: the reader has the file open by now or soon.
-    int writer = -1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (writer < 0 && std::chrono::steady_clock::now() < until) {
-        writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_GE(writer, 0) << "the project's files were never read";
-    const std::string text = R"({"tasks":[{"title":"slow"}]})";
-    ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(writer);
     ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events));
     ASSERT_TRUE(w.app.project.open);
     EXPECT_EQ(w.app.project.open->folder, folder);
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"slow"}));
     EXPECT_FALSE(app::frame_input(w.app).space && app::frame_input(w.app).space->start);
+}
+
+TEST(OpeningProject, pipes_and_devices_among_the_files_neither_hold_the_open_nor_pass_unsaid) {
+    Window w;
+    const std::string folder = w.project("shop", "kept");
+    const fs::path root = core::path_from_utf8(folder);
+    // No writer ever comes: a read that waited on these would never end.
+    ASSERT_EQ(::mkfifo((root / ".tessaloo" / "map.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((root / ".tessaloo" / "agents.json").c_str(), 0600), 0);
+    std::error_code ec;
+    fs::create_symlink("/dev/zero", root / "package.json", ec);
+    if (ec) GTEST_SKIP() << "no link to /dev/zero here: " << ec.message();
+    w.open(folder);
+    ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events)) << "the open never came back";
+    ASSERT_TRUE(w.app.project.open);
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"kept"}));
+    std::vector<std::string> said;
+    for (const app::ProjectToast& toast : w.app.project.toasts) said.push_back(toast.title + ": " + toast.detail);
+    auto told = [&](std::string_view file) {
+        return std::ranges::any_of(said, [&](const std::string& line) {
+            return line.find(file) != std::string::npos && line.find(core::kNotRegularFile) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(told("agents.json")) << testing::PrintToString(said);
+    EXPECT_TRUE(told("map.json")) << testing::PrintToString(said);
 }
 
 TEST(OpeningProject, only_the_newest_open_is_applied_in_whichever_order_the_reads_come_back) {
