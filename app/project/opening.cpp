@@ -78,7 +78,7 @@ ProjectRead read_for_open(std::uint64_t generation, const std::string& folder, s
         // Checked after the load: a damaged file moved aside is missing now too.
         std::error_code error;
         const bool file_missing = !std::filesystem::exists(core::path_from_utf8(core::workspace_path(folder)), error);
-        read.rewrite = load.legacy_form || file_missing;
+        read.rewrite = load.legacy_form || load.rewrite || file_missing;
     }
     read.message = std::move(load.message);
     read.keep_file = load.save_blocked;

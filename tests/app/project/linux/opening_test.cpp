@@ -20,6 +20,7 @@
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "core/workspace.h"
 #include "space/views/recent.h"
 #include "tests/app/opened.h"
 #include "tests/core/temp_folder.h"
@@ -237,4 +238,45 @@ TEST(OpeningProject, a_refused_save_of_the_recent_list_is_shown_once) {
     app::rename_project(w.app.project, "B once more");
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(told(), 2u) << "a new refusal after a save that went through is said again";
+}
+
+TEST(OpeningProject, a_damaged_file_is_named_in_a_notice_and_kept_as_it_was) {
+    const std::size_t past_limit = core::kMaxWorkspaceFileBytes + 1;
+    struct Case {
+        const char* file;          // under .tessaloo
+        std::string text;          // what it holds; padded with zeros to `size` when that is larger
+        std::size_t size;
+        const char* said;          // part of the notice, which also names the file
+        const char* aside;         // the copy made of it, or nothing when it stays as it is
+    };
+    const Case cases[] = {
+        {"workspace.json", R"({"name": "big"})", past_limit, "it is larger than 64 MiB). Changes are not saved.", nullptr},
+        {"workspace.json", "{\"name\": \"caf\xE9\"}", 0, "(it holds text that is not UTF-8)", "workspace.broken.json"},
+        {"workspace.json", R"({"name": 3, "sessions": 5})", 0, R"(its "name", "sessions" are of the wrong type)",
+         "workspace.broken.json"},
+        {"map.json", R"({"version": 2, "nodes": {"key": "f:1"}})", 0, R"(its "nodes" is of the wrong type)",
+         "map.broken-1.json"},
+        {"agents.json", R"({"crew": []})", 0, R"(it has neither "manager" nor "agents")", "agents.broken-1.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.said);
+        Window w;
+        const std::string folder = w.project("shop", "kept");
+        const fs::path file = core::path_from_utf8(folder) / ".tessaloo" / c.file;
+        ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(file), c.text));
+        if (c.size > c.text.size()) fs::resize_file(file, c.size);  // sparse: nothing is written to the disk
+        w.open(folder);
+        ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events));
+        std::vector<std::string> said;
+        for (const app::ProjectToast& toast : w.app.project.toasts) said.push_back(toast.title + ": " + toast.detail);
+        EXPECT_TRUE(std::ranges::any_of(said, [&](const std::string& line) {
+            return line.find(c.file) != std::string::npos && line.find(c.said) != std::string::npos;
+        })) << testing::PrintToString(said);
+        std::error_code ec;
+        if (c.aside) {
+            EXPECT_EQ(core::read_file(core::path_to_utf8(file.parent_path() / c.aside)).value_or("<none>"), c.text);
+        } else {
+            EXPECT_EQ(fs::file_size(file, ec), c.size) << "the file stays as it is";
+        }
+    }
 }
