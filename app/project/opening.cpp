@@ -94,6 +94,8 @@ ProjectFiles read_project_files(const std::string& folder, const std::string& se
     ProjectFiles files;
     files.work = tasks::open_crew_and_tasks(folder);
     files.services = services::open_services(folder, services::detect_services);
+    for (std::string& unread : services::unread_run_files(folder))
+        files.work.notices.push_back({agents::NoticeKind::Warning, "A project file was not read", std::move(unread)});
     files.roles = agents::ProjectRoles{folder, settings_dir, {}, {}, std::nullopt};
     agents::reload_roles(files.roles);
     files.map = tasks::load_code_map(folder);

@@ -20,6 +20,7 @@
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/workspace.h"
 #include "space/views/recent.h"
 #include "tests/app/opened.h"
@@ -110,13 +111,14 @@ TEST(OpeningProject, pipes_and_devices_among_the_files_neither_hold_the_open_nor
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"kept"}));
     std::vector<std::string> said;
     for (const app::ProjectToast& toast : w.app.project.toasts) said.push_back(toast.title + ": " + toast.detail);
-    auto told = [&](std::string_view file) {
+    auto told = [&](std::string_view file, std::string_view why) {
         return std::ranges::any_of(said, [&](const std::string& line) {
-            return line.find(file) != std::string::npos && line.find(core::kNotRegularFile) != std::string::npos;
+            return line.find(file) != std::string::npos && line.find(why) != std::string::npos;
         });
     };
-    EXPECT_TRUE(told("agents.json")) << testing::PrintToString(said);
-    EXPECT_TRUE(told("map.json")) << testing::PrintToString(said);
+    EXPECT_TRUE(told("agents.json", core::kNotRegularFile)) << testing::PrintToString(said);
+    EXPECT_TRUE(told("map.json", core::kNotRegularFile)) << testing::PrintToString(said);
+    EXPECT_TRUE(told("package.json", core::kLeadsOutsideProject)) << testing::PrintToString(said);
 }
 
 TEST(OpeningProject, only_the_newest_open_is_applied_in_whichever_order_the_reads_come_back) {
