@@ -143,21 +143,10 @@ std::vector<std::string> unread_run_files(std::string_view project) {
             const fs::path file = in_folder(joined(project, folder), name);
             std::error_code error;
             if (fs::symlink_status(file, error).type() == fs::file_type::not_found) continue;
-            std::string why;
-            if (auto real = core::project_path(project, core::path_to_utf8(file)); !real) {
-                if (real.error().missing) continue;
-                why = real.error().message;
-            } else if (const fs::file_status status = fs::status(*real, error); error || fs::is_directory(status)) {
-                continue;
-            } else if (!fs::is_regular_file(status)) {
-                why = std::string(core::kNotRegularFile);
-            } else if (fs::file_size(*real, error) > kMaxManifestBytes && !error) {
-                why = core::too_large_text(kMaxManifestBytes);
-            } else {
-                continue;
-            }
+            const auto refused = core::project_file_refusal(project, core::path_to_utf8(file), kMaxManifestBytes);
+            if (!refused) continue;
             const std::string shown = folder.empty() ? std::string(name) : std::string(folder) + "/" + std::string(name);
-            unread.push_back(shown + " was not read (" + why + "); what runs in the project is found without it");
+            unread.push_back(shown + " was not read (" + refused->message + "); what runs in the project is found without it");
         }
     };
     look("");

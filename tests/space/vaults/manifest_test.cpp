@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/projectfile.h"
 #include "space/vaults/vault.h"
 #include "tests/core/outside_fixture.h"
 #include "tests/core/project_fixture.h"
@@ -69,6 +70,9 @@ TEST(ReadManifest, a_manifest_reached_through_a_link_that_leads_out_is_not_read)
         const vaults::VaultScan scan = vaults::vault_scan(project.dir());
         EXPECT_TRUE(scan.manifests.empty());
         EXPECT_TRUE(scan.dependencies.empty());
+        EXPECT_EQ(vaults::unread_manifests(project.dir()),
+                  std::vector<std::string>{std::string(c.name) + " was not read (" + std::string(core::kLeadsOutsideProject) +
+                                           "); its dependencies are not listed"});
         // The same file behind a link that stays inside the project is read.
         project.write(std::string("kept/") + c.name, c.text);
         ASSERT_TRUE(plant_link(std::filesystem::path("..") / "kept" / c.name,

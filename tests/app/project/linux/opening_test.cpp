@@ -105,6 +105,7 @@ TEST(OpeningProject, pipes_and_devices_among_the_files_neither_hold_the_open_nor
     std::error_code ec;
     fs::create_symlink("/dev/zero", root / "package.json", ec);
     if (ec) GTEST_SKIP() << "no link to /dev/zero here: " << ec.message();
+    ASSERT_EQ(::mkfifo((root / "requirements.txt").c_str(), 0600), 0);
     w.open(folder);
     ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events)) << "the open never came back";
     ASSERT_TRUE(w.app.project.open);
@@ -119,6 +120,9 @@ TEST(OpeningProject, pipes_and_devices_among_the_files_neither_hold_the_open_nor
     EXPECT_TRUE(told("agents.json", core::kNotRegularFile)) << testing::PrintToString(said);
     EXPECT_TRUE(told("map.json", core::kNotRegularFile)) << testing::PrintToString(said);
     EXPECT_TRUE(told("package.json", core::kLeadsOutsideProject)) << testing::PrintToString(said);
+    EXPECT_TRUE(told("requirements.txt", core::kNotRegularFile)) << testing::PrintToString(said);
+    EXPECT_EQ(std::ranges::count_if(said, [](const std::string& line) { return line.find("package.json") != std::string::npos; }),
+              1) << "each file is named once";
 }
 
 TEST(OpeningProject, only_the_newest_open_is_applied_in_whichever_order_the_reads_come_back) {
