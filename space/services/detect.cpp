@@ -1,5 +1,6 @@
 #include "space/services/detect.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <span>
@@ -52,7 +53,10 @@ std::optional<core::Json> read_json(std::string_view project, std::string_view f
 std::string relative_to(std::string_view project, std::string_view folder, std::string_view name) {
     const fs::path inside = core::path_from_utf8(folder).lexically_relative(core::path_from_utf8(project));
     if (inside.empty() || inside == ".") return std::string(name);
-    return core::path_to_utf8(inside / core::path_from_utf8(name));
+    // "/" between names, as manifests are named on every system.
+    std::string relative = core::path_to_utf8(inside);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return relative + "/" + std::string(name);
 }
 
 bool has_string(const core::Json& object, std::string_view key) {
