@@ -59,6 +59,8 @@ ReadFailure read_failure(DWORD code) {
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
         code == ERROR_BAD_NETPATH || code == ERROR_BAD_PATHNAME)
         return {ReadRefusal::missing, {}};
+    // A name in the device space (\\.\pipe\..., \\.\NUL) that the file calls do not take.
+    if (code == ERROR_BAD_DEV_TYPE) return {ReadRefusal::not_regular, {}};
     return {ReadRefusal::failed, error_text(code)};
 }
 
