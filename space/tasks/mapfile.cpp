@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "core/aside.h"
 #include "core/file.h"
@@ -176,7 +178,13 @@ MapLoad load_code_map(std::string_view project) {
             loaded.damaged = "map.json was not read (" + error.message + "); the map is built again";
             return loaded;
         }
-        // A file of the project that cannot be read is never written over.
+        // A file of the project that cannot be read is never written over;
+        // anything else there (a folder) stays, and the save says why not.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(core::path_from_utf8(path), ec)) {
+            loaded.damaged = "map.json could not be read (" + error.message + "); it is left as it is";
+            return loaded;
+        }
         auto kept = core::move_aside(core::path_from_utf8(path), "map", ".json");
         loaded.damaged = kept ? "map.json could not be read (" + error.message + "); it was kept as " + *kept
                               : "map.json could not be read (" + error.message + "), nor kept aside (" + kept.error() + ")";

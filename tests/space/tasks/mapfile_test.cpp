@@ -245,3 +245,14 @@ TEST(MapFile, a_file_past_the_limit_is_moved_aside_unread) {
     std::error_code ec;
     EXPECT_EQ(std::filesystem::file_size(project.file(".tessaloo/map.broken-1.json"), ec), tasks::kMaxMapFileBytes + 1);
 }
+
+TEST(MapFile, a_folder_in_the_files_place_is_left_where_it_is) {
+    ProjectFolder project;
+    std::filesystem::create_directories(project.file(".tessaloo/map.json/inside"));
+    const tasks::MapLoad loaded = tasks::load_code_map(project.dir());
+    ASSERT_TRUE(loaded.damaged);
+    EXPECT_TRUE(loaded.damaged->starts_with("map.json could not be read (")) << *loaded.damaged;
+    EXPECT_TRUE(loaded.damaged->ends_with("); it is left as it is")) << *loaded.damaged;
+    EXPECT_TRUE(std::filesystem::is_directory(project.file(".tessaloo/map.json/inside")));
+    EXPECT_FALSE(project.exists(".tessaloo/map.broken-1.json"));
+}
