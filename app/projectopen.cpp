@@ -67,8 +67,14 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     project.saving_off = keep_file;
     project.save_problem.reset();
     if (read.message) {
-        if (keep_file) project.save_problem = std::move(read.message);
-        else project.toasts.push_back({"Workspace file replaced", *read.message, 3});
+        // The window shows the reason in a toast; the header line keeps it
+        // where the window has no views to draw toasts.
+        if (keep_file) {
+            project.toasts.push_back({"Workspace file not read", *read.message, 3});
+            project.save_problem = std::move(read.message);
+        } else {
+            project.toasts.push_back({"Workspace file replaced", *read.message, 3});
+        }
     }
 
     close_panes_before(app.terminals, opening.first_late_pane);

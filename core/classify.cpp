@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A .git file naming the repository's folder, and HEAD, are one line.
+constexpr std::size_t kMaxGitPointerBytes = 64 * 1024;
+
 constexpr std::string_view config_names[] = {
     "package.json", "cargo.toml",    "pyproject.toml", "go.mod",          "composer.json",  "gemfile",
     "dockerfile",   ".npmrc",        ".yarnrc",        ".yarnrc.yml",     ".nvmrc",         ".editorconfig",
@@ -140,14 +143,14 @@ std::optional<std::string> git_branch(const std::string& folder) {
 
         fs::path git_folder = dot_git;
         if (fs::is_regular_file(status)) {
-            auto text = read_file(path_to_utf8(dot_git));
+            auto text = read_file(path_to_utf8(dot_git), kMaxGitPointerBytes);
             if (!text) return std::nullopt;
             std::string_view link = trim_white_space(*text);
             if (!link.starts_with("gitdir:")) return std::nullopt;
             git_folder = current / path_from_utf8(trim_white_space(link.substr(7)));
         }
 
-        auto head = read_file(path_to_utf8(git_folder / "HEAD"));
+        auto head = read_file(path_to_utf8(git_folder / "HEAD"), kMaxGitPointerBytes);
         if (!head) return std::nullopt;
         std::string_view value = trim_white_space(*head);
         if (value.size() < 4) return std::nullopt;

@@ -1,10 +1,12 @@
 #include "core/file.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "core/path.h"
 #include "plat/fileio.h"
@@ -21,16 +23,51 @@ constexpr std::string_view kProjectFolderName = ".tessaloo";
 // file or link already sits at a random name).
 constexpr int kTemporaryNameTries = 4;
 constexpr fs::perms kPrivateFileMode = fs::perms::owner_read | fs::perms::owner_write;
+// A temporary is "<name>.tmp-" and this many lower-case hex digits.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryDigits = 16;
+// A save holds its temporary for as long as one write and flush take; one
+// left this long is a save that was killed before its rename.
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
 
 std::string random_suffix() {
     static constexpr char kHex[] = "0123456789abcdef";
     std::random_device random;
-    std::string suffix = ".tmp-";
-    for (int i = 0; i < 2; ++i) {
+    std::string suffix(kTemporaryMark);
+    for (std::size_t i = 0; i < kTemporaryDigits / 8; ++i) {
         std::uint32_t bits = random();
         for (int j = 0; j < 8; ++j, bits >>= 4) suffix.push_back(kHex[bits & 15]);
     }
     return suffix;
+}
+
+// Whether `name` is a temporary of the file named `file`, as random_suffix makes them.
+bool is_temporary_of(std::string_view name, std::string_view file) {
+    if (!name.starts_with(file)) return false;
+    name.remove_prefix(file.size());
+    if (!name.starts_with(kTemporaryMark)) return false;
+    name.remove_prefix(kTemporaryMark.size());
+    return name.size() == kTemporaryDigits &&
+           std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Removes the temporaries of saves of `target` that were killed between
+// their write and their rename. A fresh one may be another save's under
+// way and stays; only a regular file is removed, never a link or a folder.
+void remove_stale_temporaries(const fs::path& target) {
+    const std::string file = path_to_utf8(target.filename());
+    const fs::path parent = target.parent_path();
+    const auto before = fs::file_time_type::clock::now() - kStaleTemporaryAge;
+    std::error_code ec;
+    fs::directory_iterator it(parent.empty() ? fs::path(".") : parent, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_ec;
+        if (!is_temporary_of(path_to_utf8(it->path().filename()), file)) continue;
+        if (!it->is_regular_file(entry_ec) || it->is_symlink(entry_ec)) continue;
+        const auto changed = it->last_write_time(entry_ec);
+        if (entry_ec || changed > before) continue;
+        fs::remove(it->path(), entry_ec);
+    }
 }
 
 // A folder with the system's usual permissions (the umask applies).
@@ -81,31 +118,30 @@ std::string byte_limit_text(std::size_t max_bytes) {
 std::string too_large_text(std::size_t max_bytes) { return "it is larger than " + byte_limit_text(max_bytes); }
 
 std::expected<std::string, FileError> read_file(std::string_view path, std::size_t max_bytes) {
-    fs::path target = path_from_utf8(path);
-    std::error_code ec;
-    if (!fs::exists(target, ec)) {
-        if (ec) return std::unexpected(FileError{false, false, ec.message()});
-        return std::unexpected(FileError{true, false, "No such file or directory"});
+    auto bytes = plat::read_regular_file(path_from_utf8(path), max_bytes);
+    if (bytes) return std::move(*bytes);
+    FileError error;
+    switch (bytes.error().why) {
+    case plat::ReadRefusal::missing:
+        error.missing = true;
+        error.message = "No such file or directory";
+        break;
+    case plat::ReadRefusal::folder:
+        error.message = "Is a directory";
+        break;
+    case plat::ReadRefusal::not_regular:
+        error.not_regular = true;
+        error.message = std::string(kNotRegularFile);
+        break;
+    case plat::ReadRefusal::too_large:
+        error.too_large = true;
+        error.message = too_large_text(max_bytes);
+        break;
+    case plat::ReadRefusal::failed:
+        error.message = std::move(bytes.error().message);
+        break;
     }
-    if (fs::is_directory(target, ec)) return std::unexpected(FileError{false, false, "Is a directory"});
-    auto size = fs::file_size(target, ec);
-    if (!ec && size > max_bytes) return std::unexpected(FileError{false, true, too_large_text(max_bytes)});
-    std::ifstream in(target, std::ios::binary);
-    if (!in) return std::unexpected(FileError{false, false, std::make_error_code(std::errc::permission_denied).message()});
-    std::string bytes;
-    if (!ec) bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    // What the size did not tell (a file that grew, or one without a size).
-    char buffer[65536];
-    while (in && !in.eof()) {
-        in.read(buffer, sizeof buffer);
-        std::size_t got = static_cast<std::size_t>(in.gcount());
-        if (got > max_bytes - bytes.size()) return std::unexpected(FileError{false, true, too_large_text(max_bytes)});
-        bytes.append(buffer, got);
-    }
-    if (in.bad()) return std::unexpected(FileError{false, false, std::make_error_code(std::errc::io_error).message()});
-    return bytes;
+    return std::unexpected(std::move(error));
 }
 
 std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes) {
@@ -142,6 +178,7 @@ std::expected<void, std::string> write_file_atomic(std::string_view path, std::s
         return std::unexpected(message);
     }
     plat::sync_folder(parent);
+    remove_stale_temporaries(target);
     return {};
 }
 

@@ -21,10 +21,15 @@ struct FileError {
     bool too_large = false;  // it holds more than the reader's limit, and was not read
     std::string message;     // the system's error text, or the limit in plain words
     bool outside_project = false;  // a link leads it outside its project, and it was not read
+    bool not_regular = false;      // a pipe, a device or a socket, which was not read
 };
 
+// The refusal's words for what is not a regular file, after the file's name.
+inline constexpr std::string_view kNotRegularFile = "it is a pipe, a device or a socket, not a regular file";
+
 // The whole file as bytes. A file larger than `max_bytes` is not read (nor
-// is more than that read of one that grows meanwhile).
+// is more than that read of one that grows meanwhile), and neither is one
+// that is not a regular file: the read never waits on a pipe or a device.
 std::expected<std::string, FileError> read_file(std::string_view path,
                                                 std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
@@ -37,7 +42,10 @@ std::string byte_limit_text(std::size_t max_bytes);
 // `bytes` to a new file beside `path`, flushes it, renames it over `path`
 // and flushes the folder. A new file is readable by the owner only; a file
 // that is replaced keeps its mode. A link at `path` itself is replaced by the
-// file, never written through. The error is a plain-words message.
+// file, never written through. The error is a plain-words message. Once
+// saved, the temporaries that earlier saves of `path` left when they were
+// killed before their rename (only those of its own name, and only once
+// too old to be a save still under way) are removed.
 std::expected<void, std::string> write_file_atomic(std::string_view path, std::string_view bytes);
 
 // Who may read a file, and the folders for it, that a save makes new.

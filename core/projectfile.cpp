@@ -24,6 +24,29 @@ std::expected<fs::path, FileError> project_path(std::string_view project, std::s
     return *walked;
 }
 
+std::optional<FileError> project_file_refusal(std::string_view project, std::string_view path, std::size_t max_bytes) {
+    auto real = project_path(project, path);
+    if (!real) {
+        if (real.error().missing) return std::nullopt;
+        return std::move(real.error());
+    }
+    std::error_code ec;
+    const fs::file_status status = fs::status(*real, ec);
+    if (ec || !fs::exists(status) || fs::is_directory(status)) return std::nullopt;
+    FileError refused;
+    if (!fs::is_regular_file(status)) {
+        refused.not_regular = true;
+        refused.message = std::string(kNotRegularFile);
+        return refused;
+    }
+    if (const auto size = fs::file_size(*real, ec); !ec && size > max_bytes) {
+        refused.too_large = true;
+        refused.message = too_large_text(max_bytes);
+        return refused;
+    }
+    return std::nullopt;
+}
+
 std::expected<std::string, FileError> read_project_file(std::string_view project, std::string_view path,
                                                         std::size_t max_bytes) {
     auto real = project_path(project, path);

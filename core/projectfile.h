@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
-#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +27,19 @@ inline constexpr std::string_view kLeadsOutsideProject = "it is reached through 
 // outside_project set when a link leads out).
 std::expected<std::filesystem::path, FileError> project_path(std::string_view project, std::string_view path);
 
+// What a reader of a project file reads at most unless it says less: far
+// past anything the program writes there.
+inline constexpr std::size_t kMaxProjectFileBytes = 64 * 1024 * 1024;
+
+// Why read_project_file would refuse the file, told without reading it:
+// nothing when it would be read or is missing (or is a folder, which no
+// reader takes for a file).
+std::optional<FileError> project_file_refusal(std::string_view project, std::string_view path,
+                                              std::size_t max_bytes = kMaxProjectFileBytes);
+
 // read_file of a file of `project`, refused as project_path refuses it. The
 // one reader of the files a project keeps for the program.
 std::expected<std::string, FileError> read_project_file(std::string_view project, std::string_view path,
-                                                        std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+                                                        std::size_t max_bytes = kMaxProjectFileBytes);
 
 }  // namespace core

@@ -9,6 +9,7 @@
 #include "core/names.h"
 #include "core/path.h"
 #include "core/projectfile.h"
+#include "core/toml.h"
 #include "core/utf8.h"
 
 namespace core {
@@ -52,18 +53,49 @@ struct MovedAside {
     std::string name;
 };
 
-std::expected<MovedAside, std::string> move_aside(const fs::path& file) {
+// Moves the file to the first free broken name beside it, or, given the
+// bytes that were read of it, writes them there and leaves the file.
+std::expected<MovedAside, std::string> keep_aside(const fs::path& file, const std::string* bytes = nullptr) {
     fs::path folder = file.parent_path();
     for (std::uint64_t i = 1; i <= max_broken_copies; ++i) {
         std::string name = broken_file_name(i);
         std::error_code ec;
         fs::file_status status = fs::symlink_status(folder / path_from_utf8(name), ec);
         if (!ec && status.type() != fs::file_type::not_found) continue;  // something of that name is there
+        if (bytes) {
+            if (auto written = write_file_atomic(path_to_utf8(folder / path_from_utf8(name)), *bytes); !written)
+                return std::unexpected(written.error());
+            return MovedAside{name};
+        }
         fs::rename(file, folder / path_from_utf8(name), ec);
         if (ec) return std::unexpected(ec.message());
         return MovedAside{name};
     }
     return std::unexpected("every name up to " + broken_file_name(max_broken_copies) + " is taken");
+}
+
+template <typename Fits>
+void check_type(const Json& value, std::string_view key, Fits fits, std::vector<std::string>& wrong) {
+    if (const Json* member = value.get(key); member && !fits(*member)) wrong.push_back("\"" + std::string(key) + "\"");
+}
+
+// The known members that are of the wrong type (read as missing, so a save
+// would lose them), in plain words; empty when there are none.
+std::string wrong_types(const Json& value) {
+    std::vector<std::string> wrong;
+    check_type(value, "name", [](const Json& v) { return v.is_string(); }, wrong);
+    check_type(value, "version", [](const Json& v) { return v.is_number(); }, wrong);
+    check_type(value, "active_session", [](const Json& v) { return v.is_number(); }, wrong);
+    check_type(value, "note", [](const Json& v) { return v.is_object(); }, wrong);
+    check_type(value, "pulse", [](const Json& v) { return v.is_object(); }, wrong);
+    check_type(value, "sessions", [](const Json& v) {
+        const JsonArray* items = v.as_array();
+        return items && std::all_of(items->begin(), items->end(), [](const Json& j) { return j.is_object(); });
+    }, wrong);
+    std::string text;
+    for (std::size_t i = 0; i < wrong.size(); ++i) text += (i ? ", " : "") + wrong[i];
+    if (text.empty()) return text;
+    return "its " + text + (wrong.size() == 1 ? " is" : " are") + " of the wrong type";
 }
 
 }  // namespace
@@ -182,11 +214,25 @@ WorkspaceLoad load_workspace(const std::string& folder) {
     if (auto value = parse_object(*bytes)) {
         load.workspace = *workspace_from_json(*value, folder);
         load.legacy_form = !has_session_objects(*value);
+        // What of it cannot be read goes aside as it was before the
+        // workspace read in its place is saved over it.
+        std::string damage = !is_utf8(*bytes) ? std::string("it holds text that is not UTF-8") : wrong_types(*value);
+        if (!damage.empty()) {
+            if (auto kept = keep_aside(path_from_utf8(path), &*bytes)) {
+                load.message = "workspace.json was damaged (" + damage + "). It was kept as " + kept->name +
+                               " and what could be read of it is used.";
+                load.rewrite = true;
+            } else {
+                load.message = "workspace.json is damaged (" + damage + ") and can't be kept aside (" + kept.error() +
+                               "). Changes are not saved.";
+                load.save_blocked = true;
+            }
+        }
         return load;
     }
 
     load.workspace = new_workspace(folder);
-    auto moved = move_aside(path_from_utf8(path));
+    auto moved = keep_aside(path_from_utf8(path));
     if (!moved) {
         load.message = "workspace.json is damaged and can't be moved aside (" + moved.error() + "). Changes are not saved.";
         load.save_blocked = true;

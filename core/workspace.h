@@ -6,8 +6,10 @@
 //
 // Reading never fails on content: every bad value falls back to its
 // default and unknown keys are kept. A file that is not JSON is moved aside
-// under a "workspace.broken" name and never deleted; a file that cannot be
-// read is left alone and the workspace is not saved over it.
+// under a "workspace.broken" name and never deleted; one with text that is
+// not UTF-8 or members of the wrong types is copied there first. A file that
+// cannot be read (or is too large to) is left alone and the workspace is not
+// saved over it.
 
 #include <chrono>
 #include <cstdint>
@@ -57,6 +59,9 @@ struct WorkspaceLoad {
     bool save_blocked = false;
     // The file holds the older single-session form.
     bool legacy_form = false;
+    // Part of the file could not be read and it was kept aside: what was
+    // read replaces it at once.
+    bool rewrite = false;
 };
 
 Workspace new_workspace(const std::string& folder);

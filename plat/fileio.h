@@ -1,9 +1,11 @@
 #pragma once
-// The file-system calls behind atomic saves that the standard library does
-// not offer: a new file made without following any link at its name, flushing
-// a file and its folder to the disk, and telling links (and, on Windows,
-// junctions) apart from real folders and reading where they lead.
+// The file-system calls behind reads and atomic saves that the standard
+// library does not offer: a read that never waits on a pipe or a device, a
+// new file made without following any link at its name, flushing a file and
+// its folder to the disk, and telling links (and, on Windows, junctions)
+// apart from real folders and reading where they lead.
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -11,6 +13,25 @@
 #include <string_view>
 
 namespace plat {
+
+// Why a read gave no bytes.
+enum class ReadRefusal {
+    missing,      // nothing of that name
+    folder,       // a folder
+    not_regular,  // a pipe, a device, a socket: nothing a file read may wait on
+    too_large,    // more than the reader's limit
+    failed,       // the system refused it (the message says why)
+};
+
+struct ReadFailure {
+    ReadRefusal why = ReadRefusal::failed;
+    std::string message;  // the system's text, for `failed`
+};
+
+// The bytes of the regular file at `path` (links followed), never more than
+// `max_bytes`. What is not a regular file is refused without waiting on it:
+// the open itself never blocks (a pipe with no writer, say).
+std::expected<std::string, ReadFailure> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Creates `path`, which must not exist yet (a link at that name counts as
 // existing and is never followed), writes `bytes`, gives it `mode` (the

@@ -1,5 +1,6 @@
 #include "app/project/opening.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "core/path.h"
 #include "space/agents/handback.h"
 #include "space/services/detect.h"
+#include "space/vaults/vault.h"
 #include "space/views/recent.h"
 #include "space/views/start.h"
 #include "space/git/startpage.h"
@@ -79,7 +81,7 @@ ProjectRead read_for_open(std::uint64_t generation, const std::string& folder, s
         // Checked after the load: a damaged file moved aside is missing now too.
         std::error_code error;
         const bool file_missing = !std::filesystem::exists(core::path_from_utf8(core::workspace_path(folder)), error);
-        read.rewrite = load.legacy_form || file_missing;
+        read.rewrite = load.legacy_form || load.rewrite || file_missing;
     }
     read.message = std::move(load.message);
     read.keep_file = load.save_blocked;
@@ -95,6 +97,15 @@ ProjectFiles read_project_files(const std::string& folder, const std::string& se
     ProjectFiles files;
     files.work = tasks::open_crew_and_tasks(folder);
     files.services = services::open_services(folder, services::detect_services);
+    // Each file once, though both the services and the dependencies read it.
+    std::vector<std::string> unread = services::unread_run_files(folder);
+    for (std::string& manifest : vaults::unread_manifests(folder)) {
+        const std::string named = manifest.substr(0, manifest.find(" was not read"));
+        if (std::ranges::none_of(unread, [&](const std::string& told) { return told.starts_with(named + " was not read"); }))
+            unread.push_back(std::move(manifest));
+    }
+    for (std::string& text : unread)
+        files.work.notices.push_back({agents::NoticeKind::Warning, "A project file was not read", std::move(text)});
     files.roles = agents::ProjectRoles{folder, settings_dir, {}, {}, std::nullopt};
     agents::reload_roles(files.roles);
     files.map = tasks::load_code_map(folder);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace plat {
 
@@ -16,7 +17,55 @@ std::string error_text() { return std::strerror(errno); }
 // Far past the longest target the system stores (PATH_MAX).
 constexpr std::size_t kMaxLinkTarget = 64 * 1024;
 
+ReadFailure read_failure(int code) {
+    if (code == ENOENT || code == ENOTDIR) return {ReadRefusal::missing, {}};
+    if (code == EISDIR) return {ReadRefusal::folder, {}};
+    if (code == ENXIO) return {ReadRefusal::not_regular, {}};  // a socket, or a device with no driver
+    return {ReadRefusal::failed, std::strerror(code)};
+}
+
+std::optional<ReadRefusal> refusal_of(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return ReadRefusal::folder;
+    if (!S_ISREG(info.st_mode)) return ReadRefusal::not_regular;
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::expected<std::string, ReadFailure> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    // Looked at before the open, so that no device is ever opened (some act
+    // on an open), and again on what was opened, which may have been swapped.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::unexpected(read_failure(errno));
+    if (auto refused = refusal_of(info)) return std::unexpected(ReadFailure{*refused, {}});
+    // O_NONBLOCK: a pipe put there in between opens at once instead of
+    // waiting for a writer; it changes nothing for a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(read_failure(errno));
+    auto done = [fd](std::expected<std::string, ReadFailure> result) {
+        ::close(fd);
+        return result;
+    };
+    if (::fstat(fd, &info) != 0) return done(std::unexpected(read_failure(errno)));
+    if (auto refused = refusal_of(info)) return done(std::unexpected(ReadFailure{*refused, {}}));
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size > max_bytes) return done(std::unexpected(ReadFailure{ReadRefusal::too_large, {}}));
+    std::string bytes;
+    bytes.reserve(size);
+    // The size may be stale (a file that grows, or one of the system's that
+    // tells none): read to the end, never past the limit.
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return done(std::unexpected(read_failure(errno)));
+        if (got == 0) break;
+        if (static_cast<std::size_t>(got) > max_bytes - bytes.size())
+            return done(std::unexpected(ReadFailure{ReadRefusal::too_large, {}}));
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return done(std::move(bytes));
+}
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
                                                 std::optional<std::filesystem::perms> mode) {

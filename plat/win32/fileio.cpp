@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -54,7 +55,49 @@ std::wstring win32_form(std::wstring name) {
     return drive ? name : L"\\\\?\\" + name;
 }
 
+ReadFailure read_failure(DWORD code) {
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
+        code == ERROR_BAD_NETPATH || code == ERROR_BAD_PATHNAME)
+        return {ReadRefusal::missing, {}};
+    // A name in the device space (\\.\pipe\..., \\.\NUL) that the file calls do not take.
+    if (code == ERROR_BAD_DEV_TYPE) return {ReadRefusal::not_regular, {}};
+    return {ReadRefusal::failed, error_text(code)};
+}
+
 }  // namespace
+
+std::expected<std::string, ReadFailure> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::unexpected(read_failure(GetLastError()));
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::unexpected(ReadFailure{ReadRefusal::folder, {}});
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return std::unexpected(ReadFailure{ReadRefusal::not_regular, {}});
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::unexpected(read_failure(GetLastError()));
+    auto done = [file](std::expected<std::string, ReadFailure> result) {
+        CloseHandle(file);
+        return result;
+    };
+    // A disk file is the only kind read: a device name (NUL, COM1) or a
+    // pipe opens as something else.
+    if (GetFileType(file) != FILE_TYPE_DISK) return done(std::unexpected(ReadFailure{ReadRefusal::not_regular, {}}));
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) return done(std::unexpected(read_failure(GetLastError())));
+    if (static_cast<unsigned long long>(size.QuadPart) > max_bytes)
+        return done(std::unexpected(ReadFailure{ReadRefusal::too_large, {}}));
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    // Read to the end, never past the limit: the file may have grown.
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return done(std::unexpected(read_failure(GetLastError())));
+        if (got == 0) break;
+        if (got > max_bytes - bytes.size()) return done(std::unexpected(ReadFailure{ReadRefusal::too_large, {}}));
+        bytes.append(buffer, got);
+    }
+    return done(std::move(bytes));
+}
 
 std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view bytes,
                                                 std::optional<std::filesystem::perms>) {

@@ -238,6 +238,7 @@ LoadedCrew load_crew(std::string_view project) {
         damage.push_back("its \"agents\" is not a list, so the built-in members stand in");
     }
     const core::Json* manager_value = document->get("manager");
+    if (!agents && !manager_value) damage.push_back("it has neither \"manager\" nor \"agents\", so the built-in crew stands in");
     std::optional<CrewMember> manager = manager_value ? crew_member_from_json(*manager_value, 0) : std::nullopt;
     if (manager) {
         manager->role = "manager";

@@ -5,6 +5,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/projectfile.h"
+#include "core/roles.h"
 #include "core/text.h"
 #include "plat/paths.h"
 #include "space/agents/conversation.h"
@@ -37,9 +38,9 @@ std::optional<AgentKind> wanted_agent(const ManagerContext& context, std::size_t
 // is refused: the agent would read that path itself, so the Manager does
 // not start on it.
 std::expected<std::string, std::string> manager_instructions(const std::string& project, const std::string& path) {
-    auto text = core::read_project_file(project, path);
+    auto text = core::read_project_file(project, path, core::kMaxRoleFileBytes);
     if (text) return *text;
-    if (text.error().outside_project) return std::unexpected(path + ": " + text.error().message + ".");
+    if (text.error().outside_project || text.error().not_regular) return std::unexpected(path + ": " + text.error().message + ".");
     if (text.error().missing) (void)core::write_file_atomic(path, kBuiltInManagerPrompt);
     return std::string(kBuiltInManagerPrompt);
 }

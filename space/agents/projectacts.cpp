@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/text.h"
 
 namespace agents {
@@ -52,8 +53,8 @@ std::expected<void, std::string> save_station_columns(std::string_view settings_
     return core::set_config_keys(settings_dir, {{"columns", "\"" + station_columns_text(columns) + "\""}});
 }
 
-std::optional<std::string> env_file_value(std::string_view path, std::string_view name) {
-    auto bytes = core::read_file(path);
+std::optional<std::string> env_file_value(std::string_view project, std::string_view path, std::string_view name) {
+    auto bytes = core::read_project_file(project, path, kMaxEnvFileBytes);
     if (!bytes) return std::nullopt;
     std::string_view rest = *bytes;
     while (!rest.empty()) {
@@ -78,7 +79,7 @@ bool is_postgres_url(std::string_view url) { return url.starts_with("postgres://
 std::optional<std::string> database_url_for(const std::optional<std::string>& item_url, std::string_view project) {
     if (item_url && is_postgres_url(*item_url)) return item_url;
     std::optional<std::string> value =
-        env_file_value(core::path_to_utf8(core::path_from_utf8(project) / ".env"), "DATABASE_URL");
+        env_file_value(project, core::path_to_utf8(core::path_from_utf8(project) / ".env"), "DATABASE_URL");
     if (value && is_postgres_url(*value)) return value;
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 // fallback, and the project's database address.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -34,9 +35,12 @@ std::optional<StationColumns> station_columns_of_text(std::string_view text);
 // Writes the setting "columns" into config.toml in `settings_dir`.
 std::expected<void, std::string> save_station_columns(std::string_view settings_dir, const StationColumns& columns);
 
-// The value of `name` in the env file at `path`: the first line that names
-// it, without "export ", quotes and an inline " #" comment.
-std::optional<std::string> env_file_value(std::string_view path, std::string_view name);
+// The largest env file that is read.
+inline constexpr std::size_t kMaxEnvFileBytes = 1024 * 1024;
+// The value of `name` in the env file at `path` of `project`: the first line
+// that names it, without "export ", quotes and an inline " #" comment.
+// Nothing when the project reader refuses the file (a link that leads out).
+std::optional<std::string> env_file_value(std::string_view project, std::string_view path, std::string_view name);
 bool is_postgres_url(std::string_view url);
 // The project's database address for a process row that is not the
 // program's own Postgres: the row's address when it is a Postgres one, else

@@ -5,6 +5,7 @@
 
 #include "core/file.h"
 #include "core/projectfile.h"
+#include "core/roles.h"
 
 namespace agents {
 
@@ -14,11 +15,11 @@ void open_prompt_editor(ManagerChats& state, const ManagerHost& host) {
     auto tab = [&](std::string title, std::string file, std::string_view fallback) {
         PromptTab made{std::move(title), std::move(file), std::string(fallback), false};
         const std::string path = project_file(context, made.file);
-        auto text = core::read_project_file(context.project->folder, path);
+        auto text = core::read_project_file(context.project->folder, path, core::kMaxRoleFileBytes);
         if (text) {
             made.content = std::move(*text);
             made.from_file = true;
-        } else if (text.error().outside_project) {
+        } else if (!text.error().missing) {
             host.toast(made.file + " was not read", path + ": " + text.error().message + ".", 3);
         }
         return made;
@@ -46,7 +47,8 @@ void save_prompt_file(const ManagerHost& host, std::string_view name, std::strin
     const std::string path = project_file(context, name);
     // The editor showed its default in place of a file it could not read:
     // that file is not written over unseen.
-    if (auto old = core::read_project_file(context.project->folder, path); !old && !old.error().missing) {
+    if (auto old = core::read_project_file(context.project->folder, path, core::kMaxRoleFileBytes);
+        !old && !old.error().missing) {
         host.toast(title + " was not saved", "It cannot be read (" + old.error().message + "), so it is left as it is.",
                    4);
         return;

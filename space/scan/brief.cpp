@@ -13,6 +13,9 @@ namespace scan {
 
 namespace {
 
+// Far past any brief the scan writes; a larger file is not its own.
+constexpr std::size_t kMaxBriefFileBytes = 4 * 1024 * 1024;
+
 std::optional<std::string_view> platform_label(scan::Platform platform) {
     switch (platform) {
     case scan::Platform::Web: return "Web app";
@@ -134,9 +137,9 @@ std::string build_brief(std::string_view project_name, const std::optional<scan:
 std::expected<bool, BriefWriteError> write_brief(std::string_view project_folder, std::string_view text) {
     const std::string path =
         core::path_to_utf8(core::path_from_utf8(project_folder) / ".tessaloo" / "brief.md");
-    auto old = core::read_project_file(project_folder, path);
+    auto old = core::read_project_file(project_folder, path, kMaxBriefFileBytes);
     if (old && *old == text) return false;
-    if (!old && old.error().outside_project)
+    if (!old && (old.error().outside_project || old.error().not_regular || old.error().too_large))
         return std::unexpected(BriefWriteError{path, old.error().message + ", so it is left as it is"});
     if (!old && !old.error().missing)
         return std::unexpected(BriefWriteError{path, "it could not be read, so it is left as it is"});

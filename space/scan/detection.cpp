@@ -9,6 +9,7 @@
 #include "core/file.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/text.h"
 #include "core/utf8.h"
 #include "space/scan/managers.h"
@@ -27,8 +28,10 @@ std::string join(std::string_view folder, std::string_view name) {
     return core::path_to_utf8(core::path_from_utf8(folder) / core::path_from_utf8(name));
 }
 
-std::optional<std::string> read_text(const std::string& path) {
-    auto text = core::read_file(path, small_file_limit);
+// A file of `folder` (the project or one of its apps), read only where it
+// really lies inside that folder.
+std::optional<std::string> read_text(std::string_view folder, const std::string& path) {
+    auto text = core::read_project_file(folder, path, small_file_limit);
     if (!text || core::valid_utf8(*text) != *text) return std::nullopt;
     return std::move(*text);
 }
@@ -130,7 +133,7 @@ RuntimeDetection detect_rust(std::string_view project_folder, const vaults::Mani
     for (const std::string& folder : folders)
         if ((toolchain = read_rust_toolchain(folder))) break;
     std::optional<std::string> minimum;
-    if (auto text = read_text(join(project_folder, manifest.path))) minimum = first_setting(*text, "rust-version");
+    if (auto text = read_text(project_folder, join(project_folder, manifest.path))) minimum = first_setting(*text, "rust-version");
 
     ToolRequirement wants{Tool::Rust, "", "Cargo.toml"};
     std::string_view version;
@@ -258,7 +261,7 @@ RuntimeDetection detect_node(const vaults::Manifest& manifest, const Folders& fo
 }  // namespace
 
 std::optional<std::string> read_version_file(std::string_view folder, std::string_view file_name) {
-    auto text = read_text(join(folder, file_name));
+    auto text = read_text(folder, join(folder, file_name));
     if (!text) return std::nullopt;
     std::optional<std::string> found;
     for_each_line(*text, [&](std::string_view line) {
@@ -271,7 +274,7 @@ std::optional<std::string> read_version_file(std::string_view folder, std::strin
 }
 
 std::optional<RustToolchain> read_rust_toolchain(std::string_view folder) {
-    if (auto text = read_text(join(folder, "rust-toolchain.toml"))) {
+    if (auto text = read_text(folder, join(folder, "rust-toolchain.toml"))) {
         auto channel = first_setting(*text, "channel");
         if (!channel) return std::nullopt;
         return RustToolchain{std::move(*channel), "rust-toolchain.toml"};

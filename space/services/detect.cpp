@@ -1,5 +1,6 @@
 #include "space/services/detect.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <span>
@@ -8,6 +9,7 @@
 #include "core/file.h"
 #include "core/json.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "plat/search_path.h"
 #include "space/scan/managers.h"
 #include "space/services/python.h"
@@ -19,8 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A manifest larger than this is no manifest a developer wrote.
-constexpr std::size_t kMaxManifestBytes = 4 * 1024 * 1024;
+using vaults::kMaxManifestBytes;
 
 constexpr std::array<std::string_view, 6> kFrontendFolders = {"frontend", "web", "client", "ui", "app", "apps/web"};
 constexpr std::array<std::string_view, 5> kBackendFolders = {"backend", "server", "api", "apps/api", "apps/server"};
@@ -40,10 +41,24 @@ bool present(std::string_view folder, std::string_view name) {
     return !error && fs::exists(status) && !fs::is_directory(status);
 }
 
-std::optional<core::Json> read_json(std::string_view folder, std::string_view name) {
-    auto text = core::read_file(core::path_to_utf8(in_folder(folder, name)), kMaxManifestBytes);
+// The files the detection reads rather than only looks for.
+constexpr std::array<std::string_view, 2> kReadFiles = {"package.json", "deno.json"};
+
+// `folder` lies in `project` (or is it): what is read there must really lie inside the project.
+std::optional<core::Json> read_json(std::string_view project, std::string_view folder, std::string_view name) {
+    auto text = core::read_project_file(project, core::path_to_utf8(in_folder(folder, name)), kMaxManifestBytes);
     if (!text) return std::nullopt;
     return core::json_parse(*text);
+}
+
+// "web/package.json" for the project's folder "web"; `folder` is the project or in it.
+std::string relative_to(std::string_view project, std::string_view folder, std::string_view name) {
+    const fs::path inside = core::path_from_utf8(folder).lexically_relative(core::path_from_utf8(project));
+    if (inside.empty() || inside == ".") return std::string(name);
+    // "/" between names, as manifests are named on every system.
+    std::string relative = core::path_to_utf8(inside);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return relative + "/" + std::string(name);
 }
 
 bool has_string(const core::Json& object, std::string_view key) {
@@ -51,8 +66,9 @@ bool has_string(const core::Json& object, std::string_view key) {
     return member && member->is_string();
 }
 
-std::optional<RunCommand> from_package_json(std::string_view folder) {
-    const auto package = vaults::read_manifest(std::string(folder), "package.json", kMaxManifestBytes);
+std::optional<RunCommand> from_package_json(std::string_view project, std::string_view folder) {
+    const auto package = vaults::read_manifest(std::string(project), relative_to(project, folder, "package.json"),
+                                               kMaxManifestBytes);
     if (!package) return std::nullopt;
     const std::optional<std::string_view> script = vaults::run_script(*package);
     if (!script) return std::nullopt;
@@ -67,8 +83,8 @@ std::optional<RunCommand> from_package_json(std::string_view folder) {
     return command;
 }
 
-std::optional<RunCommand> from_deno_json(std::string_view folder) {
-    const auto deno = read_json(folder, "deno.json");
+std::optional<RunCommand> from_deno_json(std::string_view project, std::string_view folder) {
+    const auto deno = read_json(project, folder, "deno.json");
     if (!deno || !deno->is_object()) return std::nullopt;
     const core::Json* tasks = deno->get("tasks");
     if (!tasks || !tasks->is_object()) return std::nullopt;
@@ -89,11 +105,21 @@ std::string joined(std::string_view project, std::string_view relative) {
     return core::path_to_utf8(in_folder(project, relative));
 }
 
+std::optional<RunCommand> run_command_in(std::string_view project, std::string_view folder) {
+    if (auto command = from_package_json(project, folder)) return command;
+    if (exists(folder, "Cargo.toml")) return RunCommand{"cargo run", "cargo run --release"};
+    if (exists(folder, "go.mod")) return RunCommand{"go run .", ""};
+    if (auto command = from_deno_json(project, folder)) return command;
+    if (exists(folder, "manage.py"))
+        return RunCommand{python_command_word(plat::refreshed_path()) + " manage.py runserver", ""};
+    return from_python_entry(folder);
+}
+
 // The first folder of the list (relative to the project) with a run command.
 std::optional<std::pair<std::string, RunCommand>> first_with_command(std::string_view project,
                                                                      std::span<const std::string_view> folders) {
     for (std::string_view folder : folders)
-        if (auto command = detect_run_command(joined(project, folder)))
+        if (auto command = run_command_in(project, joined(project, folder)))
             return std::pair{std::string(folder), std::move(*command)};
     return std::nullopt;
 }
@@ -115,14 +141,25 @@ std::string package_script_command(std::string_view manager, std::string_view sc
     return std::string(manager) + " " + std::string(script);
 }
 
-std::optional<RunCommand> detect_run_command(std::string_view folder) {
-    if (auto command = from_package_json(folder)) return command;
-    if (exists(folder, "Cargo.toml")) return RunCommand{"cargo run", "cargo run --release"};
-    if (exists(folder, "go.mod")) return RunCommand{"go run .", ""};
-    if (auto command = from_deno_json(folder)) return command;
-    if (exists(folder, "manage.py"))
-        return RunCommand{python_command_word(plat::refreshed_path()) + " manage.py runserver", ""};
-    return from_python_entry(folder);
+std::optional<RunCommand> detect_run_command(std::string_view folder) { return run_command_in(folder, folder); }
+
+std::vector<std::string> unread_run_files(std::string_view project) {
+    std::vector<std::string> unread;
+    auto look = [&](std::string_view folder) {
+        for (std::string_view name : kReadFiles) {
+            const fs::path file = in_folder(joined(project, folder), name);
+            std::error_code error;
+            if (fs::symlink_status(file, error).type() == fs::file_type::not_found) continue;
+            const auto refused = core::project_file_refusal(project, core::path_to_utf8(file), kMaxManifestBytes);
+            if (!refused) continue;
+            const std::string shown = folder.empty() ? std::string(name) : std::string(folder) + "/" + std::string(name);
+            unread.push_back(shown + " was not read (" + refused->message + "); what runs in the project is found without it");
+        }
+    };
+    look("");
+    for (std::string_view folder : kFrontendFolders) look(folder);
+    for (std::string_view folder : kBackendFolders) look(folder);
+    return unread;
 }
 
 std::vector<ServiceRecord> detect_services(std::string_view project) {

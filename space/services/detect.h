@@ -34,4 +34,9 @@ std::string package_script_command(std::string_view manager, std::string_view sc
 // "App", or a "Site" of static files. Unreadable files count as absent.
 std::vector<ServiceRecord> detect_services(std::string_view project);
 
+// For each file the detection reads that the project reader refuses (a link
+// that leads out of the project, a pipe or a device, one past the limit of
+// manifests): "web/package.json was not read (why); …", for a notice.
+std::vector<std::string> unread_run_files(std::string_view project);
+
 }  // namespace services

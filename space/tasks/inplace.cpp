@@ -20,6 +20,10 @@ namespace {
 
 using FileStates = std::map<std::string, std::string>;  // path -> "size\thash"
 
+// A file larger than this is told apart by its size and time of change, not
+// read to be hashed.
+constexpr std::size_t kMaxHashedFileBytes = 64 * 1024 * 1024;
+
 fs::path snapshot_file(std::string_view project, std::uint32_t num) {
     return core::path_from_utf8(project) / ".tessaloo" / "in-place" / (std::to_string(num) + ".tsv");
 }
@@ -47,9 +51,20 @@ FileStates scan_states(std::string_view project) {
             if (it->is_directory(ec)) it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file(ec)) continue;
-        auto bytes = core::read_file(core::path_to_utf8(it->path()));
         std::string path = relative.generic_string();
+        // A link is told by where it leads; what it leads to may be no
+        // file of the project.
+        if (it->is_symlink(ec)) {
+            states[path] = "link\t" + core::path_to_utf8(fs::read_symlink(it->path(), ec));
+            continue;
+        }
+        if (!it->is_regular_file(ec)) continue;
+        auto bytes = core::read_file(core::path_to_utf8(it->path()), kMaxHashedFileBytes);
+        if (!bytes && bytes.error().too_large) {
+            const auto changed = fs::last_write_time(it->path(), ec).time_since_epoch().count();
+            states[path] = std::to_string(it->file_size(ec)) + "\tchanged " + std::to_string(changed);
+            continue;
+        }
         states[path] = bytes ? std::to_string(bytes->size()) + "\t" + content_hash(*bytes) : "unreadable";
     }
     return states;

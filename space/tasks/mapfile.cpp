@@ -4,10 +4,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "core/aside.h"
 #include "core/file.h"
+#include "core/projectfile.h"
 #include "core/path.h"
 #include "core/toml.h"
 #include "core/utf8.h"
@@ -65,12 +68,35 @@ core::Json string_pairs_to_json(const std::vector<MapLink>& pairs) {
 
 bool is_feature_key(std::string_view key) { return key.size() > 1 && key.starts_with("f:"); }
 
-// Why the text cannot be read as a map at all, or none when it can.
+// The members of a map and the type each must have; one of another type is
+// read as missing, so the map built again in its place would lose it.
+struct MemberType {
+    std::string_view key;
+    bool (*fits)(const core::Json&);
+};
+constexpr MemberType kMemberTypes[] = {
+    {"version", [](const core::Json& v) { return json_number(v).has_value(); }},
+    {"scanned", [](const core::Json& v) { return v.is_null() || json_number(v).has_value(); }},
+    {"truncated", [](const core::Json& v) { return v.as_bool().has_value(); }},
+    {"counts", [](const core::Json& v) { return v.as_array() != nullptr; }},
+    {"nodes", [](const core::Json& v) { return v.as_array() != nullptr; }},
+    {"tree", [](const core::Json& v) { return v.as_array() != nullptr; }},
+    {"imports", [](const core::Json& v) { return v.as_array() != nullptr; }},
+    {"links", [](const core::Json& v) { return v.as_array() != nullptr; }},
+    {"features", [](const core::Json& v) { return v.as_array() != nullptr; }},
+};
+
+// Why the text cannot be read as a map, wholly or in part, or none when it can.
 std::optional<std::string> damage_of(std::string_view text) {
     if (!core::is_utf8(text)) return "it is not UTF-8 text";
     const std::optional<core::Json> root = core::json_parse(text);
     if (!root) return "it is not JSON";
     if (!root->is_object()) return "its root is not an object";
+    std::string wrong;
+    for (const MemberType& member : kMemberTypes)
+        if (const core::Json* value = root->get(member.key); value && !member.fits(*value))
+            wrong += (wrong.empty() ? "" : ", ") + ("\"" + std::string(member.key) + "\"");
+    if (!wrong.empty()) return "its " + wrong + " " + (wrong.find(',') == std::string::npos ? "is" : "are") + " of the wrong type";
     return std::nullopt;
 }
 
@@ -141,8 +167,29 @@ BoardState read_code_map(std::string_view text) {
 MapLoad load_code_map(std::string_view project) {
     MapLoad loaded;
     const std::string path = map_file_path(project);
-    auto text = core::read_file(path);
-    if (!text) return loaded;
+    auto text = core::read_project_file(project, path, kMaxMapFileBytes);
+    if (!text) {
+        const core::FileError& error = text.error();
+        if (error.missing) return loaded;
+        if (error.outside_project || error.not_regular) {
+            // Nothing of it is the project's: neither read nor copied, and
+            // the next save puts the map in its place (the link itself, not
+            // what it leads to).
+            loaded.damaged = "map.json was not read (" + error.message + "); the map is built again";
+            return loaded;
+        }
+        // A file of the project that cannot be read is never written over;
+        // anything else there (a folder) stays, and the save says why not.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(core::path_from_utf8(path), ec)) {
+            loaded.damaged = "map.json could not be read (" + error.message + "); it is left as it is";
+            return loaded;
+        }
+        auto kept = core::move_aside(core::path_from_utf8(path), "map", ".json");
+        loaded.damaged = kept ? "map.json could not be read (" + error.message + "); it was kept as " + *kept
+                              : "map.json could not be read (" + error.message + "), nor kept aside (" + kept.error() + ")";
+        return loaded;
+    }
     loaded.map = read_code_map(*text);
     if (const std::optional<std::string> damage = damage_of(*text)) {
         auto kept = core::copy_aside(core::path_from_utf8(path), "map", ".json", *text);
@@ -215,7 +262,12 @@ std::string code_map_text(const BoardState& map) {
 }
 
 std::expected<void, std::string> save_code_map(const BoardState& map, std::string_view project) {
-    return core::write_file_atomic(map_file_path(project), code_map_text(map));
+    const std::string text = code_map_text(map);
+    // The next open would not read it: the file that reads stays.
+    if (text.size() > kMaxMapFileBytes)
+        return std::unexpected("the map would be larger than " + core::byte_limit_text(kMaxMapFileBytes) +
+                               ", more than is read back, so the file was left as it is");
+    return core::write_file_atomic(map_file_path(project), text);
 }
 
 const BoardCard* feature_node(const BoardState& map, std::string_view key) {

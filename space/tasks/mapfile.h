@@ -3,9 +3,13 @@
 // reader and the one writer of the board record. Reading never fails: what
 // cannot be used gives an empty record, list or element; a file in an older
 // layout keeps its features, their cards and the links between them and is
-// marked for a rebuild (`relayout`). A file that is not JSON, or whose root
-// is no object, is first kept aside as map.broken-N.json.
+// marked for a rebuild (`relayout`). A file that is not JSON, whose root is
+// no object or whose members are of the wrong types is first kept aside as
+// map.broken-N.json. One the project reader refuses (a link that leads out,
+// a pipe or a device) is neither read nor copied; one it cannot read is
+// moved aside before a new map is saved in its place.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -18,10 +22,13 @@
 namespace tasks {
 
 inline constexpr int kMapVersion = 2;
+// The largest map.json that is read (and written: a larger map is not saved).
+inline constexpr std::size_t kMaxMapFileBytes = 64 * 1024 * 1024;
 
 struct MapLoad {
     BoardState map;
-    // "map.json could not be read (…); it was kept as map.broken-N.json".
+    // "map.json could not be read (…); it was kept as map.broken-N.json", or
+    // why it was not read at all.
     std::optional<std::string> damaged;
 };
 

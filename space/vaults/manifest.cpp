@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/names.h"
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/text.h"
 #include "core/utf8.h"
 
@@ -292,7 +293,7 @@ std::optional<Manifest> read_manifest(const std::string& project_folder, std::st
     auto ecosystem = manifest_ecosystem(lower_name);
     if (!ecosystem) return std::nullopt;
     auto file = core::path_from_utf8(project_folder) / core::path_from_utf8(path);
-    auto text = core::read_file(core::path_to_utf8(file), max_bytes);
+    auto text = core::read_project_file(project_folder, core::path_to_utf8(file), max_bytes);
     if (!text || core::valid_utf8(*text) != *text) return std::nullopt;
     return parse_manifest(path, *ecosystem, lower_name, *text);
 }

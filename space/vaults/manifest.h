@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +35,15 @@ struct Manifest {
 // nothing when the name is not a manifest.
 std::optional<std::string_view> manifest_ecosystem(std::string_view lower_name);
 
+// A manifest larger than this is no manifest a developer wrote.
+inline constexpr std::size_t kMaxManifestBytes = 4 * 1024 * 1024;
+
 // Nothing when the file name is not a manifest or the file cannot be read
-// as UTF-8 text (a leading byte-order mark is skipped); a file larger than
-// `max_bytes` is not read.
+// as UTF-8 text (a leading byte-order mark is skipped). It is read through
+// the project reader: a link that leads out of `project_folder`, what is not
+// a regular file and a file larger than `max_bytes` are not read.
 std::optional<Manifest> read_manifest(const std::string& project_folder, std::string_view path,
-                                      std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+                                      std::size_t max_bytes = kMaxManifestBytes);
 
 // The readers by format, on the file's text.
 Manifest parse_manifest(std::string_view path, std::string_view ecosystem, std::string_view lower_name, std::string_view text);

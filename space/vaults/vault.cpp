@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/path.h"
+#include "core/projectfile.h"
 #include "core/text.h"
 #include "plat/listing.h"
 
@@ -102,6 +103,23 @@ VaultScan vault_scan(const std::string& project_folder) {
         return core::ascii_lower(a.name) < core::ascii_lower(b.name);
     });
     return scan;
+}
+
+std::vector<std::string> unread_manifests(const std::string& project_folder) {
+    VaultScan scan;
+    Walk{project_folder, scan}.folder("", 0);
+    std::vector<std::string> unread;
+    const fs::path root = core::path_from_utf8(project_folder);
+    for (const VaultFile& file : scan.files) {
+        if (file.category != core::VaultCategory::Config) continue;
+        const std::size_t slash = file.path.rfind('/');
+        const std::string name = core::ascii_lower(slash == std::string::npos ? file.path : file.path.substr(slash + 1));
+        if (!manifest_ecosystem(name)) continue;
+        const std::string path = core::path_to_utf8(root / core::path_from_utf8(file.path));
+        if (auto refused = core::project_file_refusal(project_folder, path, kMaxManifestBytes))
+            unread.push_back(file.path + " was not read (" + refused->message + "); its dependencies are not listed");
+    }
+    return unread;
 }
 
 VaultFiles collect_vault_files(const std::string& project_folder) {

@@ -55,4 +55,9 @@ struct VaultFiles {
 };
 VaultFiles collect_vault_files(const std::string& project_folder);
 
+// For each manifest the scan would read (its files as vault_scan finds them)
+// that the project reader refuses: "requirements.txt was not read (why); its
+// dependencies are not listed", for a notice.
+std::vector<std::string> unread_manifests(const std::string& project_folder);
+
 }  // namespace vaults

@@ -59,9 +59,11 @@ TEST(Dispatch, save_workspace_waits_for_an_unreadable_file_and_keeps_what_it_the
     f.open();
     ASSERT_TRUE(f.project.open);
     ASSERT_TRUE(f.project.saving_off);
-    f.run(views::act::SaveWorkspace{});
     ASSERT_EQ(f.project.toasts.size(), 1u);
-    EXPECT_EQ(f.project.toasts[0].title, "Still can't read the workspace file");
+    EXPECT_EQ(f.project.toasts[0].title, "Workspace file not read") << "the open says so";
+    f.run(views::act::SaveWorkspace{});
+    ASSERT_EQ(f.project.toasts.size(), 2u);
+    EXPECT_EQ(f.project.toasts[1].title, "Still can't read the workspace file");
     EXPECT_TRUE(fs::is_directory(file));
 
     // The file becomes readable again: its content is kept and saved on.
@@ -71,8 +73,8 @@ TEST(Dispatch, save_workspace_waits_for_an_unreadable_file_and_keeps_what_it_the
     ASSERT_TRUE(core::save_workspace(on_disk));
     f.run(views::act::SaveWorkspace{});
     EXPECT_FALSE(f.project.saving_off);
-    ASSERT_EQ(f.project.toasts.size(), 2u);
-    EXPECT_EQ(f.project.toasts[1], (app::ProjectToast{"Workspace saved", "", 2}));
+    ASSERT_EQ(f.project.toasts.size(), 3u);
+    EXPECT_EQ(f.project.toasts[2], (app::ProjectToast{"Workspace saved", "", 2}));
     EXPECT_EQ(core::load_workspace(f.folder()).workspace.name, "Kept name");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -106,4 +107,31 @@ TEST(ReadFile, a_file_past_its_limit_is_refused_unread_and_kept) {
         EXPECT_NE(message->find(std::string("larger than ") + c.limit), std::string::npos) << *message;
         EXPECT_EQ(fs::file_size(core::path_from_utf8(c.path)), kHuge);
     }
+}
+
+TEST(WriteFileAtomic, a_save_removes_the_stale_temporaries_of_its_own_file_only) {
+    TempDir dir;
+    const std::string target = dir.file("tasks.json");
+    ASSERT_TRUE(core::write_file_atomic(target, "before"));
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    struct Left {
+        std::string name;
+        bool old;
+        bool removed;  // by the next save of tasks.json
+    };
+    const Left left[] = {
+        {"tasks.json.tmp-0123456789abcdef", true, true},    // a save killed before its rename
+        {"tasks.json.tmp-fedcba9876543210", false, false},  // another save's, under way
+        {"other.json.tmp-0123456789abcdef", true, false},   // another file's
+        {"tasks.json.tmp-0123456789abcdeg", true, false},   // not a name the writer makes
+        {"tasks.json.tmp-0123456789abcdef0", true, false},
+        {"tasks.json.tmp-notes", true, false},
+    };
+    for (const Left& l : left) {
+        std::ofstream(dir.path / l.name, std::ios::binary) << "half a save";
+        if (l.old) fs::last_write_time(dir.path / l.name, long_ago);
+    }
+    ASSERT_TRUE(core::write_file_atomic(target, "after"));
+    for (const Left& l : left) EXPECT_EQ(fs::exists(dir.path / l.name), !l.removed) << l.name;
+    EXPECT_EQ(core::read_file(target).value_or(""), "after");
 }

@@ -99,13 +99,19 @@ TEST(WorkspaceFile, a_file_that_leads_out_of_the_project_is_not_read_and_blocks_
     EXPECT_EQ(outside.text(), theirs);
 }
 
-TEST(WorkspaceFile, invalid_utf8_is_read_with_replacement_characters) {
+TEST(WorkspaceFile, invalid_utf8_is_read_with_replacement_characters_and_kept_aside_as_it_was) {
     ProjectFolder project;
-    project.write(".tessaloo/workspace.json", "{\"name\": \"a\xFF" "b\"}");
+    const std::string text = "{\"name\": \"a\xFF" "b\"}";
+    project.write(".tessaloo/workspace.json", text);
     core::WorkspaceLoad load = core::load_workspace(project.dir());
-    EXPECT_FALSE(load.message);
+    EXPECT_EQ(load.message, "workspace.json was damaged (it holds text that is not UTF-8). It was kept as "
+                            "workspace.broken.json and what could be read of it is used.");
+    EXPECT_TRUE(load.rewrite);
+    EXPECT_FALSE(load.save_blocked);
     EXPECT_TRUE(load.legacy_form);
     EXPECT_EQ(load.workspace.name, "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(project.read(".tessaloo/workspace.broken.json"), text);
+    EXPECT_EQ(project.read(".tessaloo/workspace.json"), text) << "left until the workspace read is saved";
 }
 
 TEST(WorkspaceJson, version_and_active_session) {

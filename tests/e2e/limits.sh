@@ -2,11 +2,11 @@
 # Opening project folders received whole, under a virtual X server, from an
 # empty settings folder: "shop" holds a 60 MB tasks.json, an agents.json
 # with an entry that is no crew member, a role file cut short and one that
-# is not UTF-8 text, and a processes.json that gives its bytes only when
-# this script writes them (a slow disk). Loaded from the start page, the
-# page says "Opening shop…" and still answers a click while the read waits;
-# once the bytes come the task page shows with a notice naming each file
-# and what was done with it, and the big file is left as it was. Then
+# is not UTF-8 text, a processes.json that is a named pipe no one writes
+# and a package.json that leads to /dev/zero. Loaded from the start page,
+# the open waits on neither: the task page shows with a notice naming each
+# file and what was done with it, and the big file and the pipe are left as
+# they were. Then
 # "cafe", opened by Ctrl+Shift+O while shop is shown, has one task title
 # that is not UTF-8: its other task is read, the notice says so and the
 # file as it was is kept aside. Both ways the window goes on.
@@ -52,6 +52,7 @@ printf '{"agents": [7, {"role": "custom", "name": "Ada"}]}\n' >"$dot/agents.json
 printf -- '---\nagent: claude\nicon: co' >"$dot/roles/cut.md"
 printf -- '---\nagent: claude\n---\nRevis\xe9 the change.\n' >"$dot/roles/latin.md"
 mkfifo "$dot/processes.json"
+ln -s /dev/zero "$shop/package.json"
 
 [[ ! -e "$work/settings" ]] || fail "the settings folder is not empty at the start"
 start_program
@@ -69,26 +70,6 @@ open_project_from_start_page() {
 }
 open_project_from_start_page "$shop"
 
-# The read waits on processes.json: the start page says what opens, and
-# the window still answers.
-must_show "Opening shop…"
-answered=""
-for try in 1 2 3; do
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  click_view $(view_where New)
-  if wait_for 5 shows_line "New project"; then
-    answered=1
-    break
-  fi
-done
-[[ -n "$answered" ]] || fail "the window did not answer a click while the project's files were read: $(cat "$work/views.txt")"
-click_view $(view_where "Cancel")
-dialog_closed() { ! shows_line "New project"; }
-wait_for 5 dialog_closed || fail "Cancel did not close the New project dialog: $(cat "$work/views.txt")"
-shows_line "Opening shop…" || fail "the start page no longer says that shop is opening: $(cat "$work/views.txt")"
-timeout 20 sh -c 'printf "{\"processes\": []}\n" >"$1"' sh "$dot/processes.json" ||
-  fail "the program never read processes.json"
-
 wait_for 20 task_page_shows || fail "shop did not open on its task page: $(cat "$work/views.txt")"
 must_show "The tasks could not be read"
 must_show "tasks.json could not be read (it is larger than 16 MiB); the tasks are not saved until it can be read"
@@ -96,6 +77,10 @@ must_show "The crew file is damaged"
 must_show "$dot/agents.json is damaged: 1 entry of its \"agents\" is not a crew member and was left out. The file as it was is kept as agents.broken-1.json."
 must_show "A role cannot be used"
 must_show "$dot/roles/cut.md: the settings' closing '---' line is missing. The role is not used until the file is mended; it is left as it is."
+must_show "The processes could not be read"
+must_show "processes.json could not be read (it is a pipe, a device or a socket, not a regular file); the processes are not saved until it can be read"
+must_show "A project file was not read"
+must_show "package.json was not read (it is reached through a link that leads outside the project); what runs in the project is found without it"
 must_show "A role was not read"
 must_show "$dot/roles/latin.md: it is not UTF-8 text. The role is not used; the file is left as it is."
 shows_line Ada || fail "the crew member that was read is not shown: $(cat "$work/views.txt")"
@@ -103,6 +88,7 @@ shows_line Ada || fail "the crew member that was read is not shown: $(cat "$work
 [[ -f "$dot/agents.broken-1.json" ]] && grep -q '"agents": \[7' "$dot/agents.broken-1.json" ||
   fail "the damaged agents.json was not kept aside as it was"
 [[ ! -e "$dot/tasks.broken-1.json" ]] || fail "the large tasks.json was moved aside"
+[[ -p "$dot/processes.json" && -L "$shop/package.json" ]] || fail "the pipe or the link was not left as it was"
 
 # The second project, opened while shop is shown.
 cafe="$work/cafe"

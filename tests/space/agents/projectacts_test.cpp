@@ -68,8 +68,8 @@ TEST(ProjectActions, EnvFileValues) {
     };
     const Row rows[] = {{"QUOTED", "postgres://a:b@h/db"}, {"PLAIN", "x=y"}, {"OTHER", "1"},
                         {"LOWER", std::nullopt},          {"MISSING", std::nullopt}};
-    for (const Row& row : rows) EXPECT_EQ(agents::env_file_value(project.file(".env"), row.name), row.value) << row.name;
-    EXPECT_FALSE(agents::env_file_value(project.file("no.env"), "OTHER"));
+    for (const Row& row : rows) EXPECT_EQ(agents::env_file_value(project.dir(), project.file(".env"), row.name), row.value) << row.name;
+    EXPECT_FALSE(agents::env_file_value(project.dir(), project.file("no.env"), "OTHER"));
 }
 
 TEST(ProjectActions, DatabaseAddressIsAPostgresOne) {

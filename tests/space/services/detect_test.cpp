@@ -7,9 +7,12 @@
 #include <fstream>
 #include <vector>
 
+#include "core/projectfile.h"
 #include "plat/search_path.h"
 #include "space/services/python.h"
+#include "space/vaults/manifest.h"
 #include "tests/app/tempdir.h"
+#include "tests/core/outside_fixture.h"
 
 namespace {
 
@@ -177,3 +180,42 @@ TEST(PackageScriptCommand, each_manager_runs_a_script_its_own_way) {
 }
 
 }  // namespace
+
+TEST(DetectServices, a_run_file_the_project_reader_refuses_proposes_nothing_and_is_named) {
+    const std::string dev = R"({"scripts": {"dev": "vite"}, "tasks": {"dev": "deno run main.ts"}})";
+    struct Case {
+        const char* path;  // where the link or the large file is
+        bool link;         // a link to a file outside, else a file past the limit
+        std::string why;
+    };
+    const Case cases[] = {
+        {"package.json", true, std::string(core::kLeadsOutsideProject)},
+        {"deno.json", true, std::string(core::kLeadsOutsideProject)},
+        {"web/package.json", true, std::string(core::kLeadsOutsideProject)},
+        {"package.json", false, core::too_large_text(vaults::kMaxManifestBytes)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Project project(std::vector<File>{{"web/", ""}});
+        const std::filesystem::path at = project.dir.path / c.path;
+        OutsideFile outside(dev);
+        if (c.link) {
+            if (!plant_link(outside.path(), at)) GTEST_SKIP() << "the system made no symbolic link here";
+        } else {
+            std::ofstream(at, std::ios::binary) << dev;
+            std::filesystem::resize_file(at, vaults::kMaxManifestBytes + 1);  // sparse
+        }
+        EXPECT_EQ(services::detect_services(project.root()), std::vector<ServiceRecord>{});
+        EXPECT_EQ(services::unread_run_files(project.root()),
+                  std::vector<std::string>{std::string(c.path) + " was not read (" + c.why +
+                                           "); what runs in the project is found without it"});
+    }
+}
+
+TEST(DetectServices, a_folder_that_leads_out_of_the_project_is_not_read_through) {
+    Project project(std::vector<File>{});
+    OutsideFile outside(R"({"scripts": {"dev": "vite"}})");
+    std::filesystem::copy_file(outside.path(), outside.folder() / "package.json");
+    if (!plant_link(outside.folder(), project.dir.path / "web")) GTEST_SKIP() << "the system made no symbolic link here";
+    EXPECT_EQ(services::detect_services(project.root()), std::vector<ServiceRecord>{});
+}

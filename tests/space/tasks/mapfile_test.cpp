@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "core/projectfile.h"
+#include "tests/core/outside_fixture.h"
 #include "tests/core/project_fixture.h"
 
 namespace {
@@ -214,4 +216,43 @@ TEST(MapFile, removing_a_feature_takes_its_card_and_links) {
     EXPECT_EQ(map.revision, 1u);
     EXPECT_FALSE(tasks::remove_feature(map, 7));
     EXPECT_EQ(map.revision, 1u);
+}
+
+TEST(MapFile, a_link_that_leads_out_of_the_project_is_neither_read_nor_copied) {
+    const std::string maps[] = {"a private file, not a map", R"({"version": 2, "features": [{"id": 1, "name": "A"}]})"};
+    for (const std::string& text : maps) {
+        SCOPED_TRACE(text);
+        ProjectFolder project;
+        OutsideFile outside(text);
+        if (!plant_link(outside.path(), std::filesystem::path(project.file(".tessaloo/map.json"))))
+            GTEST_SKIP() << "the system made no symbolic link here";
+        const tasks::MapLoad loaded = tasks::load_code_map(project.dir());
+        EXPECT_TRUE(loaded.map.features.empty());
+        EXPECT_EQ(loaded.damaged, "map.json was not read (" + std::string(core::kLeadsOutsideProject) +
+                                      "); the map is built again");
+        EXPECT_FALSE(project.exists(".tessaloo/map.broken-1.json")) << "nothing of the outside lands in the project";
+        EXPECT_EQ(outside.text(), text);
+    }
+}
+
+TEST(MapFile, a_file_past_the_limit_is_moved_aside_unread) {
+    ProjectFolder project;
+    project.write(".tessaloo/map.json", "{");
+    std::filesystem::resize_file(project.file(".tessaloo/map.json"), tasks::kMaxMapFileBytes + 1);  // sparse
+    const tasks::MapLoad loaded = tasks::load_code_map(project.dir());
+    EXPECT_EQ(loaded.damaged, "map.json could not be read (it is larger than 64 MiB); it was kept as map.broken-1.json");
+    EXPECT_FALSE(project.exists(".tessaloo/map.json"));
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(project.file(".tessaloo/map.broken-1.json"), ec), tasks::kMaxMapFileBytes + 1);
+}
+
+TEST(MapFile, a_folder_in_the_files_place_is_left_where_it_is) {
+    ProjectFolder project;
+    std::filesystem::create_directories(project.file(".tessaloo/map.json/inside"));
+    const tasks::MapLoad loaded = tasks::load_code_map(project.dir());
+    ASSERT_TRUE(loaded.damaged);
+    EXPECT_TRUE(loaded.damaged->starts_with("map.json could not be read (")) << *loaded.damaged;
+    EXPECT_TRUE(loaded.damaged->ends_with("); it is left as it is")) << *loaded.damaged;
+    EXPECT_TRUE(std::filesystem::is_directory(project.file(".tessaloo/map.json/inside")));
+    EXPECT_FALSE(project.exists(".tessaloo/map.broken-1.json"));
 }

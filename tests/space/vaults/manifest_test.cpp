@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/projectfile.h"
+#include "space/vaults/vault.h"
+#include "tests/core/outside_fixture.h"
 #include "tests/core/project_fixture.h"
 
 namespace {
@@ -42,6 +47,51 @@ TEST(ReadManifest, a_manifest_past_the_byte_limit_is_not_read) {
     project.write("package.json", text);
     EXPECT_TRUE(vaults::read_manifest(project.dir(), "package.json", text.size()));
     EXPECT_FALSE(vaults::read_manifest(project.dir(), "package.json", text.size() - 1));
+}
+
+TEST(ReadManifest, a_manifest_reached_through_a_link_that_leads_out_is_not_read) {
+    struct Case {
+        const char* name;
+        const char* text;  // a manifest that would give dependencies if read
+    };
+    const Case cases[] = {
+        {"package.json", R"({"dependencies": {"react": "18"}, "scripts": {"dev": "vite"}})"},
+        {"requirements.txt", "flask==3.0\n"},
+        {"Cargo.toml", "[dependencies]\nserde = \"1\"\n"},
+        {"pyproject.toml", "[project]\ndependencies = [\"flask\"]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFolder project;
+        OutsideFile outside(c.text);
+        if (!plant_link(outside.path(), std::filesystem::path(project.file(c.name))))
+            GTEST_SKIP() << "the system made no symbolic link here";
+        EXPECT_FALSE(vaults::read_manifest(project.dir(), c.name));
+        const vaults::VaultScan scan = vaults::vault_scan(project.dir());
+        EXPECT_TRUE(scan.manifests.empty());
+        EXPECT_TRUE(scan.dependencies.empty());
+        EXPECT_EQ(vaults::unread_manifests(project.dir()),
+                  std::vector<std::string>{std::string(c.name) + " was not read (" + std::string(core::kLeadsOutsideProject) +
+                                           "); its dependencies are not listed"});
+        // The same file behind a link that stays inside the project is read.
+        project.write(std::string("kept/") + c.name, c.text);
+        ASSERT_TRUE(plant_link(std::filesystem::path("..") / "kept" / c.name,
+                               std::filesystem::path(project.file(std::string("linked/") + c.name))));
+        EXPECT_TRUE(vaults::read_manifest(project.dir(), std::string("linked/") + c.name));
+    }
+}
+
+TEST(ReadManifest, a_manifest_past_the_usual_limit_or_one_that_is_a_device_is_not_read) {
+    ProjectFolder project;
+    project.write("package.json", R"({"scripts": {"dev": "vite"}})");
+    std::filesystem::resize_file(project.file("package.json"), vaults::kMaxManifestBytes + 1);  // sparse
+    EXPECT_FALSE(vaults::read_manifest(project.dir(), "package.json"));
+    const std::filesystem::path zero = "/dev/zero";
+    std::error_code ec;
+    if (!std::filesystem::exists(zero, ec)) GTEST_SKIP() << "no /dev/zero on this system";
+    std::filesystem::remove(project.file("package.json"));
+    ASSERT_TRUE(plant_link(zero, std::filesystem::path(project.file("package.json"))));
+    EXPECT_FALSE(vaults::read_manifest(project.dir(), "package.json"));
 }
 
 TEST(ReadManifest, package_json_and_composer_json) {

@@ -7,17 +7,23 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "tests/core/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path temp_folder(const char* name) {
-    fs::path folder = fs::temp_directory_path() / (std::string("tessaloo-recent-") + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+// A folder of its own for one test, never one another run may share; removed afterwards.
+struct TestFolder {
+    fs::path path;
+    explicit TestFolder(const char* name) : path(make_unique_temp_folder(std::string("tessaloo-recent-") + name)) {}
+    ~TestFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+};
 
 }  // namespace
 
@@ -75,7 +81,8 @@ TEST(Recent, file_text_of_an_empty_and_a_full_list) {
 }
 
 TEST(Recent, the_saved_list_comes_back_at_start) {
-    fs::path dir = temp_folder("roundtrip") / "settings";  // created by the save
+    const TestFolder folder("roundtrip");
+    fs::path dir = folder.path / "settings";  // created by the save
     std::string settings = core::path_to_utf8(dir);
     views::RecentList list;
     views::add_recent(list, "/p/a", "A", 5);
@@ -86,7 +93,8 @@ TEST(Recent, the_saved_list_comes_back_at_start) {
 }
 
 TEST(Recent, a_damaged_file_reads_what_it_can) {
-    fs::path dir = temp_folder("damaged");
+    const TestFolder folder("damaged");
+    fs::path dir = folder.path;
     std::string file = core::path_to_utf8(dir / "recent.json");
     EXPECT_TRUE(views::read_recent_file(file).message.empty());  // missing: empty, no complaint
 
@@ -104,7 +112,8 @@ TEST(Recent, a_damaged_file_reads_what_it_can) {
 }
 
 TEST(Recent, a_settings_folder_that_cannot_be_made_is_reported) {
-    fs::path dir = temp_folder("blocked");
+    const TestFolder folder("blocked");
+    fs::path dir = folder.path;
     std::ofstream(dir / "file") << "x";
     std::string settings = core::path_to_utf8(dir / "file" / "sub");
     ::testing::internal::CaptureStderr();
@@ -117,7 +126,8 @@ TEST(Recent, a_settings_folder_that_cannot_be_made_is_reported) {
 // The refusal is handed back too, for the window to show: the program may
 // have no console for the error output.
 TEST(Recent, a_refused_save_says_why_to_its_caller) {
-    fs::path dir = temp_folder("link");
+    const TestFolder folder("link");
+    fs::path dir = folder.path;
     const std::string settings = core::path_to_utf8(dir / "settings");
     const fs::path outside = dir / "elsewhere.json";
     std::ofstream(outside) << "theirs";
@@ -154,7 +164,8 @@ TEST(Recent, filter_matches_path_or_name_and_shows_six) {
 }
 
 TEST(Recent, a_broken_byte_loses_no_entry_and_an_unreadable_file_is_kept_aside) {
-    fs::path dir = temp_folder("broken-bytes");
+    const TestFolder folder("broken-bytes");
+    fs::path dir = folder.path;
     std::string settings = core::path_to_utf8(dir);
     // A folder named in Latin-1, as the list itself writes it: raw bytes.
     views::RecentList list;

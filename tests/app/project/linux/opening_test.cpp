@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -21,6 +22,8 @@
 #include "app/viewframe.h"
 #include "core/file.h"
 #include "core/path.h"
+#include "core/projectfile.h"
+#include "core/workspace.h"
 #include "space/views/recent.h"
 #include "tests/app/opened.h"
 #include "tests/core/temp_folder.h"
@@ -77,12 +80,9 @@ struct Window {
 
 TEST(OpeningProject, the_window_goes_on_while_the_files_are_read_and_says_so) {
     Window w;
-    const std::string folder = core::path_to_utf8(w.root / "shop");
-    fs::create_directories(w.root / "shop" / ".tessaloo");
-    // A file that gives its bytes only when the test writes them stands for
-    // a slow disk: the open must not wait for it.
-    const fs::path fifo = w.root / "shop" / ".tessaloo" / "tasks.json";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // What the read finds is applied only once its event is taken, as the
+    // loop of the window would take it: until then the window goes on.
+    const std::string folder = w.project("shop", "slow");
     w.open(folder);
     EXPECT_FALSE(w.app.project.open) << "the open waits for its files off the UI thread";
     ASSERT_TRUE(w.app.project.opening);
@@ -90,22 +90,41 @@ TEST(OpeningProject, the_window_goes_on_while_the_files_are_read_and_says_so) {
     ASSERT_TRUE(shown.space && shown.space->start);
     EXPECT_EQ(shown.space->start->opening, "shop") << "the start page says what is opening";
 
-    // The disk answers: the reader has the file open by now or soon.
-    int writer = -1;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (writer < 0 && std::chrono::steady_clock::now() < until) {
-        writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_GE(writer, 0) << "the project's files were never read";
-    const std::string text = R"({"tasks":[{"title":"slow"}]})";
-    ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(writer);
     ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events));
     ASSERT_TRUE(w.app.project.open);
     EXPECT_EQ(w.app.project.open->folder, folder);
     EXPECT_EQ(w.titles(), (std::vector<std::string>{"slow"}));
     EXPECT_FALSE(app::frame_input(w.app).space && app::frame_input(w.app).space->start);
+}
+
+TEST(OpeningProject, pipes_and_devices_among_the_files_neither_hold_the_open_nor_pass_unsaid) {
+    Window w;
+    const std::string folder = w.project("shop", "kept");
+    const fs::path root = core::path_from_utf8(folder);
+    // No writer ever comes: a read that waited on these would never end.
+    ASSERT_EQ(::mkfifo((root / ".tessaloo" / "map.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((root / ".tessaloo" / "agents.json").c_str(), 0600), 0);
+    std::error_code ec;
+    fs::create_symlink("/dev/zero", root / "package.json", ec);
+    if (ec) GTEST_SKIP() << "no link to /dev/zero here: " << ec.message();
+    ASSERT_EQ(::mkfifo((root / "requirements.txt").c_str(), 0600), 0);
+    w.open(folder);
+    ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events)) << "the open never came back";
+    ASSERT_TRUE(w.app.project.open);
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"kept"}));
+    std::vector<std::string> said;
+    for (const app::ProjectToast& toast : w.app.project.toasts) said.push_back(toast.title + ": " + toast.detail);
+    auto told = [&](std::string_view file, std::string_view why) {
+        return std::ranges::any_of(said, [&](const std::string& line) {
+            return line.find(file) != std::string::npos && line.find(why) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(told("agents.json", core::kNotRegularFile)) << testing::PrintToString(said);
+    EXPECT_TRUE(told("map.json", core::kNotRegularFile)) << testing::PrintToString(said);
+    EXPECT_TRUE(told("package.json", core::kLeadsOutsideProject)) << testing::PrintToString(said);
+    EXPECT_TRUE(told("requirements.txt", core::kNotRegularFile)) << testing::PrintToString(said);
+    EXPECT_EQ(std::ranges::count_if(said, [](const std::string& line) { return line.find("package.json") != std::string::npos; }),
+              1) << "each file is named once";
 }
 
 TEST(OpeningProject, only_the_newest_open_is_applied_in_whichever_order_the_reads_come_back) {
@@ -227,4 +246,45 @@ TEST(OpeningProject, a_refused_save_of_the_recent_list_is_shown_once) {
     app::rename_project(w.app.project, "B once more");
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(told(), 2u) << "a new refusal after a save that went through is said again";
+}
+
+TEST(OpeningProject, a_damaged_file_is_named_in_a_notice_and_kept_as_it_was) {
+    const std::size_t past_limit = core::kMaxWorkspaceFileBytes + 1;
+    struct Case {
+        const char* file;          // under .tessaloo
+        std::string text;          // what it holds; padded with zeros to `size` when that is larger
+        std::size_t size;
+        const char* said;          // part of the notice, which also names the file
+        const char* aside;         // the copy made of it, or nothing when it stays as it is
+    };
+    const Case cases[] = {
+        {"workspace.json", R"({"name": "big"})", past_limit, "it is larger than 64 MiB). Changes are not saved.", nullptr},
+        {"workspace.json", "{\"name\": \"caf\xE9\"}", 0, "(it holds text that is not UTF-8)", "workspace.broken.json"},
+        {"workspace.json", R"({"name": 3, "sessions": 5})", 0, R"(its "name", "sessions" are of the wrong type)",
+         "workspace.broken.json"},
+        {"map.json", R"({"version": 2, "nodes": {"key": "f:1"}})", 0, R"(its "nodes" is of the wrong type)",
+         "map.broken-1.json"},
+        {"agents.json", R"({"crew": []})", 0, R"(it has neither "manager" nor "agents")", "agents.broken-1.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.said);
+        Window w;
+        const std::string folder = w.project("shop", "kept");
+        const fs::path file = core::path_from_utf8(folder) / ".tessaloo" / c.file;
+        ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(file), c.text));
+        if (c.size > c.text.size()) fs::resize_file(file, c.size);  // sparse: nothing is written to the disk
+        w.open(folder);
+        ASSERT_TRUE(test::finish_opening(w.app, w.app.project, w.channel.events));
+        std::vector<std::string> said;
+        for (const app::ProjectToast& toast : w.app.project.toasts) said.push_back(toast.title + ": " + toast.detail);
+        EXPECT_TRUE(std::ranges::any_of(said, [&](const std::string& line) {
+            return line.find(c.file) != std::string::npos && line.find(c.said) != std::string::npos;
+        })) << testing::PrintToString(said);
+        std::error_code ec;
+        if (c.aside) {
+            EXPECT_EQ(core::read_file(core::path_to_utf8(file.parent_path() / c.aside)).value_or("<none>"), c.text);
+        } else {
+            EXPECT_EQ(fs::file_size(file, ec), c.size) << "the file stays as it is";
+        }
+    }
 }

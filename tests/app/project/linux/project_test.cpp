@@ -294,6 +294,8 @@ TEST(ProjectOpen, files_that_lead_out_of_the_project_are_named_and_never_read_no
     for (const app::ProjectToast& toast : window.project.toasts) shown.push_back(toast.title + "|" + toast.detail);
     const std::string at = core::path_to_utf8(dot) + "/";
     EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Workspace file not read|Can't read workspace.json (" + std::string(core::kLeadsOutsideProject) +
+                             "). Changes are not saved.",
                          "The agents could not be read|" + at + "agents.json" + refused +
                              ". The built-in crew is used; the file is left as it is.",
                          "The tasks could not be read|tasks.json could not be read (" +
