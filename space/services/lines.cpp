@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/text.h"
+#include "core/utf8.h"
 #include "space/services/service.h"
 
 namespace services {
@@ -91,6 +92,10 @@ std::string strip_ansi(std::string_view text) {
                     break;
                 }
             }
+        } else {
+            // A two-character escape: its second character goes whole, so
+            // no part of a multi-byte character is left behind.
+            i += core::decode_utf8(text, i).length - 1;
         }
     }
     return out;

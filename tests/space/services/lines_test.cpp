@@ -95,6 +95,7 @@ TEST(ServiceLines, strip_ansi_drops_escape_sequences) {
         {"\x1b]0;title\x07" "after", "after"},
         {"\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\", "link"},
         {"a\x1b" "7b\x1b" "8c", "abc"},
+        {"a\x1b\xc3\xa9" "b\x1b\xe2\x82\xac" "c", "abc"},
         {"end\x1b", "end"},
         {"open\x1b[12", "open"},
         {"osc\x1b]never closed", "osc"},
