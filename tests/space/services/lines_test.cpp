@@ -47,6 +47,8 @@ TEST(ServiceLines, level_address_and_port_of_each_line) {
         {"http://example.com:8080/", kOut, std::nullopt, std::nullopt},
         {"Port 3000 is in use, using port 3002", kOut, std::nullopt, mentioned(3002)},
         {"http://localhost:99999/", kOut, "http://localhost:99999/", std::nullopt},
+        {"Local: http://localhost:0/", kOut, "http://localhost:0/", std::nullopt},
+        {"Local: http://localhost:000/", kOut, "http://localhost:000/", std::nullopt},
         {"Listening on port 8000", kOut, std::nullopt, listening(8000)},
         {"server at 0.0.0.0:8080", kOut, std::nullopt, listening(8080)},
         {"report 1234", kOut, std::nullopt, std::nullopt},
