@@ -69,9 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<services::OutputLine> whole = split(bytes, bytes.size() + 1);
     if (!same(split(bytes, data[0] % 16 + 1), whole)) std::abort();
 
-    services::ServicesStore store;
-    services::ServiceEntry& entry = services::add_service(store, services::ServiceRecord{"Web", "", "npm run dev", "", {}, false});
+    // One store for every input: a new entry's log buffer would be mapped
+    // and unmapped each time, which costs more than the rest of the run.
+    static services::ServicesStore store;
+    if (store.entries.empty())
+        services::add_service(store, services::ServiceRecord{"Web", "", "npm run dev", "", {}, false});
+    services::ServiceEntry& entry = store.entries.front();
     entry.state = services::RunState::Running;
+    entry.url.reset();
+    entry.known_port.reset();
+    entry.port_rank = 0;
+    entry.log.clear();
     const std::uint64_t id = entry.id;
     for (std::size_t i = 0; i < whole.size(); ++i) {
         check_line(whole[i], i + 1 == whole.size());
