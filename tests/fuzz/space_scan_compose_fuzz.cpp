@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scan::ScanResult twice = once;
     scan::scan_compose_text(kPath, text, twice);
     check_result(twice);
-    if (twice.dbs != once.dbs || twice.caches != once.caches || twice.ports.size() != 2 * once.ports.size()) std::abort();
+    if (twice.dbs != once.dbs || twice.caches != once.caches || twice.ports.size() != 2 * once.ports.size())
+        std::abort();
     return 0;
 }
