@@ -5,16 +5,21 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports false overlaps in std::string concatenation at -O2 and
   # above (its bug 105329); the warning has no true finding in our code.
   list(APPEND TESSALOO_WARNINGS -Wno-restrict)
+  # In optimised code GCC 12 takes the moves of a std::variant or a
+  # std::optional (their inactive members) for reads of uninitialised
+  # memory (its bug 80635), in whichever functions the inliner happens to
+  # join. AddressSanitizer's checks make it say so all through the program,
+  # so the warning is off there; the other builds still show it, but no
+  # build type stops on it.
   if(TESSALOO_SANITIZE)
-    # AddressSanitizer's checks in optimised code make GCC 12 take the moves
-    # of a std::variant (its inactive members) for reads of uninitialised
-    # memory, all through the program; the builds without sanitizers keep
-    # the warning.
     list(APPEND TESSALOO_WARNINGS -Wno-maybe-uninitialized)
   endif()
 endif()
 if(TESSALOO_WERROR)
   list(APPEND TESSALOO_WARNINGS -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND TESSALOO_WARNINGS -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 
 if(TESSALOO_SANITIZE)

@@ -60,6 +60,7 @@ bool check_clone_host(std::string_view text) {
 namespace {
 
 constexpr std::string_view kHostNotRight = "The address's host isn't right";
+constexpr std::string_view kGitSaidNothing = "Git stopped without saying why.";
 constexpr std::string_view kUseKnownForm = "Use an https, ssh:// or git@host:path address";
 
 // A folder's whole path: "/...", a share's "\\\\server\\...", or a drive's "C:\\..." or "C:/...".
@@ -311,7 +312,7 @@ CloneResult clone_failure(std::string_view retained_lines, bool https) {
         if (end > from) lines.push_back(retained_lines.substr(from, end - from));
         from = end + 1;
     }
-    if (lines.empty()) return CloneFailed{"Git stopped without saying why."};
+    if (lines.empty()) return CloneFailed{std::string(kGitSaidNothing)};
     if (lower.find("host key verification failed") != std::string::npos)
         return CloneFailed{"ssh doesn't know this host yet. Connect to it once from a terminal (ssh -T git@host) to "
                            "check and trust its key, then clone again."};
@@ -322,7 +323,9 @@ CloneResult clone_failure(std::string_view retained_lines, bool https) {
             break;
         }
     std::string message(core::trim(chosen));
-    if (!message.empty() && message[0] >= 'a' && message[0] <= 'z') message[0] = static_cast<char>(message[0] - 32);
+    // "fatal:" with nothing after it, or a blank line, says nothing to show.
+    if (message.empty()) return CloneFailed{std::string(kGitSaidNothing)};
+    if (message[0] >= 'a' && message[0] <= 'z') message[0] = static_cast<char>(message[0] - 32);
     return CloneFailed{message};
 }
 

@@ -252,9 +252,11 @@ void scan_compose_file(std::string_view project_folder, std::string_view path, S
     if (!(name.starts_with("docker-compose") || name.starts_with("compose")) ||
         !(name.ends_with(".yml") || name.ends_with(".yaml")))
         return;
-    auto text = read_project_text(project_folder, path);
-    if (!text) return;
-    for (const auto& service : compose_services(*text)) {
+    if (auto text = read_project_text(project_folder, path)) scan_compose_text(path, *text, result);
+}
+
+void scan_compose_text(std::string_view path, std::string_view text, ScanResult& result) {
+    for (const auto& service : compose_services(text)) {
         std::string image = service.image.substr(0, service.image.find(':'));
         if (std::size_t slash = image.rfind('/'); slash != std::string::npos) image = image.substr(slash + 1);
         image = core::ascii_lower(image);

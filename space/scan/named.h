@@ -44,6 +44,8 @@ bool names_a_manifest(std::string_view source);
 void scan_env_template(std::string_view project_folder, std::string_view path, ScanResult& result);
 void scan_root_env(std::string_view project_folder, ScanResult& result);
 void scan_compose_file(std::string_view project_folder, std::string_view path, ScanResult& result);
+// What scan_compose_file takes from the text of the compose file at `path`.
+void scan_compose_text(std::string_view path, std::string_view text, ScanResult& result);
 // The database of <manifest folder>/prisma/schema.prisma's datasource.
 std::optional<DatabaseKind> read_prisma_provider(std::string_view project_folder, std::string_view manifest_folder);
 std::string prisma_schema_path(std::string_view manifest_folder);

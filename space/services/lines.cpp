@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/text.h"
+#include "core/utf8.h"
 #include "space/services/service.h"
 
 namespace services {
@@ -91,6 +92,10 @@ std::string strip_ansi(std::string_view text) {
                     break;
                 }
             }
+        } else {
+            // A two-character escape: its second character goes whole, so
+            // no part of a multi-byte character is left behind.
+            i += core::decode_utf8(text, i).length - 1;
         }
     }
     return out;
@@ -127,12 +132,13 @@ std::optional<std::string> local_url_from_output(std::string_view text) {
 
 std::optional<PortFinding> port_from_output(std::string_view text) {
     if (auto url = local_url_from_output(text)) {
-        // The address ends in ":digits/"; digits beyond a port's range give no address port.
+        // The address ends in ":digits/"; port 0 and digits beyond a port's
+        // range give no address port.
         const std::size_t colon = url->rfind(':');
         unsigned long value = 0;
         for (std::size_t i = colon + 1; i + 1 < url->size() && value <= 65535; ++i)
             value = value * 10 + static_cast<unsigned long>((*url)[i] - '0');
-        if (value <= 65535) return PortFinding{static_cast<std::uint16_t>(value), kPortInAddress};
+        if (value >= 1 && value <= 65535) return PortFinding{static_cast<std::uint16_t>(value), kPortInAddress};
     }
     const std::string lower = core::ascii_lower(text);
     std::string_view examined = lower;

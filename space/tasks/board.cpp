@@ -378,8 +378,10 @@ std::optional<BoardCard> card_from_json(const core::Json& value, const std::vect
     auto x_value = x ? json_number(*x) : std::nullopt;
     auto y_value = y ? json_number(*y) : std::nullopt;
     if (!x_value || !y_value) return std::nullopt;
-    card.x = static_cast<float>(*x_value);
-    card.y = static_cast<float>(*y_value);
+    // A double past a float's range has no float value: it is held to the largest.
+    constexpr double kMostFloat = std::numeric_limits<float>::max();
+    card.x = static_cast<float>(std::clamp(*x_value, -kMostFloat, kMostFloat));
+    card.y = static_cast<float>(std::clamp(*y_value, -kMostFloat, kMostFloat));
     return card;
 }
 

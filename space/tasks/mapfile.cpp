@@ -202,7 +202,9 @@ MapLoad load_code_map(std::string_view project) {
 
 std::string map_coordinate_text(float value) {
     if (!std::isfinite(value)) return "0";
-    float rounded = std::round(value * 10.0f) / 10.0f;
+    // From 2^23 on a float holds whole numbers only, and ten times the
+    // largest ones is past its range.
+    float rounded = std::fabs(value) >= 8388608.0f ? value : std::round(value * 10.0f) / 10.0f;
     if (rounded == 0.0f) rounded = 0.0f;  // no "-0"
     std::array<char, 64> buffer{};
     const auto done = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded, std::chars_format::fixed);

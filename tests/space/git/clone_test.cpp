@@ -108,6 +108,8 @@ TEST(CloneFailure, maps_git_output_to_what_the_form_shows) {
               "Could not read from remote repository.");
     EXPECT_EQ(message("git@h: PERMISSION DENIED (PUBLICKEY).", false), "sign in");
     EXPECT_EQ(message("", false), "Git stopped without saying why.");
+    EXPECT_EQ(message("ERROR: unexpected\nfatal:", false), "Git stopped without saying why.");
+    EXPECT_EQ(message("warning: one\n \t ", true), "Git stopped without saying why.");
     EXPECT_EQ(message("Host key verification failed.\nfatal: Could not read", false).substr(0, 26),
               "ssh doesn't know this host");
     EXPECT_EQ(message("warning: one\nsomething odd happened", false), "Something odd happened");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using namespace tasks;
 
@@ -239,6 +240,12 @@ TEST(BoardReaders, CardsOfMapJson) {
     ASSERT_TRUE(big);
     EXPECT_EQ(big->lines, 4294967295u);
     EXPECT_EQ(big->span, 0);
+    auto far = card_from_json(
+        parse(R"({"key":"c:x","card":"code","side":"shared","kind":"math","title":"x","x":1e39,"y":-1e400})"),
+        features, false);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->x, std::numeric_limits<float>::max());
+    EXPECT_EQ(far->y, -std::numeric_limits<float>::max());
 }
 
 TEST(BoardReaders, FeaturesOfMapJson) {

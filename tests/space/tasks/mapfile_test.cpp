@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <string>
 
 #include "core/projectfile.h"
 #include "tests/core/outside_fixture.h"
@@ -71,6 +74,13 @@ TEST(MapFile, coordinates_are_rounded_to_a_tenth_in_the_shortest_text) {
         {12.34f, "12.3"}, {2.25f, "2.3"}, {-2.25f, "-2.3"}, {104.0f, "104"}, {-376.0f, "-376"},
         {12.5f, "12.5"},  {-0.04f, "0"},  {0.05f, "0.1"},   {1e9f, "1000000000"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(tasks::map_coordinate_text(value), text) << value;
+    // Far out, where ten times the value is past a float's range, the text
+    // is still a plain number that reads back as the value.
+    for (float value : {3e38f, -std::numeric_limits<float>::max()}) {
+        const std::string text = tasks::map_coordinate_text(value);
+        EXPECT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
+    }
     EXPECT_EQ(tasks::map_coordinate_text(std::numeric_limits<float>::quiet_NaN()), "0");
 }
 
