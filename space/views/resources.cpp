@@ -18,7 +18,6 @@ namespace {
 constexpr std::string_view kProcessesGlyph = "\xEE\x81\xAF";  // U+E06F
 constexpr std::string_view kCpuGlyph = "\xEE\x82\xA9";        // U+E0A9
 constexpr std::string_view kMemoryGlyph = "\xEE\x94\xA9";     // U+E529
-constexpr std::string_view kStackGlyph = kMemoryGlyph;
 constexpr float kHeaderHeight = 44;
 constexpr float kThemeRowMetric = 36;
 constexpr double kBytesPerMegabyte = 1048576;
