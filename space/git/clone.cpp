@@ -65,6 +65,9 @@ constexpr std::string_view kUseKnownForm = "Use an https, ssh:// or git@host:pat
 
 // A folder's whole path: "/...", a share's "\\\\server\\...", or a drive's "C:\\..." or "C:/...".
 bool whole_folder_path(std::string_view text) {
+    // "C://x" is a URL of a transport named "C" to git, which runs a helper
+    // program of that name: no path holds "://".
+    if (text.find("://") != std::string_view::npos) return false;
     if (text.starts_with('/') || text.starts_with("\\\\")) return true;
     const bool letter = !text.empty() && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
     return letter && text.size() >= 3 && text[1] == ':' && (text[2] == '\\' || text[2] == '/');

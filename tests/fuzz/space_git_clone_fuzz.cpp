@@ -22,7 +22,12 @@ void check_address(std::string_view address) {
         if (checked.error().empty()) std::abort();
         return;
     }
-    if (!git::check_clone_host(checked->host) || core::ascii_lower(checked->host) != checked->host) std::abort();
+    if (checked->local) {
+        // A repository on this machine: no host, no sign-in.
+        if (!checked->host.empty() || checked->https) std::abort();
+    } else if (!git::check_clone_host(checked->host) || core::ascii_lower(checked->host) != checked->host) {
+        std::abort();
+    }
     const std::string& name = checked->folder_name;
     if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\\"<>:|?*") != std::string::npos)
         std::abort();

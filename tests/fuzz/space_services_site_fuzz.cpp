@@ -29,11 +29,14 @@ struct SiteFolder {
     SiteFolder() {
         root = fs::temp_directory_path() / ("tessaloo-site-fuzz-" + std::to_string(std::random_device{}()));
         fs::create_directories(root / "about");
-        for (const char* name : {"index.html", "style.css", "about/index.html"}) std::ofstream(root / name) << name;
+        fs::create_directories(root / ".git");
+        for (const char* name : {"index.html", "style.css", "about/index.html", ".env", ".git/config"})
+            std::ofstream(root / name) << name;
         std::error_code error;
         fs::create_directory_symlink("/", root / "out", error);
         fs::create_directory_symlink("..", root / "up", error);
         fs::create_symlink("/etc/hostname", root / "host.txt", error);
+        fs::create_symlink(".env", root / "plain.txt", error);  // a plain name for a hidden file
         real_root = fs::canonical(root);
     }
     ~SiteFolder() {
@@ -51,6 +54,8 @@ bool plain_segment(std::string_view segment) {
     return !segment.empty() && segment != "." && segment != ".." &&
            segment.find_first_of(std::string_view("/:\\\0", 4)) == std::string_view::npos;
 }
+
+constexpr std::string_view kPrefix = "s";
 
 bool has_control(std::string_view text) {
     for (char c : text)
@@ -71,11 +76,15 @@ void check_parse(std::string_view head) {
 
 void check_answer(std::string_view head) {
     const SiteFolder& folder = site_folder();
-    const services::SiteAnswer answer = services::answer_site_request(head, core::path_to_utf8(folder.root));
+    // The seeds ask under this prefix, so the fuzzer reaches the files.
+    const services::SiteAnswer answer = services::answer_site_request(head, core::path_to_utf8(folder.root), kPrefix);
     if (answer.status == "200 OK") {
         std::error_code error;
         const fs::path real = fs::canonical(answer.file, error);
         if (error || !fs::is_regular_file(real) || !core::path_is_inside(real, folder.real_root)) std::abort();
+        // Nothing hidden is served: no name on the way starts with ".".
+        for (const fs::path& part : fs::relative(real, folder.real_root, error))
+            if (core::path_to_utf8(part).starts_with('.')) std::abort();
     } else if (answer.status == "301 Moved Permanently") {
         auto request = services::parse_site_request(head);
         if (!request || answer.body != request->raw_path + "/" || has_control(answer.body)) std::abort();

@@ -62,6 +62,8 @@ TEST(CloneAddress, accepts_the_three_forms_and_names_each_fault) {
         {"repos/app.git", "Use an https, ssh:// or git@host:path address"},
         {"ext::sh -c touch% /tmp/x", "An address has no spaces"},
         {"ext::touch", "Use an https, ssh:// or git@host:path address"},
+        {"C://user@host/x", "Use an https, ssh:// or git@host:path address"},
+        {"/srv/x://y", "Use an https, ssh:// or git@host:path address"},
         {"https://-host/x", "The address's host isn't right"},
         {"https://host:abc/x", "The address's host isn't right"},
         {"@host:team/app", "The address's host isn't right"},
