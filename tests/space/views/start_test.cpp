@@ -148,7 +148,9 @@ TEST(StartPage, new_opens_the_new_project_dialog_whose_main_button_needs_an_abso
     ASSERT_TRUE(next);
     s.click(next->first, next->second);
     s.settle();
-    EXPECT_FALSE(take_action<act::CreateProject>(s)) << "a relative folder keeps Next off";
+    // Had it been taken the dialog would be gone, with nothing left to type into.
+    ASSERT_FALSE(take_action<act::CreateProject>(s)) << "a relative folder keeps Next off";
+    ASSERT_TRUE(s.overlay.space.start.new_project);
 
     s.overlay.space.start.new_project->folder = "  " + (home / "shop").string() + " ";
     s.overlay.dirty = true;
