@@ -18,7 +18,7 @@ void open_prompt_editor(ManagerChats& state, const ManagerHost& host) {
         if (text) {
             made.content = std::move(*text);
             made.from_file = true;
-        } else if (text.error().outside_project) {
+        } else if (!text.error().missing) {
             host.toast(made.file + " was not read", path + ": " + text.error().message + ".", 3);
         }
         return made;
