@@ -33,15 +33,21 @@ std::optional<AgentKind> wanted_agent(const ManagerContext& context, std::size_t
 }
 
 // The Manager's instructions: manager.md, written with the built-in text when
-// it is missing; a file that cannot be read is left as it is and the
-// built-in text is used. One that leads outside the project through a link
-// is refused: the agent would read that path itself, so the Manager does
-// not start on it.
-std::expected<std::string, std::string> manager_instructions(const std::string& project, const std::string& path) {
+// it is missing; a file that cannot be read is left as it is, a notice says
+// why it is not used, and the built-in text is used. One that leads
+// outside the project through a link, or is no regular file, is refused: the
+// agent would read that path itself, so the Manager does not start on it.
+std::expected<std::string, std::string> manager_instructions(const std::string& project, const std::string& path,
+                                                             const ManagerHost& host) {
     auto text = core::read_project_file(project, path, core::kMaxRoleFileBytes);
     if (text) return *text;
-    if (text.error().outside_project || text.error().not_regular) return std::unexpected(path + ": " + text.error().message + ".");
-    if (text.error().missing) (void)core::write_file_atomic(path, kBuiltInManagerPrompt);
+    if (text.error().outside_project || text.error().not_regular)
+        return std::unexpected(path + ": " + text.error().message + ".");
+    if (text.error().missing)
+        (void)core::write_file_atomic(path, kBuiltInManagerPrompt);
+    else
+        host.toast(".tessaloo/manager.md is not used",
+                   path + " cannot be read (" + text.error().message + "), so it is left as it is.", 3);
     return std::string(kBuiltInManagerPrompt);
 }
 
@@ -67,7 +73,7 @@ bool start_manager(ManagerChats& state, const ManagerHost& host, std::size_t ses
         return false;
     }
     const std::string manager_md = project_file(context, ".tessaloo/manager.md");
-    const auto instructions = manager_instructions(context.project->folder, manager_md);
+    const auto instructions = manager_instructions(context.project->folder, manager_md, host);
     if (!instructions) {
         host.toast("The manager can't start", instructions.error(), 4);
         return false;

@@ -166,6 +166,17 @@ void rust_imports(std::string_view path, std::string_view text, const PathIndex&
 
 // ---- Python ----
 
+// A relative module (the module of `from . import x` or `from ..pkg import y`)
+// lies in its base folder alone, never in the folders an absolute one is
+// searched from.
+std::optional<std::uint32_t> find_python_relative(std::string_view dotted, std::string_view base,
+                                                  const PathIndex& index) {
+    std::string module_path(dotted);
+    for (char& c : module_path)
+        if (c == '.') c = '/';
+    return python_module_in({std::string(base)}, module_path, index);
+}
+
 // One `import a.b as c, d` or `from .x import (y, z)` statement.
 void python_statement_imports(std::string_view path, std::string_view statement, const PathIndex& index,
                               std::vector<std::uint32_t>& out) {
@@ -195,9 +206,9 @@ void python_statement_imports(std::string_view path, std::string_view statement,
             if (name.empty()) continue;
             if (used++ == kMaxPythonNames) break;
             const std::string dotted = rest.empty() ? std::string(name) : std::string(rest) + "." + std::string(name);
-            add(find_python_module(dotted, base, path, index));
+            add(dots > 0 ? find_python_relative(dotted, base, index) : find_python_module(dotted, base, path, index));
         }
-        add(find_python_module(rest, base, path, index));
+        add(dots > 0 ? find_python_relative(rest, base, index) : find_python_module(rest, base, path, index));
     } else if (statement.starts_with("import ")) {
         for (std::string_view piece : split(statement.substr(7), ',')) {
             const std::string_view name = first_word(piece);
@@ -307,8 +318,9 @@ std::optional<std::uint32_t> find_python_from(std::string_view path, std::string
     if (dots > 0) {
         base = folder_of(path);
         for (std::size_t d = 1; d < dots; ++d) base = folder_of(base);
+        return find_python_relative(module.substr(dots), base, index);
     }
-    return find_python_module(module.substr(dots), base, path, index);
+    return find_python_module(module, base, path, index);
 }
 
 std::vector<std::uint32_t> file_imports(std::string_view path, std::string_view text, const PathIndex& index) {

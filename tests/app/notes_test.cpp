@@ -240,5 +240,56 @@ TEST(NoteActions, a_project_panes_changed_note_is_written_and_a_spaces_pane_note
     std::filesystem::remove_all(folder);
 }
 
+// A change of a note's styles alone, made with its keys, is written by the
+// save that follows, and the note counts as saved only then: the
+// workspace's note and a project pane's note alike.
+TEST(NoteActions, a_change_of_styles_alone_is_written) {
+    struct Case {
+        bool pane;
+        const char* key;
+        const char* styles;
+    };
+    const Case cases[] = {{false, "b", "0-5:b"}, {false, "i", "0-5:i"}, {true, "b", "0-5:b"}, {true, "i", "0-5:i"}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.pane ? "pane note, Ctrl+" : "workspace note, Ctrl+") + c.key;
+        const std::filesystem::path folder = make_unique_temp_folder("tessaloo-notes-styles-test");
+        App app = window_with_panes(1);
+        app.project.open = core::new_workspace(folder.string());
+        app.project.session_restored = true;
+        if (c.pane) ctrl_shift(app, "J");
+        else dispatch(app, views::act::ToggleNotes{~std::uint64_t{0}});
+        ASSERT_TRUE(app.notes.panel.focused) << what;
+        notes::NoteText& note = c.pane ? app.terminals.panes[0].note : app.notes.workspace_note;
+        route_key(app, std::string("hello"));
+        save_everything(app, app.project);
+        notes::mark_written(app.notes, notes_host(app));
+        ASSERT_FALSE(note.dirty) << what;
+
+        note.anchor = 0;
+        note.caret = 5;
+        app.terminals.modifiers = {false, true, false};
+        route_key(app, std::string(c.key));
+        app.terminals.modifiers = {};
+        ASSERT_TRUE(note.dirty) << what;
+        const Project::Clock::time_point now = Project::Clock::now();
+        note_workspace_changes(app, app.project, now);
+        ASSERT_TRUE(app.project.save_deadline) << what << ": the change asks for a save";
+        EXPECT_TRUE(save_if_due(app, app.project, *app.project.save_deadline));
+        notes::mark_written(app.notes, notes_host(app));
+        EXPECT_FALSE(note.dirty) << what;
+        if (c.pane) {
+            const std::vector<std::string> saved = saved_pane_notes(folder);
+            ASSERT_EQ(saved.size(), 1u) << what;
+            EXPECT_NE(saved[0].find(std::string("\"styles\":\"") + c.styles + "\""), std::string::npos)
+                << what << ": " << saved[0];
+        } else {
+            const core::WorkspaceLoad load = core::load_workspace(folder.string());
+            ASSERT_TRUE(load.workspace.note) << what;
+            EXPECT_EQ(load.workspace.note->styles, c.styles) << what;
+        }
+        std::filesystem::remove_all(folder);
+    }
+}
+
 }  // namespace
 }  // namespace app

@@ -12,8 +12,11 @@
 
 #include "app/app.h"
 #include "app/dispatch.h"
+#include "app/features.h"
+#include "app/hosts/scan.h"
 #include "app/hosts/services.h"
 #include "core/json.h"
+#include "space/scan/work.h"
 #include "space/services/approval.h"
 #include "tests/app/opened.h"
 
@@ -114,6 +117,68 @@ TEST(AppManagerHost, the_card_reads_the_projects_dependencies_off_the_ui_thread)
     EXPECT_EQ(state.buckets[services::kNoKindBucket].size(), 1u);
     app::app_manager_card(o.app);  // read for this project and scan: not read again
     EXPECT_FALSE(state.packages_reading);
+}
+
+// Applies the channel's events as the event loop does until `done` holds,
+// but hands back the first packages read instead of applying it, when asked
+// to; none when time ran out first.
+std::optional<app::AppEvent> pump(Opened& o, bool hold_packages, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        std::optional<app::AppEvent> event = o.channel.events.try_receive();
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        if (hold_packages && app::event_if<services::PackagesRead>(*event)) return event;
+        app::feature_event(app::feature_table(), o.app, *event);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> package_names(const services::AppManagerCard& card) {
+    std::vector<std::string> names;
+    for (const services::PackageRef& package : card.packages) names.push_back(package.name);
+    return names;
+}
+
+TEST(AppManagerHost, the_packages_shown_are_the_open_projects_and_a_new_scan_reads_them_again) {
+    Opened o;
+    std::ofstream(o.project / "package.json") << R"({ "name": "shop", "dependencies": { "zod": "^3" } })";
+    const fs::path other = o.dir.path / "other";
+    fs::create_directories(other);
+    std::ofstream(other / "package.json") << R"({ "name": "other", "dependencies": { "left-pad": "1" } })";
+    o.open();
+    const services::AppManagerCard& card = o.app.services.card;
+    const auto scanned = [&] { return o.app.stack.scan.pending == 0; };
+    const auto read = [&] { return !card.packages_reading; };
+
+    ASSERT_TRUE(app::app_manager_card(o.app));
+    std::optional<app::AppEvent> late = pump(o, true, [] { return false; });
+    ASSERT_TRUE(late) << "the shop's packages were read";
+    app::dispatch(o.app, app::OpenProjectFolder{core::path_to_utf8(other)});
+    ASSERT_TRUE(test::finish_opening(o.app, o.app.project, o.channel.events));
+    ASSERT_EQ(o.app.project.open->folder, core::path_to_utf8(other));
+    pump(o, false, scanned);
+    app::feature_event(app::feature_table(), o.app, *late);
+    EXPECT_TRUE(card.packages.empty()) << "the shop's packages came after the switch";
+    EXPECT_NE(card.packages_project, o.folder());
+
+    ASSERT_TRUE(app::app_manager_card(o.app));
+    ASSERT_TRUE(card.packages_reading) << "the other project's are read";
+    pump(o, false, read);
+    EXPECT_EQ(card.packages_project, core::path_to_utf8(other));
+    EXPECT_EQ(package_names(card), (std::vector<std::string>{"left-pad"}));
+    app::app_manager_card(o.app);
+    EXPECT_FALSE(card.packages_reading) << "read for this project and scan";
+
+    std::ofstream(other / "package.json") << R"({ "name": "other", "dependencies": { "left-pad": "1", "zod": "3" } })";
+    scan::start_project_scan(o.app.stack, true, true, app::scan_host(o.app));
+    pump(o, false, scanned);
+    app::app_manager_card(o.app);
+    ASSERT_TRUE(card.packages_reading) << "a new scan reads the packages again";
+    pump(o, false, read);
+    EXPECT_EQ(package_names(card), (std::vector<std::string>{"left-pad", "zod"}));
 }
 
 TEST(AppManagerHost, a_rows_start_reaches_the_services_host_as_one_request) {

@@ -80,7 +80,9 @@ TEST(StartForms, new_opens_the_new_project_dialog_whose_main_button_needs_an_abs
     ASSERT_TRUE(next);
     s.click(next->first, next->second);
     s.settle();
-    EXPECT_FALSE(take_first<new_project_action::Create>(s.new_asked)) << "a relative folder keeps Next off";
+    // Had it been taken the dialog would be gone, with nothing left to type into.
+    ASSERT_FALSE(take_first<new_project_action::Create>(s.new_asked)) << "a relative folder keeps Next off";
+    ASSERT_TRUE(s.start.new_project);
 
     s.start.new_project->folder = "  " + (home / "shop").string() + " ";
     s.overlay.dirty = true;

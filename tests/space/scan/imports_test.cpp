@@ -75,6 +75,35 @@ TEST(ImportGraph, python_imports_search_the_bases_in_order) {
               (Paths{"top.py", "src/lib/io.py", "pkg/__init__.py"}));
 }
 
+TEST(ImportGraph, a_relative_python_import_looks_in_its_own_folder_alone) {
+    struct Case {
+        std::initializer_list<const char*> paths;
+        const char* text;
+        Paths expected;
+    };
+    // Every case imports from pkg/sub/a.py.
+    const Case cases[] = {
+        {{"pkg/sub/a.py", "pkg/sub/x.py", "pkg/x.py"}, "from . import x", {"pkg/sub/x.py"}},
+        {{"pkg/sub/a.py", "pkg/x.py", "x.py", "src/x.py"}, "from . import x", {}},
+        {{"pkg/sub/a.py", "pkg/__init__.py"}, "from . import x", {}},
+        {{"pkg/sub/a.py", "pkg/sub/x.py", "pkg/x.py"}, "from .. import x", {"pkg/x.py"}},
+        {{"pkg/sub/a.py", "pkg/sub/x.py", "x.py"}, "from .. import x", {}},
+        {{"pkg/sub/a.py", "pkg/sub/m/x.py", "pkg/m/x.py", "m/x.py"}, "from .m import x", {"pkg/sub/m/x.py"}},
+        {{"pkg/sub/a.py", "pkg/m.py", "m.py"}, "from .m import x", {}},
+        {{"pkg/sub/a.py", "pkg/x.py"}, "from pkg import x", {"pkg/x.py"}},
+    };
+    for (const Case& c : cases) {
+        const scan::PathIndex index = index_of(c.paths);
+        EXPECT_EQ(imported(index, "pkg/sub/a.py", c.text), c.expected) << c.text;
+    }
+    // The route reader follows a `from` module by the same rule.
+    const scan::PathIndex index = index_of({"pkg/sub/a.py", "pkg/x.py", "x.py", "pkg/y.py", "pkg/sub/y.py"});
+    const std::pair<const char*, std::optional<std::uint32_t>> modules[] = {
+        {".x", std::nullopt}, {"..x", 1}, {"x", 2}, {".y", 4}, {"..y", 3},
+    };
+    for (const auto& [module, file] : modules) EXPECT_EQ(scan::find_python_from("pkg/sub/a.py", module, index), file) << module;
+}
+
 TEST(ImportGraph, a_python_line_looks_up_eight_names_at_most) {
     const scan::PathIndex index = index_of({"m.py", "x/a.py", "x/h.py", "x/i.py"});
     EXPECT_EQ(imported(index, "m.py", "from x import (a, b, c, d, e, f, g, h, i)"), (Paths{"x/a.py", "x/h.py"}));

@@ -89,6 +89,23 @@ TEST(ScanPass, a_vite_config_sets_the_port) {
     EXPECT_EQ(result.ports, (std::vector<PortUse>{{4000, "web", "web/vite.config.ts", false}})) << dump(result);
 }
 
+TEST(ScanPass, each_app_takes_the_port_of_its_own_folder) {
+    TempDir dir;
+    put_file(dir, "package.json", R"({"name": "mono", "scripts": {"dev": "turbo dev --port 9000"}})");
+    put_file(dir, "apps/web/package.json", R"({"dependencies": {"vite": "5"}, "scripts": {"dev": "vite --port 5174"}})");
+    put_file(dir, "apps/admin/package.json", R"({"dependencies": {"vite": "5"}, "scripts": {"dev": "vite --port 5175"}})");
+    put_file(dir, "apps/admin/vite.config.ts", "export default { server: { port: 4001 } }\n");
+    put_file(dir, "apps/docs/package.json", R"({"dependencies": {"vite": "5"}, "scripts": {"dev": "vite"}})");
+    put_file(dir, "apps/docs/vite.config.ts", "export default { server: { port: 4002 } }\n");
+    put_file(dir, "apps/site/package.json", R"({"dependencies": {"vite": "5"}, "scripts": {"dev": "vite"}})");
+    const scan::ScanResult result = scan::scan_project_folder(dir.text());
+    EXPECT_EQ(result.ports, (std::vector<PortUse>{{5175, "apps/admin", "apps/admin/package.json, \"dev\" script", false},
+                                                 {4002, "apps/docs", "apps/docs/vite.config.ts", false},
+                                                 {5173, "apps/site", "Vite's default", true},
+                                                 {5174, "apps/web", "apps/web/package.json, \"dev\" script", false}}))
+        << dump(result);
+}
+
 TEST(ScanPass, script_and_config_ports_follow_their_rules) {
     const std::pair<std::string_view, std::optional<std::uint16_t>> scripts[] = {
         {"vite --port 5174", 5174},       {"vite --port=abc", std::nullopt}, {"PORT=4001 node server.js", 4001},

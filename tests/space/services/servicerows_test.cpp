@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "tests/core/project_fixture.h"
+#include "tests/space/services/pump.h"
 #include "tests/space/views/frames.h"
 #include "space/services/servicetext.h"
 
@@ -212,6 +214,48 @@ TEST(ServiceRows, run_shows_for_an_idle_app_and_answers_its_start) {
     ASSERT_TRUE(s.frames.click("Run"));
     ASSERT_EQ(s.count<services::StartServiceRow>(), 1u);
     EXPECT_EQ(std::get<services::StartServiceRow>(s.actions[0]).id, id);
+}
+
+TEST(ServiceRows, run_and_its_menu_run_the_dev_or_the_build_command) {
+    struct Case {
+        const char* pressed;  // the main part, or an item of the menu at its arrow
+        const char* ran;
+    };
+    const Case cases[] = {{"Run", "dev\n"}, {"Dev", "dev\n"}, {"Build", "build\n"}};
+    for (const Case& c : cases) {
+        ProjectFolder project;
+        ServiceEvents events;
+        RowsScreen s;
+        s.project = project.dir();
+        services::ServiceEntry& added = s.add("App");
+        added.record.cmd = "echo dev>ran.txt";
+        added.record.build = "echo build>ran.txt";
+        const std::uint64_t id = added.id;
+        s.frames.frames(2);
+        if (std::string_view(c.pressed) != "Run") {
+            const auto run = s.frames.where("Run");
+            ASSERT_TRUE(run);
+            const quorl::HitRect* arrow = nullptr;
+            for (const quorl::HitRect& hit : s.frames.ctx.hits)
+                if (hit.x > run->first && hit.y <= run->second && hit.y + hit.height >= run->second &&
+                    (!arrow || hit.x < arrow->x))
+                    arrow = &hit;
+            ASSERT_NE(arrow, nullptr);
+            s.frames.click_at(arrow->x + arrow->width / 2, arrow->y + arrow->height / 2);
+            s.frames.frames(2);
+        }
+        ASSERT_TRUE(s.frames.click(c.pressed)) << c.pressed;
+        ASSERT_EQ(s.count<services::StartServiceRow>(), 1u) << c.pressed;
+
+        const services::ServicesHost host{project.dir(), project.dir(), events.notifier(project.dir()), nullptr,
+                                          nullptr,       nullptr,       nullptr};
+        EXPECT_TRUE(services::apply_service_action(s.work, s.actions.back(), host).empty()) << c.pressed;
+        const services::ServiceEntry* entry = s.work.store.find(id);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(events.apply_until(s.work.store, [&] { return entry->state == services::RunState::Exited; }))
+            << c.pressed;
+        EXPECT_EQ(project.read("ran.txt"), c.ran) << c.pressed;
+    }
 }
 
 TEST(ServiceRows, a_failed_start_shows_on_its_row) {

@@ -120,6 +120,55 @@ TEST(ManagerChat, codex_takes_over_when_the_sessions_choice_is_missing_and_keeps
     EXPECT_EQ(w.chat().run, run_number);
 }
 
+// With manager.md unreadable: the Manager starts on its built-in prompt and a
+// notice says why the file is not used; the prompt editor shows the
+// built-in text in its place, says so, and never saves over it.
+void starts_without_the_unreadable_manager_md(ManagerProject& w, const fs::path& manager_md) {
+    agents::send_to_manager(w.state, w.host(), "what does it do");
+    ASSERT_TRUE(w.chat().set_up) << ::testing::PrintToString(w.toast_titles());
+    ASSERT_EQ(w.toasts().size(), 1u);
+    EXPECT_EQ(w.toasts()[0].title, ".tessaloo/manager.md is not used");
+    EXPECT_TRUE(w.toasts()[0].detail.starts_with(core::path_to_utf8(manager_md) + " cannot be read ("))
+        << w.toasts()[0].detail;
+    EXPECT_TRUE(w.toasts()[0].detail.ends_with("), so it is left as it is.")) << w.toasts()[0].detail;
+    ASSERT_TRUE(w.pump_until([&] { return w.runs("claude").size() == 1; })) << "the manager starts all the same";
+
+    agents::open_prompt_editor(w.state, w.host());
+    ASSERT_TRUE(w.state.prompt_editor);
+    EXPECT_EQ(w.state.prompt_editor->tabs[0].content, agents::kBuiltInManagerPrompt);
+    ASSERT_EQ(w.toasts().size(), 2u);
+    EXPECT_EQ(w.toasts()[1].title, ".tessaloo/manager.md was not read");
+    agents::save_prompt_file(w.host(), ".tessaloo/manager.md", agents::kBuiltInManagerPrompt);
+    ASSERT_EQ(w.toasts().size(), 3u);
+    EXPECT_EQ(w.toasts()[2].title, ".tessaloo/manager.md was not saved");
+    agents::stop_manager(w.state, w.host(), 0);
+}
+
+TEST(ManagerChat, a_folder_in_manager_mds_place_is_left_as_it_is_and_a_notice_says_why) {
+    if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
+    ManagerProject w("unreadable-folder", {"claude"});
+    const fs::path manager_md = w.project() / ".tessaloo" / "manager.md";
+    fs::create_directories(manager_md);  // unreadable as a file, whoever runs the test
+    starts_without_the_unreadable_manager_md(w, manager_md);
+    EXPECT_TRUE(fs::is_directory(manager_md));
+}
+
+TEST(ManagerChat, a_manager_md_without_read_permission_is_left_as_it_is_and_a_notice_says_why) {
+    if (!has_python()) GTEST_SKIP() << "the stand-in tools need /usr/bin/python3";
+    ManagerProject w("unreadable-mode", {"claude"});
+    const fs::path manager_md = w.project() / ".tessaloo" / "manager.md";
+    fs::create_directories(manager_md.parent_path());
+    ASSERT_TRUE(core::write_file_atomic(core::path_to_utf8(manager_md), "# Mine\n"));
+    fs::permissions(manager_md, fs::perms::none);
+    if (core::read_file(core::path_to_utf8(manager_md))) {
+        fs::permissions(manager_md, fs::perms::owner_read | fs::perms::owner_write);
+        GTEST_SKIP() << "a mode 000 file stays readable here (run as root); the folder in its place covers the rule";
+    }
+    starts_without_the_unreadable_manager_md(w, manager_md);
+    fs::permissions(manager_md, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(core::read_file(core::path_to_utf8(manager_md)).value_or(""), "# Mine\n");
+}
+
 TEST(ManagerChat, a_manager_md_that_leads_out_of_the_project_is_never_handed_to_the_agent) {
     for (const char* tool : {"claude", "codex"}) {
         ManagerProject w(std::string("outside-") + tool, {tool});

@@ -183,6 +183,50 @@ TEST_F(Lifecycle, ManagersTwoJobPlanRunsOnTheTaskBranchAndApprovalMergesIt) {
     EXPECT_NE(box.read("project/.tessaloo/tasks.json").find("\"stage\": \"done\""), std::string::npos);
 }
 
+// Stopped while its Manager reads it, a task is back in the backlog; Run
+// then waits for that Manager instead of starting a second one.
+TEST_F(Lifecycle, ATaskWhoseManagerRunsNeverGetsASecondOne) {
+    open_repository();
+    box.write("manager-answer", "{\"plan\": {\"title\": \"One file\", \"jobs\": [{\"title\": \"write one.txt\", \"agent\": \"@Theo\"}]}}");
+    const std::uint32_t id = tasks::ask_manager(work, host, "Add a file", {}, 0);
+    ASSERT_EQ(work.managers.size(), 1u);
+    tasks::stop_task(work, host, id);
+    ASSERT_EQ(task(id)->stage, TaskStage::Backlog);
+    tasks::run_task(work, host, id);
+    tasks::run_manager(work, host, id, 1);
+    EXPECT_EQ(work.managers.size(), 1u);
+    ASSERT_TRUE(pump_until([&] { return work.managers.empty(); }));
+    const std::string starts = box.read("starts.jsonl");
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 1) << starts;
+}
+
+// Asked for changes after review, the job's agent carries on in a new job:
+// what it then says is that job's report, and the earlier jobs keep theirs.
+TEST_F(Lifecycle, AChangeAskedInReviewIsReportedInItsOwnJob) {
+    open_repository();
+    box.write("manager-answer",
+              "{\"plan\": {\"title\": \"Add the two files\", \"jobs\": [{\"title\": \"write one.txt\", \"agent\": "
+              "\"@Theo\"}, {\"title\": \"write two.txt\", \"agent\": \"@Theo\", \"after\": [1]}]}}");
+    const std::uint32_t id = tasks::ask_manager(work, host, "Add two files", {}, 1);
+    ASSERT_TRUE(pump_until([&] { return task(id) && task(id)->planned; }));
+    tasks::run_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    const std::vector<std::string> before = {task(id)->subtasks[0].report, task(id)->subtasks[1].report};
+    ASSERT_TRUE(tasks::find_run(work, id)) << "the last job's agent is still there to ask";
+
+    tasks::ask_change(work, host, id, "and write fix.txt");
+    ASSERT_EQ(task(id)->subtasks.size(), 3u);
+    ASSERT_TRUE(tasks::find_run(work, id));
+    EXPECT_EQ(tasks::find_run(work, id)->job, 2u);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    EXPECT_EQ(task(id)->subtasks[0].report, before[0]);
+    EXPECT_EQ(task(id)->subtasks[1].report, before[1]);
+    EXPECT_TRUE(task(id)->subtasks[2].done);
+    EXPECT_NE(task(id)->subtasks[2].report.find("fix.txt"), std::string::npos) << task(id)->subtasks[2].report;
+    const std::string worktree = tasks::worktree_path(work.settings_dir, box.project(), task(id)->branch);
+    EXPECT_TRUE(std::filesystem::exists(worktree + "/fix.txt"));
+}
+
 // A project whose git settings name programs (a file system monitor, hooks,
 // filters, ...): reading it at open runs none of them, and a task's run,
 // approval and rewind run its hooks as git would for the user but never
