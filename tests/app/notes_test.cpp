@@ -261,7 +261,7 @@ TEST(NoteActions, a_change_of_styles_alone_is_written) {
         ASSERT_TRUE(app.notes.panel.focused) << what;
         notes::NoteText& note = c.pane ? app.terminals.panes[0].note : app.notes.workspace_note;
         route_key(app, std::string("hello"));
-        save_everything(app, app.project);
+        save_everything(workspace_sources(app), app.project);
         notes::mark_written(app.notes, notes_host(app));
         ASSERT_FALSE(note.dirty) << what;
 
@@ -272,9 +272,9 @@ TEST(NoteActions, a_change_of_styles_alone_is_written) {
         app.terminals.modifiers = {};
         ASSERT_TRUE(note.dirty) << what;
         const Project::Clock::time_point now = Project::Clock::now();
-        note_workspace_changes(app, app.project, now);
+        note_workspace_changes(workspace_sources(app), app.project, now);
         ASSERT_TRUE(app.project.save_deadline) << what << ": the change asks for a save";
-        EXPECT_TRUE(save_if_due(app, app.project, *app.project.save_deadline));
+        EXPECT_TRUE(save_if_due(workspace_sources(app), app.project, *app.project.save_deadline));
         notes::mark_written(app.notes, notes_host(app));
         EXPECT_FALSE(note.dirty) << what;
         if (c.pane) {
