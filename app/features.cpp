@@ -1,3 +1,4 @@
+#include "app/projectopen.h"
 #include "app/features.h"
 
 #include <algorithm>

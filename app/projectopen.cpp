@@ -9,6 +9,7 @@
 #include "app/hosts/codemap.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/scan.h"
+#include "app/hosts/views.h"
 #include "app/panes/zoom.h"
 #include "app/project/pickers.h"
 #include "app/project/project.h"
@@ -16,13 +17,16 @@
 #include "app/spawn.h"
 #include "core/path.h"
 #include "core/workspace.h"
+#include "space/agents/handback.h"
 #include "space/agents/notice.h"
+#include "space/git/startpage.h"
 #include "space/notes/notestore.h"
 #include "space/services/work.h"
 #include "space/scan/work.h"
 #include "space/services/store.h"
 #include "space/tasks/mapwork.h"
 #include "space/views/recent.h"
+#include "space/views/start.h"
 
 namespace app {
 
@@ -34,6 +38,42 @@ void set_save_problem(Project& project, std::optional<std::string> problem) {
 }
 
 }  // namespace
+
+void start_opening(App& app, Project& project, std::string folder, std::optional<core::Workspace> layout,
+                   bool shell_when_none) {
+    OpeningProject& opening = project.opening.emplace();
+    opening.folder = folder;
+    opening.name = layout ? layout->name : core::new_workspace(folder).name;
+    opening.generation = ++project.opens;
+    opening.shell_when_none = shell_when_none;
+    opening.first_late_pane = app.terminals.next_id;
+    // A project shown stays until the new one is read, so a toast says what
+    // opens; the start page says it in its status line.
+    if (project.open) project.toasts.push_back({views::opening_text(opening.name), folder, 1});
+    agents::start_job_thread([wake = app.wake, generation = opening.generation, folder = std::move(folder),
+                              layout = std::move(layout), settings = project.settings_dir]() mutable {
+        wake_app(wake, read_for_open(generation, folder, std::move(layout), settings));
+    });
+    project.needs_redraw = true;
+    app.screen.needs_frame = true;
+}
+
+void apply_project_read(App& app, Project& project, ProjectRead& read) {
+    if (!project.opening || project.opening->generation != read.generation) {
+        // Stale: a later open or a close replaced it. What it did to the
+        // files of a folder being opened again is told with that open.
+        if (project.opening && views::same_path(project.opening->folder, read.folder))
+            for (agents::JobNotice& notice : read.files.work.notices) project.opening->carried.push_back(std::move(notice));
+        return;
+    }
+    OpeningProject opening = std::move(*project.opening);
+    project.opening.reset();
+    for (auto it = opening.carried.rbegin(); it != opening.carried.rend(); ++it)
+        read.files.work.notices.insert(read.files.work.notices.begin(), std::move(*it));
+    const std::string folder = read.folder;
+    restore_project(app, project, std::move(read), opening);
+    if (opening.shell_when_none) git::start_project_shell(folder, start_host(app));
+}
 
 void open_project_folder(App& app, Project& project, std::string_view folder, bool shell_when_none) {
     if (!core::is_folder(folder)) {

@@ -7,8 +7,11 @@
 // names. The record itself and its save are app/project/project.h; the read
 // off the UI thread is app/project/opening.h.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "app/projectopen.h"
 #include "app/events.h"
 #include "app/project/opening.h"
 
@@ -16,6 +19,13 @@ namespace app {
 
 struct App;
 struct Project;
+
+// Starts reading the folder for an open, off the UI thread; `layout` stands
+// in for the folder's own workspace record (an opened layout file).
+void start_opening(App& app, Project& project, std::string folder, std::optional<core::Workspace> layout,
+                   bool shell_when_none);
+// Applies the read of the open under way (restore_project); drops any other.
+void apply_project_read(App& app, Project& project, ProjectRead& read);
 
 // Opens a folder as the project, replacing the panes of the one open now,
 // once its files are read (opening.h); `shell_when_none` gives a project

@@ -63,7 +63,8 @@ std::string folder_key(const std::string& folder) {
     return core::path_to_utf8(full);
 }
 
-// The read of one open, on its own thread.
+}  // namespace
+
 ProjectRead read_for_open(std::uint64_t generation, const std::string& folder, std::optional<core::Workspace> layout,
                           const std::string& settings_dir) {
     ProjectRead read;
@@ -89,7 +90,6 @@ ProjectRead read_for_open(std::uint64_t generation, const std::string& folder, s
     return read;
 }
 
-}  // namespace
 
 ProjectFiles read_project_files(const std::string& folder, const std::string& settings_dir) {
     const std::string key = folder_key(folder);
@@ -111,42 +111,6 @@ ProjectFiles read_project_files(const std::string& folder, const std::string& se
     files.map = tasks::load_code_map(folder);
     folder_reads().leave(key);
     return files;
-}
-
-void start_opening(App& app, Project& project, std::string folder, std::optional<core::Workspace> layout,
-                   bool shell_when_none) {
-    OpeningProject& opening = project.opening.emplace();
-    opening.folder = folder;
-    opening.name = layout ? layout->name : core::new_workspace(folder).name;
-    opening.generation = ++project.opens;
-    opening.shell_when_none = shell_when_none;
-    opening.first_late_pane = app.terminals.next_id;
-    // A project shown stays until the new one is read, so a toast says what
-    // opens; the start page says it in its status line.
-    if (project.open) project.toasts.push_back({views::opening_text(opening.name), folder, 1});
-    agents::start_job_thread([wake = app.wake, generation = opening.generation, folder = std::move(folder),
-                              layout = std::move(layout), settings = project.settings_dir]() mutable {
-        wake_app(wake, read_for_open(generation, folder, std::move(layout), settings));
-    });
-    project.needs_redraw = true;
-    app.screen.needs_frame = true;
-}
-
-void apply_project_read(App& app, Project& project, ProjectRead& read) {
-    if (!project.opening || project.opening->generation != read.generation) {
-        // Stale: a later open or a close replaced it. What it did to the
-        // files of a folder being opened again is told with that open.
-        if (project.opening && views::same_path(project.opening->folder, read.folder))
-            for (agents::JobNotice& notice : read.files.work.notices) project.opening->carried.push_back(std::move(notice));
-        return;
-    }
-    OpeningProject opening = std::move(*project.opening);
-    project.opening.reset();
-    for (auto it = opening.carried.rbegin(); it != opening.carried.rend(); ++it)
-        read.files.work.notices.insert(read.files.work.notices.begin(), std::move(*it));
-    const std::string folder = read.folder;
-    restore_project(app, project, std::move(read), opening);
-    if (opening.shell_when_none) git::start_project_shell(folder, start_host(app));
 }
 
 }  // namespace app

@@ -4,7 +4,8 @@
 // read on a thread of their own, and the UI thread applies what they held
 // when the read comes back. Meanwhile the window stays as it was and says
 // that the project is opening; a later open (or a close) makes the earlier
-// read's result stale, and a stale result is dropped.
+// read's result stale, and a stale result is dropped. Starting an open and
+// applying its read are the host's (app/projectopen.h).
 
 #include <cstdint>
 #include <optional>
@@ -20,9 +21,6 @@
 #include "space/tasks/work.h"
 
 namespace app {
-
-struct App;
-struct Project;
 
 // What a project's own files held, read off the UI thread.
 struct ProjectFiles {
@@ -59,12 +57,10 @@ struct ProjectRead {
     ProjectFiles files;
 };
 
-// Starts reading the folder for an open; `layout` stands in for the
-// folder's own workspace record (an opened layout file).
-void start_opening(App& app, Project& project, std::string folder, std::optional<core::Workspace> layout,
-                   bool shell_when_none);
-
-// Applies the read of the open under way (restore_project); drops any other.
-void apply_project_read(App& app, Project& project, ProjectRead& read);
+// The read of one open (the workspace record, `layout` standing in for the
+// folder's own when an opened layout file gives it, and the project's
+// files), on the thread that calls it; `generation` is the open's.
+ProjectRead read_for_open(std::uint64_t generation, const std::string& folder, std::optional<core::Workspace> layout,
+                          const std::string& settings_dir);
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/projectopen.h"
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/frame.h"

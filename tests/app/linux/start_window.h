@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "app/projectopen.h"
 #include "app/app.h"
 #include "app/dispatch.h"
 #include "app/panes/paneedit.h"
