@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/space/views/frames.h"
 #include "space/services/servicetext.h"
@@ -143,6 +144,27 @@ TEST(ServiceText, folders_icons_and_hints) {
     EXPECT_EQ(service_row_hint(both, {}), "Dev: $ npm run dev\nBuild: $ npm run build");
 }
 
+// A project folder of its own with the folders web, server/api and a/b and
+// the file notes.txt.
+struct ProjectFolder {
+    std::string path;
+    ProjectFolder() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::filesystem::path root =
+            std::filesystem::temp_directory_path() / (std::string("servicerows-") + test->test_suite_name() + "-" + test->name());
+        std::filesystem::remove_all(root);
+        for (const char* f : {"web", "server/api", "a/b"}) std::filesystem::create_directories(root / f);
+        std::ofstream(root / "notes.txt") << "x";
+        path = root.string();
+    }
+    ~ProjectFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ProjectFolder(const ProjectFolder&) = delete;
+    ProjectFolder& operator=(const ProjectFolder&) = delete;
+};
+
 TEST(ServiceText, edited_folders) {
     struct Case {
         std::string_view typed, dir;
@@ -152,12 +174,16 @@ TEST(ServiceText, edited_folders) {
                           {"a\\b", "a/b", false},         {"", "", false},
                           {"../elsewhere", "../elsewhere", true}, {"web/../../x", "web/../../x", true},
                           {"C:\\Windows", "C:/Windows", true},     {"web/..", "web/..", false}};
-    const std::string project = std::filesystem::temp_directory_path().string();
+    const ProjectFolder folder;
+    const std::string& project = folder.path;
     for (const Case& c : cases) {
         EXPECT_EQ(clean_service_dir(c.typed), c.dir) << c.typed;
         EXPECT_EQ(service_dir_problem(project, c.dir).has_value(), c.outside) << c.typed;
     }
     EXPECT_EQ(service_dir_problem(project, "../x"), "That folder is outside the project");
+    EXPECT_EQ(service_dir_problem(project, "api"), "There is no folder api in the project");
+    EXPECT_EQ(service_dir_problem(project, "notes.txt"), "There is no folder notes.txt in the project")
+        << "a file is no folder to run in";
     EXPECT_EQ(start_problem_text("It could not start: no such program"), "It could not start: no such program");
     EXPECT_EQ(start_problem_text("/p/web is not a folder."), "It could not start: /p/web is not a folder.");
 }
@@ -168,7 +194,8 @@ struct RowsScreen {
     ServiceRowsState state;
     std::vector<services::ServiceAction> actions;
     std::vector<std::uint64_t> removals;
-    std::string project = std::filesystem::temp_directory_path().string();
+    ProjectFolder folder;
+    std::string project = folder.path;
     RowsScreen() {
         frames.view = [this] {
             quorl::Style holder;
@@ -292,6 +319,68 @@ TEST(ServiceRows, edit_dialog_saves_a_backslashed_folder_and_refuses_one_outside
     ASSERT_EQ(s.count<services::SaveRows>(), 1u);
     EXPECT_EQ(std::get<services::SaveRows>(s.actions[0]).typed_commands, (std::vector<std::string>{"node web.js"}));
     EXPECT_EQ(s.count<services::StartServiceRow>(), 0u);
+}
+
+TEST(ServiceRows, edit_dialog_refuses_a_folder_the_project_does_not_have) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    s.state.edit = {true, e.id, "nowhere", "node server.js", ""};
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("There is no folder nowhere in the project"));
+    s.frames.click("Save");
+    s.frames.click("Save and run");
+    EXPECT_TRUE(s.state.edit.open);
+    EXPECT_EQ(s.count<services::SaveRows>(), 0u);
+    EXPECT_EQ(s.work.store.entries[0].record.dir, "");
+}
+
+TEST(ServiceRows, a_click_beside_the_edit_dialog_keeps_typed_changes_and_closes_one_without) {
+    struct Case {
+        const char* name;
+        std::string dir, cmd, build;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"nothing changed", "", "node server.js", "", false},
+        {"only blanks around the command", "/", "  node server.js ", "", false},
+        {"folder typed", "web", "node server.js", "", true},
+        {"command typed", "", "node web.js", "", true},
+        {"build typed", "", "node server.js", "npm run build", true},
+    };
+    for (const Case& c : cases) {
+        RowsScreen s;
+        services::ServiceEntry& e = s.add("App");
+        s.state.edit = {true, e.id, c.dir, c.cmd, c.build};
+        s.frames.frames(2);
+        ASSERT_TRUE(s.frames.shows("App: command")) << c.name;
+        s.frames.click_at(6, 6);  // the backdrop, far from the centred dialog
+        s.frames.frames(2);
+        EXPECT_EQ(s.state.edit.open, c.stays) << c.name;
+        if (c.stays) {
+            EXPECT_EQ(s.state.edit.dir, c.dir) << c.name;
+            EXPECT_EQ(s.state.edit.cmd, c.cmd) << c.name;
+            EXPECT_EQ(s.state.edit.build, c.build) << c.name;
+            EXPECT_TRUE(s.frames.click("Cancel")) << c.name;
+            EXPECT_FALSE(s.state.edit.open) << c.name << ": Cancel still closes it";
+        }
+        EXPECT_EQ(s.count<services::SaveRows>(), 0u) << c.name;
+    }
+}
+
+TEST(ServiceRows, the_edit_dialog_opened_again_types_into_its_folder_field) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    for (int opening = 0; opening < 2; ++opening) {
+        s.state.edit = {true, e.id, "", "node server.js", ""};
+        s.frames.frames(2);
+        ASSERT_TRUE(s.frames.shows("App: command"));
+        quorl::text_typed(s.frames.ctx, "web", 0);
+        s.frames.frames(2);
+        EXPECT_EQ(s.state.edit.dir, "web") << "opening " << opening;
+        s.state.edit = {};
+        s.frames.frames(2);  // closed for a frame or more
+        ASSERT_FALSE(s.frames.shows("App: command"));
+    }
 }
 
 TEST(ServiceRows, save_and_run_is_off_for_a_blank_command) {
