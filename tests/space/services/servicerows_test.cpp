@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 
 #include "tests/space/views/frames.h"
 #include "space/services/servicetext.h"
@@ -229,6 +231,71 @@ struct RowsScreen {
         frames.click_at(r.x + r.width - 14, r.y + r.height / 2);
     }
 };
+
+// Where the frame painted `text` (what the view dump names), if it did.
+std::optional<quorl::Rect> painted_at(const quorl::Ctx& ctx, std::string_view text) {
+    std::optional<quorl::Rect> at;
+    for (const quorl::PaintedText& p : ctx.painted_texts)
+        if (quorl::painted_text(ctx, p) == text) at = quorl::Rect{p.x, p.y, p.width, p.height};
+    return at;
+}
+
+// The topmost of the frame's hit regions holding the point, with the flags.
+std::optional<quorl::HitRect> hit_at(const quorl::Ctx& ctx, float x, float y, std::uint32_t flags) {
+    std::optional<quorl::HitRect> top;
+    for (const quorl::HitRect& h : ctx.hits)
+        if ((h.flags & flags) && x >= h.x && x < h.x + h.width && y >= h.y && y < h.y + h.height) top = h;
+    return top;
+}
+
+TEST(ServiceRows, the_more_menus_items_are_painted_on_their_own_hit_regions) {
+    RowsScreen s;
+    s.add("App");
+    s.frames.frames(2);
+    s.open_menu_of(0);
+    s.frames.frames(2);
+    const char* items[] = {"Rename", "Show logs", "Edit command\xE2\x80\xA6", "Remove"};
+    std::set<std::uint32_t> seen;
+    for (const char* item : items) {
+        const std::optional<quorl::Rect> at = painted_at(s.frames.ctx, item);
+        ASSERT_TRUE(at) << item << " is not among the painted texts";
+        const float x = at->x + at->width / 2, y = at->y + at->height / 2;
+        const std::optional<quorl::HitRect> hit = hit_at(s.frames.ctx, x, y, quorl::kClick);
+        ASSERT_TRUE(hit) << item << " is painted where nothing takes a click";
+        EXPECT_GE(at->x, hit->x - 0.5f) << item;
+        EXPECT_LE(at->y + at->height, hit->y + hit->height + 0.5f) << item;
+        EXPECT_TRUE(seen.insert(hit->id).second) << item << " shares its hit region with another item";
+    }
+    // A click where the dump names an item chooses that item.
+    const std::optional<quorl::Rect> edit = painted_at(s.frames.ctx, "Edit command\xE2\x80\xA6");
+    ASSERT_TRUE(edit);
+    s.frames.click_at(edit->x + edit->width / 2, edit->y + edit->height / 2);
+    EXPECT_TRUE(s.state.edit.open);
+}
+
+TEST(ServiceRows, the_log_windows_lines_are_painted_inside_its_scrolling_list) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    const std::vector<std::string> lines = {"listening on :3000", "GET / 200", "GET /favicon.ico 404"};
+    for (const std::string& line : lines) append_log_line(e, kLevelOutput, line);
+    s.state.logs = {true, e.id};
+    s.frames.frames(3);
+    ASSERT_TRUE(s.frames.shows("App: logs"));
+    float above = -1;
+    for (const std::string& line : lines) {
+        const std::optional<quorl::Rect> at = painted_at(s.frames.ctx, line);
+        ASSERT_TRUE(at) << line << " is not among the painted texts";
+        EXPECT_GT(at->y, above) << line << ": the lines are in their order, top to bottom";
+        above = at->y;
+        const std::optional<quorl::HitRect> list = hit_at(s.frames.ctx, at->x + at->width / 2, at->y + at->height / 2,
+                                                          quorl::kScrollY);
+        ASSERT_TRUE(list) << line << " is painted outside the log's list";
+        EXPECT_GE(at->x, list->x - 0.5f) << line;
+        EXPECT_GE(at->y, list->y - 0.5f) << line;
+        EXPECT_LE(at->x + at->width, list->x + list->width + 0.5f) << line;
+        EXPECT_LE(at->y + at->height, list->y + list->height + 0.5f) << line;
+    }
+}
 
 TEST(ServiceRows, run_shows_for_an_idle_app_and_answers_its_start) {
     RowsScreen s;
