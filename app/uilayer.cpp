@@ -73,10 +73,11 @@ void dump_view_texts(const App& app, const quorl::Ctx& ctx) {
     // it (a zoomed map, a sliding panel), so a click there lands on it.
     const float scale = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f;
     for (const quorl::PaintedText& painted : ctx.painted_texts) {
-        if (painted.text_start + painted.text_length > ctx.text_arena.size()) continue;
+        const std::string_view shown = quorl::painted_text(ctx, painted);
+        if (shown.size() != painted.text_length) continue;  // out of its store
         text += std::to_string(static_cast<int>((painted.x + painted.width / 2) * scale)) + " " +
                 std::to_string(static_cast<int>((painted.y + painted.height / 2) * scale)) + " ";
-        text.append(ctx.text_arena, painted.text_start, painted.text_length);
+        text.append(shown);
         text += '\n';
     }
     text += "open " + std::string(views::overlay_modal_open(app.ui.overlay) ? "yes" : "no") + "\n";

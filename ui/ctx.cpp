@@ -226,6 +226,7 @@ void begin_frame(Ctx& ctx, float dt) {
     std::swap(ctx.hits, ctx.previous_hits);
     ctx.hits.clear();
     ctx.painted_texts.clear();
+    ctx.painted_own_text.clear();
     std::swap(ctx.focusables, ctx.previous_focusables);
     ctx.focusables.clear();
     std::swap(ctx.focusable_layers, ctx.previous_focusable_layers);

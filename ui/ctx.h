@@ -175,7 +175,8 @@ struct HitRect {
 // away, off the window) have none.
 struct PaintedText {
     float x = 0, y = 0, width = 0, height = 0;
-    std::uint32_t text_start = 0, text_length = 0;  // in the frame's text arena
+    std::uint32_t text_start = 0, text_length = 0;  // in the frame's text arena, or in painted_own_text when own
+    bool own = false;  // drawn by a paint callback (a log's lines), not by a text node
 };
 
 struct Response {
@@ -368,6 +369,7 @@ struct Ctx {
     std::vector<std::int32_t> layer_roots;
     std::vector<HitRect> hits, previous_hits;
     std::vector<PaintedText> painted_texts;  // this frame's, in paint order
+    std::string painted_own_text;            // the texts paint callbacks noted this frame
     std::vector<std::uint32_t> focusables, previous_focusables;
     std::vector<std::uint32_t> focusable_layers, previous_focusable_layers;
     std::vector<std::uint32_t> layer_id_stack;

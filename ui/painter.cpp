@@ -229,6 +229,31 @@ void push_clip(Ctx& ctx, Rect r) {
     ctx.clip_stack.push_back({nx0, ny0, std::max(0.0f, nx1 - nx0), std::max(0.0f, ny1 - ny0)});
 }
 
+void note_painted_text(Ctx& ctx, Rect r, std::string_view text) {
+    if (text.empty() || r.width <= 0 || r.height <= 0) return;
+    const LayerEntry& l = top_layer(ctx);
+    const float s = ctx.ui_scale > 0 ? ctx.ui_scale : 1.0f, k = s * l.scale;
+    float x0 = r.x * k + l.offset_x, y0 = r.y * k + l.offset_y;
+    float x1 = (r.x + r.width) * k + l.offset_x, y1 = (r.y + r.height) * k + l.offset_y;
+    if (!ctx.clip_stack.empty()) {
+        const Rect& clip = ctx.clip_stack.back();
+        x0 = std::max(x0, clip.x);
+        y0 = std::max(y0, clip.y);
+        x1 = std::min(x1, clip.x + clip.width);
+        y1 = std::min(y1, clip.y + clip.height);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    const auto start = std::uint32_t(ctx.painted_own_text.size());
+    ctx.painted_own_text.append(text);
+    ctx.painted_texts.push_back({x0 / s, y0 / s, (x1 - x0) / s, (y1 - y0) / s, start, std::uint32_t(text.size()), true});
+}
+
+std::string_view painted_text(const Ctx& ctx, const PaintedText& painted) {
+    const std::string& from = painted.own ? ctx.painted_own_text : ctx.text_arena;
+    if (painted.text_start > from.size() || painted.text_length > from.size() - painted.text_start) return {};
+    return std::string_view(from).substr(painted.text_start, painted.text_length);
+}
+
 void pop_clip(Ctx& ctx) {
     if (ctx.clip_stack.size() > 1) ctx.clip_stack.pop_back();
 }

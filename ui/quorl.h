@@ -277,6 +277,13 @@ void pop_clip(Ctx& ctx);
 bool push_layer(Ctx& ctx, float scale, float offset_x, float offset_y, float opacity);
 void pop_layer(Ctx& ctx);
 
+// A paint callback that draws a text itself (not by a text node) notes it
+// with its logical rectangle, so painted_texts name it where it shows: moved
+// and scaled by the layers around it and cut to the clip.
+void note_painted_text(Ctx& ctx, Rect rect, std::string_view text);
+// The text of one of painted_texts.
+std::string_view painted_text(const Ctx& ctx, const PaintedText& painted);
+
 void fill_rect(Ctx& ctx, Rect rect, Radii radii, Colour colour);
 void bordered_rect(Ctx& ctx, Rect rect, Radii radii, Colour fill, Colour border, float border_width);
 void gradient_rect(Ctx& ctx, Rect rect, Radii radii, Colour top, Colour bottom);

@@ -65,6 +65,7 @@ struct TextEditState {
     std::uint32_t last_edit_kind = 0;
     bool dragging = false;
     bool had_focus = false;
+    std::uint64_t drawn_through = 0;  // one past the last frame that drew it: autofocus acts when it shows anew
     bool initialised = false;
     bool revealed = false;
 };

@@ -46,7 +46,10 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
     quorl::icon_button(ctx, glyph(kIconGrip), grip);
     quorl::drag_source(ctx, ctx.last_interactive_id, "processes", "App Manager");
     quorl::pop_id(ctx);
-    quorl::text(ctx, "App Manager", 1, 13, quorl::theme_marker(5), false);
+    // A narrow column cuts the title and the summary with an ellipsis; the
+    // pointer over one shows its whole text.
+    const std::int32_t title = quorl::text(ctx, "App Manager", 1, 13, quorl::theme_marker(5), false);
+    quorl::tooltip_when_cut(ctx, quorl::id_from_label(ctx, "manager-title"), title, std::nullopt);
     if (in.show_summary) {
         const RunSummary summary = run_summary(*in.store, in.width > 0 && in.width < kNarrowColumn);
         if (summary.running || summary.failed > 0) {
@@ -54,7 +57,8 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
             tone.tone = summary.failed > 0 ? quorl::kToneDanger : quorl::kToneSuccess;
             quorl::badge(ctx, summary.text, tone);
         } else {
-            quorl::text(ctx, summary.text, 0, 12, quorl::theme_marker(7), false);
+            const std::int32_t said = quorl::text(ctx, summary.text, 0, 12, quorl::theme_marker(7), false);
+            quorl::tooltip_when_cut(ctx, quorl::id_from_label(ctx, "manager-summary"), said, std::nullopt);
         }
     }
     quorl::fill_spacer(ctx);

@@ -272,6 +272,11 @@ void edit_dialog(quorl::Ctx& ctx, services::ServicesStore& store, std::string_vi
     options.width = 480;
     options.description = site ? "tessaloo serves this folder's files on localhost. It needs an index.html."
                                : "It runs hidden in this folder, and stops with everything it started.";
+    // A click beside it (or Escape) while it holds typed changes would lose
+    // them: then only Cancel or the close button shut it.
+    options.keep_open = clean_service_dir(state.edit.dir) != entry->record.dir ||
+                        (!site && (trim_text(state.edit.cmd) != entry->record.cmd ||
+                                   trim_text(state.edit.build) != entry->record.build));
     bool open = true, submit = false, cancel = false, save = false, save_and_run = false;
     ShellBody body;
     body.gap = 12;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <vector>
 
 #include "core/projectfile.h"
@@ -196,6 +197,8 @@ std::optional<std::string> service_dir_problem(std::string_view project, std::st
     if (dir.empty()) return std::nullopt;
     auto real = core::project_path(project, std::string(project) + "/" + std::string(dir));
     if (!real && real.error().outside_project) return kOutside;
+    std::error_code ec;
+    if (!real || !std::filesystem::is_directory(*real, ec)) return "There is no folder " + std::string(dir) + " in the project";
     return std::nullopt;
 }
 

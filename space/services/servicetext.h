@@ -63,7 +63,8 @@ std::string service_folder_text(const services::ServiceRecord& record);
 // The edit dialog's folder as it is stored: blanks and "/" or "\" trimmed
 // from both ends, every "\" turned into "/".
 std::string clean_service_dir(std::string_view typed);
-// Why the folder cannot be saved ("That folder is outside the project"),
+// Why the folder cannot be saved ("That folder is outside the project",
+// "There is no folder web in the project"),
 // or nothing; `dir` is already cleaned.
 std::optional<std::string> service_dir_problem(std::string_view project, std::string_view dir);
 

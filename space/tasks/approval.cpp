@@ -53,7 +53,7 @@ void approved(Work& work, const WorkHost& host, std::uint32_t id, std::vector<st
     const std::string commit_hint = work.git.repository ? " Commit them when you're ready." : "";
     if (!task->branch.empty() && n > 0) {
         if (outcome == 0)
-            push_notice(host, NoticeKind::Finished, "Approved", title + " is in your project now. See it in Services.");
+            push_notice(host, NoticeKind::Finished, "Approved", title + " is in your project now. See it in the App Manager card.");
         else if (outcome == 1)
             push_notice(host, NoticeKind::Warning, "Approved",
                         title + " is approved but not in your project yet. " + text +
@@ -250,7 +250,7 @@ void apply_review_report(Work& work, const WorkHost& host, const WorkReport& rep
             push_notice(host, NoticeKind::Error, "It was not added to your project", *report.error);
         } else if (task) {
             push_notice(host, NoticeKind::Finished, "Added to your project",
-                        task->title + " is in your project now. See it in Services.");
+                        task->title + " is in your project now. See it in the App Manager card.");
             added_to_project(work, host, id, report.merge_commit);
         }
         break;

@@ -213,7 +213,7 @@ StageRow stage_row(const Task& task, const SheetFacts& facts, std::string_view f
                 row.buttons.push_back(button("Open PR", icon::link, ButtonLook::Outlined, task.pr, true,
                                              page::OpenInBrowser{task.pr}));
             } else if (task.merged) {
-                row.line = "In your project. See it in Services.";
+                row.line = "In your project. See it in the App Manager card.";
             } else if (!task.changes.empty() && !task.branch.empty()) {
                 row.line = "Approved. Add it to your project, or open its pull request, in Git.";
             } else if (!task.changes.empty() && task.in_place) {

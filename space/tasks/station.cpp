@@ -403,7 +403,7 @@ std::optional<DoneBanner> done_banner(const Task& task) {
     if (task.stage != TaskStage::Done) return std::nullopt;
     if (task.merged)
         return DoneBanner{2, "Done, and in your project",
-                          "See it in Services, on the left: preview the site or run the app there."};
+                          "See it in the App Manager card: preview the site or run the app there."};
     if (!task.pr.empty())
         return DoneBanner{1, "Done, in a pull request",
                           "Once it is merged on GitHub, Pull (in Git, on the right) brings it into your project."};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "plat/paths.h"
 #include "space/views/glyphs.h"
 #include "space/views/picker.h"
 #include "ui/quorl.h"
@@ -125,6 +126,8 @@ std::string page_label(std::uint64_t scroll, std::size_t shown, std::size_t matc
 }
 
 std::string empty_list_text(const FolderPicker& picker) {
+    if (picker.typed_path_problem) return *picker.typed_path_problem;
+    if (typed_path(picker, plat::home_dir())) return "Enter: go to " + picker.filter;
     if (!picker.filter.empty()) return "No folder matches";
     if (picker.problem) return "This folder can't be read: " + *picker.problem;
     if (picker.list_only || !picker.path.empty()) return "No folders here";
@@ -144,6 +147,7 @@ void folder_search(quorl::Ctx& ctx, FolderSearchState& state, std::vector<Overla
     if (std::exchange(state.focus_field, false)) quorl::request_focus(ctx, quorl::id_from_label(ctx, "folder_search"));
     if (quorl::text_input(ctx, "folder_search", picker.filter, field) & quorl::kFieldChanged) {
         picker.cursor = picker.filter.size();
+        picker.typed_path_problem.reset();
         picker.selected = 0;
         picker.scroll = 0;
     }

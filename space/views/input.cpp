@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plat/paths.h"
 #include "ui/quorl.h"
 
 namespace views {
@@ -132,6 +133,7 @@ bool folder_search_key(FolderSearchState& search, std::vector<OverlayAction>& ac
     switch (*named) {
         case PickerKey::Enter: {
             if (key.ctrl || key.alt) break;
+            if (go_to_typed_path(picker, plat::home_dir())) return true;
             const std::vector<std::string> shown = visible_entries(picker);
             if (picker.selected < shown.size()) {
                 actions.push_back(act::OpenFolder{entry_path(picker, shown[picker.selected]), picker.target});
@@ -140,7 +142,9 @@ bool folder_search_key(FolderSearchState& search, std::vector<OverlayAction>& ac
             return true;
         }
         case PickerKey::Escape: search.close_request = true; return true;
-        case PickerKey::Tab: open_entry(picker, picker.selected); return true;
+        case PickerKey::Tab:
+            if (!go_to_typed_path(picker, plat::home_dir())) open_entry(picker, picker.selected);
+            return true;
         case PickerKey::Up: move_selection(picker, -1); return true;
         case PickerKey::Down: move_selection(picker, 1); return true;
         case PickerKey::Backspace:

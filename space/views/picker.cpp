@@ -52,7 +52,10 @@ std::string tidy(std::string_view path) {
 void filter_changed(FolderPicker& picker) {
     picker.selected = 0;
     picker.scroll = 0;
+    picker.typed_path_problem.reset();
 }
+
+bool separator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
@@ -224,6 +227,32 @@ void delete_forward(FolderPicker& picker) {
     if (picker.cursor >= picker.filter.size()) return;
     picker.filter.erase(picker.cursor, char_length_at(picker.filter, picker.cursor));
     filter_changed(picker);
+}
+
+std::optional<std::string> typed_path(const FolderPicker& picker, std::string_view home) {
+    if (picker.list_only) return std::nullopt;
+    const std::string_view f = picker.filter;
+    if (f.starts_with('/')) return std::string(f);
+    if (f.starts_with('~') && (f.size() == 1 || separator(f[1]))) {
+        if (home.empty()) return std::nullopt;
+        return std::string(home) + std::string(f.substr(1));
+    }
+    const bool letter = f.size() >= 3 && ((f[0] >= 'A' && f[0] <= 'Z') || (f[0] >= 'a' && f[0] <= 'z'));
+    if (letter && f[1] == ':' && separator(f[2])) return std::string(f);
+    return std::nullopt;
+}
+
+bool go_to_typed_path(FolderPicker& picker, std::string_view home) {
+    const std::optional<std::string> path = typed_path(picker, home);
+    if (!path) return false;
+    std::error_code ec;
+    if (!fs::is_directory(core::path_from_utf8(*path), ec)) {
+        picker.typed_path_problem = "There is no folder " + *path;
+        return true;
+    }
+    picker.path = tidy(*path);
+    relist(picker);
+    return true;
 }
 
 void picker_key(FolderPicker& picker, const KeyInput& key, bool ctrl, bool alt) {

@@ -34,6 +34,7 @@ struct FolderPicker {
     std::uint64_t scroll = 0;
     bool list_only = false;
     std::optional<std::string> problem;  // why path could not be listed
+    std::optional<std::string> typed_path_problem;  // why the path in the filter could not be gone to
     std::uint32_t drive_mask = 0;        // the system's drives, bit 0 for A:
 };
 
@@ -58,6 +59,16 @@ void picker_key(FolderPicker& picker, const KeyInput& key, bool ctrl, bool alt);
 void move_cursor(FolderPicker& picker, int direction);
 void backspace(FolderPicker& picker);
 void delete_forward(FolderPicker& picker);
+
+// The folder the filter names when it is a path rather than a part of a
+// name: one starting with '/', '~' (the home folder) or a drive letter and
+// its colon and separator ("C:\\"). None for any other filter.
+std::optional<std::string> typed_path(const FolderPicker& picker, std::string_view home);
+
+// Goes to the folder a typed path names; when there is no such folder the
+// filter stays and typed_path_problem says so. False when the filter is no
+// path.
+bool go_to_typed_path(FolderPicker& picker, std::string_view home);
 
 // The path of entry `name` inside the picker's folder (in the drive list,
 // the drive's root).

@@ -57,7 +57,8 @@ void meter(quorl::Ctx& ctx, std::string_view glyph, std::string_view label, cons
     quorl::icon_glyph(ctx, glyph, 13, palette(7));
     quorl::label(ctx, label, {.style = quorl::kFontMedium, .size = 12, .colour = palette(6)});
     quorl::fill_spacer(ctx);
-    quorl::label(ctx, value, {.size = 12, .tabular = true});
+    // A narrow card cuts the value (with its whole text on hover), never wraps it.
+    quorl::label(ctx, value, {.size = 12, .truncate = true, .tabular = true});
     quorl::end_container(ctx);
     quorl::ProgressOptions bar;
     bar.width = 1;

@@ -4,7 +4,8 @@
 # window's own folder search opens in the home folder and a toast says why;
 # Escape closes it and leaves the start page; opened again, typed letters
 # narrow the list, Tab looks inside, a click goes into a folder, and "Open
-# here" opens that folder as the project on its task page.
+# here" opens that folder as the project on its task page. A typed path
+# (~/deep/down) goes to its folder.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: foldersearch.sh <linux build folder>}
@@ -18,7 +19,7 @@ source "$(dirname "$0")/lib/xserver.sh"
 start_xvfb 161 230 "$work/xvfb.log" || fail "$xvfb_problem"
 
 mkdir -m 700 "$work/runtime"
-mkdir -p "$work/elsewhere" "$HOME/projects/shop" "$HOME/projects/other" "$HOME/music"
+mkdir -p "$work/elsewhere" "$HOME/projects/shop" "$HOME/projects/other" "$HOME/music" "$HOME/deep/down/there"
 export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
 export TESSALOO_VIEW_DUMP="$work/views.txt"
 unset TESSALOO_STATS
@@ -58,16 +59,33 @@ start_without_chooser
 wait_for 20 view_shows "Load…" || fail "the start page offers no Load…: $(cat "$(view_dump)" 2>/dev/null)"
 load
 wait_for view_shows "Choose the folder here" || fail "no toast says why the folder search opened: $(cat "$(view_dump)")"
-for entry in projects music; do
+for entry in projects music deep; do
   view_shows "$entry" || fail "the folder search does not list the home folder's $entry: $(cat "$(view_dump)")"
 done
 import -window root "$work/search.png" 2>/dev/null || fail "no screenshot"
 
 # Escape closes it without a choice.
-xdotool key --window "$window" Escape
 search_gone() { ! search_shows; }
+xdotool key --window "$window" Escape
 wait_for search_gone || fail "Escape did not close the folder search"
 view_shows Recent || fail "the start page is gone after Escape"
+
+# A typed path goes to its folder; one that names no folder says so and
+# stays where it is.
+load
+xdotool type --window "$window" --delay 60 "~/nowhere"
+xdotool key --window "$window" Return
+wait_for view_shows "There is no folder $HOME/nowhere" || fail "Enter on a path that is no folder said nothing: $(cat "$(view_dump)")"
+search_shows || fail "Enter on a path that is no folder closed the search"
+xdotool key --window "$window" Escape
+wait_for search_gone || fail "Escape did not close the folder search"
+load
+xdotool type --window "$window" --delay 60 "~/deep/down"
+xdotool key --window "$window" Return
+went_down() { view_shows there && ! view_shows music; }
+wait_for went_down || fail "Enter on the typed path ~/deep/down did not go to that folder: $(cat "$(view_dump)")"
+xdotool key --window "$window" Escape
+wait_for search_gone || fail "Escape did not close the folder search"
 
 # By keys: "proj" narrows the list to projects, Tab goes inside.
 load

@@ -7,7 +7,9 @@
 # in a column as narrow as this window gives it);
 # "Open in the browser" hands http://localhost:PORT/ to xdg-open (a stand-in
 # first on PATH that records its address); Stop gives "All stopped"; the
-# edit dialog stores a folder typed as \web\ as "web" in processes.json.
+# edit dialog refuses a folder the project lacks, keeps what was typed on a
+# click beside it, and stores a folder typed as \web\ as "web" in
+# processes.json.
 # Then a folder of static files opens: its Preview serves index.html, which
 # curl reads from the address handed to xdg-open (under its random prefix,
 # also shown in the site's log), and neither the address without the prefix
@@ -102,8 +104,18 @@ click_view $(view_where "$glyph_more")
 wait_for 10 view_shows "Edit command…" || fail "the row's menu offers no Edit command…: $(cat "$(view_dump)")"
 click_view $(view_where "Edit command…")
 wait_for 10 view_shows "App: command" || fail "Edit command… opened no dialog: $(cat "$(view_dump)")"
-# The folder field has the focus as the dialog opens.
+# The folder field has the focus as the dialog opens. A folder the
+# project does not have is refused in plain words.
+xdotool type --delay 30 'nowhere'
+wait_for 10 view_shows "There is no folder nowhere in the project" ||
+  fail "the edit dialog took a folder the project does not have: $(cat "$(view_dump)")"
+xdotool key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type --delay 30 '\web\'
+wait_for 10 eval '! view_shows "There is no folder nowhere in the project"' || fail "the refusal stayed after the edit"
+# A click beside the dialog keeps it and what was typed in it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click_view 12 $((HEIGHT - 12))
+wait_for 10 view_shows "App: command" || fail "a click beside the edit dialog closed it: $(cat "$(view_dump)")"
 saved() { grep -q '"dir": "web"' "$project/.tessaloo/processes.json" 2>/dev/null; }
 click_view $(view_where "Save")
 wait_for 10 saved || fail "the edit dialog did not save web: $(cat "$project/.tessaloo/processes.json" 2>&1)"

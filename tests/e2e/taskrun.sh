@@ -206,7 +206,7 @@ click_last "Approve"
 merged() { [[ -n "$(cd "$project" && git log --merges --oneline main)" ]]; }
 wait_for 20 merged || fail "Approve made no merge commit: $(cd "$project" && git log --oneline --graph)"
 [[ "$(cat "$project/farewell.txt" 2>/dev/null)" == "goodbye" ]] || fail "farewell.txt is not in the project after Approve"
-wait_for shows "In your project. See it in Services." || fail "the sheet does not say the task is in the project: $(dump)"
+wait_for shows "In your project. See it in the App Manager card." || fail "the sheet does not say the task is in the project: $(dump)"
 shows "1 file changed" || fail "the approved task does not list its file"
 (cd "$project" && git log --merges --format=%s main | grep -q "task/") || fail "the merge commit does not name the task's branch"
 

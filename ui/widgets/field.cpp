@@ -193,8 +193,11 @@ std::uint32_t text_field(Ctx& ctx, std::uint32_t id, std::string& buffer, std::i
         if (!s.initialised) {
             s.initialised = true;
             s.preferred_x = -1;
-            if (o.autofocus) ctx.focused_id = id;
         }
+        // A field that shows again (a dialog opened anew) takes the keyboard
+        // as it did the first time.
+        if (o.autofocus && s.drawn_through < ctx.frame) ctx.focused_id = id;
+        s.drawn_through = ctx.frame + 1;
     }
     bool disabled = o.disabled || ctx.disabled_depth > 0;
     std::size_t scopes = ctx.disabled_scopes.size();

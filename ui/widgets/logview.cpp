@@ -253,13 +253,15 @@ void paint_log_row(Ctx& ctx, Rect r, const LogRowStyle& s, const LogRowPaint& ro
             from = std::max(end, at + 1);
         }
     }
+    const float text_w = text_width(ctx, kFontMono, s.font_px, row.text, false);
+    note_painted_text(ctx, {left, r.y, s.clip_lines ? std::min(text_w, available) : text_w, r.height}, row.text);
     if (s.clip_lines) {
         draw_text_fit(ctx, kFontMono, s.font_px, left, text_y, available, s.text_colour[level], row.text, false);
         return;
     }
     draw_text(ctx, kFontMono, s.font_px, left, text_y, s.text_colour[level], row.text, false);
     if (row.cut > 0) {
-        float w = text_width(ctx, kFontMono, s.font_px, row.text, false);
+        const float w = text_w;
         std::string suffix = "  ... " + std::to_string(row.cut) + " more bytes";
         draw_text(ctx, kFontMono, s.font_px, left + w, text_y, s.time_colour, suffix, false);
     }

@@ -151,6 +151,44 @@ TEST(AppManager, a_row_asking_to_remove_is_raised_once_a_frame) {
     EXPECT_TRUE(f.shows("All stopped"));
 }
 
+TEST(AppManager, a_narrow_column_cuts_its_header_texts_and_shows_each_whole_on_hover) {
+    ServicesStore store;
+    store.entries.emplace_back().record.name = "web";
+    for (const float width : {150.0f, 200.0f, 700.0f}) {
+        Frames f;
+        AppManagerCard state;
+        ManagerAsks asks;
+        ManagerInputs in = inputs(store, width);
+        in.show_summary = true;
+        f.view = [&] {
+            quorl::Style column;
+            column.width = quorl::fixed(width);
+            column.height = quorl::fixed(400);
+            column.clip = true;
+            quorl::column(f.ctx, column);
+            app_manager_page(f.ctx, in, state, asks);
+            quorl::end_container(f.ctx);
+        };
+        f.frames(2);
+        for (const std::string_view text : {std::string_view("App Manager"), std::string_view("All stopped")}) {
+            const quorl::Node* node = nullptr;
+            for (const quorl::Node& n : f.ctx.nodes)
+                if ((n.flags & quorl::kTextNode) && std::string_view(f.ctx.text_arena).substr(n.text_start, n.text_length) == text)
+                    node = &n;
+            ASSERT_NE(node, nullptr) << text << " at " << width;
+            const bool cut = quorl::text_width(f.ctx, node->font, node->font_size, text, false) > node->w + 0.5f;
+            EXPECT_EQ(cut, width < 300) << text << " at " << width;
+            const auto x = std::int32_t(node->x + node->w / 2), y = std::int32_t(node->y + node->h / 2);
+            quorl::mouse_move(f.ctx, x, y, 1);
+            for (int i = 0; i < 120 && f.ctx.tooltip.shown_frame != f.ctx.frame; ++i) f.frame();
+            const bool tip = f.ctx.tooltip.shown_frame == f.ctx.frame && f.ctx.tooltip.text == text;
+            EXPECT_EQ(tip, cut) << text << " at " << width << ": a tooltip only for a cut text, with its whole text";
+            quorl::mouse_move(f.ctx, 5000, 5000, 1);
+            f.frames(2);
+        }
+    }
+}
+
 TEST(AppManager, without_a_row_drawer_no_service_row_is_drawn) {
     Frames f;
     ServicesStore store;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
 
 #include "tests/core/project_fixture.h"
 #include "tests/space/services/pump.h"
@@ -145,6 +148,27 @@ TEST(ServiceText, folders_icons_and_hints) {
     EXPECT_EQ(service_row_hint(both, {}), "Dev: $ npm run dev\nBuild: $ npm run build");
 }
 
+// A project folder of its own with the folders web, server/api and a/b and
+// the file notes.txt.
+struct ProjectFolder {
+    std::string path;
+    ProjectFolder() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::filesystem::path root =
+            std::filesystem::temp_directory_path() / (std::string("servicerows-") + test->test_suite_name() + "-" + test->name());
+        std::filesystem::remove_all(root);
+        for (const char* f : {"web", "server/api", "a/b"}) std::filesystem::create_directories(root / f);
+        std::ofstream(root / "notes.txt") << "x";
+        path = root.string();
+    }
+    ~ProjectFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ProjectFolder(const ProjectFolder&) = delete;
+    ProjectFolder& operator=(const ProjectFolder&) = delete;
+};
+
 TEST(ServiceText, edited_folders) {
     struct Case {
         std::string_view typed, dir;
@@ -154,12 +178,16 @@ TEST(ServiceText, edited_folders) {
                           {"a\\b", "a/b", false},         {"", "", false},
                           {"../elsewhere", "../elsewhere", true}, {"web/../../x", "web/../../x", true},
                           {"C:\\Windows", "C:/Windows", true},     {"web/..", "web/..", false}};
-    const std::string project = std::filesystem::temp_directory_path().string();
+    const ProjectFolder folder;
+    const std::string& project = folder.path;
     for (const Case& c : cases) {
         EXPECT_EQ(clean_service_dir(c.typed), c.dir) << c.typed;
         EXPECT_EQ(service_dir_problem(project, c.dir).has_value(), c.outside) << c.typed;
     }
     EXPECT_EQ(service_dir_problem(project, "../x"), "That folder is outside the project");
+    EXPECT_EQ(service_dir_problem(project, "api"), "There is no folder api in the project");
+    EXPECT_EQ(service_dir_problem(project, "notes.txt"), "There is no folder notes.txt in the project")
+        << "a file is no folder to run in";
     EXPECT_EQ(start_problem_text("It could not start: no such program"), "It could not start: no such program");
     EXPECT_EQ(start_problem_text("/p/web is not a folder."), "It could not start: /p/web is not a folder.");
 }
@@ -170,7 +198,8 @@ struct RowsScreen {
     ServiceRowsState state;
     std::vector<services::ServiceAction> actions;
     std::vector<std::uint64_t> removals;
-    std::string project = std::filesystem::temp_directory_path().string();
+    ProjectFolder folder;
+    std::string project = folder.path;
     RowsScreen() {
         frames.view = [this] {
             quorl::Style holder;
@@ -204,6 +233,71 @@ struct RowsScreen {
         frames.click_at(r.x + r.width - 14, r.y + r.height / 2);
     }
 };
+
+// Where the frame painted `text` (what the view dump names), if it did.
+std::optional<quorl::Rect> painted_at(const quorl::Ctx& ctx, std::string_view text) {
+    std::optional<quorl::Rect> at;
+    for (const quorl::PaintedText& p : ctx.painted_texts)
+        if (quorl::painted_text(ctx, p) == text) at = quorl::Rect{p.x, p.y, p.width, p.height};
+    return at;
+}
+
+// The topmost of the frame's hit regions holding the point, with the flags.
+std::optional<quorl::HitRect> hit_at(const quorl::Ctx& ctx, float x, float y, std::uint32_t flags) {
+    std::optional<quorl::HitRect> top;
+    for (const quorl::HitRect& h : ctx.hits)
+        if ((h.flags & flags) && x >= h.x && x < h.x + h.width && y >= h.y && y < h.y + h.height) top = h;
+    return top;
+}
+
+TEST(ServiceRows, the_more_menus_items_are_painted_on_their_own_hit_regions) {
+    RowsScreen s;
+    s.add("App");
+    s.frames.frames(2);
+    s.open_menu_of(0);
+    s.frames.frames(2);
+    const char* items[] = {"Rename", "Show logs", "Edit command\xE2\x80\xA6", "Remove"};
+    std::set<std::uint32_t> seen;
+    for (const char* item : items) {
+        const std::optional<quorl::Rect> at = painted_at(s.frames.ctx, item);
+        ASSERT_TRUE(at) << item << " is not among the painted texts";
+        const float x = at->x + at->width / 2, y = at->y + at->height / 2;
+        const std::optional<quorl::HitRect> hit = hit_at(s.frames.ctx, x, y, quorl::kClick);
+        ASSERT_TRUE(hit) << item << " is painted where nothing takes a click";
+        EXPECT_GE(at->x, hit->x - 0.5f) << item;
+        EXPECT_LE(at->y + at->height, hit->y + hit->height + 0.5f) << item;
+        EXPECT_TRUE(seen.insert(hit->id).second) << item << " shares its hit region with another item";
+    }
+    // A click where the dump names an item chooses that item.
+    const std::optional<quorl::Rect> edit = painted_at(s.frames.ctx, "Edit command\xE2\x80\xA6");
+    ASSERT_TRUE(edit);
+    s.frames.click_at(edit->x + edit->width / 2, edit->y + edit->height / 2);
+    EXPECT_TRUE(s.state.edit.open);
+}
+
+TEST(ServiceRows, the_log_windows_lines_are_painted_inside_its_scrolling_list) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    const std::vector<std::string> lines = {"listening on :3000", "GET / 200", "GET /favicon.ico 404"};
+    for (const std::string& line : lines) append_log_line(e, kLevelOutput, line);
+    s.state.logs = {true, e.id};
+    s.frames.frames(3);
+    ASSERT_TRUE(s.frames.shows("App: logs"));
+    float above = -1;
+    for (const std::string& line : lines) {
+        const std::optional<quorl::Rect> at = painted_at(s.frames.ctx, line);
+        ASSERT_TRUE(at) << line << " is not among the painted texts";
+        EXPECT_GT(at->y, above) << line << ": the lines are in their order, top to bottom";
+        above = at->y;
+        const std::optional<quorl::HitRect> list = hit_at(s.frames.ctx, at->x + at->width / 2, at->y + at->height / 2,
+                                                          quorl::kScrollY);
+        ASSERT_TRUE(list) << line << " is painted outside the log's list";
+        EXPECT_GE(at->x, list->x - 0.5f) << line;
+        EXPECT_GE(at->y, list->y - 0.5f) << line;
+        EXPECT_LE(at->x + at->width, list->x + list->width + 0.5f) << line;
+        EXPECT_LE(at->y + at->height, list->y + list->height + 0.5f) << line;
+    }
+}
 
 TEST(ServiceRows, run_shows_for_an_idle_app_and_answers_its_start) {
     RowsScreen s;
@@ -336,6 +430,68 @@ TEST(ServiceRows, edit_dialog_saves_a_backslashed_folder_and_refuses_one_outside
     ASSERT_EQ(s.count<services::SaveRows>(), 1u);
     EXPECT_EQ(std::get<services::SaveRows>(s.actions[0]).typed_commands, (std::vector<std::string>{"node web.js"}));
     EXPECT_EQ(s.count<services::StartServiceRow>(), 0u);
+}
+
+TEST(ServiceRows, edit_dialog_refuses_a_folder_the_project_does_not_have) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    s.state.edit = {true, e.id, "nowhere", "node server.js", ""};
+    s.frames.frames(2);
+    EXPECT_TRUE(s.frames.shows("There is no folder nowhere in the project"));
+    s.frames.click("Save");
+    s.frames.click("Save and run");
+    EXPECT_TRUE(s.state.edit.open);
+    EXPECT_EQ(s.count<services::SaveRows>(), 0u);
+    EXPECT_EQ(s.work.store.entries[0].record.dir, "");
+}
+
+TEST(ServiceRows, a_click_beside_the_edit_dialog_keeps_typed_changes_and_closes_one_without) {
+    struct Case {
+        const char* name;
+        std::string dir, cmd, build;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"nothing changed", "", "node server.js", "", false},
+        {"only blanks around the command", "/", "  node server.js ", "", false},
+        {"folder typed", "web", "node server.js", "", true},
+        {"command typed", "", "node web.js", "", true},
+        {"build typed", "", "node server.js", "npm run build", true},
+    };
+    for (const Case& c : cases) {
+        RowsScreen s;
+        services::ServiceEntry& e = s.add("App");
+        s.state.edit = {true, e.id, c.dir, c.cmd, c.build};
+        s.frames.frames(2);
+        ASSERT_TRUE(s.frames.shows("App: command")) << c.name;
+        s.frames.click_at(6, 6);  // the backdrop, far from the centred dialog
+        s.frames.frames(2);
+        EXPECT_EQ(s.state.edit.open, c.stays) << c.name;
+        if (c.stays) {
+            EXPECT_EQ(s.state.edit.dir, c.dir) << c.name;
+            EXPECT_EQ(s.state.edit.cmd, c.cmd) << c.name;
+            EXPECT_EQ(s.state.edit.build, c.build) << c.name;
+            EXPECT_TRUE(s.frames.click("Cancel")) << c.name;
+            EXPECT_FALSE(s.state.edit.open) << c.name << ": Cancel still closes it";
+        }
+        EXPECT_EQ(s.count<services::SaveRows>(), 0u) << c.name;
+    }
+}
+
+TEST(ServiceRows, the_edit_dialog_opened_again_types_into_its_folder_field) {
+    RowsScreen s;
+    services::ServiceEntry& e = s.add("App");
+    for (int opening = 0; opening < 2; ++opening) {
+        s.state.edit = {true, e.id, "", "node server.js", ""};
+        s.frames.frames(2);
+        ASSERT_TRUE(s.frames.shows("App: command"));
+        quorl::text_typed(s.frames.ctx, "web", 0);
+        s.frames.frames(2);
+        EXPECT_EQ(s.state.edit.dir, "web") << "opening " << opening;
+        s.state.edit = {};
+        s.frames.frames(2);  // closed for a frame or more
+        ASSERT_FALSE(s.frames.shows("App: command"));
+    }
 }
 
 TEST(ServiceRows, save_and_run_is_off_for_a_blank_command) {

@@ -139,7 +139,7 @@ TEST(TaskSheet, EachStageShowsItsButtons) {
         {"done with a pull request", done_pr, false, "", std::nullopt,
          {{"Rewind and close PR", ButtonLook::Plain, "Ask for a fix: its changes stay on its branch", true},
           {"Open PR", ButtonLook::Outlined, "https://example.com/pr/1", true}}},
-        {"done, merged before rewind", done_merged, false, "", "In your project. See it in Services.",
+        {"done, merged before rewind", done_merged, false, "", "In your project. See it in the App Manager card.",
          {{"Rewind", ButtonLook::Plain, "Merged before Rewind existed", false}}},
         {"done", done_plain, false, "", "Done.", {}},
     };

@@ -339,7 +339,7 @@ TEST(StationView, ADoneTasksPlanCardOpensWithItsBanner) {
     s.state.expanded = {1};
     s.screen.frames(3);
     EXPECT_TRUE(s.shows("Done, and in your project"));
-    EXPECT_TRUE(s.shows("See it in Services, on the left: preview the site or run the app there."));
+    EXPECT_TRUE(s.shows("See it in the App Manager card: preview the site or run the app there."));
     EXPECT_TRUE(s.shows("Details"));
     EXPECT_FALSE(s.shows("Add job"));
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/path.h"
 #include "tests/space/views/picker_fixture.h"
@@ -53,6 +54,60 @@ TEST_F(PickerTree, backspace_chain_edits_then_goes_up_then_stops_at_the_root) {
     EXPECT_FALSE(has_parent(top));
     picker_key(top, PickerKey::Backspace, false, false);
     EXPECT_EQ(top.path, core::path_to_utf8(root_.root_path()));
+}
+
+TEST(Picker, a_filter_is_a_typed_path_only_from_a_root_home_or_drive) {
+    struct Case {
+        const char* filter;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"/srv/www", "/srv/www"},
+        {"/", "/"},
+        {"~", "/home/ann"},
+        {"~/code", "/home/ann/code"},
+        {"~\\code", "/home/ann\\code"},
+        {"C:\\Users", "C:\\Users"},
+        {"d:/games", "d:/games"},
+        {"~code", std::nullopt},   // a folder named so
+        {"C:", std::nullopt},      // a drive letter alone may still be a name's part
+        {"src/lib", std::nullopt}, // relative: still a filter
+        {"", std::nullopt},
+        {"1:\\x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        FolderPicker p;
+        p.filter = c.filter;
+        EXPECT_EQ(typed_path(p, "/home/ann"), c.path) << c.filter;
+    }
+    FolderPicker home_unknown;
+    home_unknown.filter = "~/code";
+    EXPECT_EQ(typed_path(home_unknown, ""), std::nullopt);
+    FolderPicker list = new_list_picker(0, "/srv");
+    EXPECT_EQ(typed_path(list, "/home/ann"), std::nullopt) << "a list of names has no folders to go to";
+}
+
+TEST_F(PickerTree, a_typed_path_goes_to_its_folder_or_says_there_is_none) {
+    folders({"start", "far/away"});
+    FolderPicker p = new_picker(0, core::path_to_utf8(root_ / "start"));
+    picker_key(p, core::path_to_utf8(root_ / "far"), false, false);
+    ASSERT_TRUE(go_to_typed_path(p, ""));
+    EXPECT_EQ(p.path, core::path_to_utf8(root_ / "far"));
+    EXPECT_EQ(p.filter, "");
+    EXPECT_EQ(visible_entries(p), (std::vector<std::string>{"away"}));
+
+    const std::string missing = core::path_to_utf8(root_ / "nowhere");
+    picker_key(p, missing, false, false);
+    ASSERT_TRUE(go_to_typed_path(p, ""));
+    EXPECT_EQ(p.path, core::path_to_utf8(root_ / "far")) << "stays where it was";
+    EXPECT_EQ(p.filter, missing);
+    EXPECT_EQ(p.typed_path_problem, "There is no folder " + missing);
+    picker_key(p, PickerKey::Backspace, false, false);
+    EXPECT_FALSE(p.typed_path_problem) << "an edit clears the complaint";
+
+    p.filter = "aw";
+    EXPECT_FALSE(go_to_typed_path(p, "")) << "a name's part is a filter";
+    EXPECT_EQ(p.path, core::path_to_utf8(root_ / "far"));
 }
 
 TEST(Picker, cursor_steps_over_whole_characters) {

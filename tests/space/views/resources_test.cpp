@@ -90,5 +90,40 @@ TEST(ResourcesCard, process_button_counts_and_asks_for_the_list) {
     EXPECT_TRUE(stack);
 }
 
+TEST(ResourcesCard, a_meter_value_too_wide_for_the_card_is_cut_with_its_whole_text_on_hover) {
+    test::Frames frames;
+    ResourcesInputs in;
+    in.cpu_known = true;
+    in.cpu_share = 42.0f;
+    in.memory_used = 15'974 * kMB;
+    in.memory_total = 31'948 * kMB;
+    constexpr float kCardWidth = 150;
+    frames.view = [&] {
+        quorl::Style card;
+        card.width = quorl::fixed(kCardWidth);
+        card.height = quorl::fixed(300);
+        card.clip = true;
+        quorl::column(frames.ctx, card);
+        resources_card(frames.ctx, in);
+        quorl::end_container(frames.ctx);
+    };
+    frames.frames(3);
+    const std::string value = "15.6 GB of 31.2 GB";
+    const quorl::Node* shown = nullptr;
+    for (const quorl::Node& n : frames.ctx.nodes)
+        if ((n.flags & quorl::kTextNode) &&
+            std::string_view(frames.ctx.text_arena).substr(n.text_start, n.text_length) == value)
+            shown = &n;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(shown->h, 20.0f) << "on one line, not wrapped under the card's edge";
+    EXPECT_LE(shown->x + shown->w, kCardWidth + 0.5f) << "cut inside the card, where its ellipsis shows";
+    quorl::mouse_move(frames.ctx, static_cast<std::int32_t>(shown->x + shown->w / 2),
+                      static_cast<std::int32_t>(shown->y + shown->h / 2), 1);
+    // Frames until the tooltip's delay has passed (each is 1/60 s).
+    for (int i = 0; i < 120 && frames.ctx.tooltip.shown_frame != frames.ctx.frame; ++i) frames.frame();
+    EXPECT_EQ(frames.ctx.tooltip.shown_frame, frames.ctx.frame) << "no tooltip on hover";
+    EXPECT_EQ(frames.ctx.tooltip.text, value) << "the whole text shows on hover";
+}
+
 }  // namespace
 }  // namespace views

@@ -172,7 +172,7 @@ TEST_F(Lifecycle, ManagersTwoJobPlanRunsOnTheTaskBranchAndApprovalMergesIt) {
 
     tasks::approve_task(work, host, id);
     ASSERT_TRUE(pump_to_stage(id, TaskStage::Done));
-    EXPECT_TRUE(noticed("Approved", " is in your project now. See it in Services."));
+    EXPECT_TRUE(noticed("Approved", " is in your project now. See it in the App Manager card."));
     EXPECT_TRUE(task(id)->merged);
     EXPECT_EQ(task(id)->merge, box.sh("project", "git rev-parse HEAD"));
     EXPECT_EQ(box.sh("project", "git rev-list --parents -n 1 HEAD | wc -w"), "3");
