@@ -150,9 +150,9 @@ TEST(ServiceText, folders_icons_and_hints) {
 
 // A project folder of its own with the folders web, server/api and a/b and
 // the file notes.txt.
-struct ProjectFolder {
+struct RowsProject {
     std::string path;
-    ProjectFolder() {
+    RowsProject() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::filesystem::path root =
             std::filesystem::temp_directory_path() / (std::string("servicerows-") + test->test_suite_name() + "-" + test->name());
@@ -161,12 +161,12 @@ struct ProjectFolder {
         std::ofstream(root / "notes.txt") << "x";
         path = root.string();
     }
-    ~ProjectFolder() {
+    ~RowsProject() {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
-    ProjectFolder(const ProjectFolder&) = delete;
-    ProjectFolder& operator=(const ProjectFolder&) = delete;
+    RowsProject(const RowsProject&) = delete;
+    RowsProject& operator=(const RowsProject&) = delete;
 };
 
 TEST(ServiceText, edited_folders) {
@@ -178,7 +178,7 @@ TEST(ServiceText, edited_folders) {
                           {"a\\b", "a/b", false},         {"", "", false},
                           {"../elsewhere", "../elsewhere", true}, {"web/../../x", "web/../../x", true},
                           {"C:\\Windows", "C:/Windows", true},     {"web/..", "web/..", false}};
-    const ProjectFolder folder;
+    const RowsProject folder;
     const std::string& project = folder.path;
     for (const Case& c : cases) {
         EXPECT_EQ(clean_service_dir(c.typed), c.dir) << c.typed;
@@ -198,7 +198,7 @@ struct RowsScreen {
     ServiceRowsState state;
     std::vector<services::ServiceAction> actions;
     std::vector<std::uint64_t> removals;
-    ProjectFolder folder;
+    RowsProject folder;
     std::string project = folder.path;
     RowsScreen() {
         frames.view = [this] {
