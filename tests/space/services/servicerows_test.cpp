@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "core/text.h"
 #include "tests/core/project_fixture.h"
 #include "tests/space/services/pump.h"
 #include "tests/space/views/frames.h"
@@ -315,7 +316,7 @@ TEST(ServiceRows, run_and_its_menu_run_the_dev_or_the_build_command) {
         const char* pressed;  // the main part, or an item of the menu at its arrow
         const char* ran;
     };
-    const Case cases[] = {{"Run", "dev\n"}, {"Dev", "dev\n"}, {"Build", "build\n"}};
+    const Case cases[] = {{"Run", "dev"}, {"Dev", "dev"}, {"Build", "build"}};
     for (const Case& c : cases) {
         ProjectFolder project;
         ServiceEvents events;
@@ -348,7 +349,8 @@ TEST(ServiceRows, run_and_its_menu_run_the_dev_or_the_build_command) {
         ASSERT_TRUE(entry);
         ASSERT_TRUE(events.apply_until(s.work.store, [&] { return entry->state == services::RunState::Exited; }))
             << c.pressed;
-        EXPECT_EQ(project.read("ran.txt"), c.ran) << c.pressed;
+        // The shell ends echo's line its own way ("\r\n" on Windows).
+        EXPECT_EQ(core::trim(project.read("ran.txt"), core::line_blanks), c.ran) << c.pressed;
     }
 }
 
