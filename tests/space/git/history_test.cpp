@@ -118,4 +118,34 @@ TEST(ChangeHistory, follows_the_kind_of_status_it_is_given) {
     EXPECT_EQ(days[0].files, (std::vector<git::HistoryFile>{{"x.txt", kMidnight + 7, true, HistoryKind::Deleted}}));
 }
 
+TEST(ChangeHistory, an_uncommitted_file_takes_the_kind_its_status_gives) {
+    struct Case {
+        const char* what;
+        std::optional<char> staged, unstaged;
+        HistoryKind kind;
+    };
+    const Case cases[] = {
+        {"a new file staged", 'A', std::nullopt, HistoryKind::Added},
+        {"a new file staged, then edited", 'A', 'M', HistoryKind::Added},
+        {"a new file not staged", std::nullopt, '?', HistoryKind::Added},
+        {"an edit staged", 'M', std::nullopt, HistoryKind::Changed},
+        {"an edit not staged", std::nullopt, 'M', HistoryKind::Changed},
+        {"a deletion staged", 'D', std::nullopt, HistoryKind::Deleted},
+        {"a deletion not staged", std::nullopt, 'D', HistoryKind::Deleted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        git::GitStatus status;
+        status.top = "/nowhere";  // no head: no git runs, and every file is dated now
+        status.entries = {{"f.txt", c.staged, c.unstaged}};
+        auto read = git::read_change_history("/nowhere", git::StatusRead(status), 0, kMidnight + 7);
+        ASSERT_TRUE(std::holds_alternative<git::ChangeHistory>(read));
+        const auto& days = std::get<git::ChangeHistory>(read).days;
+        ASSERT_EQ(days.size(), 1u);
+        ASSERT_EQ(days[0].files.size(), 1u);
+        EXPECT_EQ(days[0].files[0].kind, c.kind);
+        EXPECT_TRUE(days[0].files[0].uncommitted);
+    }
+}
+
 }  // namespace
