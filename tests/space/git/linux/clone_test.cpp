@@ -84,7 +84,7 @@ TEST(CloneRepository, a_cancelled_clone_empties_the_folder_that_was_there) {
     GitSandbox box;
     std::filesystem::create_directories(box.path("empty"));
     // A git that never finishes on its own: it only prints progress.
-    box.write("bin/git", "#!/bin/sh\nmkdir -p \"$5/.git\"\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
+    box.write("bin/git", "#!/bin/sh\nfor target; do :; done\nmkdir -p \"$target/.git\"\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
     std::filesystem::permissions(box.path("bin/git"), std::filesystem::perms::owner_all);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     std::vector<git::CloneProgress> seen;
@@ -138,9 +138,40 @@ TEST(CloneRepository, only_the_last_forty_lines_of_output_are_kept) {
     EXPECT_EQ(std::get<git::CloneFailed>(result).message, "The first line") << "forty lines are all kept";
 }
 
+TEST(CloneRepository, a_failed_clone_takes_away_what_it_made_and_the_next_try_clones_there) {
+    struct Case {
+        const char* what;
+        bool existed;  // an empty folder was there before
+    };
+    for (const Case c : {Case{"a new folder", false}, Case{"an empty folder that was there", true}}) {
+        SCOPED_TRACE(c.what);
+        GitSandbox box;
+        make_bare_origin(box);
+        if (c.existed) std::filesystem::create_directories(box.path("copy"));
+        // A git that makes the folder, writes into it, then fails.
+        auto result = clone_with_fake_git(
+            box,
+            "for target; do :; done\nmkdir -p \"$target/.git/objects\" && echo half > \"$target/half.txt\"\n"
+            "echo 'fatal: the remote hung up' >&2\nexit 128\n",
+            box.path("copy"));
+        ASSERT_TRUE(std::holds_alternative<git::CloneFailed>(result));
+        EXPECT_EQ(std::get<git::CloneFailed>(result).message, "The remote hung up");
+        EXPECT_EQ(box.exists("copy"), c.existed) << "a folder that was there stays, one it made goes";
+        if (c.existed) {
+            EXPECT_TRUE(std::filesystem::is_empty(box.path("copy")));
+        }
+
+        // With the real git again, the same folder takes the clone.
+        std::filesystem::remove(box.path("bin/git"));
+        result = git::clone_repository(request_into(box.path("copy")), nullptr, {});
+        ASSERT_TRUE(std::holds_alternative<git::Cloned>(result));
+        EXPECT_EQ(box.read("copy/a.txt"), "one\n");
+    }
+}
+
 TEST(CloneRepository, a_cancelled_clone_removes_the_folder_it_made) {
     GitSandbox box;
-    box.write("bin/git", "#!/bin/sh\nmkdir -p \"$5/.git\"\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
+    box.write("bin/git", "#!/bin/sh\nfor target; do :; done\nmkdir -p \"$target/.git\"\nwhile true; do echo 'Receiving objects:  10% (1/10)' >&2; sleep 0.1; done\n");
     std::filesystem::permissions(box.path("bin/git"), std::filesystem::perms::owner_all);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto result = git::clone_repository(request_into(box.path("fresh")), cancel, [&](const git::CloneProgress&) {
