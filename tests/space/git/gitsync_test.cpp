@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/space/views/frames.h"
+
 namespace git {
 namespace {
 
@@ -117,4 +119,40 @@ TEST(GitSync, commit_counts) {
 }
 
 }  // namespace
+TEST(GitSync, publish_makes_a_private_repository_and_its_menu_a_public_one) {
+    for (const bool public_one : {false, true}) {
+        SCOPED_TRACE(public_one ? "the menu's item" : "the main button");
+        GitStatus status = repo(0, 0, false);
+        status.has_remote = false;
+        status.github = GithubState::SignedIn;
+        GitAsks asks;
+        views::test::Frames frames;
+        frames.view = [&] {
+            quorl::Style holder;
+            holder.width = quorl::fixed(420);
+            quorl::column(frames.ctx, holder);
+            git_footer(frames.ctx, status, false, asks);
+            quorl::end_container(frames.ctx);
+        };
+        frames.frames(2);
+        const auto main = frames.where("Publish to GitHub");
+        ASSERT_TRUE(main);
+        if (public_one) {
+            // The arrow is the split button's region right of its label.
+            const quorl::HitRect* arrow = nullptr;
+            for (const quorl::HitRect& hit : frames.ctx.hits)
+                if (hit.x > main->first && hit.y <= main->second && hit.y + hit.height >= main->second &&
+                    (!arrow || hit.x < arrow->x))
+                    arrow = &hit;
+            ASSERT_NE(arrow, nullptr);
+            frames.click_at(arrow->x + arrow->width / 2, arrow->y + arrow->height / 2);
+            frames.frames(2);
+            ASSERT_TRUE(frames.click("Publish as public"));
+        } else {
+            frames.click_at(main->first, main->second);
+        }
+        EXPECT_EQ(asks, GitAsks{git_action_ask(public_one ? kPublishPublic : kPublishPrivate)});
+    }
+}
+
 }  // namespace git
