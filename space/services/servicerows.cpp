@@ -124,7 +124,8 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
         small_label(ctx, status.word.text, status.word.colour);
         if (!status.hint.empty()) quorl::tooltip(ctx, status.hint);
     } else if (auto exited = exit_words(entry)) {
-        small_label(ctx, *exited, kFailed);
+        // One line: why it ended follows under the row.
+        quorl::text(ctx, *exited, quorl::kFontRegular, 12, quorl::theme_marker(kFailed), false);
     }
     if (port) {
         std::vector<std::string> others;
@@ -139,15 +140,9 @@ void title_column(quorl::Ctx& ctx, const services::ServiceEntry& entry, const se
                                     ": only one of them can run at a time. Change one in its script or config.");
     }
     const bool start_failed = !entry.start_problem.empty() && entry.state != services::RunState::Running;
-    const std::optional<std::string> reason = start_failed ? std::nullopt : exit_reason_line(entry);
     if (start_failed) {
         small_label(ctx, "It could not start", kFailed, quorl::kFontRegular, 12, true);
-    } else if (reason) {
-        // The service's own last words say why it ended; the whole line is
-        // over it.
-        small_label(ctx, *reason, kFailed, quorl::kFontMono, 12, true);
-        quorl::tooltip(ctx, *reason);
-    } else if (!entry.record.postgres) {
+    } else if (!entry.record.postgres && !exit_reason_line(entry)) {
         small_label(ctx, service_folder_text(entry.record), kDetail, quorl::kFontMono, 12, true);
     }
     quorl::end_container(ctx);
@@ -421,9 +416,13 @@ std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::Servic
             if (more_menu(ctx, entry, state) && !remove) remove = entry.id;
         }
         quorl::end_container(ctx);
-        // Why a start could not happen is read whole, under its row and
-        // across the list, on as many lines as it takes.
-        if (!entry.start_problem.empty() && entry.state != services::RunState::Running) {
+        // Why a start could not happen, or why the service ended (its own
+        // last words), is read whole, under its row and across the list, on
+        // as many lines as it takes.
+        const bool start_failed = !entry.start_problem.empty() && entry.state != services::RunState::Running;
+        const std::optional<std::string> why =
+            start_failed ? std::optional(start_problem_text(entry.start_problem)) : exit_reason_line(entry);
+        if (why) {
             quorl::Style under;
             under.width = quorl::fill();
             under.padding_x = 30;  // under the row's name, past its icon
@@ -433,7 +432,8 @@ std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::Servic
             o.colour = quorl::theme_marker(kFailed);
             o.width = 1;
             o.width_kind = static_cast<std::uint8_t>(quorl::SizeKind::Fill);
-            quorl::label(ctx, start_problem_text(entry.start_problem), o);
+            if (!start_failed) o.style = quorl::kFontMono;
+            quorl::label(ctx, *why, o);
             quorl::end_container(ctx);
         }
         quorl::pop_id(ctx);
