@@ -143,7 +143,9 @@ void on_key_down(const SDL_KeyboardEvent& key) {
     handle_window_event(mods);
     SDL_Keycode sym = key.keysym.sym;
     if (mods.alt && !mods.control && sym == SDLK_F4) {
-        close_requested(key.windowID);
+        // Only the press closes: the repeats of a held Alt+F4 would close
+        // again the window that the notch has just brought back.
+        if (!key.repeat) close_requested(key.windowID);
         s.suppress_text = true;
         return;
     }

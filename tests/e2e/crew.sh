@@ -50,7 +50,7 @@ open_once() {
     sleep 1.5
   fi
   import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
-  xdotool key --window "$window" alt+F4 2>/dev/null
+  press_close "$window"
   gone() { ! kill -0 "$app_pid" 2>/dev/null; }
   wait_for gone || fail "the program did not answer the close request"
   wait "$app_pid"

@@ -79,7 +79,7 @@ for pair in "0 2" "5 7"; do
   (( ${differing%.*} > 10 )) || fail "cells $a and $b show the same picture (the missing glyph?); see $shot"
 done
 
-xdotool key --window "$window" alt+F4 2>/dev/null
+press_close "$window"
 exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 10 exited || fail "the program did not answer the close request"
 wait "$app_pid"

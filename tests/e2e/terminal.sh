@@ -89,7 +89,7 @@ has_size() { [[ "$(cat "$work/cwd/SIZE" 2>/dev/null)" == "$rows $cols" ]]; }
 wait_for 15 has_size || fail "stty size says '$(cat "$work/cwd/SIZE" 2>/dev/null)', not '$rows $cols'"
 
 # Closing the window ends the program and its shell.
-xdotool key --window "$window" alt+F4 2>/dev/null
+press_close "$window"
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1

@@ -81,7 +81,7 @@ fi
 
 # A close request (Alt+F4 in the window) ends the program normally.
 xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key --window "$window" alt+F4 2>/dev/null  # the key-up may find the window gone
+press_close "$window"
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1

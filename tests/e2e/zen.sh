@@ -64,7 +64,7 @@ ran_busy() { grep -q 'ran busy' "$work/agent.log" 2>/dev/null; }
 wait_for 10 ran_busy || fail "the fake agent did not run its busy hook: $(cat "$work/agent.log" 2>&1)"
 
 # Closing steps aside: the main window goes, the notch comes.
-xdotool key --window "$window" alt+F4 2>/dev/null
+press_close "$window"
 notch=$(timeout 10 xdotool search --sync --onlyvisible --name '^tessaloo-notch$' | head -n 1)
 [[ -n "$notch" ]] || fail "no notch appeared after closing the window"
 hidden() { ! xdotool search --onlyvisible --name '^Tessaloo$' >/dev/null 2>&1; }
@@ -192,7 +192,7 @@ xdotool search --onlyvisible --name '^tessaloo-notch$' >/dev/null || fail "the n
 for _try in 1 2 3; do
   xdotool windowfocus --sync "$compact" 2>/dev/null
   sleep 1
-  xdotool key --window "$compact" alt+F4 2>/dev/null
+  press_close "$compact"
   wait_for 3 hidden && break
 done
 hidden || fail "closing the compact panel did not put it aside"

@@ -74,3 +74,12 @@ draws_at_rest() {
   wait_for 20 last_second_quiet || return 0
   most_draws
 }
+
+# press_close WINDOW: Alt+F4 in the window. Sent to a window, the key-up can
+# find it gone (it has just closed) and be lost: the X server then holds the
+# keys down and repeats them into whatever window comes next. They are let
+# go here.
+press_close() {
+  xdotool key --window "$1" alt+F4 2>/dev/null
+  xdotool keyup alt+F4 2>/dev/null
+}

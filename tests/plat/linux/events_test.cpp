@@ -21,12 +21,15 @@ std::string describe(const plat::WindowEvent& e) {
     }
     if (auto* p = std::get_if<plat::ev::Preedit>(&e)) return "preedit " + p->text;
     if (std::holds_alternative<plat::ev::Wake>(e)) return "wake";
+    if (std::holds_alternative<plat::ev::CloseRequested>(e)) return "close";
     return "kind " + std::to_string(e.index());
 }
 
-void push_key(SDL_Keycode sym, Uint16 mod) {
+void push_key(SDL_Keycode sym, Uint16 mod, Uint32 window = 0, Uint8 repeat = 0) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
+    e.key.windowID = window;
+    e.key.repeat = repeat;
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = sym;
     e.key.keysym.mod = mod;
@@ -93,6 +96,21 @@ TEST_F(LinuxEvents, AltGrTextAndInputMethodText) {
     push_text("", SDL_TEXTEDITING);
     EXPECT_EQ(loop_events(), (std::vector<std::string>{"mods -CA", "text \xE2\x82\xAC", "text linefeed",
                                                        "preedit \xE3\x81\x8B", "preedit "}));
+}
+
+// A held Alt+F4 repeats while the window is away: the repeats reaching the
+// window brought back must not close it again.
+TEST_F(LinuxEvents, AltF4ClosesTheMainWindowOnItsPressNotItsRepeats) {
+    constexpr Uint32 main_id = 0x7fff0001;  // no real window has it
+    auto record = std::make_unique<plat::sdl::Record>();
+    record->role = plat::sdl::Role::Main;
+    plat::sdl::state().windows[main_id] = std::move(record);
+    push_key(SDLK_F4, KMOD_LALT, main_id);
+    push_key(SDLK_F4, KMOD_LALT, main_id, 1);
+    push_key(SDLK_F4, KMOD_LALT, main_id, 1);
+    const std::vector<std::string> seen = loop_events();
+    plat::sdl::state().windows.erase(main_id);
+    EXPECT_EQ(seen, (std::vector<std::string>{"mods --A", "close", "mods --A", "mods --A"}));
 }
 
 TEST_F(LinuxEvents, AWakeUpClearsTheWakeFlagBeforeTheApplicationSeesIt) {
