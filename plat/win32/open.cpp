@@ -17,6 +17,7 @@
 
 #include "core/text.h"
 #include "plat/cmdline.h"
+#include "plat/paths.h"
 #include "plat/win32/program_lookup.h"
 #include "plat/win32/start.h"
 #include "plat/win32/wide.h"
@@ -88,14 +89,27 @@ std::expected<void, std::string> open_address(std::string_view address) {
     return {};
 }
 
-std::expected<void, std::string> start_detached(const std::wstring& application, const std::string& command_line) {
+// A bare editor name as a full path: the system folders first, then PATH,
+// never the current folder (cmd would look there first and run a program
+// planted beside the files).
+std::expected<std::string, std::string> editor_program(const std::string& word) {
+    const std::wstring name = win32::widen(word);
+    if (!win32::is_bare_program_name(name)) return word;
+    const std::wstring folders =
+        win32::system_folder() + L";" + win32::windows_folder() + L";" + win32::widen(env("PATH").value_or(""));
+    if (auto found = win32::find_program(name, folders, L".exe;.com;.cmd;.bat")) return win32::narrow(*found);
+    return std::unexpected("the editor \"" + word + "\" is not in the system folders or on PATH");
+}
+
+std::expected<void, std::string> start_detached(const std::wstring& application, const std::string& command_line,
+                                                const wchar_t* folder = nullptr) {
     std::wstring command = win32::widen(command_line);
     std::vector<wchar_t> buffer(command.begin(), command.end());
     buffer.push_back(L'\0');
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!win32::create_process(application.c_str(), buffer.data(), FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+    if (!win32::create_process(application.c_str(), buffer.data(), FALSE, CREATE_NO_WINDOW, nullptr, folder,
                         &startup, &process))
         return std::unexpected(error_text(GetLastError()));
     // wait_for_opener: the opener ends quickly; its handles are closed then.
@@ -107,45 +121,61 @@ std::expected<void, std::string> start_detached(const std::wstring& application,
     return {};
 }
 
+
+// The editor's command through cmd (an editor is often a batch file), with
+// its program found by full path and cmd started in the system folder:
+// nothing of the folder the program was started from is looked up.
+std::expected<OpenOutcome, std::string> open_in_editor(core::EditorCommand editor_run) {
+    auto program = editor_program(editor_run.words.front());
+    if (!program) return std::unexpected(program.error());
+    editor_run.words.front() = *program;
+    std::string command = "cmd /c";
+    for (const auto& word : editor_run.words) {
+        if (unsafe_for_cmd(word)) return OpenOutcome::Refused;
+        command += ' ';
+        command += quote_command_word(word);
+    }
+    const std::wstring folder = win32::system_folder();
+    if (auto started = start_detached(folder + L"\\cmd.exe", command, folder.c_str()); !started)
+        return std::unexpected(started.error());
+    return OpenOutcome::Started;
+}
+
+std::expected<OpenOutcome, std::string> open_web_address(const core::LinkUrl& url) {
+    if (!is_web_address(url.url)) return std::unexpected(std::string("only web addresses (http, https) are opened"));
+    if (auto started = open_address(url.url); !started) return std::unexpected(started.error());
+    return OpenOutcome::Started;
+}
+
 }  // namespace
 
 std::expected<OpenOutcome, std::string> open_link(const core::Link& link, std::optional<std::string_view> editor) {
-    std::wstring application;
-    std::string command;
-    std::expected<void, std::string> started;
+    std::expected<OpenOutcome, std::string> outcome = OpenOutcome::Started;
     if (const auto* url = std::get_if<core::LinkUrl>(&link)) {
-        if (is_web_address(url->url))
-            started = open_address(url->url);
-        else
-            started = std::unexpected(std::string("only web addresses (http, https) are opened"));
+        outcome = open_web_address(*url);
     } else {
         const auto& file = std::get<core::LinkFile>(link);
         core::EditorCommand editor_run = core::editor_command(file, editor);
         if (editor_run.kind == core::EditorCommandKind::Refused) return OpenOutcome::Refused;
-        if (editor_run.kind == core::EditorCommandKind::Run) {
-            application = win32::system_folder() + L"\\cmd.exe";
-            command = "cmd /c";
-            for (const auto& word : editor_run.words) {
-                if (unsafe_for_cmd(word)) return OpenOutcome::Refused;
-                command += ' ';
-                command += quote_command_word(word);
-            }
+        if (editor_run.kind == core::EditorCommandKind::Run && !editor_run.words.empty()) {
+            outcome = open_in_editor(std::move(editor_run));
         } else {
             // Explorer takes only backslashes; the quotes belong to its /select, syntax.
             std::string path = file.path;
             for (char& c : path)
                 if (c == '/') c = '\\';
-            application = win32::windows_folder() + L"\\explorer.exe";
-            command = "explorer /select,\"" + path + "\"";
+            if (auto started = start_detached(win32::windows_folder() + L"\\explorer.exe",
+                                              "explorer /select,\"" + path + "\"");
+                !started)
+                outcome = std::unexpected(started.error());
         }
-        started = start_detached(application, command);
     }
-    if (!started) {
-        std::string line = "tessaloo: cannot open " + core::link_debug_text(link) + ": " + started.error();
+    if (!outcome) {
+        std::string line = "tessaloo: cannot open " + core::link_debug_text(link) + ": " + outcome.error();
         std::fprintf(stderr, "%s\n", line.c_str());
         return std::unexpected(line);
     }
-    return OpenOutcome::Started;
+    return outcome;
 }
 
 }  // namespace plat

@@ -30,12 +30,17 @@ struct MemoryCounters2 {
 };
 static_assert(sizeof(MemoryCounters2) == 96, "the system knows the record by its size");
 
-// The private working set where the system reports it, else the working set.
+// The private working set where the system reports it, else the working
+// set, else the committed size: some systems (wine among them) report a
+// private working set of 0 for a process that plainly uses memory.
 std::uint64_t memory_of(HANDLE process) {
     MemoryCounters2 extended{};
     extended.cb = sizeof extended;
-    if (K32GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&extended), sizeof extended))
-        return extended.PrivateWorkingSetSize;
+    if (K32GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&extended), sizeof extended)) {
+        if (extended.PrivateWorkingSetSize > 0) return extended.PrivateWorkingSetSize;
+        if (extended.WorkingSetSize > 0) return extended.WorkingSetSize;
+        return extended.PrivateUsage;
+    }
     PROCESS_MEMORY_COUNTERS basic{};
     basic.cb = sizeof basic;
     if (K32GetProcessMemoryInfo(process, &basic, sizeof basic)) return basic.WorkingSetSize;

@@ -45,9 +45,10 @@ void close_explorers_we_started() {
 
 TEST(OpenLink, the_editor_runs_through_cmd_with_each_word_quoted) {
     fs::path root = scratch("tessaloo-open-editor");
-    // "mkdir" stands in for an editor: the folder it makes shows the path arrived whole.
+    // cmd's "mkdir" stands in for an editor: the folder it makes shows the path arrived whole.
     fs::path target = root / "with space";
-    ASSERT_EQ(plat::open_link(core::LinkFile{core::path_to_utf8(target), std::nullopt}, "mkdir"), plat::OpenOutcome::Started);
+    ASSERT_EQ(plat::open_link(core::LinkFile{core::path_to_utf8(target), std::nullopt}, "cmd /c mkdir"),
+              plat::OpenOutcome::Started);
     EXPECT_TRUE(appears(target));
     fs::remove_all(root);
 }
@@ -93,9 +94,16 @@ TEST(OpenLink, programs_planted_in_the_current_folder_never_run) {
     {
         planted::InFolder inside(here);
         fs::path target = here / "made by the editor";
-        ASSERT_EQ(plat::open_link(core::LinkFile{core::path_to_utf8(target), std::nullopt}, "mkdir"),
+        ASSERT_EQ(plat::open_link(core::LinkFile{core::path_to_utf8(target), std::nullopt}, "cmd /c mkdir"),
                   plat::OpenOutcome::Started);
         EXPECT_TRUE(appears(target)) << "the system's command processor ran the editor";
+        // A bare editor name is looked up in the system folders and PATH only:
+        // the one planted here is not found, and the user is told.
+        planted::plant(here, "tessaloo-editor.exe");
+        auto bare = plat::open_link(core::LinkFile{core::path_to_utf8(target), std::nullopt}, "tessaloo-editor");
+        ASSERT_FALSE(bare);
+        EXPECT_NE(bare.error().find("\"tessaloo-editor\" is not in the system folders or on PATH"), std::string::npos)
+            << bare.error();
         EXPECT_EQ(plat::open_link(core::LinkUrl{"https://tessaloo.invalid/planted"}, std::nullopt),
                   plat::OpenOutcome::Started);
         EXPECT_EQ(plat::open_link(core::LinkFile{core::path_to_utf8(here / "cmd.exe"), std::nullopt}, std::nullopt),
@@ -103,6 +111,7 @@ TEST(OpenLink, programs_planted_in_the_current_folder_never_run) {
         EXPECT_TRUE(planted::none_runs_from(here));
     }
     for (const char* name : names) EXPECT_FALSE(planted::ran(here, name)) << name << " ran from the current folder";
+    EXPECT_FALSE(planted::ran(here, "tessaloo-editor.exe")) << "the planted editor ran";
     close_explorers_we_started();
     std::error_code ec;
     fs::remove_all(here, ec);

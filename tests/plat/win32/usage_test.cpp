@@ -45,6 +45,7 @@ TEST(UsageWindows, a_child_is_listed_under_this_process_and_started_after_it) {
     ASSERT_TRUE(usage);
     EXPECT_GE(usage->creation_time, own->creation_time);
     EXPECT_GT(own->cpu_time, 0u);
+    EXPECT_GT(own->memory, 1u << 20) << "this process's own memory reads as " << own->memory << " bytes";
     if (auto line = plat::process_command_line(child.info.dwProcessId))
         EXPECT_NE(line->find("exit 7"), std::string::npos) << *line;
     else if (!running_under_wine())
