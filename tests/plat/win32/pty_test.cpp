@@ -158,18 +158,16 @@ std::string all_output(plat::PaneLaunch launch) {
 }  // namespace
 
 TEST(WindowsPty, the_output_of_cmd_comes_back) {
+    // wine gives a program in a pseudo-console null standard handles, and cmd
+    // writes to those; Windows gives it the console's.
+    if (running_under_wine())
+        GTEST_SKIP() << "cmd's output cannot come back here: wine starts it in a pseudo-console without standard handles";
     plat::PaneLaunch launch;
     launch.program = "cmd";
     launch.args = {"/c", "echo tessaloo-pane-ok"};
     int code = -1;
-    bool shown = output_shows(launch, "tessaloo-pane-ok", &code);
+    EXPECT_TRUE(output_shows(launch, "tessaloo-pane-ok", &code)) << "cmd's output did not come back through the pseudo-console";
     EXPECT_EQ(code, 0);
-    // wine gives a program in a pseudo-console null standard handles, and cmd
-    // writes to those; Windows gives it the console's.
-    if (!shown) {
-        ASSERT_TRUE(running_under_wine()) << "cmd's output did not come back through the pseudo-console";
-        GTEST_SKIP() << "cmd's output did not come back: wine starts it in a pseudo-console without standard handles";
-    }
 }
 
 TEST(WindowsPty, the_output_of_the_own_shell_comes_back) {
