@@ -45,6 +45,7 @@ struct PaneOutput {
 };
 struct PaneExited {
     std::uint64_t pane = 0;
+    int exit_code = 0;
 };
 // What a file or folder dialog was opened for.
 enum class DialogPurpose { Folder, OpenLayout, SaveLayout, SshKey, Attachment, ProjectFolder, NewProjectFolder, CloneFolder };

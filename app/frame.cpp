@@ -107,13 +107,20 @@ void repaint_pane(App& app, std::size_t index) {
         if (card.pane == index) app.screen.dirty = core::union_rect(app.screen.dirty.value_or(core::Rect{}), card.card);
 }
 
-void pane_exited(App& app, std::uint64_t id) {
-    auto index = pane_index(app.terminals.panes, id);
+void pane_exited(App& app, const PaneExited& exited) {
+    auto index = pane_index(app.terminals.panes, exited.pane);
     if (!index) return;
-    const bool lived = std::chrono::steady_clock::now() - app.terminals.panes[*index].created >= replacement_min_life;
+    const Pane& pane = app.terminals.panes[*index];
+    const bool lived = std::chrono::steady_clock::now() - pane.created >= replacement_min_life;
+    // A shell that ended at once says why before its card goes: what it
+    // wrote is read first.
+    if (!lived && !pane.closing && !app.ui.notice) {
+        parse_waiting_output(app, std::chrono::steady_clock::now() + output_budget);
+        index = pane_index(app.terminals.panes, exited.pane);
+        if (!index) return;
+        app.ui.notice = ended_at_once_notice(app.terminals.panes[*index], exited.exit_code);
+    }
     remove_pane(app, *index, lived);
-    if (app.terminals.panes.empty() && !app.ui.notice)
-        app.ui.notice = "The shell ended as soon as it started. Ctrl+Shift+N opens a new terminal.";
 }
 
 // A file or folder dialog's answer; a cancel only lets the next dialog open.
@@ -276,7 +283,7 @@ void apply(App& app, AppEvent& event) {
         if (auto index = pane_index(app.terminals.panes, output->pane); index && !output->bytes.empty())
             parse_pane_output(app, *index, output->bytes);
     } else if (auto* exited = std::get_if<PaneExited>(&event)) {
-        pane_exited(app, exited->pane);
+        pane_exited(app, *exited);
     } else if (auto* hook = std::get_if<HookArrived>(&event)) {
         if (auto read = read_hook_event(hook->message)) {
             const bool applied = apply_hook_event(app.terminals, app.screen, app.window.focused, *read);

@@ -21,10 +21,10 @@ void start_pane_output_reader(plat::PaneOutput output, std::shared_ptr<PaneOutpu
     }).detach();
 }
 
-void start_pane_exit_waiter(plat::PaneProgram process, std::function<void()> exited) {
+void start_pane_exit_waiter(plat::PaneProgram process, std::function<void(int)> exited) {
     std::thread([process = std::move(process), exited = std::move(exited)]() mutable {
-        process.wait();
-        exited();
+        const int code = process.wait();
+        exited(code);
     }).detach();
 }
 

@@ -25,8 +25,8 @@ using PaneOutputWake = std::function<bool()>;
 void start_pane_output_reader(plat::PaneOutput output, std::shared_ptr<PaneOutputBuffer> buffer,
                               PaneOutputWake wake);
 
-// Waits for the program to end, then calls `exited` once.
-void start_pane_exit_waiter(plat::PaneProgram process, std::function<void()> exited);
+// Waits for the program to end, then calls `exited` once with its exit code.
+void start_pane_exit_waiter(plat::PaneProgram process, std::function<void(int)> exited);
 
 // Closes the console on a thread of its own (closing may wait for the
 // program's processes to go).

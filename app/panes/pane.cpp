@@ -12,9 +12,11 @@
 #include "app/records.h"
 #include "core/json.h"
 #include "core/path.h"
+#include "core/text.h"
 #include "core/utf8.h"
 #include "space/views/spaces.h"
 #include "term/prompt.h"
+#include "term/selection.h"
 #include "term/vt.h"
 
 namespace app {
@@ -35,6 +37,18 @@ std::optional<std::string> pane_folder(const Pane& pane) {
     std::filesystem::path here = std::filesystem::current_path(error);
     if (error) return std::nullopt;
     return core::path_to_utf8(here);
+}
+
+std::string ended_at_once_notice(const Pane& pane, int exit_code) {
+    std::string last;
+    for (int y = pane.grid.rows - 1; y >= 0 && last.empty(); --y)
+        last = core::trim(term::row_text(pane.grid.screen.row_span(y)));
+    const std::string program = pane.program.program.empty() ? std::string("shell") : pane.program.program;
+    // Windows' status codes are unsigned (0xC0000142 and the like).
+    const std::string code = exit_code < 0 ? std::to_string(static_cast<std::uint32_t>(exit_code)) : std::to_string(exit_code);
+    std::string text = "The shell " + program + " ended as soon as it started (exit code " + code + ")";
+    if (!last.empty()) text += ": " + last;
+    return text + ". Ctrl+Shift+N opens a new terminal.";
 }
 
 std::optional<std::size_t> pane_index(const std::vector<Pane>& panes, std::uint64_t id) {

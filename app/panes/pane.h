@@ -91,6 +91,11 @@ std::string pane_title(const Pane& pane);
 // else the program's own; none only when even that cannot be read.
 std::optional<std::string> pane_folder(const Pane& pane);
 
+// What the window says of a shell that ended as soon as it started: its
+// program, its exit code and the last line it wrote, so that the user sees
+// why (a wrong shell setting, a shell that found no console).
+std::string ended_at_once_notice(const Pane& pane, int exit_code);
+
 // The index of the pane with this terminal id.
 std::optional<std::size_t> pane_index(const std::vector<Pane>& panes, std::uint64_t id);
 // The panes as the views see them, in the pane list's order.

@@ -15,7 +15,7 @@ std::expected<PaneProgramHandles, std::string> start_pane_program(const PaneLaun
     auto buffer = std::make_shared<term::PaneOutputBuffer>();
     term::start_pane_output_reader(std::move(opened->output), buffer,
                                    [wake, pane] { return !wake_app(wake, PaneOutput{pane, {}}); });
-    term::start_pane_exit_waiter(std::move(opened->process), [wake, pane] { wake_app(wake, PaneExited{pane}); });
+    term::start_pane_exit_waiter(std::move(opened->process), [wake, pane](int code) { wake_app(wake, PaneExited{pane, code}); });
     return PaneProgramHandles{std::move(opened->console), std::move(opened->input), launch->program,
                               term::PaneOutputHold(std::move(buffer))};
 }

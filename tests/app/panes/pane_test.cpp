@@ -226,6 +226,18 @@ TEST(Panes, titles_follow_the_shell_folder_unless_the_pane_keeps_its_own) {
     EXPECT_TRUE(app::pane_folder(pane)) << "the program's own folder";
 }
 
+TEST(Panes, a_shell_that_ended_at_once_is_named_with_its_exit_code_and_last_line) {
+    app::Pane pane;
+    pane.grid = term::new_terminal(40, 4);
+    pane.program.program = "cmd.exe";
+    EXPECT_EQ(app::ended_at_once_notice(pane, 1),
+              "The shell cmd.exe ended as soon as it started (exit code 1). Ctrl+Shift+N opens a new terminal.");
+    app::apply_pane_output(pane, "starting\r\n  no console found  \r\n");
+    EXPECT_EQ(app::ended_at_once_notice(pane, static_cast<int>(0xC0000142u)),
+              "The shell cmd.exe ended as soon as it started (exit code 3221225794): no console found. "
+              "Ctrl+Shift+N opens a new terminal.");
+}
+
 TEST(Panes, a_typed_cd_command_offers_folders_that_the_keys_pick_and_dismiss) {
     namespace fs = std::filesystem;
     const fs::path folder = make_unique_temp_folder("tessaloo-pane-suggestions");

@@ -20,6 +20,7 @@ struct Received {
     std::string output;  // taken from the buffer at each wake-up
     int wakes = 0;
     int exits = 0;
+    int exit_code = -1;
 
     bool wait_for(auto done) {
         std::unique_lock lock(mutex);
@@ -47,18 +48,19 @@ void follow(plat::PaneProcess& pane, Received& got, int stop_after = -1) {
         got.changed.notify_all();
         return stop_after < 0 || got.wakes < stop_after;
     });
-    term::start_pane_exit_waiter(std::move(pane.process), [&got] {
+    term::start_pane_exit_waiter(std::move(pane.process), [&got](int code) {
         std::lock_guard lock(got.mutex);
         ++got.exits;
+        got.exit_code = code;
         got.changed.notify_all();
     });
 }
 
 }  // namespace
 
-TEST(PaneThreads, silent_program_gives_one_exit_and_no_output) {
+TEST(PaneThreads, silent_program_gives_one_exit_with_its_code_and_no_output) {
     Received got;
-    plat::PaneProcess pane = start("exit 0");
+    plat::PaneProcess pane = start("exit 3");
     follow(pane, got);
     ASSERT_TRUE(got.wait_for([&] { return got.exits == 1; }));
     term::start_close_pane_console(std::move(pane.console));
@@ -67,6 +69,7 @@ TEST(PaneThreads, silent_program_gives_one_exit_and_no_output) {
     EXPECT_EQ(got.wakes, 0);
     EXPECT_TRUE(got.buffer->empty());
     EXPECT_EQ(got.exits, 1);
+    EXPECT_EQ(got.exit_code, 3);
 }
 
 TEST(PaneThreads, big_output_arrives_whole_and_in_order_with_few_wake_ups) {
