@@ -144,12 +144,17 @@ std::expected<std::size_t, SysError> read_stream(const Stream& stream, char* buf
 }
 
 std::expected<std::size_t, SysError> read_std_input(char* buffer, std::size_t size) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD got = 0;
-    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+    if (!ReadFile(input, buffer, static_cast<DWORD>(size), &got, nullptr)) {
         DWORD code = GetLastError();
         if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
         return std::unexpected(error_from(code));
     }
+    // On a console a line that starts with Ctrl+Z ends the input, as it does
+    // for the system's own programs.
+    DWORD mode = 0;
+    if (got > 0 && buffer[0] == '\x1a' && GetConsoleMode(input, &mode)) return 0;
     return got;
 }
 

@@ -204,6 +204,28 @@ void ctrl_c_stops_ping_and_the_shell_runs_on(const DrivenShell& shell) {
     EXPECT_EQ(shell.exit_code_within(30000), 4) << "the shell did not come back to its prompt after Ctrl+C";
 }
 
+// A line runs `cat`, which reads the console; a typed line reaches it, then
+// `end` (Ctrl+Z and Enter) ends its input, and the shell takes the next line
+// typed at its prompt.
+void end_of_input_ends_cat_and_the_shell_runs_on(const DrivenShell& shell, const std::function<void()>& end) {
+    shell.type("cat\r");
+    HANDLE cat = wait_for_child(GetProcessId(shell.process), L"tessaloo_shell.exe", std::chrono::seconds(30));
+    ASSERT_NE(cat, nullptr) << "the typed line started no cat";
+    if (!shell.wait_until_attached(cat)) {
+        TerminateProcess(cat, 1);
+        CloseHandle(cat);
+        FAIL() << "cat never reached the console";
+    }
+    shell.type("abc\r");
+    end();
+    const bool ended = WaitForSingleObject(cat, 30000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(cat, 1);
+    CloseHandle(cat);
+    EXPECT_TRUE(ended) << "Ctrl+Z and Enter did not end cat's input";
+    shell.type("exit 4\r");
+    EXPECT_EQ(shell.exit_code_within(30000), 4) << "the line typed after cat ended did not run";
+}
+
 // Whether ping has printed into `text`: its lines name the address it
 // pings, where the echo of the typed line has "100 " before it.
 bool shows_ping_output(std::string_view text) {
@@ -303,6 +325,19 @@ TEST_F(OwnConsole, ctrl_c_stops_the_running_program_but_not_the_shell) {
              [](HANDLE program) { return attached_to_own_console(program, std::chrono::seconds(30)); },
              [&](DWORD ms) { return exit_code_within(ms); }});
     }
+}
+
+TEST_F(OwnConsole, ctrl_z_and_enter_end_a_read) {
+    start_shell();
+    end_of_input_ends_cat_and_the_shell_runs_on(
+        {shell_process_, [&](std::string_view text) { send(typed(std::wstring(text.begin(), text.end()))); },
+         [&] { send(ctrl_c()); },
+         [](HANDLE program) { return attached_to_own_console(program, std::chrono::seconds(30)); },
+         [&](DWORD ms) { return exit_code_within(ms); }},
+        [&] {
+            send(std::vector<INPUT_RECORD>{key(0x1a, 'Z', true, LEFT_CTRL_PRESSED), key(0x1a, 'Z', false, LEFT_CTRL_PRESSED)} +
+                 typed(L"\r"));
+        });
 }
 
 }  // namespace
