@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "core/path.h"
-#include "space/agents/handback.h"
 
 namespace agents {
 
@@ -67,31 +66,5 @@ std::vector<core::Json> map_count_pairs(std::span<const std::pair<std::uint8_t, 
 }
 
 bool path_order(std::string_view a, std::string_view b) { return a < b; }
-
-StaticSite::StaticSite(plat::TcpListener listener, Serve serve)
-    : listener_(std::move(listener)), port_(listener_.port()), serve_(std::move(serve)) {}
-
-void StaticSite::accept_loop() {
-    while (!stopped_.load()) {
-        std::optional<plat::TcpStream> connection = listener_.accept();
-        if (stopped_.load()) break;  // a connection that came with the stop is closed unserved
-        if (!connection) break;  // closed, or the listener failed
-        if (live_->fetch_add(1) >= kMaxLiveConnections) {
-            live_->fetch_sub(1);
-            continue;  // dropped: closes it
-        }
-        auto shared = std::make_shared<plat::TcpStream>(std::move(*connection));
-        start_job_thread([serve = serve_, live = live_, shared] {
-            serve(std::move(*shared));
-            live->fetch_sub(1);
-        });
-    }
-    listener_.close();
-}
-
-void StaticSite::stop() {
-    stopped_.store(true);
-    listener_.close();
-}
 
 }  // namespace agents

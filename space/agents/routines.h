@@ -1,12 +1,9 @@
 #pragma once
 // Small shared routines of the coding-agent area: the slug of a name, the
 // permission-suggestion filter, the changed-files list with times, the code
-// map's count pairs, the path order, and the static site's accept loop.
+// map's count pairs and the path order.
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,7 +11,6 @@
 #include <vector>
 
 #include "core/json.h"
-#include "plat/loopback.h"
 
 namespace agents {
 
@@ -54,30 +50,5 @@ std::vector<core::Json> map_count_pairs(std::span<const std::pair<std::uint8_t, 
 
 // Byte order of two paths' texts, a prefix first.
 bool path_order(std::string_view a, std::string_view b);
-
-// At most this many connections of the static site are served at once; a
-// connection beyond it is closed unserved.
-inline constexpr int kMaxLiveConnections = 64;
-
-// The static site's accept loop, run on a thread of its own. `stop` sets the
-// flag and closes the listener, which wakes a waiting accept at once.
-class StaticSite {
-public:
-    using Serve = std::function<void(plat::TcpStream connection)>;
-    StaticSite(plat::TcpListener listener, Serve serve);
-
-    // Accepts until stopped; each connection is served on a thread of its own.
-    void accept_loop();
-    void stop();
-    std::uint16_t port() const { return port_; }
-    int live_connections() const { return live_->load(); }
-
-private:
-    plat::TcpListener listener_;
-    std::uint16_t port_ = 0;
-    Serve serve_;
-    std::atomic<bool> stopped_{false};
-    std::shared_ptr<std::atomic<int>> live_ = std::make_shared<std::atomic<int>>(0);
-};
 
 }  // namespace agents

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "core/path.h"
 #include "tests/core/temp_folder.h"
@@ -80,34 +79,4 @@ TEST(PathOrder, compares_bytes_with_a_prefix_first) {
     EXPECT_FALSE(agents::path_order("src/a", "src"));
     EXPECT_TRUE(agents::path_order("B", "a"));
     EXPECT_FALSE(agents::path_order("a", "a"));
-}
-
-TEST(StaticSite, stop_wakes_the_accept_and_a_later_connection_is_refused) {
-    auto listener = plat::TcpListener::open();
-    ASSERT_TRUE(listener) << listener.error();
-    std::atomic<int> served{0};
-    agents::StaticSite site(std::move(*listener), [&](plat::TcpStream connection) {
-        connection.write_all("hi");
-        served.fetch_add(1);
-    });
-    const std::uint16_t port = site.port();
-    std::atomic<bool> ended{false};
-    std::thread loop([&] {
-        site.accept_loop();
-        ended = true;
-    });
-    {
-        auto client = plat::connect_loopback(port, std::chrono::seconds(5));
-        ASSERT_TRUE(client) << client.error();
-        client->set_receive_timeout(std::chrono::seconds(10));
-        EXPECT_EQ(client->read_to_end(100), "hi");
-    }
-    site.stop();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ended && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(ended) << "the loop did not end within 10 s of the stop";
-    loop.join();
-    EXPECT_FALSE(plat::connect_loopback(port, std::chrono::milliseconds(500)).has_value());
-    EXPECT_EQ(served.load(), 1);
 }
