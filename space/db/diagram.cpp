@@ -20,8 +20,6 @@ constexpr float kBoxChrome = 84;
 constexpr std::size_t kTypeChars = 16;
 constexpr double kSaveDelay = 0.3;
 constexpr float kNewBoxGap = 100;
-// The saved layouts file is small; anything larger is not ours.
-constexpr std::size_t kMaxFileBytes = 16 << 20;
 
 std::string cut_type(std::string_view type) {
     std::size_t pos = 0;
@@ -139,7 +137,7 @@ float column_anchor(std::size_t row, float height) {
 void load_diagram(DiagramState& state, const DiagramInput& input) {
     state.saved.clear();
     if (input.project) {
-        if (auto bytes = core::read_file(diagram_file_path(*input.project), kMaxFileBytes))
+        if (auto bytes = core::read_file(diagram_file_path(*input.project)))
             state.saved = parse_diagram_file(*bytes);
     }
     state.loaded_key = std::string(input.db_key);

@@ -339,4 +339,66 @@ TEST_F(DiagramSaves, OtherDatabasesOfTheFileAreKeptAndWithoutAProjectNothingIsWr
     EXPECT_EQ(file(), "");
 }
 
+TEST_F(DiagramSaves, ADamagedFileGivesWhatReadsAndIsWrittenCleanOnTheNextSave) {
+    ASSERT_TRUE(core::write_file_atomic(db::diagram_file_path(project),
+                                        "tessaloo db diagram 1\n"
+                                        "t 1 1 public.before_any_db\n"
+                                        "db shop\n"
+                                        "view 5 6 0\n"
+                                        "t 400 80 public.orders\n"
+                                        "t nan 3 public.customers\n"
+                                        "garbage \xff\n"
+                                        "t 16 \n"
+                                        "db other\r\n"
+                                        "t 8 8 public.x\r\n"));
+    const SchemaSnapshot s = shop();
+    DiagramInput input;
+    input.db_key = "shop";
+    input.schema = &s;
+    input.project = project;
+    DiagramState state;
+    db::load_diagram(state, input);
+    db::build_diagram(state, s);
+    EXPECT_EQ(state.tables[1].x, 400);  // the one good box line
+    EXPECT_EQ(state.tables[1].y, 80);
+    EXPECT_TRUE(state.fit_pending);     // the view line did not read
+    db::rearrange_diagram(state, 0);
+    db::save_diagram_when_due(state, input, 1, false);
+    const std::string text = file();
+    EXPECT_EQ(text.find("garbage"), std::string::npos);
+    EXPECT_EQ(text.find("before_any_db"), std::string::npos);
+    const db::SavedDiagrams back = db::parse_diagram_file(text);
+    EXPECT_EQ(back.at("other").boxes.at("public.x"), (std::pair<float, float>{8, 8}));
+    EXPECT_EQ(back.at("shop").boxes.size(), 4u);
+    EXPECT_EQ(text, db::format_diagram_file(back));
+}
+
+TEST_F(DiagramSaves, AnotherDatabaseReloadsTheFileAndEmptiesTheModelButKeepsIds) {
+    const SchemaSnapshot s = shop();
+    DiagramInput input;
+    input.db_key = "shop";
+    input.schema = &s;
+    input.project = project;
+    DiagramState state;
+    db::load_diagram(state, input);
+    db::build_diagram(state, s);
+    state.built = true;
+    state.dirty = true;
+    state.synced_selection = db::TableName{"public", "orders"};
+    const std::uint32_t orders = state.tables[1].id;
+    db::SavedDiagrams other;
+    other["staging"].boxes["public.orders"] = {24, 48};
+    ASSERT_TRUE(core::write_file_atomic(db::diagram_file_path(project), db::format_diagram_file(other)));
+    input.db_key = "staging";
+    db::load_diagram(state, input);
+    EXPECT_FALSE(state.built);
+    EXPECT_TRUE(state.tables.empty());
+    EXPECT_FALSE(state.dirty);
+    EXPECT_FALSE(state.synced_selection);
+    EXPECT_EQ(state.loaded_key, "staging");
+    db::build_diagram(state, s);
+    EXPECT_EQ(state.tables[1].id, orders);
+    EXPECT_EQ(state.tables[1].x, 24);
+}
+
 }  // namespace
