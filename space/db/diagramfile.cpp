@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -19,6 +20,18 @@ namespace {
 
 std::atomic<std::uint64_t> save_number{0};
 std::mutex writer_lock;
+
+// The latest save number of each file: a newer save of one project's file
+// never cancels a pending save of another project's.
+struct Latest {
+    std::mutex mutex;
+    std::map<std::string, std::uint64_t> by_path;
+};
+
+Latest& latest() {
+    static Latest l;
+    return l;
+}
 
 struct Pending {
     std::mutex mutex;
@@ -137,10 +150,16 @@ std::string diagram_file_path(std::string_view project) {
     return core::path_to_utf8(core::path_from_utf8(project) / ".tessaloo" / "db-diagram.txt");
 }
 
-std::uint64_t next_diagram_save_number() { return ++save_number; }
+std::uint64_t next_diagram_save_number(const std::string& path) {
+    Latest& l = latest();
+    std::lock_guard lock(l.mutex);
+    const std::uint64_t number = ++save_number;
+    l.by_path[path] = number;
+    return number;
+}
 
 std::uint64_t start_diagram_write(std::string path, std::string text) {
-    const std::uint64_t number = next_diagram_save_number();
+    const std::uint64_t number = next_diagram_save_number(path);
     {
         Pending& p = pending();
         std::lock_guard lock(p.mutex);
@@ -161,7 +180,12 @@ std::uint64_t start_diagram_write(std::string path, std::string text) {
 
 void diagram_writer(const std::string& path, const std::string& text, std::uint64_t number) {
     std::lock_guard lock(writer_lock);
-    if (save_number.load() != number) return;
+    {
+        Latest& l = latest();
+        std::lock_guard latest_lock(l.mutex);
+        const auto it = l.by_path.find(path);
+        if (it == l.by_path.end() || it->second != number) return;
+    }
     (void)core::write_file_atomic(path, text);  // the old file stays on failure
 }
 

@@ -39,20 +39,21 @@ std::string format_diagram_file(const SavedDiagrams& saved);
 // `.tessaloo/db-diagram.txt` under the project folder.
 std::string diagram_file_path(std::string_view project);
 
-// Takes the next save number and starts a thread running diagram_writer;
-// the caller does not wait. When no thread can be started the write runs
-// here. Returns the number.
+// Takes the next save number (the latest for `path` from now on) and
+// starts a thread running diagram_writer; the caller does not wait. When no
+// thread can be started the write runs here. Returns the number.
 std::uint64_t start_diagram_write(std::string path, std::string text);
 
 // Under the writer lock, writes `text` whole (parent folders made, renamed
-// over the old file) when `number` is still the latest save number. A
+// over the old file) when `number` is still the latest save number of
+// `path`. A
 // failure is dropped: the caller's saved map keeps the layout and its next
 // save writes it again.
 void diagram_writer(const std::string& path, const std::string& text, std::uint64_t number);
 
-// Takes the next save number without starting a write: a save started
-// before it is then no longer the latest.
-std::uint64_t next_diagram_save_number();
+// Takes the next save number for `path` without starting a write: a save
+// of that file started before it is then no longer the latest.
+std::uint64_t next_diagram_save_number(const std::string& path);
 
 // Blocks until every started write has finished (quitting, tests).
 void wait_for_diagram_writes();

@@ -137,11 +137,22 @@ TEST_F(DiagramFileSaves, AnOlderSaveThatRunsLateWritesNothing) {
     const std::string path = db::diagram_file_path(project());
     // The first save's thread is slow to run: its number is taken, then a
     // second save starts and finishes before it.
-    const std::uint64_t first = db::next_diagram_save_number();
+    const std::uint64_t first = db::next_diagram_save_number(path);
     db::start_diagram_write(path, "newer\n");
     db::wait_for_diagram_writes();
     db::diagram_writer(path, "older\n", first);
     EXPECT_EQ(core::read_file(path).value_or("missing"), "newer\n");
+}
+
+TEST_F(DiagramFileSaves, ASaveOfAnotherProjectDoesNotCancelThisOne) {
+    const std::string mine = db::diagram_file_path(project());
+    const std::string theirs = db::diagram_file_path(core::path_to_utf8(folder / "other"));
+    const std::uint64_t first = db::next_diagram_save_number(mine);
+    db::start_diagram_write(theirs, "theirs\n");
+    db::wait_for_diagram_writes();
+    db::diagram_writer(mine, "mine\n", first);
+    EXPECT_EQ(core::read_file(mine).value_or("missing"), "mine\n");
+    EXPECT_EQ(core::read_file(theirs).value_or("missing"), "theirs\n");
 }
 
 TEST_F(DiagramFileSaves, AFailedWriteIsDroppedAndLeavesNoFile) {
