@@ -72,21 +72,19 @@ float fit_pan(float canvas, float low, float high, float hub, float zoom) {
 std::string short_count(std::int64_t count) {
     if (count < 0) return "?";
     if (count < 1000) return std::to_string(count);
-    struct Unit {
-        double size;
-        const char* suffix;
-    };
-    constexpr Unit units[] = {{1e3, "k"}, {1e6, "M"}, {1e9, "B"}, {1e12, "T"}};
-    const Unit* unit = &units[0];
-    for (const Unit& u : units)
-        if (double(count) >= u.size) unit = &u;
-    const double value = double(count) / unit->size;
-    // One decimal below ten, none above; "999.95k" would read as 1000k.
+    constexpr const char* suffixes[] = {"k", "M", "B", "T", "P", "E"};
+    double value = double(count) / 1000;
+    std::size_t unit = 0;
+    // Rounded as shown: 999,960 reads 1M, not 1000k.
+    while (value >= 999.5 && unit + 1 < std::size(suffixes)) {
+        value /= 1000;
+        ++unit;
+    }
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, value < 9.95 ? "%.1f" : "%.0f", value);
     std::string text = buffer;
     if (text.ends_with(".0")) text.resize(text.size() - 2);
-    return text + unit->suffix;
+    return text + suffixes[unit];
 }
 
 std::string diagram_counts_text(const DiagramState& state) {
@@ -252,7 +250,7 @@ void diagram_box_body(quorl::Ctx& ctx, const DiagramTable& table, std::optional<
         quorl::badge(ctx, "view", badge);
     }
     quorl::text(ctx, std::to_string(table.column_count) + " columns · ~" + short_count(table.row_estimate),
-                quorl::kFontRegular, 11, quorl::theme_marker(7), false);
+                quorl::kFontRegular, 11, quorl::theme_marker(quorl::kTextMuted), false);
     quorl::fill_spacer(ctx);
     quorl::ButtonOptions button;
     button.tooltip = "Open in the Data tab";
@@ -272,13 +270,13 @@ void diagram_box_body(quorl::Ctx& ctx, const DiagramTable& table, std::optional<
         quorl::row(ctx, line);
         if (column.primary_key || column.foreign_key) {
             quorl::text(ctx, column.primary_key ? kIconKey : kIconLink, quorl::kFontIcons, 12,
-                        quorl::theme_marker(column.primary_key ? 6 : 7), false);
+                        quorl::theme_marker(column.primary_key ? quorl::kTextDim : quorl::kTextMuted), false);
         } else {
             quorl::spacer(ctx, 12);
         }
-        quorl::text(ctx, column.name, quorl::kFontRegular, 12, 0, false);
+        quorl::text(ctx, column.name, quorl::kFontRegular, 12, quorl::theme_marker(quorl::kText), false);
         quorl::fill_spacer(ctx);
-        quorl::text(ctx, column.type, quorl::kFontMono, 10, quorl::theme_marker(7), false);
+        quorl::text(ctx, column.type, quorl::kFontMono, 10, quorl::theme_marker(quorl::kTextMuted), false);
         quorl::end_container(ctx);
         quorl::pop_id(ctx);
     }
@@ -290,7 +288,7 @@ void diagram_box_body(quorl::Ctx& ctx, const DiagramTable& table, std::optional<
         more.align = quorl::Align::Center;
         quorl::row(ctx, more);
         quorl::text(ctx, "+" + std::to_string(table.hidden_columns) + " more", quorl::kFontRegular, 11,
-                    quorl::theme_marker(7), false);
+                    quorl::theme_marker(quorl::kTextMuted), false);
         quorl::end_container(ctx);
     }
     quorl::end_container(ctx);
@@ -310,10 +308,10 @@ void diagram_toolbar(quorl::Ctx& ctx, DiagramState& state, std::string_view filt
     bar.align = quorl::Align::Center;
     bar.gap = 8;
     quorl::row(ctx, bar);
-    quorl::text(ctx, diagram_counts_text(state), quorl::kFontRegular, 12, quorl::theme_marker(7), false);
+    quorl::text(ctx, diagram_counts_text(state), quorl::kFontRegular, 12, quorl::theme_marker(quorl::kTextMuted), false);
     if (!filter.empty())
         quorl::text(ctx, diagram_matches_text(state, core::trim_white_space(input.filter)), quorl::kFontRegular, 12,
-                    quorl::theme_marker(7), false);
+                    quorl::theme_marker(quorl::kTextMuted), false);
     quorl::fill_spacer(ctx);
     quorl::ConfirmOptions confirm;
     confirm.message = "Discard my layout?";

@@ -122,6 +122,19 @@ struct Screen {
     }
 };
 
+TEST(DiagramCanvas, RowEstimatesAreWrittenShort) {
+    struct Case {
+        std::int64_t count;
+        const char* text;
+    };
+    for (const Case c : {Case{-1, "?"}, Case{0, "0"}, Case{999, "999"}, Case{1000, "1k"}, Case{1260, "1.3k"},
+                         Case{9949, "9.9k"}, Case{9960, "10k"}, Case{34'400, "34k"}, Case{999'499, "999k"},
+                         Case{999'960, "1M"}, Case{5'600'000, "5.6M"}, Case{7'800'000'000, "7.8B"},
+                         Case{INT64_MAX, "9.2E"}}) {
+        EXPECT_EQ(db::short_count(c.count), c.text) << c.count;
+    }
+}
+
 TEST(DiagramCanvas, TheFirstSizedFrameFitsTheDiagramAndTheFitIsNotAChange) {
     Screen screen;
     screen.frame();
