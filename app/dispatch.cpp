@@ -89,11 +89,6 @@ std::optional<std::string> pane_start_folder(const Pane& pane) {
     return pane.grid.folder ? pane.grid.folder : pane.start_folder;
 }
 
-std::optional<std::string> focused_folder(const App& app) {
-    if (app.terminals.focused >= app.terminals.panes.size()) return std::nullopt;
-    return pane_start_folder(app.terminals.panes[app.terminals.focused]);
-}
-
 // The live pane of a terminal id.
 std::optional<std::size_t> live_pane(const App& app, std::uint64_t node) {
     auto index = pane_index(app.terminals.panes, node);
@@ -112,7 +107,7 @@ std::optional<std::string> new_terminal(App& app) {
     if (views.space_view) {
         views::OpenSpace* space = views.active_space ? views::find_space(views, *views.active_space) : nullptr;
         if (!space) {
-            pick_space_folder(app.wake, app.window.handle, project, views.spaces.size(), std::nullopt);
+            pick_project_folder(app.wake, app.window.handle, project);
             return std::nullopt;
         }
         if (!views::space_has_room(views, space_panes(app.terminals.panes))) return std::nullopt;
@@ -218,15 +213,9 @@ std::string space_search_start(const App& app) {
 }
 
 void open_folder(App& app, const act::OpenFolder& open) {
-    if (open.target == views::new_space_target) {
-        core::Space space;
-        space.name = core::path_to_utf8(core::path_from_utf8(open.path).filename());
-        if (space.name.empty()) space.name = open.path;
-        space.dir = open.path;
-        if (auto problem = views::open_saved_space(app.views.open, space, spaces_host(app))) show_toast(app, *problem, "", 3);
-        return;
-    }
-    if (open.target == views::project_folder_target) {
+    // A folder the search opens is the project, as the start page opens it:
+    // its task page, the recent list, a first shell.
+    if (open.target == views::project_folder_target || open.target == views::new_space_target) {
         open_project(app, open.path);
         return;
     }
@@ -464,7 +453,7 @@ void dispatch(App& app, const Action& action) {
             [&](const views::ClickPopupSearch& a) { click_in_popup_search(app, a); },
             [&](const act::SaveWorkspace&) { save_workspace(app); },
             [&](const act::LoadFolder&) {
-                pick_space_folder(app.wake, app.window.handle, app.project, app.views.open.spaces.size(), focused_folder(app));
+                pick_project_folder(app.wake, app.window.handle, app.project);
                 full_repaint(app);
             },
             [&](const act::OpenLayout&) {
@@ -488,7 +477,7 @@ void dispatch(App& app, const Action& action) {
                 full_repaint(app);
             },
             [&](const act::ChooseFolder&) {
-                views::open_folder_search(app.ui.overlay, views::new_space_target, space_search_start(app));
+                views::open_folder_search(app.ui.overlay, views::project_folder_target, space_search_start(app));
             },
             [&](const act::OpenFolder& o) { open_folder(app, o); },
             [&](const act::ToggleLog&) {

@@ -129,22 +129,17 @@ void apply_dialog_choice(App& app, const DialogChosen& chosen) {
         apply_layout_choice(app, app.project, chosen);
     } else {
         app.project.picker_open = false;
-        const bool project = chosen.purpose == DialogPurpose::ProjectFolder;
-        if (chosen.problem && (project || chosen.purpose == DialogPurpose::Folder)) {
+        // A chosen folder opens as the project, as the start page opens it.
+        const bool folder = chosen.purpose == DialogPurpose::ProjectFolder || chosen.purpose == DialogPurpose::Folder;
+        if (chosen.problem && folder) {
             // Without the system's chooser the window's own folder search
             // picks the folder, and says why it stands in.
-            views::open_folder_search(app.ui.overlay, project ? views::project_folder_target : views::new_space_target,
-                                      folder_search_start(app.project));
+            views::open_folder_search(app.ui.overlay, views::project_folder_target, folder_search_start(app.project));
             show_toast(app, "Choose the folder here", *chosen.problem, 3);
         } else if (chosen.problem) {
             show_toast(app, file_dialog_failed, *chosen.problem, 4);
-        } else if (chosen.path && chosen.purpose == DialogPurpose::ProjectFolder) {
+        } else if (chosen.path && folder) {
             open_project(app, *chosen.path);
-        } else if (chosen.path && chosen.purpose == DialogPurpose::Folder) {
-            core::Space space;
-            space.name = core::path_to_utf8(core::path_from_utf8(*chosen.path).filename());
-            space.dir = *chosen.path;
-            if (auto problem = views::open_saved_space(app.views.open, space, spaces_host(app))) app.ui.notice = *problem;
         }
     }
     app.terminals.layout_changed = true;

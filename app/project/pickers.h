@@ -27,10 +27,8 @@ std::string layout_file_name(std::string_view project_name);
 std::string layout_start_folder(std::string_view project_folder);
 
 // Each dialog's answer comes back through `wake`; `owner` is the window it
-// opens over. They return false when nothing was started: a picker is already open, the
-// spaces are full, or there is no project to save.
-bool pick_space_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project, std::size_t open_spaces,
-                       std::optional<std::string> start_folder);
+// opens over. They return false when nothing was started: a picker is
+// already open, or there is no project to save.
 bool pick_layout_file(const WakeHandle& wake, plat::WindowHandle owner, Project& project, bool save);
 // A folder to open as the project, starting in the open project's folder.
 bool pick_project_folder(const WakeHandle& wake, plat::WindowHandle owner, Project& project);

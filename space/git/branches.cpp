@@ -8,6 +8,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "plat/host.h"
+#include "space/git/identity.h"
 #include "plat/paths.h"
 
 namespace git {
@@ -142,6 +143,8 @@ std::expected<std::vector<std::string>, std::string> commit_task_work(std::strin
     if (is_there(core::path_from_utf8(worktree) / ".git")) {
         if (auto add = run_git(GitKind::Change, worktree, {"add", "-A"}); !add) return std::unexpected(add.error());
         if (!run_git(GitKind::Read, worktree, {"diff", "--cached", "--quiet"})) {
+            // Asked before git is: the user is then asked for the two.
+            if (!identity_complete(read_identity(worktree))) return std::unexpected(std::string(kIdentityMissing));
             auto commit = run_git(GitKind::Change, worktree, {"commit", "-q", "-m", std::string(message)});
             if (!commit) return std::unexpected(commit.error());
         }

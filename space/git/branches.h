@@ -25,7 +25,9 @@ GitResult add_task_worktree(std::string_view project, std::string_view worktree,
 
 // Commits everything in the worktree, lists the branch's changes since its
 // base as name-status lines ("M\tpath"), and removes the worktree; the
-// branch goes with it when it changed nothing.
+// branch goes with it when it changed nothing. Without a name and e-mail
+// address to commit with it commits nothing and fails with kIdentityMissing
+// (identity.h), the worktree kept.
 std::expected<std::vector<std::string>, std::string> commit_task_work(std::string_view project,
                                                                       std::string_view worktrees_root,
                                                                       std::string_view worktree,

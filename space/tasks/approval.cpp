@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "space/git/branches.h"
+#include "space/git/identity.h"
 #include "space/git/merge.h"
 #include "space/git/run.h"
 #include "space/tasks/added.h"
@@ -43,6 +44,7 @@ void kill_agent(Work& work, std::uint32_t task_id) {
 void approved(Work& work, const WorkHost& host, std::uint32_t id, std::vector<std::string> changes,
               std::uint8_t outcome, const std::string& text, const std::string& merge_commit) {
     work.in_flight.erase(id);
+    work.needs_identity.erase(id);
     remove_run(work, id);
     Task* task = work.store.find(id);
     if (!task) return;
@@ -128,9 +130,12 @@ bool can_start_job(const Work& work, std::uint32_t id) {
     return work.project && branch_base(work.git) && !work.in_flight.contains(id);
 }
 
-}  // namespace
+struct GivenIdentity {
+    git::Identity identity;
+    git::IdentityScope scope = git::IdentityScope::Project;
+};
 
-void approve_task(Work& work, const WorkHost& host, std::uint32_t id) {
+void start_approval(Work& work, const WorkHost& host, std::uint32_t id, std::optional<GivenIdentity> given) {
     Task* task = work.store.find(id);
     if (!task || task->stage != TaskStage::Review || work.in_flight.contains(id)) return;
     const auto post = host.post;
@@ -144,11 +149,22 @@ void approve_task(Work& work, const WorkHost& host, std::uint32_t id) {
         const bool in_place_busy = active_in_place(work.store.tasks);
         host.start_thread([post, project = *work.project, root = worktrees_root(work.settings_dir),
                            worktree = worktree_path(work.settings_dir, *work.project, task->branch),
-                           branch = task->branch, base = task->base, message, in_place_busy, id] {
+                           branch = task->branch, base = task->base, message, in_place_busy, given, id] {
             WorkReport report = make_report(WorkReport::Kind::Approval, id, project);
+            if (given) {
+                if (auto set = git::set_identity(project, given->identity, given->scope); !set) {
+                    report.error = "Git's name and e-mail address were not set: " + set.error();
+                    post(std::move(report));
+                    return;
+                }
+            }
             auto changed = git::commit_task_work(project, root, worktree, branch, base, message);
             if (!changed) {
                 report.error = changed.error();
+                if (git::identity_unknown(changed.error())) {
+                    report.identity_missing = true;
+                    report.identity = git::read_identity(worktree);
+                }
             } else {
                 report.changes = *changed;
                 if (changed->empty() || git::has_git_remote(project)) {
@@ -180,6 +196,16 @@ void approve_task(Work& work, const WorkHost& host, std::uint32_t id) {
         approved(work, host, id, {}, 2, "", "");
     }
     if (host.repaint) host.repaint();
+}
+
+}  // namespace
+
+void approve_task(Work& work, const WorkHost& host, std::uint32_t id) { start_approval(work, host, id, std::nullopt); }
+
+void approve_with_identity(Work& work, const WorkHost& host, std::uint32_t id, const git::Identity& identity,
+                           git::IdentityScope scope) {
+    if (git::identity_problem(identity)) return;
+    start_approval(work, host, id, GivenIdentity{identity, scope});
 }
 
 void add_to_project(Work& work, const WorkHost& host, std::uint32_t id) {
@@ -239,6 +265,15 @@ void apply_review_report(Work& work, const WorkHost& host, const WorkReport& rep
     // Every other report ends the task's job; a failed one may be tried again.
     work.in_flight.erase(id);
     Task* task = work.store.find(id);
+    if (report.kind == WorkReport::Kind::Approval && report.identity_missing) {
+        // Not a failure to show: the sheet asks for the two, then approves.
+        work.needs_identity[id] = report.identity;
+        work.identity_sheet = id;
+        if (task) log_task(host, *task, "its approval waits for your name and e-mail address for git");
+        if (host.repaint) host.repaint();
+        pump_tasks(work, host);
+        return;
+    }
     switch (report.kind) {
     case WorkReport::Kind::Approval:
         push_notice(host, NoticeKind::Error, "The task could not be committed", *report.error);

@@ -210,6 +210,12 @@ void page_action_handler(Work& work, PageModel& page, const PageHost& host, Page
                 if (!task || task->stage != TaskStage::Review || work.in_flight.contains(a.task)) return;
                 approve_task(work, host.work, a.task);
             },
+            [&](page::ApproveWithIdentity& a) {
+                const Task* task = work.store.find(a.task);
+                if (!task || task->stage != TaskStage::Review || work.in_flight.contains(a.task)) return;
+                approve_with_identity(work, host.work, a.task, {a.name, a.email},
+                                      a.for_all ? git::IdentityScope::User : git::IdentityScope::Project);
+            },
             [&](page::BackToBacklog& a) { back_to_backlog(work, host, a.task); },
             [&](page::RewindTask& a) {
                 const Task* task = work.store.find(a.task);

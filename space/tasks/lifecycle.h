@@ -54,7 +54,13 @@ void delete_task(Work& work, const WorkHost& host, std::uint32_t task_id);
 std::string fold_change(std::string_view prompt, std::string_view text);
 
 // Approval, adding to the project, pull requests and rewind.
+// An approval that finds no git identity to commit with asks for it: the
+// task stays in review, in needs_identity, and its sheet opens.
 void approve_task(Work& work, const WorkHost& host, std::uint32_t task_id);
+// Approval with the name and e-mail address the user gave, set in `scope`
+// before anything is committed.
+void approve_with_identity(Work& work, const WorkHost& host, std::uint32_t task_id, const git::Identity& identity,
+                           git::IdentityScope scope);
 void add_to_project(Work& work, const WorkHost& host, std::uint32_t task_id);
 void create_pull_request(Work& work, const WorkHost& host, std::uint32_t task_id);
 void rewind_task(Work& work, const WorkHost& host, std::uint32_t task_id);

@@ -44,6 +44,13 @@ struct RunTask { std::uint32_t task = 0; };
 struct AskChanges { std::uint32_t task = 0; std::string text; };
 struct StopAgent { std::uint32_t task = 0; };
 struct ApproveTask { std::uint32_t task = 0; };
+// Approve with git's name and e-mail address, set for the project or, with
+// for_all, in the user's own git settings.
+struct ApproveWithIdentity {
+    std::uint32_t task = 0;
+    std::string name, email;
+    bool for_all = false;
+};
 struct BackToBacklog { std::uint32_t task = 0; };
 struct RewindTask { std::uint32_t task = 0; };
 struct FixTask { std::uint32_t task = 0; std::string text; };
@@ -76,11 +83,11 @@ struct EmptyFolderChoice { bool set_up = false; };
 
 using PageAction =
     std::variant<page::TasksChanged, page::AddFromTaskBox, page::PastePicture, page::AttachFiles, page::PlanAgain,
-                 page::SetAuto, page::RunTask, page::AskChanges, page::StopAgent, page::ApproveTask, page::BackToBacklog,
-                 page::RewindTask, page::FixTask, page::DeleteTask, page::CreatePr, page::AddToProject,
-                 page::OpenInBrowser, page::OpenFile, page::SwapColumns, page::SetFullPage, page::ReadChanges,
-                 page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase, page::CodeMapChanged,
-                 page::DeleteFeature, page::OpenCard, page::AskAboutCard, page::BuildCard,
+                 page::SetAuto, page::RunTask, page::AskChanges, page::StopAgent, page::ApproveTask,
+                 page::ApproveWithIdentity, page::BackToBacklog, page::RewindTask, page::FixTask, page::DeleteTask,
+                 page::CreatePr, page::AddToProject, page::OpenInBrowser, page::OpenFile, page::SwapColumns,
+                 page::SetFullPage, page::ReadChanges, page::NotBuiltYet, page::OpenCodeMap, page::ScanCodebase,
+                 page::CodeMapChanged, page::DeleteFeature, page::OpenCard, page::AskAboutCard, page::BuildCard,
                  page::ReviseCard, page::ApproveCard, page::EmptyFolderChoice>;
 
 // What the page's cards raised this frame, in the order they raised it:

@@ -519,6 +519,8 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
                 ++store.revision;
             }
             std::string* fix = nullptr;
+            const bool ask_identity = task->stage == TaskStage::Review && facts.identity_asked;
+            if (ask_identity) identity_form(ctx, sheet.identity, task->id, *facts.identity_asked);
             if (task->stage == TaskStage::Review) {
                 if (task->rewound) {
                     fix = &sheet.fix_texts[task->id];
@@ -548,8 +550,16 @@ void open_task_sheet(quorl::Ctx& ctx, TaskSheetState& sheet, TaskStore& store, c
             if (stage.line) quorl::text(ctx, *stage.line, 0, 13, quorl::theme_marker(6), false);
             for (std::size_t i = 0; i < stage.buttons.size(); ++i) {
                 quorl::push_id(ctx, std::uint32_t(i));
-                if (draw_button(ctx, stage.buttons[i]) && stage.buttons[i].enabled && stage.buttons[i].action)
-                    actions.push_back(raised(*stage.buttons[i].action));
+                const std::optional<PageAction>& action = stage.buttons[i].action;
+                if (draw_button(ctx, stage.buttons[i]) && stage.buttons[i].enabled && action) {
+                    if (ask_identity && std::holds_alternative<page::ApproveTask>(*action)) {
+                        if (auto approval = identity_approval(sheet.identity, task->id))
+                            actions.push_back(std::move(*approval));
+                        ctx.repaint_requested = true;
+                    } else {
+                        actions.push_back(raised(*action));
+                    }
+                }
                 quorl::pop_id(ctx);
             }
             quorl::end_container(ctx);

@@ -15,6 +15,7 @@
 
 #include "space/agents/crew.h"
 #include "space/tasks/details.h"
+#include "space/tasks/identityform.h"
 #include "space/tasks/pageaction.h"
 #include "space/tasks/plan.h"
 #include "space/tasks/store.h"
@@ -33,6 +34,7 @@ struct TaskSheetState {
     DetailsState details;
     std::map<std::uint32_t, std::string> change_texts, fix_texts;
     bool read_changes = false;  // one-shot: a task in review has its changed files read again
+    IdentityForm identity;      // asked when git has no name and e-mail address to commit with
 };
 
 // Opens the sheet on a task in view mode, its agent log open and followed.
@@ -50,6 +52,8 @@ struct SheetFacts {
     bool agent_busy = false;  // the task's agent works on it now
     const agents::Conversation* conversation = nullptr;  // the task's live run, if any
     const ReviewChanges* review = nullptr;               // what Approve would bring in, in review
+    // Its approval waits for git's name and e-mail address: what git has.
+    const git::Identity* identity_asked = nullptr;
     std::uint64_t now = 0;
     std::int64_t today = 0;  // local days since 1970
     float page_width = 800, page_height = 600;  // logical

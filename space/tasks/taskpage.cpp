@@ -44,6 +44,8 @@ SheetFacts sheet_facts(const TaskPageState& state, const Work& work, float width
             facts.agent_busy = run.session->conversation.busy;
         }
     facts.review = review_changes_of(work, state.sheet.task);
+    if (auto asked = work.needs_identity.find(state.sheet.task); asked != work.needs_identity.end())
+        facts.identity_asked = &asked->second;
     facts.page_width = width;
     facts.page_height = height;
     return facts;
@@ -283,6 +285,9 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
         return bar;
     }
     if (!task_page_shown(state, work, window.project_in_view)) return std::nullopt;
+    // An approval that needs git's name and e-mail address asks in its sheet.
+    if (std::optional<std::uint32_t> asked = std::exchange(work.identity_sheet, std::nullopt))
+        if (!state.sheet.open || state.sheet.task != *asked) open_sheet(state.sheet, *asked);
     views::PageDraw page;
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
     CardContent apps = host.apps_card ? host.apps_card() : CardContent{};
@@ -300,6 +305,7 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     for (const ManagerRun& run : work.managers)
         if (run.session) page.revision = page.revision * 31 + run.session->conversation.revision;
     page.revision = page.revision * 31 + work.reviews_revision;
+    page.revision = page.revision * 31 + work.needs_identity.size();
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
     if (host.apps_revision) page.revision = page.revision * 31 + host.apps_revision();

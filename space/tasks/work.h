@@ -24,6 +24,7 @@
 #include "space/agents/handback.h"
 #include "space/agents/notice.h"
 #include "space/agents/session.h"
+#include "space/git/identity.h"
 #include "space/git/status.h"
 #include "space/tasks/store.h"
 
@@ -98,6 +99,8 @@ struct WorkReport {
     std::string title;                  // Cleanup: the deleted task's title
     std::vector<std::string> log_lines; // Cleanup: what to tell in the activity log
     std::uint64_t serial = 0;           // ReviewRead: which read it answers
+    bool identity_missing = false;      // Approval: git has no name and e-mail address to commit with
+    git::Identity identity;             // Approval: what git has of the two, when one is missing
 };
 
 // A report of `kind` for one task of `project`, its other fields empty.
@@ -134,6 +137,11 @@ struct Work {
     std::vector<ManagerRun> managers;
     std::set<std::uint32_t> in_flight;    // approval, add to project, pull request or rewind running
     std::set<std::uint32_t> folder_busy;  // a job of theirs changes the project folder
+    // Tasks whose approval waits for git's name and e-mail address, with
+    // what git has of them.
+    std::map<std::uint32_t, git::Identity> needs_identity;
+    // One-shot: the page opens this task's sheet, where the two are asked.
+    std::optional<std::uint32_t> identity_sheet;
     std::map<std::uint32_t, ReviewChanges> reviews;  // by task id
     std::uint64_t reviews_revision = 0;              // rises with every read that comes back
     bool run_all = false;

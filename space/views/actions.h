@@ -48,7 +48,7 @@ enum class SetupWording : std::uint8_t { Plain, Tech, NotChosen };
 struct SetSetupPreferences { bool ask = false; SetupWording wording = SetupWording::Plain; };
 struct SetSettingChoice { std::uint32_t kind = 0, index = 0; };
 struct OpenAgent { bool has_target = false; std::uint64_t target = 0; core::AgentKind agent = core::AgentKind::ClaudeCode; };
-struct LoadFolder {};   // a folder to open as a space
+struct LoadFolder {};   // a folder to open as the project
 struct LoadProject {};  // a folder to open as the project
 struct OpenLayout {};
 struct SaveWorkspaceAs {};

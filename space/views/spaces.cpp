@@ -196,7 +196,8 @@ void close_space(SpacesState& state, std::uint64_t id, const SpacesHost& host) {
     state.spaces.erase(at);
     if (state.active_space == id) {
         if (state.spaces.empty()) {
-            switch_view(state, true, std::nullopt, host);
+            state.active_space.reset();
+            switch_view(state, false, std::nullopt, host);  // the project's tab, the one left
         } else {
             switch_view(state, true, state.spaces[std::min(position, state.spaces.size() - 1)].id, host);
         }

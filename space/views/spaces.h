@@ -130,7 +130,7 @@ void save_tab(const SpacesState& state, std::vector<core::Space>& saved_spaces, 
               std::uint64_t id, bool project_tab, const SpacesHost& host);
 
 // Starts closing the space's panes and drops the space; the view moves to
-// the space now in its place.
+// the space now in its place, or to the project's when it was the last.
 void close_space(SpacesState& state, std::uint64_t id, const SpacesHost& host);
 
 }  // namespace views

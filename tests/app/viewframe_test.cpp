@@ -43,11 +43,11 @@ TEST(ViewFrame, the_tabs_are_the_project_and_its_spaces) {
     EXPECT_TRUE(in.flags.tabs[1].active);
 }
 
-TEST(ViewFrame, plus_opens_the_folder_search_for_a_new_space) {
+TEST(ViewFrame, plus_opens_the_folder_search_for_the_project) {
     app::App app;
     app::dispatch(app, views::act::ChooseFolder{});
     ASSERT_TRUE(app.ui.overlay.folder_search.has_value());
-    EXPECT_EQ(app.ui.overlay.folder_search->picker.target, views::new_space_target);
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.target, views::project_folder_target);
     EXPECT_TRUE(app.ui.overlay.folder_search->open_request);
     EXPECT_TRUE(app.screen.needs_frame);
 }

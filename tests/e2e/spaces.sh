@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The saved-spaces popup under a virtual X server: with ten spaces in
-# spaces.toml, "Load space…" in a space tab's menu opens the popup under the
+# spaces.toml, "Load space…" in the project tab's menu opens the popup under the
 # tab with "Search spaces" and its first eight matches; typing narrows it, a
 # click on a match opens that space (its tab appears, its terminal runs in
 # its folder), a query that matches nothing says "No saved spaces", and
@@ -64,20 +64,9 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 open_project_by_load "$work/demo"
 wait_for shows demo || fail "the title bar does not show the project's tab: $(cat "$work/views.txt" 2>/dev/null)"
 
-# A space of its own first: its tab carries the menu with "Load space…".
-plus=$(where "$(printf '\xee\x84\xbd')")
-[[ -n "$plus" ]] || fail "no + button in the title bar"
-click_at $plus
-wait_for shows 'Open here' || fail "+ did not open the folder search"
-xdotool type --delay 40 zul
-sleep 0.5
-xdotool key Return
-wait_for hidden 'Open here' || fail "Enter did not close the folder search"
-wait_for shows zulu || fail "the space's tab did not appear"
-sleep 0.5
-
+# The project's tab carries the menu with "Load space…".
 chevron=$(where "$(printf '\xee\x81\xad')")
-[[ -n "$chevron" ]] || fail "the space tab has no menu button: $(cat "$work/views.txt")"
+[[ -n "$chevron" ]] || fail "the project's tab has no menu button: $(cat "$work/views.txt")"
 click_at $chevron
 wait_for shows 'Load space…' || fail "the space menu did not open"
 click_at $(where 'Load space…')

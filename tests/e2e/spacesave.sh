@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Saving a space under a virtual X server, from an empty settings folder: a
-# folder opened as a space beside the project gets a note in its terminal,
-# Ctrl+S in the note writes the space to spaces.toml; an unsaved change of
-# that note stops the quit each time it is asked for; once saved, the space
-# closes, "Load space…" lists it, and choosing it opens it again with its
-# terminal and its note as they were saved.
+# project saved from its tab's menu is a space; another project opened by
+# the title bar's "+" loads it beside itself with "Load space…"; its
+# terminal gets a note, Ctrl+S in the note writes the space to spaces.toml;
+# an unsaved change of that note stops the quit each time it is asked for;
+# once saved, the space closes and the project's page is shown again;
+# "Load space…" lists it, and choosing it opens it again with its terminal
+# and its note as they were saved.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: spacesave.sh <linux build folder>}
@@ -48,18 +50,34 @@ run_in_pane() {  # command, file it writes
 }
 
 start_program
-open_project_by_load "$work/demo"
-wait_for shows demo || fail "the title bar does not show the project's tab: $(cat "$(view_dump)")"
+open_project_by_load "$work/zulu"
+wait_for shows zulu || fail "the title bar does not show the project's tab: $(cat "$(view_dump)")"
 
-# A folder beside the project opens as a space, with a terminal in it.
+# Saved from its tab's menu, the project is a space to load beside another.
+click_view $(tab_menu zulu)
+wait_for shows 'Save space' || fail "the project's tab menu did not open: $(cat "$(view_dump)")"
+click_view $(view_where 'Save space')
+wait_for file_holds "$saved" 'name = "zulu"' || fail "Save space did not write the project as a space: $(cat "$saved" 2>/dev/null)"
+
+# "+" opens a folder beside it as the project, on its task page.
 plus=$(grep -- " $(printf '\xee\x84\xbd')\$" "$(view_dump)" | head -n 1 | cut -d ' ' -f 1,2)
 [[ -n "$plus" ]] || fail "no + button in the title bar: $(cat "$(view_dump)")"
 click_view $plus
 wait_for shows 'Open here' || fail "+ did not open the folder search"
-xdotool type --delay 40 zul
+xdotool type --delay 40 dem
 sleep 0.5
 xdotool key Return
 wait_for hidden 'Open here' || fail "Enter did not close the folder search"
+wait_for 20 task_page_shows || fail "+ did not open demo on its task page: $(cat "$(view_dump)")"
+wait_for shows demo || fail "the title bar does not show demo's tab: $(cat "$(view_dump)")"
+
+# Its tab's "Load space…" opens zulu as a space beside it, with a terminal in it.
+click_view $(tab_menu demo)
+wait_for shows 'Load space…' || fail "the project's tab menu did not open: $(cat "$(view_dump)")"
+click_view $(view_where 'Load space…')
+wait_for popup_shows zulu || fail "the popup does not list the saved space: $(cat "$work/popup.txt" 2>/dev/null)"
+click_view $(popup_at zulu)
+wait_for popup_closed || fail "the popup stayed open after a choice"
 wait_for shows zulu || fail "the space's tab did not appear: $(cat "$(view_dump)")"
 run_in_pane "pwd > $work/pwd.txt" "$work/pwd.txt" || fail "the space's terminal did not run a command"
 [[ "$(cat "$work/pwd.txt")" == "$work/zulu" ]] || fail "the space's terminal runs in $(cat "$work/pwd.txt")"
@@ -104,6 +122,7 @@ click_view $(tab_menu zulu)
 wait_for shows 'Close space' || fail "the space's tab menu did not open: $(cat "$(view_dump)")"
 click_view $(view_where 'Close space')
 wait_for hidden zulu || fail "the saved space did not close: $(cat "$(view_dump)")"
+wait_for task_page_shows || fail "closing the space did not show the project's tab: $(cat "$(view_dump)")"
 click_view $(tab_menu demo)
 wait_for shows 'Load space…' || fail "the project's tab menu did not open: $(cat "$(view_dump)")"
 click_view $(view_where 'Load space…')
@@ -120,4 +139,4 @@ run_in_pane "pwd > $work/pwd.txt" "$work/pwd.txt" || fail "the loaded space's te
 
 quit_from_menu
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "spacesave.sh: a space's note saved with Ctrl+S went into spaces.toml, an unsaved change stopped two quits, and Load space… gave the space back with its note"
+echo "spacesave.sh: a project saved as a space loaded beside another, closing it showed the project again, its note saved with Ctrl+S went into spaces.toml, an unsaved change stopped two quits, and Load space… gave the space back with its note"

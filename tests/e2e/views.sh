@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The views' title bar under a virtual X server with a window manager: it
 # shows the project's tab; a drag of its empty band moves the window by the
-# drag's distance; "+" opens the folder search, where typing part of a
-# folder's name and Enter opens that folder as a space whose tab appears and
-# whose terminal runs there; the main menu opens on a click and closes on
-# Escape; at rest nothing is drawn; the close button ends the program with
-# the workspace saved.
+# drag's distance; the main menu opens on a click and closes on Escape; at
+# rest nothing is drawn; "+" opens the folder search, where typing part of a
+# folder's name and Enter opens that folder as the project, as the start
+# page opens one: on its task page, in its tab, its terminal running there
+# and shown by Ctrl+Shift+K; closed, the start page lists it in Recent; the
+# close button ends the program with the workspaces saved.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: views.sh <linux build folder>}
@@ -104,7 +105,7 @@ wait "$other_pid" 2>/dev/null
 xdotool windowactivate --sync "$window" 2>/dev/null
 
 # "+" opens the folder search beside the project; part of a name and Enter
-# open that folder as a space.
+# open that folder as the project, on its task page.
 plus=$(where "$(printf '\xee\x84\xbd')")
 [[ -n "$plus" ]] || fail "no + button in the title bar"
 click_at $plus
@@ -114,10 +115,12 @@ xdotool type --delay 40 alph
 wait_for hidden zulu || fail "typing did not narrow the list"
 xdotool key Return
 wait_for hidden 'Open here' || fail "Enter did not close the folder search"
-wait_for shows alphabet || fail "the space's tab did not appear"
-shot space
-# The space's terminal runs its shell in the folder before it is typed to.
-space_shell() {
+wait_for 20 task_page_shows || fail "the folder did not open on its task page: $(cat "$work/views.txt")"
+wait_for shows alphabet || fail "the project's tab does not name the folder: $(cat "$work/views.txt")"
+hidden demo || fail "the project before is still shown beside it: $(cat "$work/views.txt")"
+shot opened
+# Its first terminal runs its shell in the folder, and Ctrl+Shift+K shows it.
+project_shell() {
   local keeper shell
   for keeper in $(pgrep -P "$app_pid"); do
     for shell in $(pgrep -P "$keeper" -f tessaloo_shell); do
@@ -126,13 +129,29 @@ space_shell() {
   done
   return 1
 }
-wait_for 20 space_shell || fail "no shell runs in the space's folder"
+wait_for 20 project_shell || fail "no shell runs in the project's folder"
+show_terminals
 xdotool type --delay 30 "pwd > $work/pwd.txt"
 xdotool key Return
 ran() { [[ "$(cat "$work/pwd.txt" 2>/dev/null)" == "$work/alphabet" ]]; }
-wait_for ran || fail "the space's terminal did not run in its folder: $(cat "$work/pwd.txt" 2>/dev/null)"
+wait_for ran || fail "the project's terminal did not run in its folder: $(cat "$work/pwd.txt" 2>/dev/null)"
 
-# The close button ends the program, the workspace saved.
+# Closed from its tab's menu, the project is in the start page's Recent.
+chevron=$(printf '\xee\x81\xad')
+tab_menu() {
+  local tx ty
+  read -r tx ty <<<"$(where "$1")"
+  grep -- " $chevron\$" "$work/views.txt" | sort -n -k 1 | awk -v x="$tx" '$1 > x { print $1, $2; exit }'
+}
+click_at $(tab_menu alphabet)
+wait_for shows 'Close space' || fail "the project's tab menu did not open: $(cat "$work/views.txt")"
+click_at $(where 'Close space')
+wait_for 20 shows Recent || fail "closing the project did not show the start page: $(cat "$work/views.txt")"
+wait_for shows alphabet || fail "the start page's Recent does not list the folder + opened: $(cat "$work/views.txt")"
+shows demo || fail "the start page's Recent does not list the project opened first"
+shot recent
+
+# The close button ends the program, the workspaces saved.
 # The window buttons are drawn, not written: the last one, 32 units wide,
 # sits 16 units in from the right edge.
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -143,7 +162,9 @@ wait "$app_pid"
 status=$?
 app_pid=""
 (( status == 0 )) || fail "the program ended with status $status"
-[[ -s "$work/demo/.tessaloo/workspace.json" ]] || fail "the workspace was not saved"
-grep -q "$work/demo" "$work/demo/.tessaloo/workspace.json" || fail "the saved workspace does not hold the project"
+for folder in demo alphabet; do
+  [[ -s "$work/$folder/.tessaloo/workspace.json" ]] || fail "the workspace of $folder was not saved"
+  grep -q "$work/$folder" "$work/$folder/.tessaloo/workspace.json" || fail "the saved workspace does not hold $folder"
+done
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "views.sh: tab, drag, menu, folder search to a space, rest and close all work"
+echo "views.sh: tab, drag, menu, rest, + to a project on its task page and in Recent, and close all work"

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "app/spawn.h"
@@ -160,21 +161,75 @@ TEST(FrameDriver, ctrl_shift_o_on_the_task_page_asks_for_a_folder_and_without_a_
     fs::remove_all(root);
 }
 
-TEST(FrameDriver, a_folder_chosen_for_a_space_opens_beside_the_project) {
-    fs::path root = fresh_folder("space");
-    fs::create_directories(root / "p");
-    fs::create_directories(root / "other");
+// The main menu's Load… asks for the project's folder, as Ctrl+Shift+O does:
+// without a chooser, the folder search it opens opens the project.
+TEST(FrameDriver, the_menus_load_asks_for_the_projects_folder) {
+    fs::path root = fresh_folder("menu-load");
+    fs::create_directories(root / "bin");  // a PATH with no chooser on it
     Driver driver(root / "settings");
-    driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(root / "p"));
-    driver.choose(app::DialogPurpose::Folder, core::path_to_utf8(root / "other"));
-    ASSERT_EQ(driver.app().views.open.spaces.size(), 1u);
-    EXPECT_EQ(driver.app().views.open.spaces[0].name, "other");
-    EXPECT_TRUE(driver.app().views.open.space_view);
-    // The project's first shell, then the space's.
-    ASSERT_EQ(driver.app().terminals.panes.size(), 2u);
-    EXPECT_FALSE(driver.app().terminals.panes[0].group.space);
-    EXPECT_EQ(driver.app().terminals.panes[1].group.space, driver.app().views.open.spaces[0].id);
+    app::App& app = driver.app();
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", core::path_to_utf8(root / "bin").c_str(), 1);
+    app::dispatch(app, views::act::LoadFolder{});
+    EXPECT_TRUE(app.project.picker_open) << "Load… asked for a folder";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (app.project.picker_open && std::chrono::steady_clock::now() < deadline) {
+        if (driver.flag->exchange(false)) driver.send(plat::ev::Wake{});
+        std::this_thread::yield();
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(app.project.picker_open);
+    ASSERT_TRUE(app.ui.overlay.folder_search);
+    EXPECT_EQ(app.ui.overlay.folder_search->picker.target, views::project_folder_target);
     fs::remove_all(root);
+}
+
+// The title bar's +, the folder search, the chooser of Load… and of a new
+// terminal with no folder: each opens the folder as the start page does, as
+// the project, on its task page and in the recent list, in place of the one
+// open before.
+TEST(FrameDriver, every_way_of_opening_a_folder_opens_it_as_the_project) {
+    using Open = std::function<void(Driver&, const std::string&)>;
+    const std::pair<const char*, Open> ways[] = {
+        {"a folder chooser's answer",
+         [](Driver& d, const std::string& folder) { d.choose(app::DialogPurpose::Folder, folder); }},
+        {"the title bar's + and its folder search",
+         [](Driver& d, const std::string& folder) {
+             app::dispatch(d.app(), views::act::ChooseFolder{});
+             ASSERT_TRUE(d.app().ui.overlay.folder_search);
+             app::dispatch(d.app(), views::act::OpenFolder{folder, d.app().ui.overlay.folder_search->picker.target});
+             ASSERT_TRUE(test::finish_opening(*d.host));
+         }},
+        {"a folder search opened for a space",
+         [](Driver& d, const std::string& folder) {
+             app::dispatch(d.app(), views::act::OpenFolder{folder, views::new_space_target});
+             ASSERT_TRUE(test::finish_opening(*d.host));
+         }},
+    };
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        fs::path root = fresh_folder("ways");
+        fs::create_directories(root / "p");
+        fs::create_directories(root / "other");
+        Driver driver(root / "settings");
+        driver.choose(app::DialogPurpose::ProjectFolder, core::path_to_utf8(root / "p"));
+        open(driver, core::path_to_utf8(root / "other"));
+        app::App& app = driver.app();
+        ASSERT_TRUE(app.project.open);
+        EXPECT_EQ(app.project.open->folder, core::path_to_utf8(root / "other"));
+        EXPECT_TRUE(app.views.open.spaces.empty());
+        EXPECT_FALSE(app.views.open.space_view);
+        EXPECT_FALSE(app.tasks.page.page.full_page);  // its task page
+        ASSERT_FALSE(app.project.recent.empty());
+        EXPECT_EQ(app.project.recent[0].path, core::path_to_utf8(root / "other"));
+        // Its first shell; the one before goes with the project before.
+        std::vector<const app::Pane*> live;
+        for (const app::Pane& pane : app.terminals.panes)
+            if (!pane.closing) live.push_back(&pane);
+        ASSERT_EQ(live.size(), 1u);
+        EXPECT_FALSE(live[0]->group.space);
+        fs::remove_all(root);
+    }
 }
 
 TEST(FrameDriver, closing_steps_aside_to_the_notch_and_quitting_saves_the_project) {

@@ -246,6 +246,64 @@ TEST(TaskSheetFrames, SubtasksAreAddedAndRemovedInTheCopyOnly) {
     EXPECT_EQ(sheet.f.store.tasks[0].subtasks[0].title, "first");
 }
 
+// An approval that found no git identity: the sheet asks for it, says what
+// is missing, and Approve carries the two and the switch.
+TEST(TaskSheetFrames, ApproveWithoutAGitIdentityAsksForItFirst) {
+    Sheet sheet;
+    sheet.f.store.tasks[0].stage = TaskStage::Review;
+    sheet.f.store.tasks[0].branch = "task/login-1";
+    const git::Identity known{"", ""};
+    sheet.f.facts.identity_asked = &known;
+    sheet.screen.frames(3);
+    for (const char* text : {"Name", "E-mail", "For all my projects"}) EXPECT_TRUE(sheet.screen.text_node(text)) << text;
+    sheet.click_text("Approve");
+    EXPECT_TRUE(sheet.actions.empty());
+    EXPECT_TRUE(sheet.screen.text_node("Give your name and e-mail address"));
+    sheet.state.identity.name = "Ada";
+    sheet.screen.frames(2);
+    sheet.click_text("Approve");
+    EXPECT_TRUE(sheet.actions.empty());
+    EXPECT_TRUE(sheet.screen.text_node("Give your e-mail address"));
+    sheet.state.identity.email = " ada@example.com ";
+    sheet.screen.frames(2);
+    sheet.click_text("For all my projects");
+    EXPECT_TRUE(sheet.state.identity.for_all);
+    sheet.click_text("Approve");
+    ASSERT_EQ(sheet.actions.size(), 1u);
+    const auto* approval = std::get_if<tasks::page::ApproveWithIdentity>(&sheet.actions[0]);
+    ASSERT_TRUE(approval);
+    EXPECT_EQ(approval->task, 1u);
+    EXPECT_EQ(approval->name, "Ada");
+    EXPECT_EQ(approval->email, "ada@example.com");
+    EXPECT_TRUE(approval->for_all);
+
+    // Without the question Approve is the plain one.
+    sheet.actions.clear();
+    sheet.f.facts.identity_asked = nullptr;
+    sheet.screen.frames(2);
+    EXPECT_FALSE(sheet.screen.text_node("For all my projects"));
+    sheet.click_text("Approve");
+    ASSERT_EQ(sheet.actions.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<tasks::page::ApproveTask>(sheet.actions[0]));
+}
+
+TEST(TaskSheet, TheIdentityFormStartsFromWhatGitHasForEachTask) {
+    tasks::IdentityForm form;
+    tasks::prepare_identity_form(form, 1, {"Ada", ""});
+    EXPECT_EQ(form.name, "Ada");
+    EXPECT_EQ(tasks::identity_form_problem(form), "Give your e-mail address");
+    tasks::prepare_identity_form(form, 3, {"", ""});
+    EXPECT_FALSE(tasks::identity_form_problem(form));  // nothing there, nothing tried: no reproach yet
+    tasks::prepare_identity_form(form, 1, {"Ada", ""});
+    form.email = "typed";
+    tasks::prepare_identity_form(form, 1, {"Other", ""});
+    EXPECT_EQ(form.email, "typed");  // the same task keeps what was typed
+    tasks::prepare_identity_form(form, 2, {"", "b@example.com"});
+    EXPECT_EQ(form.name, "");
+    EXPECT_EQ(form.email, "b@example.com");
+    EXPECT_EQ(tasks::identity_form_problem(form), "Give your name");
+}
+
 TEST(TaskSheetFrames, AVanishedTaskClosesTheSheet) {
     Sheet sheet;
     sheet.f.store.tasks.clear();

@@ -128,7 +128,7 @@ TEST(TitleBar, tabs_and_the_plus_button_by_view) {
     EXPECT_TRUE(s.shows("one"));
     EXPECT_TRUE(s.shows(std::string(21, 'x') + "\xE2\x80\xA6"));
     EXPECT_TRUE(s.shows("\xEE\x84\xBD"));
-    const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\xBD", "Open a folder as a space"));
+    const auto [x, y] = s.centre(quorl::icon_button_id(s.ctx, "\xEE\x84\xBD", "Open a folder as the project"));
     s.take_actions();
     s.click(x, y);
     EXPECT_NE(test::find_action<act::ChooseFolder>(s.overlay.actions), nullptr);

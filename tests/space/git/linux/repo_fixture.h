@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,10 @@ class GitSandbox {
 public:
     GitSandbox() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = make_unique_temp_folder("tessaloo-git-" + std::string(info->test_suite_name()) + "-" + info->name());
+        // A parameterised test's names hold "/", which cannot be in a folder name.
+        std::string name = "tessaloo-git-" + std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        root_ = make_unique_temp_folder(name);
         std::filesystem::create_directories(root_ / "project");
         std::filesystem::create_directories(root_ / "bin");
         old_path_ = plat::env("PATH").value_or("/usr/bin:/bin");

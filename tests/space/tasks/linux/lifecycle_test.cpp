@@ -10,6 +10,7 @@
 #include <thread>
 #include <variant>
 
+#include "space/git/identity.h"
 #include "space/git/run.h"
 #include "space/scan/files.h"
 #include "space/tasks/review.h"
@@ -295,6 +296,58 @@ TEST_F(Lifecycle, GitFailureAtApprovalKeepsTheTaskInReview) {
             EXPECT_EQ(n.text.find('\n'), std::string::npos);
         }
 }
+
+// Approval on a machine where git was never told who commits: the task asks
+// for the name and e-mail address, waits in review, and goes on with them.
+struct IdentityCase {
+    const char* name;
+    bool project_identity;                    // the project's own git settings name someone
+    std::optional<git::IdentityScope> given;  // where the answer goes when it is asked
+};
+
+class ApprovalIdentity : public Lifecycle, public ::testing::WithParamInterface<IdentityCase> {};
+
+TEST_P(ApprovalIdentity, AsksForTheIdentityOnlyWhereGitHasNone) {
+    const IdentityCase& c = GetParam();
+    open_repository();
+    box.write("gitconfig", "[init]\n\tdefaultBranch = main\n");
+    if (c.project_identity)
+        box.sh("project", "git config user.name 'Pat Project' && git config user.email pat@example.com");
+    const std::uint32_t id = add("write a2.txt", 1u);
+    tasks::run_task(work, host, id);
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Review));
+    tasks::approve_task(work, host, id);
+    if (c.given) {
+        ASSERT_TRUE(pump_until([&] { return work.needs_identity.contains(id) && !work.in_flight.contains(id); }));
+        EXPECT_EQ(task(id)->stage, TaskStage::Review);
+        EXPECT_EQ(work.identity_sheet, id);
+        EXPECT_FALSE(noticed("The task could not be committed", ""));
+        // A half-filled answer starts nothing.
+        tasks::approve_with_identity(work, host, id, {"Ada Lovelace", " "}, *c.given);
+        EXPECT_FALSE(work.in_flight.contains(id));
+        tasks::approve_with_identity(work, host, id, {"Ada Lovelace", "ada@example.com"}, *c.given);
+    }
+    ASSERT_TRUE(pump_to_stage(id, TaskStage::Done));
+    EXPECT_TRUE(task(id)->merged);
+    EXPECT_TRUE(work.needs_identity.empty());
+    EXPECT_TRUE(box.exists("project/a2.txt"));
+    // The task's commit, the merge's second parent, carries the identity.
+    EXPECT_EQ(box.sh("project", "git log -1 --format='%an <%ae>' HEAD^2"),
+              c.given ? "Ada Lovelace <ada@example.com>" : "Pat Project <pat@example.com>");
+    const bool for_project = c.given == git::IdentityScope::Project;
+    const bool for_all = c.given == git::IdentityScope::User;
+    EXPECT_EQ(box.sh("project", "git config --local user.name"), c.project_identity ? "Pat Project"
+                                                                 : for_project     ? "Ada Lovelace"
+                                                                                   : "");
+    EXPECT_EQ(box.read("gitconfig").find("Ada Lovelace") != std::string::npos, for_all);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, ApprovalIdentity,
+    ::testing::Values(IdentityCase{"ProjectIdentityCommitsWithoutAsking", true, std::nullopt},
+                      IdentityCase{"NoIdentityAsksAndSetsItForTheProject", false, git::IdentityScope::Project},
+                      IdentityCase{"NoIdentityAsksAndSetsItForAllProjects", false, git::IdentityScope::User}),
+    [](const ::testing::TestParamInfo<IdentityCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, UnreadablePlanSaysSoAndTheTaskWaits) {
     open_repository();

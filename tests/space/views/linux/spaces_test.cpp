@@ -99,16 +99,13 @@ TEST(Views, closing_spaces_moves_the_view_and_the_focus) {
     views::close_space(window.views, first, window.host());
     EXPECT_EQ(window.views.active_space, second);  // the space now in its place
     EXPECT_EQ(window.focused, 2u);
-    views::close_space(window.views, second, window.host());
-    EXPECT_TRUE(window.views.space_view);
-    EXPECT_EQ(window.views.active_space, std::nullopt);
-    EXPECT_EQ(window.focused, 0u);  // the only live pane left: the project's
-
-    // Back in the project view its remembered pane takes the focus.
+    // The last space gone, the project's tab is the one shown, and its
+    // remembered pane takes the focus.
     window.views.project_remembered_pane = window.panes[0].id;
-    views::switch_view(window.views, false, std::nullopt, window.host());
-    EXPECT_EQ(window.focused, 0u);
+    views::close_space(window.views, second, window.host());
     EXPECT_FALSE(window.views.space_view);
+    EXPECT_EQ(window.views.active_space, std::nullopt);
+    EXPECT_EQ(window.focused, 0u);
 }
 
 TEST(Views, saving_a_space_writes_its_live_terminals_and_their_notes) {
