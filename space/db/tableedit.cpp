@@ -31,6 +31,7 @@ void open_editor(SchemaEditing& view, TableEdit edit, EditorMode mode) {
     view.editor.tab = EditorTab::columns;
     view.editor.how = ApplyHow::agent;
     view.editor.show_detail = false;
+    view.editor.show_sql = false;
     view.editor.focus_column = 0;
 }
 

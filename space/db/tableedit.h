@@ -56,6 +56,7 @@ struct TableEditorState {
     EditorTab tab = EditorTab::columns;
     ApplyHow how = ApplyHow::agent;
     bool show_detail = false;  // the database's own message is open
+    bool show_sql = false;     // the confirmation's SQL is open
 };
 
 struct DropTableState {
