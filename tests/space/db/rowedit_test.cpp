@@ -164,23 +164,24 @@ TEST(NewRow, the_chosen_mode_decides_the_check) {
         std::string what;
         db::ColumnInfo column;
         NewRowMode mode;
-        db::CellValue value;
+        std::string text;
+        bool null;
         std::optional<std::string> check;
     };
     for (const Case& c : std::vector<Case>{
-             {"NULL where allowed", column("x", "integer"), NewRowMode::SetNull, {}, std::nullopt},
-             {"NULL where not", column("x", "integer", false), NewRowMode::SetNull, {}, "This column cannot be NULL"},
-             {"NULL value where not", column("x", "integer", false, {}, "1"), NewRowMode::SetValue, {"", true},
+             {"NULL where allowed", column("x", "integer"), NewRowMode::SetNull, "", true, std::nullopt},
+             {"NULL where not", column("x", "integer", false), NewRowMode::SetNull, "", true, "This column cannot be NULL"},
+             {"NULL value where not", column("x", "integer", false, {}, "1"), NewRowMode::SetValue, "", true,
               "This column cannot be NULL"},
-             {"default without one", column("x", "integer", false), NewRowMode::UseDefault, {}, "Required"},
-             {"a bad value", column("x", "integer"), NewRowMode::SetValue, {"1.5", false}, "Enter a whole number"},
-             {"an empty value with a default", column("x", "integer", false, {}, "0"), NewRowMode::SetValue,
-              {"", false}, "Enter a whole number"},
-             {"a good date", column("x", "date", false), NewRowMode::SetValue, {"2026-11-29", false}, std::nullopt},
+             {"default without one", column("x", "integer", false), NewRowMode::UseDefault, "", false, "Required"},
+             {"a bad value", column("x", "integer"), NewRowMode::SetValue, "1.5", false, "Enter a whole number"},
+             {"an empty value with a default", column("x", "integer", false, {}, "0"), NewRowMode::SetValue, "",
+              false, "Enter a whole number"},
+             {"a good date", column("x", "date", false), NewRowMode::SetValue, "2026-11-29", false, std::nullopt},
          }) {
         db::NewRowField field = db::new_row_field(c.column, {});
         field.mode = c.mode;
-        field.value = c.value;
+        field.value = {c.text, c.null};
         EXPECT_EQ(db::check_new_row_field(field), c.check) << c.what;
     }
 }
