@@ -1,38 +1,17 @@
-// The DDL against a real server: Debian's PostgreSQL, a cluster made in a
-// temporary folder and served on a free loopback port, and psql to run the
-// statements. The server refuses to run as root, so as root initdb and the
-// server run as the `postgres` user.
+// The DDL against a real server: the test programs' PostgreSQL, with psql
+// to run the statements.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <memory>
-#include <thread>
 
 #include "plat/captured.h"
-#include "plat/loopback.h"
-#include "plat/paths.h"
-#include "plat/piped.h"
 #include "space/db/ddl.h"
+#include "tests/space/db/pgserver.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-std::string debian_bin_folder() {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql", error)) {
-        const fs::path bin = entry.path() / "bin";
-        if (fs::exists(bin / "initdb") && fs::exists(bin / "postgres") && fs::exists(bin / "psql"))
-            return bin.string();
-    }
-    return {};
-}
-
-bool as_root() { return ::geteuid() == 0; }
 
 struct Ran {
     int code = -1;
@@ -40,124 +19,40 @@ struct Ran {
     std::string error;
 };
 
-// argv, run as a user that may run Postgres.
-plat::PipedLaunch postgres_launch(std::vector<std::string> argv) {
-    plat::PipedLaunch launch;
-    if (as_root()) {
-        argv.insert(argv.begin(), {"-u", "postgres", "--"});
-        launch.program = "/usr/sbin/runuser";
-    } else {
-        launch.program = argv.front();
-        argv.erase(argv.begin());
-    }
-    launch.args = std::move(argv);
-    return launch;
-}
-
-Ran run(const std::string& program, std::vector<std::string> args, std::string input = {}) {
-    plat::CapturePlan plan;
-    plan.program = program;
-    plan.args = std::move(args);
-    plan.input = std::move(input);
-    // initdb takes seconds; the limit only ends one that hangs.
-    auto done = plat::run_captured(plan, std::chrono::minutes(5));
-    if (!done) return {-1, {}, done.error().message};
-    return {done->timed_out ? -1 : done->exit_code, done->output, done->error};
-}
-
-Ran run_as_postgres(std::vector<std::string> argv) {
-    const auto launch = postgres_launch(std::move(argv));
-    return run(launch.program, launch.args);
-}
-
-// One server for every test of the program; each test works in a database of its own.
+// The test programs' shared server; each test works in a database of its own.
 class DdlOnServer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        bin_ = debian_bin_folder();
-        if (bin_.empty()) {
-            skip_ = "Debian's postgresql is not installed (/usr/lib/postgresql/*/bin)";
-            return;
-        }
-        if (as_root() && (!fs::exists("/usr/sbin/runuser") || run_as_postgres({"/usr/bin/id", "-u"}).code != 0)) {
-            skip_ = "running as root without a `postgres` user to run the server";
-            return;
-        }
-        auto folder = plat::make_private_temp_folder("dbddl-");
-        if (!folder) {
-            failure_ = folder.error();
-            return;
-        }
-        root_ = *folder;
-        const std::string cluster = root_ + "/data";
-        if (as_root()) {
-            fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
-            const Ran chown = run("/bin/chown", {"-R", "postgres", root_});
-            if (chown.code != 0) {
-                failure_ = "chown: " + chown.error;
-                return;
-            }
-        }
-        const Ran made = run_as_postgres(
-            {bin_ + "/initdb", "-D", cluster, "-U", "postgres", "-A", "trust", "-E", "UTF8", "--no-locale"});
-        if (made.code != 0) {
-            failure_ = "initdb: " + made.output + made.error;
-            return;
-        }
-        port_ = [] {
-            auto listener = plat::TcpListener::open(0);
-            return listener ? listener->port() : std::uint16_t{0};
-        }();
-        plat::PipedLaunch launch = postgres_launch(
-            {bin_ + "/postgres", "-D", cluster, "-p", std::to_string(port_), "-h", "127.0.0.1", "-k", root_});
-        launch.null_streams = true;
-        auto server = plat::start_piped(launch);
-        if (!server) {
-            failure_ = "postgres: " + server.error().message;
-            return;
-        }
-        server_ = std::make_unique<plat::PipedChild>(std::move(*server));
-        // Ready once psql gets an answer (or never, on a failed start).
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (psql("postgres", "SELECT 1").code == 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // between tries only
-        }
-        failure_ = "the server never answered on port " + std::to_string(port_);
-    }
-
-    static void TearDownTestSuite() {
-        server_.reset();  // ends the server's job
-        if (!root_.empty()) fs::remove_all(root_);
-    }
-
     void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_TRUE(failure_.empty()) << failure_;
+        std::string reason;
+        server_ = testpg::shared_server(reason);
+        if (!server_) GTEST_SKIP() << reason;
+        if (server_->bin.empty()) GTEST_SKIP() << "psql is not here to run the statements (a server started elsewhere)";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        database_ = std::string("t_") + info->name();
-        const Ran made = psql("postgres", "CREATE DATABASE " + db::quote_ident(database_) + ";", false);
+        database_ = std::string("ddl_") + info->name();
+        const Ran made = psql("postgres", "DROP DATABASE IF EXISTS " + db::quote_ident(database_) + ";\n" +
+                                              "CREATE DATABASE " + db::quote_ident(database_) + ";",
+                              false);
         ASSERT_EQ(made.code, 0) << made.error;
     }
 
-    // The SQL run as one transaction that stops at the first error; errors
-    // carry their SQLSTATE.
-    static Ran psql(const std::string& database, const std::string& sql, bool one_transaction = true) {
-        std::vector<std::string> args = {"-X", "-q", "-At", "-v", "ON_ERROR_STOP=1", "-v", "VERBOSITY=verbose",
-                                         "-h", "127.0.0.1", "-p", std::to_string(port_), "-U", "postgres",
-                                         "-d", database, "-f", "-"};
-        if (one_transaction) args.push_back("-1");
-        return run(bin_ + "/psql", std::move(args), sql);
+    // The SQL, as one transaction that stops at the first error; errors carry their SQLSTATE.
+    Ran psql(const std::string& database, const std::string& sql, bool one_transaction = true) const {
+        plat::CapturePlan plan;
+        plan.program = (server_->bin / "psql").string();
+        plan.args = {"-X", "-q", "-At", "-v", "ON_ERROR_STOP=1", "-v", "VERBOSITY=verbose", "-h", "127.0.0.1",
+                     "-p", std::to_string(server_->port), "-U", "postgres", "-d", database, "-f", "-"};
+        if (one_transaction) plan.args.push_back("-1");
+        plan.env = {{"PGPASSWORD", server_->password}};
+        plan.input = sql;
+        // The limit only ends a psql that hangs.
+        auto done = plat::run_captured(plan, std::chrono::minutes(2));
+        if (!done) return {-1, {}, done.error().message};
+        return {done->timed_out ? -1 : done->exit_code, done->output, done->error};
     }
     Ran sql(const std::string& text) const { return psql(database_, text); }
     Ran statements(const Lines& list) const { return sql(db::join_statements(list)); }
 
-    static inline std::string bin_;
-    static inline std::string root_;
-    static inline std::string skip_;
-    static inline std::string failure_;
-    static inline std::uint16_t port_ = 0;
-    static inline std::unique_ptr<plat::PipedChild> server_;
+    const testpg::Server* server_ = nullptr;
     std::string database_;
 };
 
