@@ -222,3 +222,65 @@ TEST(TableEditorView, without_a_schema_the_editor_closes_unless_busy) {
     s.frames.frames(2);
     EXPECT_EQ(s.view.editor.mode, db::EditorMode::closed);
 }
+
+TEST(TableEditorView, the_remaining_buttons_each_do_what_they_say) {
+    struct Case {
+        std::string what;
+        void (*prepare)(EditorScreen&);
+        const char* button;
+        bool (*done)(const EditorScreen&);
+    };
+    const std::vector<Case> cases = {
+        {"the empty Columns tab adds a column",
+         [](EditorScreen& s) {
+             s.open(db::NewTableAction{});
+             s.view.editor.edit.columns.clear();
+             s.frames.frames(2);
+         },
+         "Add a column", [](const EditorScreen& s) { return s.view.editor.edit.columns.size() == 1; }},
+        {"a second foreign key",
+         [](EditorScreen& s) {
+             s.open(db::ChangeTableAction{"app", "items"});
+             db::add_foreign_key(s.view.editor.edit);
+             s.frames.frames(2);
+             s.click("Foreign keys");
+         },
+         "Add foreign key", [](const EditorScreen& s) { return s.view.editor.edit.foreign_keys.size() == 2; }},
+        {"the drop goes to an agent",
+         [](EditorScreen& s) {
+             s.view.migration_tool = "Flyway";
+             s.open(db::DropTableAction{"app", "items"});
+         },
+         "Hand to an agent",
+         [](const EditorScreen& s) {
+             return !s.view.drop && s.view.migration_task &&
+                    s.view.migration_task->find("that drops the table \"app\".\"items\".") != std::string::npos &&
+                    s.view.migration_task->find("```sql\nDROP TABLE \"app\".\"items\";\n```") != std::string::npos;
+         }},
+        {"the confirmation is cancelled",
+         [](EditorScreen& s) {
+             s.open(db::ChangeTableAction{"app", "items"});
+             db::remove_column(s.view.editor.edit, 1);
+             s.view.editor.apply_state = db::ApplyNeedsConfirmation{};
+             s.frames.frames(12);
+         },
+         "Cancel",
+         [](const EditorScreen& s) {
+             return s.view.editor.apply_state == db::ApplyState{db::ApplyIdle{}} &&
+                    s.view.editor.mode == db::EditorMode::full;
+         }},
+        {"a failed drop goes back",
+         [](EditorScreen& s) {
+             s.open(db::DropTableAction{"app", "items"});
+             s.view.drop->apply_state = db::ApplyFailed{"It is in use.", "lock timeout"};
+             s.frames.frames(12);
+         },
+         "Back", [](const EditorScreen& s) { return s.view.drop && s.view.drop->apply_state == db::ApplyState{db::ApplyIdle{}}; }},
+    };
+    for (const Case& c : cases) {
+        EditorScreen s;
+        c.prepare(s);
+        ASSERT_TRUE(s.click(c.button)) << c.what << ": no " << c.button;
+        EXPECT_TRUE(c.done(s)) << c.what;
+    }
+}
