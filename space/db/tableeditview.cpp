@@ -1,0 +1,591 @@
+#include "space/db/tableeditview.h"
+
+#include <algorithm>
+#include <array>
+
+#include "space/views/dialogs.h"
+#include "ui/widgets/alert.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/choice.h"
+#include "ui/widgets/code.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/field.h"
+#include "ui/widgets/labels.h"
+#include "ui/widgets/select.h"
+#include "ui/widgets/sheet.h"
+#include "ui/widgets/widget_kit.h"
+
+namespace db {
+
+namespace {
+
+constexpr std::string_view glyph_columns = "\xEE\x83\xA9";  // U+E0E9
+constexpr std::string_view glyph_keys = "\xEE\x82\x88";     // U+E088
+constexpr std::string_view glyph_review = "\xEE\x82\xBA";   // U+E0BA
+constexpr std::string_view glyph_agent = "\xEE\x86\xB4";    // U+E1B4
+constexpr std::string_view glyph_run = "\xEE\x84\xBC";      // U+E13C
+constexpr std::string_view glyph_table = "\xEE\x83\xA9";    // U+E0E9
+
+constexpr float editor_body_height = 460;
+constexpr float sql_height = 340;
+constexpr float confirm_sql_height = 200;
+constexpr float confirm_width = 620;
+constexpr std::uint64_t max_name_bytes = 63;
+
+quorl::ButtonOptions button_kind(std::uint8_t variant, bool disabled = false) {
+    quorl::ButtonOptions options;
+    options.variant = variant;
+    options.disabled = disabled;
+    return options;
+}
+
+quorl::ButtonOptions small_ghost(bool disabled) {
+    quorl::ButtonOptions options = button_kind(quorl::kButtonGhost, disabled);
+    options.size = quorl::kSizeSmall;
+    return options;
+}
+
+void notice(quorl::Ctx& ctx, std::string_view title, std::string_view body, std::uint8_t tone) {
+    quorl::AlertOptions options;
+    options.body = body;
+    options.kind = tone;
+    quorl::alert(ctx, title, options);
+}
+
+void muted(quorl::Ctx& ctx, std::string_view text) { quorl::caption(ctx, text); }
+
+std::vector<std::string_view> views_of(const std::vector<std::string>& texts) {
+    return {texts.begin(), texts.end()};
+}
+
+// A picker over `items` bound to `value`; a value outside the list is offered first.
+void text_picker(quorl::Ctx& ctx, std::string_view id, std::string_view label, const std::vector<std::string>& items,
+                 std::string& value, bool disabled) {
+    std::vector<std::string> offered = items;
+    if (!value.empty() && std::find(offered.begin(), offered.end(), value) == offered.end())
+        offered.insert(offered.begin(), value);
+    const auto found = std::find(offered.begin(), offered.end(), value);
+    std::int32_t chosen = found == offered.end() ? -1 : static_cast<std::int32_t>(found - offered.begin());
+    quorl::SelectOptions options;
+    options.label = label;
+    options.searchable = offered.size() > 8;
+    options.disabled = disabled;
+    const auto list = views_of(offered);
+    quorl::select(ctx, id, list, chosen, options);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < offered.size()) value = offered[static_cast<std::size_t>(chosen)];
+}
+
+bool busy_running(const ApplyState& state) {
+    return std::holds_alternative<ApplyQueued>(state) || std::holds_alternative<ApplyRunning>(state);
+}
+
+void failure_box(quorl::Ctx& ctx, const ApplyFailed& failed, bool& show_detail) {
+    notice(ctx, "The database refused this", failed.sentence, quorl::kToneDanger);
+    quorl::checkbox(ctx, "The database's own message", show_detail);
+    if (show_detail) {
+        quorl::CodeViewOptions code;
+        code.no_header = true;
+        code.max_height = confirm_sql_height;
+        quorl::code_view(ctx, "tbl-error-detail", failed.detail, code);
+    }
+}
+
+std::string row_estimate_text(std::int64_t estimate) {
+    if (estimate < 0) return "?";
+    std::string digits = std::to_string(estimate);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+// The editor dialog's body and buttons; what the user chose.
+DialogReport table_editor_dialog(quorl::Ctx& ctx, SchemaEditing& view, const SchemaSnapshot& snapshot,
+                                 const EditorFrame& frame) {
+    TableEditorState& state = view.editor;
+    const bool busy = is_busy(state.apply_state);
+    const bool locked = busy;
+    DialogReport report;
+    bool open = true;
+    quorl::SheetOptions options;
+    options.width = frame.width;
+    options.description = frame.subtitle;
+    options.keep_open = true;  // an edit is not lost to a stray click beside the dialog
+    views::ShellBody body;
+    body.scroll_label = "tbl-body";
+    body.available = std::max(editor_body_height, static_cast<float>(ctx.window_height) / std::max(ctx.ui_scale, 0.5f));
+    views::dialog_shell(
+        ctx, frame.title, open, options, body,
+        [&] {
+            if (state.mode == EditorMode::add_column) {
+                if (state.focus_column < state.edit.columns.size()) {
+                    ColumnRowArgs args;
+                    args.index = state.focus_column;
+                    const auto types = type_choices(state.edit);
+                    args.types = &types;
+                    if (state.focus_column < frame.problems.column_problems.size())
+                        args.problem = frame.problems.column_problems[state.focus_column];
+                    args.locked = locked;
+                    column_row(ctx, state.edit.columns[state.focus_column], args);
+                }
+            } else {
+                quorl::TextFieldOptions name;
+                name.label = "Table name";
+                name.placeholder = "orders";
+                name.max_length = max_name_bytes * 4;
+                name.disabled = locked;
+                if (frame.problems.name_problem) name.error = *frame.problems.name_problem;
+                quorl::text_input(ctx, "tbl-name", state.edit.name, name);
+                const std::array<std::string_view, 3> tabs = {"Columns", "Foreign keys", "Review"};
+                const std::array<std::string_view, 3> icons = {glyph_columns, glyph_keys, glyph_review};
+                quorl::TabStripOptions strip;
+                strip.icons = icons;
+                auto tab = static_cast<std::int32_t>(state.tab);
+                quorl::tab_strip(ctx, "tbl-tabs", tabs, tab, strip);
+                state.tab = static_cast<EditorTab>(std::clamp(tab, 0, 2));
+                if (frame.problems.table_problem) muted(ctx, *frame.problems.table_problem);
+                switch (state.tab) {
+                    case EditorTab::columns: columns_tab(ctx, state.edit, frame.problems, locked); break;
+                    case EditorTab::foreign_keys:
+                        foreign_keys_tab(ctx, state.edit, frame.problems, snapshot.tables, locked);
+                        break;
+                    case EditorTab::review: review_tab(ctx, state, frame, view.migration_tool); break;
+                }
+            }
+            if (busy_running(state.apply_state)) muted(ctx, "Saving…");
+            if (const auto* failed = std::get_if<ApplyFailed>(&state.apply_state))
+                failure_box(ctx, *failed, state.show_detail);
+        },
+        [&] {
+            quorl::sheet_actions(ctx);
+            quorl::begin_toolbar(ctx);
+            report.cancelled = quorl::label_button(ctx, "Cancel", button_kind(quorl::kButtonGhost, busy));
+            const bool failed = std::holds_alternative<ApplyFailed>(state.apply_state);
+            if (state.tab == EditorTab::review || failed) {
+                if (quorl::label_button(ctx, "Back", button_kind(quorl::kButtonOutline))) {
+                    if (failed)
+                        apply_confirm_choice(state.apply_state, ConfirmChoice::back, frame.sql);
+                    else
+                        state.tab = EditorTab::columns;
+                }
+            }
+            const auto reason = primary_button_reason(frame);
+            quorl::ButtonOptions primary = button_kind(quorl::kButtonPrimary, busy || reason.has_value());
+            const bool agent = hands_to_agent(view.migration_tool, state.how);
+            primary.icon = agent ? glyph_agent : glyph_run;
+            if (reason) primary.tooltip = *reason;
+            if (quorl::label_button(ctx, primary_button_text(view, frame), primary)) {
+                report.choice = agent ? DialogChoice::hand_to_agent : DialogChoice::apply_now;
+                if (agent) report.task_text = migration_task_text(state.edit, *view.migration_tool, frame.sql);
+            }
+            quorl::end_toolbar(ctx);
+            quorl::end_container(ctx);
+        });
+    report.open = open;
+    return report;
+}
+
+DialogReport drop_table_dialog(quorl::Ctx& ctx, SchemaEditing& view, const DropFrame& frame) {
+    DropTableState& drop = *view.drop;
+    DialogReport report;
+    bool open = true;
+    quorl::SheetOptions options;
+    options.width = confirm_width;
+    options.description = frame.subtitle;
+    views::dialog_shell(
+        ctx, frame.title, open, options, {},
+        [&] {
+            if (frame.refusal) notice(ctx, "Not here", *frame.refusal, quorl::kToneWarning);
+            notice(ctx, "This deletes the table and all of its rows for good",
+                   "About " + row_estimate_text(drop.row_estimate) + " rows are in it. There is no undo.",
+                   quorl::kToneDanger);
+            if (!frame.dependents.empty()) {
+                quorl::heading(ctx, "Other tables depend on it", 3);
+                for (const auto& line : frame.dependents) muted(ctx, line);
+            }
+            quorl::checkbox(ctx, "Also drop what depends on it", drop.cascade);
+            quorl::checkbox(ctx, "Show SQL", drop.show_sql);
+            if (drop.show_sql) {
+                quorl::CodeViewOptions code;
+                code.language = "sql";
+                code.title = "SQL";
+                code.max_height = confirm_sql_height;
+                quorl::code_view(ctx, "tbl-drop-sql", frame.sql, code);
+            }
+            const std::string label = "Type " + drop.name + " to confirm";
+            quorl::TextFieldOptions typed;
+            typed.label = label;
+            typed.placeholder = drop.name;
+            typed.max_length = max_name_bytes * 4;
+            quorl::text_input(ctx, "tbl-drop-typed", drop.typed, typed);
+            if (view.migration_tool) how_to_apply(ctx, "tbl-drop-how", *view.migration_tool, drop.how);
+        },
+        [&] {
+            quorl::sheet_actions(ctx);
+            quorl::begin_toolbar(ctx);
+            report.cancelled = quorl::label_button(ctx, "Cancel", button_kind(quorl::kButtonGhost));
+            if (hands_to_agent(view.migration_tool, drop.how)) {
+                if (quorl::label_button(ctx, "Hand to an agent",
+                                        button_kind(quorl::kButtonPrimary, frame.refusal.has_value()))) {
+                    report.choice = DialogChoice::hand_to_agent;
+                    report.task_text = drop_task_text(drop, *view.migration_tool, frame.sql);
+                }
+            } else if (quorl::label_button(ctx, "Drop table",
+                                           button_kind(quorl::kButtonDanger,
+                                                       frame.refusal.has_value() || !frame.typed_matches))) {
+                report.choice = DialogChoice::apply_now;
+            }
+            quorl::end_toolbar(ctx);
+            quorl::end_container(ctx);
+        });
+    report.open = open;
+    return report;
+}
+
+}  // namespace
+
+ColumnRowAction column_row(quorl::Ctx& ctx, EditColumn& column, const ColumnRowArgs& args) {
+    ColumnRowAction action = ColumnRowAction::none;
+    quorl::Style box;
+    box.width = quorl::fill();
+    box.gap = 6;
+    quorl::column(ctx, box);
+    quorl::Style line;
+    line.width = quorl::fill();
+    line.gap = 8;
+    quorl::row(ctx, line);
+    quorl::TextFieldOptions name;
+    name.placeholder = "Column name";
+    name.max_length = max_name_bytes * 4;
+    name.disabled = args.locked;
+    if (args.problem) name.error = *args.problem;
+    quorl::text_input(ctx, "tbl-col-name", column.name, name);
+    static const std::vector<std::string> no_types;
+    text_picker(ctx, "tbl-col-type", "Type", args.types ? *args.types : no_types, column.type, args.locked);
+    quorl::end_container(ctx);
+
+    quorl::row(ctx, line);
+    quorl::TextFieldOptions default_value;
+    default_value.placeholder = "Default (SQL)";
+    default_value.disabled = args.locked;
+    default_value.prefix = "=";
+    quorl::text_input(ctx, "tbl-col-default", column.default_value, default_value);
+    for (const auto& suggestion : default_suggestions(column.type)) {
+        quorl::push_label_id(ctx, suggestion);
+        if (quorl::label_button(ctx, suggestion, small_ghost(args.locked))) column.default_value = suggestion;
+        quorl::pop_id(ctx);
+    }
+    quorl::end_container(ctx);
+
+    quorl::row(ctx, line);
+    quorl::Style boxes;
+    boxes.gap = 12;
+    quorl::row(ctx, boxes);
+    quorl::begin_disabled(ctx, args.locked);
+    quorl::checkbox(ctx, "Nullable", column.nullable);
+    quorl::checkbox(ctx, "Primary key", column.primary_key);
+    quorl::end_container(ctx, true);
+    quorl::fill_spacer(ctx);
+    if (args.count > 0) {
+        if (quorl::label_button(ctx, "Move up", small_ghost(args.locked || args.index == 0)))
+            action = ColumnRowAction::move_up;
+        if (quorl::label_button(ctx, "Move down", small_ghost(args.locked || args.index + 1 >= args.count)))
+            action = ColumnRowAction::move_down;
+        if (quorl::label_button(ctx, "Remove this column", small_ghost(args.locked))) action = ColumnRowAction::remove;
+    }
+    quorl::end_container(ctx);
+    if (args.stored_name && *args.stored_name != column.name) muted(ctx, "Renamed from " + *args.stored_name);
+    quorl::end_container(ctx);
+    return args.locked ? ColumnRowAction::none : action;
+}
+
+bool foreign_key_row(quorl::Ctx& ctx, EditForeignKey& key, const ForeignKeyRowArgs& args) {
+    static const std::vector<EditColumn> no_columns;
+    static const std::vector<TableInfo> no_tables;
+    const auto& columns = args.columns ? *args.columns : no_columns;
+    const auto& tables = args.tables ? *args.tables : no_tables;
+    const bool composite = key.columns.size() > 1;
+    const bool stored = key.stored_name.has_value();
+    // A composite key loaded from the database is kept as it is: only its delete action and removal.
+    const bool fixed = composite && stored;
+    bool remove = false;
+    quorl::Style box;
+    box.width = quorl::fill();
+    box.gap = 6;
+    quorl::column(ctx, box);
+    quorl::Style line;
+    line.width = quorl::fill();
+    line.gap = 8;
+    quorl::row(ctx, line);
+    if (fixed || composite) {
+        std::string names;
+        for (auto id : key.columns)
+            for (const auto& c : columns)
+                if (c.id == id) names += (names.empty() ? "" : ", ") + c.name;
+        muted(ctx, "Column: " + names);
+        std::string refs;
+        for (const auto& r : key.ref_columns) refs += (refs.empty() ? "" : ", ") + r;
+        muted(ctx, "Table: " + key.ref_schema + "." + key.ref_table + " (" + refs + ")");
+    } else {
+        std::vector<std::string> names;
+        for (const auto& c : columns) names.push_back(c.name);
+        std::string current;
+        if (!key.columns.empty())
+            for (const auto& c : columns)
+                if (c.id == key.columns[0]) current = c.name;
+        text_picker(ctx, "tbl-fk-column", "Column", names, current, args.locked);
+        for (const auto& c : columns)
+            if (c.name == current && !current.empty()) key.columns = {c.id};
+
+        const std::vector<std::string> targets = foreign_key_targets(tables);
+        std::string target = key.ref_table.empty() ? std::string() : key.ref_schema + "." + key.ref_table;
+        text_picker(ctx, "tbl-fk-table", "Table", targets, target, args.locked);
+        const TableInfo* chosen = nullptr;
+        for (const auto& t : tables)
+            if (t.schema + "." + t.name == target) chosen = &t;
+        if (chosen && (chosen->schema != key.ref_schema || chosen->name != key.ref_table)) {
+            key.ref_schema = chosen->schema;
+            key.ref_table = chosen->name;
+            key.ref_columns.clear();
+        }
+        std::vector<std::string> ref_names;
+        if (chosen)
+            for (const auto& c : chosen->columns) ref_names.push_back(c.name);
+        std::string ref = key.ref_columns.empty() ? std::string() : key.ref_columns[0];
+        text_picker(ctx, "tbl-fk-ref", "Points to", ref_names, ref, args.locked);
+        if (!ref.empty()) key.ref_columns = {ref};
+    }
+    quorl::end_container(ctx);
+
+    quorl::row(ctx, line);
+    std::vector<std::string_view> actions;
+    std::vector<OnDelete> codes;
+    if (stored) {
+        actions.push_back("Keep as it is");
+        codes.push_back(OnDelete::unchanged);
+    }
+    for (auto [text, code] : {std::pair{"No action", OnDelete::no_action}, std::pair{"Cascade", OnDelete::cascade},
+                              std::pair{"Set null", OnDelete::set_null}, std::pair{"Restrict", OnDelete::restrict_}}) {
+        actions.push_back(text);
+        codes.push_back(code);
+    }
+    const auto at = std::find(codes.begin(), codes.end(), key.on_delete);
+    std::int32_t chosen = at == codes.end() ? 0 : static_cast<std::int32_t>(at - codes.begin());
+    quorl::SelectOptions on_delete;
+    on_delete.label = "On delete";
+    on_delete.disabled = args.locked;
+    quorl::select(ctx, "tbl-fk-delete", actions, chosen, on_delete);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < codes.size()) key.on_delete = codes[static_cast<std::size_t>(chosen)];
+    quorl::fill_spacer(ctx);
+    remove = quorl::label_button(ctx, "Remove this foreign key", small_ghost(args.locked));
+    quorl::end_container(ctx);
+    if (args.problem) muted(ctx, *args.problem);
+    quorl::end_container(ctx);
+    return remove && !args.locked;
+}
+
+void columns_tab(quorl::Ctx& ctx, TableEdit& edit, const EditProblems& problems, bool locked) {
+    if (edit.columns.empty()) {
+        quorl::EmptyStateOptions empty;
+        empty.icon = glyph_table;
+        empty.description = "A table needs at least one column.";
+        empty.action = "Add a column";
+        if (quorl::empty_state(ctx, "No columns", empty) && !locked) add_column(edit);
+        return;
+    }
+    const auto types = type_choices(edit);
+    std::optional<std::pair<ColumnRowAction, std::size_t>> asked;
+    const std::size_t count = edit.columns.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        EditColumn& column = edit.columns[i];
+        quorl::push_id(ctx, column.id);
+        ColumnRowArgs args;
+        args.index = i;
+        args.count = count;
+        args.types = &types;
+        if (i < problems.column_problems.size()) args.problem = problems.column_problems[i];
+        args.locked = locked;
+        if (edit.stored && column.stored_index && *column.stored_index < edit.stored->columns.size())
+            args.stored_name = edit.stored->columns[*column.stored_index].name;
+        const ColumnRowAction action = column_row(ctx, column, args);
+        if (action != ColumnRowAction::none) asked = std::pair{action, i};
+        quorl::pop_id(ctx);
+    }
+    if (quorl::label_button(ctx, "Add column", button_kind(quorl::kButtonOutline, locked))) add_column(edit);
+    // The rows are drawn: now the one action of this frame may change the list.
+    if (!asked || locked) return;
+    switch (asked->first) {
+        case ColumnRowAction::remove: remove_column(edit, asked->second); break;
+        case ColumnRowAction::move_up: move_column(edit, asked->second, true); break;
+        case ColumnRowAction::move_down: move_column(edit, asked->second, false); break;
+        case ColumnRowAction::none: break;
+    }
+}
+
+void foreign_keys_tab(quorl::Ctx& ctx, TableEdit& edit, const EditProblems& problems,
+                      const std::vector<TableInfo>& tables, bool locked) {
+    if (edit.foreign_keys.empty()) {
+        if (edit.columns.empty()) {
+            muted(ctx, "Add a column first.");
+        } else {
+            quorl::EmptyStateOptions empty;
+            empty.icon = glyph_keys;
+            empty.description = "A foreign key makes a column point at a row of another table, and keeps it true.";
+            empty.action = "Add a foreign key";
+            if (quorl::empty_state(ctx, "No foreign keys", empty) && !locked) add_foreign_key(edit);
+        }
+        return;
+    }
+    std::optional<std::size_t> removed;
+    for (std::size_t i = 0; i < edit.foreign_keys.size(); ++i) {
+        EditForeignKey& key = edit.foreign_keys[i];
+        quorl::push_id(ctx, key.id);
+        ForeignKeyRowArgs args;
+        if (i < problems.foreign_key_problems.size()) args.problem = problems.foreign_key_problems[i];
+        args.locked = locked;
+        args.columns = &edit.columns;
+        args.tables = &tables;
+        if (foreign_key_row(ctx, key, args)) removed = i;
+        quorl::pop_id(ctx);
+    }
+    if (quorl::label_button(ctx, "Add foreign key", button_kind(quorl::kButtonOutline, locked || edit.columns.empty())))
+        add_foreign_key(edit);
+    if (removed && !locked) remove_foreign_key(edit, *removed);
+}
+
+void review_tab(quorl::Ctx& ctx, TableEditorState& state, const EditorFrame& frame,
+                const std::optional<std::string>& tool) {
+    if (frame.refusal) notice(ctx, "Not here", *frame.refusal, quorl::kToneWarning);
+    if (const auto problem = first_problem(frame.problems)) notice(ctx, "Fix this first", *problem, quorl::kToneDanger);
+    if (frame.statements.empty()) {
+        quorl::EmptyStateOptions empty;
+        empty.icon = glyph_review;
+        empty.description = "The table is as the edit has it. Change a column or a foreign key and the SQL shows here.";
+        quorl::empty_state(ctx, "Nothing to change", empty);
+        return;
+    }
+    muted(ctx, "It runs as one transaction, in this order.");
+    quorl::CodeViewOptions code;
+    code.language = "sql";
+    code.title = "SQL";
+    code.max_height = sql_height;
+    quorl::code_view(ctx, "tbl-sql", frame.sql, code);
+    const auto warnings = edit_warnings(state.edit);
+    if (!warnings.empty()) {
+        std::string joined;
+        for (const auto& warning : warnings) joined += (joined.empty() ? "" : "\n") + warning;
+        notice(ctx, "Before you run it", joined, quorl::kToneWarning);
+    }
+    if (tool) {
+        quorl::heading(ctx, "How to make the change", 3);
+        how_to_apply(ctx, "tbl-how", *tool, state.how);
+    }
+}
+
+void how_to_apply(quorl::Ctx& ctx, std::string_view id, std::string_view tool, ApplyHow& how) {
+    const std::string tool_text(tool);
+    const std::string agent_text =
+        "An agent writes it as a " + tool_text + " migration task and applies it, so the project keeps its history.";
+    const std::string direct_text = "Runs now, on this database. " + tool_text + "'s migrations will not know about it.";
+    const std::array<quorl::ChoiceCard, 2> cards = {
+        quorl::ChoiceCard{"Hand to an agent", agent_text, glyph_agent, "Recommended"},
+        quorl::ChoiceCard{"Apply directly", direct_text, glyph_run, {}},
+    };
+    auto selected = static_cast<std::uint32_t>(how);
+    quorl::choice_cards(ctx, id, cards, selected);
+    how = selected == 1 ? ApplyHow::directly : ApplyHow::agent;
+    if (how == ApplyHow::directly)
+        notice(ctx, "Migrations will be out of sync",
+               tool_text + " will not have this change in its history. Anyone who runs the migrations on another "
+                           "database ends up with a different schema.",
+               quorl::kToneWarning);
+}
+
+ConfirmChoice confirm_dialog(quorl::Ctx& ctx, const ConfirmTexts& texts, const ApplyState& state,
+                             std::string_view sql, bool& show_sql) {
+    ConfirmChoice choice = ConfirmChoice::nothing;
+    const bool confirming = std::holds_alternative<ApplyNeedsConfirmation>(state);
+    const auto* failed = std::get_if<ApplyFailed>(&state);
+    bool open = true;
+    quorl::SheetOptions options;
+    options.width = confirm_width;
+    options.description = texts.subtitle;
+    options.keep_open = !confirming;  // nothing but Back leaves a running or failed change
+    views::dialog_shell(
+        ctx, texts.title, open, options, {},
+        [&] {
+            if (confirming) {
+                if (!texts.message.empty()) notice(ctx, texts.message, {}, quorl::kToneWarning);
+                quorl::checkbox(ctx, "Show SQL", show_sql);
+                if (show_sql) {
+                    quorl::CodeViewOptions code;
+                    code.language = "sql";
+                    code.title = "SQL";
+                    code.max_height = confirm_sql_height;
+                    quorl::code_view(ctx, "tbl-confirm-sql", sql, code);
+                }
+                muted(ctx, "It runs as one transaction: all of it happens, or none of it.");
+            } else if (failed) {
+                notice(ctx, "The database refused this", failed->sentence, quorl::kToneDanger);
+                muted(ctx, "Nothing was changed. Fix it and try again.");
+                quorl::heading(ctx, "The database's own message", 3);
+                quorl::CodeViewOptions code;
+                code.no_header = true;
+                code.max_height = confirm_sql_height;
+                quorl::code_view(ctx, "tbl-confirm-detail", failed->detail, code);
+            } else {
+                muted(ctx, "Running…");
+            }
+        },
+        [&] {
+            quorl::sheet_actions(ctx);
+            quorl::begin_toolbar(ctx);
+            if (failed) {
+                if (quorl::label_button(ctx, "Back", button_kind(quorl::kButtonOutline))) choice = ConfirmChoice::back;
+            } else {
+                quorl::ButtonOptions cancel = button_kind(quorl::kButtonGhost, !confirming);
+                if (!confirming) cancel.tooltip = "It is running";
+                if (quorl::label_button(ctx, "Cancel", cancel)) choice = ConfirmChoice::cancel;
+                if (confirming && quorl::label_button(ctx, texts.button, button_kind(quorl::kButtonDanger)))
+                    choice = ConfirmChoice::confirm;
+            }
+            quorl::end_toolbar(ctx);
+            quorl::end_container(ctx);
+        });
+    if (!open && choice == ConfirmChoice::nothing && confirming) choice = ConfirmChoice::cancel;
+    return choice;
+}
+
+void table_editor_frame(quorl::Ctx& ctx, SchemaEditing& view, const SchemaSnapshot* snapshot) {
+    if (view.editor.mode != EditorMode::closed) {
+        if (!snapshot) {
+            settle_without_schema(view);
+        } else {
+            const EditorFrame frame = editor_frame(view, *snapshot);
+            const DialogReport report = table_editor_dialog(ctx, view, *snapshot, frame);
+            // The dialog edits the record as it draws: what it applies is worked out again.
+            const EditorFrame now = editor_frame(view, *snapshot);
+            if (apply_editor_report(view, now, report)) ctx.repaint_requested = true;
+            if (view.editor.mode != EditorMode::closed &&
+                std::holds_alternative<ApplyNeedsConfirmation>(view.editor.apply_state)) {
+                const ConfirmChoice choice =
+                    confirm_dialog(ctx, editor_confirm_texts(view, now), view.editor.apply_state, now.sql,
+                                   view.editor.show_sql);
+                if (apply_confirm_choice(view.editor.apply_state, choice, now.sql)) ctx.repaint_requested = true;
+            }
+        }
+    }
+    if (!view.drop || !snapshot) return;
+    const DropFrame frame = drop_frame(view, *snapshot);
+    if (std::holds_alternative<ApplyIdle>(view.drop->apply_state)) {
+        const DialogReport report = drop_table_dialog(ctx, view, frame);
+        if (apply_drop_report(view, drop_frame(view, *snapshot), report)) ctx.repaint_requested = true;
+        return;
+    }
+    bool show_sql = view.drop->show_sql;
+    const ConfirmChoice choice = confirm_dialog(ctx, {frame.title, frame.subtitle, {}, "Drop"},
+                                                view.drop->apply_state, frame.sql, show_sql);
+    view.drop->show_sql = show_sql;
+    if (apply_confirm_choice(view.drop->apply_state, choice, frame.sql)) ctx.repaint_requested = true;
+}
+
+}  // namespace db

@@ -1,0 +1,56 @@
+#pragma once
+// The table editor's dialogs, drawn with quorl once per frame: the editor
+// (the table name, the Columns, Foreign keys and Review tabs), the single
+// column form, the drop dialog and the confirmation of a change that can
+// lose data. What their buttons ask for is applied through applyschema.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "space/db/applyschema.h"
+#include "ui/quorl.h"
+
+namespace db {
+
+// Draws the editor when it is open, then the drop dialog when it is open,
+// and applies what the user chose. Without a schema the editor closes
+// unless its change is under way.
+void table_editor_frame(quorl::Ctx& ctx, SchemaEditing& view, const SchemaSnapshot* snapshot);
+
+enum class ColumnRowAction : std::uint8_t { none, remove, move_up, move_down };
+struct ColumnRowArgs {
+    std::size_t index = 0;
+    std::size_t count = 0;  // 0: the row stands alone, without moves or removal
+    const std::vector<std::string>* types = nullptr;
+    std::optional<std::string> problem;
+    bool locked = false;
+    std::optional<std::string> stored_name;  // the column's name in the database
+};
+// One column of the edit; at most one action for the editor to apply.
+ColumnRowAction column_row(quorl::Ctx& ctx, EditColumn& column, const ColumnRowArgs& args);
+
+struct ForeignKeyRowArgs {
+    std::optional<std::string> problem;
+    bool locked = false;
+    const std::vector<EditColumn>* columns = nullptr;
+    const std::vector<TableInfo>* tables = nullptr;
+};
+// One foreign key of the edit, edited in place; true when it is to be removed.
+bool foreign_key_row(quorl::Ctx& ctx, EditForeignKey& key, const ForeignKeyRowArgs& args);
+
+void columns_tab(quorl::Ctx& ctx, TableEdit& edit, const EditProblems& problems, bool locked);
+void foreign_keys_tab(quorl::Ctx& ctx, TableEdit& edit, const EditProblems& problems,
+                      const std::vector<TableInfo>& tables, bool locked);
+void review_tab(quorl::Ctx& ctx, TableEditorState& state, const EditorFrame& frame,
+                const std::optional<std::string>& tool);
+// The choice between handing the change to an agent and applying it here.
+void how_to_apply(quorl::Ctx& ctx, std::string_view id, std::string_view tool, ApplyHow& how);
+
+// The confirmation and progress dialog; what the user chose.
+ConfirmChoice confirm_dialog(quorl::Ctx& ctx, const ConfirmTexts& texts, const ApplyState& state,
+                             std::string_view sql, bool& show_sql);
+
+}  // namespace db
