@@ -275,18 +275,30 @@ TEST(GitCard, the_branches_section_switches_to_any_branch_but_the_current_one) {
     EXPECT_TRUE(card.asks.empty()) << "a switch waits for the running job";
 }
 
-TEST(GitCard, a_long_remote_path_is_cut_within_the_card) {
+TEST(GitCard, a_long_remote_path_is_cut_within_the_card_and_shows_whole_on_hover) {
+    constexpr float kWidth = 260;
     Card card;
-    card.width = 260;
+    card.width = kWidth;
     GitStatus s = pushed_main();
-    s.remote = "/home/someone/projects/very/deep/folders/of/bare/repositories/shop.git";
+    const std::string path = "/home/someone/projects/very/deep/folders/of/bare/repositories/shop.git";
+    s.remote = path;
     const StatusRead status = s;
     card.data.status = &status;
     card.frames.frames(3);
-    const std::uint32_t origin = quorl::id_from_label(card.frames.ctx, "git-origin");
-    const quorl::Rect row = quorl::rect_of(card.frames.ctx, origin);
-    EXPECT_GT(row.width, 0);
-    EXPECT_LE(row.x + row.width, 260 + 0.5f) << "the origin row stays inside the card";
+    const quorl::Node* shown = nullptr;
+    for (const quorl::Node& n : card.frames.ctx.nodes)
+        if ((n.flags & quorl::kTextNode) &&
+            std::string_view(card.frames.ctx.text_arena).substr(n.text_start, n.text_length) == path)
+            shown = &n;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown->w, 0);
+    EXPECT_LE(shown->x + shown->w, kWidth + 0.5f) << "cut inside the card, where its ellipsis shows";
+    quorl::mouse_move(card.frames.ctx, static_cast<std::int32_t>(shown->x + shown->w / 2),
+                      static_cast<std::int32_t>(shown->y + shown->h / 2), 1);
+    // Frames until the tooltip's delay has passed (each is 1/60 s).
+    for (int i = 0; i < 120 && card.frames.ctx.tooltip.shown_frame != card.frames.ctx.frame; ++i) card.frames.frame();
+    EXPECT_EQ(card.frames.ctx.tooltip.shown_frame, card.frames.ctx.frame) << "no tooltip on hover";
+    EXPECT_EQ(card.frames.ctx.tooltip.text, path);
 }
 
 }  // namespace
