@@ -98,9 +98,21 @@ std::expected<void, std::string> switch_branch(std::string_view project, std::st
     if (!usable_ref(branch)) return std::unexpected(unusable_ref(branch));
     const bool listed = last && std::find(last->branches.begin(), last->branches.end(), branch) != last->branches.end();
     if (!listed) return std::unexpected("There is no branch " + std::string(branch) + " here.");
-    if (auto switched = run_git(GitKind::Change, project, {"switch", "--no-guess", std::string(branch)}); !switched)
-        return std::unexpected(switched.error());
-    return {};
+    auto switched = run_git(GitKind::Change, project, {"switch", "--no-guess", std::string(branch)});
+    if (switched) return {};
+    // git's first line ends in a colon before the files it lists: name them.
+    std::string message = switched.error();
+    if (message.ends_with(':')) {
+        std::vector<std::string> blocking;
+        auto differ = run_git(GitKind::Read, project, {"diff", "--name-only", "HEAD", std::string(branch), "--"});
+        if (differ)
+            for (const std::string& path : nonblank_lines(*differ))
+                for (const StatusEntry& entry : last->entries)
+                    if (entry.path == trim_ascii(path) && entry.unstaged != '?') blocking.push_back(entry.path);
+        for (std::size_t i = 0; i < blocking.size(); ++i) message += (i == 0 ? " " : ", ") + core::valid_utf8(blocking[i]);
+        message += blocking.empty() ? " commit your changes first." : ". Commit them first.";
+    }
+    return std::unexpected(message);
 }
 
 void append_utf16le(std::string& out, std::uint32_t unit) {

@@ -202,7 +202,8 @@ TEST(GitPanelActions, switch_goes_to_a_listed_branch_and_git_says_why_it_refuses
     auto blocked = git::run_git_action(box.project(), GitPanelAction::SwitchBranch, status_of(box.project()),
                                        "feature/cart");
     ASSERT_FALSE(blocked);
-    EXPECT_NE(blocked.error().find("local changes"), std::string::npos) << blocked.error();
+    EXPECT_EQ(blocked.error(),
+              "Your local changes to the following files would be overwritten by checkout: a.txt. Commit them first.");
     EXPECT_EQ(status_of(box.project()).branch, "main");
     EXPECT_EQ(box.read("project/a.txt"), "mine\n");
 
