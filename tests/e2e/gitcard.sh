@@ -8,9 +8,11 @@
 # and never asks gh; a task the stand-in Claude Code works is approved in
 # its sheet and lists under "Waiting to go in", and a click on its row
 # unfolds the file it changed. Then a changed README.md and a new
-# src/tax.js are listed with their letters after Refresh, committed with a
-# typed message, shown with that message in the history, and a switch to
-# the branch feature/cart puts that branch on the card.
+# src/tax.js are listed with their letters after Refresh; a switch to the
+# branch feature/cart, whose README.md differs, is refused with git's words;
+# the two files are committed with a typed message, shown with that message
+# in the history, and the switch to feature/cart then puts that branch on
+# the card.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: gitcard.sh <linux build folder>}
@@ -30,7 +32,8 @@ export GIT_CONFIG_GLOBAL="$HOME/.gitconfig" GIT_CONFIG_NOSYSTEM=1
 printf '[user]\n\tname = Test\n\temail = test@example.invalid\n[init]\n\tdefaultBranch = main\n' >"$GIT_CONFIG_GLOBAL"
 git init -q --bare "$remote" || fail "no bare remote"
 (cd "$project" && git init -q && printf 'print("hello")\n' >greeter.py && printf '# Greeter\n' >README.md &&
-  git add . && git commit -qm start && git branch feature/cart && git remote add origin "$remote") ||
+  git add . && git commit -qm start && git switch -q -c feature/cart && printf 'Has a cart.\n' >>README.md &&
+  git commit -qam cart && git switch -q main && git remote add origin "$remote") ||
   fail "no project repository"
 
 # gh as it answers in a folder whose remote is not on GitHub.
@@ -199,6 +202,20 @@ on_line "src" "tax.js" >/dev/null || fail "tax.js is not listed in src: $(dump)"
 shows "Changes" && on_line "2" "Changes" >/dev/null || fail "the Changes heading does not count 2 files: $(dump)"
 import -window root "$work/changes.png" 2>/dev/null || fail "no screenshot"
 
+# While README.md is changed, a switch to feature/cart, whose README.md
+# differs, is refused with git's words naming the file.
+click_last "Branches"
+wait_for 20 shows "feature/cart" || fail "the branches do not list feature/cart: $(dump)"
+switch_at=$(on_line "Switch" "feature/cart") || fail "feature/cart has no Switch: $(dump)"
+click_view $switch_at
+refused="Your local changes to the following files would be overwritten by checkout: README.md. Commit them first."
+wait_for 20 shows "$refused" || fail "the refused switch does not say why: $(dump)"
+[[ "$(git -C "$project" branch --show-current)" == "main" ]] || fail "the refused switch left main"
+[[ "$(tail -n 1 "$project/README.md")" == "Says hello." ]] || fail "the refused switch changed README.md"
+import -window root "$work/refused.png" 2>/dev/null || fail "no screenshot"
+click_last "Changes"
+wait_for 20 shows "README.md" || fail "the Changes section did not come back: $(dump)"
+
 # The message field sits left of Commit on its line.
 commit_at=$(last_at "Commit")
 [[ -n "$commit_at" ]] || fail "the Git card offers no Commit: $(dump)"
@@ -206,10 +223,14 @@ read -r commit_x commit_y <<<"$commit_at"
 click_view $((commit_x - 90)) "$commit_y"
 sleep 0.3
 xdotool type --window "$window" --delay 30 "Add the tax rate"
-sleep 0.3
-click_last "Commit"
+# Commit is on once the typed message was drawn: a click before that is
+# given again (after the commit the field is empty and Commit off).
 made() { [[ "$(git -C "$project" log -1 --format=%s)" == "Add the tax rate" ]]; }
-wait_for 20 made || fail "Commit made no commit with the typed message: $(git -C "$project" log -3 --format=%s)"
+for try in 1 2 3; do
+  click_last "Commit"
+  wait_for 10 made && break
+done
+made || fail "Commit made no commit with the typed message: $(git -C "$project" log -3 --format=%s)"
 [[ "$(git -C "$project" show --name-status --format= HEAD | sort)" == $'A\tsrc/tax.js\nM\tREADME.md' ]] ||
   fail "the commit does not hold the two listed files: $(git -C "$project" show --name-status --format= HEAD)"
 wait_for 20 shows "No uncommitted changes" || fail "the Git card still lists changes after the commit: $(dump)"
@@ -242,4 +263,4 @@ kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 app_pid=""
 [[ ! -e "$work/settings/crash.log" ]] || fail "a crash was logged: $(cat "$work/settings/crash.log")"
-echo "gitcard.sh: the Git card showed main as not pushed with .tessaloo/ kept out of git, Push put it on the bare remote and the card read Up to date, the Issues tab said the remote folder is not on GitHub, an approved task listed under Waiting to go in and unfolded to farewell.txt, a changed and a new file were listed, committed with a message shown in the history, and a switch put feature/cart on the card"
+echo "gitcard.sh: the Git card showed main as not pushed with .tessaloo/ kept out of git, Push put it on the bare remote and the card read Up to date, the Issues tab said the remote folder is not on GitHub, an approved task listed under Waiting to go in and unfolded to farewell.txt, a changed and a new file were listed, blocked a switch with git's words, were committed with a message shown in the history, and a switch then put feature/cart on the card"
