@@ -86,10 +86,11 @@ std::expected<void, std::string> commit_all(std::string_view project, std::strin
     // git's own words for this are its status, whose first line names the branch only.
     if (run_git(GitKind::Read, project, {"diff", "--cached", "--quiet"}))
         return std::unexpected(std::string("There is nothing to commit: no file changed."));
-    std::vector<std::string> args = git_identity_args(project);
-    // The message is the argument after -m: git never reads it as an option.
-    args.insert(args.end(), {"commit", "-q", "-m", std::string(message)});
-    if (auto commit = run_git(GitKind::Change, project, args); !commit) return std::unexpected(commit.error());
+    // The user's own commit carries the user's identity: without one, git's
+    // refusal is the message. The message is the argument after -m, never
+    // read as an option.
+    if (auto commit = run_git(GitKind::Change, project, {"commit", "-q", "-m", std::string(message)}); !commit)
+        return std::unexpected(commit.error());
     return {};
 }
 

@@ -92,7 +92,7 @@ bool section_strip(quorl::Ctx& ctx, std::int32_t& section) {
 }
 
 void changes_section(quorl::Ctx& ctx, const GitStatus& status, bool busy, std::string& message, GitAsks& asks) {
-    section_heading(ctx, "Changes", std::to_string(status.entries.size()));
+    section_heading(ctx, "Uncommitted", std::to_string(status.entries.size()));
     if (status.entries.empty()) quiet_line(ctx, "No uncommitted changes");
     const std::size_t listed = std::min(status.entries.size(), kListedChanges);
     for (std::size_t i = 0; i < listed; ++i) {
@@ -185,7 +185,7 @@ void history_days(quorl::Ctx& ctx, const ChangeHistory& read, std::int32_t today
 }  // namespace
 
 void branches_section(quorl::Ctx& ctx, const GitStatus& status, bool busy, GitAsks& asks) {
-    section_heading(ctx, "Branches", std::to_string(status.branches.size()));
+    section_heading(ctx, "Local branches", std::to_string(status.branches.size()));
     if (status.branches.empty()) quiet_line(ctx, "No branch yet: commit something first");
     open_list(ctx, "git-branches");
     for (std::size_t i = 0; i < status.branches.size(); ++i) {

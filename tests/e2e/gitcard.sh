@@ -199,7 +199,7 @@ wait_for 20 listed_both || fail "Refresh did not list README.md and src/tax.js: 
 on_line "M" "README.md" >/dev/null || fail "README.md is not listed with M: $(dump)"
 on_line "U" "tax.js" >/dev/null || fail "src/tax.js is not listed with U: $(dump)"
 on_line "src" "tax.js" >/dev/null || fail "tax.js is not listed in src: $(dump)"
-shows "Changes" && on_line "2" "Changes" >/dev/null || fail "the Changes heading does not count 2 files: $(dump)"
+on_line "2" "Uncommitted" >/dev/null || fail "the Uncommitted heading does not count 2 files: $(dump)"
 import -window root "$work/changes.png" 2>/dev/null || fail "no screenshot"
 
 # While README.md is changed, a switch to feature/cart, whose README.md

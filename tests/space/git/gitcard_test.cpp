@@ -189,7 +189,7 @@ TEST(GitCard, the_changes_list_each_file_with_its_letter_and_commit_asks_with_th
     const StatusRead status = changed_main();
     card.data.status = &status;
     card.frames.frames(2);
-    EXPECT_TRUE(card.frames.shows("Changes"));
+    EXPECT_TRUE(card.frames.shows("Uncommitted"));
     EXPECT_TRUE(card.frames.shows("4"));
     EXPECT_TRUE(row_shows(card.frames, "M", "README.md"));
     EXPECT_TRUE(row_shows(card.frames, "U", "tax.js"));

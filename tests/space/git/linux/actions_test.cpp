@@ -180,6 +180,17 @@ TEST(GitPanelActions, commit_takes_every_changed_file_with_the_message_as_writte
     EXPECT_EQ(nothing.error(), "There is nothing to commit: no file changed.");
 }
 
+TEST(GitPanelActions, commit_without_an_identity_is_refused_with_gits_words_and_no_stand_in) {
+    GitSandbox box;
+    box.make_project();
+    box.write("gitconfig", "[user]\n\tuseConfigOnly = true\n[init]\n\tdefaultBranch = main\n");
+    box.write("project/a.txt", "two\n");
+    auto refused = git::run_git_action(box.project(), GitPanelAction::Commit, status_of(box.project()), "Mine");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "Author identity unknown");
+    EXPECT_EQ(box.sh("project", "git rev-list --count HEAD"), "1");
+}
+
 TEST(GitPanelActions, switch_goes_to_a_listed_branch_and_git_says_why_it_refuses) {
     GitSandbox box;
     box.make_project();
