@@ -514,7 +514,7 @@ void dispatch(App& app, const Action& action) {
                            n);
             },
             [&](const git::WizardRequests& r) { git::apply_wizard_requests(app.git, r, wizard_host(app)); },
-            [&](const git::RunPanelAction& r) { git::refresh_git(app.git, r.action, git_host(app)); },
+            [&](const git::RunPanelAction& r) { git::run_git_job(app.git, r, git_host(app)); },
             [&](const scan::StackRequest& r) {
                 std::visit(Overloaded{
                                [&](const scan::SetPlatform& s) { scan::save_platform_choice(app.stack, s.choice, scan_host(app)); },

@@ -20,7 +20,9 @@
 #include "app/hosts/manager.h"
 #include "app/project/work.h"
 #include "core/config.h"
+#include "core/workspace.h"
 #include "plat/clipboard.h"
+#include "plat/clock.h"
 #include "plat/dialogs.h"
 #include "plat/open.h"
 #include "plat/paths.h"
@@ -293,7 +295,9 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.git = [&app]() -> tasks::GitFeed {
         if (!app.project.open) return {};
         const git::GitState& git = app.git;
-        return {git.status ? &*git.status : nullptr, git.busy, git.error ? &*git.error : nullptr};
+        const std::uint64_t now = core::unix_now();
+        return {git.status ? &*git.status : nullptr, git.busy, git.error ? &*git.error : nullptr,
+                git.history ? &*git.history : nullptr, git.commits, plat::local_utc_offset(now)};
     };
     return host;
 }

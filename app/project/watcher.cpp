@@ -11,6 +11,7 @@
 
 #include "core/path.h"
 #include "plat/dirwatch.h"
+#include "space/git/branches.h"
 #include "space/scan/relevance.h"
 
 namespace app {
@@ -151,6 +152,9 @@ void watch_project_git(std::string folder, std::uint64_t generation, WatchGenera
         std::unique_lock lock(stops.mutex);
         return !stops.moved.wait_for(lock, interval, [&] { return !current(); });
     };
+    // The program's own folder stays out of the status the watch reads. Where
+    // the exclude file cannot be written the folder is listed, nothing worse.
+    (void)git::exclude_own_folder(folder);
     git::watch_git(
         folder, current, git::repository_reads(),
         [&](git::StatusRead status, git::HistoryRead history) {

@@ -1,5 +1,6 @@
 #include "space/git/actions.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -77,6 +78,44 @@ std::expected<void, std::string> publish(std::string_view project, bool is_publi
     return std::unexpected(line.empty() ? std::string("gh could not create the repository") : line);
 }
 
+std::expected<void, std::string> commit_all(std::string_view project, std::string_view message) {
+    if (message.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return std::unexpected(std::string("Write a message for the commit first."));
+    if (auto add = run_git(GitKind::Change, project, {"add", "-A", "--", ":/"}); !add)
+        return std::unexpected(add.error());
+    // git's own words for this are its status, whose first line names the branch only.
+    if (run_git(GitKind::Read, project, {"diff", "--cached", "--quiet"}))
+        return std::unexpected(std::string("There is nothing to commit: no file changed."));
+    // The user's own commit carries the user's identity: without one, git's
+    // refusal is the message. The message is the argument after -m, never
+    // read as an option.
+    if (auto commit = run_git(GitKind::Change, project, {"commit", "-q", "-m", std::string(message)}); !commit)
+        return std::unexpected(commit.error());
+    return {};
+}
+
+std::expected<void, std::string> switch_branch(std::string_view project, std::string_view branch,
+                                               const std::optional<GitStatus>& last) {
+    if (!usable_ref(branch)) return std::unexpected(unusable_ref(branch));
+    const bool listed = last && std::find(last->branches.begin(), last->branches.end(), branch) != last->branches.end();
+    if (!listed) return std::unexpected("There is no branch " + std::string(branch) + " here.");
+    auto switched = run_git(GitKind::Change, project, {"switch", "--no-guess", std::string(branch)});
+    if (switched) return {};
+    // git's first line ends in a colon before the files it lists: name them.
+    std::string message = switched.error();
+    if (message.ends_with(':')) {
+        std::vector<std::string> blocking;
+        auto differ = run_git(GitKind::Read, project, {"diff", "--name-only", "HEAD", std::string(branch), "--"});
+        if (differ)
+            for (const std::string& path : nonblank_lines(*differ))
+                for (const StatusEntry& entry : last->entries)
+                    if (entry.path == trim_ascii(path) && entry.unstaged != '?') blocking.push_back(entry.path);
+        for (std::size_t i = 0; i < blocking.size(); ++i) message += (i == 0 ? " " : ", ") + core::valid_utf8(blocking[i]);
+        message += blocking.empty() ? " commit your changes first." : ". Commit them first.";
+    }
+    return std::unexpected(message);
+}
+
 void append_utf16le(std::string& out, std::uint32_t unit) {
     out.push_back(static_cast<char>(unit & 0xFF));
     out.push_back(static_cast<char>((unit >> 8) & 0xFF));
@@ -94,15 +133,19 @@ std::vector<std::string> git_action_arguments(GitPanelAction action, const std::
     case GitPanelAction::Fetch: return {"fetch", "--prune"};
     case GitPanelAction::PublishPublic:
     case GitPanelAction::PublishPrivate:
-    case GitPanelAction::ReadAgain: break;
+    case GitPanelAction::ReadAgain:
+    case GitPanelAction::Commit:
+    case GitPanelAction::SwitchBranch: break;
     }
     return {};
 }
 
 std::expected<void, std::string> run_git_action(std::string_view project, GitPanelAction action,
-                                                const std::optional<GitStatus>& last) {
+                                                const std::optional<GitStatus>& last, std::string_view text) {
     switch (action) {
     case GitPanelAction::ReadAgain: return {};
+    case GitPanelAction::Commit: return commit_all(project, text);
+    case GitPanelAction::SwitchBranch: return switch_branch(project, text, last);
     case GitPanelAction::PublishPublic: return publish(project, true);
     case GitPanelAction::PublishPrivate: return publish(project, false);
     case GitPanelAction::CreateRepository:

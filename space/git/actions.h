@@ -23,11 +23,14 @@ enum class GitPanelAction : std::uint8_t {
     Pull = 4,
     Push = 5,
     Fetch = 6,
+    Commit = 7,        // stages every changed file and commits them with the text as message
+    SwitchBranch = 8,  // switches to the local branch the text names
 };
 // The Git panel's request: one action on the open project, run by the
 // project's Git job (ReadAgain only reads the status again).
 struct RunPanelAction {
     GitPanelAction action = GitPanelAction::ReadAgain;
+    std::string text = {};  // the commit's message, or the branch to switch to
 };
 
 // The git arguments of the actions that run git (create, pull, push,
@@ -35,9 +38,12 @@ struct RunPanelAction {
 // push without any status).
 std::vector<std::string> git_action_arguments(GitPanelAction action, const std::optional<GitStatus>& last);
 
-// Nothing when it worked, else a sentence to show.
+// Nothing when it worked, else a sentence to show. `text` is the
+// RunPanelAction's. A commit needs a message that is not blank; a switch
+// needs a branch the last status listed, and git's own words say why it
+// refused one (changes in the folder that the switch would overwrite).
 std::expected<void, std::string> run_git_action(std::string_view project, GitPanelAction action,
-                                                const std::optional<GitStatus>& last);
+                                                const std::optional<GitStatus>& last, std::string_view text = {});
 
 // The GitHub repository name for a project folder: what is not an ASCII
 // letter, digit, "-", "." or "_" becomes "-", "-" and "." are trimmed from

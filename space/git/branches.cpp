@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The exclude file is a list of patterns; one this large is not git's own.
+constexpr std::size_t kExcludeFileLimit = 1 << 20;
+constexpr std::string_view kOwnFolderLine = ".tessaloo/";
 constexpr std::string_view kSnapshotMessage = "tessaloo: the folder before a task without a branch";
 
 // Stages everything in the folder but the program's own folder and, for a
@@ -49,21 +52,6 @@ bool ref_exists(std::string_view folder, const std::string& ref) {
     return run_git(GitKind::Read, folder, {"rev-parse", "--verify", "-q", ref}).has_value();
 }
 
-// Adds ".tessaloo/" to the repository's exclude file once.
-void exclude_own_folder(std::string_view project) {
-    auto where = run_git(GitKind::Read, project, {"rev-parse", "--git-path", "info/exclude"});
-    fs::path file = where ? core::path_from_utf8(trim_ascii(*where)) : fs::path(".git/info/exclude");
-    if (file.is_relative()) file = core::path_from_utf8(project) / file;
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    std::string text = core::read_file(core::path_to_utf8(file)).value_or("");
-    for (const std::string& line : nonblank_lines(text))
-        if (trim_ascii(line) == ".tessaloo/") return;
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    text += ".tessaloo/\n";
-    (void)core::write_file_atomic(core::path_to_utf8(file), text);
-}
-
 std::string comparable(const fs::path& part, bool fold_case) {
     std::string text = core::path_to_utf8(part);
     if (fold_case)
@@ -73,6 +61,25 @@ std::string comparable(const fs::path& part, bool fold_case) {
 }
 
 }  // namespace
+
+std::expected<void, std::string> exclude_own_folder(std::string_view project) {
+    // Asked of git, the path is the common folder's in a linked worktree.
+    auto where = run_git(GitKind::Read, project, {"rev-parse", "--git-path", "info/exclude"});
+    if (!where) return {};  // not a repository: nothing of git's to add to
+    fs::path file = core::path_from_utf8(trim_ascii(*where));
+    if (file.is_relative()) file = core::path_from_utf8(project) / file;
+    const std::string name = core::path_to_utf8(file);
+    auto read = core::read_file(name, kExcludeFileLimit);
+    if (!read && !read.error().missing) return std::unexpected(name + " could not be read: " + read.error().message);
+    std::string text = read ? std::move(*read) : std::string();
+    for (const std::string& line : nonblank_lines(text))
+        if (trim_ascii(line) == kOwnFolderLine) return {};
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += std::string(kOwnFolderLine) + "\n";
+    return core::write_file_atomic(name, text);
+}
 
 bool path_inside(std::string_view path, std::string_view folder) {
     const fs::path p = core::path_from_utf8(path).lexically_normal();
@@ -100,7 +107,7 @@ GitResult ensure_repository(std::string_view project) {
     if (!ref_exists(project, "HEAD")) {
         // The exclude line comes before anything is added, so that the
         // program's own folder never lands in the first commit.
-        exclude_own_folder(project);
+        (void)exclude_own_folder(project);
         if (auto add = stage_folder(project, {}, true); !add) return add;
         auto commit = run_git(GitKind::Change, project, joined(git_identity_args(project),
                                               {"commit", "-q", "--allow-empty", "-m", "First commit"}));

@@ -20,6 +20,12 @@ namespace git {
 // or .env.* file.
 GitResult ensure_repository(std::string_view project);
 
+// Adds ".tessaloo/" to the repository's info/exclude (the common folder's
+// for a linked worktree) unless a line holds it already, so that git's
+// status never lists the program's own folder; the user's .gitignore is
+// not touched, and a folder that is not a repository is left alone.
+std::expected<void, std::string> exclude_own_folder(std::string_view project);
+
 GitResult add_task_worktree(std::string_view project, std::string_view worktree, std::string_view branch,
                             std::string_view base);
 

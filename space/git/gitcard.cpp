@@ -88,17 +88,32 @@ void status_body(quorl::Ctx& ctx, const GitStatus& status, const GitCardData& da
     git_header(ctx, status, data.busy, asks);
     if (read_failure) error_line(ctx, "Git could not read this folder: " + std::string(*read_failure));
     else if (data.error && !data.busy) error_line(ctx, *data.error);
-    approved_header(ctx, data.approved.size());
-    if (!data.approved.empty()) {
-        approved_list(ctx, w, data.approved, data.setting, state.unfolded, asks);
+    if (section_strip(ctx, state.section)) ctx.repaint_requested = true;
+    quorl::Style body;
+    body.label = "git-section-body";
+    body.width = quorl::fill();
+    body.height = quorl::fill();
+    body.clip = true;
+    body.gap = 4;
+    quorl::open_node(ctx, body);
+    if (state.section == kHistorySection) {
+        history_section(ctx, data.history, data.today);
+    } else if (state.section == kBranchesSection) {
+        branches_section(ctx, status, data.busy, asks);
     } else {
-        quorl::EmptyStateOptions empty;
-        empty.icon = kIconGit;
-        empty.description =
-            "Approved tasks show here until they're in your project, or committed when they ran without a branch.";
-        quorl::empty_state(ctx, "Nothing waiting", empty);
-        quorl::fill_spacer(ctx);
+        changes_section(ctx, status, data.busy, state.message, asks);
+        approved_header(ctx, data.approved.size());
+        if (!data.approved.empty()) {
+            approved_list(ctx, w, data.approved, data.setting, state.unfolded, asks);
+        } else {
+            quorl::EmptyStateOptions empty;
+            empty.icon = kIconGit;
+            empty.description =
+                "Approved tasks show here until they're in your project, or committed when they ran without a branch.";
+            quorl::empty_state(ctx, "Nothing waiting", empty);
+        }
     }
+    quorl::end_container(ctx);
     git_footer(ctx, status, data.busy, asks);
 }
 
@@ -139,6 +154,10 @@ bool git_tab_icons(float card_width) { return card_width <= 0 || card_width >= k
 bool wide_deploy_button(float card_width) { return card_width <= 0 || card_width >= kWideDeployFrom; }
 
 void git_card(quorl::Ctx& ctx, const GitCardData& data, GitCardState& state, GitAsks& asks) {
+    if (data.commits != state.commits_seen) {
+        state.commits_seen = data.commits;
+        state.message.clear();
+    }
     const float w = quorl::rect_of(ctx, quorl::id_from_label(ctx, "local-git-card")).width;
     quorl::Style card;
     card.label = "local-git-card";

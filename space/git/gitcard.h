@@ -2,9 +2,10 @@
 // The Git card, first card of the project page's git column: a header with
 // the column's drag grip, the Git and Issues tabs and the Deploy button;
 // the Git tab shows the project folder's repository (its branch, whether it
-// is in step with its remote, the approved tasks whose changes wait to go
-// in, and the footer to pull, push, fetch or publish); the Issues tab is
-// drawn by the page.
+// is in step with its remote; its changed files with a commit, its change
+// history and its branches with a switch; the approved tasks whose changes
+// wait to go in, and the footer to pull, push, fetch or publish); the
+// Issues tab is drawn by the page.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "space/git/status.h"
 #include "space/git/approved.h"
 #include "space/git/gitasks.h"
+#include "space/git/gitsections.h"
 #include "space/views/gitrows.h"
 #include "space/views/vaultlist.h"
 #include "ui/quorl.h"
@@ -27,7 +29,10 @@ inline constexpr std::int32_t kGitTab = 0, kIssuesTab = 1;
 // Kept by the page between frames.
 struct GitCardState {
     std::int32_t tab = kGitTab;
+    std::int32_t section = kChangesSection;
     std::vector<std::uint32_t> unfolded;  // approved tasks whose files show
+    std::string message;                  // the commit message being written
+    std::uint64_t commits_seen = 0;       // GitCardData::commits when last drawn
 };
 
 // Borrowed for one frame.
@@ -38,6 +43,10 @@ struct GitCardData {
     // The last status read whole, shown with the error when a later read
     // failed.
     const GitStatus* last_good = nullptr;
+    const HistoryRead* history = nullptr;  // none until it was read
+    std::int32_t today = 0;                // the local day, for the history's days
+    // Moves with each commit made: the message written for it goes.
+    std::uint64_t commits = 0;
     std::span<const ApprovedEntry> approved;
     views::ChangeSetting setting;
     const std::optional<views::VaultList>* vault = nullptr;  // for the deploy popover

@@ -27,6 +27,8 @@ struct GitHost {
 
 // ReadAgain only reads again. Nothing starts when no project is open or a
 // Git job runs already.
+void run_git_job(GitState& git, RunPanelAction request, const GitHost& host);
+// run_git_job of an action that takes no text.
 void refresh_git(GitState& git, GitPanelAction action, const GitHost& host);
 
 }  // namespace git

@@ -3,6 +3,7 @@
 // a job runs, what the last one read and its action's failure text), the
 // start page's forms and jobs, and the set-up wizard while it is open.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@ struct GitState {
     std::optional<StatusRead> status;
     std::optional<HistoryRead> history;
     std::optional<std::string> error;
+    // Commits the column's jobs made: the card empties its message field
+    // when this moves, and keeps the message when a commit failed.
+    std::uint64_t commits = 0;
     StartState start;                   // the start page's clone, dialogs and set-up
     std::optional<SetupWizard> wizard;  // the set-up wizard, while open
 };

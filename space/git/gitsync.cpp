@@ -175,6 +175,7 @@ void git_status_line(quorl::Ctx& ctx, const GitStatus& status, GitAsks& asks) {
                                    has_origin ? quorl::interact(b, hit, 0) : quorl::Response{};
                                quorl::Style link;
                                link.label = "git-origin-hit";
+                               link.width = quorl::fill();
                                link.direction = quorl::Direction::Row;
                                link.align = quorl::Align::Center;
                                link.gap = 4;
@@ -187,7 +188,9 @@ void git_status_line(quorl::Ctx& ctx, const GitStatus& status, GitAsks& asks) {
                                        asks.push_back(open_ask(std::string(address)));
                                }
                                quorl::icon_glyph(b, kIconFetch, 12, palette(7));
-                               quorl::label(b, *status.remote, {.size = 12, .colour = colour});
+                               // Cut, it ends in an ellipsis and shows whole on hover.
+                               quorl::label(b, *status.remote, {.width = 1, .width_kind = 1, .size = 12,
+                                                                .colour = colour, .truncate = true});
                                if (has_origin) quorl::icon_glyph(b, kIconOpen, 12, palette(hovered ? 5 : 7));
                                quorl::end_container(b);
                            });

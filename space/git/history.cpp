@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/path.h"
+#include "core/utf8.h"
 #include "space/git/run.h"
 
 namespace git {
@@ -75,6 +76,7 @@ std::vector<HistoryCandidate> parse_history_log(std::string_view output) {
     // still a path.
     std::vector<HistoryCandidate> candidates;
     std::optional<std::int64_t> time;
+    std::string subject;
     char letter = 0;
     std::size_t paths_left = 0;
     while (!output.empty()) {
@@ -82,13 +84,16 @@ std::vector<HistoryCandidate> parse_history_log(std::string_view output) {
         std::string_view field = output.substr(0, end);
         output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
         if (paths_left > 0) {
-            if (--paths_left == 0 && time) candidates.push_back({letter, std::string(field), *time, false});
+            if (--paths_left == 0 && time) candidates.push_back({letter, std::string(field), *time, false, subject});
             continue;
         }
         if (field.starts_with('\x1e')) {
             field.remove_prefix(1);
             std::size_t line_end = field.find('\n');
-            time = read_time(trim_ascii(without_cr(field.substr(0, line_end))));
+            const std::string_view line = without_cr(field.substr(0, line_end));
+            const std::size_t tab = line.find('\t');
+            time = read_time(trim_ascii(line.substr(0, tab)));
+            subject = tab == std::string_view::npos ? std::string() : core::valid_utf8(line.substr(tab + 1));
             field = line_end == std::string_view::npos ? std::string_view() : field.substr(line_end + 1);
         }
         if (field.empty()) continue;
@@ -117,7 +122,7 @@ ChangeHistory group_history(const std::vector<HistoryCandidate>& candidates, std
             history.truncated = true;
             continue;
         }
-        place->files.push_back({candidate.path, candidate.time, candidate.uncommitted, kind});
+        place->files.push_back({candidate.path, candidate.time, candidate.uncommitted, kind, candidate.subject});
         ++held;
     }
     for (HistoryDay& day : history.days)
@@ -135,7 +140,7 @@ HistoryRead read_change_history(std::string_view folder, const std::optional<Sta
     std::vector<HistoryCandidate> candidates = uncommitted_candidates(read, now);
     if (read.head) {
         auto log = run_git_bytes(GitKind::Read, folder,
-                           {"log", "-z", "--since=30.days", "--no-renames", "--name-status", "--pretty=format:%x1e%ct",
+                           {"log", "-z", "--since=30.days", "--no-renames", "--name-status", "--pretty=format:%x1e%ct%x09%s",
                             "-n", "2000"});
         if (!log) return StatusFailed{log.error()};
         for (HistoryCandidate& candidate : parse_history_log(*log)) candidates.push_back(std::move(candidate));

@@ -20,6 +20,7 @@ struct HistoryFile {
     std::int64_t time = 0;  // seconds since 1970: the commit's, or the file's change
     bool uncommitted = false;
     HistoryKind kind = HistoryKind::Changed;
+    std::string subject = {};  // the commit's first line; empty while uncommitted
     bool operator==(const HistoryFile&) const = default;
 };
 struct HistoryDay {
@@ -46,12 +47,14 @@ struct HistoryCandidate {
     std::string path;
     std::int64_t time = 0;
     bool uncommitted = false;
+    std::string subject = {};
 };
 
 // The local day of a UTC time, `offset` seconds added.
 std::int32_t local_day(std::int64_t time, std::int64_t offset);
-// The commits' file changes in `git log -z --name-status --pretty=format:%x1e%ct`
-// output; a field that cannot be read is skipped.
+// The commits' file changes in `git log -z --name-status
+// --pretty=format:%x1e%ct%x09%s` output (the tab and subject may be
+// missing); a field that cannot be read is skipped.
 std::vector<HistoryCandidate> parse_history_log(std::string_view output);
 // Groups candidates (uncommitted first, then commits newest first) by day.
 ChangeHistory group_history(const std::vector<HistoryCandidate>& candidates, std::int64_t offset);

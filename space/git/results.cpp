@@ -18,6 +18,8 @@ Words words_of(GitOperation operation) {
     case GitOperation::Fetch: return {"Fetched", "Git could not fetch"};
     case GitOperation::Publish:
     case GitOperation::PublishPrivate: return {"Published to GitHub", "It could not be published to GitHub"};
+    case GitOperation::Commit: return {"Committed", "Git could not commit"};
+    case GitOperation::SwitchBranch: return {"Switched branch", "Git could not switch the branch"};
     }
     return {nullptr, "Git could not read the folder"};
 }

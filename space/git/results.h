@@ -12,7 +12,17 @@
 
 namespace git {
 
-enum class GitOperation : std::uint8_t { StatusRead, CreateRepository, Pull, Push, Fetch, Publish, PublishPrivate };
+enum class GitOperation : std::uint8_t {
+    StatusRead,
+    CreateRepository,
+    Pull,
+    Push,
+    Fetch,
+    Publish,
+    PublishPrivate,
+    Commit,
+    SwitchBranch,
+};
 
 // A Git job's report for one project folder. A report without an outcome
 // only carries progress.

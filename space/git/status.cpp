@@ -172,10 +172,24 @@ ShownRemote parse_remote_address(std::string_view address) {
         second = second.substr(0, second.find('/'));
         if (second.empty()) break;
         std::string name = std::string(path.substr(0, slash)) + "/" + std::string(second);
-        return {name, std::string(kGithubWeb) + name};
+        return {name, std::string(kGithubWeb) + name, host};
     }
-    if (path.empty()) return {host, std::nullopt};
-    return {host + "/" + std::string(path), std::nullopt};
+    if (path.empty()) return {host, std::nullopt, host};
+    return {host + "/" + std::string(path), std::nullopt, host};
+}
+
+bool github_host(std::string_view host) {
+    return std::find(std::begin(kGithubHosts), std::end(kGithubHosts), host) != std::end(kGithubHosts);
+}
+
+std::vector<std::string> parse_local_branches(std::string_view output) {
+    constexpr std::string_view kHeads = "refs/heads/";
+    std::vector<std::string> names;
+    for (const std::string& line : nonblank_lines(output)) {
+        std::string name = trim_ascii(line);
+        if (name.starts_with(kHeads) && name.size() > kHeads.size()) names.push_back(name.substr(kHeads.size()));
+    }
+    return names;
 }
 
 GithubState github_sign_in(const GithubFacts& facts) {
@@ -242,7 +256,10 @@ StatusRead read_git_status(std::string_view folder) {
             ShownRemote shown = parse_remote_address(trim_ascii(*address));
             status.remote = std::move(shown.remote);
             status.remote_web = std::move(shown.web);
+            status.remote_host = std::move(shown.host);
         }
+    if (auto heads = run_git(GitKind::Read, folder, {"for-each-ref", "--format=%(refname)", "refs/heads/"}))
+        status.branches = parse_local_branches(*heads);
     status.github = github_sign_in(read_github_facts());
     return status;
 }

@@ -45,6 +45,8 @@ struct GitStatus {
     std::optional<std::string> head;        // none before the first commit
     std::optional<std::string> remote;      // "owner/repo", "host/path" or a folder
     std::optional<std::string> remote_web;  // for a GitHub remote only
+    std::optional<std::string> remote_host;  // lower case; none for a folder
+    std::vector<std::string> branches;       // the local branches, in git's order
     std::uint32_t ahead = 0;
     std::uint32_t behind = 0;
     bool has_remote = false;
@@ -86,9 +88,15 @@ PorcelainStatus parse_porcelain_status(std::string_view output);
 struct ShownRemote {
     std::string remote;
     std::optional<std::string> web;
+    std::optional<std::string> host = {};  // none for a folder or an address without one
     bool operator==(const ShownRemote&) const = default;
 };
 ShownRemote parse_remote_address(std::string_view address);
+// Whether a remote's host (as ShownRemote gives it) is GitHub's.
+bool github_host(std::string_view host);
+// The local branch names in `git for-each-ref --format=%(refname)
+// refs/heads/` output: each line's "refs/heads/" taken off, others skipped.
+std::vector<std::string> parse_local_branches(std::string_view output);
 
 // What the GitHub sign-in state is told from.
 struct GithubFacts {

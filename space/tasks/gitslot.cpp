@@ -52,7 +52,29 @@ std::uint64_t git_feed_revision(const GitFeed& feed) {
     h = mix(h, text_hash(s->remote.value_or("")));
     h = mix(h, (std::uint64_t(s->ahead) << 32) | s->behind);
     h = mix(h, (s->has_remote ? 8 : 16) + std::uint64_t(s->github));
-    return mix(h, s->entries.size());
+    h = mix(h, s->entries.size());
+    for (const git::StatusEntry& e : s->entries) {
+        h = mix(h, text_hash(e.path));
+        h = mix(h, (std::uint64_t(std::uint8_t(e.staged.value_or(0))) << 16) |
+                       (std::uint64_t(std::uint8_t(e.unstaged.value_or(0))) << 8) | (e.changes_inside ? 1 : 0));
+    }
+    for (const std::string& branch : s->branches) h = mix(h, text_hash(branch));
+    h = mix(h, feed.commits);
+    if (!feed.history) return mix(h, 6);
+    h = mix(h, feed.history->index() + 7);
+    if (const auto* history = std::get_if<git::ChangeHistory>(feed.history))
+        for (const git::HistoryDay& day : history->days) {
+            h = mix(h, std::uint64_t(std::uint32_t(day.day)));
+            for (const git::HistoryFile& f : day.files)
+                h = mix(mix(mix(h, text_hash(f.path)), text_hash(f.subject)),
+                        std::uint64_t(f.kind) * 2 + (f.uncommitted ? 1 : 0));
+        }
+    return h;
+}
+
+bool remote_off_github(const git::GitStatus& status) {
+    if (!status.has_remote || !status.remote) return false;
+    return !status.remote_host || !git::github_host(*status.remote_host);
 }
 
 std::vector<git::ApprovedEntry> approved_entries(const Work& work, const git::StatusRead* status) {
@@ -98,7 +120,9 @@ std::vector<git::ApprovedEntry> approved_entries(const Work& work, const git::St
 void route_git_asks(git::GitAsks asks, CardModel& cards, PageActions& actions) {
     for (git::GitAsk& ask : asks) {
         switch (ask.kind) {
-        case git::GitAsk::Kind::GitAction: actions.push_back(git::RunPanelAction{ask.code}); break;
+        case git::GitAsk::Kind::GitAction:
+            actions.push_back(git::RunPanelAction{ask.code, std::move(ask.text)});
+            break;
         case git::GitAsk::Kind::SetUpGithub: cards.pending.push_back(act::SetUpGithub{}); break;
         case git::GitAsk::Kind::CreatePr: actions.push_back(page::CreatePr{ask.task}); break;
         case git::GitAsk::Kind::AddToProject: actions.push_back(page::AddToProject{ask.task}); break;
@@ -126,6 +150,9 @@ void fill_git_card(PageCards& slots, Work& work, GitCardModel& model, CardModel&
         data.busy = feed.busy;
         data.error = feed.error;
         data.last_good = last_good_here ? &*model.last_good : nullptr;
+        data.history = feed.history;
+        data.commits = feed.commits;
+        data.today = git::local_day(now, feed.utc_offset);
         const std::vector<git::ApprovedEntry> entries = approved_entries(work, feed.status);
         data.approved = entries;
         const git::GitStatus* shown = feed.status ? std::get_if<git::GitStatus>(feed.status) : nullptr;
@@ -137,7 +164,13 @@ void fill_git_card(PageCards& slots, Work& work, GitCardModel& model, CardModel&
         data.setting.blocked = !branch_base(work.git) || in_place_holds_folder(work);
         data.vault = vault;
         CardActions raised;
-        data.issues_tab = [&cards, &raised, now](quorl::Ctx& c) {
+        const std::optional<std::string> off_github =
+            shown && remote_off_github(*shown)
+                ? std::optional(not_on_github_text(shown->remote_host, *shown->remote))
+                : std::nullopt;
+        data.issues_tab = [&cards, &raised, now, &off_github](quorl::Ctx& c) {
+            // gh would ask for a GitHub sign-in that could never read this remote's issues.
+            if (off_github) return remote_not_on_github(c, *off_github);
             if (std::holds_alternative<IssuesNotRead>(cards.issues) && !cards.issues_reading)
                 raised.push_back(act::ReadIssues{});
             issues_tab(c, cards.issues, cards.issues_reading, now, raised);

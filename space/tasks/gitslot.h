@@ -21,9 +21,13 @@ struct GitFeed {
     const git::StatusRead* status = nullptr;  // none until it was read
     bool busy = false;                        // a Git job runs
     const std::string* error = nullptr;       // the last Git job's failure
+    const git::HistoryRead* history = nullptr;  // none until it was read
+    std::uint64_t commits = 0;                  // commits the Git jobs made
+    std::int64_t utc_offset = 0;                // seconds east of UTC, for the history's days
 };
 
-// A number that changes whenever what the card shows of the feed does.
+// A number that changes whenever what the card shows of the feed does:
+// each changed file and its letters, the branches and the history too.
 std::uint64_t git_feed_revision(const GitFeed& feed);
 
 // Kept between frames.
@@ -37,6 +41,10 @@ struct GitCardModel {
 // The approved tasks with changes to show, in store order; they borrow
 // the store.
 std::vector<git::ApprovedEntry> approved_entries(const Work& work, const git::StatusRead* status);
+
+// Whether the Issues tab has no GitHub to ask: the status names a remote
+// whose host is not GitHub's, or a folder.
+bool remote_off_github(const git::GitStatus& status);
 
 // What the card asks for as the page's actions; a GitHub set-up goes to
 // the cards' own list.

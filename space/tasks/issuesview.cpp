@@ -119,6 +119,24 @@ std::string issue_facts(const Issue& issue, std::int64_t now) {
 
 bool opens_in_browser(std::string_view url) { return url.starts_with("https://") || url.starts_with("http://"); }
 
+std::string not_on_github_text(const std::optional<std::string>& host, std::string_view remote) {
+    if (host) return "This project's remote is on " + *host + ", not on GitHub, so its issues are not read here.";
+    return "This project's remote is the folder " + std::string(remote) +
+           ", not on GitHub, so its issues are not read here.";
+}
+
+void remote_not_on_github(quorl::Ctx& ctx, std::string_view text) {
+    quorl::Style body;
+    body.width = quorl::fill();
+    body.height = quorl::fill();
+    quorl::column(ctx, body);
+    quorl::EmptyStateOptions options;
+    options.icon = kIconNotGithub;
+    options.description = text;
+    quorl::empty_state(ctx, "Not a GitHub repository", options);
+    quorl::end_container(ctx);
+}
+
 void issues_tab(quorl::Ctx& ctx, const IssuesState& state, bool reading, std::int64_t now, CardActions& actions) {
     quorl::Style body;
     body.width = quorl::fill();

@@ -162,7 +162,10 @@ void git_origin_row(quorl::Ctx& ctx, std::string_view origin_text, bool has_orig
     style.label = "git-origin";
     style.direction = quorl::Direction::Row;
     style.align = quorl::Align::Center;
-    style.width = quorl::fixed(origin_row_width(width, has_origin));
+    // As wide as the whole text where there is room; narrower, the body
+    // cuts the text with an ellipsis.
+    style.width = quorl::fill();
+    style.max_width = origin_row_width(width, has_origin);
     style.height = quorl::fixed(20);
     quorl::row(ctx, style);
     if (hovered) quorl::set_cursor(ctx, quorl::kCursorHand);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/space/views/frames.h"
 
 namespace git {
@@ -166,6 +168,137 @@ TEST(GitCard, the_issues_tab_draws_the_page_s_issues_view) {
     EXPECT_EQ(card.state.tab, kIssuesTab);
     EXPECT_GT(drawn, 0);
     EXPECT_TRUE(card.frames.shows("the issues"));
+}
+
+GitStatus changed_main() {
+    GitStatus s = pushed_main();
+    s.entries = {{"README.md", std::nullopt, 'M'}, {"src/tax.js", std::nullopt, '?'}, {"old.txt", 'D', std::nullopt},
+                 {"both.txt", 'U', 'U'}};
+    s.branches = {"feature/cart", "main"};
+    return s;
+}
+
+// The row of a file: its letter, name and folder, in that order.
+bool row_shows(const test::Frames& frames, std::string_view letter, std::string_view name) {
+    auto l = frames.where(letter), n = frames.where(name);
+    return l && n && std::abs(l->second - n->second) < 4 && l->first < n->first;
+}
+
+TEST(GitCard, the_changes_list_each_file_with_its_letter_and_commit_asks_with_the_message) {
+    Card card;
+    const StatusRead status = changed_main();
+    card.data.status = &status;
+    card.frames.frames(2);
+    EXPECT_TRUE(card.frames.shows("Uncommitted"));
+    EXPECT_TRUE(card.frames.shows("4"));
+    EXPECT_TRUE(row_shows(card.frames, "M", "README.md"));
+    EXPECT_TRUE(row_shows(card.frames, "U", "tax.js"));
+    EXPECT_TRUE(card.frames.shows("src"));
+    EXPECT_TRUE(row_shows(card.frames, "D", "old.txt"));
+    EXPECT_TRUE(row_shows(card.frames, "!", "both.txt"));
+    EXPECT_TRUE(card.frames.shows("Waiting to go in")) << "the approved list stays under the changes";
+
+    ASSERT_TRUE(card.frames.click("Commit"));
+    EXPECT_TRUE(card.asks.empty()) << "no message, no commit";
+    card.state.message = "Add the tax rate";
+    card.frames.frame();
+    ASSERT_TRUE(card.frames.click("Commit"));
+    EXPECT_EQ(card.asks, GitAsks{git_text_ask(kCommit, "Add the tax rate")});
+
+    // A failed commit keeps the message; a commit made empties the field.
+    card.frames.frames(2);
+    EXPECT_EQ(card.state.message, "Add the tax rate");
+    card.data.commits = 1;
+    card.frames.frame();
+    EXPECT_EQ(card.state.message, "");
+}
+
+TEST(GitCard, a_clean_folder_says_so_and_offers_no_commit) {
+    Card card;
+    const StatusRead status = pushed_main();
+    card.data.status = &status;
+    card.frames.frames(2);
+    EXPECT_TRUE(card.frames.shows("No uncommitted changes"));
+    EXPECT_FALSE(card.frames.shows("Commit"));
+}
+
+TEST(GitCard, the_history_section_lists_each_day_s_files_with_the_commit_s_message) {
+    Card card;
+    const StatusRead status = changed_main();
+    HistoryRead history = ChangeHistory{{HistoryDay{100, {{"README.md", 5, true, HistoryKind::Changed},
+                                                          {"src/tax.js", 4, false, HistoryKind::Added, "Add tax"}}},
+                                         HistoryDay{98, {{"gone.txt", 3, false, HistoryKind::Deleted, "Clean up"}}}},
+                                        false};
+    card.data.status = &status;
+    card.data.history = &history;
+    card.data.today = 100;
+    card.frames.frames(2);
+    EXPECT_FALSE(card.frames.shows("Today"));
+    ASSERT_TRUE(card.frames.click("History"));
+    card.frames.frame();
+    EXPECT_EQ(card.state.section, kHistorySection);
+    EXPECT_TRUE(card.frames.shows("Today"));
+    EXPECT_TRUE(card.frames.shows("2 days ago"));
+    EXPECT_TRUE(card.frames.shows("not committed"));
+    EXPECT_TRUE(card.frames.shows("src · Add tax"));
+    EXPECT_TRUE(row_shows(card.frames, "A", "tax.js"));
+    EXPECT_TRUE(card.frames.shows("Clean up"));
+    EXPECT_TRUE(row_shows(card.frames, "D", "gone.txt"));
+    EXPECT_FALSE(card.frames.shows("Waiting to go in"));
+
+    const HistoryRead failed = StatusFailed{"fatal: bad revision"};
+    card.data.history = &failed;
+    card.frames.frame();
+    EXPECT_TRUE(card.frames.shows("Git could not read the history: fatal: bad revision"));
+}
+
+TEST(GitCard, the_branches_section_switches_to_any_branch_but_the_current_one) {
+    Card card;
+    const StatusRead status = changed_main();
+    card.data.status = &status;
+    card.frames.frames(2);
+    ASSERT_TRUE(card.frames.click("Branches"));
+    card.frames.frame();
+    EXPECT_TRUE(card.frames.shows("feature/cart"));
+    EXPECT_TRUE(card.frames.shows("current"));
+    const auto current = card.frames.where("current");
+    const auto main_row = card.frames.where("main");
+    ASSERT_TRUE(current && main_row);
+    EXPECT_LT(std::abs(current->second - main_row->second), 4.0f) << "main is the checked-out one";
+    ASSERT_TRUE(card.frames.click("Switch"));
+    EXPECT_EQ(card.asks, GitAsks{git_text_ask(kSwitchBranch, "feature/cart")});
+
+    card.asks.clear();
+    card.data.busy = true;
+    card.frames.frame();
+    ASSERT_TRUE(card.frames.click("Switch"));
+    EXPECT_TRUE(card.asks.empty()) << "a switch waits for the running job";
+}
+
+TEST(GitCard, a_long_remote_path_is_cut_within_the_card_and_shows_whole_on_hover) {
+    constexpr float kWidth = 260;
+    Card card;
+    card.width = kWidth;
+    GitStatus s = pushed_main();
+    const std::string path = "/home/someone/projects/very/deep/folders/of/bare/repositories/shop.git";
+    s.remote = path;
+    const StatusRead status = s;
+    card.data.status = &status;
+    card.frames.frames(3);
+    const quorl::Node* shown = nullptr;
+    for (const quorl::Node& n : card.frames.ctx.nodes)
+        if ((n.flags & quorl::kTextNode) &&
+            std::string_view(card.frames.ctx.text_arena).substr(n.text_start, n.text_length) == path)
+            shown = &n;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown->w, 0);
+    EXPECT_LE(shown->x + shown->w, kWidth + 0.5f) << "cut inside the card, where its ellipsis shows";
+    quorl::mouse_move(card.frames.ctx, static_cast<std::int32_t>(shown->x + shown->w / 2),
+                      static_cast<std::int32_t>(shown->y + shown->h / 2), 1);
+    // Frames until the tooltip's delay has passed (each is 1/60 s).
+    for (int i = 0; i < 120 && card.frames.ctx.tooltip.shown_frame != card.frames.ctx.frame; ++i) card.frames.frame();
+    EXPECT_EQ(card.frames.ctx.tooltip.shown_frame, card.frames.ctx.frame) << "no tooltip on hover";
+    EXPECT_EQ(card.frames.ctx.tooltip.text, path);
 }
 
 }  // namespace

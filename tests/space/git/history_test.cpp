@@ -62,6 +62,27 @@ TEST(ChangeHistory, the_log_gives_each_path_as_git_gives_it_and_skips_what_it_ca
     }
 }
 
+TEST(ChangeHistory, each_commit_s_files_carry_its_subject_after_the_tab) {
+    const std::string log = "\x1e" "1700000100\tFix the\ttax rate\nM\0src/tax.js\0A\0README\0\0"
+                            "\x1e" "1700000000\t\nM\0a.txt\0\0"
+                            "\x1e" "1699999999\tbad \xff byte\nD\0gone.txt\0"s;
+    const std::vector<HistoryCandidate> got = git::parse_history_log(log);
+    ASSERT_EQ(got.size(), 4u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"src/tax.js", "Fix the\ttax rate"}, {"README", "Fix the\ttax rate"}, {"a.txt", ""},
+        {"gone.txt", "bad \xEF\xBF\xBD byte"}};
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].path, expected[i].first) << i;
+        EXPECT_EQ(got[i].subject, expected[i].second) << i;
+    }
+    EXPECT_EQ(got[0].time, 1700000100);
+    EXPECT_EQ(got[2].time, 1700000000);
+
+    const git::ChangeHistory history = git::group_history(got, 0);
+    ASSERT_EQ(history.days.size(), 1u);
+    EXPECT_EQ(history.days[0].files[0].subject, "Fix the\ttax rate");
+}
+
 TEST(ChangeHistory, one_path_a_day_the_newest_wins_and_an_earlier_add_makes_it_added) {
     const std::int64_t t = kMidnight + 3600;
     git::ChangeHistory history = git::group_history(

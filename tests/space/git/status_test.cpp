@@ -92,30 +92,44 @@ struct RemoteCase {
     std::string address;
     std::string remote;
     std::optional<std::string> web;
+    std::optional<std::string> host;
 };
 
 TEST(RemoteAddress, is_shown_without_user_info_and_github_gets_a_web_address) {
     const std::vector<RemoteCase> cases = {
-        {"https://github.com/acme/shop.git", "acme/shop", "https://github.com/acme/shop"},
-        {"git@github.com:acme/shop.git", "acme/shop", "https://github.com/acme/shop"},
-        {"ssh://git@ssh.github.com:443/acme/shop.git", "acme/shop", "https://github.com/acme/shop"},
-        {"https://Git.Example.COM:8443/team/tools/app.git", "git.example.com/team/tools/app", std::nullopt},
-        {"https://user:s3cret@gitlab.example.com/team/app.git/", "gitlab.example.com/team/app", std::nullopt},
-        {"https://ghp_tok@github.com/acme/shop", "acme/shop", "https://github.com/acme/shop"},
-        {"https://user:s3cret@/srv/app.git", "/srv/app.git", std::nullopt},
-        {"/srv/git/shop.git", "/srv/git/shop.git", std::nullopt},
-        {"C:\\repos\\shop.git", "C:/repos/shop.git", std::nullopt},
-        {"file:///srv/git/shop.git", "/srv/git/shop.git", std::nullopt},
-        {"https://example.org", "example.org", std::nullopt},
-        {"https://github.com/acme", "github.com/acme", std::nullopt},
+        {"https://github.com/acme/shop.git", "acme/shop", "https://github.com/acme/shop", "github.com"},
+        {"git@github.com:acme/shop.git", "acme/shop", "https://github.com/acme/shop", "github.com"},
+        {"ssh://git@ssh.github.com:443/acme/shop.git", "acme/shop", "https://github.com/acme/shop", "ssh.github.com"},
+        {"https://Git.Example.COM:8443/team/tools/app.git", "git.example.com/team/tools/app", std::nullopt,
+         "git.example.com"},
+        {"https://user:s3cret@gitlab.example.com/team/app.git/", "gitlab.example.com/team/app", std::nullopt,
+         "gitlab.example.com"},
+        {"https://ghp_tok@github.com/acme/shop", "acme/shop", "https://github.com/acme/shop", "github.com"},
+        {"https://user:s3cret@/srv/app.git", "/srv/app.git", std::nullopt, std::nullopt},
+        {"/srv/git/shop.git", "/srv/git/shop.git", std::nullopt, std::nullopt},
+        {"C:\\repos\\shop.git", "C:/repos/shop.git", std::nullopt, std::nullopt},
+        {"file:///srv/git/shop.git", "/srv/git/shop.git", std::nullopt, std::nullopt},
+        {"https://example.org", "example.org", std::nullopt, "example.org"},
+        {"https://github.com/acme", "github.com/acme", std::nullopt, "github.com"},
     };
     for (const RemoteCase& c : cases) {
         git::ShownRemote shown = git::parse_remote_address(c.address);
         EXPECT_EQ(shown.remote, c.remote) << c.address;
         EXPECT_EQ(shown.web, c.web) << c.address;
+        EXPECT_EQ(shown.host, c.host) << c.address;
+        if (c.host) {
+            EXPECT_EQ(git::github_host(*c.host), c.web.has_value() || c.remote == "github.com/acme") << c.address;
+        }
         EXPECT_EQ(shown.remote.find("s3cret"), std::string::npos) << c.address;
         EXPECT_EQ(shown.remote.find("ghp_tok"), std::string::npos) << c.address;
     }
+}
+
+TEST(LocalBranches, are_the_heads_names_and_nothing_else) {
+    EXPECT_EQ(git::parse_local_branches("refs/heads/main\nrefs/heads/feature/cart\r\n\nrefs/remotes/origin/x\n"
+                                        "refs/heads/\nHEAD\n"),
+              (std::vector<std::string>{"main", "feature/cart"}));
+    EXPECT_TRUE(git::parse_local_branches("").empty());
 }
 
 TEST(GithubSignIn, the_cli_a_token_and_the_hosts_file_decide_it) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "tests/ui/page_screen.h"
 
 namespace {
@@ -93,6 +96,31 @@ TEST(GitSlot, the_feed_revision_follows_what_the_card_shows) {
     EXPECT_NE(git_feed_revision(feed), ahead);
 }
 
+TEST(GitSlot, the_feed_revision_follows_each_changed_file_the_branches_and_the_history) {
+    git::StatusRead status = status_with({"README.md"});
+    git::HistoryRead history = git::ChangeHistory{};
+    GitFeed feed{&status, false, nullptr, &history};
+    auto& s = std::get<git::GitStatus>(status);
+    std::vector<std::uint64_t> seen = {git_feed_revision(feed)};
+    const std::vector<std::function<void()>> changes = {
+        [&] { s.entries[0].staged = 'M'; },                 // the same file, staged now
+        [&] { s.entries[0].path = "src/tax.js"; },          // as many files, another one
+        [&] { s.entries[0].unstaged = '?'; },
+        [&] { s.branches = {"feature/cart", "main"}; },
+        [&] { feed.commits = 1; },
+        [&] {
+            std::get<git::ChangeHistory>(history).days = {{20000, {{"README.md", 1, false, git::HistoryKind::Changed}}}};
+        },
+        [&] { std::get<git::ChangeHistory>(history).days[0].files[0].subject = "Add the tax rate"; },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        const std::uint64_t now = git_feed_revision(feed);
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), now), seen.end()) << "change " << i;
+        seen.push_back(now);
+    }
+}
+
 struct SlotPage {
     quorl::Ctx ctx;
     Work work;
@@ -167,6 +195,40 @@ TEST(GitSlot, the_issues_tab_asks_for_a_read_while_none_was_asked) {
     p.cards.issues = IssuesReading{};
     p.frame();
     EXPECT_TRUE(p.cards.pending.empty());
+}
+
+TEST(GitSlot, the_issues_tab_of_a_remote_off_github_names_it_and_asks_gh_nothing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> host;
+        std::string remote;
+        std::optional<std::string> says;  // none: gh is asked
+    };
+    const std::vector<Case> cases = {
+        {"a folder", std::nullopt, "/srv/git/shop.git",
+         "This project's remote is the folder /srv/git/shop.git, not on GitHub, so its issues are not read here."},
+        {"another host", "gitlab.example.com", "gitlab.example.com/team/shop",
+         "This project's remote is on gitlab.example.com, not on GitHub, so its issues are not read here."},
+        {"GitHub", "github.com", "acme/shop", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SlotPage p;
+        auto& s = std::get<git::GitStatus>(p.status);
+        s.has_remote = true;
+        s.remote = c.remote;
+        s.remote_host = c.host;
+        p.feed.status = &p.status;
+        p.work.git = project_git_of(p.status);
+        p.model.view.tab = git::kIssuesTab;
+        p.frame();
+        p.frame();
+        EXPECT_EQ(p.cards.pending.empty(), c.says.has_value()) << c.name;
+        if (!c.says) continue;
+        EXPECT_NE(find_text(p.ctx, "Not a GitHub repository"), nullptr) << c.name;
+        EXPECT_NE(find_text(p.ctx, *c.says), nullptr) << c.name;
+        EXPECT_EQ(find_text(p.ctx, "Sign in to GitHub"), nullptr) << c.name;
+        EXPECT_EQ(find_text(p.ctx, "Try again"), nullptr) << c.name;
+    }
 }
 
 TEST(GitSlot, an_approved_task_lists_under_waiting_to_go_in) {

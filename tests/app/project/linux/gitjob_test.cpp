@@ -26,8 +26,8 @@ struct Window {
         app.project.open.emplace();
         app.project.open->folder = folder;
     }
-    void git_action(git::GitPanelAction action) {
-        app::dispatch(app, app::Action{git::RunPanelAction{action}});
+    void git_action(git::GitPanelAction action, std::string text = {}) {
+        app::dispatch(app, app::Action{git::RunPanelAction{action, std::move(text)}});
     }
     // Applies the App's events until the Git job has ended.
     bool finish_git_job() {
@@ -80,6 +80,44 @@ TEST_F(AppGitJob, reads_again_then_pushes_setting_the_upstream_it_lacked) {
     ASSERT_EQ(window.app.project.toasts.size(), 1u);
     EXPECT_EQ(window.app.project.toasts[0].title, "Pushed");
     EXPECT_FALSE(window.app.git.error);
+}
+
+TEST_F(AppGitJob, a_commit_and_a_branch_switch_reach_the_status_and_the_history) {
+    box.make_project();
+    box.sh("project", "git branch feature/cart && echo more >> a.txt && mkdir src && echo r > src/tax.js");
+    Window window(box.project());
+    window.git_action(git::GitPanelAction::ReadAgain);
+    ASSERT_TRUE(window.finish_git_job());
+    ASSERT_NE(window.status(), nullptr);
+    EXPECT_EQ(window.status()->entries.size(), 2u);
+    EXPECT_EQ(window.status()->branches, (std::vector<std::string>{"feature/cart", "main"}));
+
+    window.git_action(git::GitPanelAction::Commit, "Add the tax rate");
+    ASSERT_TRUE(window.finish_git_job());
+    EXPECT_EQ(window.app.git.commits, 1u);
+    EXPECT_TRUE(window.status()->entries.empty());
+    EXPECT_EQ(box.sh("project", "git log -1 --format=%s"), "Add the tax rate");
+    const auto* history = std::get_if<git::ChangeHistory>(&*window.app.git.history);
+    ASSERT_NE(history, nullptr);
+    ASSERT_FALSE(history->days.empty());
+    bool listed = false;
+    for (const git::HistoryFile& f : history->days[0].files)
+        listed = listed || (f.path == "src/tax.js" && f.subject == "Add the tax rate" && !f.uncommitted);
+    EXPECT_TRUE(listed);
+    ASSERT_FALSE(window.app.project.toasts.empty());
+    EXPECT_EQ(window.app.project.toasts.back().title, "Committed");
+
+    // A second commit with nothing changed fails and counts no commit.
+    window.git_action(git::GitPanelAction::Commit, "Again");
+    ASSERT_TRUE(window.finish_git_job());
+    EXPECT_EQ(window.app.git.commits, 1u);
+    EXPECT_EQ(window.app.git.error, "There is nothing to commit: no file changed.");
+
+    window.git_action(git::GitPanelAction::SwitchBranch, "feature/cart");
+    ASSERT_TRUE(window.finish_git_job());
+    EXPECT_EQ(window.status()->branch, "feature/cart");
+    EXPECT_FALSE(window.app.git.error);
+    EXPECT_EQ(window.app.project.toasts.back().title, "Switched branch");
 }
 
 }  // namespace

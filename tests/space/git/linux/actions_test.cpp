@@ -149,3 +149,79 @@ TEST_F(Publishing, the_real_cli_signed_out_asks_for_a_sign_in) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GitPanelActions, commit_takes_every_changed_file_with_the_message_as_written) {
+    GitSandbox box;
+    box.make_project();
+    box.write("project/a.txt", "two\n");
+    box.write("project/src/tax.js", "export const rate = 0.2;\n");
+    box.sh("project", "echo staged > b.txt && git add b.txt");
+    const git::GitStatus before = status_of(box.project());
+    ASSERT_EQ(before.entries.size(), 3u);
+
+    for (const char* blank : {"", "  \n\t"}) {
+        auto refused = git::run_git_action(box.project(), GitPanelAction::Commit, before, blank);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(), "Write a message for the commit first.");
+    }
+    EXPECT_EQ(box.sh("project", "git rev-list --count HEAD"), "1");
+
+    // A message that looks like an option is still the message.
+    ASSERT_TRUE(git::run_git_action(box.project(), GitPanelAction::Commit, before, "--amend tax rates"));
+    EXPECT_EQ(box.sh("project", "git log -1 --format=%s"), "--amend tax rates");
+    EXPECT_EQ(box.sh("project", "git rev-list --count HEAD"), "2");
+    EXPECT_EQ(box.sh("project", "git show --name-status --format= HEAD"), "M\ta.txt\nA\tb.txt\nA\tsrc/tax.js");
+    EXPECT_TRUE(status_of(box.project()).entries.empty());
+
+    auto nothing = git::run_git_action(box.project(), GitPanelAction::Commit, status_of(box.project()), "again");
+    ASSERT_FALSE(nothing);
+    EXPECT_EQ(nothing.error(), "There is nothing to commit: no file changed.");
+}
+
+TEST(GitPanelActions, commit_without_an_identity_is_refused_with_gits_words_and_no_stand_in) {
+    GitSandbox box;
+    box.make_project();
+    box.write("gitconfig", "[user]\n\tuseConfigOnly = true\n[init]\n\tdefaultBranch = main\n");
+    box.write("project/a.txt", "two\n");
+    auto refused = git::run_git_action(box.project(), GitPanelAction::Commit, status_of(box.project()), "Mine");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "Author identity unknown");
+    EXPECT_EQ(box.sh("project", "git rev-list --count HEAD"), "1");
+}
+
+TEST(GitPanelActions, switch_goes_to_a_listed_branch_and_git_says_why_it_refuses) {
+    GitSandbox box;
+    box.make_project();
+    box.sh("project", "git switch -q -c feature/cart && echo cart > a.txt && git commit -qam cart && git switch -q main");
+    const git::GitStatus clean = status_of(box.project());
+    EXPECT_EQ(clean.branches, (std::vector<std::string>{"feature/cart", "main"}));
+
+    struct Refusal {
+        const char* branch;
+        const char* words;
+    };
+    for (const Refusal& r : {Refusal{"feature/none", "There is no branch feature/none here."},
+                             Refusal{"-f", "\"-f\" is not a usable branch or commit name"}}) {
+        auto refused = git::run_git_action(box.project(), GitPanelAction::SwitchBranch, clean, r.branch);
+        ASSERT_FALSE(refused) << r.branch;
+        EXPECT_EQ(refused.error(), r.words);
+    }
+
+    box.write("project/a.txt", "mine\n");
+    auto blocked = git::run_git_action(box.project(), GitPanelAction::SwitchBranch, status_of(box.project()),
+                                       "feature/cart");
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error(),
+              "Your local changes to the following files would be overwritten by checkout: a.txt. Commit them first.");
+    EXPECT_EQ(status_of(box.project()).branch, "main");
+    EXPECT_EQ(box.read("project/a.txt"), "mine\n");
+
+    box.sh("project", "git checkout -q -- a.txt");
+    ASSERT_TRUE(git::run_git_action(box.project(), GitPanelAction::SwitchBranch, clean, "feature/cart"));
+    EXPECT_EQ(status_of(box.project()).branch, "feature/cart");
+    EXPECT_EQ(box.read("project/a.txt"), "cart\n");
+}
+
+}  // namespace

@@ -151,3 +151,28 @@ TEST(GitRunner, FailureBecomesGitsFirstErrorLine) {
 }
 
 }  // namespace
+
+TEST(OwnFolderExclude, IsAddedOnceToTheCommonExcludeAndLeavesOtherFoldersAlone) {
+    GitSandbox box;
+    box.make_project();
+    box.write("project/.tessaloo/state.json", "{}");
+    box.write("project/.gitignore", "*.log\n");
+    box.write("project/.git/info/exclude", "# mine\nbuild/");  // no line feed at its end
+    ASSERT_TRUE(git::exclude_own_folder(box.project()));
+    ASSERT_TRUE(git::exclude_own_folder(box.project()));
+    EXPECT_EQ(box.read("project/.git/info/exclude"), "# mine\nbuild/\n.tessaloo/\n");
+    EXPECT_EQ(box.read("project/.gitignore"), "*.log\n");
+    EXPECT_EQ(box.sh("project", "git status --porcelain --untracked-files=all"), "?? .gitignore");
+
+    // A linked worktree's exclude is the common folder's: git reads no other.
+    box.sh("project", "git worktree add -q ../linked -b side");
+    box.write("linked/.tessaloo/state.json", "{}");
+    box.write("project/.git/info/exclude", "");
+    ASSERT_TRUE(git::exclude_own_folder(box.path("linked")));
+    EXPECT_EQ(box.read("project/.git/info/exclude"), ".tessaloo/\n");
+    EXPECT_EQ(box.sh("linked", "git status --porcelain --untracked-files=all"), "");
+
+    box.write("plain/notes.txt", "n");
+    EXPECT_TRUE(git::exclude_own_folder(box.path("plain")));
+    EXPECT_FALSE(box.exists("plain/.git"));
+}

@@ -32,6 +32,18 @@ TEST(ChangeHistoryRead, a_file_changed_now_and_committed_today_counts_once_as_un
     EXPECT_EQ(files, (std::vector<std::pair<std::string, bool>>{{"a.txt", true}, {"b.txt", false}}));
 }
 
+TEST(ChangeHistoryRead, a_committed_file_shows_its_commit_s_subject) {
+    GitSandbox box;
+    box.make_project();
+    box.sh("project", "mkdir src && echo r > src/tax.js && git add -A && git commit -qm 'Add the tax rate'");
+    git::ChangeHistory history = history_of(box.project(), std::time(nullptr));
+    ASSERT_FALSE(history.days.empty());
+    ASSERT_FALSE(history.days[0].files.empty());
+    EXPECT_EQ(history.days[0].files[0].path, "src/tax.js");
+    EXPECT_EQ(history.days[0].files[0].subject, "Add the tax rate");
+    EXPECT_FALSE(history.days[0].files[0].uncommitted);
+}
+
 TEST(ChangeHistoryRead, without_commits_only_the_uncommitted_files_count) {
     GitSandbox box;
     box.sh("project", "git init -q && echo x > new.txt && touch -d @1700000000 new.txt");

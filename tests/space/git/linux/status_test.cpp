@@ -88,11 +88,20 @@ TEST_F(RepositoryStatus, a_branch_ahead_of_origin_counts_and_the_remote_loses_it
     EXPECT_TRUE(status.has_remote);
     EXPECT_EQ(status.remote, box.path("origin.git"));
     EXPECT_FALSE(status.remote_web);
+    EXPECT_FALSE(status.remote_host) << "a folder has no host";
 
     box.sh("project", "git remote set-url origin https://me:tok3n@github.com/acme/shop.git");
     status = read();
     EXPECT_EQ(status.remote, "acme/shop");
     EXPECT_EQ(status.remote_web, "https://github.com/acme/shop");
+    EXPECT_EQ(status.remote_host, "github.com");
+}
+
+TEST_F(RepositoryStatus, the_local_branches_are_listed_by_name) {
+    box.make_project();
+    box.make_origin();
+    box.sh("project", "git branch feature/cart && git branch heads/odd && git fetch -q origin");
+    EXPECT_EQ(read().branches, (std::vector<std::string>{"feature/cart", "heads/odd", "main"}));
 }
 
 TEST_F(RepositoryStatus, the_github_state_comes_from_the_cli_tokens_and_hosts_file) {
