@@ -314,6 +314,11 @@ bool finds_untracked(UntrackedWalk& walk, const fs::path& checkout, const std::s
 }  // namespace
 
 std::expected<std::vector<IndexEntry>, std::string> parse_git_index(std::string_view bytes, std::size_t id_size) {
+    return parse_index_entries(bytes, id_size, nullptr);
+}
+
+std::expected<std::vector<IndexEntry>, std::string> parse_index_entries(std::string_view bytes, std::size_t id_size,
+                                                                        std::size_t* end_of_entries) {
     const std::string damaged = "The index is damaged";
     if (bytes.size() < 12 || bytes.substr(0, 4) != "DIRC") return std::unexpected(damaged + ": no index header.");
     const std::uint32_t version = be32(bytes, 4);
@@ -370,7 +375,31 @@ std::expected<std::vector<IndexEntry>, std::string> parse_git_index(std::string_
         previous = entry.path;
         entries.push_back(std::move(entry));
     }
+    if (end_of_entries) *end_of_entries = at;
     return entries;
+}
+
+std::optional<std::string> index_root_tree(std::string_view bytes, std::size_t end_of_entries, std::size_t id_size) {
+    // Extensions follow the entries, each a signature and a size; the index's own id ends the file.
+    std::size_t at = end_of_entries;
+    while (bytes.size() >= id_size && at + 8 <= bytes.size() - id_size) {
+        const std::string_view signature = bytes.substr(at, 4);
+        const std::uint32_t size = be32(bytes, at + 4);
+        at += 8;
+        if (size > bytes.size() - id_size - at) return std::nullopt;
+        if (signature == "TREE") {
+            // The root first: an empty path, "{entries} {subtrees}\n", its id unless invalidated (-1).
+            std::string_view tree = bytes.substr(at, size);
+            if (tree.empty() || tree[0] != '\0') return std::nullopt;
+            const std::size_t line_end = tree.find('\n');
+            if (line_end == std::string_view::npos) return std::nullopt;
+            const std::string_view counts = tree.substr(1, line_end - 1);
+            if (counts.empty() || counts[0] == '-' || tree.size() - line_end - 1 < id_size) return std::nullopt;
+            return std::string(tree.substr(line_end + 1, id_size));
+        }
+        at += size;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> checkout_git_dir(std::string_view checkout) {
@@ -421,7 +450,10 @@ bool has_staged_changes(std::string_view checkout) {
     std::error_code ec;
     if (fs::exists(common / "reftable", ec)) return false;  // refs this reader does not read
     const RepositoryFacts facts = repository_facts(dir);
-    auto entries = read_index(dir, facts.id_size);
+    auto bytes = read_limited(dir / "index", kIndexLimit);
+    if (!bytes) return false;
+    std::size_t end_of_entries = 0;
+    auto entries = parse_index_entries(*bytes, facts.id_size, &end_of_entries);
     if (!entries) return false;
     auto head = head_commit(dir, common, facts.id_size);
     if (!head) return false;
@@ -430,6 +462,8 @@ bool has_staged_changes(std::string_view checkout) {
         ObjectStore store(common / "objects", facts.id_size);
         auto tree = store.commit_tree(**head);
         if (!tree) return false;
+        // An index whose whole tree git has written down tells it without a walk.
+        if (auto written = index_root_tree(*bytes, end_of_entries, facts.id_size)) return *written != *tree;
         auto files = store.tree_files(*tree);
         if (!files) return false;
         committed = std::move(*files);

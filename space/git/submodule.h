@@ -33,6 +33,12 @@ struct IndexEntry {
 // A whole index file's entries; `id_size` is the repository's object id
 // size (20, or 32 for SHA-256). A damaged file gives a message.
 std::expected<std::vector<IndexEntry>, std::string> parse_git_index(std::string_view bytes, std::size_t id_size);
+// The same, with where the entries end (the extensions begin).
+std::expected<std::vector<IndexEntry>, std::string> parse_index_entries(std::string_view bytes, std::size_t id_size,
+                                                                        std::size_t* end_of_entries);
+// The tree id git wrote down for the whole index (its cache of trees), as
+// raw bytes; none when it has none or git marked it out of date.
+std::optional<std::string> index_root_tree(std::string_view bytes, std::size_t end_of_entries, std::size_t id_size);
 
 // Where the repository of a checkout keeps its files: its ".git" folder, or
 // the one its ".git" file names. Nothing when it has neither (a submodule
