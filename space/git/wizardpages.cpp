@@ -72,8 +72,10 @@ void draw_package_manager_choice(quorl::Ctx& ctx, SetupWizard& wizard) {
     std::uint32_t selected = static_cast<std::uint32_t>(managers.size());
     for (std::size_t i = 0; i < managers.size(); ++i) {
         const bool there = managers[i] == "npm";
-        cards.push_back({managers[i], there ? "On this computer" : "Not on this computer: install it first", {},
-                         there ? "Recommended" : std::string_view()});
+        const std::string_view missing = wizard.rules.system == SetupSystem::Windows
+                                             ? "Not on this computer: the set-up installs it"
+                                             : "Not on this computer: install it first";
+        cards.push_back({managers[i], there ? "On this computer" : missing, {}, there ? "Recommended" : std::string_view()});
         if (managers[i] == current) selected = static_cast<std::uint32_t>(i);
     }
     if (quorl::choice_cards(ctx, "setup-package-manager", cards, selected) && selected < managers.size()) {

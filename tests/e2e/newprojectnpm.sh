@@ -40,7 +40,7 @@ printf '[user]\n\tname = Test\n\temail = test@example.test\n[init]\n\tdefaultBra
 # The program's PATH: real git and node, the shell's tools, stand-in npm and npx.
 bin="$work/bin"
 mkdir -p "$bin"
-for tool in git node sh bash cat dirname basename rm mkdir mv cp ls tr grep paste sed env sleep touch head tail \
+for tool in git node sh bash cat dirname basename rm mkdir mv cp chmod ls tr grep paste sed env sleep touch head tail \
             uname id readlink realpath printf test; do
   found=$(command -v "$tool") && [[ "$found" == /* ]] && ln -s "$found" "$bin/$tool"
 done
