@@ -274,7 +274,10 @@ bool finds_untracked(UntrackedWalk& walk, const fs::path& checkout, const std::s
     if (depth > kWalkDepthLimit) return false;
     const fs::path folder = relative.empty() ? checkout : checkout / core::path_from_bytes(relative);
     const std::size_t kept = walk.patterns.size();
-    if (auto text = read_limited(folder / ".gitignore", kSmallFileLimit)) {
+    // As git does, a .gitignore that is a link is not followed.
+    std::error_code link_error;
+    const bool own_file = fs::is_regular_file(fs::symlink_status(folder / ".gitignore", link_error));
+    if (auto text = own_file ? read_limited(folder / ".gitignore", kSmallFileLimit) : std::nullopt) {
         std::vector<IgnorePattern> more = parse_ignore_file(*text, relative);
         walk.patterns.insert(walk.patterns.end(), more.begin(), more.end());
     }

@@ -237,9 +237,10 @@ TEST_F(PorcelainAgreement, submodules_with_new_files_and_staged_changes_inside) 
     box.sh("project", "for s in sub-a sub-b; do git -c protocol.file.allow=always submodule add -q \"$(pwd)/../$s\" "
                       "\"mods/$s\" || exit 1; done && git commit -qm subs");
     box.write("excludes", "*.global\n");
+    box.write("ignore-all", "*\n");
     box.sh("project", "git config --global core.excludesFile '" + box.path("excludes") + "'");
     check_agrees("clean submodules");
-    const std::pair<const char*, const char*> steps[] = {
+    const std::pair<const char*, std::string> steps[] = {
         {"a new file", "echo n > mods/sub-a/new.txt"},
         {"the new file removed", "rm mods/sub-a/new.txt"},
         {"files the submodule's .gitignore ignores", "mkdir -p mods/sub-a/build/x && echo b > mods/sub-a/build/x/o"
@@ -253,6 +254,9 @@ TEST_F(PorcelainAgreement, submodules_with_new_files_and_staged_changes_inside) 
         {"an empty new folder", "rm -r mods/sub-b/n && mkdir -p mods/sub-b/n/e"},
         {"a repository of its own inside", "rmdir mods/sub-b/n/e mods/sub-b/n && git init -q mods/sub-b/inner"},
         {"gone again", "rm -rf mods/sub-b/inner"},
+        {"a .gitignore that is a link, which is not followed",
+         "mkdir -p mods/sub-b/n && ln -s '" + box.path("ignore-all") + "' mods/sub-b/n/.gitignore"},
+        {"the link gone", "rm -r mods/sub-b/n"},
         {"an edit staged inside", "cd mods/sub-a && echo changed > s.txt && git add s.txt"},
         {"the staged edit undone in the worktree", "cd mods/sub-a && echo s > s.txt"},
         {"unstaged again", "cd mods/sub-a && git reset -q"},
