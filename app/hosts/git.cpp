@@ -74,6 +74,21 @@ git::SetupActionsHost setup_actions_host(App& app) {
         }
         return true;
     };
+    host.install_and_check = [wake = app.wake](std::string command) {
+        try {
+            std::thread([wake, command = std::move(command)] {
+                plat::name_this_thread("tessaloo-setup-probe");
+                auto ran = services::run_setup_command(command, plat::home_dir(), [](std::uint8_t, std::string_view) {},
+                                                       std::make_shared<std::atomic<bool>>(false));
+                git::ComputerCheck check = scan::check_setup_computer();
+                if (!ran) check.install_failure = ran.error();
+                wake_app(wake, git::ComputerChecked{std::move(check)});
+            }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    };
     host.claude = [&app]() -> std::optional<std::string> {
         if (app.tasks.work.tools.located[0]) return app.tasks.work.tools.located[0];
         return agents::locate_agent_tool(agents::AgentKind::ClaudeCode, plat::refreshed_path());

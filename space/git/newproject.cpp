@@ -3,6 +3,7 @@
 #include "core/names.h"
 #include "core/path.h"
 #include "plat/listing.h"
+#include "space/git/setupsteps.h"
 #include "space/git/wizardkit.h"
 #include "ui/widgets/alert.h"
 #include "ui/widgets/button.h"
@@ -71,7 +72,9 @@ void draw_new_project_folder(quorl::Ctx& ctx, NewProjectForm& form, bool git_ins
     }
     quorl::ToggleOptions git;
     git.disabled = !git_installed;
-    git.description = !git_installed     ? "Git isn't installed: install Git for Windows to turn this on"
+    const bool windows = this_setup_system() == SetupSystem::Windows;
+    git.description = !git_installed ? (windows ? "Git isn't installed: install Git for Windows to turn this on"
+                                                : "Git isn't installed: install the git package to turn this on")
                       : form.track_with_git ? "Runs git init: every task gets a branch of its own"
                                             : "No repository: tasks run in the folder itself, one at a time";
     quorl::toggle_switch_with(ctx, "Track changes with git", form.track_with_git, git);

@@ -34,6 +34,11 @@ void setup_action(SetupJobs& setup, const SetupAction& action, const SetupAction
                            host.setup.toast({std::string(kSetupThreadFailed), "The computer check did not start.",
                                              core::ToastLevel::Error});
                    },
+                   [&](const InstallAndCheck& install) {
+                       if (!host.install_and_check(install.command))
+                           host.setup.toast({std::string(kSetupThreadFailed), "The install did not start.",
+                                             core::ToastLevel::Error});
+                   },
                    [&](const AskHelpDecide& ask) { ask_help_decide(setup, ask, host); },
                    [&](const StopHelpDecide&) { stop_help_decide(setup.help); },
                    [&](const StartSetup& start) { start_project_setup(setup, start.job, host.setup); },

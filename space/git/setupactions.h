@@ -36,8 +36,12 @@ struct RemoveWhatWasMade {
 struct SkipSetup {
     std::string folder;
 };
+// Runs an install command line, then checks the computer again.
+struct InstallAndCheck {
+    std::string command;
+};
 using SetupAction = std::variant<SaveSetupSettings, CheckComputer, AskHelpDecide, StopHelpDecide, StartSetup,
-                                 StopSetupAndRemove, RemoveWhatWasMade, SkipSetup>;
+                                 StopSetupAndRemove, RemoveWhatWasMade, SkipSetup, InstallAndCheck>;
 
 // What the requests need of the App beyond the set-up's own host.
 struct SetupActionsHost {
@@ -45,6 +49,9 @@ struct SetupActionsHost {
     std::function<void(const SaveSetupSettings&)> save_settings;
     // Starts the computer check on its own thread; false when it could not start.
     std::function<bool()> check_computer;
+    // Runs the command line, then the computer check, on their own thread;
+    // the check says why the command failed. False when it could not start.
+    std::function<bool(std::string command)> install_and_check;
     // The located Claude Code program; none when it is not installed.
     std::function<std::optional<std::string>()> claude;
     std::function<std::optional<std::string>()> claude_key;  // the saved API key

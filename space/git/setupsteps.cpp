@@ -1,6 +1,7 @@
 #include "space/git/setupsteps.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "plat/host.h"
 #include "plat/online.h"
@@ -29,6 +30,11 @@ bool pin_is_met(const RuntimePin& pin, const ComputerCheck& check, const Install
     const auto* version = found_version(check, static_cast<std::uint8_t>(pin.kind));
     if (!version || !*version) return false;
     return rules.version_fits(pin.range, **version) != VersionFit::No;
+}
+
+bool has_runtime(const ComputerCheck& check, std::uint8_t kind) {
+    const auto* version = found_version(check, kind);
+    return version && *version;
 }
 
 bool has_uv(const ComputerCheck& check) {
@@ -80,6 +86,14 @@ void add_installs(std::vector<SetupStep>& steps, const RuntimePin& pin, const Co
     }
 }
 
+// The first of the commands whose tool the computer has.
+std::optional<std::string> first_there(const ComputerCheck& check,
+                                       std::initializer_list<std::pair<std::string_view, std::string_view>> ways) {
+    for (const auto& [tool, command] : ways)
+        if (has_tool(check, tool)) return std::string(command);
+    return std::nullopt;
+}
+
 }  // namespace
 
 SetupSystem this_setup_system() {
@@ -106,20 +120,75 @@ std::vector<SetupStep> build_setup_steps(const SetupPlan& plan, const ComputerCh
     return steps;
 }
 
+std::optional<std::string> install_command(RuntimeKind runtime, const ComputerCheck& check) {
+    switch (runtime) {
+        case RuntimeKind::Node:
+            return first_there(check, {{"fnm", "fnm install 22"},
+                                       {"volta", "volta install node@22"},
+                                       {"apt-get", "sudo apt-get install nodejs npm"},
+                                       {"dnf", "sudo dnf install nodejs npm"},
+                                       {"pacman", "sudo pacman -S nodejs npm"},
+                                       {"brew", "brew install node@22"}});
+        case RuntimeKind::Pnpm:
+            return first_there(check, {{"corepack", kCorepackPnpm},
+                                       {"npm", "npm install -g pnpm"},
+                                       {"pacman", "sudo pacman -S pnpm"},
+                                       {"brew", "brew install pnpm"}});
+        case RuntimeKind::Bun:
+            return first_there(check, {{"npm", "npm install -g bun"}, {"brew", "brew install bun"}});
+        case RuntimeKind::Deno:
+            return first_there(check, {{"npm", "npm install -g deno"}, {"brew", "brew install deno"}});
+        case RuntimeKind::Python:
+            if (has_uv(check)) return std::string("uv python install 3.12");
+            return first_there(check, {{"pyenv", "pyenv install 3.12"},
+                                       {"apt-get", "sudo apt-get install python3"},
+                                       {"dnf", "sudo dnf install python3.12"},
+                                       {"pacman", "sudo pacman -S python"},
+                                       {"brew", "brew install python@3.12"}});
+        case RuntimeKind::Rust:
+            return first_there(check, {{"rustup", "rustup toolchain install stable"},
+                                       {"apt-get", "sudo apt-get install rustc cargo"},
+                                       {"dnf", "sudo dnf install rust cargo"},
+                                       {"pacman", "sudo pacman -S rust"},
+                                       {"brew", "brew install rust"}});
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> uv_install_command(const ComputerCheck& check) {
+    return first_there(check, {{"pipx", "pipx install uv"}, {"pacman", "sudo pacman -S uv"}, {"brew", "brew install uv"}});
+}
+
 std::vector<std::string> missing_tool_messages(const SetupPlan& plan, const ComputerCheck& check,
                                                const InstallRules& rules) {
     std::vector<std::string> messages;
     if (rules.system == SetupSystem::Windows) return messages;
-    auto missing = [&](std::string_view tool) {
-        messages.push_back(std::string(tool) + " is missing: install it, then Check again");
+    auto missing = [&](std::string_view tool, const std::optional<std::string>& command) {
+        std::string how = "install it";
+        if (command && *command == kCorepackPnpm) how = "run " + *command;
+        else if (command) how += " with " + *command;
+        messages.push_back(std::string(tool) + " is missing: " + how + ", then Check again");
     };
     for (const RuntimePin& pin : plan.pins) {
-        if (!pin_is_met(pin, check, rules)) missing(runtime_name(pin.kind));
+        if (!pin_is_met(pin, check, rules)) missing(runtime_name(pin.kind), install_command(pin.kind, check));
         // Python projects are made and run with uv, which Windows installs beside Python.
-        if (pin.kind == RuntimeKind::Python && !has_uv(check)) missing("uv");
+        if (pin.kind == RuntimeKind::Python && !has_uv(check)) missing("uv", uv_install_command(check));
     }
     return messages;
 }
+
+std::optional<std::string> offered_install_command(const SetupPlan& plan, const ComputerCheck& check,
+                                                   const InstallRules& rules) {
+    if (rules.system == SetupSystem::Windows || !has_tool(check, "corepack")) return std::nullopt;
+    for (const RuntimePin& pin : plan.pins)
+        if (pin.kind == RuntimeKind::Pnpm && !pin_is_met(pin, check, rules)) return std::string(kCorepackPnpm);
+    return std::nullopt;
+}
+
+bool npm_stands_in_for_pnpm(const ComputerCheck& check) {
+    return !has_runtime(check, static_cast<std::uint8_t>(RuntimeKind::Pnpm)) && has_tool(check, "npm");
+}
+
 
 bool is_online() {
     using namespace std::chrono_literals;

@@ -22,9 +22,13 @@ namespace git {
 struct ComputerCheck {
     // The runtimes looked for (node 0, pnpm 7, bun 1, deno 2, python 3, uv 9,
     // rust 5) with the version found, none when it is not installed.
-    std::vector<std::pair<std::uint8_t, std::optional<std::string>>> runtimes;
+    using Runtimes = std::vector<std::pair<std::uint8_t, std::optional<std::string>>>;
+    Runtimes runtimes;
     std::vector<std::string> tools;  // version managers and package tools on the search path
     bool online = false;
+    // Why the install command run before this check did not finish; none
+    // when none ran or it did.
+    std::optional<std::string> install_failure = std::nullopt;
 };
 
 inline constexpr std::uint8_t kRuntimeUv = 9;
@@ -47,12 +51,34 @@ struct InstallRules {
 std::vector<SetupStep> build_setup_steps(const SetupPlan& plan, const ComputerCheck& check, bool with_git,
                                          const InstallRules& rules);
 
-// Where nothing is installed for the user: "{tool} is missing: install it,
-// then Check again" for each runtime or tool the plan needs that the
-// computer lacks, in the plan's order. "Install & create" stays off while
-// there is one. Empty on Windows, whose steps install them.
+// Where nothing is installed for the user: for each runtime or tool the
+// plan needs that the computer lacks, in the plan's order, "{tool} is
+// missing: install it with {command}, then Check again" naming the command
+// that installs it with what this computer has (install_command), "pnpm is
+// missing: run corepack enable pnpm, then Check again" where corepack is
+// there, or "{tool} is missing: install it, then Check again" where nothing
+// installs it. "Install & create" stays off while there is one. Empty on
+// Windows, whose steps install them.
 std::vector<std::string> missing_tool_messages(const SetupPlan& plan, const ComputerCheck& check,
                                                const InstallRules& rules);
+
+// What installs a runtime or tool on this computer, by what it has: its
+// version manager, corepack for pnpm, then the system's package manager
+// (apt-get, dnf, pacman, brew). None where nothing there installs it.
+std::optional<std::string> install_command(RuntimeKind runtime, const ComputerCheck& check);
+// The same for uv, which Python projects are made and run with.
+std::optional<std::string> uv_install_command(const ComputerCheck& check);
+
+// The one install command the summary runs for the user, then checks
+// again: "corepack enable pnpm" where the plan needs pnpm, the computer
+// lacks it and has corepack. None otherwise, and on Windows.
+inline constexpr std::string_view kCorepackPnpm = "corepack enable pnpm";
+std::optional<std::string> offered_install_command(const SetupPlan& plan, const ComputerCheck& check,
+                                                   const InstallRules& rules);
+
+// Whether the computer lacks pnpm and has npm: a plan that would use pnpm
+// then uses npm unless the user picked pnpm.
+bool npm_stands_in_for_pnpm(const ComputerCheck& check);
 
 // Whether the npm package registry answers on port 443 within 3 seconds an
 // address; nothing is sent. Blocks: the computer check's thread asks it.

@@ -117,7 +117,7 @@ void add_changes_inside(std::vector<StatusEntry>& entries, std::string_view top,
                         const std::vector<std::string>& submodules) {
     for (const std::string& path : submodules) {
         const std::string checkout = std::string(top) + "/" + path;
-        if (!has_changes_inside(checkout)) continue;
+        if (!changes_inside(checkout).any()) continue;
         auto listed = std::find_if(entries.begin(), entries.end(), [&](const StatusEntry& e) { return e.path == path; });
         if (listed == entries.end()) {
             // git lists tracked paths in order, the untracked after them.

@@ -21,7 +21,8 @@ struct StatusEntry {
     std::string path;
     std::optional<char> staged;
     std::optional<char> unstaged;
-    // A submodule whose own files were edited (unstaged "M").
+    // A submodule with edits inside it (unstaged "M"): a tracked file
+    // changed, a change staged in its own index, or a new file.
     bool changes_inside = false;
     bool operator==(const StatusEntry&) const = default;
 };
@@ -69,7 +70,7 @@ bool inside_repository(std::string_view folder);
 StatusRead read_git_status(std::string_view folder);
 
 // Marks each of `submodules` (paths relative to `top`) whose checkout has
-// edits inside as modified with changes inside, adding its entry among
+// edits inside (changes_inside) as modified with changes inside, adding its entry among
 // the tracked ones in path order when git listed none. Nothing runs.
 void add_changes_inside(std::vector<StatusEntry>& entries, std::string_view top,
                         const std::vector<std::string>& submodules);

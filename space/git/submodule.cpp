@@ -4,10 +4,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "core/path.h"
 #include "core/text.h"
+#include "plat/paths.h"
+#include "space/git/ignore.h"
 #include "space/git/objectid.h"
+#include "space/git/objects.h"
 
 namespace git {
 
@@ -80,8 +84,8 @@ struct RepositoryFacts {
 };
 
 // The settings the comparison needs, read loosely from the config file.
-RepositoryFacts repository_facts(const fs::path& git_dir) {
-    RepositoryFacts facts;
+// Where a repository keeps what its worktrees share (objects, refs, config).
+fs::path common_dir(const fs::path& git_dir) {
     fs::path common = git_dir;
     if (auto named = read_limited(git_dir / "commondir", kSmallFileLimit)) {
         const std::string line(core::trim(*named));
@@ -89,6 +93,12 @@ RepositoryFacts repository_facts(const fs::path& git_dir) {
                                         ? core::path_from_bytes(line)
                                         : git_dir / core::path_from_bytes(line);
     }
+    return common;
+}
+
+RepositoryFacts repository_facts(const fs::path& git_dir) {
+    RepositoryFacts facts;
+    const fs::path common = common_dir(git_dir);
     auto config = read_limited(common / "config", kSmallFileLimit);
     if (!config) return facts;
     std::string_view text = *config;
@@ -204,9 +214,114 @@ bool entry_changed(const fs::path& checkout, const fs::path& real_checkout, cons
     return !now || *now != entry.id;
 }
 
+// A walk for new files stops after this many entries: past it, none is reported.
+constexpr std::size_t kUntrackedWalkLimit = 200000;
+constexpr std::size_t kWalkDepthLimit = 128;
+
+// The value of `core.excludesFile` in a config file's text, "~/" opened; none when it names none.
+std::optional<fs::path> excludes_file_in(std::string_view text) {
+    std::optional<fs::path> found;
+    bool in_core = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = core::trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.starts_with('[')) {
+            in_core = core::ascii_lower(core::trim(line.substr(1, line.find(']') - 1))) == "core";
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (!in_core || eq == std::string_view::npos) continue;
+        if (core::ascii_lower(core::trim(line.substr(0, eq))) != "excludesfile") continue;
+        std::string value(core::trim(line.substr(eq + 1)));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.starts_with("~/")) value = plat::home_dir() + value.substr(1);
+        if (!value.empty()) found = core::path_from_bytes(value);
+    }
+    return found;
+}
+
+// The user's own ignore file: core.excludesFile of the repository or the
+// user's config, else git's default under the XDG config folder.
+std::optional<fs::path> user_excludes_file(const fs::path& common) {
+    if (auto config = read_limited(common / "config", kSmallFileLimit))
+        if (auto named = excludes_file_in(*config)) return named;
+    const std::string home = plat::home_dir();
+    const std::optional<std::string> xdg = plat::env("XDG_CONFIG_HOME");
+    const fs::path config_home = xdg && !xdg->empty() ? core::path_from_bytes(*xdg) : core::path_from_bytes(home) / ".config";
+    std::vector<fs::path> configs;
+    if (auto global = plat::env("GIT_CONFIG_GLOBAL")) configs.push_back(core::path_from_bytes(*global));
+    else configs = {config_home / "git" / "config", core::path_from_bytes(home) / ".gitconfig"};
+    std::optional<fs::path> named;
+    for (const fs::path& file : configs)  // the later file wins, as git reads them
+        if (auto config = read_limited(file, kSmallFileLimit))
+            if (auto in_file = excludes_file_in(*config)) named = in_file;
+    if (named) return named;
+    return config_home / "git" / "ignore";
+}
+
+struct UntrackedWalk {
+    const std::set<std::string>& tracked;        // every path the index holds
+    const std::set<std::string>& tracked_folders;  // every folder a tracked path is in
+    std::vector<IgnorePattern> patterns;
+    std::size_t seen = 0;
+    bool cut = false;
+};
+
+// Whether the folder `relative` ("" or "dir/") of the checkout holds a file
+// that is neither tracked nor ignored.
+bool finds_untracked(UntrackedWalk& walk, const fs::path& checkout, const std::string& relative, std::size_t depth) {
+    if (depth > kWalkDepthLimit) return false;
+    const fs::path folder = relative.empty() ? checkout : checkout / core::path_from_bytes(relative);
+    const std::size_t kept = walk.patterns.size();
+    // As git does, a .gitignore that is a link is not followed.
+    std::error_code link_error;
+    const bool own_file = fs::is_regular_file(fs::symlink_status(folder / ".gitignore", link_error));
+    if (auto text = own_file ? read_limited(folder / ".gitignore", kSmallFileLimit) : std::nullopt) {
+        std::vector<IgnorePattern> more = parse_ignore_file(*text, relative);
+        walk.patterns.insert(walk.patterns.end(), more.begin(), more.end());
+    }
+    bool found = false;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end && !found; it.increment(ec)) {
+        if (++walk.seen > kUntrackedWalkLimit) {
+            walk.cut = true;
+            break;
+        }
+        const std::string name = core::path_to_utf8(it->path().filename());
+        if (name == ".git") continue;
+        const std::string path = relative + name;
+        std::error_code type_error;
+        const fs::file_status status = it->symlink_status(type_error);
+        if (type_error) continue;
+        if (fs::is_directory(status)) {
+            if (walk.tracked.contains(path)) continue;  // a submodule of its own
+            if (is_ignored(walk.patterns, path, true)) continue;
+            if (!walk.tracked_folders.contains(path)) {
+                // A folder with no tracked file: new if anything in it is not ignored.
+                std::error_code nested;
+                if (fs::exists(it->path() / ".git", nested)) {
+                    found = true;
+                    break;
+                }
+            }
+            found = finds_untracked(walk, checkout, path + "/", depth + 1);
+        } else if (fs::is_regular_file(status) || fs::is_symlink(status)) {
+            found = !walk.tracked.contains(path) && !is_ignored(walk.patterns, path, false);
+        }
+    }
+    walk.patterns.resize(kept);
+    return found && !walk.cut;
+}
+
 }  // namespace
 
 std::expected<std::vector<IndexEntry>, std::string> parse_git_index(std::string_view bytes, std::size_t id_size) {
+    return parse_index_entries(bytes, id_size, nullptr);
+}
+
+std::expected<std::vector<IndexEntry>, std::string> parse_index_entries(std::string_view bytes, std::size_t id_size,
+                                                                        std::size_t* end_of_entries) {
     const std::string damaged = "The index is damaged";
     if (bytes.size() < 12 || bytes.substr(0, 4) != "DIRC") return std::unexpected(damaged + ": no index header.");
     const std::uint32_t version = be32(bytes, 4);
@@ -263,7 +378,31 @@ std::expected<std::vector<IndexEntry>, std::string> parse_git_index(std::string_
         previous = entry.path;
         entries.push_back(std::move(entry));
     }
+    if (end_of_entries) *end_of_entries = at;
     return entries;
+}
+
+std::optional<std::string> index_root_tree(std::string_view bytes, std::size_t end_of_entries, std::size_t id_size) {
+    // Extensions follow the entries, each a signature and a size; the index's own id ends the file.
+    std::size_t at = end_of_entries;
+    while (bytes.size() >= id_size && at + 8 <= bytes.size() - id_size) {
+        const std::string_view signature = bytes.substr(at, 4);
+        const std::uint32_t size = be32(bytes, at + 4);
+        at += 8;
+        if (size > bytes.size() - id_size - at) return std::nullopt;
+        if (signature == "TREE") {
+            // The root first: an empty path, "{entries} {subtrees}\n", its id unless invalidated (-1).
+            std::string_view tree = bytes.substr(at, size);
+            if (tree.empty() || tree[0] != '\0') return std::nullopt;
+            const std::size_t line_end = tree.find('\n');
+            if (line_end == std::string_view::npos) return std::nullopt;
+            const std::string_view counts = tree.substr(1, line_end - 1);
+            if (counts.empty() || counts[0] == '-' || tree.size() - line_end - 1 < id_size) return std::nullopt;
+            return std::string(tree.substr(line_end + 1, id_size));
+        }
+        at += size;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> checkout_git_dir(std::string_view checkout) {
@@ -303,6 +442,77 @@ bool has_changes_inside(std::string_view checkout) {
         if (entry_changed(folder, real_checkout, entry, facts, index_stamp)) return true;
     }
     return false;
+}
+
+bool has_staged_changes(std::string_view checkout) {
+    const fs::path folder = core::path_from_bytes(checkout);
+    auto git_dir = read_git_dir(folder);
+    if (!git_dir) return false;
+    const fs::path dir = core::path_from_bytes(*git_dir);
+    const fs::path common = common_dir(dir);
+    std::error_code ec;
+    if (fs::exists(common / "reftable", ec)) return false;  // refs this reader does not read
+    const RepositoryFacts facts = repository_facts(dir);
+    auto bytes = read_limited(dir / "index", kIndexLimit);
+    if (!bytes) return false;
+    std::size_t end_of_entries = 0;
+    auto entries = parse_index_entries(*bytes, facts.id_size, &end_of_entries);
+    if (!entries) return false;
+    auto head = head_commit(dir, common, facts.id_size);
+    if (!head) return false;
+    TreeFiles committed;
+    if (*head) {
+        ObjectStore store(common / "objects", facts.id_size);
+        auto tree = store.commit_tree(**head);
+        if (!tree) return false;
+        // An index whose whole tree git has written down tells it without a walk.
+        if (auto written = index_root_tree(*bytes, end_of_entries, facts.id_size)) return *written != *tree;
+        auto files = store.tree_files(*tree);
+        if (!files) return false;
+        committed = std::move(*files);
+    }
+    std::size_t matched = 0;
+    for (const IndexEntry& entry : *entries) {
+        if (entry.stage != 0) return true;  // a conflict
+        if (entry.intent_to_add) continue;  // not staged yet, only announced
+        const std::uint32_t type = entry.mode & kModeTypeMask;
+        if (type != kRegular && type != kLink && type != kGitlink) return false;  // a sparse folder: cannot tell
+        const auto found = committed.find(entry.path);
+        if (found == committed.end() || found->second.mode != entry.mode || found->second.id != entry.id) return true;
+        ++matched;
+    }
+    return matched != committed.size();  // a committed file left the index
+}
+
+bool has_untracked_files(std::string_view checkout) {
+    const fs::path folder = core::path_from_bytes(checkout);
+    auto git_dir = read_git_dir(folder);
+    if (!git_dir) return false;
+    const fs::path dir = core::path_from_bytes(*git_dir);
+    const fs::path common = common_dir(dir);
+    auto entries = read_index(dir, repository_facts(dir).id_size);
+    if (!entries) return false;
+    std::set<std::string> tracked, tracked_folders;
+    for (const IndexEntry& entry : *entries) {
+        tracked.insert(entry.path);
+        for (std::size_t slash = entry.path.find('/'); slash != std::string::npos; slash = entry.path.find('/', slash + 1))
+            tracked_folders.insert(entry.path.substr(0, slash));
+    }
+    UntrackedWalk walk{tracked, tracked_folders, {}};
+    if (auto file = user_excludes_file(common))
+        if (auto text = read_limited(*file, kSmallFileLimit)) walk.patterns = parse_ignore_file(*text, "");
+    if (auto text = read_limited(common / "info" / "exclude", kSmallFileLimit)) {
+        std::vector<IgnorePattern> more = parse_ignore_file(*text, "");
+        walk.patterns.insert(walk.patterns.end(), more.begin(), more.end());
+    }
+    return finds_untracked(walk, folder, "", 0);
+}
+
+InsideChanges changes_inside(std::string_view checkout) {
+    InsideChanges changes;
+    changes.modified = has_changes_inside(checkout) || has_staged_changes(checkout);
+    changes.untracked = has_untracked_files(checkout);
+    return changes;
 }
 
 }  // namespace git

@@ -192,6 +192,52 @@ bool apply_setup_event(SetupWizard& wizard, const SetupAnswer& answer, double lo
     return true;  // done
 }
 
-void apply_computer_check(SetupWizard& wizard, ComputerCheck check) { wizard.computer = std::move(check); }
+namespace {
+
+// Whether the answers make a Node project whose package manager may be npm or pnpm.
+bool npm_or_pnpm_project(const SetupAnswers& answers) {
+    const StackQuestion* question = stack_question("package_manager");
+    if (!question) return false;
+    bool npm = false, pnpm = false;
+    for (const StackChoice* choice : shown_choices(*question, answers)) {
+        npm = npm || choice->key == "npm";
+        pnpm = pnpm || choice->key == "pnpm";
+    }
+    return npm && pnpm;
+}
+
+}  // namespace
+
+void apply_computer_check(SetupWizard& wizard, ComputerCheck check) {
+    if (!wizard.package_manager_picked && npm_stands_in_for_pnpm(check) && npm_or_pnpm_project(wizard.answers) &&
+        first_answer(wizard.answers, "package_manager") == "pnpm")
+        wizard.answers = set_answer(wizard.answers, "package_manager", {"npm"});
+    wizard.computer = std::move(check);
+}
+
+std::vector<std::string_view> offered_package_managers(const SetupWizard& wizard) {
+    if (!wizard.computer || !npm_stands_in_for_pnpm(*wizard.computer) || !npm_or_pnpm_project(wizard.answers))
+        return {};
+    return {"npm", "pnpm"};
+}
+
+void pick_package_manager(SetupWizard& wizard, std::string_view manager) {
+    wizard.answers = set_answer(wizard.answers, "package_manager", {std::string(manager)});
+    wizard.package_manager_picked = true;
+}
+
+std::optional<std::string> offered_install(const SetupWizard& wizard) {
+    if (!wizard.computer) return std::nullopt;
+    const std::optional<PlannedSetup> planned = wizard_plan_and_steps(wizard);
+    if (!planned) return std::nullopt;
+    return offered_install_command(planned->plan, *wizard.computer, wizard.rules);
+}
+
+void press_run_install(SetupWizard& wizard, WizardRequests& requests) {
+    std::optional<std::string> command = offered_install(wizard);
+    if (!command) return;
+    wizard.computer.reset();
+    requests.push_back(wizard_request::RunInstall{std::move(*command)});
+}
 
 }  // namespace git

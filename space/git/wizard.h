@@ -59,6 +59,9 @@ struct SetupWizard {
     bool customize_open = false;
     bool stop_confirmation = false;
     bool log_open = false;
+    // The user chose the package manager (the technical page, the summary):
+    // the computer check then leaves it as it is.
+    bool package_manager_picked = false;
     // How the steps judge what this computer has; the opener sets them.
     InstallRules rules;
 };
@@ -73,13 +76,16 @@ struct StartSetup { SetupJob job; };
 struct StopSetupAndRemove {};
 struct RemoveWhatWasMade { SetupJob job; };
 struct SkipSetup { std::string folder; };
+// Runs an install command the summary offers, then checks the computer again.
+struct RunInstall { std::string command; };
 // Skip for a new project: the folder is made (with git when asked) and opened as it is.
 struct CreateWithoutStack { std::string folder; bool track_with_git = false; };
 }  // namespace wizard_request
 using WizardRequest =
     std::variant<wizard_request::SaveSettings, wizard_request::CheckComputer, wizard_request::HelpDecide,
                  wizard_request::StopHelpDecide, wizard_request::StartSetup, wizard_request::StopSetupAndRemove,
-                 wizard_request::RemoveWhatWasMade, wizard_request::SkipSetup, wizard_request::CreateWithoutStack>;
+                 wizard_request::RemoveWhatWasMade, wizard_request::SkipSetup, wizard_request::CreateWithoutStack,
+                 wizard_request::RunInstall>;
 using WizardRequests = std::vector<WizardRequest>;
 
 // The settings the wizard opens with.
@@ -127,6 +133,16 @@ std::optional<PlannedSetup> wizard_plan_and_steps(const SetupWizard& wizard);
 // A report of the set-up thread. True when the wizard is to close: the run
 // was done or cancelled (the App opens a finished project).
 bool apply_setup_event(SetupWizard& wizard, const SetupAnswer& answer, double local_seconds_of_day);
+// The computer check's result. Where pnpm is missing and npm is there, a
+// plan that would use pnpm uses npm, unless the user picked pnpm.
 void apply_computer_check(SetupWizard& wizard, ComputerCheck check);
+
+// The summary's package manager choice: the managers it offers (npm and
+// pnpm where npm stands in for a missing pnpm), none offered otherwise.
+std::vector<std::string_view> offered_package_managers(const SetupWizard& wizard);
+void pick_package_manager(SetupWizard& wizard, std::string_view manager);
+// The summary's install button: the command it runs, none when it offers none.
+std::optional<std::string> offered_install(const SetupWizard& wizard);
+void press_run_install(SetupWizard& wizard, WizardRequests& requests);
 
 }  // namespace git

@@ -48,6 +48,7 @@ std::optional<SetupAction> setup_action_of(WizardRequest& request, const WizardH
             },
             [](req::SkipSetup& skip) -> std::optional<SetupAction> { return SkipSetup{std::move(skip.folder)}; },
             [](const req::CreateWithoutStack&) -> std::optional<SetupAction> { return std::nullopt; },
+            [](req::RunInstall& run) -> std::optional<SetupAction> { return InstallAndCheck{std::move(run.command)}; },
         },
         request);
 }

@@ -62,6 +62,28 @@ std::string_view database_name(const SetupAnswers& answers) {
     return first_answer(answers, "data") == "postgres" ? "Postgres" : "SQLite";
 }
 
+// Where pnpm is missing and npm is there: which of the two makes the app.
+void draw_package_manager_choice(quorl::Ctx& ctx, SetupWizard& wizard) {
+    const std::vector<std::string_view> managers = offered_package_managers(wizard);
+    if (managers.empty()) return;
+    quorl::label(ctx, "Package manager", kit::strong(13));
+    const std::string_view current = first_answer(wizard.answers, "package_manager");
+    std::vector<quorl::ChoiceCard> cards;
+    std::uint32_t selected = static_cast<std::uint32_t>(managers.size());
+    for (std::size_t i = 0; i < managers.size(); ++i) {
+        const bool there = managers[i] == "npm";
+        const std::string_view missing = wizard.rules.system == SetupSystem::Windows
+                                             ? "Not on this computer: the set-up installs it"
+                                             : "Not on this computer: install it first";
+        cards.push_back({managers[i], there ? "On this computer" : missing, {}, there ? "Recommended" : std::string_view()});
+        if (managers[i] == current) selected = static_cast<std::uint32_t>(i);
+    }
+    if (quorl::choice_cards(ctx, "setup-package-manager", cards, selected) && selected < managers.size()) {
+        pick_package_manager(wizard, managers[selected]);
+        ctx.repaint_requested = true;
+    }
+}
+
 }  // namespace
 
 void page_heading(quorl::Ctx& ctx, std::string_view title, std::optional<std::string_view> subtitle) {
@@ -153,6 +175,7 @@ void draw_setup_question(quorl::Ctx& ctx, SetupWizard& wizard, const StackQuesti
         }
     }
     if (changed) {
+        if (question.key == "package_manager") wizard.package_manager_picked = true;
         std::erase_if(wizard.help.suggestions, [&](const SetupSuggestion& s) { return s.question == question.key; });
         ctx.repaint_requested = true;
     }
@@ -230,12 +253,27 @@ void draw_setup_summary(quorl::Ctx& ctx, SetupWizard& wizard, WizardRequests& re
             warn.body = "The scaffolder and the packages download as it's made. Nothing has started.";
             quorl::alert(ctx, "No internet connection", warn);
         }
+        draw_package_manager_choice(ctx, wizard);
+        if (wizard.computer->install_failure) {
+            quorl::AlertOptions error;
+            error.kind = quorl::kToneDanger;
+            error.body = *wizard.computer->install_failure;
+            quorl::alert(ctx, "The install did not finish", error);
+        }
         for (const std::string& missing : planned->missing) {
             quorl::AlertOptions warn;
             warn.kind = quorl::kToneWarning;
             quorl::alert(ctx, missing, warn);
         }
         if (offline || !planned->missing.empty()) {
+            kit::open_row(ctx);
+            if (const std::optional<std::string> install = offered_install(wizard)) {
+                quorl::ButtonOptions run;
+                run.variant = quorl::kButtonPrimary;
+                run.icon = kit::kGlyphPackage;
+                run.tooltip = "Runs it, then looks at this computer again";
+                if (quorl::label_button(ctx, "Run " + *install, run)) press_run_install(wizard, requests);
+            }
             quorl::ButtonOptions again;
             again.variant = quorl::kButtonOutline;
             again.icon = kit::kGlyphRetry;
@@ -243,6 +281,7 @@ void draw_setup_summary(quorl::Ctx& ctx, SetupWizard& wizard, WizardRequests& re
                 wizard.computer.reset();
                 requests.push_back(wizard_request::CheckComputer{});
             }
+            quorl::end_container(ctx);
         }
     }
 

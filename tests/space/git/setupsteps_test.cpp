@@ -144,5 +144,69 @@ TEST(SetupSteps, linux_python_needs_python_and_uv) {
     EXPECT_TRUE(git::missing_tool_messages(plan, ready, linux_rules).empty());
     git::ComputerCheck wrong_python{{{3, "3.11.9"}, {9, "0.5.1"}}, {}, true};
     EXPECT_EQ(git::missing_tool_messages(plan, wrong_python, linux_rules),
-              (std::vector<std::string>{"Python 3.12 is missing: install it, then Check again"}));
+              (std::vector<std::string>{"Python 3.12 is missing: install it with uv python install 3.12, then Check again"}));
+}
+
+TEST(SetupSteps, linux_names_the_install_command_of_what_the_computer_has) {
+    const auto node = plan_for(git::default_setup_answers());
+    git::SetupAnswers python_answers{{"platform", {"api"}},   {"language", {"python"}},       {"framework", {"fastapi"}},
+                                     {"runtime", {"python"}}, {"package_manager", {"uv"}}};
+    const auto python = plan_for(python_answers);
+    const git::ComputerCheck::Runtimes good_node{{0, "22.3.0"}};
+    struct Case {
+        const git::SetupPlan* plan;
+        git::ComputerCheck::Runtimes runtimes;
+        std::vector<std::string> tools;
+        std::vector<std::string> messages;
+        std::optional<std::string> button;
+    };
+    const Case cases[] = {
+        {&node, good_node, {"npm", "corepack", "apt-get"},
+         {"pnpm is missing: run corepack enable pnpm, then Check again"}, "corepack enable pnpm"},
+        {&node, good_node, {"npm", "apt-get"},
+         {"pnpm is missing: install it with npm install -g pnpm, then Check again"}, std::nullopt},
+        {&node, good_node, {"brew"}, {"pnpm is missing: install it with brew install pnpm, then Check again"},
+         std::nullopt},
+        {&node, {{7, "9.15.4"}}, {"apt-get"},
+         {"Node 22 is missing: install it with sudo apt-get install nodejs npm, then Check again"}, std::nullopt},
+        {&node, {{7, "9.15.4"}}, {"dnf"},
+         {"Node 22 is missing: install it with sudo dnf install nodejs npm, then Check again"}, std::nullopt},
+        // A version manager goes before the system's packages.
+        {&node, {{7, "9.15.4"}}, {"apt-get", "fnm"},
+         {"Node 22 is missing: install it with fnm install 22, then Check again"}, std::nullopt},
+        {&node, {{0, "18.19.1"}}, {"pacman", "corepack"},
+         {"Node 22 is missing: install it with sudo pacman -S nodejs npm, then Check again",
+          "pnpm is missing: run corepack enable pnpm, then Check again"},
+         "corepack enable pnpm"},
+        {&python, {}, {"apt-get", "pipx"},
+         {"Python 3.12 is missing: install it with sudo apt-get install python3, then Check again",
+          "uv is missing: install it with pipx install uv, then Check again"},
+         std::nullopt},
+        {&python, {{3, "3.12.4"}}, {"apt-get"}, {"uv is missing: install it, then Check again"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        git::ComputerCheck check{c.runtimes, c.tools, true};
+        EXPECT_EQ(git::missing_tool_messages(*c.plan, check, linux_rules), c.messages) << c.tools.front();
+        EXPECT_EQ(git::offered_install_command(*c.plan, check, linux_rules), c.button) << c.tools.front();
+        // Windows installs with its own steps and offers no command.
+        EXPECT_EQ(git::offered_install_command(*c.plan, check, windows), std::nullopt);
+    }
+}
+
+TEST(SetupSteps, npm_stands_in_only_where_pnpm_is_missing_and_npm_is_there) {
+    struct Case {
+        git::ComputerCheck::Runtimes runtimes;
+        std::vector<std::string> tools;
+        bool stands_in;
+    };
+    const Case cases[] = {
+        {{{0, "22.3.0"}}, {"npm"}, true},
+        {{{0, "22.3.0"}, {7, std::nullopt}}, {"npm", "corepack"}, true},
+        {{{0, "22.3.0"}, {7, "9.15.4"}}, {"npm"}, false},
+        {{{0, "22.3.0"}}, {"corepack"}, false},
+        {{}, {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(git::npm_stands_in_for_pnpm({c.runtimes, c.tools, true}), c.stands_in)
+            << c.runtimes.size() << " runtimes, " << c.tools.size() << " tools";
 }

@@ -146,3 +146,106 @@ TEST(SetupWizardView, skip_on_a_new_project_makes_the_bare_folder_and_closes) {
 }
 
 }  // namespace git
+
+namespace git {
+namespace {
+
+git::ComputerCheck node_without_pnpm(std::vector<std::string> tools) {
+    git::ComputerCheck check = computer_with({{0, "20.19.2"}, {7, std::nullopt}});
+    check.tools = std::move(tools);
+    return check;
+}
+
+// The plain wording's questions answered as recommended, on to the summary.
+git::SetupWizard plain_wizard_on_summary() {
+    git::SetupWizard wizard =
+        git::open_new_project_wizard("/nowhere/shop", true, {true, git::WordingSetting::plain}, linux_rules());
+    git::WizardRequests ignored;
+    while (wizard.page != git::WizardPage::summary) git::press_next(wizard, ignored);
+    return wizard;
+}
+
+}  // namespace
+
+TEST(SetupWizardView, without_pnpm_the_recommended_path_makes_the_app_with_npm) {
+    git::SetupWizard wizard = plain_wizard_on_summary();
+    git::apply_computer_check(wizard, node_without_pnpm({"npm"}));
+    WizardScreen s(std::move(wizard));
+    s.show();
+    EXPECT_TRUE(s.shows("Package manager"));
+    EXPECT_FALSE(s.shows("pnpm is missing: install it with npm install -g pnpm, then Check again"));
+    ASSERT_TRUE(s.press("Install & create"));
+    const auto requests = s.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto* start = std::get_if<git::wizard_request::StartSetup>(&requests.front());
+    ASSERT_NE(start, nullptr) << "Install & create stayed off";
+    EXPECT_EQ(start->job.plan.package_manager, "npm");
+    EXPECT_NE(start->job.plan.scaffold_command.find("--use-npm"), std::string::npos) << start->job.plan.scaffold_command;
+    EXPECT_EQ(start->job.plan.scaffold_command.find("pnpm"), std::string::npos) << start->job.plan.scaffold_command;
+}
+
+TEST(SetupWizardView, picking_pnpm_on_the_summary_names_its_install_and_holds_through_a_new_check) {
+    git::SetupWizard wizard = plain_wizard_on_summary();
+    git::apply_computer_check(wizard, node_without_pnpm({"npm"}));
+    WizardScreen s(std::move(wizard));
+    s.show();
+    ASSERT_TRUE(s.press("pnpm"));
+    EXPECT_EQ(git::first_answer(s.wizard().answers, "package_manager"), "pnpm");
+    EXPECT_TRUE(s.shows("pnpm is missing: install it with npm install -g pnpm, then Check again"));
+    ASSERT_TRUE(s.press("Install & create"));
+    EXPECT_FALSE(has<git::wizard_request::StartSetup>(s.requests()));
+    // The user's pick outlives the next check.
+    git::apply_computer_check(s.wizard(), node_without_pnpm({"npm"}));
+    EXPECT_EQ(git::first_answer(s.wizard().answers, "package_manager"), "pnpm");
+    s.redraw();
+    ASSERT_TRUE(s.press("npm"));
+    EXPECT_EQ(git::install_problem(s.wizard()), std::nullopt);
+}
+
+TEST(SetupWizardView, a_technical_pick_of_pnpm_is_kept_when_the_check_finds_only_npm) {
+    git::SetupWizard wizard = technical_wizard();
+    WizardScreen s(std::move(wizard));
+    s.input.client_height = 4000;  // every question of the one page in view
+    s.show();
+    ASSERT_TRUE(s.press("Customize"));
+    ASSERT_TRUE(s.press("npm"));
+    ASSERT_TRUE(s.press("pnpm"));
+    git::WizardRequests ignored;
+    git::press_next(s.wizard(), ignored);
+    git::apply_computer_check(s.wizard(), node_without_pnpm({"npm"}));
+    EXPECT_EQ(git::first_answer(s.wizard().answers, "package_manager"), "pnpm");
+}
+
+TEST(SetupWizardView, corepack_is_offered_as_a_button_that_runs_it_and_checks_again) {
+    git::SetupWizard wizard = plain_wizard_on_summary();
+    git::apply_computer_check(wizard, node_without_pnpm({"corepack"}));
+    WizardScreen s(std::move(wizard));
+    s.show();
+    EXPECT_FALSE(s.shows("Package manager")) << "npm is not there to stand in";
+    EXPECT_TRUE(s.shows("pnpm is missing: run corepack enable pnpm, then Check again"));
+    ASSERT_TRUE(s.press("Run corepack enable pnpm"));
+    const auto requests = s.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto* run = std::get_if<git::wizard_request::RunInstall>(&requests.front());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->command, "corepack enable pnpm");
+    EXPECT_TRUE(s.shows("Looking at what this computer has\xE2\x80\xA6"));
+
+    // The command failed: the check that follows says why, and the button stays.
+    git::ComputerCheck after = node_without_pnpm({"corepack"});
+    after.install_failure = "corepack failed (exit code 1): EACCES: permission denied, symlink";
+    git::apply_computer_check(s.wizard(), after);
+    s.redraw();
+    EXPECT_TRUE(s.shows("The install did not finish"));
+    EXPECT_TRUE(s.shows("corepack failed (exit code 1): EACCES: permission denied, symlink"));
+    EXPECT_TRUE(s.shows("Run corepack enable pnpm"));
+
+    // It worked: pnpm is found and Install & create starts the set-up.
+    git::apply_computer_check(s.wizard(), computer_with({{0, "20.19.2"}, {7, "9.15.4"}}));
+    s.redraw();
+    EXPECT_FALSE(s.shows("Run corepack enable pnpm"));
+    ASSERT_TRUE(s.press("Install & create"));
+    EXPECT_TRUE(has<git::wizard_request::StartSetup>(s.requests()));
+}
+
+}  // namespace git

@@ -58,8 +58,9 @@ std::string_view after_fields(std::string_view line, int fields) {
 }
 
 // What the Git panel must show, told from porcelain v2: a submodule whose
-// content changed ("S.M.") is modified with changes inside; a conflict is
-// an unstaged "U".
+// content changed or that holds new files ("S.M.", "S..U", with or without
+// a new commit "C") is modified with changes inside; a conflict is an
+// unstaged "U".
 Expected from_porcelain_v2(std::string_view output) {
     Expected expected;
     bool skip_next = false;
@@ -85,7 +86,7 @@ Expected from_porcelain_v2(std::string_view output) {
         } else if (line.starts_with("1 ") || line.starts_with("2 ")) {
             StatusEntry entry{std::string(after_fields(line, line[0] == '1' ? 8 : 9)), letter(line[2]), letter(line[3])};
             const std::string_view sub = line.substr(5, 4);
-            entry.changes_inside = sub[0] == 'S' && sub[2] == 'M';
+            entry.changes_inside = sub[0] == 'S' && (sub[2] == 'M' || sub[3] == 'U');
             expected.entries.push_back(std::move(entry));
             skip_next = line[0] == '2';
         } else if (line.starts_with("u ")) {
@@ -220,6 +221,52 @@ TEST_F(PorcelainAgreement, submodules_with_and_without_edits_inside) {
         {"a new commit inside", "cd mods/sub-c && git commit -qam exec"},
         {"a new commit with edits inside", "echo more >> mods/sub-c/d/t.txt"},
         {"the new commit staged", "cd mods/sub-c && git checkout -q -- . && cd ../.. && git add mods/sub-c"},
+    };
+    for (const auto& [name, step] : steps) {
+        box.sh("project", step);
+        check_agrees(name);
+    }
+}
+
+TEST_F(PorcelainAgreement, submodules_with_new_files_and_staged_changes_inside) {
+    box.make_project();
+    for (const char* name : {"sub-a", "sub-b"})
+        box.sh("", std::string("git init -q ") + name + " && cd " + name +
+                       " && echo s > s.txt && mkdir -p d && seq 1 300 > d/long.txt && printf 'build/\\n*.tmp\\n!keep.tmp\\n'"
+                       " > .gitignore && git add . && git commit -qm one && seq 2 301 > d/long.txt && git commit -qam two");
+    box.sh("project", "for s in sub-a sub-b; do git -c protocol.file.allow=always submodule add -q \"$(pwd)/../$s\" "
+                      "\"mods/$s\" || exit 1; done && git commit -qm subs");
+    box.write("excludes", "*.global\n");
+    box.write("ignore-all", "*\n");
+    box.sh("project", "git config --global core.excludesFile '" + box.path("excludes") + "'");
+    check_agrees("clean submodules");
+    const std::pair<const char*, std::string> steps[] = {
+        {"a new file", "echo n > mods/sub-a/new.txt"},
+        {"the new file removed", "rm mods/sub-a/new.txt"},
+        {"files the submodule's .gitignore ignores", "mkdir -p mods/sub-a/build/x && echo b > mods/sub-a/build/x/o"
+                                                    " && echo t > mods/sub-a/d/scratch.tmp"},
+        {"a file the .gitignore takes back", "echo k > mods/sub-a/d/keep.tmp"},
+        {"taken away again", "rm mods/sub-a/d/keep.tmp"},
+        {"a file info/exclude ignores", "echo '*.log' >> \"$(git -C mods/sub-a rev-parse --git-path info/exclude)\""
+                                        " && echo l > mods/sub-a/run.log"},
+        {"a file the user's excludes file ignores", "echo g > mods/sub-a/d/x.global"},
+        {"a new file deep in a new folder", "mkdir -p mods/sub-b/n/e/w && echo f > mods/sub-b/n/e/w/f.txt"},
+        {"an empty new folder", "rm -r mods/sub-b/n && mkdir -p mods/sub-b/n/e"},
+        {"a repository of its own inside", "rmdir mods/sub-b/n/e mods/sub-b/n && git init -q mods/sub-b/inner"},
+        {"gone again", "rm -rf mods/sub-b/inner"},
+        {"a .gitignore that is a link, which is not followed",
+         "mkdir -p mods/sub-b/n && ln -s '" + box.path("ignore-all") + "' mods/sub-b/n/.gitignore"},
+        {"the link gone", "rm -r mods/sub-b/n"},
+        {"an edit staged inside", "cd mods/sub-a && echo changed > s.txt && git add s.txt"},
+        {"the staged edit undone in the worktree", "cd mods/sub-a && echo s > s.txt"},
+        {"unstaged again", "cd mods/sub-a && git reset -q"},
+        {"a new file staged", "cd mods/sub-b && echo a > added.txt && git add added.txt"},
+        {"committed inside", "cd mods/sub-b && git commit -qm added"},
+        {"packed, deltas and all", "cd mods/sub-b && git gc -q --aggressive && git prune -q"},
+        {"a staged edit in the packed repository", "cd mods/sub-b && seq 3 302 > d/long.txt && git add d/long.txt"},
+        {"a file removed from the index only", "cd mods/sub-b && git reset -q && git rm -q --cached s.txt"},
+        {"back, and a link staged", "cd mods/sub-b && git add s.txt && ln -s s.txt link && git add link"},
+        {"all of it committed", "cd mods/sub-b && git commit -qm link"},
     };
     for (const auto& [name, step] : steps) {
         box.sh("project", step);
