@@ -80,6 +80,9 @@ bool checks_event(App& app, AppEvent& event) {
 }
 
 bool db_event(App& app, AppEvent& event) {
+    // The DB editor is the program's, not a project's: its job slot frees
+    // whichever project is open when it ends.
+    if (auto* reported = std::get_if<db::Event>(&event)) db::editor_job_ended(app.db, *reported);
     return project_report<db::Event>(app, event, [&](db::Event& e) { return db::apply_event(app.db, e); });
 }
 
