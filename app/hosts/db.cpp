@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/events.h"
+#include "plat/paths.h"
 #include "space/agents/handback.h"
 
 namespace app {
@@ -17,6 +18,8 @@ db::DbHost db_host(App& app) {
         host.try_start_thread = [](std::function<void()> job) { return agents::try_start_job_thread(std::move(job)); };
         host.send = [wake = app.wake](db::Event event) { wake_app(wake, std::move(event)); };
     }
+    host.settings = plat::settings_dir();
+    host.repaint = [&app] { app.screen.needs_frame = true; };
     host.toast = [&app](core::Toast toast) {
         app.project.toasts.push_back(project_toast(std::move(toast)));
         app.project.needs_redraw = true;

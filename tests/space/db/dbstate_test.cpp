@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/path.h"
+#include "tests/core/temp_folder.h"
+#include "tests/plat/env_fixture.h"
+#include "tests/space/db/recorder.h"
+
 namespace {
 
 // Threads are recorded, not run: the test runs each when it wants.
@@ -70,4 +77,68 @@ TEST(DbEditorJobs, a_thread_that_cannot_start_leaves_the_slot_free) {
     db::apply_request(state, ask(db::EditorRequest::Kind::Install), t.host());
     EXPECT_EQ(state.job, db::EditorJob::Idle);
     EXPECT_FALSE(state.install_cancel);
+}
+
+namespace {
+
+class DbStateClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_ = make_unique_temp_folder("tessaloo-dbstate");
+        env_.set("TESSALOO_DIR", core::path_to_utf8(settings_));
+    }
+    void TearDown() override {
+        db::wait_for_history_saves();
+        std::filesystem::remove_all(settings_);
+    }
+    db::DbHost host() {
+        db::DbHost h = t_.host();
+        h.settings = core::path_to_utf8(settings_);
+        h.start_helper = [this](std::uint32_t n) -> std::expected<db::HelperProcess, std::string> {
+            number_ = n;
+            return std::make_unique<db_test::Recorder>(&sent_);
+        };
+        return h;
+    }
+    std::filesystem::path settings_;
+    ScopedEnv env_;
+    TestHost t_;
+    std::vector<db::DecodedRequest> sent_;
+    std::uint32_t number_ = 0;
+};
+
+}  // namespace
+
+TEST_F(DbStateClient, the_helpers_reports_reach_the_client_and_runs_are_kept) {
+    db::DbState state;
+    db::DbHelperClient& client = db::ensure_client(state, host());
+    EXPECT_EQ(&db::ensure_client(state, host()), &client) << "made once";
+    const std::uint32_t connection = client.open_connection("postgres://x/y");
+    ASSERT_EQ(sent_.size(), 1u);
+    db::apply_event(state, db::HelperAnswered{"/p", db::HelperSaid{number_, db::Answer{sent_[0].id, db::OpenedBody{4, "15"}}}});
+    EXPECT_TRUE(state.client->connection(connection)->opened);
+
+    db::HistoryEntry entry;
+    entry.sql = "select 1";
+    db::record_run(state, entry, host());
+    db::wait_for_history_saves();
+    db::DbState reopened;
+    db::ensure_client(reopened, host());
+    ASSERT_EQ(reopened.history.entries.size(), 1u) << "read back when the workspace opens";
+    EXPECT_EQ(reopened.history.entries[0].sql, "select 1");
+}
+
+TEST_F(DbStateClient, a_failed_history_save_is_told_once) {
+    db::DbState state;
+    auto first = db::apply_event(state, db::HistoryNotSaved{"/p", "disk full"});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->title, "The SQL history was not saved");
+    EXPECT_EQ(db::apply_event(state, db::HistoryNotSaved{"/p", "disk full"}), std::nullopt);
+}
+
+TEST_F(DbStateClient, removing_the_editor_first_drops_the_client) {
+    db::DbState state;
+    db::ensure_client(state, host()).open_connection("postgres://x/y");
+    db::apply_request(state, db::EditorRequest{db::EditorRequest::Kind::Remove}, host());
+    EXPECT_FALSE(state.client) << "no helper runs from the folder that goes";
 }
