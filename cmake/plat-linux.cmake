@@ -29,3 +29,7 @@ target_link_libraries(plat PUBLIC PkgConfig::TEXTSHAPE)
 # Pictures pasted from the X11 clipboard arrive as PNG: libpng decodes them.
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 target_link_libraries(plat PUBLIC PkgConfig::LIBPNG)
+
+# TLS of client connections (the database helper's servers): OpenSSL.
+find_package(OpenSSL REQUIRED)
+target_link_libraries(plat PUBLIC OpenSSL::SSL OpenSSL::Crypto)

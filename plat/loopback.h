@@ -27,6 +27,8 @@ public:
     ~TcpStream() { close(); }
 
     bool valid() const { return raw_ != kNone; }
+    // The system's socket, for a layer that runs over it (plat/tls.h).
+    std::intptr_t raw() const { return raw_; }
     bool write_all(std::string_view bytes);
     // Ends our sending side; the peer then reads the end of the stream.
     bool shutdown_send();

@@ -1,0 +1,360 @@
+#include "space/db/helper/connection.h"
+
+#include <array>
+
+#include "plat/random.h"
+#include "plat/tcp.h"
+#include "space/db/helper/auth.h"
+
+namespace dbhelper {
+
+namespace {
+
+Failure helper_failure(std::string message) {
+    Failure failure;
+    failure.message = std::move(message);
+    return failure;
+}
+
+Failure from_notice(const pg::Notice& notice) {
+    Failure failure;
+    failure.message = notice.message;
+    failure.sqlstate = notice.code;
+    failure.detail = notice.detail;
+    failure.hint = notice.hint;
+    failure.position = notice.position;
+    return failure;
+}
+
+// Names of the built-in types results use most, so most answers need no
+// catalogue read; the rest are asked of the server once.
+const std::map<std::uint32_t, std::string>& builtin_types() {
+    static const std::map<std::uint32_t, std::string> names = {
+        {16, "boolean"}, {17, "bytea"}, {18, "\"char\""}, {19, "name"}, {20, "bigint"}, {21, "smallint"},
+        {23, "integer"}, {25, "text"}, {26, "oid"}, {114, "json"}, {142, "xml"}, {700, "real"},
+        {701, "double precision"}, {790, "money"}, {829, "macaddr"}, {869, "inet"}, {650, "cidr"},
+        {1042, "character"}, {1043, "character varying"}, {1082, "date"}, {1083, "time without time zone"},
+        {1114, "timestamp without time zone"}, {1184, "timestamp with time zone"}, {1186, "interval"},
+        {1266, "time with time zone"}, {1560, "bit"}, {1562, "bit varying"}, {1700, "numeric"}, {2950, "uuid"},
+        {3802, "jsonb"}, {1000, "boolean[]"}, {1005, "smallint[]"}, {1007, "integer[]"}, {1009, "text[]"},
+        {1015, "character varying[]"}, {1016, "bigint[]"}, {1021, "real[]"}, {1022, "double precision[]"},
+        {1231, "numeric[]"}, {2951, "uuid[]"}, {3807, "jsonb[]"}, {199, "json[]"}, {2249, "record"},
+        {2278, "void"}, {705, "unknown"}};
+    return names;
+}
+
+}  // namespace
+
+Connection::~Connection() {
+    if (!lost_) send(pg::terminate());
+}
+
+bool Connection::send(std::string_view bytes) {
+    if (lost_) return false;
+    const bool sent = tls_ ? tls_->write_all(bytes) : tcp_.write_all(bytes);
+    if (!sent) lost_ = true;
+    return sent;
+}
+
+Failure Connection::lost_failure() {
+    lost_ = true;
+    return helper_failure("The connection to the database server was lost.");
+}
+
+std::expected<pg::Message, Failure> Connection::receive() {
+    for (;;) {
+        auto next = reader_.next();
+        if (!next) {
+            lost_ = true;
+            return std::unexpected(helper_failure(next.error()));
+        }
+        if (*next) {
+            pg::Message message = std::move(**next);
+            // Messages the server may send at any time.
+            if (message.type == 'N' || message.type == 'A') continue;
+            if (message.type == 'S') {
+                const auto status = pg::parse_parameter_status(message.body);
+                if (status && status->first == "server_version") server_version_ = status->second;
+                continue;
+            }
+            return message;
+        }
+        if (lost_) return std::unexpected(lost_failure());
+        std::string bytes;
+        const auto got = tls_ ? tls_->receive_some(bytes, 65536) : tcp_.receive_some(bytes, 65536);
+        if (got != plat::TcpStream::Received::Data) return std::unexpected(lost_failure());
+        reader_.feed(bytes);
+    }
+}
+
+std::expected<void, Failure> Connection::start_link(const PgAddress& address, bool for_cancel) {
+    address_ = address;
+    auto tcp = plat::connect_tcp(address.host, address.port, connect_timeout);
+    if (!tcp) return std::unexpected(helper_failure(tcp.error()));
+    tcp_ = std::move(*tcp);
+    tcp_.set_no_delay();
+    if (address.ssl == SslMode::Disable || address.ssl == SslMode::Allow) return {};
+    const bool local = plat::is_local_host(address.host);
+    // Where TLS is not built, a local server may still be reached in plain
+    // text as prefer allows; nothing else is.
+    if (address.ssl == SslMode::Prefer && local && !plat::tls_built()) return {};
+    if (!send(pg::ssl_request())) return std::unexpected(lost_failure());
+    std::string answer;
+    while (answer.empty()) {
+        if (tcp_.receive_some(answer, 1) != plat::TcpStream::Received::Data) return std::unexpected(lost_failure());
+    }
+    if (answer[0] == 'N') {
+        if (address.ssl == SslMode::Prefer && local) return {};
+        if (address.ssl == SslMode::Prefer)
+            return std::unexpected(helper_failure(
+                "The server does not offer TLS, and a server on another machine is reached only over TLS. "
+                "Add sslmode=disable to the address to connect without it."));
+        return std::unexpected(helper_failure("The server does not offer TLS, which this address asks for."));
+    }
+    if (answer[0] != 'S') return std::unexpected(helper_failure("The server's answer to the TLS request was not understood."));
+    const plat::TlsCheck check = address.ssl == SslMode::VerifyFull ? plat::TlsCheck::ChainHost
+                                 : address.ssl == SslMode::VerifyCa ? plat::TlsCheck::Chain
+                                                                     : plat::TlsCheck::None;
+    auto tls = plat::TlsSession::start(tcp_, address.host, check, address.root_cert);
+    if (!tls) return std::unexpected(helper_failure(tls.error()));
+    tls_ = std::move(*tls);
+    uses_tls_ = true;
+    (void)for_cancel;
+    return {};
+}
+
+std::expected<void, Failure> Connection::login(const PgAddress& address) {
+    if (!send(pg::startup(address.user, address.database))) return std::unexpected(lost_failure());
+    std::optional<ScramClient> scram;
+    for (;;) {
+        auto message = receive();
+        if (!message) return std::unexpected(message.error());
+        switch (message->type) {
+            case 'E': {
+                const auto notice = pg::parse_notice(message->body);
+                if (!notice) return std::unexpected(helper_failure(notice.error()));
+                lost_ = true;  // the server closes the connection after a start-up error
+                return std::unexpected(from_notice(*notice));
+            }
+            case 'R': {
+                const auto auth = pg::parse_authentication(message->body);
+                if (!auth) return std::unexpected(helper_failure(auth.error()));
+                if (auth->code == 0) break;
+                if ((auth->code == 3 || auth->code == 5 || auth->code == 10) && address.password.empty())
+                    return std::unexpected(helper_failure("The server asks for a password, and the address gives none."));
+                if (auth->code == 3) {
+                    // A password in plain text only where nobody between can read it.
+                    if (!uses_tls_ && !plat::is_local_host(address.host))
+                        return std::unexpected(helper_failure(
+                            "The server asks for the password in plain text over an unencrypted connection; it was "
+                            "not sent. Connect with sslmode=require."));
+                    if (!send(pg::password(address.password))) return std::unexpected(lost_failure());
+                } else if (auth->code == 5) {
+                    if (!send(pg::password(md5_password(address.user, address.password, auth->data))))
+                        return std::unexpected(lost_failure());
+                } else if (auth->code == 10) {
+                    bool offered = false;
+                    for (const std::string& name : pg::sasl_mechanisms(auth->data)) offered |= name == "SCRAM-SHA-256";
+                    if (!offered)
+                        return std::unexpected(helper_failure("The server offers no login this program knows."));
+                    std::array<std::uint8_t, 18> random{};
+                    if (!plat::fill_random(random))
+                        return std::unexpected(helper_failure("The system gave no random bytes for the login."));
+                    const std::string nonce =
+                        base64_encode(std::string_view(reinterpret_cast<const char*>(random.data()), random.size()));
+                    scram.emplace("", address.password, nonce);
+                    if (!send(pg::sasl_initial("SCRAM-SHA-256", scram->first()))) return std::unexpected(lost_failure());
+                } else if (auth->code == 11 && scram) {
+                    auto final_message = scram->final_for(auth->data);
+                    if (!final_message) return std::unexpected(helper_failure(final_message.error()));
+                    if (!send(pg::sasl_response(*final_message))) return std::unexpected(lost_failure());
+                } else if (auth->code == 12 && scram) {
+                    auto checked = scram->check_server_final(auth->data);
+                    if (!checked) return std::unexpected(helper_failure(checked.error()));
+                } else {
+                    return std::unexpected(helper_failure("The server asks for a login this program does not offer (method " +
+                                                          std::to_string(auth->code) + ")."));
+                }
+                break;
+            }
+            case 'K': {
+                const auto key = pg::parse_backend_key(message->body);
+                if (!key) return std::unexpected(helper_failure(key.error()));
+                key_ = *key;
+                break;
+            }
+            case 'Z': return {};
+            default: return std::unexpected(helper_failure("The server's login answer was not understood."));
+        }
+    }
+}
+
+std::expected<std::unique_ptr<Connection>, Failure> Connection::open(const PgAddress& address) {
+    std::unique_ptr<Connection> connection(new Connection());
+    if (auto linked = connection->start_link(address, false); !linked) return std::unexpected(linked.error());
+    if (auto logged = connection->login(address); !logged) return std::unexpected(logged.error());
+    return connection;
+}
+
+std::expected<std::vector<ResultSet>, Failure> Connection::simple(std::string_view sql, std::uint32_t row_limit) {
+    if (sql.find('\0') != std::string_view::npos) return std::unexpected(helper_failure("The SQL holds a NUL character."));
+    if (!send(pg::query(sql))) return std::unexpected(lost_failure());
+    std::vector<ResultSet> sets;
+    ResultSet current;
+    std::optional<Failure> failure;
+    for (;;) {
+        auto message = receive();
+        if (!message) return std::unexpected(message.error());
+        const std::string& body = message->body;
+        switch (message->type) {
+            case 'T': {
+                auto fields = pg::parse_row_description(body);
+                if (!fields) return std::unexpected(lost_failure());
+                current = ResultSet{};
+                current.has_columns = true;
+                current.fields = std::move(*fields);
+                break;
+            }
+            case 'D': {
+                auto cells = pg::parse_data_row(body);
+                if (!cells || cells->size() != current.fields.size()) return std::unexpected(lost_failure());
+                if (row_limit == 0 || current.rows.size() < row_limit) current.rows.push_back(std::move(*cells));
+                else current.cut = true;
+                break;
+            }
+            case 'C': {
+                auto tag = pg::parse_command_complete(body);
+                if (!tag) return std::unexpected(lost_failure());
+                current.command = std::move(*tag);
+                sets.push_back(std::move(current));
+                current = ResultSet{};
+                break;
+            }
+            case 'I': break;  // an empty statement
+            case 'E': {
+                auto notice = pg::parse_notice(body);
+                if (!notice) return std::unexpected(lost_failure());
+                failure = from_notice(*notice);
+                break;
+            }
+            case 'G':  // COPY FROM STDIN: this client has no data to give
+                if (!send(pg::copy_fail("COPY from the client is not offered here.")))
+                    return std::unexpected(lost_failure());
+                break;
+            case 'H':
+            case 'd':
+            case 'c': break;  // COPY TO STDOUT: its data is not kept
+            case 'Z':
+                if (failure) return std::unexpected(*failure);
+                return sets;
+            default: return std::unexpected(lost_failure());
+        }
+    }
+}
+
+std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
+                                                       const std::vector<std::optional<std::string>>& parameters,
+                                                       std::uint32_t row_limit) {
+    if (sql.find('\0') != std::string_view::npos) return std::unexpected(helper_failure("The SQL holds a NUL character."));
+    if (parameters.size() > 65535) return std::unexpected(helper_failure("A statement takes at most 65535 values."));
+    // One row more than the limit: a suspension alone does not tell whether
+    // rows were left.
+    const std::uint32_t asked = row_limit == 0 || row_limit == UINT32_MAX ? row_limit : row_limit + 1;
+    if (!send(pg::parse(sql) + pg::bind(parameters) + pg::describe_portal() + pg::execute(asked) + pg::sync()))
+        return std::unexpected(lost_failure());
+    ResultSet result;
+    std::optional<Failure> failure;
+    for (;;) {
+        auto message = receive();
+        if (!message) return std::unexpected(message.error());
+        const std::string& body = message->body;
+        switch (message->type) {
+            case '1':
+            case '2':
+            case 'n':
+            case 'I': break;
+            case 'T': {
+                auto fields = pg::parse_row_description(body);
+                if (!fields) return std::unexpected(lost_failure());
+                result.has_columns = true;
+                result.fields = std::move(*fields);
+                break;
+            }
+            case 'D': {
+                auto cells = pg::parse_data_row(body);
+                if (!cells || cells->size() != result.fields.size()) return std::unexpected(lost_failure());
+                if (row_limit == 0 || result.rows.size() < row_limit) result.rows.push_back(std::move(*cells));
+                else result.cut = true;
+                break;
+            }
+            case 'C': {
+                auto tag = pg::parse_command_complete(body);
+                if (!tag) return std::unexpected(lost_failure());
+                result.command = std::move(*tag);
+                break;
+            }
+            case 's': result.cut = result.cut || row_limit == UINT32_MAX; break;  // suspended at the row limit
+            case 'E': {
+                auto notice = pg::parse_notice(body);
+                if (!notice) return std::unexpected(lost_failure());
+                failure = from_notice(*notice);
+                break;
+            }
+            case 'G':
+                if (!send(pg::copy_fail("COPY from the client is not offered here.")))
+                    return std::unexpected(lost_failure());
+                break;
+            case 'H':
+            case 'd':
+            case 'c': break;
+            case 'Z':
+                if (failure) return std::unexpected(*failure);
+                return result;
+            default: return std::unexpected(lost_failure());
+        }
+    }
+}
+
+std::expected<void, std::string> Connection::cancel(const CancelKey& key) {
+    Connection second;
+    if (auto linked = second.start_link(key.address, true); !linked) return std::unexpected(linked.error().message);
+    if (!second.send(pg::cancel_request(key.key.process, key.key.secret)))
+        return std::unexpected(std::string("The cancel request could not be sent."));
+    // The server closes the second connection once it has read the request.
+    std::string rest;
+    while ((second.tls_ ? second.tls_->receive_some(rest, 64) : second.tcp_.receive_some(rest, 64)) ==
+           plat::TcpStream::Received::Data)
+        rest.clear();
+    second.lost_ = true;  // nothing more to say on it
+    return {};
+}
+
+void Connection::abort() {
+    std::lock_guard lock(abort_mutex_);
+    tcp_.shutdown_both();
+}
+
+std::vector<std::string> Connection::type_names(const std::vector<std::uint32_t>& oids) {
+    std::string missing;
+    for (std::uint32_t oid : oids) {
+        if (builtin_types().contains(oid) || type_cache_.contains(oid)) continue;
+        missing += (missing.empty() ? "{" : ",") + std::to_string(oid);
+    }
+    if (!missing.empty() && !lost_) {
+        missing += "}";
+        auto found = extended("SELECT oid::int8::text, format_type(oid, NULL) FROM pg_type WHERE oid = ANY($1::oid[])",
+                              {missing});
+        if (found)
+            for (const db::ResultRow& row : found->rows)
+                if (row.size() == 2 && row[0] && row[1]) type_cache_[static_cast<std::uint32_t>(std::stoul(*row[0]))] = *row[1];
+    }
+    std::vector<std::string> names;
+    for (std::uint32_t oid : oids) {
+        if (auto b = builtin_types().find(oid); b != builtin_types().end()) names.push_back(b->second);
+        else if (auto c = type_cache_.find(oid); c != type_cache_.end()) names.push_back(c->second);
+        else names.push_back(std::to_string(oid));
+    }
+    return names;
+}
+
+}  // namespace dbhelper

@@ -1,0 +1,17 @@
+// tessaloo-db: the database workspace's helper. Requests arrive as frames
+// on standard input, answers leave as frames on standard output; it ends
+// when its input ends.
+
+#include "plat/launch.h"
+#include "plat/sockets.h"
+#include "space/db/helper/service.h"
+
+int main() {
+    plat::start_sockets();
+    return dbhelper::serve(
+        [](char* buffer, std::size_t size) -> std::size_t {
+            auto got = plat::read_std_input(buffer, size);
+            return got ? *got : 0;
+        },
+        [](std::string_view bytes) { return plat::write_std(plat::StdStream::Output, bytes).has_value(); });
+}

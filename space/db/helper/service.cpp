@@ -1,0 +1,277 @@
+#include "space/db/helper/service.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "space/db/helper/session.h"
+#include "space/db/request.h"
+#include "space/db/wire.h"
+
+namespace dbhelper {
+
+namespace {
+
+constexpr std::string_view kNotOpen = "This connection is not open.";
+
+db::ErrorBody helper_error(std::string_view message) {
+    db::ErrorBody error;
+    error.message = std::string(message);
+    return error;
+}
+
+// Answers go out whole, one at a time, from any thread.
+class Answers {
+public:
+    explicit Answers(const WriteOutput& write) : write_(write) {}
+    void send(std::uint32_t id, db::AnswerBody body) {
+        auto framed = db::frame(db::encode_answer({id, std::move(body)}));
+        if (!framed) framed = db::frame(db::encode_answer({id, helper_error(framed.error())}));
+        std::lock_guard lock(mutex_);
+        if (!write_(*framed)) broken_ = true;
+    }
+
+private:
+    const WriteOutput& write_;
+    std::mutex mutex_;
+    bool broken_ = false;
+};
+
+struct Job {
+    std::uint32_t id = 0;
+    db::Request request;
+};
+
+// One connection's thread and what it shares with the main loop.
+class Worker {
+public:
+    Worker(Answers& answers, std::uint32_t handle) : answers_(answers), handle_(handle) {}
+    ~Worker() { stop(); }
+
+    void start() { thread_ = std::thread([this] { run(); }); }
+
+    void push(Job job) {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(job));
+        wake_.notify_one();
+    }
+
+    // Ends after the jobs queued so far.
+    void close() {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        wake_.notify_one();
+    }
+
+    // Ends now: the server connection is cut so that a running read returns.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+            queue_.clear();
+            if (live_ != nullptr) live_->abort();
+            wake_.notify_one();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+
+    bool ended() const { return ended_; }
+
+    // Marks the request cancelled; the key of its connection when it runs now.
+    std::optional<Connection::CancelKey> cancel(std::uint32_t id) {
+        std::lock_guard lock(mutex_);
+        bool queued = false;
+        for (const Job& job : queue_) queued |= job.id == id;
+        if (!queued && running_ != id) return std::nullopt;
+        cancelled_.insert(id);
+        if (running_ == id && live_ != nullptr) return live_->cancel_key();
+        return std::nullopt;
+    }
+
+private:
+    void run() {
+        std::unique_ptr<Session> session;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+                if (queue_.empty()) break;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+                running_ = job.id;
+            }
+            const auto started = std::chrono::steady_clock::now();
+            db::AnswerBody body = handle(session, job);
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            const auto ms = static_cast<std::uint32_t>(std::min<std::int64_t>(elapsed.count(), UINT32_MAX));
+            if (auto* rows = std::get_if<db::RowsBody>(&body)) rows->elapsed_ms = ms;
+            if (auto* done = std::get_if<db::DoneBody>(&body)) done->elapsed_ms = ms;
+            bool was_cancelled = false;
+            {
+                std::lock_guard lock(mutex_);
+                running_ = 0;
+                was_cancelled = cancelled_.erase(job.id) > 0;
+            }
+            if (auto* error = std::get_if<db::ErrorBody>(&body); error && was_cancelled && error->sqlstate == "57014")
+                error->cancelled = true;
+            if (!std::holds_alternative<db::CloseRequest>(job.request)) answers_.send(job.id, std::move(body));
+            if (!session) break;  // the open failed, or the connection was closed or lost
+        }
+        std::lock_guard lock(mutex_);
+        for (const Job& job : queue_)
+            if (!std::holds_alternative<db::CloseRequest>(job.request)) answers_.send(job.id, helper_error(kNotOpen));
+        queue_.clear();
+        live_ = nullptr;
+        ended_ = true;
+    }
+
+    db::AnswerBody handle(std::unique_ptr<Session>& session, const Job& job) {
+        if (const auto* open = std::get_if<db::OpenRequest>(&job.request)) {
+            auto address = parse_address(open->url);
+            if (!address) return helper_error(address.error());
+            auto connection = Connection::open(*address);
+            if (!connection) return connection.error();
+            const std::string version = (*connection)->server_version();
+            session = std::make_unique<Session>(std::move(*connection));
+            std::lock_guard lock(mutex_);
+            live_ = &session->connection();
+            if (closing_ && queue_.empty()) live_->abort();
+            return db::OpenedBody{handle_, version};
+        }
+        if (!session) return helper_error(kNotOpen);
+        db::AnswerBody body = helper_error(kNotOpen);
+        std::visit(
+            [&](const auto& r) {
+                using T = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<T, db::ReadSchemaRequest>) body = session->read_schema();
+                else if constexpr (std::is_same_v<T, db::FetchRowsRequest>) body = session->fetch_rows(r);
+                else if constexpr (std::is_same_v<T, db::FilteredTableRequest>) body = session->count_rows(r);
+                else if constexpr (std::is_same_v<T, db::RunSqlRequest>)
+                    body = session->run_sql(r, [&] {
+                        std::lock_guard lock(mutex_);
+                        return cancelled_.contains(job.id);
+                    });
+                else if constexpr (std::is_same_v<T, db::WriteRowRequest>) body = session->write_row(r);
+                else if constexpr (std::is_same_v<T, db::RunScriptRequest>) body = session->run_script(r);
+                else if constexpr (std::is_same_v<T, db::CloseRequest>) body = db::DoneBody{};
+            },
+            job.request);
+        if (std::holds_alternative<db::CloseRequest>(job.request) || session->connection().lost()) {
+            std::lock_guard lock(mutex_);
+            live_ = nullptr;
+            session.reset();
+        }
+        return body;
+    }
+
+    Answers& answers_;
+    const std::uint32_t handle_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    std::set<std::uint32_t> cancelled_;
+    std::uint32_t running_ = 0;
+    Connection* live_ = nullptr;
+    bool closing_ = false;
+    std::atomic<bool> ended_{false};
+};
+
+std::uint32_t request_id_of(std::string_view bytes) {
+    if (bytes.size() < 5) return 0;
+    std::uint32_t id = 0;
+    for (int i = 0; i < 4; ++i) id |= std::uint32_t(std::uint8_t(bytes[1 + i])) << (8 * i);
+    return id;
+}
+
+}  // namespace
+
+int serve(const ReadInput& read, const WriteOutput& write) {
+    Answers answers(write);
+    std::map<std::uint32_t, std::unique_ptr<Worker>> workers;
+    std::vector<std::unique_ptr<Worker>> closed;
+    std::vector<std::thread> cancels;
+    std::uint32_t next_handle = 1;
+    db::FrameReader frames;
+    std::vector<char> buffer(65536);
+    int code = 0;
+    for (bool reading = true; reading;) {
+        // Threads of closed connections that have ended are joined as we go.
+        std::erase_if(closed, [](const std::unique_ptr<Worker>& worker) {
+            if (!worker->ended()) return false;
+            worker->stop();
+            return true;
+        });
+        const std::size_t got = read(buffer.data(), buffer.size());
+        if (got == 0) break;
+        frames.feed(std::string_view(buffer.data(), got));
+        for (;;) {
+            auto payload = frames.next();
+            if (!payload) {
+                // The stream is lost: nothing after this can be framed again.
+                answers.send(0, helper_error(payload.error()));
+                code = 1;
+                reading = false;
+                break;
+            }
+            if (!*payload) break;
+            auto decoded = db::decode_request(**payload);
+            if (!decoded) {
+                answers.send(request_id_of(**payload), helper_error(decoded.error()));
+                continue;
+            }
+            const std::uint32_t id = decoded->id;
+            db::Request& request = decoded->request;
+            if (std::holds_alternative<db::OpenRequest>(request)) {
+                const std::uint32_t handle = next_handle++;
+                auto worker = std::make_unique<Worker>(answers, handle);
+                worker->push({id, std::move(request)});
+                worker->start();
+                workers[handle] = std::move(worker);
+                continue;
+            }
+            if (const auto* cancel = std::get_if<db::CancelQueryRequest>(&request)) {
+                for (auto& [handle, worker] : workers)
+                    if (auto key = worker->cancel(cancel->request))
+                        cancels.emplace_back([key = std::move(*key)] { (void)Connection::cancel(key); });
+                continue;
+            }
+            std::uint32_t handle = 0;
+            std::visit(
+                [&](const auto& r) {
+                    if constexpr (requires { r.handle; }) handle = r.handle;
+                },
+                request);
+            const auto found = workers.find(handle);
+            if (found == workers.end() || found->second->ended()) {
+                if (!std::holds_alternative<db::CloseRequest>(request)) answers.send(id, helper_error(kNotOpen));
+                if (found != workers.end()) {
+                    closed.push_back(std::move(found->second));
+                    workers.erase(found);
+                }
+                continue;
+            }
+            const bool closing = std::holds_alternative<db::CloseRequest>(request);
+            found->second->push({id, std::move(request)});
+            if (closing) {
+                found->second->close();
+                closed.push_back(std::move(found->second));
+                workers.erase(found);
+            }
+        }
+    }
+    for (auto& [handle, worker] : workers) worker->stop();
+    for (auto& worker : closed) worker->stop();
+    for (std::thread& thread : cancels) thread.join();
+    return code;
+}
+
+}  // namespace dbhelper

@@ -1,0 +1,435 @@
+#include "space/db/helper/session.h"
+
+#include <charconv>
+#include <map>
+
+#include "space/db/helper/quote.h"
+
+namespace dbhelper {
+
+namespace {
+
+db::ErrorBody helper_error(std::string message) {
+    db::ErrorBody error;
+    error.message = std::move(message);
+    return error;
+}
+
+bool starts_with_word(std::string_view tag, std::string_view word) {
+    return tag.starts_with(word) && (tag.size() == word.size() || tag[word.size()] == ' ');
+}
+
+bool is_write_tag(std::string_view tag) {
+    return starts_with_word(tag, "INSERT") || starts_with_word(tag, "UPDATE") || starts_with_word(tag, "DELETE") ||
+           starts_with_word(tag, "MERGE") || starts_with_word(tag, "COPY");
+}
+
+std::int64_t to_i64(const std::optional<std::string>& text, std::int64_t fallback) {
+    if (!text) return fallback;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    return ec == std::errc() && end == text->data() + text->size() ? value : fallback;
+}
+
+const std::string& cell(const db::ResultRow& row, std::size_t i) {
+    static const std::string empty;
+    return i < row.size() && row[i] ? *row[i] : empty;
+}
+
+// SQL text with its parameters, and the same statement as a user reads it
+// with each value written in place.
+struct Statement {
+    std::string sql;
+    std::string shown;
+    std::vector<std::optional<std::string>> parameters;
+
+    void text(std::string_view piece) {
+        sql += piece;
+        shown += piece;
+    }
+    void value(const std::optional<std::string>& v) {
+        parameters.push_back(v);
+        sql += "$" + std::to_string(parameters.size());
+        shown += shown_literal(v);
+    }
+};
+
+constexpr std::string_view kTableFilter =
+    "c.relkind IN ('r','v','m','p','f') AND NOT c.relispartition AND n.nspname !~ '^pg_(toast|temp_)' "
+    "AND n.nspname NOT IN ('pg_catalog', 'information_schema')";
+
+// Appends " WHERE …" for the filters; the values go as parameters.
+std::expected<void, std::string> add_filters(Statement& statement, const std::vector<db::Filter>& filters) {
+    bool first = true;
+    for (const db::Filter& filter : filters) {
+        auto column = quote_name(filter.column);
+        if (!column) return std::unexpected(column.error());
+        statement.text(first ? " WHERE " : " AND ");
+        first = false;
+        const auto like = [&](std::string_view op, bool front, bool back) {
+            std::string pattern;
+            for (char c : *filter.value) {
+                if (c == '%' || c == '_' || c == '\\') pattern.push_back('\\');
+                pattern.push_back(c);
+            }
+            statement.text(*column + "::text " + std::string(op) + " ");
+            statement.value((front ? "%" : "") + pattern + (back ? "%" : ""));
+        };
+        const bool needs_value = filter.op <= db::filter_ends_with;
+        if (needs_value && !filter.value && filter.op > db::filter_not_equals)
+            return std::unexpected("The filter on " + filter.column + " needs a value.");
+        switch (filter.op) {
+            case db::filter_equals:
+                if (!filter.value) statement.text(*column + " IS NULL");
+                else statement.text(*column + " = "), statement.value(filter.value);
+                break;
+            case db::filter_not_equals:
+                if (!filter.value) statement.text(*column + " IS NOT NULL");
+                else statement.text(*column + " IS DISTINCT FROM "), statement.value(filter.value);
+                break;
+            case db::filter_less: statement.text(*column + " < "), statement.value(filter.value); break;
+            case db::filter_less_or_equal: statement.text(*column + " <= "), statement.value(filter.value); break;
+            case db::filter_greater: statement.text(*column + " > "), statement.value(filter.value); break;
+            case db::filter_greater_or_equal: statement.text(*column + " >= "), statement.value(filter.value); break;
+            case db::filter_contains: like("ILIKE", true, true); break;
+            case db::filter_starts_with: like("LIKE", false, true); break;
+            case db::filter_ends_with: like("LIKE", true, false); break;
+            case db::filter_is_null: statement.text(*column + " IS NULL"); break;
+            case db::filter_is_not_null: statement.text(*column + " IS NOT NULL"); break;
+            default: return std::unexpected("The filter on " + filter.column + " has an operator this helper does not know.");
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+db::RowsBody Session::rows_body(ResultSet set) {
+    db::RowsBody body;
+    std::vector<std::uint32_t> oids;
+    for (const pg::Field& field : set.fields) oids.push_back(field.type);
+    const std::vector<std::string> types = connection_->type_names(oids);
+    for (std::size_t i = 0; i < set.fields.size(); ++i) body.columns.push_back({set.fields[i].name, types[i]});
+    body.rows = std::move(set.rows);
+    body.cut = set.cut;
+    if (is_write_tag(set.command)) body.affected = pg::tag_count(set.command);
+    return body;
+}
+
+db::AnswerBody Session::read_schema() {
+    const std::string sql =
+        "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY;"
+        // 0: tables and views
+        "SELECT c.oid::int8::text, n.nspname, c.relname, c.relkind::text, CASE WHEN c.relkind = 'p' THEN "
+        "(SELECT sum(GREATEST(p.reltuples, 0))::int8 FROM pg_catalog.pg_inherits i JOIN pg_catalog.pg_class p "
+        "ON p.oid = i.inhrelid WHERE i.inhparent = c.oid)::text WHEN c.relkind IN ('v') THEN NULL ELSE "
+        "c.reltuples::int8::text END FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE " + std::string(kTableFilter) + " ORDER BY n.nspname, c.relname;"
+        // 1: columns
+        "SELECT a.attrelid::int8::text, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), CASE WHEN "
+        "a.attgenerated = '' THEN pg_catalog.pg_get_expr(d.adbin, d.adrelid) END, (NOT a.attnotnull)::text, "
+        "CASE WHEN tn.nspname NOT IN ('pg_catalog', 'information_schema') AND t.typcategory <> 'A' THEN CASE "
+        "WHEN tn.nspname = 'public' THEN t.typname::text ELSE tn.nspname || '.' || t.typname END END "
+        "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN "
+        "pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
+        "JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace LEFT JOIN pg_catalog.pg_attrdef d ON "
+        "d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE a.attnum > 0 AND NOT a.attisdropped AND " +
+        std::string(kTableFilter) + " ORDER BY a.attrelid, a.attnum;"
+        // 2: primary keys, one row per column in key order
+        "SELECT con.conrelid::int8::text, con.conname, a.attname, k.ord::text FROM pg_catalog.pg_constraint con "
+        "CROSS JOIN LATERAL unnest(con.conkey) WITH ORDINALITY AS k(attnum, ord) JOIN pg_catalog.pg_attribute a "
+        "ON a.attrelid = con.conrelid AND a.attnum = k.attnum WHERE con.contype = 'p' ORDER BY con.conrelid, k.ord;"
+        // 3: foreign keys, one row per column pair
+        "SELECT con.conrelid::int8::text, con.conname, rn.nspname, rc.relname, la.attname, ra.attname FROM "
+        "pg_catalog.pg_constraint con JOIN pg_catalog.pg_class rc ON rc.oid = con.confrelid JOIN "
+        "pg_catalog.pg_namespace rn ON rn.oid = rc.relnamespace CROSS JOIN LATERAL unnest(con.conkey, con.confkey) "
+        "WITH ORDINALITY AS k(l, r, ord) JOIN pg_catalog.pg_attribute la ON la.attrelid = con.conrelid AND "
+        "la.attnum = k.l JOIN pg_catalog.pg_attribute ra ON ra.attrelid = con.confrelid AND ra.attnum = k.r "
+        "WHERE con.contype = 'f' AND con.conparentid = 0 ORDER BY con.conrelid, con.conname, k.ord;"
+        // 4: schema names
+        "SELECT nspname FROM pg_catalog.pg_namespace WHERE nspname !~ '^pg_' AND nspname <> 'information_schema' "
+        "ORDER BY nspname;"
+        // 5: enum types
+        "SELECT n.nspname, t.typname, e.enumlabel FROM pg_catalog.pg_type t JOIN pg_catalog.pg_namespace n ON "
+        "n.oid = t.typnamespace JOIN pg_catalog.pg_enum e ON e.enumtypid = t.oid ORDER BY n.nspname, t.typname, "
+        "e.enumsortorder;"
+        "COMMIT";
+    auto sets = connection_->simple(sql);
+    if (!sets) {
+        if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+        return sets.error();
+    }
+    // BEGIN, the six reads, COMMIT.
+    if (sets->size() != 8) return helper_error("The server's answer to the schema read was not understood.");
+    const auto& s = *sets;
+    db::SchemaSnapshot schema;
+    std::map<std::string, std::size_t> by_oid;
+    for (const db::ResultRow& row : s[1].rows) {
+        db::TableInfo table;
+        table.schema = cell(row, 1);
+        table.name = cell(row, 2);
+        const std::string& kind = cell(row, 3);
+        table.kind = kind == "v"   ? db::table_kind_view
+                     : kind == "m" ? db::table_kind_materialized_view
+                     : kind == "p" ? db::table_kind_partitioned
+                                   : db::table_kind_ordinary;
+        table.row_estimate = to_i64(row[4], -1);
+        if (table.row_estimate < 0) table.row_estimate = -1;
+        by_oid[cell(row, 0)] = schema.tables.size();
+        schema.tables.push_back(std::move(table));
+    }
+    for (const db::ResultRow& row : s[2].rows) {
+        const auto found = by_oid.find(cell(row, 0));
+        if (found == by_oid.end()) continue;
+        db::ColumnInfo column;
+        column.name = cell(row, 1);
+        column.type = cell(row, 2);
+        column.default_value = row[3];
+        column.nullable = cell(row, 4) == "true";
+        column.user_type = row[5];
+        schema.tables[found->second].columns.push_back(std::move(column));
+    }
+    for (const db::ResultRow& row : s[3].rows) {
+        const auto found = by_oid.find(cell(row, 0));
+        if (found == by_oid.end()) continue;
+        db::TableInfo& table = schema.tables[found->second];
+        table.primary_key_name = cell(row, 1);
+        for (db::ColumnInfo& column : table.columns)
+            if (column.name == cell(row, 2)) column.key_position = static_cast<std::uint32_t>(to_i64(row[3], 0));
+    }
+    for (const db::ResultRow& row : s[4].rows) {
+        const auto found = by_oid.find(cell(row, 0));
+        if (found == by_oid.end()) continue;
+        db::TableInfo& table = schema.tables[found->second];
+        if (table.foreign_keys.empty() || table.foreign_keys.back().name != cell(row, 1)) {
+            db::ForeignKeyInfo key;
+            key.name = cell(row, 1);
+            key.ref_schema = cell(row, 2);
+            key.ref_table = cell(row, 3);
+            table.foreign_keys.push_back(std::move(key));
+        }
+        table.foreign_keys.back().columns.push_back(cell(row, 4));
+        table.foreign_keys.back().ref_columns.push_back(cell(row, 5));
+    }
+    for (const db::ResultRow& row : s[5].rows) schema.schemas.push_back(cell(row, 0));
+    for (const db::ResultRow& row : s[6].rows) {
+        if (schema.enum_types.empty() || schema.enum_types.back().schema != cell(row, 0) ||
+            schema.enum_types.back().name != cell(row, 1))
+            schema.enum_types.push_back({cell(row, 0), cell(row, 1), {}});
+        schema.enum_types.back().labels.push_back(cell(row, 2));
+    }
+    return db::SchemaBody{std::move(schema)};
+}
+
+db::AnswerBody Session::fetch_rows(const db::FetchRowsRequest& request) {
+    auto table = quote_table(request.table.schema, request.table.name);
+    if (!table) return helper_error(table.error());
+    Statement select;
+    select.text("SELECT ");
+    if (request.columns.empty()) select.text("*");
+    for (std::size_t i = 0; i < request.columns.size(); ++i) {
+        auto column = quote_name(request.columns[i]);
+        if (!column) return helper_error(column.error());
+        select.text((i ? ", " : "") + *column);
+    }
+    select.text(" FROM " + *table);
+    if (auto filtered = add_filters(select, request.filters); !filtered) return helper_error(filtered.error());
+    Statement count;
+    count.text("SELECT count(*)::text FROM " + *table);
+    if (auto filtered = add_filters(count, request.filters); !filtered) return helper_error(filtered.error());
+    for (std::size_t i = 0; i < request.order.size(); ++i) {
+        const db::OrderItem& item = request.order[i];
+        auto column = quote_name(item.column);
+        if (!column) return helper_error(column.error());
+        if (item.direction > db::order_descending)
+            return helper_error("The order of " + item.column + " has a direction this helper does not know.");
+        select.text((i ? ", " : " ORDER BY ") + *column + (item.direction == db::order_descending ? " DESC" : " ASC"));
+    }
+    select.text(" LIMIT ");
+    select.value(std::to_string(request.limit));
+    select.text(" OFFSET ");
+    select.value(std::to_string(request.offset));
+
+    // Both reads see one snapshot, and neither can write.
+    if (auto begun = connection_->simple("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); !begun) return begun.error();
+    auto rows = connection_->extended(select.sql, select.parameters);
+    std::optional<std::uint64_t> total;
+    std::optional<db::ErrorBody> failure;
+    if (!rows) failure = rows.error();
+    if (!failure && request.count) {
+        auto counted = connection_->extended(count.sql, count.parameters);
+        if (!counted) failure = counted.error();
+        else if (!counted->rows.empty() && counted->rows[0].size() == 1)
+            total = static_cast<std::uint64_t>(to_i64(counted->rows[0][0], 0));
+    }
+    if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+    if (failure) return *failure;
+    db::RowsBody body = rows_body(std::move(*rows));
+    body.total = total;
+    return body;
+}
+
+db::AnswerBody Session::count_rows(const db::FilteredTableRequest& request) {
+    auto table = quote_table(request.table.schema, request.table.name);
+    if (!table) return helper_error(table.error());
+    Statement count;
+    count.text("SELECT count(*)::text FROM " + *table);
+    if (auto filtered = add_filters(count, request.filters); !filtered) return helper_error(filtered.error());
+    if (auto begun = connection_->simple("BEGIN READ ONLY"); !begun) return begun.error();
+    auto counted = connection_->extended(count.sql, count.parameters);
+    if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+    if (!counted) return counted.error();
+    db::RowsBody body;
+    if (!counted->rows.empty() && counted->rows[0].size() == 1)
+        body.total = static_cast<std::uint64_t>(to_i64(counted->rows[0][0], 0));
+    return body;
+}
+
+db::AnswerBody Session::run_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled) {
+    const std::string limit = "SET LOCAL statement_timeout = " + std::to_string(request.time_limit_ms);
+    const auto answer = [&](ResultSet set) -> db::AnswerBody {
+        if (set.has_columns) return rows_body(std::move(set));
+        return db::DoneBody{set.command, pg::tag_count(set.command), std::nullopt, 0};
+    };
+    const auto cancelled_error = [] {
+        db::ErrorBody error = helper_error("The query was cancelled.");
+        error.sqlstate = "57014";
+        error.cancelled = true;
+        return error;
+    };
+    if (!request.write) {
+        // Read-only rests on more than the transaction's mode: a simple
+        // query could end the transaction and go on writing, so exactly one
+        // statement goes out, through the extended protocol, and whatever
+        // it did is rolled back.
+        const std::size_t statements = count_statements(request.sql);
+        if (statements > 1) return helper_error(std::string(one_statement_please));
+        if (statements == 0) return db::DoneBody{};
+        if (auto begun = connection_->simple("BEGIN READ ONLY; " + limit); !begun) return begun.error();
+        if (cancelled()) {
+            (void)connection_->simple("ROLLBACK");
+            return cancelled_error();
+        }
+        auto result = connection_->extended(request.sql, {}, request.row_limit);
+        if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+        if (!result) {
+            // The server's own refusal of several statements, should the count above miss one.
+            if (result.error().sqlstate == "42601" &&
+                result.error().message.find("multiple commands") != std::string::npos)
+                return helper_error(std::string(one_statement_please));
+            return result.error();
+        }
+        return answer(std::move(*result));
+    }
+    if (auto begun = connection_->simple("BEGIN; " + limit); !begun) return begun.error();
+    if (cancelled()) {
+        (void)connection_->simple("ROLLBACK");
+        return cancelled_error();
+    }
+    auto sets = connection_->simple(request.sql, request.row_limit);
+    if (!sets) {
+        if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+        return sets.error();
+    }
+    if (auto committed = connection_->simple("COMMIT"); !committed) return committed.error();
+    if (sets->empty()) return db::DoneBody{};
+    // The last statement's answer is the one shown.
+    return answer(std::move(sets->back()));
+}
+
+db::AnswerBody Session::write_row(const db::WriteRowRequest& request) {
+    auto table = quote_table(request.table.schema, request.table.name);
+    if (!table) return helper_error(table.error());
+    Statement statement;
+    const auto where = [&]() -> std::expected<void, std::string> {
+        if (request.keys.empty()) return std::unexpected(std::string("A row without its key values cannot be targeted."));
+        for (std::size_t i = 0; i < request.keys.size(); ++i) {
+            auto column = quote_name(request.keys[i].column);
+            if (!column) return std::unexpected(column.error());
+            statement.text((i ? " AND " : " WHERE ") + *column);
+            if (!request.keys[i].value) {
+                statement.text(" IS NULL");
+            } else {
+                statement.text(" = ");
+                statement.value(request.keys[i].value);
+            }
+        }
+        return {};
+    };
+    // Values go as untyped parameters: the server takes each one's type from
+    // its column, so no type text from the request ever reaches the SQL.
+    switch (request.kind) {
+        case db::row_insert: {
+            statement.text("INSERT INTO " + *table);
+            if (request.values.empty()) {
+                statement.text(" DEFAULT VALUES");
+                break;
+            }
+            std::string names;
+            for (std::size_t i = 0; i < request.values.size(); ++i) {
+                auto column = quote_name(request.values[i].column);
+                if (!column) return helper_error(column.error());
+                names += (i ? ", " : "") + *column;
+            }
+            statement.text(" (" + names + ") VALUES (");
+            for (std::size_t i = 0; i < request.values.size(); ++i) {
+                if (i) statement.text(", ");
+                statement.value(request.values[i].value);
+            }
+            statement.text(")");
+            break;
+        }
+        case db::row_update: {
+            if (request.values.empty()) return helper_error("An update needs at least one value.");
+            statement.text("UPDATE " + *table + " SET ");
+            for (std::size_t i = 0; i < request.values.size(); ++i) {
+                auto column = quote_name(request.values[i].column);
+                if (!column) return helper_error(column.error());
+                statement.text((i ? ", " : "") + *column + " = ");
+                statement.value(request.values[i].value);
+            }
+            if (auto w = where(); !w) return helper_error(w.error());
+            break;
+        }
+        case db::row_delete: {
+            statement.text("DELETE FROM " + *table);
+            if (auto w = where(); !w) return helper_error(w.error());
+            break;
+        }
+        default: return helper_error("A row write of kind " + std::to_string(request.kind) + " is not known.");
+    }
+    if (request.first_row) return db::DoneBody{"", 0, statement.shown, 0};
+
+    if (auto begun = connection_->simple("BEGIN"); !begun) return begun.error();
+    auto result = connection_->extended(statement.sql, statement.parameters);
+    if (!result) {
+        if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+        return result.error();
+    }
+    const std::uint64_t affected = pg::tag_count(result->command);
+    // A key reaches one row; a key that reaches more (no real key under it)
+    // must not change them all.
+    if (request.kind != db::row_insert && affected > 1) {
+        (void)connection_->simple("ROLLBACK");
+        return helper_error("The key values match " + std::to_string(affected) + " rows; nothing was changed.");
+    }
+    if (auto committed = connection_->simple("COMMIT"); !committed) return committed.error();
+    return db::DoneBody{result->command, affected, std::nullopt, 0};
+}
+
+db::AnswerBody Session::run_script(const db::RunScriptRequest& request) {
+    if (auto begun = connection_->simple("BEGIN"); !begun) return begun.error();
+    auto sets = connection_->simple(request.script);
+    if (!sets) {
+        if (!connection_->lost()) (void)connection_->simple("ROLLBACK");
+        return sets.error();
+    }
+    if (auto committed = connection_->simple("COMMIT"); !committed) return committed.error();
+    db::DoneBody done;
+    for (const ResultSet& set : *sets)
+        if (is_write_tag(set.command)) done.affected += pg::tag_count(set.command);
+    if (!sets->empty()) done.command = sets->back().command;
+    return done;
+}
+
+}  // namespace dbhelper

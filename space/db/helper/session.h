@@ -1,0 +1,38 @@
+#pragma once
+// What the helper does for each request on one open connection: read the
+// schema from the catalogues, page a table's rows with quoted names and
+// bound filter values, run the user's SQL under the write flag's rules,
+// write one row, run a script in one transaction.
+
+#include <functional>
+#include <memory>
+
+#include "space/db/helper/connection.h"
+#include "space/db/request.h"
+#include "space/db/wire.h"
+
+namespace dbhelper {
+
+inline constexpr std::string_view one_statement_please = "With writes off, run one statement at a time.";
+
+class Session {
+public:
+    explicit Session(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+    Connection& connection() { return *connection_; }
+
+    db::AnswerBody read_schema();
+    db::AnswerBody fetch_rows(const db::FetchRowsRequest& request);
+    db::AnswerBody count_rows(const db::FilteredTableRequest& request);
+    // `cancelled` tells whether a CancelQuery for this run has come: checked
+    // before the user's statement goes out.
+    db::AnswerBody run_sql(const db::RunSqlRequest& request, const std::function<bool()>& cancelled);
+    db::AnswerBody write_row(const db::WriteRowRequest& request);
+    db::AnswerBody run_script(const db::RunScriptRequest& request);
+
+private:
+    db::RowsBody rows_body(ResultSet set);
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace dbhelper

@@ -1,0 +1,448 @@
+// The helper program against a real PostgreSQL server, over its pipes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/space/db/helper/helperpipe.h"
+#include "tests/space/db/pgserver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class HelperOnServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        server_ = testpg::shared_server(reason);
+        if (server_ == nullptr) GTEST_SKIP() << reason;
+        helper_ = std::make_unique<testdb::HelperPipe>();
+        if (helper_->problem()) GTEST_FAIL() << "the helper did not start: " << *helper_->problem();
+    }
+
+    // Opens the address; the handle, or the error's message.
+    std::expected<std::uint32_t, db::ErrorBody> open(const std::string& url) {
+        const auto answer = helper_->ask(db::OpenRequest{url}, next_id_++);
+        if (!answer) return std::unexpected(db::ErrorBody{"no answer", "", {}, {}, {}, false});
+        if (const auto* opened = std::get_if<db::OpenedBody>(&answer->body)) return opened->handle;
+        if (const auto* error = std::get_if<db::ErrorBody>(&answer->body)) return std::unexpected(*error);
+        return std::unexpected(db::ErrorBody{"another answer", "", {}, {}, {}, false});
+    }
+
+    std::uint32_t open_superuser() {
+        const auto handle = open(server_->superuser_url());
+        EXPECT_TRUE(handle.has_value()) << (handle ? "" : handle.error().message);
+        return handle.value_or(0);
+    }
+
+    db::AnswerBody ask(const db::Request& request) {
+        const std::uint32_t id = next_id_++;
+        const auto answer = helper_->ask(request, id);
+        if (!answer) return db::ErrorBody{"no answer", "", {}, {}, {}, false};
+        EXPECT_EQ(answer->request_id, id);
+        return answer->body;
+    }
+
+    // Runs SQL with writes on; fails the test when it fails.
+    void script(std::uint32_t handle, const std::string& sql) {
+        const db::AnswerBody body = ask(db::RunScriptRequest{handle, sql});
+        const auto* error = std::get_if<db::ErrorBody>(&body);
+        ASSERT_EQ(error, nullptr) << error->message << " in " << sql;
+    }
+
+    // The rows of a read-only query.
+    std::vector<db::ResultRow> rows(std::uint32_t handle, const std::string& sql) {
+        const db::AnswerBody body = ask(db::RunSqlRequest{handle, sql, false, 30000, 1000});
+        const auto* rows = std::get_if<db::RowsBody>(&body);
+        if (rows == nullptr) {
+            const auto* error = std::get_if<db::ErrorBody>(&body);
+            ADD_FAILURE() << sql << ": " << (error ? error->message : "not rows");
+            return {};
+        }
+        return rows->rows;
+    }
+
+    std::string single(std::uint32_t handle, const std::string& sql) {
+        const auto got = rows(handle, sql);
+        if (got.size() != 1 || got[0].size() != 1 || !got[0][0]) return "<none>";
+        return *got[0][0];
+    }
+
+    // A database of the test's own, emptied, so that tests do not see each
+    // other's tables (a kept server already has it from an earlier run).
+    std::uint32_t fresh_database(const std::string& name) {
+        if (server_->owned && !server_->psql("SELECT 1", name) && !server_->psql("CREATE DATABASE " + name + ";")) {
+            ADD_FAILURE() << "could not make the database " << name;
+            return 0;
+        }
+        const auto handle = open(server_->superuser_url(name));
+        EXPECT_TRUE(handle.has_value()) << (handle ? "" : handle.error().message);
+        if (!handle) return 0;
+        script(*handle, "DROP SCHEMA IF EXISTS app CASCADE; DROP SCHEMA public CASCADE; CREATE SCHEMA public;"
+                        "DROP TYPE IF EXISTS mood");
+        return *handle;
+    }
+
+    const testpg::Server* server_ = nullptr;
+    std::unique_ptr<testdb::HelperPipe> helper_;
+    std::uint32_t next_id_ = 1;
+};
+
+TEST_F(HelperOnServer, logins_by_scram_and_md5_and_their_refusals) {
+    const auto scram = open(server_->url(testpg::scram_user, testpg::scram_password));
+    ASSERT_TRUE(scram.has_value()) << scram.error().message;
+    const auto md5 = open(server_->url(testpg::md5_user, testpg::md5_password));
+    ASSERT_TRUE(md5.has_value()) << md5.error().message;
+    EXPECT_NE(*scram, *md5);
+    EXPECT_EQ(single(*md5, "SELECT current_user"), testpg::md5_user);
+    EXPECT_EQ(single(*scram, "SELECT current_user"), testpg::scram_user);
+
+    struct Refusal {
+        std::string url;
+        std::string message;
+        std::string sqlstate;
+    };
+    const std::vector<Refusal> refusals = {
+        {server_->url(testpg::scram_user, "wrong"), "password authentication failed for user \"scram_user\"", "28P01"},
+        {server_->url(testpg::md5_user, "wrong"), "password authentication failed for user \"md5_user\"", "28P01"},
+        {server_->url(testpg::scram_user, testpg::scram_password, "no_such_db"), "database \"no_such_db\" does not exist",
+         "3D000"},
+        {"mysql://u:p@127.0.0.1/d", "Only PostgreSQL addresses can be opened.", ""},
+        {server_->url(testpg::scram_user, testpg::scram_password, "postgres", "sslmode=require"),
+         "The server does not offer TLS, which this address asks for.", ""},
+        {server_->url(testpg::scram_user, "", "postgres"), "The server asks for a password, and the address gives none.", ""},
+    };
+    for (const Refusal& r : refusals) {
+        const auto opened = open(r.url);
+        ASSERT_FALSE(opened.has_value()) << r.url;
+        EXPECT_EQ(opened.error().message, r.message) << r.url;
+        EXPECT_EQ(opened.error().sqlstate, r.sqlstate) << r.url;
+    }
+    // prefer falls back to plain text only because the server is on this machine.
+    const auto preferred = open(server_->url(testpg::scram_user, testpg::scram_password, "postgres", "sslmode=prefer"));
+    EXPECT_TRUE(preferred.has_value());
+}
+
+TEST_F(HelperOnServer, reads_views_partitions_enums_and_keys) {
+    const std::uint32_t db = fresh_database("schema_read");
+    ASSERT_NE(db, 0u);
+    script(db,
+           "CREATE SCHEMA app;"
+           "CREATE TYPE app.mood AS ENUM ('sad', 'ok', 'happy');"
+           "CREATE TABLE app.people (id serial, name text NOT NULL DEFAULT 'nobody', mood app.mood,"
+           "  CONSTRAINT people_key PRIMARY KEY (id));"
+           "CREATE TABLE public.orders (shop int, num int, person int REFERENCES app.people (id),"
+           "  PRIMARY KEY (num, shop));"
+           "CREATE TABLE public.lines (shop int, num int, CONSTRAINT lines_order FOREIGN KEY (shop, num)"
+           "  REFERENCES public.orders (shop, num));"
+           "CREATE VIEW public.happy AS SELECT id, name FROM app.people WHERE mood = 'happy';"
+           "CREATE TABLE public.events (at date NOT NULL, what text) PARTITION BY RANGE (at);"
+           "CREATE TABLE public.events_2026 PARTITION OF public.events FOR VALUES FROM ('2026-01-01') TO ('2027-01-01');"
+           "INSERT INTO app.people (name, mood) SELECT 'p' || g, 'ok' FROM generate_series(1, 50) g;"
+           "ANALYZE");
+    const db::AnswerBody body = ask(db::ReadSchemaRequest{db});
+    ASSERT_TRUE(std::holds_alternative<db::SchemaBody>(body));
+    const db::SchemaSnapshot& schema = std::get<db::SchemaBody>(body).schema;
+
+    const auto table = [&](const char* s, const char* n) -> const db::TableInfo* {
+        for (const db::TableInfo& t : schema.tables)
+            if (t.schema == s && t.name == n) return &t;
+        return nullptr;
+    };
+    const db::TableInfo* people = table("app", "people");
+    ASSERT_NE(people, nullptr);
+    EXPECT_EQ(people->kind, db::table_kind_ordinary);
+    EXPECT_EQ(people->primary_key_name, "people_key");
+    EXPECT_EQ(people->row_estimate, 50);
+    ASSERT_EQ(people->columns.size(), 3u);
+    EXPECT_EQ(people->columns[0],
+              (db::ColumnInfo{"id", "integer", "nextval('app.people_id_seq'::regclass)", std::nullopt, 1, false}));
+    EXPECT_EQ(people->columns[1], (db::ColumnInfo{"name", "text", "'nobody'::text", std::nullopt, std::nullopt, false}));
+    EXPECT_EQ(people->columns[2], (db::ColumnInfo{"mood", "app.mood", std::nullopt, "app.mood", std::nullopt, true}));
+
+    const db::TableInfo* orders = table("public", "orders");
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->primary_key_name, "orders_pkey");
+    EXPECT_EQ(orders->columns[0].key_position, 2u) << "shop is the key's second column";
+    EXPECT_EQ(orders->columns[1].key_position, 1u);
+    EXPECT_EQ(orders->columns[2].key_position, std::nullopt);
+    ASSERT_EQ(orders->foreign_keys.size(), 1u);
+    EXPECT_EQ(orders->foreign_keys[0], (db::ForeignKeyInfo{"orders_person_fkey", {"person"}, "app", "people", {"id"}}));
+    const db::TableInfo* lines = table("public", "lines");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->foreign_keys.size(), 1u);
+    EXPECT_EQ(lines->foreign_keys[0],
+              (db::ForeignKeyInfo{"lines_order", {"shop", "num"}, "public", "orders", {"shop", "num"}}));
+    EXPECT_EQ(lines->primary_key_name, std::nullopt);
+
+    const db::TableInfo* happy = table("public", "happy");
+    ASSERT_NE(happy, nullptr);
+    EXPECT_EQ(happy->kind, db::table_kind_view);
+    EXPECT_LT(happy->row_estimate, 0);
+    EXPECT_EQ(happy->columns.size(), 2u);
+
+    const db::TableInfo* events = table("public", "events");
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->kind, db::table_kind_partitioned);
+    EXPECT_EQ(table("public", "events_2026"), nullptr) << "partitions are read through their table";
+
+    ASSERT_EQ(schema.enum_types.size(), 1u);
+    EXPECT_EQ(schema.enum_types[0], (db::EnumType{"app", "mood", {"sad", "ok", "happy"}}));
+    EXPECT_EQ(schema.schemas, (std::vector<std::string>{"app", "public"}));
+}
+
+TEST_F(HelperOnServer, filter_values_are_bound_and_names_quoted) {
+    const std::uint32_t db = fresh_database("filters");
+    ASSERT_NE(db, 0u);
+    script(db,
+           "CREATE TABLE t (id int PRIMARY KEY, \"a\"\"b\" text);"
+           "INSERT INTO t VALUES (1, 'it''s'), (2, '''; DROP TABLE t;--'), (3, 'plain'), (4, NULL), (5, '100%')");
+    const auto fetch = [&](std::vector<db::Filter> filters, std::vector<db::OrderItem> order = {}) {
+        db::FetchRowsRequest request{db, {"public", "t"}, {"id"}, std::move(order), std::move(filters), 0, 200, true};
+        return ask(request);
+    };
+    const auto ids = [](const db::AnswerBody& body) {
+        std::string out;
+        if (const auto* rows = std::get_if<db::RowsBody>(&body))
+            for (const auto& row : rows->rows) out += (out.empty() ? "" : ",") + row[0].value_or("NULL");
+        else if (const auto* error = std::get_if<db::ErrorBody>(&body))
+            out = "error: " + error->message;
+        return out;
+    };
+    struct Case {
+        std::vector<db::Filter> filters;
+        std::string ids;
+    };
+    const std::vector<Case> cases = {
+        {{{"a\"b", db::filter_equals, "it's"}}, "1"},
+        {{{"a\"b", db::filter_equals, "'; DROP TABLE t;--"}}, "2"},
+        {{{"a\"b", db::filter_contains, "'"}}, "1,2"},
+        {{{"a\"b", db::filter_contains, "%"}}, "5"},
+        {{{"a\"b", db::filter_starts_with, "PL"}}, ""},
+        {{{"a\"b", db::filter_contains, "PL"}}, "3"},
+        {{{"a\"b", db::filter_is_null, std::nullopt}}, "4"},
+        {{{"a\"b", db::filter_equals, std::nullopt}}, "4"},
+        {{{"a\"b", db::filter_not_equals, "plain"}, {"id", db::filter_less, "5"}}, "1,2,4"},
+        {{{"id", db::filter_greater_or_equal, "4"}}, "4,5"},
+        {{{"a\"b'; DROP TABLE t;--", db::filter_equals, "x"}}, "error: column \"a\"b'; DROP TABLE t;--\" does not exist"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ids(fetch(c.filters, {{"id", db::order_ascending}})), c.ids);
+    EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "5") << "the table is still there, whole";
+
+    const db::AnswerBody page = ask(db::FetchRowsRequest{db, {"public", "t"}, {}, {{"id", db::order_descending}}, {}, 1, 2, true});
+    ASSERT_TRUE(std::holds_alternative<db::RowsBody>(page));
+    const auto& rows = std::get<db::RowsBody>(page);
+    EXPECT_EQ(rows.total, 5u);
+    ASSERT_EQ(rows.columns.size(), 2u);
+    EXPECT_EQ(rows.columns[1], (db::ResultColumn{"a\"b", "text"}));
+    EXPECT_EQ(ids(page), "4,3");
+}
+
+TEST_F(HelperOnServer, three_row_insert_writes_three_rows_and_a_preview_none) {
+    const std::uint32_t db = fresh_database("writes");
+    ASSERT_NE(db, 0u);
+    script(db, "CREATE TYPE mood AS ENUM ('sad', 'ok'); CREATE TABLE t (id int PRIMARY KEY, n text, m mood)");
+    const auto row = [](int id, std::optional<std::string> n) {
+        return std::vector<db::ColumnValue>{{"id", "integer", std::to_string(id)}, {"n", "text", std::move(n)}, {"m", "mood", "ok"}};
+    };
+    const db::AnswerBody preview = ask(db::WriteRowRequest{db, {"public", "t"}, db::row_insert, {}, row(1, "a'b"), true});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(preview));
+    EXPECT_EQ(std::get<db::DoneBody>(preview).statement,
+              "INSERT INTO \"public\".\"t\" (\"id\", \"n\", \"m\") VALUES ('1', 'a''b', 'ok')");
+    EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "0") << "a preview writes nothing";
+    for (int id = 1; id <= 3; ++id) {
+        const db::AnswerBody done =
+            ask(db::WriteRowRequest{db, {"public", "t"}, db::row_insert, {}, row(id, id == 2 ? std::nullopt : std::optional<std::string>("x")), false});
+        ASSERT_TRUE(std::holds_alternative<db::DoneBody>(done));
+        EXPECT_EQ(std::get<db::DoneBody>(done).affected, 1u);
+    }
+    EXPECT_EQ(single(db, "SELECT string_agg(id || ':' || coalesce(n, 'NULL'), ',' ORDER BY id) FROM t"), "1:x,2:NULL,3:x");
+
+    const std::vector<db::ColumnValue> key = {{"id", "integer", "2"}};
+    const db::AnswerBody updated =
+        ask(db::WriteRowRequest{db, {"public", "t"}, db::row_update, key, {{"n", "text", "'; DROP TABLE t;--"}}, false});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(updated));
+    EXPECT_EQ(std::get<db::DoneBody>(updated).affected, 1u);
+    EXPECT_EQ(single(db, "SELECT n FROM t WHERE id = 2"), "'; DROP TABLE t;--");
+
+    const db::AnswerBody delete_preview = ask(db::WriteRowRequest{db, {"public", "t"}, db::row_delete, key, {}, true});
+    EXPECT_EQ(std::get<db::DoneBody>(delete_preview).statement, "DELETE FROM \"public\".\"t\" WHERE \"id\" = '2'");
+    EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "3");
+    const db::AnswerBody deleted = ask(db::WriteRowRequest{db, {"public", "t"}, db::row_delete, key, {}, false});
+    EXPECT_EQ(std::get<db::DoneBody>(deleted).affected, 1u);
+    EXPECT_EQ(single(db, "SELECT string_agg(id::text, ',' ORDER BY id) FROM t"), "1,3");
+
+    const db::AnswerBody bad_kind = ask(db::WriteRowRequest{db, {"public", "t"}, 7, key, {}, false});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(bad_kind));
+    const db::AnswerBody no_key = ask(db::WriteRowRequest{db, {"public", "t"}, db::row_delete, {}, {}, false});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(no_key));
+    EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "2");
+}
+
+TEST_F(HelperOnServer, a_key_matching_many_rows_changes_none) {
+    const std::uint32_t db = fresh_database("loose_keys");
+    ASSERT_NE(db, 0u);
+    script(db, "CREATE TABLE t (k int, n text); INSERT INTO t VALUES (1, 'a'), (1, 'b')");
+    const db::AnswerBody body =
+        ask(db::WriteRowRequest{db, {"public", "t"}, db::row_delete, {{"k", "integer", "1"}}, {}, false});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(body));
+    EXPECT_EQ(std::get<db::ErrorBody>(body).message, "The key values match 2 rows; nothing was changed.");
+    EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "2");
+}
+
+TEST_F(HelperOnServer, read_only_runs_change_no_row) {
+    const std::uint32_t db = fresh_database("read_only");
+    ASSERT_NE(db, 0u);
+    script(db, "CREATE TABLE t (id int)");
+    struct Case {
+        std::string sql;
+        std::string message;  // empty: any refusal of the server's
+    };
+    const std::vector<Case> cases = {
+        {"COMMIT; INSERT INTO t VALUES (1)", "With writes off, run one statement at a time."},
+        {"INSERT INTO t VALUES (1)", "cannot execute INSERT in a read-only transaction"},
+        {"WITH w AS (INSERT INTO t VALUES (1) RETURNING id) SELECT * FROM w",
+         "cannot execute SELECT in a read-only transaction"},
+        {"DO $$ BEGIN SET TRANSACTION READ WRITE; INSERT INTO t VALUES (1); END $$", ""},
+        {"SELECT set_config('transaction_read_only', 'off', true)", ""},
+    };
+    for (const Case& c : cases) {
+        const db::AnswerBody body = ask(db::RunSqlRequest{db, c.sql, false, 30000, 1000});
+        ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(body)) << c.sql;
+        if (!c.message.empty()) {
+            EXPECT_EQ(std::get<db::ErrorBody>(body).message, c.message) << c.sql;
+        }
+    }
+    // Statements that succeed on their own, each followed by a write that
+    // must still be refused: nothing they set outlives their run.
+    for (const char* escape : {"SET TRANSACTION READ WRITE", "SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE",
+                               "SET default_transaction_read_only = off", "COMMIT", "BEGIN"}) {
+        (void)ask(db::RunSqlRequest{db, escape, false, 30000, 1000});
+        const db::AnswerBody write = ask(db::RunSqlRequest{db, "INSERT INTO t VALUES (2)", false, 30000, 1000});
+        ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(write)) << escape;
+        EXPECT_EQ(std::get<db::ErrorBody>(write).sqlstate, "25006") << escape;
+    }
+    EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "0");
+    // With writes on the same text writes, once, and stays written.
+    const db::AnswerBody written =
+        ask(db::RunSqlRequest{db, "INSERT INTO t VALUES (1); INSERT INTO t VALUES (2), (3)", true, 300000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(written));
+    EXPECT_EQ(std::get<db::DoneBody>(written).command, "INSERT 0 2");
+    EXPECT_EQ(std::get<db::DoneBody>(written).affected, 2u);
+    EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "3");
+}
+
+TEST_F(HelperOnServer, time_limit_cancel_and_row_cut) {
+    const std::uint32_t db = open_superuser();
+    const db::AnswerBody limited = ask(db::RunSqlRequest{db, "SELECT pg_sleep(5)", false, 300, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(limited));
+    EXPECT_EQ(std::get<db::ErrorBody>(limited).message, "canceling statement due to statement timeout");
+    EXPECT_EQ(std::get<db::ErrorBody>(limited).sqlstate, "57014");
+    EXPECT_FALSE(std::get<db::ErrorBody>(limited).cancelled);
+
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write ? "writes on" : "writes off");
+        const db::AnswerBody cut = ask(db::RunSqlRequest{db, "SELECT g FROM generate_series(1, 1500) g", write, 30000, 1000});
+        ASSERT_TRUE(std::holds_alternative<db::RowsBody>(cut));
+        const auto& rows = std::get<db::RowsBody>(cut);
+        EXPECT_EQ(rows.rows.size(), 1000u);
+        EXPECT_TRUE(rows.cut);
+        EXPECT_EQ(rows.rows.back()[0], "1000");
+        EXPECT_EQ(rows.columns, (std::vector<db::ResultColumn>{{"g", "integer"}}));
+        const db::AnswerBody whole = ask(db::RunSqlRequest{db, "SELECT g FROM generate_series(1, 1000) g", write, 30000, 1000});
+        EXPECT_FALSE(std::get<db::RowsBody>(whole).cut);
+    }
+
+    // A long query, cancelled once the server shows it running.
+    const std::uint32_t watcher = open_superuser();
+    const std::uint32_t running_id = 900;
+    ASSERT_TRUE(helper_->send(db::RunSqlRequest{db, "SELECT pg_sleep(60) AS slow_one", false, 120000, 1000}, running_id));
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() < deadline)
+        seen = single(watcher,
+                      "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%AS slow_one'") == "1";
+    ASSERT_TRUE(seen) << "the query never showed as running";
+    ASSERT_TRUE(helper_->send(db::CancelQueryRequest{running_id}, 0));
+    const auto cancelled = helper_->answer(running_id);
+    ASSERT_TRUE(cancelled.has_value());
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(cancelled->body));
+    EXPECT_TRUE(std::get<db::ErrorBody>(cancelled->body).cancelled);
+    EXPECT_EQ(std::get<db::ErrorBody>(cancelled->body).sqlstate, "57014");
+    EXPECT_EQ(single(db, "SELECT 'still usable'"), "still usable");
+}
+
+TEST_F(HelperOnServer, a_script_runs_as_one_transaction) {
+    const std::uint32_t db = fresh_database("scripts");
+    ASSERT_NE(db, 0u);
+    script(db, "CREATE TABLE t (id int PRIMARY KEY)");
+    const db::AnswerBody failed = ask(db::RunScriptRequest{db, "INSERT INTO t VALUES (1); INSERT INTO t VALUES (1)"});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(failed));
+    EXPECT_EQ(std::get<db::ErrorBody>(failed).sqlstate, "23505");
+    EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "0");
+    const db::AnswerBody done = ask(db::RunScriptRequest{db, "INSERT INTO t VALUES (1); INSERT INTO t VALUES (2), (3)"});
+    ASSERT_TRUE(std::holds_alternative<db::DoneBody>(done));
+    EXPECT_EQ(std::get<db::DoneBody>(done).affected, 3u);
+}
+
+TEST_F(HelperOnServer, errors_carry_the_server_fields) {
+    const std::uint32_t db = open_superuser();
+    const db::AnswerBody body = ask(db::RunSqlRequest{db, "SELECT nope FROM pg_class", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(body));
+    const auto& error = std::get<db::ErrorBody>(body);
+    EXPECT_EQ(error.message, "column \"nope\" does not exist");
+    EXPECT_EQ(error.sqlstate, "42703");
+    EXPECT_EQ(error.position, 8u);
+    const db::AnswerBody hinted = ask(db::RunSqlRequest{db, "SELECT 1 + 'a'::text", false, 30000, 1000});
+    ASSERT_TRUE(std::holds_alternative<db::ErrorBody>(hinted));
+    EXPECT_TRUE(std::get<db::ErrorBody>(hinted).hint.has_value());
+}
+
+TEST_F(HelperOnServer, answers_match_psql_on_the_same_statements) {
+    if (server_->psql("SELECT 1") == std::nullopt) GTEST_SKIP() << "psql does not run here";
+    const std::uint32_t db = open_superuser();
+    const std::vector<std::string> statements = {
+        "SELECT 1 AS a, NULL::text AS b, 'x|y' AS c, 1.50::numeric AS d, true AS e, ARRAY[1,2] AS f",
+        "SELECT '2026-03-04 05:06:07+00'::timestamptz AT TIME ZONE 'UTC', interval '90 minutes', '{\"k\": [1]}'::jsonb",
+        "SELECT g, g * 2, repeat('é', g) FROM generate_series(1, 5) g",
+        "SELECT oid::int, typname FROM pg_type WHERE typname LIKE 'int%' ORDER BY oid",
+    };
+    for (const std::string& sql : statements) {
+        const auto psql = server_->psql(sql + ";");
+        ASSERT_TRUE(psql.has_value()) << sql;
+        std::string ours;
+        for (const db::ResultRow& row : rows(db, sql)) {
+            if (!ours.empty()) ours += '\x1e';
+            for (std::size_t i = 0; i < row.size(); ++i) ours += (i ? "\x1f" : "") + row[i].value_or("<NULL>");
+        }
+        EXPECT_EQ(ours, *psql) << sql;
+    }
+}
+
+TEST_F(HelperOnServer, bad_requests_and_closed_connections_get_plain_answers) {
+    const std::uint32_t db = open_superuser();
+    ASSERT_TRUE(helper_->send_bytes(std::string("\x63\x2a\0\0\0", 5)));
+    const auto not_understood = helper_->answer(42);
+    ASSERT_TRUE(not_understood.has_value());
+    EXPECT_EQ(std::get<db::ErrorBody>(not_understood->body).message, "The request was not understood.");
+
+    const db::AnswerBody unknown = ask(db::ReadSchemaRequest{db + 1000});
+    EXPECT_EQ(std::get<db::ErrorBody>(unknown).message, "This connection is not open.");
+    ASSERT_TRUE(helper_->send(db::CloseRequest{db}, 0));
+    const db::AnswerBody closed = ask(db::RunSqlRequest{db, "SELECT 1", false, 30000, 1000});
+    EXPECT_EQ(std::get<db::ErrorBody>(closed).message, "This connection is not open.");
+    EXPECT_EQ(helper_->broken_answers(), 0);
+}
+
+TEST_F(HelperOnServer, ends_when_its_input_closes) {
+    const std::uint32_t db = open_superuser();
+    // A query still running when the input ends does not keep it alive.
+    ASSERT_TRUE(helper_->send(db::RunSqlRequest{db, "SELECT pg_sleep(60)", false, 120000, 1000}, 77));
+    helper_->close_input();
+    EXPECT_EQ(helper_->exit_code(), 0);
+}
+
+}  // namespace
