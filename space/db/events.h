@@ -16,8 +16,9 @@ struct DbEditorJobDone {
     EditorJobOutcome outcome;
 };
 
+// Applied whichever project is open: the client is not a project's.
 struct HelperAnswered {
-    std::string project;
+    std::string project;  // the project open when the helper started
     HelperReport report;
 };
 
