@@ -94,7 +94,8 @@ bool start_write_job(std::optional<WriteJob>& slot, const std::optional<std::str
 // Sends the next row when the job may; whether one went out.
 bool send_job_row(WriteJob& job, DbHelperClient& client, std::uint32_t connection);
 // The frame's sending: rows go out and answers are applied while they come,
-// up to max_send_passes.
+// up to max_send_passes. It takes the client's events; those that are not
+// the job's are left in `unclaimed` for the other handlers.
 void pump_write_job(std::optional<WriteJob>& slot, DbHelperClient& client, std::uint32_t connection,
                     std::vector<DbEvent>& unclaimed);
 // Whether the answer belonged to the job.
