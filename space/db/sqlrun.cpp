@@ -52,6 +52,11 @@ void answer_confirmation(SqlEditor& editor, bool accepted, bool refuses_writes) 
     editor.queued = QueuedRun{std::move(sql), write ? write_time_limit_ms : read_time_limit_ms, write};
 }
 
+void pick_history(SqlEditor& editor, const SqlHistory& history, std::size_t index) {
+    if (index < history.entries.size()) editor.text = history.entries[index].sql;
+    editor.history_open = false;
+}
+
 void press_stop(SqlEditor& editor) {
     if (editor.running) editor.stop_requested = true;
 }

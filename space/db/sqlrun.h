@@ -76,6 +76,9 @@ struct SqlEditor {
 void press_run(SqlEditor& editor, bool refuses_writes);
 // The answer to "Run this SQL?".
 void answer_confirmation(SqlEditor& editor, bool accepted, bool refuses_writes);
+// A row of the "SQL history" dialog clicked: its SQL replaces the box's
+// text and the dialog closes. An index past the end only closes it.
+void pick_history(SqlEditor& editor, const SqlHistory& history, std::size_t index);
 // Stop pressed (or Esc) while a query runs.
 void press_stop(SqlEditor& editor);
 // Sends the stop and the queued run, once each frame before the events are taken.

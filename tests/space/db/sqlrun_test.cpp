@@ -248,3 +248,22 @@ TEST(SqlRun, sorting_compares_numbers_as_numbers_and_keeps_nulls_last) {
     editor.sort_descending = true;
     EXPECT_EQ(db::display_order(editor).front(), 3u) << "made again for the new sort";
 }
+
+TEST(SqlRun, a_picked_history_row_fills_the_box_and_closes_the_dialog) {
+    db::SqlHistory history;
+    db::HistoryEntry older, newer;
+    older.sql = "select 1";
+    newer.sql = "select 2";
+    db::add_entry(history, older);
+    db::add_entry(history, newer);
+    db::SqlEditor editor;
+    editor.text = "typed";
+    editor.history_open = true;
+    db::pick_history(editor, history, 1);
+    EXPECT_EQ(editor.text, "select 1");
+    EXPECT_FALSE(editor.history_open);
+    editor.history_open = true;
+    db::pick_history(editor, history, 5);
+    EXPECT_EQ(editor.text, "select 1") << "no such row: the text stays";
+    EXPECT_FALSE(editor.history_open);
+}
