@@ -340,7 +340,12 @@ void DbHelperClient::apply_answer(Answer answer) {
     DbConnection* c = find(pending.connection);
     switch (pending.kind) {
         case pending_open: {
-            if (!c) return;
+            if (!c) {
+                // Closed while its Open was out: the helper's connection is let go at once.
+                if (auto* opened = std::get_if<OpenedBody>(&answer.body); opened && process_)
+                    process_->send(encode_request(CloseRequest{opened->handle}, 0));
+                return;
+            }
             c->open_sent = false;
             if (auto* opened = std::get_if<OpenedBody>(&answer.body)) {
                 c->opened = true;

@@ -369,3 +369,17 @@ TEST(DbHelperClient, a_refused_request_answers_locally) {
     EXPECT_EQ(errors[0].request_id, id);
     EXPECT_EQ(client.pending_count(), 0u);
 }
+
+TEST(DbHelperClient, a_connection_closed_while_opening_is_closed_on_the_helper_too) {
+    FakeHelpers fake;
+    DbHelperClient client = fake.client();
+    const std::uint32_t connection = client.open_connection("postgres://x/y");
+    const std::uint32_t open = fake.last().sent.back().id;
+    client.close_connection(connection);
+    EXPECT_TRUE(requests_of<db::CloseRequest>(fake.last()).empty()) << "nothing to close yet";
+    client.receive(HelperSaid{fake.last_number(), answer(open, db::OpenedBody{8, "15"})});
+    auto closes = requests_of<db::CloseRequest>(fake.last());
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0]->handle, 8u);
+    EXPECT_EQ(client.pending_count(), 0u);
+}
