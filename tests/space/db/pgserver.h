@@ -3,13 +3,16 @@
 // with pg_ctl on a free loopback port, stopped and removed when the test
 // program ends. Under root the server programs run as the package's
 // `postgres` user (initdb refuses root). Logins: the superuser `postgres`
-// and `scram_user` by SCRAM-SHA-256, `md5_user` by MD5 (pg_hba.conf below).
+// and `scram_user` by SCRAM-SHA-256, `md5_user` by MD5 (pg_hba.conf below),
+// in plain text or over TLS with a certificate for the name localhost.
 //
 // A program that cannot start one (the Windows build under wine) reaches a
-// server that a Linux run left running: run a Linux test program with
-// TESSALOO_TEST_PG_KEEP=<file> and it leaves its server up and writes
-// "port password folder" to the file; give the port and password to the
-// other program as TESSALOO_TEST_PG_PORT and TESSALOO_TEST_PG_PASSWORD.
+// server that a Linux run left running: run the same Linux test program
+// with TESSALOO_TEST_PG_KEEP=<file> and it leaves its server up, with the
+// databases its tests made, and writes "port password folder" to the file;
+// give the port and password to the other program as TESSALOO_TEST_PG_PORT
+// and TESSALOO_TEST_PG_PASSWORD (and TESSALOO_TEST_PG_TLS=1 when the line
+// ends with "tls"). Stop it afterwards with pg_ctl -D <folder>/data stop.
 
 #include <cstdint>
 #include <cstdlib>
@@ -56,6 +59,9 @@ public:
     std::filesystem::path folder;
     std::filesystem::path bin;  // the server programs; empty for a server started elsewhere
     bool owned = false;
+    bool tls = false;  // the server offers TLS; root_cert() is its certificate
+
+    std::filesystem::path root_cert() const { return folder / "root.crt"; }
 
     ~Server() {
         if (!owned || std::getenv("TESSALOO_TEST_PG_KEEP") != nullptr) return;
@@ -65,8 +71,8 @@ public:
     }
 
     std::string url(std::string_view user, std::string_view user_password, std::string_view database = "postgres",
-                    std::string_view settings = "sslmode=disable") const {
-        std::string out = "postgres://" + encoded(user) + ":" + encoded(user_password) + "@127.0.0.1:" +
+                    std::string_view settings = "sslmode=disable", std::string_view host = "127.0.0.1") const {
+        std::string out = "postgres://" + encoded(user) + ":" + encoded(user_password) + "@" + std::string(host) + ":" +
                           std::to_string(port) + "/" + encoded(database);
         if (!settings.empty()) out += "?" + std::string(settings);
         return out;
@@ -133,6 +139,7 @@ inline std::unique_ptr<Server> start_server(std::string& reason) {
         const char* password = std::getenv("TESSALOO_TEST_PG_PASSWORD");
         server->port = static_cast<std::uint16_t>(std::atoi(port));
         server->password = password != nullptr ? password : "";
+        server->tls = std::getenv("TESSALOO_TEST_PG_TLS") != nullptr;
         return server;
     }
     if (plat::program_file_name("x") != "x") {
@@ -180,6 +187,20 @@ inline std::unique_ptr<Server> start_server(std::string& reason) {
                "host all all 127.0.0.1/32 scram-sha-256\n"
                "host all all ::1/128 scram-sha-256\n";
     }
+    // TLS with a certificate of its own for the name localhost, when the
+    // openssl program is here to make one.
+    const std::filesystem::path cert = server->folder / "data" / "server.crt";
+    const std::filesystem::path key = server->folder / "data" / "server.key";
+    server->tls = Server::run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -addext "
+                              "subjectAltName=DNS:localhost -keyout " + Server::quoted(key) + " -out " +
+                              Server::quoted(cert) + " >> " + log + " 2>&1") == 0;
+    if (server->tls) {
+        std::filesystem::copy_file(cert, server->folder / "root.crt");
+        if (Server::is_root()) (void)Server::run("chown postgres " + Server::quoted(key) + " " + Server::quoted(cert));
+        (void)Server::run("chmod 600 " + Server::quoted(key));
+        std::ofstream(server->folder / "data" / "postgresql.auto.conf", std::ios::app)
+            << "ssl = on\nssl_cert_file = 'server.crt'\nssl_key_file = 'server.key'\n";
+    }
     // A free port: the system picks one, and it is let go just before the server takes it.
     {
         auto probe = plat::TcpListener::open(0);
@@ -209,7 +230,8 @@ inline std::unique_ptr<Server> start_server(std::string& reason) {
         return nullptr;
     }
     if (const char* keep = std::getenv("TESSALOO_TEST_PG_KEEP"))
-        std::ofstream(keep) << server->port << " " << server->password << " " << server->folder.string() << "\n";
+        std::ofstream(keep) << server->port << " " << server->password << " " << server->folder.string()
+                            << (server->tls ? " tls" : "") << "\n";
     return server;
 }
 

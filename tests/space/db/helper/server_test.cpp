@@ -111,8 +111,6 @@ TEST_F(HelperOnServer, logins_by_scram_and_md5_and_their_refusals) {
         {server_->url(testpg::scram_user, testpg::scram_password, "no_such_db"), "database \"no_such_db\" does not exist",
          "3D000"},
         {"mysql://u:p@127.0.0.1/d", "Only PostgreSQL addresses can be opened.", ""},
-        {server_->url(testpg::scram_user, testpg::scram_password, "postgres", "sslmode=require"),
-         "The server does not offer TLS, which this address asks for.", ""},
         {server_->url(testpg::scram_user, "", "postgres"), "The server asks for a password, and the address gives none.", ""},
     };
     for (const Refusal& r : refusals) {
@@ -121,9 +119,6 @@ TEST_F(HelperOnServer, logins_by_scram_and_md5_and_their_refusals) {
         EXPECT_EQ(opened.error().message, r.message) << r.url;
         EXPECT_EQ(opened.error().sqlstate, r.sqlstate) << r.url;
     }
-    // prefer falls back to plain text only because the server is on this machine.
-    const auto preferred = open(server_->url(testpg::scram_user, testpg::scram_password, "postgres", "sslmode=prefer"));
-    EXPECT_TRUE(preferred.has_value());
 }
 
 TEST_F(HelperOnServer, reads_views_partitions_enums_and_keys) {
