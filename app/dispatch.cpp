@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
+#include "app/hosts/db.h"
 #include "app/hosts/git.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
@@ -522,6 +523,7 @@ void dispatch(App& app, const Action& action) {
                            },
                            r);
             },
+            [&](const db::DbRequest& r) { db::apply_request(app.db, r, db_host(app)); },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {

@@ -80,6 +80,17 @@ bool checks_event(App& app, AppEvent& event) {
 }
 
 bool db_event(App& app, AppEvent& event) {
+    // The DB editor is the program's, not a project's: its job slot frees
+    // whichever project is open when it ends.
+    auto* reported = std::get_if<db::Event>(&event);
+    if (!reported) return false;
+    db::editor_job_ended(app.db, *reported);
+    // The helper serves the client whichever project is open.
+    if (std::holds_alternative<db::HelperAnswered>(*reported)) {
+        show(app, db::apply_event(app.db, *reported));
+        app.screen.needs_frame = true;
+        return true;
+    }
     return project_report<db::Event>(app, event, [&](db::Event& e) { return db::apply_event(app.db, e); });
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// What the database editor's install jobs report to the window.
+// What the database feature's background work reports to the window: the
+// editor's install jobs, the helper's answers (from its reader thread) and
+// a history save that failed (from its writer thread).
 
 #include <string>
 #include <variant>
 
+#include "space/db/client.h"
 #include "space/db/results.h"
 
 namespace db {
@@ -13,6 +16,17 @@ struct DbEditorJobDone {
     EditorJobOutcome outcome;
 };
 
-using Event = std::variant<DbEditorJobDone>;
+// Applied whichever project is open: the client is not a project's.
+struct HelperAnswered {
+    std::string project;  // the project open when the helper started
+    HelperReport report;
+};
+
+struct HistoryNotSaved {
+    std::string project;
+    std::string message;
+};
+
+using Event = std::variant<DbEditorJobDone, HelperAnswered, HistoryNotSaved>;
 
 }  // namespace db

@@ -497,3 +497,30 @@ TEST(ProjectServices, find_what_runs_is_an_action_of_the_open_project) {
     app::dispatch(w.app, services::FindWhatRuns{true});
     EXPECT_TRUE(w.app.project.toasts.empty()) << "nothing happens without an open project";
 }
+
+// The helper serves the client of the window, whichever project was open
+// when it started.
+TEST(ResultEvents, the_database_helper_answers_reach_the_client_after_a_project_change) {
+    TempDir dir;
+    Window w(dir.text());
+    struct Quiet final : db::HelperLink {
+        std::uint32_t* last;
+        explicit Quiet(std::uint32_t* id) : last(id) {}
+        bool send(std::string payload) override {
+            if (auto d = db::decode_request(payload)) *last = d->id;
+            return true;
+        }
+    };
+    std::uint32_t sent = 0;
+    std::uint32_t start = 0;
+    w.app.db.client.emplace(
+        [&](std::uint32_t n) -> std::expected<db::HelperProcess, std::string> {
+            start = n;
+            return std::make_unique<Quiet>(&sent);
+        },
+        [] {});
+    const std::uint32_t connection = w.app.db.client->open_connection("postgres://x/y");
+    EXPECT_EQ(w.send(db::HelperAnswered{"/a/project/closed/since", db::HelperSaid{start, db::Answer{sent, db::OpenedBody{2, "15"}}}}),
+              Toasts{});
+    EXPECT_TRUE(w.app.db.client->connection(connection)->opened);
+}

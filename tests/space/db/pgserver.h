@@ -7,11 +7,12 @@
 // in plain text or over TLS with a certificate for the name localhost.
 //
 // A program that cannot start one (the Windows build under wine) reaches a
-// server that a Linux run left running: run a Linux test program with
-// TESSALOO_TEST_PG_KEEP=<file> and it leaves its server up and writes
-// "port password folder" to the file; give the port and password to the
-// other program as TESSALOO_TEST_PG_PORT and TESSALOO_TEST_PG_PASSWORD
-// (and TESSALOO_TEST_PG_TLS=1 when the file ends with "tls").
+// server that a Linux run left running: run the same Linux test program
+// with TESSALOO_TEST_PG_KEEP=<file> and it leaves its server up, with the
+// databases its tests made, and writes "port password folder" to the file;
+// give the port and password to the other program as TESSALOO_TEST_PG_PORT
+// and TESSALOO_TEST_PG_PASSWORD (and TESSALOO_TEST_PG_TLS=1 when the line
+// ends with "tls"). Stop it afterwards with pg_ctl -D <folder>/data stop.
 
 #include <cstdint>
 #include <cstdlib>

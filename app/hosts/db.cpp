@@ -1,0 +1,30 @@
+#include "app/hosts/db.h"
+
+#include <utility>
+
+#include "app/app.h"
+#include "app/events.h"
+#include "plat/paths.h"
+#include "space/agents/handback.h"
+
+namespace app {
+
+db::DbHost db_host(App& app) {
+    db::DbHost host;
+    if (app.project.open) host.project = app.project.open->folder;
+    host.local = db::local_root();
+    host.source = db::built_in_editor_source();
+    if (app.wake.channel) {
+        host.try_start_thread = [](std::function<void()> job) { return agents::try_start_job_thread(std::move(job)); };
+        host.send = [wake = app.wake](db::Event event) { wake_app(wake, std::move(event)); };
+    }
+    host.settings = plat::settings_dir();
+    host.repaint = [&app] { app.screen.needs_frame = true; };
+    host.toast = [&app](core::Toast toast) {
+        app.project.toasts.push_back(project_toast(std::move(toast)));
+        app.project.needs_redraw = true;
+    };
+    return host;
+}
+
+}  // namespace app
