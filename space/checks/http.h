@@ -75,7 +75,7 @@ struct Answer {
 // bytes after a status line that is no HTTP one are not kept.
 class AnswerReader {
 public:
-    AnswerReader(bool is_head) : is_head_(is_head) {}
+    explicit AnswerReader(bool is_head) : is_head_(is_head) {}
     void feed(std::string_view bytes);
     // The answer when it is complete (at_end: the peer has closed), nothing
     // while more is needed, or why it never will be.

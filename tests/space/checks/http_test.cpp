@@ -87,11 +87,18 @@ TEST(HttpClient, answers_the_scripted_server_gives) {
 TEST(HttpClient, a_request_with_a_line_break_opens_no_connection) {
     auto listener = plat::TcpListener::open(0);
     ASSERT_TRUE(listener) << listener.error();
-    checks::Request request{"GET", "/", {{"X-Note", "one\0two"}}};
-    request.headers[0].second = std::string("one\0two", 7);
-    auto answer = checks::send_http("127.0.0.1", listener->port(), "/", request, checks::kCheckBudget);
-    ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(), "The request was not sent: the header X-Note holds a line break.");
+    for (std::string_view line_break : {std::string_view("\r"), std::string_view("\n"), std::string_view("\0", 1)}) {
+        checks::Request request{"GET", "/", {{"X-Note", "one" + std::string(line_break) + "two"}}};
+        auto answer = checks::send_http("127.0.0.1", listener->port(), "/", request, checks::kCheckBudget);
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error(), "The request was not sent: the header X-Note holds a line break.");
+        auto in_path = checks::send_http("127.0.0.1", listener->port(), "/a" + std::string(line_break) + "b",
+                                         {"GET", "/"}, checks::kCheckBudget);
+        ASSERT_FALSE(in_path);
+        EXPECT_EQ(in_path.error(), "The request was not sent: the URL holds a line break.");
+    }
+    // A connection made would be waiting here by now: the connect is done
+    // before the call returns.
     auto waiting = listener->accept_waiting();
     ASSERT_TRUE(waiting) << waiting.error();
     EXPECT_FALSE(waiting->has_value());
