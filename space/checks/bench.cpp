@@ -63,7 +63,7 @@ std::expected<void, std::string> save_bench_requests(std::string_view project, c
     return save_unless_blocked(bench, BenchFile::requests, [&] { return save_requests(project, bench.requests); });
 }
 
-std::expected<void, std::string> save_bench_flows(std::string_view project, const BenchState& bench) {
+std::expected<void, std::string> save_flows_file(std::string_view project, const BenchState& bench) {
     return save_unless_blocked(bench, BenchFile::flows,
                                [&] { return save_flows(project, bench.flows, layout_entries(bench.layout)); });
 }

@@ -55,7 +55,7 @@ std::string not_saved_title(BenchFile file);
 // Writes one file from the bench, unless its saves are off.
 std::expected<void, std::string> save_bench_checks(std::string_view project, const BenchState& bench);
 std::expected<void, std::string> save_bench_requests(std::string_view project, const BenchState& bench);
-std::expected<void, std::string> save_bench_flows(std::string_view project, const BenchState& bench);
+std::expected<void, std::string> save_flows_file(std::string_view project, const BenchState& bench);
 
 // Brings the checks made from routes in step with the scanned routes: GET
 // and ANY routes with a plain path (none of ( * < [ {, no :name segment)

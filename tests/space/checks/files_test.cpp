@@ -274,7 +274,7 @@ TEST(BenchFiles, a_damaged_flows_file_is_kept_and_its_save_says_why) {
     EXPECT_TRUE(bench.flows.empty());
     EXPECT_EQ(bench.checks.checks.size(), 3u);
     bench.flows.push_back({"New"});
-    auto saved = checks::save_bench_flows(project.project(), bench);
+    auto saved = checks::save_flows_file(project.project(), bench);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error(), "flows.json could not be read (it is not JSON): fix or remove it");
     EXPECT_EQ(checks::not_saved_title(checks::BenchFile::flows), "The flows were not saved");
@@ -295,7 +295,7 @@ TEST(BenchFiles, missing_files_load_as_defaults_and_save_whole) {
     EXPECT_EQ(bench.layout, checks::BenchLayout{});
     bench.flows.push_back({"Flow 1", {{"GET", "/a"}}});
     bench.layout.env = ".env.local";
-    ASSERT_TRUE(checks::save_bench_flows(project.project(), bench));
+    ASSERT_TRUE(checks::save_flows_file(project.project(), bench));
     ASSERT_TRUE(checks::save_bench_requests(project.project(), bench));
     checks::BenchState again = checks::load_bench(project.project());
     EXPECT_EQ(again.flows, bench.flows);
