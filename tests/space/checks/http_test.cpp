@@ -46,7 +46,7 @@ TEST(HttpClient, answers_the_scripted_server_gives) {
         {"get_sends_no_length", {"GET", "/a?b=1"}, {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, "", 200, "", false,
          {"GET /a?b=1 HTTP/1.1\r\n", "User-Agent: tessaloo\r\n", "Accept: */*\r\n"}, {"Content-Length"}},
         {"users_length_replaced", {"POST", "/", {{"Content-Length", "99"}, {"Host", "elsewhere"}}, "abc"}, checks_test::ok_reply("{}"), "", 200, "{}", false,
-         {"Content-Length: 3\r\n"}, {"99", "elsewhere"}},
+         {"Content-Length: 3\r\n"}, {"Content-Length: 99", "elsewhere"}},
         {"json_body_gains_one_type", {"POST", "/", {}, "{\"a\":1}"}, checks_test::ok_reply("[1]"), "", 200, "[\n  1\n]", false,
          {"Content-Type: application/json\r\n", "\r\n\r\n{\"a\":1}"}, {}, 1},
         {"users_type_kept_alone", {"POST", "/", {{"content-type", "text/plain"}}, "{\"a\":1}"}, checks_test::ok_reply(""), "", 200, "", false,
