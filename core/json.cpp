@@ -1017,8 +1017,9 @@ struct OpenContainer {
 
 class Reader {
 public:
-    explicit Reader(std::string_view text)
-        : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
+    explicit Reader(std::string_view text, bool first_key_wins = false)
+        : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()),
+          first_key_wins_(first_key_wins) {}
 
     ~Reader() {
         if (arena_) arena_->destroy();
@@ -1078,6 +1079,7 @@ private:
 
     const unsigned char* p_;
     const unsigned char* end_;
+    bool first_key_wins_ = false;
     JsonArena* arena_ = nullptr;  // given to the root when the text parses
     std::string escaped_;         // a string's text once it holds an escape
     std::vector<Slot> values_;
@@ -1239,7 +1241,8 @@ void Reader::close_array(const OpenContainer& open) {
     new (&list) Json();  // its list now belongs to the slot
 }
 
-// A repeated key replaces the earlier entry's value, which keeps its place.
+// A repeated key replaces the earlier entry's value, which keeps its place
+// (or, for a reader whose first key wins, is dropped).
 void Reader::close_object(const OpenContainer& open) {
     std::size_t count = keys_.size() - open.first_key;
     Json object;
@@ -1282,6 +1285,8 @@ void Reader::close_object(const OpenContainer& open) {
             std::memcpy(static_cast<void*>(&members[kept].key), static_cast<const void*>(&key), sizeof(JsonText));
             if (count > kScanLimit) index_[slot] = static_cast<std::uint32_t>(kept + 1);
             ++kept;
+        } else if (first_key_wins_) {
+            continue;  // the dropped value's lists lie in the arena, freed with it
         }
         std::memcpy(static_cast<void*>(&members[found].value), value.bytes, sizeof(Json));
     }
@@ -1374,6 +1379,8 @@ std::optional<Json> Reader::parse() {
 }  // namespace
 
 std::optional<Json> json_parse(std::string_view text) { return Reader(text).parse(); }
+
+std::optional<Json> json_parse_first_keys(std::string_view text) { return Reader(text, true).parse(); }
 
 // ---- writers ----------------------------------------------------------------
 

@@ -320,6 +320,8 @@ inline Json Json::null() { return Json(); }
 // One JSON value with only whitespace around it (a leading UTF-8 byte-order
 // mark is skipped), or nothing when the text is not that.
 std::optional<Json> json_parse(std::string_view text);
+// The same, but of a key repeated in one object the first value is kept.
+std::optional<Json> json_parse_first_keys(std::string_view text);
 
 // Appends the indented form of `value` as if it stood at nesting `level`.
 void json_write_value(const Json& value, int level, std::string& out);

@@ -109,6 +109,7 @@ ProjectFiles read_project_files(const std::string& folder, const std::string& se
     files.roles = agents::ProjectRoles{folder, settings_dir, {}, {}, std::nullopt};
     agents::reload_roles(files.roles);
     files.map = tasks::load_code_map(folder);
+    files.bench = checks::load_bench(folder);
     folder_reads().leave(key);
     return files;
 }

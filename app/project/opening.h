@@ -16,6 +16,7 @@
 #include "core/workspace.h"
 #include "space/agents/notice.h"
 #include "space/agents/projectroles.h"
+#include "space/checks/bench.h"
 #include "space/services/work.h"
 #include "space/tasks/mapfile.h"
 #include "space/tasks/work.h"
@@ -28,6 +29,7 @@ struct ProjectFiles {
     services::ServicesWork services;
     agents::ProjectRoles roles;  // its role files and the user's approvals of them
     tasks::MapLoad map;          // .tessaloo/map.json
+    checks::BenchState bench{};  // .tessaloo/checks.json, requests.json and flows.json
 };
 // Reads them (writing what the open step writes: a first agents.json, the
 // tasks renumbered, a damaged file's text kept aside). Reads of one folder

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "plat/sockets.h"
@@ -17,65 +18,70 @@ namespace plat {
 
 namespace {
 
-std::string where(std::string_view host, std::uint16_t port) {
-    return std::string(host) + ":" + std::to_string(port);
-}
-
-// One non-blocking connect, waited for until `deadline`; errno on failure.
-int connect_one(const addrinfo& address, std::chrono::steady_clock::time_point deadline, int& error) {
-    int fd = ::socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    if (::connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
-        if (errno != EINPROGRESS) {
-            error = errno;
-            ::close(fd);
-            return -1;
-        }
-        pollfd waiting{fd, POLLOUT, 0};
-        int ready = 0;
-        for (;;) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            ready = ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-            if (ready < 0 && errno == EINTR) continue;
-            break;
-        }
-        int so_error = 0;
-        socklen_t size = sizeof so_error;
-        if (ready <= 0) so_error = ETIMEDOUT;
-        else ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &so_error, &size);
-        if (so_error != 0) {
-            error = so_error;
-            ::close(fd);
-            return -1;
-        }
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+SocketFailure failure_of(int code) {
+    SocketFailure failure;
+    failure.text = std::strerror(code);
+    if (code == ECONNREFUSED) failure.kind = SocketFailure::Kind::refused;
+    else if (code == EAGAIN || code == EWOULDBLOCK || code == ETIMEDOUT) failure.kind = SocketFailure::Kind::timed_out;
+    else if (code == EINTR) failure.kind = SocketFailure::Kind::interrupted;
+    return failure;
 }
 
 }  // namespace
 
-std::expected<TcpStream, std::string> connect_tcp(std::string_view host, std::uint16_t port,
-                                                  std::chrono::milliseconds timeout) {
+std::expected<std::vector<TcpAddress>, std::string> resolve_tcp(std::string_view host, std::uint16_t port) {
     start_sockets();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     const std::string name(host);
     const std::string service = std::to_string(port);
-    if (int rc = ::getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0)
-        return std::unexpected("Could not find the host " + name + ": " + ::gai_strerror(rc));
-    int error = ECONNREFUSED;
-    int fd = -1;
-    for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) fd = connect_one(*a, deadline, error);
+    int code = ::getaddrinfo(name.c_str(), service.c_str(), &hints, &found);
+    if (code != 0) {
+        std::string words = code == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(code);
+        return std::unexpected(name + ": " + words);
+    }
+    std::vector<TcpAddress> out;
+    for (addrinfo* at = found; at; at = at->ai_next)
+        out.push_back({std::string(reinterpret_cast<const char*>(at->ai_addr), at->ai_addrlen)});
     ::freeaddrinfo(found);
-    if (fd < 0) return std::unexpected("Could not connect to " + where(host, port) + ": " + std::strerror(error));
-    return TcpStream(fd);
+    if (out.empty()) return std::unexpected(name + ": no address");
+    return out;
 }
+
+std::expected<TcpStream, SocketFailure> connect_tcp(const TcpAddress& address, std::chrono::milliseconds timeout) {
+    start_sockets();
+    const auto* raw = reinterpret_cast<const sockaddr*>(address.bytes.data());
+    if (address.bytes.size() < sizeof(sa_family_t)) return std::unexpected(failure_of(EINVAL));
+    int fd = ::socket(raw->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return std::unexpected(failure_of(errno));
+    TcpStream stream(fd);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (::connect(fd, raw, static_cast<socklen_t>(address.bytes.size())) != 0) {
+        if (errno != EINPROGRESS) return std::unexpected(failure_of(errno));
+        pollfd waiting{fd, POLLOUT, 0};
+        for (;;) {
+            // Rounded up: the wait never ends before the limit.
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            int ready = ::poll(&waiting, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX)));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready < 0) return std::unexpected(failure_of(errno));
+            if (ready == 0) return std::unexpected(failure_of(ETIMEDOUT));
+            break;
+        }
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return std::unexpected(failure_of(errno));
+        if (error != 0) return std::unexpected(failure_of(error));
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return stream;
+}
+
+SocketFailure last_socket_failure() { return failure_of(errno); }
 
 }  // namespace plat

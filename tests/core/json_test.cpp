@@ -482,3 +482,17 @@ TEST(JsonValue, parsed_trees_stay_whole_through_copies_changes_and_parts_taken_o
     copy = Json();
     EXPECT_EQ(*(*list.as_array())[2].get("deep")->as_array()->front().as_string(), "long text in an array");
 }
+
+TEST(Json, a_reader_whose_first_key_wins_keeps_the_first_value_in_its_place) {
+    auto first = core::json_parse_first_keys("{\"a\":{\"x\":[1]},\"b\":2,\"a\":\"later\"}");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(core::json_to_compact_text(*first), "{\"a\":{\"x\":[1]},\"b\":2}");
+    // Past the scanning size, where keys are found through an index.
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    many += "\"k7\":99}";
+    auto big = core::json_parse_first_keys(many);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(*big->get("k7")->as_number_text(), "7");
+    EXPECT_EQ(*core::json_parse(many)->get("k7")->as_number_text(), "99");
+}

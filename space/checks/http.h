@@ -1,0 +1,109 @@
+#pragma once
+// The checks' own plain HTTP/1.1 client: one request a connection,
+// "Connection: close", no TLS, redirects, cookies or proxy. It talks to the
+// project's API on the developer's machine and runs on worker threads only.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/loopback.h"
+#include "space/checks/request.h"
+
+namespace checks {
+
+// Where a request goes: the request target always begins with "/".
+struct Target {
+    std::string host;
+    std::uint16_t port = 0;
+    std::string path;
+    friend bool operator==(const Target&, const Target&) = default;
+};
+
+struct Response {
+    std::uint16_t status = 0;
+    std::string reason;
+    std::vector<Header> headers{};  // as received, in order
+    std::string body{};           // UTF-8 (bad bytes replaced), pretty when JSON
+    std::uint32_t ms = 0;         // from the call to the complete answer
+    bool truncated = false;       // the body was cut at kBodyLimit or ended early
+};
+
+inline constexpr std::size_t kBodyLimit = 1024 * 1024;
+inline constexpr std::size_t kHeadLimit = 64 * 1024;  // one answer head, interim ones each
+inline constexpr std::size_t kReadPiece = 16 * 1024;
+inline constexpr std::chrono::milliseconds kSmallestConnectWait{50};
+inline constexpr std::chrono::milliseconds kSmallestSendWait{10};
+inline constexpr std::chrono::seconds kCheckBudget{5};
+inline constexpr std::chrono::seconds kStepBudget{10};
+
+// The host, port and request target of a check's URL: an http:// URL, or
+// (when the API's port is known) a path of the API on localhost.
+std::expected<Target, std::string> resolve_url(std::string_view url, bool port_known, std::uint16_t port);
+
+// A connection to the first of the host's addresses that takes one, each
+// tried for `budget` (at least kSmallestConnectWait).
+std::expected<plat::TcpStream, std::string> connect_with_time_limit(std::string_view host, std::uint16_t port,
+                                                                    std::chrono::milliseconds budget);
+
+// Sends `request` to host:port at `path` and reads the answer, all within
+// `budget`. A header, method, host or path holding CR, LF or NUL is refused
+// before anything connects.
+std::expected<Response, std::string> send_http(std::string_view host, std::uint16_t port, std::string_view path,
+                                               const Request& request, std::chrono::milliseconds budget);
+
+// The exact head send_http writes, or why it would not send it.
+std::expected<std::string, std::string> request_head(std::string_view host, std::uint16_t port, std::string_view path,
+                                                     const Request& request);
+
+// An answer as read so far.
+struct Answer {
+    std::uint16_t status = 0;
+    std::string reason;
+    std::vector<Header> headers;
+    std::string body;  // raw bytes
+    bool truncated = false;
+};
+
+// Reads an answer piece by piece: each head is looked for only in the bytes
+// that came since, interim (1xx) answers are dropped as they complete, and
+// bytes after a status line that is no HTTP one are not kept.
+class AnswerReader {
+public:
+    explicit AnswerReader(bool is_head) : is_head_(is_head) {}
+    void feed(std::string_view bytes);
+    // The answer when it is complete (at_end: the peer has closed), nothing
+    // while more is needed, or why it never will be.
+    std::expected<std::optional<Answer>, std::string> poll(bool at_end);
+
+private:
+    bool is_head_;
+    std::string bytes_;
+    std::size_t searched_ = 0;             // bytes already looked through for the head's end
+    std::optional<std::size_t> head_end_;  // where the body begins
+    bool never_ = false;                   // the status line was no HTTP one
+    Answer head_;
+};
+
+// The same for a whole buffer at once.
+std::expected<std::optional<Answer>, std::string> parse_response(std::string_view bytes, bool is_head, bool at_end);
+
+// A chunked body, strictly: nothing unless every chunk up to the size 0
+// line is whole.
+std::optional<std::string> decode_chunked(std::string_view bytes);
+// As much of a chunked body as is there.
+std::string decode_chunked_partial(std::string_view bytes);
+
+// The response with its body pretty-printed when it is whole JSON.
+Response pretty_json_body(Response response);
+
+// A download may be tried: a host that is there and not ".invalid", and a
+// SHA-256 of 64 hex digits.
+bool is_published(std::string_view url, std::string_view sha256_hex);
+
+}  // namespace checks

@@ -1,0 +1,256 @@
+// The checks' HTTP client against a scripted server on loopback, and the
+// pure parts of it: URLs, answer reading, chunks, header lines.
+#include "space/checks/http.h"
+
+#include <gtest/gtest.h>
+
+#include "server_fixture.h"
+
+namespace {
+
+using checks_test::Reply;
+using checks_test::ScriptedServer;
+
+struct ClientCase {
+    const char* name;
+    checks::Request request;  // its url's "{}" becomes the server's address
+    Reply reply;
+    std::string error{};  // empty: an answer is expected
+    std::uint16_t status = 0;
+    std::string body{};
+    bool truncated = false;
+    std::vector<std::string> sent_has{};
+    std::vector<std::string> sent_lacks{};
+    std::size_t content_types = 0;  // how many Content-Type lines go out (checked when sent_has is set)
+};
+
+std::string big(std::size_t n) { return std::string(n, 'x'); }
+
+std::size_t count_of(const std::string& text, std::string_view part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(HttpClient, answers_the_scripted_server_gives) {
+    const std::vector<ClientCase> cases = {
+        {"interim_100_then_200", {"GET", "/"}, {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true}, "", 200, "ok"},
+        {"chunked_complete_without_close", {"GET", "/"}, {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n", true}, "", 200, "hello"},
+        {"length_10_closed_after_4", {"GET", "/"}, {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabcd"}, "", 200, "abcd", true},
+        {"no_length_3_mib_cut_at_once", {"GET", "/"}, {"HTTP/1.1 200 OK\r\n\r\n" + big(3 * 1024 * 1024), true}, "", 200, big(checks::kBodyLimit), true},
+        {"silent_server", {"GET", "/"}, {"", true}, "No answer within 5 s."},
+        {"no_http_status_line", {"GET", "/"}, {"HELLO 200 OK\r\nContent-Length: 1\r\n\r\nx"}, "The connection closed without an answer."},
+        {"head_over_limit", {"GET", "/"}, {"HTTP/1.1 200 OK\r\nX-Big: " + big(70 * 1024) + "\r\n\r\n", true}, "The answer's head is over 64 KB."},
+        {"post_empty_body_sends_zero_length", {"POST", "/"}, {"HTTP/1.1 204 No Content\r\n\r\n", true}, "", 204, "", false,
+         {"POST / HTTP/1.1\r\n", "Content-Length: 0\r\n", "Connection: close\r\n\r\n"}},
+        {"get_sends_no_length", {"GET", "/a?b=1"}, {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, "", 200, "", false,
+         {"GET /a?b=1 HTTP/1.1\r\n", "User-Agent: tessaloo\r\n", "Accept: */*\r\n"}, {"Content-Length"}},
+        {"users_length_replaced", {"POST", "/", {{"Content-Length", "99"}, {"Host", "elsewhere"}}, "abc"}, checks_test::ok_reply("{}"), "", 200, "{}", false,
+         {"Content-Length: 3\r\n"}, {"Content-Length: 99", "elsewhere"}},
+        {"json_body_gains_one_type", {"POST", "/", {}, "{\"a\":1}"}, checks_test::ok_reply("[1]"), "", 200, "[\n  1\n]", false,
+         {"Content-Type: application/json\r\n", "\r\n\r\n{\"a\":1}"}, {}, 1},
+        {"users_type_kept_alone", {"POST", "/", {{"content-type", "text/plain"}}, "{\"a\":1}"}, checks_test::ok_reply(""), "", 200, "", false,
+         {"content-type: text/plain\r\n"}, {"application/json"}, 1},
+        {"text_body_gains_no_type", {"PUT", "/", {}, "hello"}, checks_test::ok_reply(""), "", 200, "", false,
+         {"Content-Length: 5\r\n"}, {"Content-Type"}, 0},
+        {"header_with_cr_is_not_sent", {"GET", "/", {{"X-Bad", "a\r\nX-Evil: 1"}}}, {"", false},
+         "The request was not sent: the header X-Bad holds a line break."},
+        {"method_with_lf_is_not_sent", {"GET / HTTP/1.1\nX-Evil: 1\n", "/"}, {"", false},
+         "The request was not sent: the method holds a line break."},
+    };
+    for (const ClientCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server([&](const std::string&) { return c.reply; });
+        auto target = checks::resolve_url(server.url(c.request.url), true, 0);
+        ASSERT_TRUE(target) << target.error();
+        auto answer = checks::send_http(target->host, target->port, target->path, c.request, checks::kCheckBudget);
+        if (!c.error.empty()) {
+            ASSERT_FALSE(answer) << answer->status;
+            EXPECT_EQ(answer.error(), c.error);
+        } else {
+            ASSERT_TRUE(answer) << answer.error();
+            EXPECT_EQ(answer->status, c.status);
+            EXPECT_EQ(answer->body.size(), c.body.size());
+            EXPECT_EQ(answer->body == c.body, true);
+            EXPECT_EQ(answer->truncated, c.truncated);
+        }
+        if (!c.sent_has.empty()) {
+            auto requests = server.requests();
+            ASSERT_EQ(requests.size(), 1u);
+            for (const std::string& part : c.sent_has) EXPECT_NE(requests[0].find(part), std::string::npos) << part;
+            for (const std::string& part : c.sent_lacks) EXPECT_EQ(requests[0].find(part), std::string::npos) << part;
+            EXPECT_EQ(count_of(core::ascii_lower(requests[0]), "content-type:"), c.content_types);
+        }
+    }
+}
+
+TEST(HttpClient, a_request_with_a_line_break_opens_no_connection) {
+    auto listener = plat::TcpListener::open(0);
+    ASSERT_TRUE(listener) << listener.error();
+    for (std::string_view line_break : {std::string_view("\r"), std::string_view("\n"), std::string_view("\0", 1)}) {
+        checks::Request request{"GET", "/", {{"X-Note", "one" + std::string(line_break) + "two"}}};
+        auto answer = checks::send_http("127.0.0.1", listener->port(), "/", request, checks::kCheckBudget);
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error(), "The request was not sent: the header X-Note holds a line break.");
+        auto in_path = checks::send_http("127.0.0.1", listener->port(), "/a" + std::string(line_break) + "b",
+                                         {"GET", "/"}, checks::kCheckBudget);
+        ASSERT_FALSE(in_path);
+        EXPECT_EQ(in_path.error(), "The request was not sent: the URL holds a line break.");
+    }
+    // A connection made would be waiting here by now: the connect is done
+    // before the call returns.
+    auto waiting = listener->accept_waiting();
+    ASSERT_TRUE(waiting) << waiting.error();
+    EXPECT_FALSE(waiting->has_value());
+}
+
+TEST(HttpClient, a_closed_port_is_named) {
+    std::uint16_t port = 0;
+    {
+        auto listener = plat::TcpListener::open(0);
+        ASSERT_TRUE(listener) << listener.error();
+        port = listener->port();
+    }
+    auto answer = checks::send_http("127.0.0.1", port, "/", {"GET", "/"}, checks::kCheckBudget);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error(), "Nothing answers on port " + std::to_string(port) + ".");
+}
+
+TEST(HttpClient, urls_give_their_target_or_why_not) {
+    struct Case {
+        std::string url;
+        bool port_known;
+        std::optional<checks::Target> target;
+        std::string error;
+    };
+    const std::string no_port = "The API's port isn't known yet: run it once, or type the whole http:// URL.";
+    const std::vector<Case> cases = {
+        {"  /health ", true, checks::Target{"localhost", 3000, "/health"}, ""},
+        {"health", true, checks::Target{"localhost", 3000, "/health"}, ""},
+        {"", true, checks::Target{"localhost", 3000, "/"}, ""},
+        {"/health", false, std::nullopt, no_port},
+        {"http://localhost", false, checks::Target{"localhost", 80, "/"}, ""},
+        {"http://localhost:8080/a?b=1", false, checks::Target{"localhost", 8080, "/a?b=1"}, ""},
+        {"http://localhost:+81/", false, checks::Target{"localhost", 81, "/"}, ""},
+        {"http://[::1]:9000/x", false, checks::Target{"::1", 9000, "/x"}, ""},
+        {"http://[::1]/x", false, checks::Target{"::1", 80, "/x"}, ""},
+        {"HTTP://x", true, checks::Target{"localhost", 3000, "/HTTP://x"}, ""},
+        {"https://localhost:3000/", true, std::nullopt, "The checker speaks plain HTTP: use the http:// address of the local API."},
+        {"http://:8080/", true, std::nullopt, "The URL has no host."},
+        {"http://", true, std::nullopt, "The URL has no host."},
+        {"http://localhost:x/", true, std::nullopt, "\"x\" is not a port."},
+        {"http://localhost:80a/", true, std::nullopt, "\"80a\" is not a port."},
+        {"http://localhost:/", true, std::nullopt, "\"\" is not a port."},
+        {"http://localhost:65536/", true, std::nullopt, "\"65536\" is not a port."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto target = checks::resolve_url(c.url, c.port_known, 3000);
+        if (c.target) {
+            ASSERT_TRUE(target) << target.error();
+            EXPECT_EQ(*target, *c.target);
+        } else {
+            ASSERT_FALSE(target);
+            EXPECT_EQ(target.error(), c.error);
+        }
+    }
+}
+
+TEST(HttpClient, answers_complete_by_their_own_rules) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool is_head, at_end;
+        std::optional<std::string> body;  // none: incomplete
+        bool truncated = false;
+    };
+    const std::vector<Case> cases = {
+        {"head_request_needs_no_body", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n", true, false, ""},
+        {"no_content_ignores_bytes", "HTTP/1.1 204 No Content\r\n\r\nxyz", false, false, ""},
+        {"not_modified", "HTTP/1.1 304 Not Modified\r\nContent-Length: 4\r\n\r\n", false, false, ""},
+        {"length_waits", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nab", false, false, std::nullopt},
+        {"length_extra_bytes_dropped", "HTTP/1.1 200 OK\r\ncontent-length: 2\r\n\r\nabcd", false, false, "ab"},
+        {"bad_length_reads_to_close", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\nabc", false, true, "abc"},
+        {"no_length_waits_for_close", "HTTP/1.1 200 OK\r\n\r\nabc", false, false, std::nullopt},
+        {"broken_chunks_at_close", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n5\r\nhel", false, true, "hel", true},
+        {"chunked_waits", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", false, false, std::nullopt},
+        {"no_head_end", "HTTP/1.1 200 OK\r\n", false, true, std::nullopt},
+        {"status_past_16_bits", "HTTP/1.1 70000 Odd\r\n\r\n", false, true, std::nullopt},
+        {"short_version", "HTTP 200 OK\r\n\r\n", false, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = checks::parse_response(c.bytes, c.is_head, c.at_end);
+        ASSERT_TRUE(parsed) << parsed.error();
+        ASSERT_EQ(parsed->has_value(), c.body.has_value());
+        if (!c.body) continue;
+        EXPECT_EQ((*parsed)->body, *c.body);
+        EXPECT_EQ((*parsed)->truncated, c.truncated);
+    }
+}
+
+TEST(HttpClient, the_head_of_an_answer_reads_into_status_reason_and_pairs) {
+    auto parsed = checks::parse_response("HTTP/1.1 404  Not Found \r\n X-A : 1:2 \r\nno colon\r\nX-Empty:\r\n\r\n", false, true);
+    ASSERT_TRUE(parsed && *parsed);
+    EXPECT_EQ((*parsed)->status, 404);
+    EXPECT_EQ((*parsed)->reason, "Not Found");
+    EXPECT_EQ((*parsed)->headers, (std::vector<checks::Header>{{"X-A", "1:2"}, {"X-Empty", ""}}));
+}
+
+TEST(HttpClient, chunks_decode_strictly_or_as_far_as_they_go) {
+    struct Case {
+        std::string bytes;
+        std::optional<std::string> strict;
+        std::string partial;
+    };
+    const std::vector<Case> cases = {
+        {"5\r\nhello\r\n0\r\n", "hello", "hello"},
+        {"5;ext=1\r\nhello\r\n+6\r\n world\r\n0\r\n\r\n", "hello world", "hello world"},
+        {"A\r\n0123456789\r\n0\r\n", "0123456789", "0123456789"},
+        {"5\r\nhel", std::nullopt, "hel"},
+        {"5\r\nhello\r\n", std::nullopt, "hello"},
+        {"zz\r\nhello\r\n0\r\n", std::nullopt, ""},
+        {"ffffffffffffffff\r\nab", std::nullopt, "ab"},
+        {"", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(checks::decode_chunked(c.bytes), c.strict);
+        EXPECT_EQ(checks::decode_chunked_partial(c.bytes), c.partial);
+    }
+}
+
+TEST(HttpClient, header_lines_split_at_their_first_colon) {
+    struct Case {
+        std::string line;
+        std::optional<checks::Header> pair;
+    };
+    const std::vector<Case> cases = {
+        {"Content-Type: application/json", checks::Header{"Content-Type", "application/json"}},
+        {"Authorization: Bearer a:b", checks::Header{"Authorization", "Bearer a:b"}},
+        {"  X-Test :  1", checks::Header{"X-Test", "1"}},
+        {"X-Empty:", checks::Header{"X-Empty", ""}},
+        {"no colon", std::nullopt},
+        {"", std::nullopt},
+        {": value", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(checks::split_header_line(c.line), c.pair) << c.line;
+    EXPECT_EQ(checks::header_pairs("A: 1\r\nmiddle\nB: 2"), (std::vector<checks::Header>{{"A", "1"}, {"B", "2"}}));
+}
+
+TEST(HttpClient, pretty_bodies_and_download_gate) {
+    checks::Response whole{200, "OK", {}, "{\"a\":[1]}"};
+    EXPECT_EQ(checks::pretty_json_body(whole).body, "{\n  \"a\": [\n    1\n  ]\n}");
+    checks::Response cut = whole;
+    cut.truncated = true;
+    EXPECT_EQ(checks::pretty_json_body(cut).body, whole.body);
+    const std::string sum(64, 'a');
+    EXPECT_TRUE(checks::is_published("https://downloads.example.com/x", sum));
+    EXPECT_TRUE(checks::is_published("example.com", std::string(64, 'F')));
+    EXPECT_FALSE(checks::is_published("https://host.invalid/x", sum));
+    EXPECT_FALSE(checks::is_published("https:///x", sum));
+    EXPECT_FALSE(checks::is_published("https://example.com/x", sum.substr(1)));
+    EXPECT_FALSE(checks::is_published("https://example.com/x", std::string(63, 'a') + "g"));
+}
+
+}  // namespace
