@@ -87,7 +87,7 @@ std::expected<pg::Message, Failure> Connection::receive() {
     }
 }
 
-std::expected<void, Failure> Connection::start_link(const PgAddress& address, bool for_cancel) {
+std::expected<void, Failure> Connection::start_link(const PgAddress& address) {
     address_ = address;
     auto tcp = plat::connect_tcp(address.host, address.port, connect_timeout);
     if (!tcp) return std::unexpected(helper_failure(tcp.error()));
@@ -119,7 +119,6 @@ std::expected<void, Failure> Connection::start_link(const PgAddress& address, bo
     if (!tls) return std::unexpected(helper_failure(tls.error()));
     tls_ = std::move(*tls);
     uses_tls_ = true;
-    (void)for_cancel;
     return {};
 }
 
@@ -191,7 +190,7 @@ std::expected<void, Failure> Connection::login(const PgAddress& address) {
 
 std::expected<std::unique_ptr<Connection>, Failure> Connection::open(const PgAddress& address) {
     std::unique_ptr<Connection> connection(new Connection());
-    if (auto linked = connection->start_link(address, false); !linked) return std::unexpected(linked.error());
+    if (auto linked = connection->start_link(address); !linked) return std::unexpected(linked.error());
     if (auto logged = connection->login(address); !logged) return std::unexpected(logged.error());
     return connection;
 }
@@ -317,7 +316,7 @@ std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
 
 std::expected<void, std::string> Connection::cancel(const CancelKey& key) {
     Connection second;
-    if (auto linked = second.start_link(key.address, true); !linked) return std::unexpected(linked.error().message);
+    if (auto linked = second.start_link(key.address); !linked) return std::unexpected(linked.error().message);
     if (!second.send(pg::cancel_request(key.key.process, key.key.secret)))
         return std::unexpected(std::string("The cancel request could not be sent."));
     // The server closes the second connection once it has read the request.

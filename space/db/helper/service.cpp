@@ -34,14 +34,15 @@ public:
     void send(std::uint32_t id, db::AnswerBody body) {
         auto framed = db::frame(db::encode_answer({id, std::move(body)}));
         if (!framed) framed = db::frame(db::encode_answer({id, helper_error(framed.error())}));
+        // A failed write means the workspace has gone; its input ends next,
+        // and with it this program.
         std::lock_guard lock(mutex_);
-        if (!write_(*framed)) broken_ = true;
+        (void)write_(*framed);
     }
 
 private:
     const WriteOutput& write_;
     std::mutex mutex_;
-    bool broken_ = false;
 };
 
 struct Job {
