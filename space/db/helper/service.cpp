@@ -58,10 +58,13 @@ public:
 
     void start() { thread_ = std::thread([this] { run(); }); }
 
-    void push(Job job) {
+    // False when the thread has ended: nobody would take the job.
+    bool push(Job job) {
         std::lock_guard lock(mutex_);
+        if (ended_) return false;
         queue_.push_back(std::move(job));
         wake_.notify_one();
+        return true;
     }
 
     // Ends after the jobs queued so far.
@@ -83,7 +86,10 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    bool ended() const { return ended_; }
+    bool ended() {
+        std::lock_guard lock(mutex_);
+        return ended_;
+    }
 
     // Marks the request cancelled; the key of its connection when it runs now.
     std::optional<Connection::CancelKey> cancel(std::uint32_t id) {
@@ -183,7 +189,7 @@ private:
     std::uint32_t running_ = 0;
     Connection* live_ = nullptr;
     bool closing_ = false;
-    std::atomic<bool> ended_{false};
+    bool ended_ = false;
 };
 
 std::uint32_t request_id_of(std::string_view bytes) {
@@ -252,16 +258,15 @@ int serve(const ReadInput& read, const WriteOutput& write) {
                 },
                 request);
             const auto found = workers.find(handle);
-            if (found == workers.end() || found->second->ended()) {
-                if (!std::holds_alternative<db::CloseRequest>(request)) answers.send(id, helper_error(kNotOpen));
+            const bool closing = std::holds_alternative<db::CloseRequest>(request);
+            if (found == workers.end() || !found->second->push({id, std::move(request)})) {
+                if (!closing) answers.send(id, helper_error(kNotOpen));
                 if (found != workers.end()) {
                     closed.push_back(std::move(found->second));
                     workers.erase(found);
                 }
                 continue;
             }
-            const bool closing = std::holds_alternative<db::CloseRequest>(request);
-            found->second->push({id, std::move(request)});
             if (closing) {
                 found->second->close();
                 closed.push_back(std::move(found->second));

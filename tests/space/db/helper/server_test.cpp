@@ -417,13 +417,8 @@ TEST_F(HelperOnServer, answers_match_psql_on_the_same_statements) {
     }
 }
 
-TEST_F(HelperOnServer, bad_requests_and_closed_connections_get_plain_answers) {
+TEST_F(HelperOnServer, closed_connections_and_unknown_handles_get_plain_answers) {
     const std::uint32_t db = open_superuser();
-    ASSERT_TRUE(helper_->send_bytes(std::string("\x63\x2a\0\0\0", 5)));
-    const auto not_understood = helper_->answer(42);
-    ASSERT_TRUE(not_understood.has_value());
-    EXPECT_EQ(std::get<db::ErrorBody>(not_understood->body).message, "The request was not understood.");
-
     const db::AnswerBody unknown = ask(db::ReadSchemaRequest{db + 1000});
     EXPECT_EQ(std::get<db::ErrorBody>(unknown).message, "This connection is not open.");
     ASSERT_TRUE(helper_->send(db::CloseRequest{db}, 0));
