@@ -223,6 +223,8 @@ TEST_F(HelperOnServer, filter_values_are_bound_and_names_quoted) {
         {{{"a\"b", db::filter_not_equals, "plain"}, {"id", db::filter_less, "5"}}, "1,2,4"},
         {{{"id", db::filter_greater_or_equal, "4"}}, "4,5"},
         {{{"a\"b'; DROP TABLE t;--", db::filter_equals, "x"}}, "error: column \"a\"b'; DROP TABLE t;--\" does not exist"},
+        {{{"id", db::filter_less, std::nullopt}}, "error: The filter on id needs a value."},
+        {{{"id", 99, "1"}}, "error: The filter on id has an operator this helper does not know."},
     };
     for (const Case& c : cases) EXPECT_EQ(ids(fetch(c.filters, {{"id", db::order_ascending}})), c.ids);
     EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "5") << "the table is still there, whole";
