@@ -95,9 +95,6 @@ std::expected<void, Failure> Connection::start_link(const PgAddress& address) {
     tcp_.set_no_delay();
     if (address.ssl == SslMode::Disable || address.ssl == SslMode::Allow) return {};
     const bool local = plat::is_local_host(address.host);
-    // Where TLS is not built, a local server may still be reached in plain
-    // text as prefer allows; nothing else is.
-    if (address.ssl == SslMode::Prefer && local && !plat::tls_built()) return {};
     if (!send(pg::ssl_request())) return std::unexpected(lost_failure());
     std::string answer;
     while (answer.empty()) {
