@@ -1,6 +1,7 @@
 #include "space/db/helper/connection.h"
 
 #include <array>
+#include <charconv>
 
 #include "plat/random.h"
 #include "plat/tcp.h"
@@ -341,8 +342,12 @@ std::vector<std::string> Connection::type_names(const std::vector<std::uint32_t>
         auto found = extended("SELECT oid::int8::text, format_type(oid, NULL) FROM pg_type WHERE oid = ANY($1::oid[])",
                               {missing});
         if (found)
-            for (const db::ResultRow& row : found->rows)
-                if (row.size() == 2 && row[0] && row[1]) type_cache_[static_cast<std::uint32_t>(std::stoul(*row[0]))] = *row[1];
+            for (const db::ResultRow& row : found->rows) {
+                std::uint32_t oid = 0;
+                if (row.size() != 2 || !row[0] || !row[1]) continue;
+                const auto [end, ec] = std::from_chars(row[0]->data(), row[0]->data() + row[0]->size(), oid);
+                if (ec == std::errc() && end == row[0]->data() + row[0]->size()) type_cache_[oid] = *row[1];
+            }
     }
     std::vector<std::string> names;
     for (std::uint32_t oid : oids) {
