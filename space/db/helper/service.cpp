@@ -98,8 +98,16 @@ public:
         for (const Job& job : queue_) queued |= job.id == id;
         if (!queued && running_ != id) return std::nullopt;
         cancelled_.insert(id);
-        if (running_ == id && live_ != nullptr) return live_->cancel_key();
-        return std::nullopt;
+        if (running_ != id || live_ == nullptr) return std::nullopt;
+        ++cancels_out_;
+        return live_->cancel_key();
+    }
+
+    // A cancel request has reached the server (or failed to).
+    void cancel_done() {
+        std::lock_guard lock(mutex_);
+        --cancels_out_;
+        wake_.notify_all();
     }
 
 private:
@@ -123,7 +131,10 @@ private:
             if (auto* done = std::get_if<db::DoneBody>(&body)) done->elapsed_ms = ms;
             bool was_cancelled = false;
             {
-                std::lock_guard lock(mutex_);
+                // A cancel still on its way would stop whatever runs next
+                // on this connection: the next job waits until it is there.
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return cancels_out_ == 0; });
                 running_ = 0;
                 was_cancelled = cancelled_.erase(job.id) > 0;
             }
@@ -187,6 +198,7 @@ private:
     std::deque<Job> queue_;
     std::set<std::uint32_t> cancelled_;
     std::uint32_t running_ = 0;
+    int cancels_out_ = 0;  // cancel requests on their way to the server
     Connection* live_ = nullptr;
     bool closing_ = false;
     bool ended_ = false;
@@ -203,8 +215,8 @@ std::uint32_t request_id_of(std::string_view bytes) {
 
 int serve(const ReadInput& read, const WriteOutput& write) {
     Answers answers(write);
-    std::map<std::uint32_t, std::unique_ptr<Worker>> workers;
-    std::vector<std::unique_ptr<Worker>> closed;
+    std::map<std::uint32_t, std::shared_ptr<Worker>> workers;
+    std::vector<std::shared_ptr<Worker>> closed;
     std::vector<std::thread> cancels;
     std::uint32_t next_handle = 1;
     db::FrameReader frames;
@@ -212,7 +224,7 @@ int serve(const ReadInput& read, const WriteOutput& write) {
     int code = 0;
     for (bool reading = true; reading;) {
         // Threads of closed connections that have ended are joined as we go.
-        std::erase_if(closed, [](const std::unique_ptr<Worker>& worker) {
+        std::erase_if(closed, [](const std::shared_ptr<Worker>& worker) {
             if (!worker->ended()) return false;
             worker->stop();
             return true;
@@ -239,7 +251,7 @@ int serve(const ReadInput& read, const WriteOutput& write) {
             db::Request& request = decoded->request;
             if (std::holds_alternative<db::OpenRequest>(request)) {
                 const std::uint32_t handle = next_handle++;
-                auto worker = std::make_unique<Worker>(answers, handle);
+                auto worker = std::make_shared<Worker>(answers, handle);
                 worker->push({id, std::move(request)});
                 worker->start();
                 workers[handle] = std::move(worker);
@@ -248,7 +260,10 @@ int serve(const ReadInput& read, const WriteOutput& write) {
             if (const auto* cancel = std::get_if<db::CancelQueryRequest>(&request)) {
                 for (auto& [handle, worker] : workers)
                     if (auto key = worker->cancel(cancel->request))
-                        cancels.emplace_back([key = std::move(*key)] { (void)Connection::cancel(key); });
+                        cancels.emplace_back([worker = worker, key = std::move(*key)] {
+                            (void)Connection::cancel(key);
+                            worker->cancel_done();
+                        });
                 continue;
             }
             std::uint32_t handle = 0;
@@ -274,9 +289,9 @@ int serve(const ReadInput& read, const WriteOutput& write) {
             }
         }
     }
+    for (std::thread& thread : cancels) thread.join();
     for (auto& [handle, worker] : workers) worker->stop();
     for (auto& worker : closed) worker->stop();
-    for (std::thread& thread : cancels) thread.join();
     return code;
 }
 
