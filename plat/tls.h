@@ -1,7 +1,8 @@
 #pragma once
-// TLS over a connected TCP stream, as a client: the handshake, then
-// encrypted reads and writes. Where a system's TLS is not built, start()
-// says so in plain words; it never falls back to plain text.
+// TLS over a connected TCP stream, as a client: the handshake, the
+// certificate check the caller asks for, then encrypted reads and writes.
+// OpenSSL on Linux, Schannel on Windows. A failed start never falls back to
+// plain text.
 
 #include <cstdint>
 #include <expected>
@@ -18,9 +19,6 @@ enum class TlsCheck : std::uint8_t {
     Chain,      // the certificate chains to a trusted root
     ChainHost,  // and names the host
 };
-
-// Whether this system's TLS is built: start() can succeed.
-bool tls_built();
 
 class TlsSession {
 public:

@@ -35,8 +35,6 @@ std::string last_error(std::string_view what) {
 
 }  // namespace
 
-bool tls_built() { return true; }
-
 TlsSession::TlsSession(std::unique_ptr<State> state) : state_(std::move(state)) {}
 TlsSession::TlsSession(TlsSession&&) noexcept = default;
 TlsSession& TlsSession::operator=(TlsSession&&) noexcept = default;

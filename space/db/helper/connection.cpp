@@ -1,6 +1,7 @@
 #include "space/db/helper/connection.h"
 
 #include <array>
+#include <charconv>
 
 #include "plat/random.h"
 #include "plat/tcp.h"
@@ -87,7 +88,7 @@ std::expected<pg::Message, Failure> Connection::receive() {
     }
 }
 
-std::expected<void, Failure> Connection::start_link(const PgAddress& address, bool for_cancel) {
+std::expected<void, Failure> Connection::start_link(const PgAddress& address) {
     address_ = address;
     auto tcp = plat::connect_tcp(address.host, address.port, connect_timeout);
     if (!tcp) return std::unexpected(helper_failure(tcp.error()));
@@ -95,9 +96,6 @@ std::expected<void, Failure> Connection::start_link(const PgAddress& address, bo
     tcp_.set_no_delay();
     if (address.ssl == SslMode::Disable || address.ssl == SslMode::Allow) return {};
     const bool local = plat::is_local_host(address.host);
-    // Where TLS is not built, a local server may still be reached in plain
-    // text as prefer allows; nothing else is.
-    if (address.ssl == SslMode::Prefer && local && !plat::tls_built()) return {};
     if (!send(pg::ssl_request())) return std::unexpected(lost_failure());
     std::string answer;
     while (answer.empty()) {
@@ -119,7 +117,6 @@ std::expected<void, Failure> Connection::start_link(const PgAddress& address, bo
     if (!tls) return std::unexpected(helper_failure(tls.error()));
     tls_ = std::move(*tls);
     uses_tls_ = true;
-    (void)for_cancel;
     return {};
 }
 
@@ -191,7 +188,7 @@ std::expected<void, Failure> Connection::login(const PgAddress& address) {
 
 std::expected<std::unique_ptr<Connection>, Failure> Connection::open(const PgAddress& address) {
     std::unique_ptr<Connection> connection(new Connection());
-    if (auto linked = connection->start_link(address, false); !linked) return std::unexpected(linked.error());
+    if (auto linked = connection->start_link(address); !linked) return std::unexpected(linked.error());
     if (auto logged = connection->login(address); !logged) return std::unexpected(logged.error());
     return connection;
 }
@@ -317,7 +314,7 @@ std::expected<ResultSet, Failure> Connection::extended(std::string_view sql,
 
 std::expected<void, std::string> Connection::cancel(const CancelKey& key) {
     Connection second;
-    if (auto linked = second.start_link(key.address, true); !linked) return std::unexpected(linked.error().message);
+    if (auto linked = second.start_link(key.address); !linked) return std::unexpected(linked.error().message);
     if (!second.send(pg::cancel_request(key.key.process, key.key.secret)))
         return std::unexpected(std::string("The cancel request could not be sent."));
     // The server closes the second connection once it has read the request.
@@ -345,8 +342,12 @@ std::vector<std::string> Connection::type_names(const std::vector<std::uint32_t>
         auto found = extended("SELECT oid::int8::text, format_type(oid, NULL) FROM pg_type WHERE oid = ANY($1::oid[])",
                               {missing});
         if (found)
-            for (const db::ResultRow& row : found->rows)
-                if (row.size() == 2 && row[0] && row[1]) type_cache_[static_cast<std::uint32_t>(std::stoul(*row[0]))] = *row[1];
+            for (const db::ResultRow& row : found->rows) {
+                std::uint32_t oid = 0;
+                if (row.size() != 2 || !row[0] || !row[1]) continue;
+                const auto [end, ec] = std::from_chars(row[0]->data(), row[0]->data() + row[0]->size(), oid);
+                if (ec == std::errc() && end == row[0]->data() + row[0]->size()) type_cache_[oid] = *row[1];
+            }
     }
     std::vector<std::string> names;
     for (std::uint32_t oid : oids) {

@@ -72,7 +72,7 @@ public:
 
 private:
     Connection() = default;
-    std::expected<void, Failure> start_link(const PgAddress& address, bool for_cancel);
+    std::expected<void, Failure> start_link(const PgAddress& address);
     std::expected<void, Failure> login(const PgAddress& address);
     bool send(std::string_view bytes);
     std::expected<pg::Message, Failure> receive();

@@ -34,14 +34,15 @@ public:
     void send(std::uint32_t id, db::AnswerBody body) {
         auto framed = db::frame(db::encode_answer({id, std::move(body)}));
         if (!framed) framed = db::frame(db::encode_answer({id, helper_error(framed.error())}));
+        // A failed write means the workspace has gone; its input ends next,
+        // and with it this program.
         std::lock_guard lock(mutex_);
-        if (!write_(*framed)) broken_ = true;
+        (void)write_(*framed);
     }
 
 private:
     const WriteOutput& write_;
     std::mutex mutex_;
-    bool broken_ = false;
 };
 
 struct Job {
@@ -57,10 +58,13 @@ public:
 
     void start() { thread_ = std::thread([this] { run(); }); }
 
-    void push(Job job) {
+    // False when the thread has ended: nobody would take the job.
+    bool push(Job job) {
         std::lock_guard lock(mutex_);
+        if (ended_) return false;
         queue_.push_back(std::move(job));
         wake_.notify_one();
+        return true;
     }
 
     // Ends after the jobs queued so far.
@@ -82,7 +86,10 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    bool ended() const { return ended_; }
+    bool ended() {
+        std::lock_guard lock(mutex_);
+        return ended_;
+    }
 
     // Marks the request cancelled; the key of its connection when it runs now.
     std::optional<Connection::CancelKey> cancel(std::uint32_t id) {
@@ -91,8 +98,16 @@ public:
         for (const Job& job : queue_) queued |= job.id == id;
         if (!queued && running_ != id) return std::nullopt;
         cancelled_.insert(id);
-        if (running_ == id && live_ != nullptr) return live_->cancel_key();
-        return std::nullopt;
+        if (running_ != id || live_ == nullptr) return std::nullopt;
+        ++cancels_out_;
+        return live_->cancel_key();
+    }
+
+    // A cancel request has reached the server (or failed to).
+    void cancel_done() {
+        std::lock_guard lock(mutex_);
+        --cancels_out_;
+        wake_.notify_all();
     }
 
 private:
@@ -116,7 +131,10 @@ private:
             if (auto* done = std::get_if<db::DoneBody>(&body)) done->elapsed_ms = ms;
             bool was_cancelled = false;
             {
-                std::lock_guard lock(mutex_);
+                // A cancel still on its way would stop whatever runs next
+                // on this connection: the next job waits until it is there.
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return cancels_out_ == 0; });
                 running_ = 0;
                 was_cancelled = cancelled_.erase(job.id) > 0;
             }
@@ -180,9 +198,10 @@ private:
     std::deque<Job> queue_;
     std::set<std::uint32_t> cancelled_;
     std::uint32_t running_ = 0;
+    int cancels_out_ = 0;  // cancel requests on their way to the server
     Connection* live_ = nullptr;
     bool closing_ = false;
-    std::atomic<bool> ended_{false};
+    bool ended_ = false;
 };
 
 std::uint32_t request_id_of(std::string_view bytes) {
@@ -196,8 +215,8 @@ std::uint32_t request_id_of(std::string_view bytes) {
 
 int serve(const ReadInput& read, const WriteOutput& write) {
     Answers answers(write);
-    std::map<std::uint32_t, std::unique_ptr<Worker>> workers;
-    std::vector<std::unique_ptr<Worker>> closed;
+    std::map<std::uint32_t, std::shared_ptr<Worker>> workers;
+    std::vector<std::shared_ptr<Worker>> closed;
     std::vector<std::thread> cancels;
     std::uint32_t next_handle = 1;
     db::FrameReader frames;
@@ -205,7 +224,7 @@ int serve(const ReadInput& read, const WriteOutput& write) {
     int code = 0;
     for (bool reading = true; reading;) {
         // Threads of closed connections that have ended are joined as we go.
-        std::erase_if(closed, [](const std::unique_ptr<Worker>& worker) {
+        std::erase_if(closed, [](const std::shared_ptr<Worker>& worker) {
             if (!worker->ended()) return false;
             worker->stop();
             return true;
@@ -232,7 +251,7 @@ int serve(const ReadInput& read, const WriteOutput& write) {
             db::Request& request = decoded->request;
             if (std::holds_alternative<db::OpenRequest>(request)) {
                 const std::uint32_t handle = next_handle++;
-                auto worker = std::make_unique<Worker>(answers, handle);
+                auto worker = std::make_shared<Worker>(answers, handle);
                 worker->push({id, std::move(request)});
                 worker->start();
                 workers[handle] = std::move(worker);
@@ -241,7 +260,10 @@ int serve(const ReadInput& read, const WriteOutput& write) {
             if (const auto* cancel = std::get_if<db::CancelQueryRequest>(&request)) {
                 for (auto& [handle, worker] : workers)
                     if (auto key = worker->cancel(cancel->request))
-                        cancels.emplace_back([key = std::move(*key)] { (void)Connection::cancel(key); });
+                        cancels.emplace_back([worker = worker, key = std::move(*key)] {
+                            (void)Connection::cancel(key);
+                            worker->cancel_done();
+                        });
                 continue;
             }
             std::uint32_t handle = 0;
@@ -251,16 +273,15 @@ int serve(const ReadInput& read, const WriteOutput& write) {
                 },
                 request);
             const auto found = workers.find(handle);
-            if (found == workers.end() || found->second->ended()) {
-                if (!std::holds_alternative<db::CloseRequest>(request)) answers.send(id, helper_error(kNotOpen));
+            const bool closing = std::holds_alternative<db::CloseRequest>(request);
+            if (found == workers.end() || !found->second->push({id, std::move(request)})) {
+                if (!closing) answers.send(id, helper_error(kNotOpen));
                 if (found != workers.end()) {
                     closed.push_back(std::move(found->second));
                     workers.erase(found);
                 }
                 continue;
             }
-            const bool closing = std::holds_alternative<db::CloseRequest>(request);
-            found->second->push({id, std::move(request)});
             if (closing) {
                 found->second->close();
                 closed.push_back(std::move(found->second));
@@ -268,9 +289,9 @@ int serve(const ReadInput& read, const WriteOutput& write) {
             }
         }
     }
+    for (std::thread& thread : cancels) thread.join();
     for (auto& [handle, worker] : workers) worker->stop();
     for (auto& worker : closed) worker->stop();
-    for (std::thread& thread : cancels) thread.join();
     return code;
 }
 

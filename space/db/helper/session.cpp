@@ -66,7 +66,15 @@ std::expected<void, std::string> add_filters(Statement& statement, const std::ve
         if (!column) return std::unexpected(column.error());
         statement.text(first ? " WHERE " : " AND ");
         first = false;
-        const auto like = [&](std::string_view op, bool front, bool back) {
+        // The column against a bound value; NULL is never a value to compare with.
+        const auto compare = [&](std::string_view op) -> std::expected<void, std::string> {
+            if (!filter.value) return std::unexpected("The filter on " + filter.column + " needs a value.");
+            statement.text(*column + " " + std::string(op) + " ");
+            statement.value(filter.value);
+            return {};
+        };
+        const auto like = [&](std::string_view op, bool front, bool back) -> std::expected<void, std::string> {
+            if (!filter.value) return std::unexpected("The filter on " + filter.column + " needs a value.");
             std::string pattern;
             for (char c : *filter.value) {
                 if (c == '%' || c == '_' || c == '\\') pattern.push_back('\\');
@@ -74,30 +82,30 @@ std::expected<void, std::string> add_filters(Statement& statement, const std::ve
             }
             statement.text(*column + "::text " + std::string(op) + " ");
             statement.value((front ? "%" : "") + pattern + (back ? "%" : ""));
+            return {};
         };
-        const bool needs_value = filter.op <= db::filter_ends_with;
-        if (needs_value && !filter.value && filter.op > db::filter_not_equals)
-            return std::unexpected("The filter on " + filter.column + " needs a value.");
+        std::expected<void, std::string> added;
         switch (filter.op) {
             case db::filter_equals:
-                if (!filter.value) statement.text(*column + " IS NULL");
-                else statement.text(*column + " = "), statement.value(filter.value);
+                if (filter.value) added = compare("=");
+                else statement.text(*column + " IS NULL");
                 break;
             case db::filter_not_equals:
-                if (!filter.value) statement.text(*column + " IS NOT NULL");
-                else statement.text(*column + " IS DISTINCT FROM "), statement.value(filter.value);
+                if (filter.value) added = compare("IS DISTINCT FROM");
+                else statement.text(*column + " IS NOT NULL");
                 break;
-            case db::filter_less: statement.text(*column + " < "), statement.value(filter.value); break;
-            case db::filter_less_or_equal: statement.text(*column + " <= "), statement.value(filter.value); break;
-            case db::filter_greater: statement.text(*column + " > "), statement.value(filter.value); break;
-            case db::filter_greater_or_equal: statement.text(*column + " >= "), statement.value(filter.value); break;
-            case db::filter_contains: like("ILIKE", true, true); break;
-            case db::filter_starts_with: like("LIKE", false, true); break;
-            case db::filter_ends_with: like("LIKE", true, false); break;
+            case db::filter_less: added = compare("<"); break;
+            case db::filter_less_or_equal: added = compare("<="); break;
+            case db::filter_greater: added = compare(">"); break;
+            case db::filter_greater_or_equal: added = compare(">="); break;
+            case db::filter_contains: added = like("ILIKE", true, true); break;
+            case db::filter_starts_with: added = like("LIKE", false, true); break;
+            case db::filter_ends_with: added = like("LIKE", true, false); break;
             case db::filter_is_null: statement.text(*column + " IS NULL"); break;
             case db::filter_is_not_null: statement.text(*column + " IS NOT NULL"); break;
             default: return std::unexpected("The filter on " + filter.column + " has an operator this helper does not know.");
         }
+        if (!added) return added;
     }
     return {};
 }

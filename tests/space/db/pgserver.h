@@ -10,9 +10,10 @@
 // server that a Linux run left running: run the same Linux test program
 // with TESSALOO_TEST_PG_KEEP=<file> and it leaves its server up, with the
 // databases its tests made, and writes "port password folder" to the file;
-// give the port and password to the other program as TESSALOO_TEST_PG_PORT
-// and TESSALOO_TEST_PG_PASSWORD (and TESSALOO_TEST_PG_TLS=1 when the line
-// ends with "tls"). Stop it afterwards with pg_ctl -D <folder>/data stop.
+// give the port, password and folder to the other program as
+// TESSALOO_TEST_PG_PORT, TESSALOO_TEST_PG_PASSWORD and TESSALOO_TEST_PG_FOLDER
+// (and TESSALOO_TEST_PG_TLS=1 when the line ends with "tls"). Stop it
+// afterwards with pg_ctl -D <folder>/data stop.
 
 #include <cstdint>
 #include <cstdlib>
@@ -62,6 +63,8 @@ public:
     bool tls = false;  // the server offers TLS; root_cert() is its certificate
 
     std::filesystem::path root_cert() const { return folder / "root.crt"; }
+    // A certificate of nobody's: trusting only it, the server's is refused.
+    std::filesystem::path other_cert() const { return folder / "other.crt"; }
 
     ~Server() {
         if (!owned || std::getenv("TESSALOO_TEST_PG_KEEP") != nullptr) return;
@@ -140,6 +143,7 @@ inline std::unique_ptr<Server> start_server(std::string& reason) {
         server->port = static_cast<std::uint16_t>(std::atoi(port));
         server->password = password != nullptr ? password : "";
         server->tls = std::getenv("TESSALOO_TEST_PG_TLS") != nullptr;
+        if (const char* folder = std::getenv("TESSALOO_TEST_PG_FOLDER")) server->folder = folder;
         return server;
     }
     if (plat::program_file_name("x") != "x") {
@@ -194,6 +198,10 @@ inline std::unique_ptr<Server> start_server(std::string& reason) {
     server->tls = Server::run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -addext "
                               "subjectAltName=DNS:localhost -keyout " + Server::quoted(key) + " -out " +
                               Server::quoted(cert) + " >> " + log + " 2>&1") == 0;
+    server->tls = server->tls &&
+                  Server::run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -keyout " +
+                              Server::quoted(server->folder / "other.key") + " -out " +
+                              Server::quoted(server->other_cert()) + " >> " + log + " 2>&1") == 0;
     if (server->tls) {
         std::filesystem::copy_file(cert, server->folder / "root.crt");
         if (Server::is_root()) (void)Server::run("chown postgres " + Server::quoted(key) + " " + Server::quoted(cert));

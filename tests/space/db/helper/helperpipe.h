@@ -51,6 +51,10 @@ public:
         auto framed = db::frame(payload);
         return framed && child_ && child_->input.valid() && plat::write_stream(child_->input, *framed).has_value();
     }
+    // Bytes as they are, with no frame around them.
+    bool send_raw(std::string_view bytes) {
+        return child_ && child_->input.valid() && plat::write_stream(child_->input, bytes).has_value();
+    }
     bool send(const db::Request& request, std::uint32_t id) { return send_bytes(db::encode_request(request, id)); }
 
     // The answer to `id`, waited for until it comes or the helper's output ends.

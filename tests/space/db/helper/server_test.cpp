@@ -223,6 +223,8 @@ TEST_F(HelperOnServer, filter_values_are_bound_and_names_quoted) {
         {{{"a\"b", db::filter_not_equals, "plain"}, {"id", db::filter_less, "5"}}, "1,2,4"},
         {{{"id", db::filter_greater_or_equal, "4"}}, "4,5"},
         {{{"a\"b'; DROP TABLE t;--", db::filter_equals, "x"}}, "error: column \"a\"b'; DROP TABLE t;--\" does not exist"},
+        {{{"id", db::filter_less, std::nullopt}}, "error: The filter on id needs a value."},
+        {{{"id", 99, "1"}}, "error: The filter on id has an operator this helper does not know."},
     };
     for (const Case& c : cases) EXPECT_EQ(ids(fetch(c.filters, {{"id", db::order_ascending}})), c.ids);
     EXPECT_EQ(single(db, "SELECT count(*) FROM t"), "5") << "the table is still there, whole";
@@ -417,13 +419,8 @@ TEST_F(HelperOnServer, answers_match_psql_on_the_same_statements) {
     }
 }
 
-TEST_F(HelperOnServer, bad_requests_and_closed_connections_get_plain_answers) {
+TEST_F(HelperOnServer, closed_connections_and_unknown_handles_get_plain_answers) {
     const std::uint32_t db = open_superuser();
-    ASSERT_TRUE(helper_->send_bytes(std::string("\x63\x2a\0\0\0", 5)));
-    const auto not_understood = helper_->answer(42);
-    ASSERT_TRUE(not_understood.has_value());
-    EXPECT_EQ(std::get<db::ErrorBody>(not_understood->body).message, "The request was not understood.");
-
     const db::AnswerBody unknown = ask(db::ReadSchemaRequest{db + 1000});
     EXPECT_EQ(std::get<db::ErrorBody>(unknown).message, "This connection is not open.");
     ASSERT_TRUE(helper_->send(db::CloseRequest{db}, 0));

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "plat/loopback.h"
-#include "plat/tls.h"
 #include "tests/space/db/helper/helperpipe.h"
 #include "tests/space/db/pgserver.h"
 
@@ -36,23 +35,11 @@ TEST(HelperTls, encrypts_where_the_address_asks_and_checks_what_it_must) {
     testdb::HelperPipe helper;
     ASSERT_FALSE(helper.problem().has_value()) << *helper.problem();
     const std::string root = "sslrootcert=" + testpg::encoded(server->root_cert().string());
+    const std::string other_root = "sslrootcert=" + testpg::encoded(server->other_cert().string());
     const auto url = [&](const std::string& settings, const char* host = "127.0.0.1") {
         return server->url(testpg::scram_user, testpg::scram_password, "postgres", settings, host);
     };
     std::uint32_t id = 1;
-
-    if (!plat::tls_built()) {
-        // This system's TLS is not built: asked for, it is refused in plain words.
-        for (const std::string& settings : {std::string("sslmode=require"), "sslmode=verify-full&" + root}) {
-            const auto got = open(helper, url(settings), id++);
-            ASSERT_TRUE(std::holds_alternative<std::string>(got)) << settings;
-            EXPECT_NE(std::get<std::string>(got).find("cannot encrypt connections"), std::string::npos) << settings;
-        }
-        const auto plain = open(helper, url("sslmode=prefer"), id++);
-        ASSERT_TRUE(std::holds_alternative<std::uint32_t>(plain)) << "prefer reaches a local server in plain text";
-        EXPECT_EQ(single(helper, std::get<std::uint32_t>(plain), kOverTls, id++), "false");
-        return;
-    }
 
     struct Case {
         std::string settings;
@@ -67,6 +54,7 @@ TEST(HelperTls, encrypts_where_the_address_asks_and_checks_what_it_must) {
         {"sslmode=verify-full&" + root, "localhost", "true"},
         {"sslmode=verify-full&" + root, "127.0.0.1", "The server's certificate was refused"},
         {"sslmode=verify-ca", "127.0.0.1", "The server's certificate was refused"},
+        {"sslmode=verify-ca&" + other_root, "127.0.0.1", "The server's certificate was refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings + " on " + c.host);
