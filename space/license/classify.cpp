@@ -54,7 +54,8 @@ Classified classify_plain(std::string_view u) {
     if (u == "THE UNLICENSE" || u == "UNLICENSE" || u.starts_with("UNLICENSE ")) return is(C::Permissive, "Unlicense");
     if (has(u, "APACHE")) return is(C::Permissive, u.find("1.1") != u.npos ? "Apache-1.1" : "Apache-2.0");
     if (u == "0BSD") return is(C::Permissive, "0BSD");
-    if (has(u, "BSD")) {
+    // FreeBSD's licence names its BSD after a letter.
+    if (has(u, "BSD") || has(u, "FREEBSD")) {
         if (has_any(u, {"2-CLAUSE", "SIMPLIFIED", "FREEBSD"})) return is(C::Permissive, "BSD-2-Clause");
         if (has_any(u, {"3-CLAUSE", "NEW", "REVISED"})) return is(C::Permissive, "BSD-3-Clause");
         if (has(u, "4-CLAUSE")) return is(C::Permissive, "BSD-4-Clause");

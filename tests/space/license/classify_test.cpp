@@ -48,6 +48,7 @@ const Case kCases[] = {
     {"0BSD", P, "0BSD"},
     {"New BSD License", P, "BSD-3-Clause"},
     {"Simplified BSD", P, "BSD-2-Clause"},
+    {"FreeBSD", P, "BSD-2-Clause"},
     {"ISC", P, "ISC"},
     {"Public Domain", P, "Public domain"},
     {"CC0-1.0", P, "CC0-1.0"},
