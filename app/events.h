@@ -25,6 +25,7 @@
 #include "space/db/events.h"
 #include "space/deps/events.h"
 #include "space/git/events.h"
+#include "space/license/events.h"
 #include "space/linux/events.h"
 #include "space/pg/events.h"
 #include "space/scan/events.h"
@@ -79,7 +80,7 @@ using CloneReport = git::CloneReport;
 
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, HookArrived, NoteAsked, ProjectRead, ProjectRefresh,
                               CloneReport, agents::Event, checks::Event, db::Event, deps::Event, git::Event,
-                              pack::Event, pg::Event, scan::Event, services::Event, tasks::Event, zen::Event>;
+                              license::Event, pack::Event, pg::Event, scan::Event, services::Event, tasks::Event, zen::Event>;
 
 using WakeHandle = BasicWakeHandle<AppEvent>;
 using EventReceiver = BasicEventReceiver<AppEvent>;

@@ -75,6 +75,13 @@ bool deps_event(App& app, AppEvent& event) {
     return project_report<deps::Event>(app, event, [&](deps::Event& e) { return deps::apply_event(app.deps, e); });
 }
 
+bool license_event(App& app, AppEvent& event) {
+    return project_report<license::Event>(app, event, [&](license::Event& e) {
+        license::apply_event(app.license, e);
+        return std::optional<core::Toast>{};
+    });
+}
+
 bool checks_event(App& app, AppEvent& event) {
     return project_report<checks::Event>(app, event, [&](checks::Event& e) { return checks::apply_event(app.checks, e); });
 }
@@ -376,6 +383,7 @@ constexpr Feature features[] = {
     {"git", nullptr, nullptr, git_event, nullptr},
     {"services", nullptr, nullptr, services_event, nullptr},
     {"deps", nullptr, nullptr, deps_event, nullptr},
+    {"license", nullptr, nullptr, license_event, nullptr},
     {"checks", nullptr, nullptr, checks_event, nullptr},
     {"db", nullptr, nullptr, db_event, nullptr},
     {"pg", nullptr, nullptr, pg_event, nullptr},

@@ -127,6 +127,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     open_work(app.tasks.work, app.manager, manager_host(app), project, app.wake, project.open->folder,
               std::move(read.files.work));
     scan::start_project_brief(app.stack, scan_host(app));
+    license::forget_report(app.license);
     scan::start_project_scan(app.stack, true, true, scan_host(app));
     // A project opens on its task page, ready for the task box.
     app.tasks.page.page.full_page = false;

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/events.h"
+#include "app/hosts/license.h"
 #include "app/project/work.h"
 #include "space/agents/handback.h"
 
@@ -30,6 +31,10 @@ scan::ScanHost scan_host(App& app) {
         app.screen.needs_frame = true;
     };
     host.frame = [&app] { app.screen.needs_frame = true; };
+    // The licence scan follows each scan's lists, on a thread of its own.
+    host.after_lists = [licence = license_host(app)](const std::string& folder, std::uint64_t scan_id) {
+        license::start_license_scan(licence, folder, scan_id);
+    };
     return host;
 }
 

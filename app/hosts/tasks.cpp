@@ -17,6 +17,7 @@
 #include "app/panes/shellkind.h"
 #include "app/hosts/codemap.h"
 #include "app/hosts/git.h"
+#include "app/hosts/license.h"
 #include "app/hosts/manager.h"
 #include "app/project/work.h"
 #include "core/config.h"
@@ -291,6 +292,7 @@ tasks::TaskPageHost task_page_host(App& app) {
         return {&app.code_map.board, app.code_map.running};
     };
     host.apps_card = [&app] { return app_manager_card(app); };
+    host.license_tab = [&app] { return license_tab_feed(app); };
     host.apps_revision = [&app] { return app_manager_revision(app); };
     host.git = [&app]() -> tasks::GitFeed {
         if (!app.project.open) return {};

@@ -69,7 +69,10 @@ ScanSteps project_scan_steps() {
 void run_project_scan(const std::string& folder, const ScanRequest& request, const ScanSteps& steps,
                       const ScanSend& send) {
     try {
-        if (request.full && !send(ScanLists{steps.lists(folder)})) return;
+        if (request.full) {
+            if (!send(ScanLists{steps.lists(folder)})) return;
+            if (steps.after_lists) steps.after_lists(folder, request.id);
+        }
         if (request.routes && !send(ScanRoutes{steps.routes(folder)})) return;
     } catch (...) {
         // A fault in a pass must not leave the scan running for ever; what

@@ -38,6 +38,9 @@ void scan_did_not_start(ScanState& state);
 struct ScanSteps {
     std::function<ScanResult(const std::string& folder)> lists;
     std::function<std::vector<Route>(const std::string& folder)> routes;
+    // Run once the lists have been handed over, never when that failed: the
+    // licence scan starts there, with the scan's id, on a thread of its own.
+    std::function<void(const std::string& folder, std::uint64_t id)> after_lists{};
 };
 // The real passes: scan_project_folder, and the code map's sources handed
 // to the route patterns.
@@ -46,8 +49,8 @@ ScanSteps project_scan_steps();
 // Hands one event to the UI thread; false when the UI has gone.
 using ScanSend = std::function<bool(ScanEvent)>;
 
-// The scan thread's body: the lists when asked, then the routes when asked,
-// then ScanFinished. A failed send ends it at once. A step that throws ends
+// The scan thread's body: the lists when asked (and after them the steps
+// that follow the lists), then the routes when asked, then ScanFinished. A failed send ends it at once. A step that throws ends
 // the steps, and ScanFinished is still sent so that the scan's running
 // state always clears.
 void run_project_scan(const std::string& folder, const ScanRequest& request, const ScanSteps& steps,

@@ -22,8 +22,10 @@ std::vector<std::vector<ToolRequirement>> wants_of(const ScanResult& result) {
 }
 
 void run_scan(StackState& stack, const std::string& folder, const ScanRequest& request, const ScanHost& host) {
-    const bool started = host.try_start_thread([send = host.send, folder, request] {
-        run_project_scan(folder, request, project_scan_steps(),
+    ScanSteps steps = project_scan_steps();
+    steps.after_lists = host.after_lists;
+    const bool started = host.try_start_thread([send = host.send, folder, request, steps = std::move(steps)] {
+        run_project_scan(folder, request, steps,
                          [&](ScanEvent event) { return send(ProjectScanDone{folder, request.id, std::move(event)}); });
     });
     if (started) return;

@@ -34,6 +34,9 @@ struct ScanHost {
     std::function<void(std::string)> work_log;  // one line of the activity log
     std::function<void()> redraw;               // the card shows something new
     std::function<void()> frame;                // asks for a frame
+    // Called on the scan's thread once its lists are handed over (the
+    // licence scan starts there); may be empty.
+    std::function<void(const std::string& folder, std::uint64_t scan_id)> after_lists;
 };
 
 // Asks for the lists (`full`) and the API routes (`routes`) of the open

@@ -139,7 +139,8 @@ vaults::MediaKind vault_media_kind(std::string_view path) {
     return vaults::MediaKind::Picture;
 }
 
-void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const CardSetup& setup) {
+void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const CardSetup& setup,
+                 const LicenseTabFeed& license) {
     panel_around(ctx, 0);
     static const std::optional<views::VaultList> not_read;
     static const views::MediaList media_not_read;
@@ -148,6 +149,10 @@ void draw_vaults(TaskPageState& state, const Work& work, quorl::Ctx& ctx, const 
     data.vault = current ? &state.vault.vault : &not_read;
     data.media = current ? &state.vault.media : &media_not_read;
     data.media_kind = vault_media_kind;
+    if (current) {
+        data.license_tab = license.draw;
+        data.license_problems = license.problems;
+    }
     vaults::vaults_card(ctx, setup.width, state.vault.tab, data, quorl::theme_marker(1));
     quorl::end_container(ctx);
 }
@@ -157,7 +162,8 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& read_vault, const CodeMapAccess& map, const GitFeed& git,
                const CardContent& apps, const PageHost& host, quorl::Ctx& ctx, std::vector<core::Rect>& regions,
                const CardContent& resources_card = {},
-               const std::function<void(quorl::Ctx&, PageActions&)>& page_windows = {}) {
+               const std::function<void(quorl::Ctx&, PageActions&)>& page_windows = {},
+               const LicenseTabFeed& license = {}) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
@@ -203,8 +209,8 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
         contract_page_host(c, state.page.state, state.page.contract_editor, work.store, work.crew, width, height,
                            actions);
     };
-    view.cards.side = [&state, &work](quorl::Ctx& c, const CardSetup& setup, PageActions&) {
-        draw_vaults(state, work, c, setup);
+    view.cards.side = [&state, &work, &license](quorl::Ctx& c, const CardSetup& setup, PageActions&) {
+        draw_vaults(state, work, c, setup, license);
     };
     view.cards.res = resources_card;
     if (page_windows)
@@ -292,11 +298,13 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
     CardContent apps = host.apps_card ? host.apps_card() : CardContent{};
     const GitFeed git = host.git ? host.git() : GitFeed{};
+    LicenseTabFeed license = host.license_tab ? host.license_tab() : LicenseTabFeed{};
+    const std::uint64_t license_revision = license.revision * 31 + license.problems;
     page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map, git,
                  apps = std::move(apps), page_host = host.page, resources = host.resources_card,
-                 windows = host.page_windows](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+                 windows = host.page_windows, license = std::move(license)](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
         draw_page(state, work, window, list_files, read_vault, map, git, apps, page_host, ctx, regions, resources,
-                  windows);
+                  windows, license);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -308,6 +316,7 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     page.revision = page.revision * 31 + work.needs_identity.size();
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
+    page.revision = page.revision * 31 + license_revision;
     if (host.apps_revision) page.revision = page.revision * 31 + host.apps_revision();
     page.revision = page.revision * 31 + static_cast<std::uint8_t>(state.page.state.open_card);
     page.revision = ((page.revision * 31 + git_feed_revision(git)) * 31 + std::uint64_t(state.git.view.tab)) * 31 +

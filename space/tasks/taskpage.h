@@ -63,6 +63,14 @@ struct CodeMapAccess {
     bool scanning = false;
 };
 
+// The vaults card's licence tab, drawn by the licence feature: its body, the
+// count on its label, and a number that changes whenever what it shows does.
+struct LicenseTabFeed {
+    std::function<void(quorl::Ctx&)> draw;
+    std::uint64_t problems = 0;
+    std::uint64_t revision = 0;
+};
+
 // What the page needs of the App beside the page handler's host.
 struct TaskPageHost {
     PageHost page;
@@ -89,6 +97,7 @@ struct TaskPageHost {
     std::function<void(quorl::Ctx&, PageActions&)> page_windows;
     // The open project's Git side for the Git card.
     std::function<GitFeed()> git;
+    std::function<LicenseTabFeed()> license_tab;
 };
 
 // The open project's page is shown while the project is in view and its

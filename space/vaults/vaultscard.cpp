@@ -26,6 +26,7 @@ using views::VaultList;
 namespace {
 
 constexpr std::string_view kSecretsGlyph = "\xEE\x92\xA3";  // U+E4A3
+constexpr std::string_view kLicenseGlyph = "\xEE\x83\x8C";  // U+E0CC
 constexpr std::string_view kAssetsGlyph = "\xEE\x83\xB6";   // U+E0F6
 constexpr std::string_view kEnvGlyph = "\xEE\x84\x8B";      // U+E10B
 constexpr std::string_view kVideoGlyph = "\xEE\x86\xA5";    // U+E1A5
@@ -44,8 +45,9 @@ struct TabName {
     std::string_view id;
     std::int32_t value;
 };
-constexpr std::array<TabName, 2> kTabs = {{{"Secrets", "##secrets", kSecretsTab}, {"Assets", "##assets", kAssetsTab}}};
-constexpr std::array<std::string_view, 2> kTabGlyphs = {kSecretsGlyph, kAssetsGlyph};
+constexpr std::array<TabName, 3> kTabs = {
+    {{"Secrets", "##secrets", kSecretsTab}, {"License", "##license", kLicenseTab}, {"Assets", "##assets", kAssetsTab}}};
+constexpr std::array<std::string_view, 3> kTabGlyphs = {kSecretsGlyph, kLicenseGlyph, kAssetsGlyph};
 
 quorl::Colour palette(std::uint8_t entry) { return quorl::theme_marker(entry); }
 
@@ -93,7 +95,7 @@ std::string_view media_glyph(std::string_view path, const std::function<MediaKin
     return kAssetsGlyph;
 }
 
-void tab_row(quorl::Ctx& ctx, float card_width, std::int32_t& selected) {
+void tab_row(quorl::Ctx& ctx, float card_width, std::int32_t& selected, std::uint64_t license_problems) {
     quorl::Style row;
     row.direction = quorl::Direction::Row;
     row.align = quorl::Align::Center;
@@ -102,7 +104,7 @@ void tab_row(quorl::Ctx& ctx, float card_width, std::int32_t& selected) {
     row.padding_y = std::max(0.0f, (kTabRowHeight - kThemeRowMetric) / 2);
     row.padding_x = 8;
     quorl::row(ctx, row);
-    const std::vector<VaultTab> tabs = vault_tabs(card_width, selected);
+    const std::vector<VaultTab> tabs = vault_tabs(card_width, selected, license_problems);
     std::array<std::string_view, kTabs.size()> labels;
     std::array<std::string_view, kTabs.size()> icons;
     std::int32_t strip = 0;
@@ -196,9 +198,23 @@ void assets_tab(quorl::Ctx& ctx, const MediaList* media, const std::function<Med
     quorl::end_container(ctx);
 }
 
+void license_tab(quorl::Ctx& ctx, const std::function<void(quorl::Ctx&)>& body, quorl::Colour background) {
+    quorl::ScrollAreaOptions scroll;
+    scroll.id_label = "vault-license";
+    scroll.width = 1;
+    scroll.width_kind = 1;
+    scroll.padding = 8;
+    scroll.gap = 8;
+    scroll.edge_colour = background;
+    quorl::scroll_area(ctx, scroll);
+    if (body) body(ctx);
+    else loading_rows(ctx);
+    quorl::end_container(ctx);
+}
+
 }  // namespace
 
-std::vector<VaultTab> vault_tabs(float card_width, std::int32_t selected) {
+std::vector<VaultTab> vault_tabs(float card_width, std::int32_t selected, std::uint64_t license_problems) {
     const std::int32_t shown = std::clamp(selected, 0, 2);
     std::vector<VaultTab> tabs;
     for (const TabName& tab : kTabs) {
@@ -213,6 +229,11 @@ std::vector<VaultTab> vault_tabs(float card_width, std::int32_t selected) {
             t.icon = true;
             t.label = tab.value == shown ? tab.word : tab.id;
         }
+        if (tab.value == kLicenseTab && license_problems > 0) {
+            const std::string count = std::to_string(license_problems);
+            // A hidden word keeps its id, so a narrow card still shows the count.
+            t.label = t.label.starts_with("##") ? count + t.label : t.label + " " + count;
+        }
         tabs.push_back(std::move(t));
     }
     return tabs;
@@ -226,9 +247,11 @@ void vaults_card(quorl::Ctx& ctx, float card_width, std::int32_t& selected, cons
     card.height = quorl::fill();
     card.background = background;
     quorl::column(ctx, card);
-    tab_row(ctx, card_width, selected);
+    tab_row(ctx, card_width, selected, data.license_problems);
     if (selected == kAssetsTab)
         assets_tab(ctx, data.media, data.media_kind);
+    else if (selected == kLicenseTab)
+        license_tab(ctx, data.license_tab, background);
     else
         secrets_tab(ctx, data.vault, background);
     quorl::end_container(ctx);

@@ -109,6 +109,35 @@ TEST(ScanJob, a_failed_send_ends_the_scan) {
     EXPECT_EQ(sends, 1);
 }
 
+TEST(ScanJob, the_step_after_the_lists_runs_only_once_they_are_handed_over) {
+    struct Case {
+        const char* name;
+        bool full;
+        bool send_ok;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"lists handed over", true, true, {"lists", "after 7", "routes", "finished"}},
+        {"the UI has gone", true, false, {"lists"}},
+        {"routes only", false, true, {"routes", "finished"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> seen;
+        scan::ScanSteps s = steps(false, false);
+        s.after_lists = [&](const std::string& folder, std::uint64_t id) {
+            EXPECT_EQ(folder, "/project");
+            seen.push_back("after " + std::to_string(id));
+        };
+        scan::run_project_scan("/project", {7, c.full, true}, s, [&](scan::ScanEvent event) {
+            std::vector<scan::ScanEvent> one;
+            one.push_back(std::move(event));
+            seen.push_back(kinds_of(one).front());
+            return c.send_ok;
+        });
+        EXPECT_EQ(seen, c.seen) << c.name;
+    }
+}
+
 TEST(ScanJob, the_real_passes_find_a_projects_routes) {
     const std::filesystem::path folder = make_unique_temp_folder("tessaloo-scanjob-routes");
     {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/space/views/frames.h"
+#include "ui/widgets/labels.h"
 
 namespace vaults {
 namespace {
@@ -13,17 +14,22 @@ TEST(VaultsCard, tab_labels_by_width) {
     struct Case {
         float width;
         std::int32_t selected;
+        std::uint64_t problems;
         std::vector<VaultTab> tabs;
     };
     const Case cases[] = {
-        {229, kAssetsTab, {{"##secrets", true, kSecretsTab}, {"Assets", true, kAssetsTab}}},
-        {229, kSecretsTab, {{"Secrets", true, kSecretsTab}, {"##assets", true, kAssetsTab}}},
-        {230, kAssetsTab, {{"Secrets", false, kSecretsTab}, {"Assets", false, kAssetsTab}}},
-        {289, kSecretsTab, {{"Secrets", false, kSecretsTab}, {"Assets", false, kAssetsTab}}},
-        {290, kAssetsTab, {{"Secrets", true, kSecretsTab}, {"Assets", true, kAssetsTab}}},
-        {0, kSecretsTab, {{"Secrets", false, kSecretsTab}, {"Assets", false, kAssetsTab}}},
+        {229, kAssetsTab, 0, {{"##secrets", true, kSecretsTab}, {"##license", true, kLicenseTab}, {"Assets", true, kAssetsTab}}},
+        {229, kSecretsTab, 0, {{"Secrets", true, kSecretsTab}, {"##license", true, kLicenseTab}, {"##assets", true, kAssetsTab}}},
+        {230, kAssetsTab, 0, {{"Secrets", false, kSecretsTab}, {"License", false, kLicenseTab}, {"Assets", false, kAssetsTab}}},
+        {289, kSecretsTab, 0, {{"Secrets", false, kSecretsTab}, {"License", false, kLicenseTab}, {"Assets", false, kAssetsTab}}},
+        {290, kAssetsTab, 0, {{"Secrets", true, kSecretsTab}, {"License", true, kLicenseTab}, {"Assets", true, kAssetsTab}}},
+        {0, kSecretsTab, 0, {{"Secrets", false, kSecretsTab}, {"License", false, kLicenseTab}, {"Assets", false, kAssetsTab}}},
+        // The packages the licence risks name stand on the tab, also when its word is hidden.
+        {400, kSecretsTab, 3, {{"Secrets", true, kSecretsTab}, {"License 3", true, kLicenseTab}, {"Assets", true, kAssetsTab}}},
+        {200, kSecretsTab, 3, {{"Secrets", true, kSecretsTab}, {"3##license", true, kLicenseTab}, {"##assets", true, kAssetsTab}}},
+        {200, kLicenseTab, 3, {{"##secrets", true, kSecretsTab}, {"License 3", true, kLicenseTab}, {"##assets", true, kAssetsTab}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(vault_tabs(c.width, c.selected), c.tabs) << c.width;
+    for (const Case& c : cases) EXPECT_EQ(vault_tabs(c.width, c.selected, c.problems), c.tabs) << c.width;
 }
 
 struct CardScreen {
@@ -32,6 +38,7 @@ struct CardScreen {
     views::MediaList media;
     std::int32_t tab = kSecretsTab;
     float width = 400;
+    std::function<void(quorl::Ctx&)> license;
     CardScreen() {
         frames.view = [this] {
             quorl::Style holder;
@@ -39,6 +46,7 @@ struct CardScreen {
             holder.height = quorl::fixed(400);
             quorl::column(frames.ctx, holder);
             VaultCardData data{&vault, &media, {}};
+            data.license_tab = license;
             vaults_card(frames.ctx, width, tab, data, quorl::theme_marker(1));
             quorl::end_container(frames.ctx);
         };
@@ -99,10 +107,19 @@ TEST(VaultsCard, an_unknown_tab_value_shows_the_secrets) {
     card.tab = 7;
     card.frames.frames(2);
     EXPECT_TRUE(card.shows("No .env files"));
-    card.tab = 1;  // the licence tab is not part of this card yet
+}
+
+TEST(VaultsCard, the_license_tab_draws_the_licence_feature_body) {
+    CardScreen card;
+    card.vault = views::VaultList{};
+    card.tab = kLicenseTab;
+    card.license = [](quorl::Ctx& ctx) { quorl::label(ctx, "licence body"); };
     card.frames.frames(2);
+    EXPECT_TRUE(card.shows("licence body"));
+    EXPECT_FALSE(card.shows("No .env files"));
+    EXPECT_TRUE(card.frames.click("Secrets"));
+    EXPECT_EQ(card.tab, kSecretsTab);
     EXPECT_TRUE(card.shows("No .env files"));
-    EXPECT_FALSE(card.shows("License"));
 }
 
 }  // namespace
