@@ -27,6 +27,8 @@ constexpr std::string_view kIconPublic = "\xEE\x83\xA8";  // U+E0E8
 constexpr std::string_view kIconOpen = "\xEE\x82\xB9";  // U+E0B9
 
 constexpr float kLabelledFrom = 230;
+// The column width from which the sign-in offer's button shows its whole text.
+constexpr float kWholeOfferFrom = 200;
 
 quorl::Colour palette(std::uint8_t entry) { return quorl::theme_marker(entry); }
 
@@ -42,13 +44,17 @@ void muted_text(quorl::Ctx& ctx, std::string_view text) {
 
 void github_setup_offer(quorl::Ctx& ctx, const RemoteOffer& offer, GitAsks& asks) {
     quorl::Style column;
+    column.label = "git-offer";
     column.width = quorl::fill();
     column.gap = 6;
     quorl::column(ctx, column);
     muted_text(ctx, offer.text);
     quorl::ButtonOptions button;
     button.tooltip = "Opens a terminal: installs the GitHub CLI if needed, then signs in with a code in your browser";
-    if (quorl::button(ctx, offer.button, offer.icon, button)) asks.push_back(set_up_github_ask());
+    // A narrow card (a 1280 px window) gives the short text, never a cut one.
+    const bool whole = quorl::rect_of(ctx, quorl::id_from_label(ctx, "git-offer")).width >= kWholeOfferFrom;
+    if (quorl::button(ctx, whole ? offer.button : offer.short_button, offer.icon, button))
+        asks.push_back(set_up_github_ask());
     quorl::end_container(ctx);
 }
 
@@ -123,10 +129,10 @@ RemoteOffer remote_offer(const GitStatus& s, bool busy) {
     case GithubState::CliMissing:
         return {RemoteOffer::Kind::SetUpGithub,
                 "No remote yet. To publish it to GitHub, tessaloo needs the GitHub CLI (gh) and your sign-in.",
-                "Set up GitHub", kIconSetUp, false};
+                "Set up GitHub", "Set up", kIconSetUp, false};
     case GithubState::SignedOut:
         return {RemoteOffer::Kind::SignIn, "No remote yet. Sign in to GitHub to publish it there.",
-                "Sign in to GitHub", kIconSignIn, false};
+                "Sign in to GitHub", "Sign in", kIconSignIn, false};
     case GithubState::SignedIn: break;
     }
     const bool empty = nothing_committed(s);
@@ -134,7 +140,7 @@ RemoteOffer remote_offer(const GitStatus& s, bool busy) {
             empty ? "No remote yet. Commit something, then publish it to GitHub to push, pull and open pull requests."
                   : "No remote yet. Publish makes a private GitHub repository for it (public from the arrow), to "
                     "push, pull and open pull requests.",
-            "Publish to GitHub", kIconPublish, busy || empty};
+            "Publish to GitHub", "Publish", kIconPublish, busy || empty};
 }
 
 void git_footer(quorl::Ctx& ctx, const GitStatus& status, bool busy, GitAsks& asks) {

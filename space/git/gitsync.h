@@ -47,6 +47,7 @@ struct RemoteOffer {
     Kind kind = Kind::Publish;
     std::string_view text;
     std::string_view button;
+    std::string_view short_button;  // where the whole button text does not fit
     std::string_view icon;
     bool disabled = false;  // Publish while busy or with nothing committed
     bool operator==(const RemoteOffer&) const = default;

@@ -119,6 +119,36 @@ TEST(GitSync, commit_counts) {
 }
 
 }  // namespace
+// In a narrow card (the Git card of a 1280 px window) the sign-in button
+// says "Sign in" whole rather than a cut "Sign in to GitH…"; both set it up.
+TEST(GitSync, the_sign_in_offer_shortens_its_button_in_a_narrow_card) {
+    struct Case {
+        float width;
+        std::string_view shown, hidden;
+    };
+    for (const Case c : {Case{160, "Sign in", "Sign in to GitHub"}, Case{420, "Sign in to GitHub", "Sign in"}}) {
+        SCOPED_TRACE(c.width);
+        GitStatus status = repo(0, 0, false);
+        status.has_remote = false;
+        status.github = GithubState::SignedOut;
+        GitAsks asks;
+        views::test::Frames frames;
+        frames.view = [&] {
+            quorl::Style holder;
+            holder.width = quorl::fixed(c.width);
+            quorl::column(frames.ctx, holder);
+            git_footer(frames.ctx, status, false, asks);
+            quorl::end_container(frames.ctx);
+        };
+        frames.frames(2);
+        EXPECT_FALSE(frames.shows(c.hidden));
+        const auto button = frames.where(c.shown);
+        ASSERT_TRUE(button);
+        frames.click_at(button->first, button->second);
+        EXPECT_EQ(asks, GitAsks{set_up_github_ask()});
+    }
+}
+
 TEST(GitSync, publish_makes_a_private_repository_and_its_menu_a_public_one) {
     for (const bool public_one : {false, true}) {
         SCOPED_TRACE(public_one ? "the menu's item" : "the main button");
