@@ -4,6 +4,7 @@
 // distributions registered for this user. Systems without WSL answer false
 // and an empty list.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ bool virtualization_enabled_in_firmware();
 
 // A hypervisor runs beneath the system (the processor's hypervisor bit).
 bool hypervisor_present();
+
+// The Windows build number as the registry's text states it; nothing on
+// other systems or when it cannot be read.
+std::optional<std::string> windows_build_text();
 
 // The names of this user's registered WSL distributions, as stored.
 std::vector<std::string> wsl_distribution_names();

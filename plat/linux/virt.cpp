@@ -7,6 +7,8 @@ bool virtualization_enabled_in_firmware() { return false; }
 
 bool hypervisor_present() { return false; }
 
+std::optional<std::string> windows_build_text() { return std::nullopt; }
+
 std::vector<std::string> wsl_distribution_names() { return {}; }
 
 }  // namespace plat

@@ -15,6 +15,11 @@ bool hypervisor_present() {
     return (c >> 31) & 1u;
 }
 
+std::optional<std::string> windows_build_text() {
+    return win32::read_registry_string(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                                       L"CurrentBuildNumber");
+}
+
 std::vector<std::string> wsl_distribution_names() {
     std::vector<std::string> names;
     HKEY lxss = nullptr;
