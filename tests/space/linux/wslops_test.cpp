@@ -88,13 +88,14 @@ TEST(PackRemove, a_failed_export_removes_nothing_and_leaves_no_kept_tar) {
 TEST(PackRemove, removal_keeps_the_export_and_clears_the_disk_and_set_up_record) {
     struct Case {
         bool keep;
-        pack::WslRun unregister;
+        bool started, success;  // the unregister run
+        std::string output;
         std::string error;  // empty: removed
     } cases[] = {
-        {true, {true, true, ""}, ""},
-        {false, {true, true, ""}, ""},
-        {false, {true, false, "in use\n"}, "The pack couldn't be removed. Close what uses it and try again. (in use)"},
-        {false, {false, false, ""}, "The pack couldn't be removed. Close what uses it and try again. (wsl.exe could not be started)"},
+        {true, true, true, "", ""},
+        {false, true, true, "", ""},
+        {false, true, false, "in use\n", "The pack couldn't be removed. Close what uses it and try again. (in use)"},
+        {false, false, false, "", "The pack couldn't be removed. Close what uses it and try again. (wsl.exe could not be started)"},
     };
     for (const Case& c : cases) {
         Folder folder;
@@ -102,7 +103,7 @@ TEST(PackRemove, removal_keeps_the_export_and_clears_the_disk_and_set_up_record)
         fs::create_directories(folder.path / "disk");
         std::ofstream(folder.path / "disk" / "ext4.vhdx") << "disk";
         RecordedWsl wsl;
-        wsl.answers["--unregister"] = c.unregister;
+        wsl.answers["--unregister"] = pack::WslRun{c.started, c.success, c.output};
         auto removed = pack::remove_pack(wsl.runner(), folder.path.string(), c.keep);
         EXPECT_EQ(removed ? std::string() : removed.error(), c.error);
         EXPECT_EQ(wsl.calls.back(), (std::vector<std::string>{"--unregister", "tessaloo"}));
