@@ -20,6 +20,11 @@ bool hypervisor_present();
 // other systems or when it cannot be read.
 std::optional<std::string> windows_build_text();
 
+// The PC maker as the firmware records it; nothing where it is not known.
+std::optional<std::string> pc_maker();
+// The processor's 12-character vendor text; empty where it is not read.
+std::string cpu_vendor_text();
+
 // The names of this user's registered WSL distributions, as stored.
 std::vector<std::string> wsl_distribution_names();
 

@@ -9,6 +9,11 @@ bool hypervisor_present() { return false; }
 
 std::optional<std::string> windows_build_text() { return std::nullopt; }
 
+// The pack's firmware help is for Windows PCs only.
+std::optional<std::string> pc_maker() { return std::nullopt; }
+
+std::string cpu_vendor_text() { return {}; }
+
 std::vector<std::string> wsl_distribution_names() { return {}; }
 
 }  // namespace plat
