@@ -59,21 +59,27 @@ TEST(FirmwareHelp, the_maker_table_reads_words_and_the_micro_star_text) {
 
 TEST(FirmwareHelp, the_first_step_follows_the_restart_and_the_maker) {
     struct Case {
-        pack::HardwareProbe probe;
+        const char* maker;  // null: none
+        bool can_restart;
+        std::uint8_t vendor;
         std::string first, second;
     } cases[] = {
-        {{"LENOVO", false, 0},
+        {"LENOVO", false, 0,
          "Restart your PC and press F1 or F2 again and again as it starts (on Lenovo PCs), until its settings open.",
          "Find Intel Virtualization Technology (VT-x). It's usually in an \"Advanced\", \"CPU Configuration\" or "
          "\"Security\" menu."},
-        {{std::nullopt, false, 1},
+        {nullptr, false, 1,
          "Restart your PC and press its settings key again and again as it starts (F2, F10, F12, Del, Esc).",
          "Find SVM Mode (AMD-V). It's usually in an \"Advanced\", \"CPU Configuration\" or \"Security\" menu."},
-        {{"Dell Inc.", true, 2}, "Press Restart into BIOS settings. Your PC restarts into its settings.",
+        {"Dell Inc.", true, 2, "Press Restart into BIOS settings. Your PC restarts into its settings.",
          "Find Virtualization Technology. It's usually in an \"Advanced\", \"CPU Configuration\" or \"Security\" menu."},
     };
     for (const Case& c : cases) {
-        const auto steps = pack::firmware_help_steps(c.probe);
+        pack::HardwareProbe probe;
+        if (c.maker) probe.maker = c.maker;
+        probe.can_restart_to_firmware = c.can_restart;
+        probe.cpu_vendor = c.vendor;
+        const auto steps = pack::firmware_help_steps(probe);
         EXPECT_EQ(steps[0], c.first);
         EXPECT_EQ(steps[1], c.second);
         EXPECT_EQ(steps[2], "Set it to Enabled.");
