@@ -4,6 +4,7 @@
 // distributions registered for this user. Systems without WSL answer false
 // and an empty list.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ std::optional<std::string> windows_build_text();
 std::optional<std::string> pc_maker();
 // The processor's 12-character vendor text; empty where it is not read.
 std::string cpu_vendor_text();
+
+// Milliseconds since the machine started.
+std::uint64_t milliseconds_since_boot();
 
 // The names of this user's registered WSL distributions, as stored.
 std::vector<std::string> wsl_distribution_names();

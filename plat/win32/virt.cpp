@@ -36,6 +36,8 @@ std::string cpu_vendor_text() {
     return vendor;
 }
 
+std::uint64_t milliseconds_since_boot() { return GetTickCount64(); }
+
 std::vector<std::string> wsl_distribution_names() {
     std::vector<std::string> names;
     HKEY lxss = nullptr;
