@@ -16,15 +16,15 @@ std::atomic<int> live_connections{0};
 
 // Serves each accepted connection on its own thread, within the limit.
 template <class Listener>
-void accept_loop(Listener& listener, const std::string& token) {
+void accept_loop(Listener& listener, const std::shared_ptr<const std::string>& token) {
     while (auto connection = listener.accept()) {
         if (live_connections.fetch_add(1) >= kMaxConnections) {
             live_connections.fetch_sub(1);
             continue;  // dropping it closes it
         }
         auto stream = std::make_shared<plat::TcpStream>(std::move(*connection));
-        std::thread([stream, &token] {
-            serve_connection(*stream, token);
+        std::thread([stream, token] {
+            serve_connection(*stream, *token);
             live_connections.fetch_sub(1);
         }).detach();
     }
@@ -66,13 +66,16 @@ std::expected<void, std::string> run_pack_server(std::uint16_t port, std::string
     if (token.empty()) return std::unexpected(std::string("TESSALOO_SERVER_TOKEN is not set"));
     auto tcp = plat::TcpListener::open(port);
     if (!tcp) return std::unexpected("127.0.0.1:" + std::to_string(port) + ": " + tcp.error());
+    // The connections' threads share the token and outlive nothing they hold.
+    const auto shared_token = std::make_shared<const std::string>(std::move(token));
     auto vsock = plat::VsockListener::open(port);
     if (!vsock) {
         warn("vsock port " + std::to_string(port) + " is not served: " + vsock.error());
     } else {
-        std::thread([&vsock, &token] { accept_loop(*vsock, token); }).detach();
+        auto listener = std::make_shared<plat::VsockListener>(std::move(*vsock));
+        std::thread([listener, shared_token] { accept_loop(*listener, shared_token); }).detach();
     }
-    accept_loop(*tcp, token);
+    accept_loop(*tcp, shared_token);
     return {};
 }
 
