@@ -23,6 +23,7 @@
 #include "space/agents/mcp.h"
 #include "space/agents/toolsearch.h"
 #include "space/git/clone.h"
+#include "space/linux/adminstep.h"
 #include "space/zen/hooks.h"
 #include "space/zen/notchmode.h"
 #include "term/oneshot.h"
@@ -128,6 +129,9 @@ Mode mode_of(std::span<const std::string> args) {
 }
 
 int run(std::span<const std::string> args) {
+    // The Linux pack's elevated step and firmware restart end with their
+    // step's own exit code, before any window or instance hand-over.
+    if (auto code = pack::run_pack_mode(args)) return *code;
     // The askpass mode, "tessaloo askpass <prompt>": git names this program
     // in GIT_ASKPASS and runs it with its prompt as the one argument; the
     // sealed sign-in and the clone's host ride in the environment of that

@@ -119,4 +119,38 @@ std::string sha256_hex(std::string_view bytes) {
     return hex_lower(hasher.finish());
 }
 
+Sha256::Digest hmac_sha256(std::string_view key, std::string_view bytes) {
+    constexpr std::size_t kBlock = 64;
+    std::array<std::uint8_t, kBlock> padded{};
+    if (key.size() > kBlock) {
+        Sha256 hasher;
+        hasher.update(key);
+        const Sha256::Digest short_key = hasher.finish();
+        std::copy(short_key.begin(), short_key.end(), padded.begin());
+    } else {
+        for (std::size_t i = 0; i < key.size(); ++i) padded[i] = static_cast<std::uint8_t>(key[i]);
+    }
+    std::string inner(kBlock, '\0');
+    std::string outer(kBlock, '\0');
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        inner[i] = static_cast<char>(padded[i] ^ 0x36);
+        outer[i] = static_cast<char>(padded[i] ^ 0x5c);
+    }
+    Sha256 hasher;
+    hasher.update(inner);
+    hasher.update(bytes);
+    const Sha256::Digest inner_digest = hasher.finish();
+    hasher.update(outer);
+    hasher.update(std::string_view(reinterpret_cast<const char*>(inner_digest.data()), inner_digest.size()));
+    return hasher.finish();
+}
+
+bool equal_in_constant_time(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    volatile unsigned char differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ = static_cast<unsigned char>(differ | (static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i])));
+    return differ == 0;
+}
+
 }  // namespace core

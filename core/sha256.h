@@ -33,4 +33,11 @@ std::string hex_lower(const Sha256::Digest& digest);
 // The lower-case hexadecimal digest of `bytes`.
 std::string sha256_hex(std::string_view bytes);
 
+// HMAC-SHA-256 with a key of any length.
+Sha256::Digest hmac_sha256(std::string_view key, std::string_view bytes);
+
+// Whether the texts are equal, in a time that depends on their lengths only
+// (a secret compared this way leaks no matching prefix).
+bool equal_in_constant_time(std::string_view a, std::string_view b);
+
 }  // namespace core

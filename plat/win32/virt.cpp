@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <cpuid.h>
 
+#include <cstring>
+
 #include "plat/win32/registry.h"
 
 namespace plat {
@@ -14,6 +16,27 @@ bool hypervisor_present() {
     if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
     return (c >> 31) & 1u;
 }
+
+std::optional<std::string> windows_build_text() {
+    return win32::read_registry_string(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                                       L"CurrentBuildNumber");
+}
+
+std::optional<std::string> pc_maker() {
+    return win32::read_registry_string(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\BIOS", L"SystemManufacturer");
+}
+
+std::string cpu_vendor_text() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(0, &a, &b, &c, &d)) return {};
+    std::string vendor(12, '\0');
+    std::memcpy(vendor.data(), &b, 4);  // EBX, EDX, ECX
+    std::memcpy(vendor.data() + 4, &d, 4);
+    std::memcpy(vendor.data() + 8, &c, 4);
+    return vendor;
+}
+
+std::uint64_t milliseconds_since_boot() { return GetTickCount64(); }
 
 std::vector<std::string> wsl_distribution_names() {
     std::vector<std::string> names;

@@ -11,6 +11,7 @@
 #include "plat/random.h"
 #include "plat/search_path.h"
 #include "plat/sockets.h"
+#include "space/linux/server/proof.h"
 
 namespace pack {
 
@@ -105,6 +106,13 @@ plat::Guid hyperv_service_id(std::uint16_t port) {
 std::expected<PackServer, std::string> start_pack_server() {
     const std::string cannot_start = "wsl.exe could not be started: ";
     if (!plat::has_wsl()) return std::unexpected(cannot_start + "this system has no WSL");
+    auto program = plat::find_program_on_path("wsl");
+    if (!program) return std::unexpected(cannot_start + "it was not found");
+    return start_pack_server_through(*program);
+}
+
+std::expected<PackServer, std::string> start_pack_server_through(const std::string& wsl_program) {
+    const std::string cannot_start = "wsl.exe could not be started: ";
     plat::start_sockets();
     PackServer server;
     server.port = choose_server_port();
@@ -112,10 +120,8 @@ std::expected<PackServer, std::string> start_pack_server() {
     // A token that is not random would let any local program in.
     if (!plat::fill_random(secret)) return std::unexpected(std::string("The system gave no random bytes for the server's token"));
     hex_append(secret, server.token);
-    auto program = plat::find_program_on_path("wsl");
-    if (!program) return std::unexpected(cannot_start + "it was not found");
     const std::optional<std::string> old_wslenv = plat::env("WSLENV");
-    auto child = plat::start_piped(server_launch(*program, server.port, server.token, old_wslenv));
+    auto child = plat::start_piped(server_launch(wsl_program, server.port, server.token, old_wslenv));
     if (!child) return std::unexpected(cannot_start + child.error().message);
     server.process = std::move(child->process);
     server.job = std::move(child->job);
@@ -171,9 +177,14 @@ std::expected<PingResult, std::string> ping_pack_server(PackServer& server, std:
     connected->set_receive_timeout(server.times.read);
     PingResult result{ServerStream{std::move(*connected), {}, server.times.read}, {}};
     const auto started = std::chrono::steady_clock::now();
-    auto pong = exchange_line(result.stream, "ping");
+    // The token goes only to a server that proved it holds it already.
+    const std::optional<std::string> nonce = make_nonce();
+    if (!nonce) return std::unexpected(std::string("The system gave no random bytes for the server's ping"));
+    auto pong = exchange_line(result.stream, "ping " + *nonce);
     if (!pong) return std::unexpected(pong.error());
     if (pong->size() < 5 || !pong->starts_with("pong ")) return std::unexpected("unexpected answer to ping: " + *pong);
+    if (!pong_proves(*pong, server.token, *nonce))
+        return std::unexpected(std::string("the server could not prove it is tessaloo's"));
     auto auth = exchange_line(result.stream, "auth " + server.token);
     if (!auth) return std::unexpected(auth.error());
     if (*auth != "ok") return std::unexpected("auth refused: " + *auth);

@@ -4,7 +4,8 @@
 // handed over through WSL's environment bridge, a job that ends it with
 // the record), and proving that it answers: a "ping" and an "auth" line,
 // tried straight into WSL's virtual machine over a Hyper-V socket and
-// through WSL's forwarding of 127.0.0.1.
+// through WSL's forwarding of 127.0.0.1. The server proves itself before it
+// is given the token (space/linux/server/proof.h).
 
 #include <chrono>
 #include <cstdint>
@@ -108,14 +109,17 @@ plat::PipedLaunch server_launch(std::string wsl_program, std::uint16_t port, con
 plat::Guid hyperv_service_id(std::uint16_t port);
 
 std::expected<PackServer, std::string> start_pack_server();
+// The start through this wsl program, found already.
+std::expected<PackServer, std::string> start_pack_server_through(const std::string& wsl_program);
 void stop_pack_server(PackServer server);
 
 // Sends the request and a line feed, then reads one line (or to the end of
 // the stream); the reply without white space at its end.
 std::expected<std::string, std::string> exchange_line(ServerStream& stream, std::string_view request);
 
-// One "ping" and "auth" over the route; finds the VM id for route 0 first
-// when it is not known.
+// One "ping NONCE" and, once the reply proved the server holds the token,
+// "auth TOKEN" over the route; finds the VM id for route 0 first when it is
+// not known.
 std::expected<PingResult, std::string> ping_pack_server(PackServer& server, std::uint8_t route);
 
 // Pings until the server answers or the answer time has passed; the route

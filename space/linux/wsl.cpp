@@ -2,11 +2,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 
 #include "core/names.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "core/path.h"
 #include "plat/captured.h"
+#include "plat/paths.h"
+#include "plat/runonce.h"
 #include "plat/search_path.h"
 #include "plat/virt.h"
 
@@ -113,6 +117,60 @@ std::optional<std::string> stop_pack_distro(const WslRunner& run_wsl) {
     if (!listing.success) return std::string(core::trim_white_space(listing.text));
     if (pack_in_listing(listing.text) != PackListing::Running) return std::nullopt;
     return wsl_failure(run_wsl({"--terminate", std::string(kDistribution)}));
+}
+
+namespace {
+
+std::string in_folder(std::string_view folder, std::string_view name) {
+    return core::path_to_utf8(core::path_from_utf8(folder) / core::path_from_utf8(name));
+}
+
+}  // namespace
+
+std::string pack_folder() {
+    std::string base;
+    if (auto local = plat::local_data_base())
+        base = *local;
+    else
+        base = in_folder(plat::settings_dir(), "local");
+    return in_folder(in_folder(base, "tessaloo"), "pack");
+}
+
+std::string kept_archive_path(std::string_view folder) { return in_folder(folder, "kept.tar"); }
+
+void unregister_pack(const WslRunner& run_wsl) { (void)run_wsl({"--unregister", std::string(kDistribution)}); }
+
+std::expected<void, std::string> import_pack(const WslRunner& run_wsl, std::string_view folder,
+                                             std::string_view archive) {
+    const std::string disk = in_folder(folder, "disk");
+    std::error_code error;
+    std::filesystem::create_directories(core::path_from_utf8(disk), error);
+    if (error) return std::unexpected(error.message());
+    if (auto failed = wsl_failure(
+            run_wsl({"--import", std::string(kDistribution), disk, std::string(archive), "--version", "2"})))
+        return std::unexpected(*failed);
+    const std::filesystem::path kept = core::path_from_utf8(kept_archive_path(folder));
+    if (core::path_from_utf8(archive).lexically_normal() == kept.lexically_normal())
+        std::filesystem::remove(kept, error);
+    return {};
+}
+
+std::expected<void, std::string> remove_pack(const WslRunner& run_wsl, std::string_view folder, bool keep_data) {
+    std::error_code ignored;
+    if (keep_data) {
+        std::filesystem::create_directories(core::path_from_utf8(folder), ignored);
+        const std::string kept = kept_archive_path(folder);
+        if (auto failed = wsl_failure(run_wsl({"--export", std::string(kDistribution), kept}))) {
+            std::filesystem::remove(core::path_from_utf8(kept), ignored);  // half an export is no saved data
+            return std::unexpected("The pack's data couldn't be saved, so nothing was removed. (" + *failed + ")");
+        }
+    }
+    if (auto failed = wsl_failure(run_wsl({"--unregister", std::string(kDistribution)})))
+        return std::unexpected("The pack couldn't be removed. Close what uses it and try again. (" + *failed + ")");
+    std::filesystem::remove_all(core::path_from_utf8(in_folder(folder, "disk")), ignored);
+    std::filesystem::remove(core::path_from_utf8(in_folder(folder, "setup.json")), ignored);
+    (void)plat::set_runonce_command(std::nullopt);
+    return {};
 }
 
 WslRun run_wsl(const std::vector<std::string>& args) {

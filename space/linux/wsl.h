@@ -5,6 +5,7 @@
 // when it runs. The runs themselves go through a function the caller gives,
 // so the rules here are the same on every system.
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,6 +47,25 @@ bool pack_is_registered();
 // Terminates the distribution when the listing shows it running; the
 // failure text, or none.
 std::optional<std::string> stop_pack_distro(const WslRunner& run_wsl);
+
+// The pack's folder: its set-up record, its downloads, the data kept from a
+// removed pack (kept.tar) and the distribution's disk (disk).
+std::string pack_folder();
+std::string kept_archive_path(std::string_view folder);
+
+// Unregisters the distribution, whatever its state; the result is not
+// looked at (it clears a half-made import).
+void unregister_pack(const WslRunner& run_wsl);
+
+// Imports the archive as the distribution, its disk in the folder. The
+// folder's kept.tar is deleted once imported; any other archive stays.
+std::expected<void, std::string> import_pack(const WslRunner& run_wsl, std::string_view folder,
+                                             std::string_view archive);
+
+// Removes the distribution, exporting its data to kept.tar first when asked
+// (a failed export removes nothing and leaves no kept.tar); then its disk,
+// the set-up record and the restart command go too.
+std::expected<void, std::string> remove_pack(const WslRunner& run_wsl, std::string_view folder, bool keep_data);
 
 }  // namespace pack
 

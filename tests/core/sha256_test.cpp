@@ -43,3 +43,26 @@ TEST(Sha256, starts_over_after_a_digest) {
     hasher.update("abc");
     EXPECT_EQ(core::hex_lower(hasher.finish()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
+
+TEST(HmacSha256, matches_published_vectors_for_short_block_and_long_keys) {
+    struct Case {
+        std::string key, data, mac;
+    };
+    const std::vector<Case> cases = {
+        {std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        // A key longer than the block is hashed first; one of exactly a block is not.
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+        {std::string(64, 'k'), "", "83026a325aaee70e36cfe607536aa1054104ad1077c36134810d4ccded1ccd3b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(core::hex_lower(core::hmac_sha256(c.key, c.data)), c.mac) << c.key.size();
+}
+
+TEST(HmacSha256, constant_time_equality_is_equality) {
+    EXPECT_TRUE(core::equal_in_constant_time("", ""));
+    EXPECT_TRUE(core::equal_in_constant_time("abc", "abc"));
+    EXPECT_FALSE(core::equal_in_constant_time("abc", "abd"));
+    EXPECT_FALSE(core::equal_in_constant_time("abc", "abcd"));
+    EXPECT_FALSE(core::equal_in_constant_time("xbc", "abc"));
+}

@@ -6,6 +6,7 @@
 
 #include "tests/space/linux/fakeserver.h"
 #include "space/linux/pack.h"
+#include "space/linux/server/proof.h"
 
 namespace {
 
@@ -70,29 +71,51 @@ TEST(PackServerStart, the_vsock_service_id_carries_the_port) {
     EXPECT_EQ(id.data4, (std::array<std::uint8_t, 8>{0xBD, 0x58, 0x64, 0x00, 0x6A, 0x79, 0x86, 0xD3}));
 }
 
-TEST(PackServerPing, takes_pong_with_a_version_and_refuses_anything_else) {
+TEST(PackServerPing, sends_the_token_only_after_the_server_proved_it_holds_it) {
     struct Case {
-        std::string pong;
-        std::string token;  // the record's; the server's is "right"
-        std::string error;  // empty: accepted
+        std::optional<std::string> pong;  // none: the proof for "right"
+        std::string error;                // empty: accepted
     } cases[] = {
-        {"pong 1.2\r\n", "right", ""},
-        {"pong 0.9.1\n", "right", ""},
-        {"pong\n", "right", "unexpected answer to ping: pong"},
-        {"pong \r\n", "right", "unexpected answer to ping: pong"},
-        {"PONG 1\n", "right", "unexpected answer to ping: PONG 1"},
-        {"pong \xff\n", "right", "the reply is not UTF-8 text"},
-        {"pong 1.2\n", "wrong", "auth refused: denied"},
+        {std::nullopt, ""},
+        {"pong\n", "unexpected answer to ping: pong"},
+        {"pong \r\n", "unexpected answer to ping: pong"},
+        {"PONG 1\n", "unexpected answer to ping: PONG 1"},
+        {"pong \xff\n", "the reply is not UTF-8 text"},
+        {"pong 1.2\r\n", "the server could not prove it is tessaloo's"},
+        // A proof made for another nonce, or under another token.
+        {"pong " + pack::pong_proof("right", "00") + "\n", "the server could not prove it is tessaloo's"},
+        {"pong " + pack::pong_proof("wrong", "00") + "\n", "the server could not prove it is tessaloo's"},
     };
     for (const Case& c : cases) {
         FakeServer fake("right", c.pong);
-        pack::PackServer server = record_for(fake.port(), c.token);
+        pack::PackServer server = record_for(fake.port(), "right");
         auto ping = pack::ping_pack_server(server, pack::kLoopbackRoute);
-        if (c.error.empty())
-            EXPECT_TRUE(ping) << c.pong << (ping ? "" : ping.error());
-        else
-            EXPECT_EQ(ping ? std::string("accepted") : ping.error(), c.error) << c.pong;
+        const std::string shown = c.pong.value_or("(proof)");
+        EXPECT_TRUE(fake.saw_line_starting("ping ")) << shown;
+        if (c.error.empty()) {
+            EXPECT_TRUE(ping) << (ping ? "" : ping.error());
+            EXPECT_TRUE(fake.saw_line_starting("auth right")) << shown;
+        } else {
+            EXPECT_EQ(ping ? std::string("accepted") : ping.error(), c.error) << shown;
+            EXPECT_FALSE(fake.saw_line_starting("auth")) << shown;
+        }
     }
+}
+
+TEST(PackServerPing, each_ping_carries_a_fresh_nonce) {
+    const auto first = pack::make_nonce();
+    const auto second = pack::make_nonce();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->size(), 32u);
+    EXPECT_EQ(first->find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(*first, *second);
+}
+
+TEST(PackServerPing, a_server_that_proves_itself_but_refuses_the_token_is_named) {
+    FakeServer fake("mine", std::nullopt, "another");
+    pack::PackServer server = record_for(fake.port(), "mine");
+    auto ping = pack::ping_pack_server(server, pack::kLoopbackRoute);
+    EXPECT_EQ(ping ? std::string("accepted") : ping.error(), "auth refused: denied");
 }
 
 TEST(PackServerPing, a_reply_split_over_reads_and_a_stream_end_are_lines) {
@@ -101,7 +124,7 @@ TEST(PackServerPing, a_reply_split_over_reads_and_a_stream_end_are_lines) {
     auto stream = plat::connect_loopback(fake.port(), 1s);
     ASSERT_TRUE(stream);
     pack::ServerStream s{std::move(*stream), {}, 2000ms};
-    EXPECT_EQ(pack::exchange_line(s, "ping"), "pong 1");
+    EXPECT_EQ(pack::exchange_line(s, "ping 00"), "pong 1");
     EXPECT_EQ(pack::exchange_line(s, "ignored"), "extra");
     EXPECT_EQ(pack::exchange_line(s, "auth t"), "what?");  // the reply to "ignored" came next
 
@@ -147,8 +170,10 @@ TEST(PackServerWait, gives_up_after_its_answer_time_with_the_last_failure) {
     pack::PackServer wrong_token = record_for(fake.port(), "wrong");
     auto refused = pack::wait_for_pack_server(wrong_token);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), "no answer on 127.0.0.1:" + std::to_string(fake.port()) + " (auth refused: denied)");
+    EXPECT_EQ(refused.error(), "no answer on 127.0.0.1:" + std::to_string(fake.port()) +
+                                   " (the server could not prove it is tessaloo's)");
     EXPECT_GT(fake.connections(), 1);  // it kept trying until the deadline
+    EXPECT_FALSE(fake.saw_line_starting("auth"));
 }
 
 TEST(PackServerVmId, reads_the_id_after_vm_id_on_a_command_line) {

@@ -1,0 +1,107 @@
+#include "space/linux/server/serve.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "space/linux/packserver.h"
+#include "space/linux/server/proof.h"
+#include "space/linux/server/replies.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Our server's connection loop on a loopback listener, one connection at
+// a time, until the listener closes.
+struct LoopbackServer {
+    explicit LoopbackServer(std::string token) : token_(std::move(token)), listener_(*plat::TcpListener::open()) {
+        thread_ = std::thread([this] {
+            while (auto stream = listener_.accept()) pack::serve_connection(*stream, token_);
+        });
+    }
+    ~LoopbackServer() {
+        listener_.close();
+        thread_.join();
+    }
+    std::string token_;
+    plat::TcpListener listener_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(PackServerProgram, answers_ping_with_the_proof_and_auth_with_ok_for_its_token_only) {
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    struct Case {
+        std::string line, reply;
+    } cases[] = {
+        {"ping 00ff", "pong " + pack::pong_proof(token, "00ff")},
+        {"ping ", "bad nonce"},
+        {"ping zz", "bad nonce"},
+        {"ping " + std::string(pack::kMaxNonce + 1, 'a'), "bad nonce"},
+        {"ping", "unknown request"},
+        {"auth " + token, "ok"},
+        {"auth " + token.substr(1), "refused"},
+        {"auth " + token + " ", "refused"},
+        {"auth ", "refused"},
+        {"hello", "unknown request"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pack::server_reply(c.line, token), c.reply) << c.line;
+    // The proof is the HMAC of the whole pong line's start and the nonce.
+    EXPECT_TRUE(pack::pong_proves(pack::server_reply("ping 1234", token), token, "1234"));
+    EXPECT_FALSE(pack::pong_proves(pack::server_reply("ping 1234", token), token, "1235"));
+}
+
+TEST(PackServerProgram, takes_only_a_port_from_1_to_65535) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: port 47390
+    } cases[] = {
+        {{"--port", "47390"}, ""},
+        {{"--port", "0"}, "the port must be a number from 1 to 65535: 0"},
+        {{"--port", "65536"}, "the port must be a number from 1 to 65535: 65536"},
+        {{"--port", "12x"}, "the port must be a number from 1 to 65535: 12x"},
+        {{"--port", "-1"}, "the port must be a number from 1 to 65535: -1"},
+        {{"--port"}, "usage: tessaloo-server --port N"},
+        {{"--port", "1", "--more"}, "usage: tessaloo-server --port N"},
+        {{}, "usage: tessaloo-server --port N"},
+    };
+    for (const Case& c : cases) {
+        auto options = pack::parse_server_options(c.args);
+        if (c.error.empty()) {
+            ASSERT_TRUE(options);
+            EXPECT_EQ(options->port, 47390);
+        } else {
+            EXPECT_EQ(options ? std::string("parsed") : options.error(), c.error);
+        }
+    }
+    EXPECT_EQ(pack::run_pack_server(1, "", [](std::string_view) {}),
+              std::unexpected(std::string("TESSALOO_SERVER_TOKEN is not set")));
+}
+
+TEST(PackServerProgram, passes_the_clients_proof_then_auth_ping_and_refuses_another_token) {
+    LoopbackServer ours("the-token");
+    pack::PackServer server;
+    server.port = ours.listener_.port();
+    server.token = "the-token";
+    {
+        auto ping = pack::ping_pack_server(server, pack::kLoopbackRoute);
+        EXPECT_TRUE(ping) << (ping ? "" : ping.error());
+    }  // its connection closes: the server serves one at a time
+
+    // A client holding another token finds the server unproven and keeps its token.
+    server.token = "not-the-token";
+    auto other = pack::ping_pack_server(server, pack::kLoopbackRoute);
+    EXPECT_EQ(other ? std::string("accepted") : other.error(), "the server could not prove it is tessaloo's");
+}
+
+TEST(PackServerProgram, ends_a_connection_whose_line_has_no_end) {
+    LoopbackServer ours("t");
+    auto stream = plat::connect_loopback(ours.listener_.port(), 1s);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(stream->write_all(std::string(pack::kMaxRequest + 1, 'x')));
+    stream->set_receive_timeout(5s);
+    // The server closes it without a reply: the read ends instead of waiting.
+    EXPECT_EQ(stream->read_to_end(100), std::string());
+}
