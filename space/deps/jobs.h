@@ -1,0 +1,40 @@
+#pragma once
+// The dependency jobs a user starts: update one package, roll its last
+// update back, install a folder's dependencies. Each checks that no other
+// dependency job runs, prepares what it needs (an update saves the files it
+// may change first) and starts one command through the runner; a failure
+// ends in one notice.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/toast.h"
+#include "space/deps/run.h"
+
+namespace deps {
+
+// One declared dependency as the project's manifests name it.
+struct Declared {
+    std::string eco;
+    std::string name;
+    std::string version;   // the requirement as written
+    std::string manifest;  // relative to the project, "/" separated
+    bool dev = false;
+};
+
+struct JobHost {
+    RunHost run;  // its project is the open project's folder
+    std::function<void(core::Toast)> notice;
+    std::function<void()> rescan;
+    std::function<std::uint64_t()> now_ms;  // milliseconds since the epoch
+};
+
+void update_dependency(UpdatesState& state, const std::vector<Declared>& declared, std::string_view eco,
+                       std::string_view name, std::string_view version, const JobHost& host);
+void rollback_dependency(UpdatesState& state, std::string_view eco, std::string_view name, const JobHost& host);
+// `folder` relative to the project, empty for its root.
+void install_dependencies(UpdatesState& state, std::string_view folder, const ToolCommand& install, const JobHost& host);
+
+}  // namespace deps
