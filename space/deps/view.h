@@ -1,0 +1,44 @@
+#pragma once
+// The Dependencies view: a sheet listing every declared package with the
+// version its manifest asks for, the newest its registry reported, what an
+// update changes and its known vulnerabilities, with Update and Undo, the
+// running job's log, and Check. It changes nothing itself: what the user
+// asks comes back as requests.
+
+#include <string_view>
+#include <vector>
+
+#include "space/deps/depsstate.h"
+#include "space/deps/jobs.h"
+#include "space/deps/requests.h"
+#include "space/deps/upgrade.h"
+#include "ui/quorl.h"
+
+namespace deps {
+
+struct ChangeKindInfo {
+    std::string_view label;
+    std::uint8_t tone;
+    std::string_view tooltip;
+};
+// Nothing for UpdateKind::None.
+const ChangeKindInfo* change_kind_info(UpdateKind kind);
+
+struct SeverityInfo {
+    std::string_view label;
+    std::string_view description;
+};
+const SeverityInfo& severity_info(Severity severity);
+// "1 known issue", "{n} known issues".
+std::string known_issues_text(std::size_t count);
+
+// The package's entry of the last check: the first of its ecosystem and name.
+const PackageCheck* check_entry(const UpdatesState& state, std::string_view eco, std::string_view name);
+
+void dependencies_view(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
+                       std::string& search, std::vector<Request>& asks);
+// The view in its sheet; closing the sheet asks CloseView.
+void dependencies_sheet(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
+                        std::string& search, std::vector<Request>& asks);
+
+}  // namespace deps
