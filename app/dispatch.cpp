@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
+#include "app/hosts/deps.h"
 #include "app/hosts/git.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
@@ -533,6 +534,7 @@ void dispatch(App& app, const Action& action) {
                            },
                            r);
             },
+            [&](const deps::Request& r) { deps::handle_request(app.deps, r, deps_host(app)); },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The Dependencies view under a virtual X server, from an empty settings
+# folder: a project declaring left-pad 1.2.0 opens from the start page, the
+# App Manager's Package Manager row opens the view, and Check asks the npm
+# registry and OSV (a local HTTPS server with recorded answers, reached
+# through curl's own configuration in the test's home) and shows left-pad's
+# newest version, its advisory and the update that fixes it; the result is
+# kept in the project's .tessaloo/deps-check.json.
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: deps.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "deps.sh: $program is missing" >&2; exit 1; }
+
+name=deps.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/program.sh"
+source "$(dirname "$0")/lib/xserver.sh"
+command -v python3 >/dev/null || fail "python3 is missing"
+command -v openssl >/dev/null || fail "openssl is missing"
+command -v curl >/dev/null || fail "curl is missing"
+start_xvfb 402 470 "$work/xvfb.log" || fail "$xvfb_problem"
+
+mkdir -m 700 "$work/runtime"
+project="$work/shop"
+mkdir -p "$work/settings" "$work/elsewhere" "$project" "$work/registry"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+export TESSALOO_VIEW_DUMP="$work/views.txt"
+unset TESSALOO_STATS
+
+printf '{ "name": "shop", "dependencies": { "left-pad": "1.2.0" } }\n' >"$project/package.json"
+
+# The registry and OSV: one HTTPS server answering by path, with a
+# certificate for their host names that only this curl trusts.
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=registry.npmjs.org" \
+  -addext "subjectAltName=DNS:registry.npmjs.org,DNS:api.osv.dev" \
+  -keyout "$work/registry/key.pem" -out "$work/registry/cert.pem" 2>"$work/registry/openssl.log" ||
+  fail "no test certificate: $(cat "$work/registry/openssl.log")"
+cat >"$work/registry/serve.py" <<'PY'
+import http.server, json, ssl, sys
+answers = {
+    "/-/package/left-pad/dist-tags": {"latest": "1.3.0", "next": "2.0.0-beta.1"},
+    "/v1/vulns/GHSA-2p57-rm9w-gvfp": {
+        "id": "GHSA-2p57-rm9w-gvfp",
+        "summary": "Prototype pollution in left-pad",
+        "database_specific": {"severity": "HIGH"},
+        "affected": [{"package": {"ecosystem": "npm", "name": "left-pad"},
+                      "ranges": [{"type": "SEMVER", "events": [{"introduced": "0"}, {"fixed": "1.2.5"}]}]}],
+    },
+}
+class Handler(http.server.BaseHTTPRequestHandler):
+    def answer(self, body):
+        data = json.dumps(body).encode() if body is not None else b""
+        self.send_response(200 if body is not None else 404)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+    def do_GET(self):
+        self.answer(answers.get(self.path))
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        asked = json.loads(self.rfile.read(length) or b"{}")
+        results = []
+        for query in asked.get("queries", []):
+            hit = query.get("package", {}).get("name") == "left-pad" and query.get("version") == "1.2.0"
+            results.append({"vulns": [{"id": "GHSA-2p57-rm9w-gvfp"}]} if hit else {})
+        self.answer({"results": results} if self.path == "/v1/querybatch" else None)
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(sys.argv[1], sys.argv[2])
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+PY
+python3 "$work/registry/serve.py" "$work/registry/cert.pem" "$work/registry/key.pem" >"$work/registry/port" 2>"$work/registry/log" &
+registry_pid=$!
+trap 'kill $registry_pid 2>/dev/null; cleanup' EXIT
+port_known() { [[ -s "$work/registry/port" ]]; }
+wait_for 10 port_known || fail "the test registry did not start: $(cat "$work/registry/log")"
+port=$(head -n 1 "$work/registry/port")
+export CURL_HOME="$work/curl"
+mkdir -p "$CURL_HOME"
+printf 'connect-to = "::127.0.0.1:%s"\ncacert = "%s"\n' "$port" "$work/registry/cert.pem" >"$CURL_HOME/.curlrc"
+cp "$CURL_HOME/.curlrc" "$HOME/.curlrc"
+curl -s -f "https://registry.npmjs.org/-/package/left-pad/dist-tags" | grep -q '1.3.0' ||
+  fail "curl does not reach the test registry"
+
+start_program
+open_project_by_load "$project"
+
+wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
+wait_for 20 view_shows "Package Manager" || fail "the App Manager has no Package Manager row: $(cat "$(view_dump)")"
+for try in 1 2 3; do
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  click_view $(view_where "Package Manager")
+  wait_for 5 view_shows "Dependencies" && break
+done
+view_shows "Dependencies" || fail "the Package Manager row did not open the Dependencies view: $(cat "$(view_dump)")"
+wait_for 10 view_shows "left-pad" || fail "the Dependencies view does not list left-pad: $(cat "$(view_dump)")"
+wait_for 10 view_shows "Check" || fail "the Dependencies view offers no Check: $(cat "$(view_dump)")"
+
+click_view $(view_where "Check")
+wait_for 30 view_shows "1.3.0" || fail "Check did not show left-pad's newest version: $(cat "$(view_dump)")"
+wait_for 10 view_shows "GHSA-2p57-rm9w-gvfp" || fail "Check did not show left-pad's advisory: $(cat "$(view_dump)")"
+view_shows "Serious risk · 1 known issue" || fail "the advisory is not shown as a serious risk: $(cat "$(view_dump)")"
+view_shows "Update to 1.2.5" || fail "the view does not offer the fixing update: $(cat "$(view_dump)")"
+view_shows "New features" || fail "the view does not say what the newest version changes: $(cat "$(view_dump)")"
+import -window root "$work/deps.png" 2>/dev/null || fail "no screenshot could be taken"
+[[ -s "$work/deps.png" ]] || fail "the screenshot is empty"
+
+saved_check() {
+  python3 - "$project/.tessaloo/deps-check.json" <<'PY'
+import json, sys
+try:
+    doc = json.load(open(sys.argv[1]))
+except Exception:
+    sys.exit(1)
+found = doc.get("found", [])
+ok = (doc.get("osv") is True and doc.get("failed") == 0 and len(found) == 1
+      and found[0].get("latest") == "1.3.0" and found[0]["vulns"][0]["fixed"] == "1.2.5")
+sys.exit(0 if ok else 1)
+PY
+}
+wait_for 10 saved_check || fail "deps-check.json does not hold the check: $(cat "$project/.tessaloo/deps-check.json" 2>&1)"
+
+quit_from_menu
+echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, and deps-check.json kept the result"
