@@ -37,6 +37,11 @@ public:
         }
         for (std::thread& t : serving_) t.join();
     }
+    // Adds or replaces the answer of a path (one that names the server's own address).
+    void set_answer(const std::string& path, std::string body) {
+        std::lock_guard hold(lock_);
+        answers_[path] = std::move(body);
+    }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(listener_.port()); }
     int hits(const std::string& path) {
         std::lock_guard hold(lock_);
