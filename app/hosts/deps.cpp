@@ -7,7 +7,10 @@
 #include "app/app.h"
 #include "app/events.h"
 #include "app/uilayer.h"
+#include "core/config.h"
+#include "core/file.h"
 #include "core/link.h"
+#include "plat/paths.h"
 #include "plat/open.h"
 #include "plat/search_path.h"
 #include "space/agents/handback.h"
@@ -38,6 +41,9 @@ deps::DepsHost deps_host(App& app) {
     const WakeHandle wake = app.wake;
     host.post = [wake](deps::Event event) { wake_app(wake, std::move(event)); };
     host.start_thread = [](std::function<void()> body) { return agents::try_start_job_thread(std::move(body)); };
+    // Where the check asks is config.toml's [dependency_sources], read when the host is built.
+    if (auto text = core::read_file(core::config_path(plat::settings_dir()), core::kMaxConfigFileBytes))
+        if (auto settings = core::parse_settings(*text)) host.sources = deps::check_sources(settings->dependency_sources);
     host.now_seconds = [] {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         return static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now).count()));

@@ -180,6 +180,23 @@ bool vuln_order(const Vuln& a, const Vuln& b) {
 
 }  // namespace
 
+CheckSources check_sources(const std::vector<std::pair<std::string, std::string>>& chosen) {
+    CheckSources sources;
+    std::pair<std::string_view, std::string*> slots[] = {
+        {"npm", &sources.npm}, {"pypi", &sources.pypi}, {"gem", &sources.gem}, {"composer", &sources.composer},
+        {"pub", &sources.pub}, {"go", &sources.go},     {"cargo", &sources.cargo}, {"osv", &sources.osv},
+    };
+    for (const auto& [key, base] : chosen) {
+        std::string_view address = base;
+        while (address.ends_with('/')) address.remove_suffix(1);
+        const bool web = address.starts_with("https://") || address.starts_with("http://");
+        if (!web || address.find_first_of(" ?#") != std::string_view::npos || !fits_curl_config(address)) continue;
+        for (auto& [name, slot] : slots)
+            if (name == key) *slot = std::string(address);
+    }
+    return sources;
+}
+
 bool is_safe_package_name(std::string_view name) {
     if (name.empty() || name.size() > kMaxPackageName || name.front() == '-') return false;
     if (!std::all_of(name.begin(), name.end(),

@@ -59,6 +59,10 @@ struct CheckSources {
     std::string osv = "https://api.osv.dev";
 };
 
+// The sources with the settings' choices applied: each an http or https
+// address that curl's configuration can hold, else the default stays.
+CheckSources check_sources(const std::vector<std::pair<std::string, std::string>>& chosen);
+
 inline constexpr std::string_view kVulnerabilityDatabase = "OSV";
 inline constexpr std::size_t kMaxPackageName = 255;
 

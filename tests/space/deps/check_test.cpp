@@ -204,3 +204,18 @@ TEST(DependencyCheck, removes_its_work_folder_and_nothing_else) {
     EXPECT_TRUE(std::filesystem::exists(old_name / "keep.txt"));
     std::filesystem::remove_all(old_name);
 }
+
+TEST(DependencyCheck, sources_take_only_web_addresses_curl_can_quote) {
+    const auto sources = deps::check_sources({{"npm", "http://127.0.0.1:4873/"},
+                                              {"osv", "https://osv.example"},
+                                              {"pypi", "file:///etc"},
+                                              {"gem", "https://a.example/\"x"},
+                                              {"cargo", "https://a.example/x?y"},
+                                              {"maven", "https://repo.example"}});
+    EXPECT_EQ(sources.npm, "http://127.0.0.1:4873");
+    EXPECT_EQ(sources.osv, "https://osv.example");
+    const deps::CheckSources defaults;
+    EXPECT_EQ(sources.pypi, defaults.pypi);
+    EXPECT_EQ(sources.gem, defaults.gem);
+    EXPECT_EQ(sources.cargo, defaults.cargo);
+}
