@@ -7,7 +7,7 @@
 #include <set>
 
 #include "plat/paths.h"
-#include "plat/search_path.h"
+#include "space/deps/curl.h"
 #include "tests/space/deps/registry_fixture.h"
 
 using deps::Severity;
@@ -85,8 +85,13 @@ std::set<std::string> work_folders() {
     return names;
 }
 
-#define NEEDS_CURL()                                                              \
-    if (!plat::find_program_on_path("curl")) GTEST_SKIP() << "curl is not on PATH"
+bool curl_here() {
+    const auto command = deps::curl_command();
+    return command && std::filesystem::exists(command->program);
+}
+
+#define NEEDS_CURL() \
+    if (!curl_here()) GTEST_SKIP() << "the system's curl is not here"
 
 }  // namespace
 

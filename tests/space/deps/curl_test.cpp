@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "plat/search_path.h"
 #include "tests/core/temp_folder.h"
 #include "tests/space/deps/registry_fixture.h"
 
@@ -20,7 +19,8 @@ TEST(CurlBatch, writes_two_lines_a_request_and_leaves_out_what_cannot_be_quoted)
 }
 
 TEST(CurlBatch, fetches_into_files_and_a_404_leaves_none) {
-    if (!plat::find_program_on_path("curl")) GTEST_SKIP() << "curl is not on PATH";
+    const auto curl = deps::curl_command();
+    if (!curl || !std::filesystem::exists(curl->program)) GTEST_SKIP() << "the system's curl is not here";
     const auto folder = make_unique_temp_folder("tessaloo deps curl");  // a blank in the path
     RecordedServer server(std::map<std::string, std::string>{{"/a", "{\"a\":1}"}});
     const auto a = (folder / "a.json").string();

@@ -97,6 +97,6 @@ TEST(ReinstallCommand, pip_reinstalls_its_requirements_or_the_one_package) {
     EXPECT_EQ(deps::reinstall_command(PackageManager::Pip, "pyproject.toml", "flask", ">=3.0, <4"), std::nullopt);
     EXPECT_EQ(deps::reinstall_command(PackageManager::Cargo, "Cargo.toml", "", ""),
               (deps::ToolCommand{"cargo", {"fetch"}}));
-    EXPECT_EQ(deps::manifest_folder("/p", "api/requirements.txt"), "/p/api");
+    EXPECT_EQ(deps::manifest_folder("/p", "api/requirements.txt"), (std::filesystem::path("/p") / "api").string());
     EXPECT_EQ(deps::manifest_folder("/p", "package.json"), "/p");
 }

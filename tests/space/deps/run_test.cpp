@@ -12,6 +12,7 @@
 
 #include "core/file.h"
 #include "space/deps/jobs.h"
+#include "plat/host.h"
 #include "tests/core/temp_folder.h"
 
 namespace {
@@ -99,7 +100,12 @@ struct RunBench {
 
 }  // namespace
 
+// The fake tools are POSIX shell scripts.
+#define NEEDS_SH() \
+    if (plat::command_rules().windows_lookup) GTEST_SKIP() << "the fake tools are shell scripts"
+
 TEST(DependencyRun, logs_the_command_its_lines_and_how_it_ended) {
+    NEEDS_SH();
     const struct {
         const char* script;
         std::vector<std::string> log;
@@ -134,6 +140,7 @@ TEST(DependencyRun, a_missing_tool_finishes_at_once_with_its_reason) {
 }
 
 TEST(DependencyRun, stopped_stays_stopped_when_its_late_lines_and_end_arrive) {
+    NEEDS_SH();
     RunBench bench;
     // It closes its pipes and goes on running: the start and the stop return all the same.
     bench.tool("tool", "echo started; exec >/dev/null 2>&1; sleep 30");
@@ -155,6 +162,7 @@ TEST(DependencyRun, stopped_stays_stopped_when_its_late_lines_and_end_arrive) {
 }
 
 TEST(DependencyJobs, a_requirements_update_runs_in_its_folder_and_rollback_puts_the_file_back) {
+    NEEDS_SH();
     RunBench bench;
     const auto record = bench.root / "calls.txt";
     bench.tool("python", "echo \"$(pwd) $*\" >> '" + record.string() + "'");
