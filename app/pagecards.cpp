@@ -60,7 +60,8 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     if (app.deps.view_open && app.project.open) {
         refresh_declared_packages(app);
         std::vector<deps::Request> asks;
-        deps::dependencies_sheet(ctx, app.deps, app.deps.declared ? &*app.deps.declared : nullptr, app.deps.search, asks);
+        deps::dependencies_sheet(ctx, app.deps, app.deps.declared ? &*app.deps.declared : nullptr, app.deps.search,
+                                app.deps.filter, asks);
         for (deps::Request& ask : asks) actions.emplace_back(std::in_place_type<deps::Request>, std::move(ask));
     }
     tasks::PageState& page = app.tasks.page.page.state;

@@ -28,7 +28,10 @@ void refresh_declared_packages(App& app) {
     if (state.declared && state.declared_revision == card.packages_revision) return;
     std::vector<deps::Declared> declared;
     declared.reserve(card.packages.size());
-    for (const services::PackageRef& p : card.packages) declared.push_back({p.ecosystem, p.name, p.version, p.manifest, false});
+    for (const services::PackageRef& p : card.packages)
+        declared.push_back({p.ecosystem, p.name, p.version, p.manifest, false, false});
+    for (std::size_t i : card.buckets[services::kNoKindBucket])
+        if (i < declared.size()) declared[i].other = true;
     state.declared = std::move(declared);
     state.declared_revision = card.packages_revision;
 }

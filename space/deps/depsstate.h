@@ -28,6 +28,7 @@ struct DepsState {
     std::optional<std::vector<Declared>> declared;  // the project's declared packages; none while unread
     std::uint64_t declared_revision = 0;            // of the read they were taken from
     std::string search;
+    std::uint8_t filter = 2;  // 0 Other, 1 Dev tools, 2 All, 3 Outdated, 4 Vulnerable
 };
 
 // Seconds since local midnight, as the run log stamps its lines.

@@ -22,6 +22,7 @@ struct Declared {
     std::string version;   // the requirement as written
     std::string manifest;  // relative to the project, "/" separated
     bool dev = false;
+    bool other = false;    // no App Manager item uses it
 };
 
 struct JobHost {

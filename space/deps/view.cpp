@@ -1,12 +1,14 @@
 #include "space/deps/view.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/text.h"
 #include "core/utf8.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/logview.h"
 #include "ui/widgets/sheet.h"
@@ -40,12 +42,41 @@ void small(quorl::Ctx& ctx, std::string_view text, std::uint8_t palette = 7) {
 
 std::string lower(std::string_view text) { return core::ascii_lower(text); }
 
-bool matches(const Declared& d, std::string_view search) {
+}  // namespace
+
+bool matches_search(const Declared& d, std::string_view search) {
     const std::string wanted = lower(core::trim_white_space(search));
     if (wanted.empty()) return true;
     return lower(d.name).find(wanted) != std::string::npos || lower(d.manifest).find(wanted) != std::string::npos ||
            d.eco.find(wanted) != std::string::npos;
 }
+
+std::string_view deps_filter_label(DepsFilter filter) {
+    static constexpr std::string_view kLabels[] = {"Other", "Dev tools", "All", "Outdated", "Vulnerable"};
+    return kLabels[static_cast<std::size_t>(filter)];
+}
+
+DepsFilter stored_filter(std::uint8_t byte) { return byte < kDepsFilters ? static_cast<DepsFilter>(byte) : DepsFilter::Other; }
+
+std::vector<std::size_t> deps_filter(DepsFilter filter, const std::vector<Declared>& declared, const UpdatesState& state) {
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < declared.size(); ++i) {
+        const Declared& d = declared[i];
+        const PackageCheck* entry = check_entry(state, d.eco, d.name);
+        bool keep = false;
+        switch (filter) {
+        case DepsFilter::Other: keep = d.other && !d.dev; break;
+        case DepsFilter::DevTools: keep = d.other && d.dev; break;
+        case DepsFilter::All: keep = true; break;
+        case DepsFilter::Outdated: keep = entry && update_kind(d.version, entry->latest) != UpdateKind::None; break;
+        case DepsFilter::Vulnerable: keep = entry && entry->checked == d.version && !entry->vulns.empty(); break;
+        }
+        if (keep) kept.push_back(i);
+    }
+    return kept;
+}
+
+namespace {
 
 void job_log(quorl::Ctx& ctx, const CommandRun& run, std::vector<Request>& asks) {
     quorl::Style box;
@@ -202,6 +233,15 @@ void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& 
     quorl::end_container(ctx);
 }
 
+std::string_view empty_list_message(DepsFilter filter, const UpdatesState& state, bool filter_has_entries) {
+    if (filter == DepsFilter::Outdated)
+        return state.check ? "Every package is at its latest version" : "Check to see which packages have a newer version";
+    if (filter == DepsFilter::Vulnerable)
+        return state.check ? "No known vulnerability in the declared versions"
+                           : "Check to see which packages have known vulnerabilities";
+    return filter_has_entries ? "No dependency matches" : "No package here";
+}
+
 }  // namespace
 
 const ChangeKindInfo* change_kind_info(UpdateKind kind) {
@@ -238,7 +278,7 @@ const PackageCheck* check_entry(const UpdatesState& state, std::string_view eco,
 }
 
 void dependencies_view(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
-                       std::string& search, std::vector<Request>& asks) {
+                       std::string& search, std::uint8_t& filter, std::vector<Request>& asks) {
     quorl::Style page;
     page.width = quorl::fill();
     page.height = quorl::fit();
@@ -253,6 +293,18 @@ void dependencies_view(quorl::Ctx& ctx, const DepsState& state, const std::vecto
                             "requirements.txt, go.mod, composer.json, Gemfile, pubspec.yaml) declares a package.";
         quorl::empty_state(ctx, "No dependencies", empty);
     } else {
+        std::array<std::string, kDepsFilters> labels;
+        std::array<std::string_view, kDepsFilters> items;
+        std::array<std::vector<std::size_t>, kDepsFilters> entries;
+        for (std::size_t f = 0; f < kDepsFilters; ++f) {
+            entries[f] = deps_filter(static_cast<DepsFilter>(f), *declared, state.updates);
+            labels[f] = std::string(deps_filter_label(static_cast<DepsFilter>(f))) + " \xC2\xB7 " +
+                        std::to_string(entries[f].size());
+            items[f] = labels[f];
+        }
+        auto selected = static_cast<std::int32_t>(stored_filter(filter));
+        if (quorl::option_strip(ctx, "deps-tab", items, selected)) filter = static_cast<std::uint8_t>(selected);
+        const std::vector<std::size_t>& chosen = entries[static_cast<std::size_t>(stored_filter(filter))];
         quorl::TextFieldOptions field;
         field.placeholder = "Search dependencies";
         quorl::search_input(ctx, "deps-search", search, field);
@@ -261,14 +313,14 @@ void dependencies_view(quorl::Ctx& ctx, const DepsState& state, const std::vecto
         scroll.max_height = 440;
         quorl::scroll_area(ctx, quorl::id_from_label(ctx, "deps-table"), scroll);
         std::size_t shown = 0;
-        for (std::size_t i = 0; i < declared->size(); ++i) {
-            if (!matches((*declared)[i], search)) continue;
+        for (std::size_t i : chosen) {
+            if (!matches_search((*declared)[i], search)) continue;
             ++shown;
             quorl::push_id(ctx, static_cast<std::uint32_t>(i));
             dependency_row(ctx, state.updates, (*declared)[i], asks);
             quorl::pop_id(ctx);
         }
-        if (shown == 0) small(ctx, "No dependency matches");
+        if (shown == 0) small(ctx, empty_list_message(stored_filter(filter), state.updates, !chosen.empty()));
         quorl::end_container(ctx);
     }
     quorl::Style footer;
@@ -292,13 +344,13 @@ void dependencies_view(quorl::Ctx& ctx, const DepsState& state, const std::vecto
 }
 
 void dependencies_sheet(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
-                        std::string& search, std::vector<Request>& asks) {
+                        std::string& search, std::uint8_t& filter, std::vector<Request>& asks) {
     bool open = true;
     quorl::SheetOptions options;
     options.width = kSheetWidth;
     options.description = "Every package the project's manifests declare, its newest version and its known issues.";
     if (quorl::sheet(ctx, "Dependencies", open, options)) {
-        dependencies_view(ctx, state, declared, search, asks);
+        dependencies_view(ctx, state, declared, search, filter, asks);
         quorl::end_sheet(ctx);
     }
     if (!open) asks.emplace_back(request::CloseView{});

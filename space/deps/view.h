@@ -32,13 +32,25 @@ const SeverityInfo& severity_info(Severity severity);
 // "1 known issue", "{n} known issues".
 std::string known_issues_text(std::size_t count);
 
+enum class DepsFilter : std::uint8_t { Other, DevTools, All, Outdated, Vulnerable };
+inline constexpr std::size_t kDepsFilters = 5;
+std::string_view deps_filter_label(DepsFilter filter);
+// The entries of a filter, before the search, as indexes into `declared`.
+// Outdated and Vulnerable are empty while there is no check result.
+std::vector<std::size_t> deps_filter(DepsFilter filter, const std::vector<Declared>& declared, const UpdatesState& state);
+// A stored byte past the five filters reads as Other.
+DepsFilter stored_filter(std::uint8_t byte);
+// Whether the search text (trimmed, any case) is in the name, the manifest
+// or the ecosystem word.
+bool matches_search(const Declared& declared, std::string_view search);
+
 // The package's entry of the last check: the first of its ecosystem and name.
 const PackageCheck* check_entry(const UpdatesState& state, std::string_view eco, std::string_view name);
 
 void dependencies_view(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
-                       std::string& search, std::vector<Request>& asks);
+                       std::string& search, std::uint8_t& filter, std::vector<Request>& asks);
 // The view in its sheet; closing the sheet asks CloseView.
 void dependencies_sheet(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
-                        std::string& search, std::vector<Request>& asks);
+                        std::string& search, std::uint8_t& filter, std::vector<Request>& asks);
 
 }  // namespace deps

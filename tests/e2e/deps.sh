@@ -5,7 +5,8 @@
 # registry and OSV (a local HTTPS server with recorded answers, reached
 # through curl's own configuration in the test's home) and shows left-pad's
 # newest version, its advisory and the update that fixes it; the result is
-# kept in the project's .tessaloo/deps-check.json.
+# kept in the project's .tessaloo/deps-check.json; the Vulnerable filter
+# keeps left-pad listed.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: deps.sh <linux build folder>}
@@ -108,6 +109,9 @@ wait_for 10 view_shows "GHSA-2p57-rm9w-gvfp" || fail "Check did not show left-pa
 view_shows "Serious risk · 1 known issue" || fail "the advisory is not shown as a serious risk: $(cat "$(view_dump)")"
 view_shows "Update to 1.2.5" || fail "the view does not offer the fixing update: $(cat "$(view_dump)")"
 view_shows "New features" || fail "the view does not say what the newest version changes: $(cat "$(view_dump)")"
+wait_for 10 view_shows "Vulnerable · 1" || fail "the Vulnerable filter does not count left-pad: $(cat "$(view_dump)")"
+click_view $(view_where "Vulnerable · 1")
+wait_for 10 view_shows "left-pad" || fail "the Vulnerable filter does not list left-pad: $(cat "$(view_dump)")"
 import -window root "$work/deps.png" 2>/dev/null || fail "no screenshot could be taken"
 [[ -s "$work/deps.png" ]] || fail "the screenshot is empty"
 
@@ -127,4 +131,4 @@ PY
 wait_for 10 saved_check || fail "deps-check.json does not hold the check: $(cat "$project/.tessaloo/deps-check.json" 2>&1)"
 
 quit_from_menu
-echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, and deps-check.json kept the result"
+echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, the Vulnerable filter listed it, and deps-check.json kept the result"
