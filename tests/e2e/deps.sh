@@ -6,7 +6,8 @@
 # through curl's own configuration in the test's home) and shows left-pad's
 # newest version, its advisory and the update that fixes it; the result is
 # kept in the project's .tessaloo/deps-check.json; the Vulnerable filter
-# keeps left-pad listed.
+# keeps left-pad listed; Update runs npm (a stand-in) in the project and
+# Undo puts package.json back and installs again.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: deps.sh <linux build folder>}
@@ -89,6 +90,21 @@ cp "$CURL_HOME/.curlrc" "$HOME/.curlrc"
 curl -s -f "https://registry.npmjs.org/-/package/left-pad/dist-tags" | grep -q '1.3.0' ||
   fail "curl does not reach the test registry"
 
+# npm itself is a stand-in that records how it was called and moves left-pad
+# to the version it is asked for.
+mkdir -p "$work/bin"
+cat >"$work/bin/npm" <<SH
+#!/bin/sh
+printf 'npm %s in %s\n' "\$*" "\$(pwd)" >>"$work/npm-calls"
+case "\$2" in
+  left-pad@*) sed -i "s/\"left-pad\": \"[^\"]*\"/\"left-pad\": \"\${2#left-pad@}\"/" package.json ;;
+esac
+echo "added 1 package"
+SH
+chmod +x "$work/bin/npm"
+export PATH="$work/bin:$PATH"
+manifest_before=$(cat "$project/package.json")
+
 start_program
 open_project_by_load "$project"
 
@@ -130,5 +146,23 @@ PY
 }
 wait_for 10 saved_check || fail "deps-check.json does not hold the check: $(cat "$project/.tessaloo/deps-check.json" 2>&1)"
 
+# Update runs npm in the project; Undo puts package.json back and installs again.
+click_view $(view_where "Update to 1.2.5")
+wait_for 20 view_shows "Updating left-pad to 1.2.5" || fail "Update started no job: $(cat "$(view_dump)")"
+wait_for 20 view_shows "Done" || fail "the update's log does not end Done: $(cat "$(view_dump)")"
+grep -q '"left-pad": "1.2.5"' "$project/package.json" || fail "npm did not move left-pad: $(cat "$project/package.json")"
+grep -qx "npm install left-pad@1.2.5 in $project" "$work/npm-calls" || fail "npm was not called as expected: $(cat "$work/npm-calls")"
+# Now at 1.2.5 it has no known issue any more: the Vulnerable filter is empty and All lists it.
+wait_for 20 view_shows "Vulnerable · 0" || fail "the updated package still counts as vulnerable: $(cat "$(view_dump)")"
+click_view $(view_where "All · 1")
+wait_for 20 view_shows "Undo" || fail "the updated package offers no Undo: $(cat "$(view_dump)")"
+click_view $(view_where "Undo")
+wait_for 20 view_shows "Rolling left-pad back to 1.2.0" || fail "Undo started no job: $(cat "$(view_dump)")"
+manifest_back() { [[ "$(cat "$project/package.json")" == "$manifest_before" ]]; }
+wait_for 20 manifest_back || fail "Undo did not put package.json back: $(cat "$project/package.json")"
+npm_installed() { grep -qx "npm install in $project" "$work/npm-calls"; }
+wait_for 20 npm_installed || fail "Undo did not install again: $(cat "$work/npm-calls")"
+import -window root "$work/undo.png" 2>/dev/null || fail "no screenshot could be taken"
+
 quit_from_menu
-echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, the Vulnerable filter listed it, and deps-check.json kept the result"
+echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, the Vulnerable filter listed it, deps-check.json kept the result, Update ran npm and Undo put package.json back"
