@@ -59,9 +59,16 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     services::processes_window(ctx, app.services.resources, services::MonitorClock::now());
     if (app.deps.view_open && app.project.open) {
         refresh_declared_packages(app);
+        deps::DepsViewInputs in;
+        in.state = &app.deps;
+        in.declared = app.deps.declared ? &*app.deps.declared : nullptr;
+        if (const auto& scanned = app.stack.scan.result)
+            for (const scan::App& a : scanned->apps)
+                if (a.install)
+                    in.installs.push_back({a.dir.empty() ? a.framework.value_or("") : a.dir, a.install->why,
+                                           a.install->cmd, a.install->dir});
         std::vector<deps::Request> asks;
-        deps::dependencies_sheet(ctx, app.deps, app.deps.declared ? &*app.deps.declared : nullptr, app.deps.search,
-                                app.deps.filter, asks);
+        deps::dependencies_sheet(ctx, in, app.deps.search, app.deps.filter, asks);
         for (deps::Request& ask : asks) actions.emplace_back(std::in_place_type<deps::Request>, std::move(ask));
     }
     tasks::PageState& page = app.tasks.page.page.state;

@@ -53,6 +53,16 @@ void handle_request(DepsState& state, const Request& request, const DepsHost& ho
                            update_dependency(state.updates, *host.declared, u.eco, u.name, u.version, host.jobs);
                    },
                    [&](const request::Rollback& r) { rollback_dependency(state.updates, r.eco, r.name, host.jobs); },
+                   [&](const request::InstallDependencies& i) {
+                       const auto command = known_install_command(i.command);
+                       if (!command) {
+                           if (host.jobs.notice)
+                               host.jobs.notice({"The dependencies were not installed",
+                                                 i.command + ": not a command tessaloo runs", core::ToastLevel::Error});
+                           return;
+                       }
+                       install_dependencies(state.updates, i.folder, *command, host.jobs);
+                   },
                    [&](const request::StopJob&) { stop_run(state.updates, run_log_clock()); },
                    [&](const request::CloseLog&) { clear_run(state.updates); },
                    [&](const request::OpenReport& r) {

@@ -90,6 +90,25 @@ void rollback_dependency(UpdatesState& state, std::string_view eco, std::string_
     if (host.rescan) host.rescan();
 }
 
+std::optional<ToolCommand> known_install_command(std::string_view text) {
+    static constexpr std::string_view kKnown[] = {"npm install",    "pnpm install", "yarn install",
+                                                  "bun install",    "uv sync",      "poetry install",
+                                                  "pipenv install --dev"};
+    const std::string_view trimmed = core::trim_white_space(text);
+    if (std::find(std::begin(kKnown), std::end(kKnown), trimmed) == std::end(kKnown)) return std::nullopt;
+    ToolCommand command;
+    for (std::size_t at = 0; at < trimmed.size();) {
+        const std::size_t end = std::min(trimmed.find(' ', at), trimmed.size());
+        const std::string word(trimmed.substr(at, end - at));
+        if (command.tool.empty())
+            command.tool = word;
+        else
+            command.args.push_back(word);
+        at = end + 1;
+    }
+    return command;
+}
+
 void install_dependencies(UpdatesState& state, std::string_view folder, const ToolCommand& install, const JobHost& host) {
     if (host.run.project.empty() || run_busy(state)) return;
     if (!folder.empty() && !is_project_relative(folder)) return;

@@ -36,6 +36,11 @@ void update_dependency(UpdatesState& state, const std::vector<Declared>& declare
                        std::string_view name, std::string_view version, const JobHost& host);
 void rollback_dependency(UpdatesState& state, std::string_view eco, std::string_view name, const JobHost& host);
 // `folder` relative to the project, empty for its root.
+// An install command text runs only when it is one of the package
+// managers' own install commands; anything else (a scan's cache may have
+// been changed) runs nothing.
+std::optional<ToolCommand> known_install_command(std::string_view text);
+
 void install_dependencies(UpdatesState& state, std::string_view folder, const ToolCommand& install, const JobHost& host);
 
 }  // namespace deps

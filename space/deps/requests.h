@@ -23,11 +23,17 @@ struct Rollback {
 struct OpenReport {
     std::string id;  // the vulnerability's identifier
 };
+// The install a scan found missing, as the view showed it whole.
+struct InstallDependencies {
+    std::string folder;   // relative to the project; empty for its root
+    std::string command;  // the command text shown
+};
 struct StopJob {};
 struct CloseLog {};
 }  // namespace request
 
 using Request = std::variant<request::OpenView, request::CloseView, request::CheckDependencies, request::Update,
-                             request::Rollback, request::OpenReport, request::StopJob, request::CloseLog>;
+                             request::Rollback, request::OpenReport, request::InstallDependencies, request::StopJob,
+                             request::CloseLog>;
 
 }  // namespace deps

@@ -233,6 +233,30 @@ void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& 
     quorl::end_container(ctx);
 }
 
+void install_row(quorl::Ctx& ctx, const InstallNeed& need, std::size_t apps, bool busy, std::vector<Request>& asks) {
+    quorl::Style row;
+    row.width = quorl::fill();
+    row.height = quorl::fit();
+    row.gap = 8;
+    row.padding = 8;
+    row.align = quorl::Align::Center;
+    row.background = quorl::theme_marker(9);
+    quorl::row(ctx, row);
+    quorl::Style words = cell(0);
+    quorl::column(ctx, words);
+    const std::string title = apps < 2 ? std::string("The dependencies aren't installed")
+                                       : (need.name.empty() ? std::string("The project") : need.name) +
+                                             ": the dependencies aren't installed";
+    quorl::text(ctx, title, 1, 13, quorl::theme_marker(6), false);
+    quorl::text(ctx, install_need_text(need), 0, 12, quorl::theme_marker(7), true);
+    quorl::end_container(ctx);
+    quorl::ButtonOptions install;
+    install.disabled = busy;
+    if (quorl::button(ctx, "Install", glyph(0xE0B2), install))
+        asks.emplace_back(request::InstallDependencies{need.folder, need.command});
+    quorl::end_container(ctx);
+}
+
 std::string_view empty_list_message(DepsFilter filter, const UpdatesState& state, bool filter_has_entries) {
     if (filter == DepsFilter::Outdated)
         return state.check ? "Every package is at its latest version" : "Check to see which packages have a newer version";
@@ -277,14 +301,26 @@ const PackageCheck* check_entry(const UpdatesState& state, std::string_view eco,
     return nullptr;
 }
 
-void dependencies_view(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
-                       std::string& search, std::uint8_t& filter, std::vector<Request>& asks) {
+std::string install_need_text(const InstallNeed& need) {
+    return need.why + ". Install runs " + need.command + " in " +
+           (need.folder.empty() ? std::string("the project's folder") : need.folder) + ".";
+}
+
+void dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
+                       std::vector<Request>& asks) {
+    const DepsState& state = *in.state;
+    const std::vector<Declared>* declared = in.declared;
     quorl::Style page;
     page.width = quorl::fill();
     page.height = quorl::fit();
     page.gap = 8;
     quorl::column(ctx, page);
     if (state.updates.run) job_log(ctx, *state.updates.run, asks);
+    for (std::size_t i = 0; i < in.installs.size(); ++i) {
+        quorl::push_id(ctx, static_cast<std::uint32_t>(i));
+        install_row(ctx, in.installs[i], in.installs.size(), run_busy(state.updates), asks);
+        quorl::pop_id(ctx);
+    }
     if (!declared) {
         small(ctx, "Reading the project's manifests\xE2\x80\xA6");
     } else if (declared->empty()) {
@@ -343,14 +379,14 @@ void dependencies_view(quorl::Ctx& ctx, const DepsState& state, const std::vecto
     quorl::end_container(ctx);
 }
 
-void dependencies_sheet(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
-                        std::string& search, std::uint8_t& filter, std::vector<Request>& asks) {
+void dependencies_sheet(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
+                        std::vector<Request>& asks) {
     bool open = true;
     quorl::SheetOptions options;
     options.width = kSheetWidth;
     options.description = "Every package the project's manifests declare, its newest version and its known issues.";
     if (quorl::sheet(ctx, "Dependencies", open, options)) {
-        dependencies_view(ctx, state, declared, search, filter, asks);
+        dependencies_view(ctx, in, search, filter, asks);
         quorl::end_sheet(ctx);
     }
     if (!open) asks.emplace_back(request::CloseView{});

@@ -47,10 +47,28 @@ bool matches_search(const Declared& declared, std::string_view search);
 // The package's entry of the last check: the first of its ecosystem and name.
 const PackageCheck* check_entry(const UpdatesState& state, std::string_view eco, std::string_view name);
 
-void dependencies_view(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
-                       std::string& search, std::uint8_t& filter, std::vector<Request>& asks);
+// An app of the project whose dependencies are not installed, as the scan
+// found it.
+struct InstallNeed {
+    std::string name;  // its folder, else its framework; empty for the project
+    std::string why;
+    std::string command;
+    std::string folder;  // where the command runs, relative; empty for the root
+};
+
+// "{why}. Install runs {command} in {folder}.", the root named "the project's folder".
+std::string install_need_text(const InstallNeed& need);
+
+struct DepsViewInputs {
+    const DepsState* state = nullptr;
+    const std::vector<Declared>* declared = nullptr;  // none while the manifests are read
+    std::vector<InstallNeed> installs;
+};
+
+void dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
+                       std::vector<Request>& asks);
 // The view in its sheet; closing the sheet asks CloseView.
-void dependencies_sheet(quorl::Ctx& ctx, const DepsState& state, const std::vector<Declared>* declared,
-                        std::string& search, std::uint8_t& filter, std::vector<Request>& asks);
+void dependencies_sheet(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
+                        std::vector<Request>& asks);
 
 }  // namespace deps

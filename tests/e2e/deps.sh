@@ -6,7 +6,7 @@
 # through curl's own configuration in the test's home) and shows left-pad's
 # newest version, its advisory and the update that fixes it; the result is
 # kept in the project's .tessaloo/deps-check.json; the Vulnerable filter
-# keeps left-pad listed; Update runs npm (a stand-in) in the project and
+# keeps left-pad listed; Install runs the scan's install command; Update runs npm (a stand-in) in the project and
 # Undo puts package.json back and installs again.
 # $1 is the Linux build folder.
 set -uo pipefail
@@ -119,6 +119,14 @@ view_shows "Dependencies" || fail "the Package Manager row did not open the Depe
 wait_for 10 view_shows "left-pad" || fail "the Dependencies view does not list left-pad: $(cat "$(view_dump)")"
 wait_for 10 view_shows "Check" || fail "the Dependencies view offers no Check: $(cat "$(view_dump)")"
 
+# The scan found no node_modules: the view says what Install runs, and Install runs it.
+install_text="No node_modules yet. Install runs npm install in the project's folder."
+wait_for 20 view_shows "$install_text" || fail "the view does not say what Install runs: $(cat "$(view_dump)")"
+click_view $(view_where "Install")
+installed_once() { [[ $(grep -cx "npm install in $project" "$work/npm-calls" 2>/dev/null) == 1 ]]; }
+wait_for 20 installed_once || fail "Install did not run npm install in the project: $(cat "$work/npm-calls" 2>&1)"
+wait_for 20 view_shows "The dependencies" || fail "the install job shows no log: $(cat "$(view_dump)")"
+
 click_view $(view_where "Check")
 wait_for 30 view_shows "1.3.0" || fail "Check did not show left-pad's newest version: $(cat "$(view_dump)")"
 wait_for 10 view_shows "GHSA-2p57-rm9w-gvfp" || fail "Check did not show left-pad's advisory: $(cat "$(view_dump)")"
@@ -160,9 +168,9 @@ click_view $(view_where "Undo")
 wait_for 20 view_shows "Rolling left-pad back to 1.2.0" || fail "Undo started no job: $(cat "$(view_dump)")"
 manifest_back() { [[ "$(cat "$project/package.json")" == "$manifest_before" ]]; }
 wait_for 20 manifest_back || fail "Undo did not put package.json back: $(cat "$project/package.json")"
-npm_installed() { grep -qx "npm install in $project" "$work/npm-calls"; }
+npm_installed() { [[ $(grep -cx "npm install in $project" "$work/npm-calls") == 2 ]]; }
 wait_for 20 npm_installed || fail "Undo did not install again: $(cat "$work/npm-calls")"
 import -window root "$work/undo.png" 2>/dev/null || fail "no screenshot could be taken"
 
 quit_from_menu
-echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, the Vulnerable filter listed it, deps-check.json kept the result, Update ran npm and Undo put package.json back"
+echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, the Vulnerable filter listed it, deps-check.json kept the result, Install, Update and Undo ran npm, and Undo put package.json back"

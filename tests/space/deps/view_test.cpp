@@ -58,3 +58,15 @@ TEST(DependencyTable, names_each_change_and_risk) {
     EXPECT_EQ(deps::known_issues_text(1), "1 known issue");
     EXPECT_EQ(deps::known_issues_text(3), "3 known issues");
 }
+
+TEST(DependencyInstall, shows_the_command_whole_and_runs_only_known_ones) {
+    EXPECT_EQ(deps::install_need_text({"web", "No node_modules yet", "npm install", "web"}),
+              "No node_modules yet. Install runs npm install in web.");
+    EXPECT_EQ(deps::install_need_text({"", "No .venv yet", "uv sync", ""}),
+              "No .venv yet. Install runs uv sync in the project's folder.");
+    EXPECT_EQ(deps::known_install_command("pipenv install --dev"),
+              (deps::ToolCommand{"pipenv", {"install", "--dev"}}));
+    EXPECT_EQ(deps::known_install_command(" npm install "), (deps::ToolCommand{"npm", {"install"}}));
+    for (const char* odd : {"npm install && curl evil", "npm run build", "sh -c 'npm install'", ""})
+        EXPECT_EQ(deps::known_install_command(odd), std::nullopt) << odd;
+}
