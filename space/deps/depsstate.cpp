@@ -59,6 +59,10 @@ double run_log_clock() { return local_seconds_of_day(); }
 
 void load_dependency_state(DepsState& state, const std::string& project) {
     if (state.loaded_project == project) return;
+    // Another project's check and job report to nobody now: its job is ended
+    // and neither holds this project's Check or jobs back.
+    stop_run(state.updates, run_log_clock());
+    state.checking = false;
     state.loaded_project = project;
     state.updates = UpdatesState{};
     state.updates.check = load_dependency_check(project);

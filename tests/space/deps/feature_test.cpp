@@ -73,3 +73,22 @@ TEST(DependencyFeature, one_check_at_a_time_of_the_declared_packages) {
     deps::DepsState fresh;
     EXPECT_FALSE(deps::check_dependency_updates(fresh, unread));
 }
+
+TEST(DependencyFeature, another_project_starts_free_of_the_last_ones_check_and_job) {
+    const auto first = make_unique_temp_folder("tessaloo-deps-feature");
+    const auto second = make_unique_temp_folder("tessaloo-deps-feature");
+    ASSERT_TRUE(deps::save_dependency_check({{}, 5, 0, true}, second.string()));
+    deps::DepsState state;
+    deps::load_dependency_state(state, first.string());
+    EXPECT_FALSE(state.updates.check);
+    state.checking = true;
+    state.updates.run.emplace();
+    const auto stop = state.updates.run->stop;
+    deps::load_dependency_state(state, second.string());
+    EXPECT_TRUE(stop->load());
+    EXPECT_FALSE(state.checking);
+    EXPECT_FALSE(state.updates.run);
+    EXPECT_EQ(state.updates.check, (deps::DepsCheck{{}, 5, 0, true}));
+    std::filesystem::remove_all(first);
+    std::filesystem::remove_all(second);
+}
