@@ -12,6 +12,7 @@
 #include "app/board/board.h"
 #include "app/board/strip.h"
 #include "app/hosts/db.h"
+#include "app/hosts/deps.h"
 #include "app/hosts/git.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
@@ -524,6 +525,7 @@ void dispatch(App& app, const Action& action) {
                            r);
             },
             [&](const db::DbRequest& r) { db::apply_request(app.db, r, db_host(app)); },
+            [&](const deps::Request& r) { deps::handle_request(app.deps, r, deps_host(app)); },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
             [&](const act::NewTerminal&) {

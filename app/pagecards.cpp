@@ -5,8 +5,10 @@
 
 #include "app/app.h"
 #include "app/hosts/resources.h"
+#include "app/hosts/deps.h"
 #include "app/hosts/scan.h"
 #include "space/agents/handback.h"
+#include "space/deps/view.h"
 #include "space/scan/stackview.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
@@ -55,6 +57,20 @@ void draw_resources_card(App& app, quorl::Ctx& ctx, const tasks::CardSetup&, tas
 
 void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     services::processes_window(ctx, app.services.resources, services::MonitorClock::now());
+    if (app.deps.view_open && app.project.open) {
+        refresh_declared_packages(app);
+        deps::DepsViewInputs in;
+        in.state = &app.deps;
+        in.declared = app.deps.declared ? &*app.deps.declared : nullptr;
+        if (const auto& scanned = app.stack.scan.result)
+            for (const scan::App& a : scanned->apps)
+                if (a.install)
+                    in.installs.push_back({a.dir.empty() ? a.framework.value_or("") : a.dir, a.install->why,
+                                           a.install->cmd, a.install->dir});
+        std::vector<deps::Request> asks;
+        deps::dependencies_sheet(ctx, in, app.deps.search, app.deps.filter, asks);
+        for (deps::Request& ask : asks) actions.emplace_back(std::in_place_type<deps::Request>, std::move(ask));
+    }
     tasks::PageState& page = app.tasks.page.page.state;
     if (page.open_card != tasks::kStackCard) return;
     scan::StackState& stack = app.stack;
@@ -100,6 +116,8 @@ tasks::CardContent app_manager_card(App& app) {
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(row));
         for (services::ServiceAction& ask : asks)
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(ask));
+        if (std::exchange(app.services.card.packages_asked, false))
+            actions.emplace_back(std::in_place_type<deps::Request>, deps::request::OpenView{});
     };
 }
 

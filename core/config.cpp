@@ -124,6 +124,14 @@ Settings read_settings(const TomlDocument& doc) {
         read_text(table, "accent", panel.accent);
         s.panels.push_back(std::move(panel));
     }
+    for (const TomlTable& table : doc.tables) {
+        if (&table == &root || table.name != "dependency_sources") continue;
+        for (std::string_view key : {"npm", "pypi", "gem", "composer", "pub", "go", "cargo", "osv"}) {
+            std::optional<std::string> base;
+            read_text(table, key, base);
+            if (base) s.dependency_sources.emplace_back(key, std::move(*base));
+        }
+    }
     read_text(root, "shell", s.shell);
     read_text(root, "editor", s.editor);
     read_number(root, "font_size", s.font_size);

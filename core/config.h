@@ -77,6 +77,9 @@ struct Settings {
     std::optional<bool> zen_startup;
     std::optional<bool> zen_hooks;
     std::optional<bool> setup_questions;
+    // [dependency_sources]: where the dependency check asks, by registry key
+    // ("npm", "pypi", "gem", "composer", "pub", "go", "cargo") and "osv".
+    std::vector<std::pair<std::string, std::string>> dependency_sources;
 };
 
 // A key and its value as TOML text (a word with its quotes: "\"dark\"").

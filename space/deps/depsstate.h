@@ -10,6 +10,8 @@
 #include "core/toast.h"
 #include "space/deps/events.h"
 #include "space/deps/results.h"
+#include "space/deps/jobs.h"
+#include "space/deps/run.h"
 
 namespace deps {
 
@@ -19,7 +21,20 @@ struct DepsState {
     bool checking = false;
     std::uint64_t checks = 0;  // checks that came back
     bool rescan_wanted = false;  // a job changed the packages: the project scan should run again
+
+    UpdatesState updates;        // the last check, the saved updates and the running job
+    std::string loaded_project;  // whose deps-check.json and history `updates` holds
+    bool view_open = false;      // the Dependencies view is shown
+    std::optional<std::vector<Declared>> declared;  // the project's declared packages; none while unread
+    std::uint64_t declared_revision = 0;            // of the read they were taken from
+    std::string search;
+    std::uint8_t filter = 2;  // 0 Other, 1 Dev tools, 2 All, 3 Outdated, 4 Vulnerable
 };
+
+// Seconds since local midnight, as the run log stamps its lines.
+double run_log_clock();
+// Reads the project's last check and its update history, once per project.
+void load_dependency_state(DepsState& state, const std::string& project);
 
 // A check came back; the toast it gives, if any.
 std::optional<core::Toast> apply_check_done(DepsState& state, const std::expected<CheckSummary, std::string>& outcome);

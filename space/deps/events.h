@@ -7,7 +7,9 @@
 #include <string>
 #include <variant>
 
+#include "space/deps/check.h"
 #include "space/deps/results.h"
+#include "space/deps/run.h"
 
 namespace deps {
 
@@ -30,6 +32,13 @@ struct LicenceScanDone {
     LicenceReport report;
 };
 
-using Event = std::variant<DependencyCheckDone, DependencyUpdateDone, DependencyListDone, LicenceScanDone>;
+// The whole result of a check the user asked for.
+struct CheckFinished {
+    std::string project;
+    std::expected<DepsCheck, std::string> outcome;
+};
+
+using Event =
+    std::variant<DependencyCheckDone, DependencyUpdateDone, DependencyListDone, LicenceScanDone, CheckFinished, RunEvent>;
 
 }  // namespace deps

@@ -300,6 +300,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         row.align = quorl::Align::Center;
         const std::uint32_t id = quorl::id_from_label(ctx, "nav-row");
         quorl::row(ctx, row);
+        quorl::node_at(ctx, ctx.parent_stack.back()).flags |= quorl::kClick;  // it opens the Dependencies view
         quorl::text(ctx, glyph(kIconPackages), 4, 16, quorl::theme_marker(6), false);
         quorl::text(ctx, "Package Manager", 0, 13, quorl::theme_marker(6), false);
         quorl::fill_spacer(ctx);
@@ -307,6 +308,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         quorl::end_container(ctx);
         quorl::tooltip_for(ctx, id,
                            "The packages no item above uses (helpers, tooling, tests). Every dependency is listed there too");
+        if (quorl::interact(ctx, id, 0).clicked) state.packages_asked = true;
         quorl::pop_id(ctx);
     }
     if (remove) asks.emplace_back(std::in_place_type<StopServiceRow>, *remove, true);

@@ -34,6 +34,7 @@ struct AppManagerCard {
     ItemBuckets buckets;
     std::size_t menu_selection = 0;
     bool cache_dialog_open = false;
+    bool packages_asked = false;  // the Package Manager row was clicked this frame
     std::uint32_t cache_dialog_selection = 0;
 };
 

@@ -289,3 +289,11 @@ TEST(SetConfigKeys, refuses_an_edit_that_would_break_a_value_spanning_lines) {
     EXPECT_NE(result.error().find("left as it is"), std::string::npos);
     EXPECT_EQ(folder.read("config.toml"), mine);
 }
+
+TEST(ConfigDependencySources, reads_the_known_keys_of_its_table) {
+    const core::Settings s = parse("theme = \"dark\"\n[dependency_sources]\nnpm = \"http://127.0.0.1:4873\"\n"
+                                   "osv = \"https://osv.example\"\nmaven = \"https://repo.example\"\ncargo = 3\n");
+    EXPECT_EQ(s.dependency_sources, (std::vector<std::pair<std::string, std::string>>{
+                                        {"npm", "http://127.0.0.1:4873"}, {"osv", "https://osv.example"}}));
+    EXPECT_TRUE(parse("theme = \"dark\"\n").dependency_sources.empty());
+}

@@ -1,0 +1,187 @@
+#include "space/deps/manager.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/file.h"
+#include "core/json.h"
+#include "space/deps/check.h"
+#include "space/deps/history.h"
+#include "space/deps/pin.h"
+
+namespace deps {
+
+using core::Json;
+using core::JsonArray;
+using core::JsonText;
+
+namespace {
+
+constexpr std::size_t kMaxManifest = 4 * 1024 * 1024;
+
+bool lock_nearby(std::string_view project, std::string_view manifest, std::string_view lock) {
+    for (const std::string& folder : manifest_folders_up(manifest)) {
+        const std::filesystem::path file =
+            std::filesystem::path(project) / (folder.empty() ? std::string(lock) : folder + "/" + std::string(lock));
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(file, ignored)) return true;
+    }
+    return false;
+}
+
+std::string strip_v(std::string_view text) {
+    while (text.starts_with('v')) text.remove_prefix(1);
+    return std::string(text);
+}
+
+}  // namespace
+
+std::string command_text(const ToolCommand& command) {
+    std::string text = command.tool;
+    for (const std::string& arg : command.args)
+        text += arg.find(' ') == std::string::npos ? " " + arg : " \"" + arg + "\"";
+    return text;
+}
+
+bool is_safe_version(std::string_view version) {
+    if (version.empty() || version.size() > kMaxVersionWord || version.front() == '-') return false;
+    return std::all_of(version.begin(), version.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+               c == '+';
+    });
+}
+
+std::string unsafe_name_message(std::string_view name) {
+    return std::string(name) + ": not a name tessaloo will pass to a command";
+}
+
+bool is_requirements_file(std::string_view manifest) {
+    return manifest.size() > 15 && manifest.ends_with("requirements.txt");
+}
+
+PackageManager detect_package_manager(std::string_view project, std::string_view manifest, std::string_view eco) {
+    if (eco == "go") return PackageManager::Go;
+    if (eco == "gem") return PackageManager::Bundler;
+    if (eco == "cargo") return PackageManager::Cargo;
+    if (eco == "composer") return PackageManager::Composer;
+    const std::string text =
+        core::read_file((std::filesystem::path(project) / manifest).string(), kMaxManifest).value_or(std::string());
+    if (eco == "npm") {
+        if (const auto root = core::json_parse(text); root && root->is_object()) {
+            const Json* named = root->get("packageManager");
+            if (const JsonText* value = named ? named->as_string() : nullptr) {
+                const std::string_view tool = value->view().substr(0, value->view().find('@'));
+                if (tool == "npm") return PackageManager::Npm;
+                if (tool == "pnpm") return PackageManager::Pnpm;
+                if (tool == "yarn") return PackageManager::Yarn;
+                if (tool == "bun") return PackageManager::Bun;
+            }
+        }
+        if (lock_nearby(project, manifest, "pnpm-lock.yaml")) return PackageManager::Pnpm;
+        if (lock_nearby(project, manifest, "yarn.lock")) return PackageManager::Yarn;
+        if (lock_nearby(project, manifest, "bun.lockb") || lock_nearby(project, manifest, "bun.lock"))
+            return PackageManager::Bun;
+        return PackageManager::Npm;
+    }
+    if (eco == "pypi") {
+        if (is_requirements_file(manifest)) return PackageManager::Pip;
+        if (lock_nearby(project, manifest, "uv.lock")) return PackageManager::Uv;
+        if (lock_nearby(project, manifest, "poetry.lock")) return PackageManager::Poetry;
+        if (text.find("[tool.poetry") != std::string::npos) return PackageManager::Poetry;
+        return PackageManager::Pip;
+    }
+    return text.find("sdk: flutter") != std::string::npos ? PackageManager::Flutter : PackageManager::Dart;
+}
+
+std::optional<ToolCommand> upgrade_command(PackageManager manager, std::string_view name, std::string_view version,
+                                           bool dev) {
+    if (!is_safe_package_name(name) || !is_safe_version(version)) return std::nullopt;
+    const std::string n(name);
+    const std::string v(version);
+    auto with_dev = [dev](ToolCommand command, std::vector<std::string> flag) {
+        if (dev) command.args.insert(command.args.end(), flag.begin(), flag.end());
+        return command;
+    };
+    const std::string pub_prefix = dev ? "dev:" : "";
+    switch (manager) {
+    case PackageManager::Npm: return with_dev({"npm", {"install", n + "@" + v}}, {"--save-dev"});
+    case PackageManager::Pnpm: return with_dev({"pnpm", {"add", n + "@" + v}}, {"-D"});
+    case PackageManager::Yarn: return with_dev({"yarn", {"add", n + "@" + v}}, {"-D"});
+    case PackageManager::Bun: return with_dev({"bun", {"add", n + "@" + v}}, {"-d"});
+    case PackageManager::Cargo: return with_dev({"cargo", {"add", n + "@" + v}}, {"--dev"});
+    case PackageManager::Uv: return with_dev({"uv", {"add", n + "==" + v}}, {"--dev"});
+    case PackageManager::Poetry: return with_dev({"poetry", {"add", n + "@" + v}}, {"--group", "dev"});
+    case PackageManager::Pip: return ToolCommand{"python", {"-m", "pip", "install", n + "==" + v}};
+    case PackageManager::Go: {
+        const std::string bare = strip_v(v);
+        if (!is_safe_version(bare)) return std::nullopt;
+        return ToolCommand{"go", {"get", n + "@v" + bare}};
+    }
+    case PackageManager::Composer: return with_dev({"composer", {"require", n + ":^" + v}}, {"--dev"});
+    case PackageManager::Bundler: return ToolCommand{"bundle", {"update", n}};
+    case PackageManager::Dart: return ToolCommand{"dart", {"pub", "add", pub_prefix + n + ":^" + v}};
+    case PackageManager::Flutter: return ToolCommand{"flutter", {"pub", "add", pub_prefix + n + ":^" + v}};
+    }
+    return std::nullopt;
+}
+
+std::optional<ToolCommand> reinstall_command(PackageManager manager, std::string_view manifest, std::string_view name,
+                                             std::string_view version) {
+    switch (manager) {
+    case PackageManager::Npm: return ToolCommand{"npm", {"install"}};
+    case PackageManager::Pnpm: return ToolCommand{"pnpm", {"install"}};
+    case PackageManager::Yarn: return ToolCommand{"yarn", {"install"}};
+    case PackageManager::Bun: return ToolCommand{"bun", {"install"}};
+    case PackageManager::Cargo: return ToolCommand{"cargo", {"fetch"}};
+    case PackageManager::Uv: return ToolCommand{"uv", {"sync"}};
+    case PackageManager::Poetry: return ToolCommand{"poetry", {"install"}};
+    case PackageManager::Pip:
+        if (is_requirements_file(manifest)) return ToolCommand{"python", {"-m", "pip", "install", "-r", "requirements.txt"}};
+        if (!is_safe_package_name(name) || !is_safe_version(version)) return std::nullopt;
+        return ToolCommand{"python", {"-m", "pip", "install", std::string(name) + "==" + std::string(version)}};
+    case PackageManager::Go: return ToolCommand{"go", {"mod", "download"}};
+    case PackageManager::Composer: return ToolCommand{"composer", {"install"}};
+    case PackageManager::Bundler: return ToolCommand{"bundle", {"install"}};
+    case PackageManager::Dart: return ToolCommand{"dart", {"pub", "get"}};
+    case PackageManager::Flutter: return ToolCommand{"flutter", {"pub", "get"}};
+    }
+    return std::nullopt;
+}
+
+PinResult pin_requirements_file(std::string_view text, std::string_view name, std::string_view version) {
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        if (line.ends_with('\r') && end < text.size()) line.remove_suffix(1);
+        lines.push_back(line);
+        at = end + 1;
+    }
+    bool matched = false;
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool before = matched;
+        std::string line = pin_requirement_line(lines[i], name, version, matched);
+        if (matched && !before) {
+            // The package's own line and the continuation lines after it.
+            bool hashed = lines[i].find("--hash=") != std::string_view::npos;
+            for (std::size_t j = i; !hashed && j + 1 < lines.size() && lines[j].ends_with('\\'); ++j)
+                hashed = lines[j + 1].find("--hash=") != std::string_view::npos;
+            if (hashed) return {std::nullopt, PinRefusal::Hashed};
+        }
+        if (i > 0) out += '\n';
+        out += line;
+    }
+    if (!matched) return {std::nullopt, PinRefusal::NotListed};
+    if (text.ends_with('\n')) out += '\n';
+    return {std::move(out), std::nullopt};
+}
+
+std::string manifest_folder(std::string_view project, std::string_view manifest) {
+    const std::size_t slash = manifest.rfind('/');
+    if (slash == std::string_view::npos) return std::string(project);
+    return (std::filesystem::path(project) / manifest.substr(0, slash)).string();
+}
+
+}  // namespace deps

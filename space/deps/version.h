@@ -1,0 +1,36 @@
+#pragma once
+// The one version rule of the dependency tools: a version counts only when
+// it is a plain release of dot-separated unsigned integers. Pre-releases,
+// build tags, commit hashes and pseudo-versions are no releases and take no
+// part in comparisons.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace deps {
+
+using ReleaseVersion = std::vector<std::uint64_t>;  // at least one part
+
+// Leading "v"s go, build metadata from the first "+" goes; what is left must
+// be decimal parts joined by ".".
+std::optional<ReleaseVersion> parse_release_version(std::string_view text);
+
+// -1 first is lower, 0 equal, 1 first is higher, -2 either is no release.
+// A missing part counts as 0 (1.2 equals 1.2.0).
+inline constexpr std::int8_t kNotComparable = -2;
+std::int8_t compare_versions(std::string_view a, std::string_view b);
+
+// The release a requirement ("^1.2.3", ">=2.0, <3", "~> 5.1", "1.x") is
+// based on; nothing for a source ("workspace:*", a path, a URL) or no digits.
+std::optional<ReleaseVersion> requirement_base_version(std::string_view requirement);
+
+// The exact version a requirement stands for, at least three parts except
+// for "pypi", which keeps its own length.
+std::optional<std::string> pinned_version(std::string_view requirement, std::string_view eco);
+
+std::string version_text(const ReleaseVersion& version);
+
+}  // namespace deps
