@@ -162,10 +162,11 @@ void scan_bar(quorl::Ctx& ctx, RedisBrowser& b, Flags& flags) {
     quorl::row(ctx, row_style());
     quorl::TextFieldOptions field;
     field.placeholder = "Match: a word, or user:*  (Enter)";
+    const std::uint32_t id = quorl::id_from_label(ctx, "redis-pattern");
+    const bool had_keyboard = ctx.focused_id == id;
     const std::uint32_t events = quorl::search_input(ctx, "redis-pattern", b.pattern_input, field);
-    if (ctx.focused_id != 0 && (ctx.focused_id == ctx.last_interactive_id ||
-                                ctx.focused_id == quorl::id_from_label(ctx, "redis-pattern")))
-        flags.keyboard_taken = true;
+    // Esc in the field leaves the field, not the browser.
+    if (had_keyboard || ctx.focused_id == id || (events & quorl::kFieldFocusLost)) flags.keyboard_taken = true;
     if (events & quorl::kFieldSubmitted) rescan(b);
     static constexpr std::string_view kTypes[] = {"Any type", "string", "hash", "list", "set", "zset", "stream"};
     quorl::SelectOptions select;
@@ -178,7 +179,7 @@ void scan_bar(quorl::Ctx& ctx, RedisBrowser& b, Flags& flags) {
         b.tree_mode = mode == 1;
         b.rows_dirty = true;
     }
-    quorl::fill_spacer(ctx);
+    // The pattern field takes the row's free width.
     quorl::ButtonOptions again;
     again.tooltip = "Scan again from the start";
     if (quorl::icon_button(ctx, glyph::restore, again)) rescan(b);

@@ -199,4 +199,18 @@ TEST(RedisView, escape_closes_the_browser) {
     EXPECT_TRUE(view.last.close);
 }
 
+TEST(RedisView, escape_in_the_pattern_field_stays_in_the_browser) {
+    Browser view;
+    view.keys({key("greeting")});
+    view.frames.frames(2);
+    // The pattern field sits left of the type select.
+    const auto select = view.frames.where("Any type");
+    ASSERT_TRUE(select);
+    view.frames.click_at(select->first - 100, select->second);
+    ASSERT_NE(view.frames.ctx.focused_id, 0u);
+    view.frames.ctx.key_presses[quorl::kKeyEscape] = true;
+    view.frames.frame();
+    EXPECT_FALSE(view.last.close);
+}
+
 }  // namespace redis
