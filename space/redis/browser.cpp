@@ -180,6 +180,8 @@ struct Apply {
         b.reading = false;
     }
     void operator()(const DbSelected& e) {
+        // A new connection to the database already browsed keeps the keys and the selection.
+        if (e.database == b.database) return;
         const bool was_scanned = b.scanned;
         b.database = e.database;
         close_key(b);

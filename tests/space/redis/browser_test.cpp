@@ -144,6 +144,9 @@ TEST(RedisBrowser, a_selected_database_restarts_a_started_scan) {
     rescan(l.browser);
     l.apply(ScanBatch{l.browser.scan_generation, {key("a")}, std::nullopt, 0});
     read_key(l.browser, "a");
+    l.apply(DbSelected{0});  // a reconnect to the database already shown
+    EXPECT_EQ(l.browser.keys.size(), 1u);
+    EXPECT_EQ(l.browser.selected, "a");
     const std::uint64_t before = l.browser.scan_generation;
     l.apply(DbSelected{1});
     EXPECT_EQ(l.browser.database, 1);
