@@ -182,8 +182,13 @@ void add_cache_server_dialog(quorl::Ctx& ctx, AppManagerCard& state, ManagerAsks
     options.width = 480;
     bool open = true;
     if (quorl::sheet(ctx, "Add a cache server", open, options)) {
-        static constexpr quorl::ChoiceCard kCards[] = {{"Redis", {}, {}, {}}, {"Valkey", {}, {}, {}}};
+        static constexpr quorl::ChoiceCard kCards[] = {{"Redis", "The original server", {}, {}},
+                                                       {"Valkey", "Its open-source fork", {}, {}}};
         quorl::choice_cards(ctx, "cache-kind", kCards, state.cache_dialog_selection);
+        const std::string kind(kCards[state.cache_dialog_selection == 1 ? 1 : 0].title);
+        quorl::text(ctx, kind + " has no Windows build, so it runs in the tessaloo Linux pack: the same " + kind +
+                             " your servers run.",
+                    1, 12, quorl::theme_marker(3), false);
         quorl::sheet_actions(ctx);
         quorl::ButtonOptions cancel;
         cancel.variant = quorl::kButtonGhost;

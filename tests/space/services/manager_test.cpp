@@ -308,3 +308,25 @@ TEST(PackOffer, set_up_form_and_virtualization_off_form) {
 
 }  // namespace
 }  // namespace services
+
+namespace services {
+
+TEST(AddItemMenu, the_cache_kinds_tell_the_server_from_its_fork_and_name_the_one_chosen) {
+    Frames f;
+    AppManagerCard state;
+    state.cache_dialog_open = true;
+    ManagerAsks asks;
+    f.view = [&] { add_cache_server_dialog(f.ctx, state, asks); };
+    f.frames(3);
+    EXPECT_TRUE(f.shows("The original server"));
+    EXPECT_TRUE(f.shows("Its open-source fork"));
+    EXPECT_TRUE(f.shows("Redis has no Windows build, so it runs in the tessaloo Linux pack: the same Redis your servers run."));
+    ASSERT_TRUE(f.click("Valkey"));
+    f.frames(2);
+    EXPECT_TRUE(f.shows("Valkey has no Windows build, so it runs in the tessaloo Linux pack: the same Valkey your servers run."));
+    ASSERT_TRUE(f.click("Add"));
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(std::get<AddCacheServer>(asks[0]).kind, CacheKind::Valkey);
+}
+
+}  // namespace services

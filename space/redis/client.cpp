@@ -1,0 +1,109 @@
+#include "space/redis/client.h"
+
+#include "plat/tcp.h"
+
+namespace redis {
+
+std::optional<LinkFailure> link_failure_of(const Reply& error) {
+    const std::string& text = error.text;
+    if (text.starts_with("NOAUTH"))
+        return LinkFailure{ConnState::Kind::LoginFailed, "This Redis asks for a password."};
+    if (text.starts_with("WRONGPASS") || text.starts_with("ERR invalid password") ||
+        text.starts_with("ERR invalid username-password"))
+        return LinkFailure{ConnState::Kind::LoginFailed, "Redis did not accept the user name and password."};
+    if (text.starts_with("ERR AUTH") && text.find("without any password configured") != std::string::npos)
+        return LinkFailure{ConnState::Kind::LoginFailed, "This Redis has no password, but REDIS_URL gives one."};
+    if (text.starts_with("NOPERM"))
+        return LinkFailure{ConnState::Kind::LoginFailed, "This Redis user may not read the server: " + text};
+    if (text.starts_with("ERR unknown command") || text.starts_with("ERR unknown subcommand"))
+        return LinkFailure{ConnState::Kind::NotSupported, "This server doesn't know a command the browser needs: " + text};
+    return std::nullopt;
+}
+
+std::expected<Connection, LinkFailure> Connection::open(const Endpoint& endpoint, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    auto addresses = plat::resolve_tcp(endpoint.host, endpoint.port);
+    if (!addresses) return std::unexpected(LinkFailure{ConnState::Kind::NotRunning, addresses.error()});
+    std::string last = "no address to connect to";
+    std::optional<plat::TcpStream> stream;
+    for (const plat::TcpAddress& address : *addresses) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            last = "no answer in time";
+            break;
+        }
+        auto connected = plat::connect_tcp(address, left);
+        if (connected) {
+            stream = std::move(*connected);
+            break;
+        }
+        last = connected.error().text;
+    }
+    if (!stream) return std::unexpected(LinkFailure{ConnState::Kind::NotRunning, last});
+    stream->set_no_delay();
+    stream->set_send_timeout(limit);
+    stream->set_receive_timeout(limit);
+    Connection connection(std::move(*stream), limit);
+
+    std::vector<Command> hello;
+    if (endpoint.password) {
+        if (endpoint.user.empty())
+            hello.push_back({"AUTH", *endpoint.password});
+        else
+            hello.push_back({"AUTH", endpoint.user, *endpoint.password});
+    }
+    hello.push_back({"PING"});
+    if (endpoint.database != 0) hello.push_back({"SELECT", std::to_string(endpoint.database)});
+    auto replies = connection.run(hello);
+    if (!replies) return std::unexpected(replies.error());
+    for (const Reply& reply : *replies) {
+        if (!reply.is_error()) continue;
+        if (auto failure = link_failure_of(reply)) return std::unexpected(*failure);
+        return std::unexpected(LinkFailure{ConnState::Kind::NotSupported, reply.text});
+    }
+    return connection;
+}
+
+std::expected<std::vector<Reply>, LinkFailure> Connection::run(const std::vector<Command>& commands) {
+    std::string bytes;
+    for (const Command& command : commands) bytes += encode_command(command);
+    if (!stream_.valid() || !stream_.write_all(bytes))
+        return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Sending to Redis failed: " + plat::last_socket_failure().text});
+    std::vector<Reply> replies;
+    replies.reserve(commands.size());
+    const auto deadline = std::chrono::steady_clock::now() + limit_;
+    while (replies.size() < commands.size()) {
+        auto parsed = parse_reply(buffer_);
+        if (!parsed) {
+            stream_.close();
+            return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, parsed.error() + "."});
+        }
+        if (*parsed) {
+            replies.push_back(std::move((*parsed)->reply));
+            buffer_.erase(0, (*parsed)->used);
+            continue;
+        }
+        switch (stream_.receive_until(buffer_, deadline)) {
+            case plat::TcpStream::Received::Data: break;
+            case plat::TcpStream::Received::End:
+                stream_.close();
+                return std::unexpected(LinkFailure{ConnState::Kind::Disconnected, "Redis closed the connection."});
+            case plat::TcpStream::Received::Failed: {
+                const bool late = std::chrono::steady_clock::now() >= deadline;
+                stream_.close();
+                return std::unexpected(LinkFailure{
+                    ConnState::Kind::Disconnected,
+                    late ? "Redis gave no answer in time." : "Reading from Redis failed: " + plat::last_socket_failure().text});
+            }
+        }
+    }
+    return replies;
+}
+
+std::expected<Reply, LinkFailure> Connection::run(const Command& command) {
+    auto replies = run(std::vector<Command>{command});
+    if (!replies) return std::unexpected(replies.error());
+    return std::move(replies->front());
+}
+
+}  // namespace redis

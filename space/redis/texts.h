@@ -1,0 +1,19 @@
+#pragma once
+// The browser's shared texts: TTLs, durations, sizes and counts.
+
+#include <cstdint>
+#include <string>
+
+namespace redis {
+
+// "No expiry" for -1, "Gone" for other negatives, else the duration rounded
+// up to whole seconds.
+std::string ttl_text(std::int64_t ms);
+// "45s", "1m 1s", "1h 0m", "1d 1h".
+std::string duration_text(std::uint64_t seconds);
+// "1023 B", "1.5 KB", "200 KB", up to TB.
+std::string size_text(std::uint64_t bytes);
+// Decimal with "," between groups of three digits.
+std::string number_text(std::uint64_t n);
+
+}  // namespace redis

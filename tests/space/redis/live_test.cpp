@@ -1,0 +1,284 @@
+// The client, the reads and the worker against a real redis-server.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+
+#include "space/redis/reads.h"
+#include "space/redis/worker.h"
+#include "tests/space/redis/server_fixture.h"
+
+namespace redis {
+
+namespace {
+
+constexpr const char* kPassword = "pw-7f3a9c1e";
+constexpr std::size_t kManyKeys = 10'000;
+const std::string kBinaryName("bin\xff\x00name", 9);
+
+void run_ok(Connection& connection, const std::vector<Command>& commands) {
+    auto replies = connection.run(commands);
+    ASSERT_TRUE(replies) << replies.error().message;
+    for (const Reply& reply : *replies) ASSERT_FALSE(reply.is_error()) << reply.text;
+}
+
+class LiveRedis : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto started = testing::TestServer::start(kPassword);
+        if (!started) GTEST_SKIP() << started.error();
+        server = std::move(*started);
+        auto connection = Connection::open(server.endpoint());
+        ASSERT_TRUE(connection) << connection.error().message;
+        std::vector<Command> fill;
+        for (std::size_t i = 0; i < kManyKeys; ++i) fill.push_back({"SET", "user:" + std::to_string(i), "v"});
+        fill.push_back({"SET", "greeting", "hello"});
+        fill.push_back({"SET", "doc", "{\"a\":[1,2]}"});
+        fill.push_back({"SET", "raw", std::string("\x01\xfe\x00", 3)});
+        fill.push_back({"SET", "session:ttl", "x", "PX", "600000"});
+        fill.push_back({"SET", kBinaryName, "b"});
+        fill.push_back({"HSET", "profile:1", "name", "Ada", "city", "London"});
+        fill.push_back({"SADD", "tags", "red", "green"});
+        fill.push_back({"ZADD", "scores", "1.5", "ann", "2", "bob"});
+        Command list{"RPUSH", "queue"};
+        for (int i = 0; i < 450; ++i) list.push_back("item" + std::to_string(i));
+        fill.push_back(list);
+        fill.push_back({"XADD", "events", "*", "kind", "start"});
+        fill.push_back({"XADD", "events", "*", "kind", "stop"});
+        fill.push_back({"SELECT", "1"});
+        fill.push_back({"SET", "only-in-one", "1"});
+        run_ok(*connection, fill);
+    }
+
+    Connection open() {
+        auto connection = Connection::open(server.endpoint());
+        EXPECT_TRUE(connection) << connection.error().message;
+        return std::move(*connection);
+    }
+
+    testing::TestServer server;
+};
+
+constexpr std::size_t kTextKeys = kManyKeys + 9;  // all but the binary name
+
+}  // namespace
+
+TEST_F(LiveRedis, a_scan_pages_through_every_text_name_and_counts_the_binary_one) {
+    Connection connection = open();
+    std::set<std::string> names;
+    std::uint64_t hidden = 0;
+    std::size_t batches = 0;
+    Scan scan{"0", "*", std::nullopt, 1};
+    do {
+        auto batch = scan_batch(connection, scan);
+        ASSERT_TRUE(batch) << batch.error().message;
+        ++batches;
+        hidden += batch->hidden_binary;
+        for (const KeyRow& key : batch->keys) {
+            names.insert(key.name);
+            EXPECT_TRUE(key.size.has_value()) << key.name;
+            if (key.name == "session:ttl") {
+                EXPECT_GT(key.ttl_ms, 0);
+            }
+            if (key.name == "greeting") {
+                EXPECT_EQ(key.ttl_ms, -1);
+            }
+            if (key.name == "profile:1") {
+                EXPECT_EQ(key.type.kind, KeyType::Kind::Hash);
+            }
+        }
+        if (!batch->cursor) break;
+        scan.cursor = *batch->cursor;
+    } while (true);
+    EXPECT_GT(batches, 1u);
+    EXPECT_EQ(names.size(), kTextKeys);
+    EXPECT_EQ(hidden, 1u);
+    EXPECT_FALSE(names.contains("only-in-one"));
+}
+
+TEST_F(LiveRedis, the_type_filter_and_pattern_reach_the_server) {
+    Connection connection = open();
+    std::set<std::string> names;
+    Scan scan{"0", "*file*", std::string("hash"), 1};
+    while (true) {
+        auto batch = scan_batch(connection, scan);
+        ASSERT_TRUE(batch) << batch.error().message;
+        for (const KeyRow& key : batch->keys) names.insert(key.name);
+        if (!batch->cursor) break;
+        scan.cursor = *batch->cursor;
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"profile:1"}));
+}
+
+TEST_F(LiveRedis, each_type_reads_in_its_form) {
+    Connection connection = open();
+    auto read = [&](const std::string& name) {
+        auto value = read_value(connection, ReadKey{name, std::nullopt, 0, 3});
+        EXPECT_TRUE(value) << name << ": " << (value ? "" : value.error().message);
+        return value ? value->detail : KeyDetail{};
+    };
+    const KeyDetail greeting = read("greeting");
+    EXPECT_EQ(greeting.length, 5u);
+    EXPECT_EQ(std::get<TextValue>(greeting.value).text, "hello");
+    EXPECT_FALSE(std::get<TextValue>(greeting.value).json);
+    EXPECT_FALSE(greeting.encoding.empty());
+    EXPECT_TRUE(std::get<TextValue>(read("doc").value).json);
+    EXPECT_EQ(std::get<HexValue>(read("raw").value).bytes, std::string("\x01\xfe\x00", 3));
+    EXPECT_GT(read("session:ttl").ttl_ms, 0);
+
+    const KeyDetail hash = read("profile:1");
+    EXPECT_EQ(hash.length, 2u);
+    const auto& fields = std::get<RowsValue>(hash.value);
+    EXPECT_EQ(fields.titles.first, "Field");
+    EXPECT_EQ(std::set(fields.rows.begin(), fields.rows.end()),
+              (std::set<std::pair<std::string, std::string>>{{"name", "Ada"}, {"city", "London"}}));
+    EXPECT_EQ(std::get<RowsValue>(read("tags").value).rows.size(), 2u);
+    EXPECT_EQ(std::get<RowsValue>(read("scores").value).rows.front(), (std::pair<std::string, std::string>{"ann", "1.5"}));
+    const KeyDetail events = read("events");
+    EXPECT_EQ(events.length, 2u);
+    EXPECT_EQ(std::get<RowsValue>(events.value).rows.back().second, "kind=stop");
+}
+
+TEST_F(LiveRedis, a_long_list_reads_in_parts_to_its_end) {
+    Connection connection = open();
+    ReadKey request{"queue", std::nullopt, 0, 1};
+    std::vector<std::pair<std::string, std::string>> rows;
+    int parts = 0;
+    while (true) {
+        auto value = read_value(connection, request);
+        ASSERT_TRUE(value) << value.error().message;
+        ++parts;
+        const auto& got = std::get<RowsValue>(value->detail.value).rows;
+        rows.insert(rows.end(), got.begin(), got.end());
+        if (!value->detail.continuation) {
+            EXPECT_FALSE(value->detail.note);
+            break;
+        }
+        EXPECT_TRUE(value->detail.note);
+        request.continuation = value->detail.continuation;
+        request.shown = rows.size();
+    }
+    EXPECT_EQ(parts, 3);
+    ASSERT_EQ(rows.size(), 450u);
+    EXPECT_EQ(rows[449], (std::pair<std::string, std::string>{"449", "item449"}));
+}
+
+TEST_F(LiveRedis, a_missing_or_wrong_password_is_a_login_failure) {
+    Endpoint wrong = server.endpoint();
+    wrong.password = "not-it";
+    Endpoint none = server.endpoint();
+    none.password.reset();
+    for (const Endpoint& endpoint : {wrong, none}) {
+        auto connection = Connection::open(endpoint);
+        ASSERT_FALSE(connection);
+        EXPECT_EQ(connection.error().kind, ConnState::Kind::LoginFailed) << connection.error().message;
+        EXPECT_EQ(connection.error().message.find("not-it"), std::string::npos);
+    }
+}
+
+TEST_F(LiveRedis, a_stopped_server_is_not_running) {
+    const Endpoint endpoint = server.endpoint();
+    server.stop();
+    auto connection = Connection::open(endpoint);
+    ASSERT_FALSE(connection);
+    EXPECT_EQ(connection.error().kind, ConnState::Kind::NotRunning) << connection.error().message;
+}
+
+namespace {
+
+// The worker's reports, handed over as the App's channel would.
+struct Reports {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<Event> events;
+
+    Report report() {
+        return [this](Event event) {
+            std::lock_guard lock(mutex);
+            events.push_back(std::move(event));
+            arrived.notify_all();
+        };
+    }
+    // Applies reports to `browser` until `done` holds or 20 s pass.
+    template <typename Done>
+    bool apply_until(RedisBrowser& browser, Done done, std::vector<Event>* kept = nullptr) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            flush_requests(browser);
+            std::unique_lock lock(mutex);
+            if (!arrived.wait_until(lock, deadline, [&] { return !events.empty(); })) return false;
+            Event event = std::move(events.front());
+            events.pop_front();
+            lock.unlock();
+            if (kept) kept->push_back(event);
+            apply_event(browser, event);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(LiveRedis, the_worker_fills_the_browser_and_switches_databases) {
+    Reports reports;
+    RedisBrowser browser;
+    attach(browser, start_worker(server.endpoint(), 1, reports.report()));
+    std::vector<Event> seen;
+    ASSERT_TRUE(reports.apply_until(browser, [&] { return browser.link_state.kind == ConnState::Kind::Connected && browser.info; }, &seen));
+    EXPECT_EQ(browser.address, "127.0.0.1:" + std::to_string(server.port));
+    EXPECT_EQ(browser.info->port, server.port);
+
+    browser.pattern_input = "profile";
+    rescan(browser);
+    flush_requests(browser);
+    // Asks for each next batch as the key list does when scrolled to its end.
+    auto scanned_all = [&] {
+        if (!browser.scanning && browser.cursor) request_scan(browser, *browser.cursor);
+        return !browser.scanning && !browser.cursor;
+    };
+    ASSERT_TRUE(reports.apply_until(browser, scanned_all, &seen));
+    ASSERT_EQ(browser.keys.size(), 1u);
+    read_key(browser, "profile:1");
+    flush_requests(browser);
+    ASSERT_TRUE(reports.apply_until(browser, [&] { return !browser.reading; }, &seen));
+    ASSERT_TRUE(browser.detail) << browser.read_error.value_or("");
+    EXPECT_EQ(browser.detail->type.kind, KeyType::Kind::Hash);
+
+    browser.outbox.push_back(Watch{true});
+    browser.outbox.push_back(SelectDb{1});
+    browser.pattern_input.clear();
+    flush_requests(browser);
+    ASSERT_TRUE(reports.apply_until(browser, [&] { return browser.database == 1 && browser.clients && !browser.scanning; }, &seen))
+        << browser.database << " " << browser.clients.has_value() << " " << browser.scanning << " "
+        << static_cast<int>(browser.link_state.kind) << " " << browser.link_state.message;
+    ASSERT_EQ(browser.keys.size(), 1u);
+    EXPECT_EQ(browser.keys[0].name, "only-in-one");
+    EXPECT_FALSE(browser.clients->empty());
+
+    for (const Event& event : seen)
+        if (const auto* changed = std::get_if<LinkChanged>(&event.what)) {
+            EXPECT_EQ(changed->state.message.find(kPassword), std::string::npos);
+        }
+    disconnect(browser);
+}
+
+TEST_F(LiveRedis, the_worker_reports_a_server_that_stops) {
+    Reports reports;
+    RedisBrowser browser;
+    attach(browser, start_worker(server.endpoint(), 1, reports.report()));
+    ASSERT_TRUE(reports.apply_until(browser, [&] { return browser.link_state.kind == ConnState::Kind::Connected; }));
+    server.stop();
+    rescan(browser);
+    flush_requests(browser);
+    ASSERT_TRUE(reports.apply_until(browser, [&] { return browser.link_state.failing(); }));
+    EXPECT_EQ(browser.link_state.kind, ConnState::Kind::Disconnected);
+    reconnect(browser);
+    ASSERT_TRUE(reports.apply_until(browser, [&] { return browser.link_state.failing(); }));
+    EXPECT_EQ(browser.link_state.kind, ConnState::Kind::NotRunning);
+    disconnect(browser);
+}
+
+}  // namespace redis

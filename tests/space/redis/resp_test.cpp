@@ -1,0 +1,66 @@
+#include "space/redis/resp.h"
+
+#include <gtest/gtest.h>
+
+namespace redis {
+
+TEST(RedisResp, reads_each_reply_kind_and_reports_the_bytes_used) {
+    static constexpr char kWire[] = "*5\r\n+OK\r\n-ERR bad\r\n:-42\r\n$3\r\na\0b\r\n$-1\r\n+next\r\n";
+    const std::string input(kWire, sizeof kWire - 1);
+    auto parsed = parse_reply(input);
+    ASSERT_TRUE(parsed && *parsed);
+    const Reply& reply = (*parsed)->reply;
+    ASSERT_EQ(reply.kind, Reply::Kind::Array);
+    ASSERT_EQ(reply.items.size(), 5u);
+    EXPECT_EQ(reply.items[0].kind, Reply::Kind::Simple);
+    EXPECT_TRUE(reply.items[1].is_error());
+    EXPECT_EQ(reply.items[1].text, "ERR bad");
+    EXPECT_EQ(reply.items[2].integer, -42);
+    EXPECT_EQ(reply.items[3].text, std::string("a\0b", 3));
+    EXPECT_EQ(reply.items[4].kind, Reply::Kind::Nil);
+    EXPECT_EQ(input.substr((*parsed)->used), "+next\r\n");
+}
+
+TEST(RedisResp, an_incomplete_reply_waits_for_more_at_every_cut) {
+    const std::string whole = "*2\r\n$5\r\nhello\r\n*1\r\n:7\r\n";
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        auto parsed = parse_reply(std::string_view(whole).substr(0, cut));
+        ASSERT_TRUE(parsed) << cut;
+        EXPECT_FALSE(*parsed) << cut;
+    }
+    auto parsed = parse_reply(whole);
+    ASSERT_TRUE(parsed && *parsed);
+    EXPECT_EQ((*parsed)->used, whole.size());
+}
+
+TEST(RedisResp, refuses_bad_and_oversized_replies) {
+    std::string deep;
+    for (std::size_t i = 0; i <= ReplyLimits::kMaxDepth; ++i) deep += "*1\r\n";
+    deep += ":1\r\n";
+    const std::string cases[] = {
+        "?what\r\n",
+        ":12x\r\n",
+        "$-5\r\n",
+        "$3\r\nabcd\r\n",
+        "$99999999999\r\n",
+        "*-3\r\n",
+        "*99999999999\r\n",
+        deep,
+        std::string(ReplyLimits::kMaxLine + 10, '+'),
+    };
+    for (const std::string& input : cases) EXPECT_FALSE(parse_reply(input)) << input.substr(0, 40);
+}
+
+TEST(RedisResp, a_reply_past_the_total_limit_is_refused_before_it_arrives) {
+    ReplyLimits limits;
+    limits.max_total = 100;
+    EXPECT_FALSE(parse_reply("$200\r\n", limits));
+    EXPECT_TRUE(parse_reply("$20\r\n", limits));
+}
+
+TEST(RedisResp, commands_are_arrays_of_bulk_strings) {
+    const std::string args[] = {"GET", "a b", ""};
+    EXPECT_EQ(encode_command(args), "*3\r\n$3\r\nGET\r\n$3\r\na b\r\n$0\r\n\r\n");
+}
+
+}  // namespace redis

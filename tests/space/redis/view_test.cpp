@@ -1,0 +1,216 @@
+// The browser's frame in headless frames: its screens, the key list's
+// states, the key pane's facts, the Overview and the Clients tab.
+#include "space/redis/view.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/space/views/frames.h"
+
+namespace redis {
+
+namespace {
+
+struct Browser {
+    views::test::Frames frames;
+    RedisBrowser b;
+    std::vector<RedisRequest> sent;
+    BrowserFrame last;
+
+    explicit Browser(ConnState state = {ConnState::Kind::Connected, {}}) {
+        Link link;
+        link.serial = 1;
+        link.send = [this](const RedisRequest& r) {
+            sent.push_back(r);
+            return true;
+        };
+        attach(b, std::move(link));
+        apply_event(b, Event{1, LinkChanged{state, "127.0.0.1:6379"}});
+        sent.clear();
+        frames.view = [this] {
+            quorl::Style box;
+            box.width = quorl::fixed(1000);
+            box.height = quorl::fixed(780);
+            quorl::open_node(frames.ctx, box);
+            last = redis_browser_view(frames.ctx, b);
+            quorl::end_container(frames.ctx);
+        };
+    }
+    template <typename T>
+    std::size_t count_sent() const {
+        return static_cast<std::size_t>(std::count_if(sent.begin(), sent.end(), [](const RedisRequest& r) { return std::holds_alternative<T>(r); }));
+    }
+    void keys(std::vector<KeyRow> rows) {
+        b.tab = 1;
+        rescan(b);
+        apply_event(b, Event{1, ScanBatch{b.scan_generation, std::move(rows), std::nullopt, 0}});
+    }
+};
+
+KeyRow key(const char* name, KeyType::Kind kind = KeyType::Kind::String, std::int64_t ttl = -1) {
+    return KeyRow{std::uint64_t{56}, name, KeyType{kind, {}}, ttl};
+}
+
+}  // namespace
+
+TEST(RedisView, the_refused_reason_loses_the_os_error_and_its_full_stops) {
+    EXPECT_EQ(not_running_reason("Connection refused. (os error 111)"), "Connection refused");
+    EXPECT_EQ(not_running_reason("no answer in time..."), "no answer in time");
+    EXPECT_EQ(not_running_reason("plain"), "plain");
+}
+
+TEST(RedisView, fragmentation_words_by_ratio) {
+    const std::pair<double, const char*> cases[] = {{0.9, "Swapping"}, {1.2, "Healthy"}, {1.6, "Fragmented"}, {0, ""}};
+    for (const auto& [ratio, word] : cases) EXPECT_EQ(fragmentation_word(ratio), word) << ratio;
+}
+
+TEST(RedisView, each_failing_state_has_its_screen) {
+    struct Case {
+        ConnState state;
+        const char* title;
+        std::string text;
+        bool try_again;
+    };
+    const Case cases[] = {
+        {{ConnState::Kind::NotRunning, "Connection refused. (os error 111)"}, "Redis is not running",
+         "Nothing answers at 127.0.0.1:6379 (Connection refused). Start Redis (its compose service, or the server on this PC), "
+         "or point REDIS_URL in the project's .env at the one that runs.",
+         true},
+        {{ConnState::Kind::LoginFailed, "This Redis asks for a password."}, "Redis wants a login",
+         "This Redis asks for a password. Put it in REDIS_URL in the project's .env, like redis://:password@127.0.0.1:6379, then try again.",
+         true},
+        {{ConnState::Kind::NotSupported, "Too old."}, "This Redis can't be opened yet", "Too old.", false},
+        {{ConnState::Kind::Disconnected, "Redis closed the connection."}, "The connection to Redis broke",
+         "Redis closed the connection. Try again; if it keeps failing, check that Redis is still running.", true},
+    };
+    for (const Case& c : cases) {
+        Browser view(c.state);
+        view.frames.frames(2);
+        EXPECT_TRUE(view.frames.shows(c.title)) << c.title;
+        EXPECT_TRUE(view.frames.shows(c.text)) << c.text;
+        EXPECT_EQ(view.frames.shows("Try again"), c.try_again) << c.title;
+        EXPECT_TRUE(view.frames.shows("Retry")) << c.title;
+        if (c.try_again) {
+            ASSERT_TRUE(view.frames.click("Try again"));
+            EXPECT_EQ(view.b.link_state.kind, ConnState::Kind::Connecting);
+            EXPECT_EQ(view.count_sent<Connect>(), 1u);
+        }
+    }
+}
+
+TEST(RedisView, the_key_list_counts_and_says_when_nothing_is_there) {
+    Browser one;
+    one.keys({key("greeting")});
+    one.frames.frames(2);
+    EXPECT_TRUE(one.frames.shows("1 key"));
+    EXPECT_TRUE(one.frames.shows("greeting"));
+
+    Browser none;
+    none.keys({});
+    none.frames.frames(2);
+    EXPECT_TRUE(none.frames.shows("No keys"));
+    EXPECT_TRUE(none.frames.shows("This database is empty."));
+    EXPECT_FALSE(none.frames.shows("Clear the filter"));
+}
+
+TEST(RedisView, clearing_a_filter_that_matches_nothing_scans_again) {
+    Browser view;
+    view.b.type_filter = 2;
+    view.keys({});
+    view.frames.frames(2);
+    EXPECT_TRUE(view.frames.shows("No key matches"));
+    EXPECT_TRUE(view.frames.shows("Nothing in db0 matches that."));
+    view.sent.clear();
+    ASSERT_TRUE(view.frames.click("Clear the filter"));
+    EXPECT_EQ(view.b.type_filter, 0);
+    EXPECT_TRUE(view.b.pattern_input.empty());
+    ASSERT_EQ(view.count_sent<Scan>(), 1u);
+}
+
+TEST(RedisView, a_picked_key_shows_its_facts) {
+    Browser view;
+    view.keys({key("greeting"), key("events", KeyType::Kind::Stream)});
+    view.frames.frames(2);
+    EXPECT_TRUE(view.frames.shows("Pick a key"));
+    ASSERT_TRUE(view.frames.click("greeting"));
+    ASSERT_EQ(view.b.selected, "greeting");
+    KeyDetail detail;
+    detail.name = "greeting";
+    detail.length = 5;
+    detail.encoding = "embstr";
+    detail.value = TextValue{"hello", false};
+    apply_event(view.b, Event{1, KeyRead{view.b.read_generation, false, detail}});
+    view.frames.frames(2);
+    EXPECT_TRUE(view.frames.shows("No expiry"));
+    EXPECT_TRUE(view.frames.shows("5 bytes"));
+    EXPECT_TRUE(view.frames.shows("embstr"));
+    EXPECT_TRUE(view.frames.shows("hello"));
+
+    ASSERT_TRUE(view.frames.click("events"));
+    detail.name = "events";
+    detail.type = KeyType{KeyType::Kind::Stream, {}};
+    detail.length = 2;
+    detail.value = RowsValue{{"ID", "Fields"}, {{"1-0", "kind=start"}, {"2-0", "kind=stop"}}};
+    apply_event(view.b, Event{1, KeyRead{view.b.read_generation, false, detail}});
+    view.frames.frames(2);
+    EXPECT_TRUE(view.frames.shows("2 entries"));
+    EXPECT_TRUE(view.frames.shows("kind=stop"));
+    EXPECT_TRUE(view.frames.shows("All 2 shown."));
+}
+
+TEST(RedisView, picking_the_browsed_database_only_opens_the_keys) {
+    Browser view;
+    ServerInfo info;
+    info.keyspace = {{3, 0, 0, 0}, {1, 0, 0, 1}};
+    apply_event(view.b, Event{1, InfoArrived{info}});
+    view.frames.frames(2);
+    EXPECT_TRUE(view.frames.shows("no limit"));
+    EXPECT_TRUE(view.frames.shows("No limit"));
+    ASSERT_TRUE(view.frames.click("db0"));
+    EXPECT_EQ(view.b.tab, 1);
+    EXPECT_EQ(view.count_sent<SelectDb>(), 0u);
+    EXPECT_EQ(view.count_sent<Scan>(), 1u);
+
+    view.b.tab = 0;
+    view.frames.frames(2);
+    ASSERT_TRUE(view.frames.click("db1"));
+    EXPECT_EQ(view.count_sent<SelectDb>(), 1u);
+}
+
+TEST(RedisView, the_clients_tab_counts_its_clients) {
+    Browser view;
+    view.b.tab = 2;
+    view.b.clients = std::vector<ClientRow>{};
+    view.frames.frames(2);
+    EXPECT_TRUE(view.frames.shows("No clients"));
+    ClientRow client;
+    client.address = "127.0.0.1:5000";
+    view.b.clients = std::vector<ClientRow>{client};
+    view.frames.frames(2);
+    EXPECT_TRUE(view.frames.shows("1 client connected"));
+    EXPECT_TRUE(view.frames.shows("127.0.0.1:5000"));
+}
+
+TEST(RedisView, escape_closes_the_browser) {
+    Browser view;
+    view.frames.frames(1);
+    EXPECT_FALSE(view.last.close);
+    view.frames.ctx.key_presses[quorl::kKeyEscape] = true;
+    view.frames.frame();
+    EXPECT_TRUE(view.last.close);
+}
+
+TEST(RedisView, escape_in_the_pattern_field_stays_in_the_browser) {
+    Browser view;
+    view.keys({key("greeting")});
+    view.frames.frames(2);
+    // The pattern field sits left of the type select.
+    const auto select = view.frames.where("Any type");
+    ASSERT_TRUE(select);
+    view.frames.click_at(select->first - 100, select->second);
+    ASSERT_NE(view.frames.ctx.focused_id, 0u);
+    view.frames.ctx.key_presses[quorl::kKeyEscape] = true;
+    view.frames.frame();
+    EXPECT_FALSE(view.last.close);
+}
+
+}  // namespace redis
