@@ -416,8 +416,11 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     const std::string label = grid_label(*page.table, shown);
     const auto [first, end] =
         quorl::data_grid(ctx, label, std::span<const quorl::GridColumn>(columns.data(), count + 1), rows, options);
+    // Until the exact count is known the first page is asked for even when
+    // the estimate says there are no rows: its answer brings the count.
+    const std::int32_t asked_end = page.count_known ? end : std::max(end, first + 1);
     RowsView window = rows_window(&frame.client, RowSource{frame.connection, nullptr}, row_query(page),
-                                  std::uint64_t(std::max(first, 0)), std::uint64_t(std::max(end - first, 0)));
+                                  std::uint64_t(std::max(first, 0)), std::uint64_t(std::max(asked_end - first, 0)));
     if (window.row_count) {
         page.count_known = true;
         page.row_count = *window.row_count;
