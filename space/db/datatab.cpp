@@ -421,9 +421,10 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     const std::int32_t asked_end = page.count_known ? end : std::max(end, first + 1);
     RowsView window = rows_window(&frame.client, RowSource{frame.connection, nullptr}, row_query(page),
                                   std::uint64_t(std::max(first, 0)), std::uint64_t(std::max(asked_end - first, 0)));
-    if (window.row_count) {
+    if (window.row_count && (!page.count_known || page.row_count != *window.row_count)) {
         page.count_known = true;
         page.row_count = *window.row_count;
+        ctx.repaint_delay = 0;  // the grid takes the exact count on the next frame
     }
     if (writable) fit_ticks(page.ticks, std::size_t(std::max(end, 0)));
     std::optional<std::pair<std::int32_t, std::int32_t>> double_clicked;
