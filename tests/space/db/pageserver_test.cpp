@@ -112,6 +112,23 @@ TEST_F(PageOnServer, an_insert_adds_one_row) {
     EXPECT_EQ(trimmed(column_of("select name from " + table_ + " where id = 9")), "new");
 }
 
+TEST_F(PageOnServer, the_insert_row_fields_add_one_row) {
+    ASSERT_TRUE(frames_.click("Insert row"));
+    frames_.frames(2);
+    ASSERT_TRUE(workspace_.page.insert_fields);
+    const auto id = frames_.where("id");
+    ASSERT_TRUE(id) << "the insert fields show no id";
+    frames_.click_at(id->first + 200, id->second);  // the id's value field
+    quorl::text_typed(frames_.ctx, "12", 0);
+    frames_.frames(2);
+    ASSERT_TRUE(frames_.click("Insert"));
+    ASSERT_TRUE(run_until([&] { return !workspace_.page.job && !workspace_.page.insert_fields; }))
+        << workspace_.page.write_error.value_or("the insert did not end");
+    EXPECT_EQ(workspace_.page.notice, "1 row inserted");
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "5");
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_ + " where id = 12 and name is null")), "1");
+}
+
 TEST_F(PageOnServer, three_ticked_rows_go_after_the_confirmation) {
     workspace_.page.ticks = {1, 1, 0, 1};
     frames_.frames(2);
