@@ -692,8 +692,13 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     }
     if (writable) fit_ticks(page.ticks, std::size_t(std::max(end, 0)));
     std::optional<std::pair<std::int32_t, std::int32_t>> double_clicked;
+    // A plain click on a row selects it for editing; only its check box (or
+    // Ctrl and Shift clicks) tick rows for deletion.
+    const std::vector<std::uint8_t> ticks_before = writable ? page.ticks : std::vector<std::uint8_t>{};
+    bool plain_click = false;
     for (std::int32_t r = first; r < end; ++r) {
         const bool clicked = quorl::grid_row(ctx, r);
+        if (clicked && !(ctx.modifiers & (quorl::kCtrl | quorl::kShift))) plain_click = true;
         const ResultRow* cells = window.row(std::size_t(r - first));
         for (std::size_t k = 0; k < count; ++k) {
             // The row's id scope is open: the cell's label gives its id.
@@ -728,6 +733,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
         quorl::grid_cell(ctx);
     }
     quorl::grid_end(ctx, options);
+    if (plain_click && writable) page.ticks = ticks_before;
     palette[2] = kept;
     page.header_sort = sort_state.column;
     page.header_descending = sort_state.descending;

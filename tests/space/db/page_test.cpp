@@ -487,3 +487,12 @@ TEST(DataTabFrame, a_filter_goes_to_the_helper_as_data_and_its_chip_removes_it) 
     EXPECT_TRUE(s.workspace.page.filters.empty());
     EXPECT_TRUE(s.frames.shows("Filter"));
 }
+
+TEST(DataTabFrame, a_plain_click_on_a_cell_ticks_no_row) {
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", "plum"}});
+    const auto at = s.frames.where("plum");
+    ASSERT_TRUE(at);
+    s.frames.click_at(at->first, at->second);
+    EXPECT_EQ(std::ranges::count(s.workspace.page.ticks, std::uint8_t(1)), 0);
+    EXPECT_FALSE(s.frames.shows("Delete 1 row"));
+}
