@@ -472,7 +472,7 @@ void filter_controls(quorl::Ctx& ctx, DbPage& page, bool& esc_used) {
 }
 
 void filter_chips(quorl::Ctx& ctx, DbPage& page) {
-    if (page.filters.empty()) return;
+    if (page.filters.empty() && page.sort.empty()) return;
     quorl::Style row;
     row.label = "db-chips";
     row.width = quorl::fill();
@@ -489,7 +489,23 @@ void filter_chips(quorl::Ctx& ctx, DbPage& page) {
         if (quorl::label_button(ctx, filter_label(page.filters[i]), chip)) removed = i;
         quorl::pop_id(ctx);
     }
+    bool unsorted = false;
+    if (!page.sort.empty()) {
+        quorl::ButtonOptions chip;
+        chip.size = quorl::kSizeSmall;
+        chip.trailing_icon = glyph_close;
+        chip.tooltip = "Clear the sort";
+        const std::string label = "Sorted by " + page.sort.front().column + " " +
+                                  (page.sort.front().direction == order_descending ? "↓" : "↑");
+        unsorted = quorl::label_button(ctx, label, chip);
+    }
     quorl::end_container(ctx);
+    if (unsorted) {
+        page.sort.clear();
+        page.header_sort = -1;
+        page.header_descending = false;
+        ctx.repaint_delay = 0;
+    }
     if (removed) {
         page.filters.erase(page.filters.begin() + std::ptrdiff_t(*removed));
         page.count_known = false;

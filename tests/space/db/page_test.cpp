@@ -496,3 +496,22 @@ TEST(DataTabFrame, a_plain_click_on_a_cell_ticks_no_row) {
     EXPECT_EQ(std::ranges::count(s.workspace.page.ticks, std::uint8_t(1)), 0);
     EXPECT_FALSE(s.frames.shows("Delete 1 row"));
 }
+
+TEST(DataTabFrame, a_header_sort_goes_to_the_helper_and_its_chip_clears_it) {
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", "plum"}});
+    s.workspace.page.header_sort = 1;
+    s.workspace.page.header_descending = true;
+    s.settle();
+    ASSERT_EQ(s.workspace.page.sort.size(), 1u);
+    const db::FetchRowsRequest* last = nullptr;
+    for (const db::DecodedRequest& r : s.requests)
+        if (const auto* fetch = std::get_if<db::FetchRowsRequest>(&r.request)) last = fetch;
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->order.size(), 1u);
+    EXPECT_EQ(last->order[0].column, "name");
+    EXPECT_EQ(last->order[0].direction, db::order_descending);
+    ASSERT_TRUE(s.frames.click("Sorted by name ↓"));
+    s.settle();
+    EXPECT_TRUE(s.workspace.page.sort.empty());
+    EXPECT_EQ(s.workspace.page.header_sort, -1);
+}
