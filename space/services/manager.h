@@ -36,6 +36,8 @@ struct AppManagerCard {
     bool cache_dialog_open = false;
     bool packages_asked = false;  // the Package Manager row was clicked this frame
     std::uint32_t cache_dialog_selection = 0;
+    // The Database item asked for the database page; the card's owner takes it.
+    bool database_asked = false;
 };
 
 // What the App Manager asks for: the services' own requests (work.h).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "space/deps/requests.h"
+#include "space/db/requests.h"
 #include "space/git/actions.h"
 #include "space/scan/requests.h"
 #include "space/services/work.h"
@@ -102,7 +103,7 @@ struct PageRaisedOf<std::variant<Own...>, Features...> {
     using type = std::variant<Own..., Features...>;
 };
 using PageRaised =
-    PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest, deps::Request>::type;
+    PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest, deps::Request, db::DbRequest>::type;
 using PageActions = std::vector<PageRaised>;
 
 // A page request as one of the frame's list.

@@ -163,11 +163,21 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const CardContent& apps, const PageHost& host, quorl::Ctx& ctx, std::vector<core::Rect>& regions,
                const CardContent& resources_card = {},
                const std::function<void(quorl::Ctx&, PageActions&)>& page_windows = {},
-               const LicenseTabFeed& license = {}) {
+               const LicenseTabFeed& license = {}, const CardContent& database = {}) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
+    if (database) {
+        ProjectView view;
+        view.full_page = true;
+        view.database = DatabaseViews{true, false};
+        view.cards.db_view = database;
+        view.layout = page_layout(canvas, s, true, window.columns, kSideHeight, true);
+        std::vector<CardRegion> cards;
+        project_page(ctx, view, state.page.state, s, state.actions, cards);
+        return;
+    }
     if (state.page.code_map && map.map) {
         draw_code_map(state, work, map, window, canvas, host, ctx);
         return;
@@ -300,11 +310,14 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     const GitFeed git = host.git ? host.git() : GitFeed{};
     LicenseTabFeed license = host.license_tab ? host.license_tab() : LicenseTabFeed{};
     const std::uint64_t license_revision = license.revision * 31 + license.problems;
+    CardContent database = host.database_page ? host.database_page() : CardContent{};
+    const bool database_shown = static_cast<bool>(database);
     page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map, git,
                  apps = std::move(apps), page_host = host.page, resources = host.resources_card,
-                 windows = host.page_windows, license = std::move(license)](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+                 windows = host.page_windows, license = std::move(license),
+                 database = std::move(database)](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
         draw_page(state, work, window, list_files, read_vault, map, git, apps, page_host, ctx, regions, resources,
-                  windows, license);
+                  windows, license, database);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -317,6 +330,8 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
     page.revision = page.revision * 31 + license_revision;
+    if (database_shown)
+        page.revision = page.revision * 31 + 1 + (host.database_revision ? host.database_revision() : 0);
     if (host.apps_revision) page.revision = page.revision * 31 + host.apps_revision();
     page.revision = page.revision * 31 + static_cast<std::uint8_t>(state.page.state.open_card);
     page.revision = ((page.revision * 31 + git_feed_revision(git)) * 31 + std::uint64_t(state.git.view.tab)) * 31 +
