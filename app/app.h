@@ -19,6 +19,7 @@
 #include "space/checks/checksstate.h"
 #include "space/db/dbstate.h"
 #include "space/deps/depsstate.h"
+#include "space/eco/state.h"
 #include "space/git/gitstate.h"
 #include "space/pg/pgstate.h"
 #include "space/scan/stackstate.h"
@@ -212,6 +213,7 @@ struct App {
     services::ServicesState services;  // the project's services, the App Manager card, the service rows and the resource monitor
     git::GitState git;        // the project's Git column
     deps::DepsState deps;     // the project's dependencies and their checks
+    eco::EcoState eco;        // Eco Mode for the open project
     checks::ChecksState checks;  // the project's API checks run
     db::DbState db;           // the database editor's install
     pg::PgState pg;           // the local Postgres jobs

@@ -2,6 +2,7 @@
 
 #include "space/eco/panel.h"
 #include "space/eco/state.h"
+#include "ui/scroll.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/code.h"
@@ -16,6 +17,7 @@ namespace eco {
 namespace {
 
 constexpr float kCardWidth = 380;
+constexpr float kOverviewHeight = 380;  // what a popup holds inside its padding
 constexpr std::string_view kActiveGlyph = "\xEE\x88\xA6";    // U+E226
 constexpr std::string_view kInactiveGlyph = "\xEE\x81\xB6";  // U+E076
 
@@ -157,9 +159,22 @@ void change_preview(quorl::Ctx& ctx, const PreviewModel& preview, const views::R
 
 void eco_card_body(quorl::Ctx& ctx, const EcoState& state, const views::Raise<EcoAction>& raise) {
     const auto& preview = state.model.preview;
-    quorl::column(ctx, column_style(preview ? 8 : 10));
-    if (preview) change_preview(ctx, *preview, raise);
-    else overview(ctx, state, raise);
+    if (preview) {
+        quorl::column(ctx, column_style(8));
+        change_preview(ctx, *preview, raise);
+        quorl::end_container(ctx);
+        return;
+    }
+    // The overview outgrows a short window: it scrolls inside the card.
+    quorl::ScrollAreaOptions scroll;
+    scroll.id_label = "eco-overview";
+    scroll.width = 1;
+    scroll.width_kind = 1;
+    scroll.height = kOverviewHeight;
+    scroll.height_kind = 2;
+    scroll.gap = 10;
+    quorl::scroll_area(ctx, scroll);
+    overview(ctx, state, raise);
     quorl::end_container(ctx);
 }
 
