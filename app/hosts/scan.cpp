@@ -30,6 +30,7 @@ scan::ScanHost scan_host(App& app) {
         app.screen.needs_frame = true;
     };
     host.frame = [&app] { app.screen.needs_frame = true; };
+    host.brief_wanted = app.eco.on;
     return host;
 }
 

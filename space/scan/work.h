@@ -34,6 +34,7 @@ struct ScanHost {
     std::function<void(std::string)> work_log;  // one line of the activity log
     std::function<void()> redraw;               // the card shows something new
     std::function<void()> frame;                // asks for a frame
+    bool brief_wanted = false;                  // Eco Mode is on: the project brief is kept written
 };
 
 // Asks for the lists (`full`) and the API routes (`routes`) of the open

@@ -56,12 +56,14 @@ start_program
 open_project_by_load "$project"
 wait_for 20 view_shows "Eco" || fail "the title bar has no Eco switch: $(dump)"
 [[ ! -e "$project/.tessaloo/eco.json" ]] || fail "eco.json was written before Eco Mode was switched"
+[[ ! -e "$project/.tessaloo/brief.md" ]] || fail "the brief was written while Eco Mode was off"
 
 # The switch turns Eco Mode on; the pointer rests on it and the card opens.
 switch_at=$(view_where "Eco")
 click_view $switch_at
 saved_on() { grep -q '"on": true' "$project/.tessaloo/eco.json" 2>/dev/null; }
 wait_for 10 saved_on || fail "switching Eco Mode on saved no eco.json: $(cat "$project/.tessaloo/eco.json" 2>&1)"
+wait_for 10 test -f "$project/.tessaloo/brief.md" || fail "Eco Mode on wrote no project brief"
 hover_view $((${switch_at% *} + 2)) $((${switch_at#* } + 2))
 wait_for 10 view_shows "Eco Mode" || fail "the Eco card did not open on the switch: $(dump)"
 wait_for 10 view_shows "Start fresh with a summary" || fail "the card shows no fresh-start tip: $(dump)"
