@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <utility>
 
@@ -19,7 +20,10 @@
 #include "plat/tray.h"
 #include "plat/window.h"
 #include "plat/launch.h"
+#include "core/path.h"
 #include "space/agents/guard.h"
+#include "space/eco/quietrun.h"
+#include "space/eco/reader.h"
 #include "space/agents/mcp.h"
 #include "space/agents/toolsearch.h"
 #include "space/git/clone.h"
@@ -124,6 +128,7 @@ Mode mode_of(std::span<const std::string> args) {
     if (args[1] == "note") return Mode::Note;
     if (args[1] == "guard") return Mode::Guard;
     if (args[1] == "mcp") return Mode::Mcp;
+    if (args[1] == "run") return Mode::Run;
     return Mode::Gui;
 }
 
@@ -155,6 +160,15 @@ int run(std::span<const std::string> args) {
             };
             io.write = [](std::string_view bytes) { (void)plat::write_std(plat::StdStream::Output, bytes); };
             return agents::mcp_command(io, program_version);
+        }
+        case Mode::Run: {
+            std::error_code error;
+            const auto here = std::filesystem::current_path(error);
+            const std::vector<std::string> words(args.begin() + 2, args.end());
+            const eco::QuietRun ran =
+                eco::quiet_run(words, eco::find_run_project(core::path_to_utf8(here)), eco::system_seconds());
+            (void)plat::write_std(plat::StdStream::Output, ran.shown);
+            return ran.exit_code;
         }
         case Mode::ZenCleanup: {
             // Before an uninstall: nothing of the program is left behind
