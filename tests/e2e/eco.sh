@@ -4,8 +4,9 @@
 # the title bar's "Eco" switch turns Eco Mode on, and the card that opens on
 # the switch shows the session's tokens and a tip to start fresh; "Add to
 # CLAUDE.md" previews the quiet runner section for CLAUDE.md and "Write it"
-# adds it to the project's CLAUDE.md ("Written"). Eco Mode's setting is in
-# the project's eco.json afterwards.
+# adds it to the project's CLAUDE.md ("Written"). A `tessaloo run` of a
+# failing command prints its summary only, exits with the command's code,
+# and its saving shows in the card's Quiet runner row.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: eco.sh <linux build folder>}
@@ -95,5 +96,15 @@ wait_for 10 written || fail "Write it did not add the section: $(cat "$project/C
 [[ "$(head -n 3 "$project/CLAUDE.md")" == $'# Shop\n\nBe brief.' ]] || fail "CLAUDE.md lost its text: $(cat "$project/CLAUDE.md")"
 [[ "$(tail -c 1 "$project/CLAUDE.md" | od -An -c | tr -d ' ')" == '\n' ]] || fail "CLAUDE.md does not end with a newline"
 wait_for 10 view_shows "Written" || fail "no notice says the file was written: $(dump)"
+
+# A quiet run in the project counts in the card's Quiet runner row by the
+# reader's next poll (every 5 s).
+(cd "$project" && "$program" run sh -c 'seq 1 3000; exit 1' >"$work/run.txt")
+[[ $? -eq 1 ]] || fail "tessaloo run did not exit with the command's code"
+[[ $(wc -l <"$work/run.txt") -le 42 ]] || fail "tessaloo run printed too much: $(head -n 50 "$work/run.txt")"
+grep -q "failed, exit code 1 (3,000 lines in .tessaloo/logs/run-" "$work/run.txt" || fail "no summary: $(cat "$work/run.txt")"
+savings_shown() { dump | grep -q -E "^[0-9-]+ [0-9-]+ [0-9.]+k? saved, 1 runs$"; }
+hover_view 320 $((card_top + 150))
+wait_for 6 savings_shown || fail "the saving of the run is not shown within one reader poll: $(dump)"
 
 echo "$name: ok"
