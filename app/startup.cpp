@@ -22,6 +22,7 @@
 #include "plat/launch.h"
 #include "core/path.h"
 #include "space/agents/guard.h"
+#include "space/eco/mapserver.h"
 #include "space/eco/quietrun.h"
 #include "space/eco/reader.h"
 #include "space/agents/mcp.h"
@@ -152,6 +153,22 @@ int run(std::span<const std::string> args) {
         case Mode::Note: return term::note_command(note_arguments(args), term::process_io());
         case Mode::Guard: return agents::guard_command(note_arguments(args), term::process_io());
         case Mode::Mcp: {
+            // Outside a Manager's session (no relay named) it is the
+            // project's code map server for the coding agents.
+            if (!plat::env("TESSALOO_MCP_PORT")) {
+                std::error_code error;
+                eco::MapServer server;
+                server.project = eco::find_run_project(core::path_to_utf8(std::filesystem::current_path(error)));
+                server.version = program_version;
+                server.now = eco::system_seconds;
+                return eco::map_server_command(
+                    server,
+                    [](char* buffer, std::size_t size) -> std::size_t {
+                        auto got = plat::read_std_input(buffer, size);
+                        return got ? *got : 0;
+                    },
+                    [](std::string_view bytes) { (void)plat::write_std(plat::StdStream::Output, bytes); });
+            }
             agents::McpStreams io;
             io.env = [](std::string_view name) { return plat::env(name); };
             io.read = [](char* buffer, std::size_t size) -> std::size_t {
