@@ -3,6 +3,8 @@
 #include <optional>
 #include <thread>
 
+#include "plat/threadname.h"
+
 namespace eco {
 
 namespace {
@@ -20,6 +22,7 @@ std::uint64_t system_seconds() {
 }
 
 void eco_reader_loop(const ReaderSetup& setup) {
+    plat::name_this_thread("eco-read");
     LogReader reader = new_log_reader(setup.project, setup.worktrees, setup.homes);
     std::optional<MeasuresStatus> previous;
     while (current(setup)) {

@@ -1,5 +1,6 @@
 #include "space/eco/writer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/file.h"
@@ -139,7 +140,9 @@ std::string shown_target(std::string_view target, std::string_view project) {
     const fs::path folder = core::path_from_utf8(project);
     const fs::path relative = path.lexically_relative(folder);
     if (relative.empty() || relative.native().starts_with(fs::path("..").native())) return std::string(target);
-    return core::path_to_utf8(relative.generic_string());
+    std::string shown = core::path_to_utf8(relative);
+    std::ranges::replace(shown, '\\', '/');
+    return shown;
 }
 
 std::expected<std::string, std::string> write_measure_change(Measure measure, AgentKind agent, std::string_view project,
