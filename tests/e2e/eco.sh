@@ -6,7 +6,9 @@
 # CLAUDE.md" previews the quiet runner section for CLAUDE.md and "Write it"
 # adds it to the project's CLAUDE.md ("Written"). A `tessaloo run` of a
 # failing command prints its summary only, exits with the command's code,
-# and its saving shows in the card's Quiet runner row.
+# and its saving shows in the card's Quiet runner row. "Add to Claude Code"
+# writes the code map server into .mcp.json; once the code map is scanned,
+# the command that entry names answers code_map and counts it in the ledger.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: eco.sh <linux build folder>}
@@ -22,6 +24,9 @@ mkdir -m 700 "$work/runtime"
 project="$work/shop"
 mkdir -p "$work/settings" "$work/elsewhere" "$project"
 printf '{"name": "shop"}\n' >"$project/package.json"
+mkdir -p "$project/src"
+printf 'import { total } from "./cart.js";\nconsole.log(total([1, 2]));\n' >"$project/src/app.js"
+printf 'export function total(items) { return items.length; }\n' >"$project/src/cart.js"
 printf '# Shop\n\nBe brief.' >"$project/CLAUDE.md"
 
 # Claude Code's log of one finished session in this project: 120k of a
@@ -73,17 +78,22 @@ view_shows "On" || fail "the card does not say Eco Mode is on: $(dump)"
 # Add to CLAUDE.md (the quiet runner's row comes first) shows the change;
 # the card's overview scrolls by the wheel until the button is in the card.
 card_top=$(view_where "Eco Mode" | cut -d ' ' -f 2)
-add_y() { view_where "Add to CLAUDE.md" | cut -d ' ' -f 2; }
-add_in_card() { local y; y=$(add_y); [[ -n "$y" ]] && ((y < card_top + 330)); }
-for _ in $(seq 12); do
-  add_in_card && break
-  before=$(add_y)
-  hover_view 320 $((card_top + 150))
-  xdotool click 5
-  moved() { [[ "$(add_y)" != "$before" ]]; }
-  wait_for 3 moved
-done
-add_in_card || fail "the wheel did not bring Add to CLAUDE.md into the card: $(dump)"
+# scroll_into_card TEXT: the wheel over the card until TEXT is drawn inside it.
+scroll_into_card() {
+  local text=$1 before _
+  text_y() { view_where "$text" | cut -d ' ' -f 2; }
+  in_card() { local y; y=$(text_y); [[ -n "$y" ]] && ((y < card_top + 330)); }
+  for _ in $(seq 12); do
+    in_card && return 0
+    before=$(text_y)
+    hover_view 320 $((card_top + 150))
+    xdotool click 5
+    moved() { [[ "$(text_y)" != "$before" ]]; }
+    wait_for 3 moved
+  done
+  in_card || fail "the wheel did not bring $text into the card: $(dump)"
+}
+scroll_into_card "Add to CLAUDE.md"
 view_shows "Token breakdown" || fail "the card closed while it scrolled: $(dump)"
 view_shows "1 sessions, 120k tokens" || fail "the card shows no token figures of the session: $(dump)"
 import -window root "$work/eco-card.png" 2>/dev/null || fail "no screenshot"
@@ -106,5 +116,41 @@ grep -q "failed, exit code 1 (3,000 lines in .tessaloo/logs/run-" "$work/run.txt
 savings_shown() { dump | grep -q -E "^[0-9-]+ [0-9-]+ [0-9.]+k? saved, 1 runs$"; }
 hover_view 320 $((card_top + 150))
 wait_for 6 savings_shown || fail "the saving of the run is not shown within one reader poll: $(dump)"
+
+# Add to Claude Code writes the code map server into the project's .mcp.json;
+# the command it names answers code_map from the project's map and counts
+# the answer in the ledger.
+scroll_into_card "Add to Claude Code"
+click_shown "Add to Claude Code"
+wait_for 10 view_shows "tessaloo will add this to .mcp.json:" || fail "the preview does not name .mcp.json: $(dump)"
+click_shown "Write it"
+mcp_written() { grep -q '"TESSALOO_PROJECT"' "$project/.mcp.json" 2>/dev/null; }
+wait_for 10 mcp_written || fail "Write it did not add the server: $(cat "$project/.mcp.json" 2>&1)"
+# The project's code map, built as a user builds it: its code card, then Scan codebase.
+hover_view 40 700
+card_closed() { ! view_shows "Eco Mode"; }
+wait_for 5 card_closed || fail "the Eco card stayed open: $(dump)"
+map_open() { view_shows "Scan codebase"; }
+for _ in 1 2 3; do
+  click_shown "Not scanned"
+  wait_for 5 map_open && break
+done
+map_open || fail "the code card did not open the map: $(dump)"
+click_shown "Scan codebase"
+wait_for 30 test -f "$project/.tessaloo/map.json" || fail "the project's code map was not built"
+/usr/bin/python3 - "$project/.mcp.json" >"$work/mcp.txt" <<'ASK' || fail "the .mcp.json server did not answer: $(cat "$work/mcp.txt")"
+import json, os, subprocess, sys
+entry = json.load(open(sys.argv[1]))["mcpServers"]["tessaloo"]
+env = dict(os.environ, **entry["env"])
+lines = [{"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {}},
+         {"jsonrpc": "2.0", "id": 2, "method": "tools/call", "params": {"name": "code_map", "arguments": {"path": "."}}}]
+run = subprocess.run([entry["command"]] + entry["args"], input="".join(json.dumps(l) + "\n" for l in lines),
+                     capture_output=True, text=True, env=env, cwd="/", timeout=20)
+answers = [json.loads(l) for l in run.stdout.splitlines()]
+print(answers[1]["result"]["content"][0]["text"])
+sys.exit(0 if len(answers) == 2 and "isError" not in answers[1]["result"] else 1)
+ASK
+grep -q "files in the code map" "$work/mcp.txt" || fail "code_map did not answer from the map: $(cat "$work/mcp.txt")"
+grep -q '"kind":"map"' "$project/.tessaloo/eco-ledger.jsonl" || fail "the code map answer is not in the ledger"
 
 echo "$name: ok"
