@@ -16,9 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint64_t kWeekSeconds = 604'800;
-// Instruction files and configuration past this are not the agents' to load.
-constexpr std::size_t kMaxReadBytes = 8u << 20;
-
 std::string join(std::string_view folder, std::string_view name) {
     return core::path_to_utf8(core::path_from_utf8(folder) / core::path_from_utf8(name));
 }
@@ -41,8 +38,8 @@ std::uint64_t number_value(const core::Json* value) {
 
 }  // namespace
 
-std::string read_utf8_or_empty(std::string_view project, std::string_view path) {
-    auto text = project.empty() ? core::read_file(path, kMaxReadBytes) : core::read_project_file(project, path, kMaxReadBytes);
+std::string read_utf8_or_empty(std::string_view project, std::string_view path, std::size_t max_bytes) {
+    auto text = project.empty() ? core::read_file(path, max_bytes) : core::read_project_file(project, path, max_bytes);
     if (!text || !core::is_utf8(*text)) return {};
     return std::move(*text);
 }
@@ -109,7 +106,7 @@ MeasuresStatus check_measures(std::string_view project, std::uint64_t now, const
     status.has_package_json = exists_in(project, "package.json");
     status.has_python_manifest = exists_in(project, "pyproject.toml") || exists_in(project, "requirements.txt");
     status.has_go_mod = exists_in(project, "go.mod");
-    status.ledger = read_eco_ledger(read_utf8_or_empty(project, ledger_path(project)),
+    status.ledger = read_eco_ledger(read_utf8_or_empty(project, ledger_path(project), core::kMaxProjectFileBytes),
                                     now > kWeekSeconds ? now - kWeekSeconds : 0);
     return status;
 }

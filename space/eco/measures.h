@@ -60,6 +60,6 @@ LedgerSums read_eco_ledger(std::string_view text, std::uint64_t since);
 std::string ledger_path(std::string_view project);
 
 // The text of a file as UTF-8, or empty when missing, unreadable or not UTF-8.
-std::string read_utf8_or_empty(std::string_view project, std::string_view path);
+std::string read_utf8_or_empty(std::string_view project, std::string_view path, std::size_t max_bytes = 8u << 20);
 
 }  // namespace eco

@@ -25,6 +25,8 @@ namespace {
 
 // A build or a test suite may take long; past this the run is ended.
 constexpr std::chrono::hours kRunLimit{4};
+// What of the output is kept for the summary; the log has all of it.
+constexpr std::size_t kMaxKeptOutput = 32u << 20;
 
 bool is_failing_line(std::string_view line) {
     const std::string lower = core::ascii_lower(line);
@@ -97,7 +99,8 @@ std::optional<std::string> find_run_project(std::string_view folder) {
     }
 }
 
-std::string quiet_summary(std::string_view command, std::string_view output, int exit_code, std::string_view log_name) {
+std::string quiet_summary(std::string_view command, std::string_view output, int exit_code, std::string_view log_name,
+                          std::optional<std::size_t> line_count) {
     const auto lines = lines_of(output);
     std::string shown;
     if (exit_code != 0) {
@@ -116,7 +119,7 @@ std::string quiet_summary(std::string_view command, std::string_view output, int
                                          : "in .tessaloo/logs/" + std::string(log_name);
     shown += std::string(command) + ": " +
              (exit_code == 0 ? std::string("passed") : "failed, exit code " + std::to_string(exit_code)) + " (" +
-             views::group_thousands(lines.size()) + " lines " + where + ")\n";
+             views::group_thousands(line_count.value_or(lines.size())) + " lines " + where + ")\n";
     return shown;
 }
 
@@ -154,10 +157,14 @@ QuietRun quiet_run(const std::vector<std::string>& words, const std::optional<st
     plan.args.assign(words.begin() + 1, words.end());
     std::string output;
     std::uint64_t bytes = 0;
+    std::size_t lines = 0;
+    bool ends_in_newline = true;
     plat::CaptureWatch watch;
     watch.on_output = [&](plat::CapturedStream, std::string_view piece) {
         bytes += piece.size();
-        output += piece;
+        lines += static_cast<std::size_t>(std::ranges::count(piece, '\n'));
+        if (!piece.empty()) ends_in_newline = piece.back() == '\n';
+        if (output.size() < kMaxKeptOutput) output += piece.substr(0, kMaxKeptOutput - output.size());
         if (log) log.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     };
     auto ran = plat::run_captured(plan, kRunLimit, watch);
@@ -168,7 +175,7 @@ QuietRun quiet_run(const std::vector<std::string>& words, const std::optional<st
     log.close();
     QuietRun result;
     result.exit_code = ran->exit_code;
-    result.shown = quiet_summary(joined(words), output, ran->exit_code, log_name);
+    result.shown = quiet_summary(joined(words), output, ran->exit_code, log_name, lines + (ends_in_newline ? 0 : 1));
     if (project && !log_name.empty()) {
         prune_logs(core::path_from_utf8(*project) / ".tessaloo" / "logs");
         append_ledger_line(*project, now, "run", (bytes + 3) / 4, text_tokens(result.shown));

@@ -26,7 +26,9 @@ struct QuietRun {
 std::optional<std::string> find_run_project(std::string_view folder);
 
 // What to hand over of a run's whole output.
-std::string quiet_summary(std::string_view command, std::string_view output, int exit_code, std::string_view log_name);
+// `lines` is the whole output's count when `output` holds only its start.
+std::string quiet_summary(std::string_view command, std::string_view output, int exit_code, std::string_view log_name,
+                          std::optional<std::size_t> lines = std::nullopt);
 
 // Runs `words` as an argument vector (no shell) in the current folder.
 QuietRun quiet_run(const std::vector<std::string>& words, const std::optional<std::string>& project, std::uint64_t now);
