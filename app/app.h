@@ -20,6 +20,7 @@
 #include "space/db/dbstate.h"
 #include "space/deps/depsstate.h"
 #include "space/license/state.h"
+#include "space/eco/state.h"
 #include "space/git/gitstate.h"
 #include "space/pg/pgstate.h"
 #include "space/scan/stackstate.h"
@@ -214,6 +215,7 @@ struct App {
     git::GitState git;        // the project's Git column
     deps::DepsState deps;     // the project's dependencies and their checks
     license::LicenseState license;  // the project's licence and its dependencies' licences
+    eco::EcoState eco;        // Eco Mode for the open project
     checks::ChecksState checks;  // the project's API checks run
     db::DbState db;           // the database editor's install
     pg::PgState pg;           // the local Postgres jobs

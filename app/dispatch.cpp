@@ -13,6 +13,7 @@
 #include "app/board/strip.h"
 #include "app/hosts/db.h"
 #include "app/hosts/deps.h"
+#include "app/hosts/eco.h"
 #include "app/hosts/git.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
@@ -517,6 +518,7 @@ void dispatch(App& app, const Action& action) {
             },
             [&](const git::WizardRequests& r) { git::apply_wizard_requests(app.git, r, wizard_host(app)); },
             [&](const git::RunPanelAction& r) { git::run_git_job(app.git, r, git_host(app)); },
+            [&](const eco::EcoAction& a) { eco::handle_eco_action(app.eco, a, eco_host(app)); },
             [&](const scan::StackRequest& r) {
                 std::visit(Overloaded{
                                [&](const scan::SetPlatform& s) { scan::save_platform_choice(app.stack, s.choice, scan_host(app)); },

@@ -13,6 +13,7 @@
 #include "core/rect.h"
 #include "space/db/requests.h"
 #include "space/deps/requests.h"
+#include "space/eco/action.h"
 #include "space/git/cloneform.h"
 #include "space/git/newproject.h"
 #include "space/git/setupactions.h"
@@ -69,7 +70,7 @@ using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPa
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
                                 Repaint, services::ServiceAction, git::SetupAction, git::CloneAction, git::NewProjectAction,
                                 git::WizardRequests,
-                                git::RunPanelAction, scan::StackRequest, db::DbRequest, deps::Request>::type;
+                                git::RunPanelAction, scan::StackRequest, db::DbRequest, deps::Request, eco::EcoAction>::type;
 
 // What a view or a page card raised, as the App's request: the same
 // struct, not a translation.

@@ -24,6 +24,7 @@
 #include "space/checks/events.h"
 #include "space/db/events.h"
 #include "space/deps/events.h"
+#include "space/eco/events.h"
 #include "space/git/events.h"
 #include "space/license/events.h"
 #include "space/linux/events.h"
@@ -79,7 +80,7 @@ struct ProjectRefresh {
 using CloneReport = git::CloneReport;
 
 using AppEvent = std::variant<PaneOutput, PaneExited, DialogChosen, HookArrived, NoteAsked, ProjectRead, ProjectRefresh,
-                              CloneReport, agents::Event, checks::Event, db::Event, deps::Event, git::Event,
+                              CloneReport, agents::Event, checks::Event, db::Event, deps::Event, eco::Event, git::Event,
                               license::Event, pack::Event, pg::Event, scan::Event, services::Event, tasks::Event, zen::Event>;
 
 using WakeHandle = BasicWakeHandle<AppEvent>;

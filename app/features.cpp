@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/hosts/codemap.h"
+#include "app/hosts/eco.h"
 #include "app/hosts/git.h"
 #include "app/hosts/linux.h"
 #include "app/hosts/manager.h"
@@ -80,6 +81,16 @@ bool license_event(App& app, AppEvent& event) {
         license::apply_event(app.license, e);
         return std::optional<core::Toast>{};
     });
+}
+
+bool eco_event(App& app, AppEvent& event) {
+    auto* reported = std::get_if<eco::Event>(&event);
+    if (!reported) return false;
+    if (!same_project(app, reported->project)) return true;
+    eco::apply_eco_event(app.eco, *reported, eco_host(app));
+    app.ui.overlay.dirty = true;
+    app.screen.needs_frame = true;
+    return true;
 }
 
 bool checks_event(App& app, AppEvent& event) {
@@ -384,6 +395,7 @@ constexpr Feature features[] = {
     {"services", nullptr, nullptr, services_event, nullptr},
     {"deps", nullptr, nullptr, deps_event, nullptr},
     {"license", nullptr, nullptr, license_event, nullptr},
+    {"eco", nullptr, nullptr, eco_event, nullptr},
     {"checks", nullptr, nullptr, checks_event, nullptr},
     {"db", nullptr, nullptr, db_event, nullptr},
     {"pg", nullptr, nullptr, pg_event, nullptr},

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/canvaslayout.h"
 #include "app/hosts/codemap.h"
+#include "app/hosts/eco.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/scan.h"
 #include "app/hosts/views.h"
@@ -126,6 +127,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     project.open = std::move(record);
     open_work(app.tasks.work, app.manager, manager_host(app), project, app.wake, project.open->folder,
               std::move(read.files.work));
+    eco::open_eco(app.eco, project.open->folder, eco_host(app));
     scan::start_project_brief(app.stack, scan_host(app));
     license::forget_report(app.license);
     scan::start_project_scan(app.stack, true, true, scan_host(app));
@@ -200,6 +202,7 @@ void close_project(App& app, Project& project) {
     set_zoom_step(app, default_zoom_step);
     close_work(app.tasks.work, app.manager, manager_host(app), app.project);
     app.project.watch.stop();
+    eco::close_eco(app.eco);
     project.open.reset();
     services::stop_all_services(app.services.work.store);
     app.services.work = {};

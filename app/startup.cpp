@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <utility>
 
@@ -19,7 +20,11 @@
 #include "plat/tray.h"
 #include "plat/window.h"
 #include "plat/launch.h"
+#include "core/path.h"
 #include "space/agents/guard.h"
+#include "space/eco/mapserver.h"
+#include "space/eco/quietrun.h"
+#include "space/eco/reader.h"
 #include "space/agents/mcp.h"
 #include "space/agents/toolsearch.h"
 #include "space/git/clone.h"
@@ -125,6 +130,7 @@ Mode mode_of(std::span<const std::string> args) {
     if (args[1] == "note") return Mode::Note;
     if (args[1] == "guard") return Mode::Guard;
     if (args[1] == "mcp") return Mode::Mcp;
+    if (args[1] == "run") return Mode::Run;
     return Mode::Gui;
 }
 
@@ -151,6 +157,22 @@ int run(std::span<const std::string> args) {
         case Mode::Note: return term::note_command(note_arguments(args), term::process_io());
         case Mode::Guard: return agents::guard_command(note_arguments(args), term::process_io());
         case Mode::Mcp: {
+            // Outside a Manager's session (no relay named) it is the
+            // project's code map server for the coding agents.
+            if (!plat::env("TESSALOO_MCP_PORT")) {
+                std::error_code error;
+                eco::MapServer server;
+                server.project = eco::find_run_project(core::path_to_utf8(std::filesystem::current_path(error)));
+                server.version = program_version;
+                server.now = eco::system_seconds;
+                return eco::map_server_command(
+                    server,
+                    [](char* buffer, std::size_t size) -> std::size_t {
+                        auto got = plat::read_std_input(buffer, size);
+                        return got ? *got : 0;
+                    },
+                    [](std::string_view bytes) { (void)plat::write_std(plat::StdStream::Output, bytes); });
+            }
             agents::McpStreams io;
             io.env = [](std::string_view name) { return plat::env(name); };
             io.read = [](char* buffer, std::size_t size) -> std::size_t {
@@ -159,6 +181,15 @@ int run(std::span<const std::string> args) {
             };
             io.write = [](std::string_view bytes) { (void)plat::write_std(plat::StdStream::Output, bytes); };
             return agents::mcp_command(io, program_version);
+        }
+        case Mode::Run: {
+            std::error_code error;
+            const auto here = std::filesystem::current_path(error);
+            const std::vector<std::string> words(args.begin() + 2, args.end());
+            const eco::QuietRun ran =
+                eco::quiet_run(words, eco::find_run_project(core::path_to_utf8(here)), eco::system_seconds());
+            (void)plat::write_std(plat::StdStream::Output, ran.shown);
+            return ran.exit_code;
         }
         case Mode::ZenCleanup: {
             // Before an uninstall: nothing of the program is left behind

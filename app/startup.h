@@ -8,7 +8,7 @@
 
 namespace app {
 
-enum class Mode { Gui, Hook, ZenCleanup, Note, Guard, Mcp };
+enum class Mode { Gui, Hook, ZenCleanup, Note, Guard, Mcp, Run };
 
 // Only the first argument after the program path counts, compared exactly.
 Mode mode_of(std::span<const std::string> args);

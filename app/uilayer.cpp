@@ -12,6 +12,7 @@
 #include "plat/window.h"
 #include "render/software.h"
 #include "space/agents/rolesview.h"
+#include "space/eco/card.h"
 #include "space/views/input.h"
 #include "ui/quorl.h"
 #include "ui/widgets/toasts.h"
@@ -122,6 +123,10 @@ bool run_ui_layer(App& app, Clock::time_point now) {
     }
     views::FrameInput input = frame_input(app);
     connect_feature_sinks(app, input);
+    if (app.project.open)
+        input.title_card = views::TitleCardDraw{
+            [&app, raise = raise_into<eco::EcoAction>(app)](quorl::Ctx& card_ctx) { eco::eco_card(card_ctx, app.eco, raise); },
+            app.eco.model.revision};
     input.page = tasks::task_page_draw(app.tasks.page, app.tasks.work, page_window(app), task_page_host(app));
     if (app.ui.roles_dialog)
         input.dialog = [&app](quorl::Ctx& dialog_ctx, float width, float height,

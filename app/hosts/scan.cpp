@@ -35,6 +35,7 @@ scan::ScanHost scan_host(App& app) {
     host.after_lists = [licence = license_host(app)](const std::string& folder, std::uint64_t scan_id) {
         license::start_license_scan(licence, folder, scan_id);
     };
+    host.brief_wanted = app.eco.on;
     return host;
 }
 

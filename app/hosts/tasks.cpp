@@ -145,6 +145,14 @@ std::optional<std::string> approve_feature(App& app, std::uint32_t id) {
 tasks::PageHost page_host(App& app) {
     tasks::PageHost host;
     host.work = work_host(app, app.project);
+    if (app.eco.on)
+        host.context_use = [&app](std::string_view id) -> std::optional<tasks::ContextUse> {
+            const auto found = app.eco.sessions.find(std::string(id));
+            if (found == app.eco.sessions.end()) return std::nullopt;
+            const eco::SessionRecord& s = found->second;
+            return tasks::ContextUse{float(s.context_tokens),     float(s.context_window),  float(s.startup_tokens),
+                                     float(s.tool_output_share), float(s.file_read_share), float(s.conversation_share)};
+        };
     host.card_opened = [&app](tasks::ModalCard card) {
         if (card == tasks::kStackCard) scan::stack_card_opened(app.stack, scan_host(app));
     };

@@ -108,9 +108,7 @@ void apply_file_index(StackState& stack, FileIndexDone& done, const ScanHost& ho
 }
 
 void write_project_brief(const StackState& stack, const ScanHost& host) {
-    // Eco Mode, whose setting would keep the brief unwritten, is not built
-    // yet: every open project has its brief.
-    if (!host.project) return;
+    if (!host.project || !host.brief_wanted) return;
     const std::string text = build_brief(host.project_name, stack.scan.result, stack.file_index);
     if (auto written = write_brief(*host.project, text); !written)
         host.toast({brief_problem(written.error()), "", core::ToastLevel::Error});

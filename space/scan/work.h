@@ -37,6 +37,7 @@ struct ScanHost {
     // Called on the scan's thread once its lists are handed over (the
     // licence scan starts there); may be empty.
     std::function<void(const std::string& folder, std::uint64_t scan_id)> after_lists;
+    bool brief_wanted = false;                  // Eco Mode is on: the project brief is kept written
 };
 
 // Asks for the lists (`full`) and the API routes (`routes`) of the open

@@ -26,7 +26,12 @@ void run_card_actions(Work& work, PageModel& page, CardModel& cards, const PageH
 void fill_page_cards(PageCards& slots, Work& work, PageModel& page, CardModel& cards, const CardInputs& inputs) {
     slots.station = [&work, &page, &cards, inputs](quorl::Ctx& ctx, const CardSetup&, PageActions& actions) {
         note_answered_question(cards, work);
-        const StationView view = station_view(work, inputs.now, inputs.utc_offset, inputs.project_colour);
+        StationView view = station_view(work, inputs.now, inputs.utc_offset, inputs.project_colour);
+        view.context_meter = bool(inputs.context_use);
+        if (inputs.context_use)
+            for (SessionView& session : view.sessions)
+                if (session.conversation && session.conversation->session_id)
+                    session.context = inputs.context_use(*session.conversation->session_id);
         CardActions raised;
         station_card(ctx, view, cards.station, raised);
         route_card_actions(cards, std::move(raised), actions);

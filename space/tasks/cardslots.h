@@ -22,6 +22,8 @@ struct CardInputs {
     std::span<const std::string> files;
     // Opens the task sheet on a task whose row was clicked.
     std::function<void(std::uint32_t task)> open_task;
+    // A session's context use by its id; empty: the rows show no meter.
+    std::function<std::optional<ContextUse>(std::string_view session_id)> context_use;
 };
 
 // The slots borrow `work`, `page` and `cards` until the frame ends.

@@ -18,6 +18,7 @@
 #include "space/tasks/mappanel.h"
 #include "space/tasks/page.h"
 #include "space/tasks/pageaction.h"
+#include "space/tasks/stationview.h"
 #include "space/tasks/taskbox.h"
 #include "space/tasks/work.h"
 
@@ -72,6 +73,9 @@ std::string card_question(const BoardState* map, std::string_view key, std::stri
 // runs the same in tests.
 struct PageHost {
     WorkHost work;
+    // A session's context use as its agent's log tells it; empty while no
+    // log is read (the rows then show no context meter).
+    std::function<std::optional<ContextUse>(std::string_view session_id)> context_use;
     std::function<std::vector<std::string>()> clipboard_files;
     std::function<std::optional<plat::Picture>()> clipboard_picture;
     // Starts the file chooser on a job thread; the chosen files come back

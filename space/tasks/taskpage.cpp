@@ -234,6 +234,7 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
     card_inputs.utc_offset = plat::local_utc_offset(core::unix_now());
     card_inputs.open_task = [&state](std::uint32_t task) { open_sheet(state.sheet, task); };
     card_inputs.files = state.page.files.paths;
+    card_inputs.context_use = host.context_use;
     list_project_files(state, work, list_files);
     fill_page_cards(view.cards, work, state.page, state.cards, card_inputs);
     static const std::optional<views::VaultList> vault_not_read;

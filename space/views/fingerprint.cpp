@@ -228,6 +228,7 @@ std::uint64_t fingerprint(const FrameInput& input) {
     h.write_u64(input.space ? 1 : 0);
     if (input.space) feed(h, *input.space);
     h.write_u64(input.page ? input.page->revision + 1 : 0);
+    h.write_u64(input.title_card ? input.title_card->revision + 1 : 0);
     h.write_u64(input.log_panel ? 1 : 0);
     if (input.log_panel) {
         feed(h, input.log_panel->rect);

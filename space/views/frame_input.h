@@ -104,6 +104,13 @@ struct PageDraw {
     bool takes_keys = true;  // its text boxes take the typing while it is shown
 };
 
+// A feature's card among the title bar's tools, left of the window's own
+// (the Eco card). The revision changes whenever what it shows does.
+struct TitleCardDraw {
+    std::function<void(quorl::Ctx&)> draw;
+    std::uint64_t revision = 0;
+};
+
 // A dialog a feature keeps over the window (the Roles dialog): it draws
 // itself in a window `width` x `height` units, adds what the user asked for
 // to the frame's actions and says whether it is still open.
@@ -113,6 +120,7 @@ using FeatureDialogDraw =
 struct FrameInput {
     ViewFlags flags;
     std::optional<PageDraw> page;
+    std::optional<TitleCardDraw> title_card;
     FeatureDialogDraw dialog;  // empty while the feature has no dialog open
     std::vector<TextRecord> manager_chat;
     std::vector<TextRecord> log_lines;

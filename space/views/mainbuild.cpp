@@ -324,7 +324,7 @@ void main_build(Overlay& overlay, quorl::Ctx& ctx, const FrameInput& input, floa
     bar.direction = quorl::Direction::Stack;
     bar.background = quorl::theme_marker(4);
     quorl::open_node(ctx, bar);
-    TitleBarInputs in{out, overlay, input.flags, scale, width};
+    TitleBarInputs in{out, overlay, input.flags, scale, width, input.title_card ? &*input.title_card : nullptr};
     title_bar(ctx, in);
     quorl::end_container(ctx);
     std::vector<core::Rect> regions{{0, 0, input.client_width, static_cast<std::int32_t>(std::lround(scale * title_bar_height))}};

@@ -252,6 +252,10 @@ void title_bar(quorl::Ctx& ctx, TitleBarInputs& in) {
     title_tabs(ctx, in.flags, in.scale, in.width, in.out);
     quorl::end_container(ctx);
     quorl::fill_spacer(ctx);
+    if (in.title_card && in.title_card->draw) {
+        in.title_card->draw(ctx);
+        quorl::spacer(ctx, 8);
+    }
     title_tools(ctx, in.flags, in.width, in.out);
     if (quorl::window_button(ctx, "win-min", glyph::minimise, false)) push_request(in.overlay, 1);
     if (quorl::window_button(ctx, "win-max", *in.overlay.maximised ? glyph::restore : glyph::maximise, false))

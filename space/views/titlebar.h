@@ -37,6 +37,7 @@ struct TitleBarInputs {
     const ViewFlags& flags;
     float scale = 1;
     float width = 0;  // logical
+    const TitleCardDraw* title_card = nullptr;  // none: no feature card
 };
 
 void title_bar(quorl::Ctx& ctx, TitleBarInputs& in);

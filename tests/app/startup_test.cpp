@@ -24,6 +24,8 @@ TEST(Startup, OnlyTheFirstArgumentChoosesAModeAndCaseCounts) {
         {{"tessaloo", "Guard"}, app::Mode::Gui},
         {{"tessaloo", "mcp"}, app::Mode::Mcp},
         {{"tessaloo", "MCP"}, app::Mode::Gui},
+        {{"tessaloo", "run", "cargo", "test"}, app::Mode::Run},
+        {{"tessaloo", "Run"}, app::Mode::Gui},
     };
     for (const Case& c : cases) EXPECT_EQ(app::mode_of(c.args), c.mode) << c.args.back();
 }

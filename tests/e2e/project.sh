@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A project under a virtual X server: a folder loaded from the start page
 # opens as the project, its panes and their folders are saved a second after
-# a change, its project brief is written and follows its files, and after a
+# a change, with Eco Mode switched on its project brief is written and follows
+# its files, and after a
 # restart its recent entry brings the same panes back in the same folders.
 # $1 is the Linux build folder.
 set -uo pipefail
@@ -36,12 +37,13 @@ saved_folders() {
 # The project opens in its folder: the first pane's shell starts there.
 start_program
 open_project_by_load "$work/demo"
+switch_eco_on "$work/demo"
 show_terminals
 typed "touch first"
 wait_for test -e "$work/demo/first" || fail "the pane did not start in the project folder"
 typed "cd sub && touch moved"
 wait_for test -e "$work/demo/sub/moved" || fail "the shell did not move into sub"
-# The project brief is written at the open, and again once a source file comes.
+# The project brief is written once Eco Mode is on, and again once a source file comes.
 brief="$work/demo/.tessaloo/brief.md"
 wait_for test -f "$brief" || fail "no project brief was written"
 [[ "$(head -n 1 "$brief")" == "# demo: project brief" ]] || fail "the brief begins: $(head -n 1 "$brief")"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A project with an Express app opens from the start page, from an empty
 # settings folder, under a virtual X server, and the project scan runs by
-# itself: its findings reach the project brief and scan.json (the app's
+# itself: with Eco Mode switched on its findings reach the project brief, and
+# scan.json (the app's
 # framework and its API route). A second app with its own manifest, added
 # while the project is open, has the folder watch ask for the scan again,
 # and the brief then holds the new app's route too.
@@ -30,6 +31,7 @@ printf 'const express = require("express");\nconst app = express();\napp.get("/h
 
 start_program
 open_project_by_load "$project"
+switch_eco_on "$project"
 
 brief="$project/.tessaloo/brief.md"
 scanned() { grep -qF "Express" "$brief" 2>/dev/null && grep -qF "GET /health" "$brief"; }

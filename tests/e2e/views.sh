@@ -68,13 +68,13 @@ wait_for 20 band_drawn || fail "the title band holds only $(band_colours first) 
 # A drag of the band's empty middle moves the window by the drag's distance.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 x0=$X y0=$Y
-xdotool mousemove $((X + 420)) $((Y + 20))
+xdotool mousemove $((X + 300)) $((Y + 20))
 sleep 0.3
 xdotool mousedown 1
 sleep 0.2
-xdotool mousemove $((X + 480)) $((Y + 60))
+xdotool mousemove $((X + 360)) $((Y + 60))
 sleep 0.2
-xdotool mousemove $((X + 540)) $((Y + 100))
+xdotool mousemove $((X + 420)) $((Y + 100))
 sleep 0.3
 xdotool mouseup 1
 moved() { eval "$(xdotool getwindowgeometry --shell "$window")"; (( X == x0 + 120 && Y == y0 + 80 )); }

@@ -56,6 +56,7 @@ TEST(ProjectBrief, an_opened_project_gets_its_brief_from_its_files) {
     o.write("src/b.cpp", "int b;\n");
     o.write("README.md", "# Shop\n");
     o.open();
+    o.app.eco.on = true;  // the brief is kept while Eco Mode is on
     EXPECT_FALSE(fs::exists(o.brief()));  // listed off the UI thread
     ASSERT_TRUE(o.file_list_applied());
     EXPECT_EQ(o.brief_text(), header(o.app.project.open->name) +
@@ -67,6 +68,7 @@ TEST(ProjectBrief, a_brief_that_cannot_be_written_says_so_and_stays) {
     Opened o;
     fs::create_directories(o.brief() / "in-the-way");  // a folder in the file's place
     o.open();
+    o.app.eco.on = true;
     ASSERT_TRUE(o.file_list_applied());
     EXPECT_TRUE(fs::is_directory(o.brief() / "in-the-way"));
     ASSERT_EQ(o.app.project.toasts.size(), 1u);
@@ -74,6 +76,16 @@ TEST(ProjectBrief, a_brief_that_cannot_be_written_says_so_and_stays) {
     EXPECT_EQ(toast.title.rfind("The project brief was not written: " + core::path_to_utf8(o.brief()) + ": ", 0), 0u)
         << toast.title;
     EXPECT_EQ(toast.level, 4);
+}
+
+TEST(ProjectBrief, no_brief_is_written_while_eco_mode_is_off) {
+    Opened o;
+    o.write("src/a.cpp", "int a;\n");
+    o.open();
+    ASSERT_FALSE(o.app.eco.on);
+    ASSERT_TRUE(o.file_list_applied());
+    EXPECT_FALSE(fs::exists(o.brief()));
+    EXPECT_TRUE(o.app.project.toasts.empty());
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 # chooser answering PATH, and waits until the project's task page has
 # replaced the start page.
 # task_page_shows: the open project's task page is what the window shows.
+# switch_eco_on PATH turns Eco Mode on by the title bar's "Eco" switch (the
+# project brief is kept written while it is on) and waits for the project's
+# eco.json to say so.
 chooser_dir="$work/chooser"
 mkdir -p "$chooser_dir"
 cat >"$chooser_dir/zenity" <<'CHOOSER'
@@ -61,6 +64,15 @@ open_project_by_load() {
   asked || fail "a click on Load… did not ask the folder chooser: $(cat "$(view_dump)")"
   grep -q -- "--directory" "$chooser_dir/calls" || fail "Load… asked the chooser for no folder: $(cat "$chooser_dir/calls")"
   wait_for 20 task_page_shows || fail "the folder $folder did not open on its task page: $(cat "$(view_dump)")"
+}
+
+switch_eco_on() {
+  local folder=$1
+  wait_for 20 view_shows "Eco" || fail "the title bar has no Eco switch: $(cat "$(view_dump)" 2>/dev/null)"
+  eco_saved_on() { grep -q '"on": true' "$folder/.tessaloo/eco.json" 2>/dev/null; }
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  click_view $(view_where "Eco")
+  wait_for 10 eco_saved_on || fail "the Eco switch did not turn Eco Mode on: $(cat "$folder/.tessaloo/eco.json" 2>&1)"
 }
 
 # quit_from_menu ends the program by the main menu's "Quit tessaloo" (the

@@ -20,12 +20,14 @@ struct Host {
     std::vector<std::string> log;
     std::optional<std::string> project;
     bool can_report = true;
+    bool brief_wanted = true;
 
     scan::ScanHost host() {
         scan::ScanHost h;
         h.project = project;
         h.project_name = "shop";
         h.can_report = can_report;
+        h.brief_wanted = brief_wanted;
         h.start_thread = [this](std::function<void()> job) { threads.push_back(std::move(job)); };
         h.try_start_thread = [this](std::function<void()> job) {
             threads.push_back(std::move(job));
@@ -112,4 +114,20 @@ TEST(ScanWork, a_file_list_asked_meanwhile_comes_after_and_an_earlier_one_is_dro
     h.run_next(stack);
     EXPECT_FALSE(stack.file_index_reading);
     EXPECT_NE(project.read(".tessaloo/brief.md").find("2 files in 2 folders."), std::string::npos);
+}
+
+TEST(ScanWork, the_brief_is_written_only_while_it_is_wanted) {
+    ProjectFolder project;
+    project.write("src/a.cpp", "int a;\n");
+    Host h;
+    h.project = project.dir();
+    h.brief_wanted = false;
+    scan::StackState stack;
+    scan::start_project_brief(stack, h.host());
+    h.run_next(stack);
+    EXPECT_FALSE(stack.file_index_reading);
+    EXPECT_FALSE(project.exists(".tessaloo/brief.md")) << "Eco Mode is off: no brief";
+    h.brief_wanted = true;
+    scan::write_project_brief(stack, h.host());
+    EXPECT_NE(project.read(".tessaloo/brief.md").find("1 files in 1 folders."), std::string::npos);
 }
