@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/hosts/checks.h"
 #include "app/hosts/codemap.h"
 #include "app/hosts/git.h"
 #include "app/hosts/linux.h"
@@ -76,7 +77,8 @@ bool deps_event(App& app, AppEvent& event) {
 }
 
 bool checks_event(App& app, AppEvent& event) {
-    return project_report<checks::Event>(app, event, [&](checks::Event& e) { return checks::apply_event(app.checks, e); });
+    return project_report<checks::Event>(app, event,
+                                         [&](checks::Event& e) { return checks::apply_event(app.checks, e, checks_host(app)); });
 }
 
 bool db_event(App& app, AppEvent& event) {
@@ -288,6 +290,10 @@ bool services_event(App& app, AppEvent& event) {
     if (auto* run = std::get_if<services::ServiceEvent>(reported)) {
         if (!same_project(app, run->project)) return true;
         services::apply_report(app.services, *run, services_host(app));
+        // The run waiting for the API learns its port, or that it ended.
+        if (const services::ServiceEntry* entry = app.services.work.store.find(run->id))
+            checks::api_service_changed(app.checks, run->id, entry->state == services::RunState::Running,
+                                        entry->known_port, checks_host(app));
         app.screen.needs_frame = true;
     } else if (auto* sampled = std::get_if<services::ResourcesSampled>(reported)) {
         services::apply_resources_sampled(app.services.resources, *sampled);
