@@ -253,7 +253,11 @@ Deadline tasks_tick(App& app, Clock::time_point) { return app.tasks.page.feature
 bool scan_event(App& app, AppEvent& event) {
     auto* reported = std::get_if<scan::Event>(&event);
     if (!reported) return false;
+    const auto& scanned = app.stack.scan.result;
+    const auto routes_before = scanned ? scanned->routes : std::nullopt;
     scan::apply_event(app.stack, *reported, scan_host(app));
+    // New routes: the checks made from them follow.
+    if (scanned && scanned->routes && scanned->routes != routes_before) checks::add_made_checks(app.checks, checks_host(app));
     return true;
 }
 

@@ -170,6 +170,11 @@ void run_on_ready(ChecksState& state, std::uint64_t id, const BenchHost& host) {
     start_bench_run(state, std::move(batch), false, host);
 }
 
+void add_made_checks(ChecksState& state, const BenchHost& host) {
+    if (host.project.empty() || !host.scan || !host.scan->routes) return;
+    if (make_route_checks(state.bench, *host.scan->routes)) save(state, BenchFile::checks, host);
+}
+
 void apply_bench_event(ChecksState& state, const BenchEvent& event, const BenchHost& host) {
     if (host.project.empty()) return;
     BenchState& bench = state.bench;

@@ -108,6 +108,10 @@ void start_bench_run(ChecksState& state, RunRequest request, bool by_user, const
 // machine; the rest wait for the user.
 void run_on_ready(ChecksState& state, std::uint64_t id, const BenchHost& host);
 
+// After a scan's routes came (or a project opened with them): the checks
+// made from routes follow them; checks.json is written when they changed.
+void add_made_checks(ChecksState& state, const BenchHost& host);
+
 // The host a request goes to ("localhost" for a path of the API), as
 // written; none when the address does not say (a placeholder in it).
 std::optional<std::string> request_host(std::string_view url);

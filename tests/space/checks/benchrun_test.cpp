@@ -278,6 +278,22 @@ TEST_F(BenchRunTest, only_files_inside_the_project_open) {
     fs::remove(outside);
 }
 
+TEST_F(BenchRunTest, scanned_routes_become_checks_and_are_written_only_on_a_change) {
+    scan::ScanResult scanned;
+    checks::BenchHost h = host();
+    h.scan = &scanned;
+    checks::add_made_checks(state, h);  // no routes scanned
+    EXPECT_FALSE(fs::exists(project / ".tessaloo" / "checks.json"));
+    scanned.routes = std::vector<scan::Route>{{"GET", "/users", "api/users.py", 3}};
+    checks::add_made_checks(state, h);
+    ASSERT_EQ(state.bench.checks.checks.size(), 1u);
+    EXPECT_TRUE(state.bench.checks.checks[0].made);
+    EXPECT_NE(checks_file().find("\"/users\""), std::string::npos);
+    fs::remove(project / ".tessaloo" / "checks.json");
+    checks::add_made_checks(state, h);
+    EXPECT_FALSE(fs::exists(project / ".tessaloo" / "checks.json"));
+}
+
 TEST_F(BenchRunTest, another_project_opening_stops_the_run_and_keeps_ids_growing) {
     state.bench.checks.checks = {check("/a")};
     checks::apply_bench_event(state, checks::RunAll{}, host());
