@@ -68,6 +68,17 @@ std::vector<Request> check_requests(const BenchChecks& checks) {
     return out;
 }
 
+RunStatus run_status(const BenchRun& run) {
+    RunStatus status;
+    status.waiting = run.waiting;
+    status.port = run.port ? run.port->load() : 0;
+    status.flow = run.flow;  // the steps done: the index of the one running
+    if (run.running_check && *run.running_check < run.check_keys.size())
+        status.check = run.check_keys[*run.running_check];
+    status.single = run.single;
+    return status;
+}
+
 std::optional<std::string> request_host(std::string_view url) {
     url = core::trim(url);
     const std::size_t scheme = url.find("://");

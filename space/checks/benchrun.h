@@ -50,6 +50,9 @@ struct BenchRun {
     bool waiting = false;    // for the API to answer
 };
 
+// What the run's status line reads of it.
+RunStatus run_status(const BenchRun& run);
+
 struct SendRequest {};
 struct CancelRun {};
 struct SetOnReady {

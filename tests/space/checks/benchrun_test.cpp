@@ -157,12 +157,16 @@ TEST_F(BenchRunTest, messages_of_the_recorded_run_land_and_others_are_dropped) {
     EXPECT_FALSE(state.bench.checks.checks[0].last);
     EXPECT_FALSE(fs::exists(project / ".tessaloo" / "checks.json"));
 
+    EXPECT_EQ(checks::run_status_text(checks::run_status(*state.bench_run)), "Waiting for the API on port 4100\u2026");
     checks::apply_run_message(state, second, checks::ApiReady{}, host());
     EXPECT_EQ(state.bench_run->running_check, 0u);
+    EXPECT_EQ(checks::run_status_text(checks::run_status(*state.bench_run)), "Running GET /a\u2026");
     checks::apply_run_message(state, second, checks::CheckDone{"GET /b", "Not Found", "", 1, 3, 404}, host());
     ASSERT_TRUE(state.bench.checks.checks[1].last);
     EXPECT_EQ(state.bench.checks.checks[1].last->status, 404);
     EXPECT_EQ(state.bench_run->running_check, 1u);
+    checks::apply_run_message(state, second, checks::StepDone{"login", 0}, host());
+    EXPECT_EQ(checks::run_status_text(checks::run_status(*state.bench_run)), "Running login, step 2\u2026");
     EXPECT_NE(checks_file().find("\"status\": 404"), std::string::npos) << checks_file();
 
     // A message of another project's run (the project changed) is dropped too.
