@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
+#include "app/hosts/checks.h"
 #include "app/hosts/db.h"
 #include "app/hosts/deps.h"
 #include "app/hosts/eco.h"
@@ -62,6 +63,13 @@
 namespace app {
 
 namespace {
+
+std::vector<std::uint64_t> running_services(const App& app) {
+    std::vector<std::uint64_t> ids;
+    for (const services::ServiceEntry& entry : app.services.work.store.entries)
+        if (entry.state == services::RunState::Running) ids.push_back(entry.id);
+    return ids;
+}
 
 namespace act = views::act;
 using core::Overloaded;
@@ -638,7 +646,15 @@ void dispatch(App& app, const Action& action) {
                 agents::delete_role_from_dialog(app.project.roles, app.ui.roles_dialog, app.ui.overlay, r.name,
                                                 roles_host(app));
             },
-            [&](const services::ServiceAction& s) { services::apply_action(app.services, s, services_host(app)); },
+            [&](const services::ServiceAction& s) {
+                const std::vector<std::uint64_t> before = running_services(app);
+                services::apply_action(app.services, s, services_host(app));
+                // A service this started may be the API: its checks may run now.
+                for (const checks::ServiceView& service : bench_services(app))
+                    if (service.running && std::find(before.begin(), before.end(), service.id) == before.end())
+                        checks::run_on_ready(app.checks, service.id, checks_host(app));
+            },
+            [&](const checks::BenchEvent& e) { checks::apply_bench_event(app.checks, e, checks_host(app)); },
             [&](const ReloadRoles&) {
                 reload_project_roles(app.project, app.screen);
                 full_repaint(app);

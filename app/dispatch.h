@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/rect.h"
+#include "space/checks/benchrun.h"
 #include "space/db/requests.h"
 #include "space/deps/requests.h"
 #include "space/eco/action.h"
@@ -70,7 +71,7 @@ using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPa
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
                                 Repaint, services::ServiceAction, git::SetupAction, git::CloneAction, git::NewProjectAction,
                                 git::WizardRequests,
-                                git::RunPanelAction, scan::StackRequest, db::DbRequest, deps::Request, eco::EcoAction>::type;
+                                git::RunPanelAction, scan::StackRequest, db::DbRequest, deps::Request, eco::EcoAction, checks::BenchEvent>::type;
 
 // What a view or a page card raised, as the App's request: the same
 // struct, not a translation.

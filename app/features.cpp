@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/hosts/checks.h"
 #include "app/hosts/codemap.h"
 #include "app/hosts/eco.h"
 #include "app/hosts/git.h"
@@ -94,7 +95,8 @@ bool eco_event(App& app, AppEvent& event) {
 }
 
 bool checks_event(App& app, AppEvent& event) {
-    return project_report<checks::Event>(app, event, [&](checks::Event& e) { return checks::apply_event(app.checks, e); });
+    return project_report<checks::Event>(app, event,
+                                         [&](checks::Event& e) { return checks::apply_event(app.checks, e, checks_host(app)); });
 }
 
 bool db_event(App& app, AppEvent& event) {
@@ -269,7 +271,11 @@ Deadline tasks_tick(App& app, Clock::time_point) { return app.tasks.page.feature
 bool scan_event(App& app, AppEvent& event) {
     auto* reported = std::get_if<scan::Event>(&event);
     if (!reported) return false;
+    const auto& scanned = app.stack.scan.result;
+    const auto routes_before = scanned ? scanned->routes : std::nullopt;
     scan::apply_event(app.stack, *reported, scan_host(app));
+    // New routes: the checks made from them follow.
+    if (scanned && scanned->routes && scanned->routes != routes_before) checks::add_made_checks(app.checks, checks_host(app));
     return true;
 }
 
@@ -306,6 +312,10 @@ bool services_event(App& app, AppEvent& event) {
     if (auto* run = std::get_if<services::ServiceEvent>(reported)) {
         if (!same_project(app, run->project)) return true;
         services::apply_report(app.services, *run, services_host(app));
+        // The run waiting for the API learns its port, or that it ended.
+        if (const services::ServiceEntry* entry = app.services.work.store.find(run->id))
+            checks::api_service_changed(app.checks, run->id, entry->state == services::RunState::Running,
+                                        entry->known_port, checks_host(app));
         app.screen.needs_frame = true;
     } else if (auto* sampled = std::get_if<services::ResourcesSampled>(reported)) {
         services::apply_resources_sampled(app.services.resources, *sampled);

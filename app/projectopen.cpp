@@ -155,7 +155,7 @@ void restore_project(App& app, Project& project, ProjectRead read, const Opening
     if (const auto& problem = app.services.work.store.load_problem)
         notices.push_back({agents::NoticeKind::Warning, "The processes could not be read", *problem});
     app.project.roles = std::move(read.files.roles);
-    app.checks.bench = std::move(read.files.bench);
+    checks::reset_bench(app.checks, std::move(read.files.bench));
     tasks::install_code_map(app.code_map, app.tasks.page.feature_map_save, std::move(read.files.map), code_map_host(app));
     for (agents::JobNotice& notice : agents::role_notices(app.project.roles)) notices.push_back(std::move(notice));
     for (agents::JobNotice& notice : notices)
@@ -207,7 +207,7 @@ void close_project(App& app, Project& project) {
     services::stop_all_services(app.services.work.store);
     app.services.work = {};
     app.project.roles = {};
-    app.checks.bench = {};
+    checks::reset_bench(app.checks, {});
     project.last_saved.reset();
     app.notes.workspace_note = notes::NoteText{};
     project.saving_off = false;

@@ -8,6 +8,7 @@
 
 #include "core/toast.h"
 #include "space/checks/bench.h"
+#include "space/checks/benchrun.h"
 #include "space/checks/events.h"
 #include "space/checks/results.h"
 
@@ -18,11 +19,27 @@ struct ChecksState {
     bool report = true;                // a failing run shows a toast
     ChecksTally tally;
     BenchState bench;  // the open project's checks, saved requests and flows
+    RequestEditor editor;
+    std::optional<std::size_t> selected_request;  // of bench.requests
+    std::optional<std::expected<Response, std::string>> answer;  // the editor request's, or a flow's last
+    std::string flow_edit;                                        // the flow edit field
+    std::optional<std::string> flow_edit_message;
+    std::optional<BenchRun> bench_run;  // the one recorded run
+    std::uint64_t last_run_id = 0;      // only grows
+    // The checks ("METHOD url") and flows (by name) the run that started by
+    // itself left for the user, with why.
+    std::vector<std::pair<std::string, std::string>> held;
 };
+
+// A project opened (with its bench) or closed (an empty one): the run of
+// the one before is told to stop and everything of it goes; run ids go on
+// growing.
+void reset_bench(ChecksState& state, BenchState bench);
 
 // One step (or the end, `final`) of run `run`; a step of another run is
 // dropped. The toast the end gives, if any.
 std::optional<core::Toast> apply_checks_step(ChecksState& state, std::uint64_t run, bool final, const ChecksTally& tally);
-std::optional<core::Toast> apply_event(ChecksState& state, const Event& event);
+// A run's message goes through `host` (its saves and notices).
+std::optional<core::Toast> apply_event(ChecksState& state, Event& event, const BenchHost& host);
 
 }  // namespace checks

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "space/checks/results.h"
+#include "space/checks/runthread.h"
 
 namespace checks {
 
@@ -16,6 +17,13 @@ struct ChecksDone {
     ChecksTally tally;
 };
 
-using Event = std::variant<ChecksDone>;
+// One message of bench run `run`.
+struct BenchRunEvent {
+    std::string project;
+    std::uint64_t run = 0;
+    RunMessage message;
+};
+
+using Event = std::variant<ChecksDone, BenchRunEvent>;
 
 }  // namespace checks
