@@ -7,6 +7,7 @@
 #include "app/hosts/resources.h"
 #include "app/hosts/scan.h"
 #include "space/agents/handback.h"
+#include "space/db/page.h"
 #include "space/scan/stackview.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
@@ -100,6 +101,22 @@ tasks::CardContent app_manager_card(App& app) {
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(row));
         for (services::ServiceAction& ask : asks)
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(ask));
+        if (std::exchange(app.services.card.database_asked, false))
+            actions.emplace_back(std::in_place_type<db::DbRequest>, db::PageRequest{db::PageRequest::Kind::Open});
+    };
+}
+
+tasks::CardContent database_page_card(App& app) {
+    if (!app.project.open || !app.db.workspace) return {};
+    return [&app](quorl::Ctx& ctx, const tasks::CardSetup&, tasks::PageActions& actions) {
+        if (!app.db.workspace) return;
+        db::PageAsks asks;
+        db::DbHelperClient* client = app.db.client ? &*app.db.client : nullptr;
+        db::show_database_page(ctx, &*app.db.workspace, client, asks);
+        if (asks.hand_off)
+            actions.emplace_back(std::in_place_type<db::DbRequest>, db::HandOffRequest{std::move(*asks.hand_off)});
+        if (asks.close)
+            actions.emplace_back(std::in_place_type<db::DbRequest>, db::PageRequest{db::PageRequest::Kind::Close});
     };
 }
 

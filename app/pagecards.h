@@ -25,5 +25,7 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions);
 tasks::CardContent app_manager_card(App& app);
 // Changes whenever the card would draw something else.
 std::uint64_t app_manager_revision(const App& app);
+// The database page filling the project page while it is open; empty otherwise.
+tasks::CardContent database_page_card(App& app);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/events.h"
 #include "plat/paths.h"
 #include "space/agents/handback.h"
+#include "space/agents/projectacts.h"
 
 namespace app {
 
@@ -19,6 +20,8 @@ db::DbHost db_host(App& app) {
         host.send = [wake = app.wake](db::Event event) { wake_app(wake, std::move(event)); };
     }
     host.settings = plat::settings_dir();
+    if (app.project.open)
+        host.database_url = [folder = app.project.open->folder] { return agents::database_url_for(std::nullopt, folder); };
     host.repaint = [&app] { app.screen.needs_frame = true; };
     host.toast = [&app](core::Toast toast) {
         app.project.toasts.push_back(project_toast(std::move(toast)));

@@ -292,6 +292,8 @@ tasks::TaskPageHost task_page_host(App& app) {
     };
     host.apps_card = [&app] { return app_manager_card(app); };
     host.apps_revision = [&app] { return app_manager_revision(app); };
+    host.database_page = [&app] { return database_page_card(app); };
+    host.database_revision = [&app] { return app.db.revision; };
     host.git = [&app]() -> tasks::GitFeed {
         if (!app.project.open) return {};
         const git::GitState& git = app.git;

@@ -125,6 +125,12 @@ bool DbHelperClient::ensure_running() {
     return false;
 }
 
+void DbHelperClient::forget_failures() {
+    fatal_error_.reset();
+    start_failures_.clear();
+    for (DbConnection& c : connections_) c.error.reset();
+}
+
 void DbHelperClient::record_failure(const std::string& message) {
     const auto now = clock_();
     while (!start_failures_.empty() && now - start_failures_.front() > start_window) start_failures_.pop_front();

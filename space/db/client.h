@@ -214,6 +214,9 @@ public:
     std::uint32_t open_connection(std::string url);
     void close_connection(std::uint32_t connection);
     bool ensure_running();
+    // Forgets the failed starts and the connections' errors, so that a retry
+    // may start the helper again after it gave up.
+    void forget_failures();
     // (sent, id). Not sent when the helper cannot run (id 0) or its end is gone.
     std::pair<bool, std::uint32_t> send_request(const Request& request, PendingRequest pending);
     // Statement requests: always an id; the answer, or a local ErrorAnswer, comes with it.

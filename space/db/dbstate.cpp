@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "space/db/helperproc.h"
+#include "space/db/pump.h"
 
 namespace db {
 namespace {
@@ -31,6 +32,7 @@ void start_install(DbState& state, const DbHost& host) {
 void start_removal(DbState& state, const DbHost& host) {
     if (state.job != EditorJob::Idle || !host.try_start_thread || !host.send) return;
     // No helper may run from the folder that goes.
+    close_database_page(state);
     state.client.reset();
     std::string project = host.project.value_or("");
     auto body = [project, local = host.local, send = host.send] {
@@ -58,6 +60,7 @@ std::optional<core::Toast> apply_event(DbState& state, const Event& event) {
                 return apply_editor_job(state.editor, report.outcome);
             } else if constexpr (std::is_same_v<T, HelperAnswered>) {
                 if (state.client) state.client->receive(report.report);
+                ++state.revision;
                 return std::nullopt;
             } else {
                 std::optional<std::string> told = history_save_failed(state.history, report.message);
@@ -106,7 +109,37 @@ void record_run(DbState& state, HistoryEntry entry, const DbHost& host) {
     });
 }
 
+void open_database_page(DbState& state, const DbHost& host) {
+    close_database_page(state);
+    DbWorkspace workspace;
+    workspace.environment = host.environment;
+    if (std::optional<std::string> url = host.database_url ? host.database_url() : std::nullopt) {
+        workspace.address = *url;
+        workspace.connection = ensure_client(state, host).open_connection(*url);
+    }
+    state.workspace = std::move(workspace);
+    ++state.revision;
+}
+
+void close_database_page(DbState& state) {
+    if (!state.workspace) return;
+    DbHelperClient* client = state.client ? &*state.client : nullptr;
+    stop_database_work(state.workspace->page, client, state.workspace->connection);
+    if (client && state.workspace->connection) client->close_connection(*state.workspace->connection);
+    state.workspace.reset();
+    ++state.revision;
+}
+
 void apply_request(DbState& state, const DbRequest& request, const DbHost& host) {
+    if (const auto* page = std::get_if<PageRequest>(&request)) {
+        if (page->kind == PageRequest::Kind::Open) open_database_page(state, host);
+        else close_database_page(state);
+        return;
+    }
+    if (const auto* hand = std::get_if<HandOffRequest>(&request)) {
+        if (host.hand_off) host.hand_off(hand->text);
+        return;
+    }
     const auto& editor = std::get<EditorRequest>(request);
     switch (editor.kind) {
         case EditorRequest::Kind::Install: start_install(state, host); break;

@@ -12,6 +12,7 @@
 #include "space/db/client.h"
 #include "space/db/editor.h"
 #include "space/db/history.h"
+#include "space/db/page.h"
 #include "space/db/events.h"
 #include "space/db/requests.h"
 #include "space/db/results.h"
@@ -32,6 +33,9 @@ struct DbState {
     // The open project's SQL history, read back when the client is made.
     SqlHistory history;
     std::optional<std::string> history_project;
+    // The database page while it is open.
+    std::optional<DbWorkspace> workspace;
+    std::uint64_t revision = 0;  // counts what changes the page: answers, requests
 };
 
 struct DbHost {
@@ -46,6 +50,10 @@ struct DbHost {
     std::string settings;            // the settings folder
     // Starts the helper for the client; the real program when empty.
     HelperStart start_helper;
+    // The open project's database address, or nothing.
+    std::function<std::optional<std::string>()> database_url;
+    std::uint8_t environment = 0;  // 0 Local, 1 Staging, 2 Prod
+    std::function<void(std::string)> hand_off;  // a migration task for an agent
 };
 
 // The client, made on first use with the host's way to start the helper;
@@ -60,6 +68,10 @@ std::optional<core::Toast> apply_event(DbState& state, const Event& event);
 
 // A finished editor job frees the job slot, whichever project it reported to.
 void editor_job_ended(DbState& state, const Event& event);
+
+// Opens the page on the project's database, or closes it.
+void open_database_page(DbState& state, const DbHost& host);
+void close_database_page(DbState& state);
 
 // Applies one of the feature's requests on the UI thread.
 void apply_request(DbState& state, const DbRequest& request, const DbHost& host);

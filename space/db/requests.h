@@ -2,6 +2,7 @@
 // What the views ask of the database feature, as app::Action carries it.
 
 #include <cstdint>
+#include <string>
 #include <variant>
 
 namespace db {
@@ -13,6 +14,18 @@ struct EditorRequest {
     Kind kind = Kind::Install;
 };
 
-using DbRequest = std::variant<EditorRequest>;
+// The project's database page: open it on the project's database address,
+// or close it (its work stops, its connection closes).
+struct PageRequest {
+    enum class Kind : std::uint8_t { Open, Close };
+    Kind kind = Kind::Open;
+};
+
+// A migration task the table designer hands to an agent.
+struct HandOffRequest {
+    std::string text;
+};
+
+using DbRequest = std::variant<EditorRequest, PageRequest, HandOffRequest>;
 
 }  // namespace db

@@ -91,7 +91,7 @@ void write_marks(RowMarks& marks, const std::vector<bool>& flags) {
     }
 }
 
-std::optional<CellChange> cell_change(const CellEdit& edit) {
+std::optional<CellChange> cell_change(const EditedCell& edit) {
     bool changed = false;
     if (edit.old_null || edit.new_null)
         changed = edit.old_null != edit.new_null;

@@ -39,7 +39,7 @@ void write_marks(RowMarks& marks, const std::vector<bool>& flags);
 // The part of a cell's kind these checks read: whether it holds a number.
 enum class NumberKind : std::uint8_t { None, Integer, Number };
 
-struct CellEdit {
+struct EditedCell {
     std::string column;
     std::string type;
     NumberKind kind = NumberKind::None;
@@ -56,7 +56,7 @@ struct CellChange {
 };
 
 // Nothing when the edit leaves the value as it was.
-std::optional<CellChange> cell_change(const CellEdit& edit);
+std::optional<CellChange> cell_change(const EditedCell& edit);
 // False when the text holds a character no value of the kind can hold.
 bool quick_check(NumberKind kind, std::string_view text);
 

@@ -136,6 +136,10 @@ std::optional<ItemKind> add_item_menu_body(quorl::Ctx& ctx, std::span<const Menu
 }
 
 void plus_on_kind(ItemKind kind, AppManagerCard& state, ManagerAsks& asks) {
+    if (kind == ItemKind::Database) {
+        state.database_asked = true;
+        return;
+    }
     if (kind == ItemKind::Caching) {
         state.cache_dialog_open = true;
         state.cache_dialog_selection = 0;

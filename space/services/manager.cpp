@@ -73,6 +73,7 @@ void header(quorl::Ctx& ctx, const ManagerInputs& in, std::span<const MenuEntry>
 struct KindAnswer {
     bool plus = false;
     bool toggle = false;
+    bool header = false;  // the header itself was clicked
 };
 
 KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, bool detected, std::size_t packages,
@@ -89,6 +90,8 @@ KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, 
     row.align = quorl::Align::Center;
     const std::uint32_t id = quorl::id_from_label(ctx, "item");
     const bool hovered = pointer_in(ctx, quorl::rect_of(ctx, id));
+    // Only the Database header answers a click: it opens the database page.
+    if (kind == ItemKind::Database) answer.header = quorl::interact(ctx, id, 0).clicked;
     quorl::row(ctx, row);
     quorl::text(ctx, glyph(info.icon), 4, 16, quorl::theme_marker(5), false);
     quorl::text(ctx, info.name, 1, 13, quorl::theme_marker(5), false);
@@ -107,8 +110,7 @@ KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, 
         toggle.trailing_icon = trail;
         answer.toggle = quorl::button(ctx, thousands(packages), std::string_view(lead), toggle);
     }
-    // Database's "+" opens the database editor, which comes with its page.
-    if (info.plus && kind != ItemKind::Database) {
+    if (info.plus) {
         if (hovered || entry_count == 0) {
             quorl::ButtonOptions plus;
             plus.variant = quorl::kButtonGhost;
@@ -283,7 +285,7 @@ void item_list(quorl::Ctx& ctx, const ManagerInputs& in, const ItemFlags& detect
         const KindAnswer answer =
             kind_header(ctx, in, kind, detected[k], packages, state.expanded[k], item_count(kind, store, in.scan));
         if (answer.toggle) state.expanded[k] = !state.expanded[k];
-        if (answer.plus) plus_on_kind(kind, state, asks);
+        if (answer.plus || (answer.header && kind == ItemKind::Database)) plus_on_kind(kind, state, asks);
         quorl::push_label_id(ctx, item_kind_info(kind).word);
         if (std::optional<std::uint64_t> asked = kind_rows(ctx, in, kind, kind == rows_kind)) remove = asked;
         if (state.expanded[k] && packages > 0) package_rows(ctx, *in.packages, (*buckets)[k]);

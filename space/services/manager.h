@@ -35,6 +35,8 @@ struct AppManagerCard {
     std::size_t menu_selection = 0;
     bool cache_dialog_open = false;
     std::uint32_t cache_dialog_selection = 0;
+    // The Database item asked for the database page; the card's owner takes it.
+    bool database_asked = false;
 };
 
 // What the App Manager asks for: the services' own requests (work.h).

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "space/db/requests.h"
 #include "space/git/actions.h"
 #include "space/scan/requests.h"
 #include "space/services/work.h"
@@ -100,7 +101,8 @@ template <class... Own, class... Features>
 struct PageRaisedOf<std::variant<Own...>, Features...> {
     using type = std::variant<Own..., Features...>;
 };
-using PageRaised = PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest>::type;
+using PageRaised =
+    PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest, db::DbRequest>::type;
 using PageActions = std::vector<PageRaised>;
 
 // A page request as one of the frame's list.

@@ -157,11 +157,22 @@ void draw_page(TaskPageState& state, Work& work, const PageWindow& window,
                const std::function<void(std::string)>& read_vault, const CodeMapAccess& map, const GitFeed& git,
                const CardContent& apps, const PageHost& host, quorl::Ctx& ctx, std::vector<core::Rect>& regions,
                const CardContent& resources_card = {},
-               const std::function<void(quorl::Ctx&, PageActions&)>& page_windows = {}) {
+               const std::function<void(quorl::Ctx&, PageActions&)>& page_windows = {},
+               const CardContent& database = {}) {
     const float s = page_scale(window);
     const std::int32_t top = std::int32_t(std::lround(40 * s));
     const core::Rect canvas{0, top, window.width, std::max(window.height - top, 0)};
     regions.push_back({canvas.x, canvas.y, canvas.w, canvas.h});
+    if (database) {
+        ProjectView view;
+        view.full_page = true;
+        view.database = DatabaseViews{true, false};
+        view.cards.db_view = database;
+        view.layout = page_layout(canvas, s, true, window.columns, kSideHeight, true);
+        std::vector<CardRegion> cards;
+        project_page(ctx, view, state.page.state, s, state.actions, cards);
+        return;
+    }
     if (state.page.code_map && map.map) {
         draw_code_map(state, work, map, window, canvas, host, ctx);
         return;
@@ -292,11 +303,14 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     const CodeMapAccess map = host.code_map ? host.code_map() : CodeMapAccess{};
     CardContent apps = host.apps_card ? host.apps_card() : CardContent{};
     const GitFeed git = host.git ? host.git() : GitFeed{};
+    CardContent database = host.database_page ? host.database_page() : CardContent{};
+    const bool database_shown = static_cast<bool>(database);
     page.draw = [&state, &work, window, list_files = host.list_files, read_vault = host.read_vault, map, git,
                  apps = std::move(apps), page_host = host.page, resources = host.resources_card,
-                 windows = host.page_windows](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
+                 windows = host.page_windows,
+                 database = std::move(database)](quorl::Ctx& ctx, std::vector<core::Rect>& regions) {
         draw_page(state, work, window, list_files, read_vault, map, git, apps, page_host, ctx, regions, resources,
-                  windows);
+                  windows, database);
     };
     page.revision = work.store.revision * 1000003u + work.crew.changes;
     // The agents' streams and the review reads change what the page shows too.
@@ -308,6 +322,8 @@ std::optional<views::PageDraw> task_page_draw(TaskPageState& state, Work& work, 
     page.revision = page.revision * 31 + work.needs_identity.size();
     if (map.map) page.revision = (page.revision * 31 + map.map->revision) * 31 + (map.scanning ? 1 : 0);
     page.revision = page.revision * 31 + (state.page.code_map ? 1 : 0);
+    if (database_shown)
+        page.revision = page.revision * 31 + 1 + (host.database_revision ? host.database_revision() : 0);
     if (host.apps_revision) page.revision = page.revision * 31 + host.apps_revision();
     page.revision = page.revision * 31 + static_cast<std::uint8_t>(state.page.state.open_card);
     page.revision = ((page.revision * 31 + git_feed_revision(git)) * 31 + std::uint64_t(state.git.view.tab)) * 31 +

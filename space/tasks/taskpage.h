@@ -89,6 +89,10 @@ struct TaskPageHost {
     std::function<void(quorl::Ctx&, PageActions&)> page_windows;
     // The open project's Git side for the Git card.
     std::function<GitFeed()> git;
+    // The database page while it is open (it fills the page), and a number
+    // that changes whenever what it shows does.
+    std::function<CardContent()> database_page;
+    std::function<std::uint64_t()> database_revision;
 };
 
 // The open project's page is shown while the project is in view and its

@@ -187,7 +187,7 @@ TEST(CellChange, numbers_compare_by_value_and_their_digits) {
         {K::Integer, "abc", false, "abc", false, true}, {K::Integer, "-0", false, "0", false, false},
     };
     for (const Case& c : cases) {
-        db::CellEdit edit{"n", "integer", c.kind, c.old_text, c.old_null, c.new_text, c.new_null, key("1")};
+        db::EditedCell edit{"n", "integer", c.kind, c.old_text, c.old_null, c.new_text, c.new_null, key("1")};
         auto change = db::cell_change(edit);
         EXPECT_EQ(change.has_value(), c.changed) << c.old_text << " -> " << c.new_text;
         if (change) {

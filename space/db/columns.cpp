@@ -1,0 +1,91 @@
+#include "space/db/columns.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace db {
+namespace {
+
+bool holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool holds_any(std::string_view text, std::initializer_list<std::string_view> parts) {
+    return std::ranges::any_of(parts, [&](std::string_view p) { return holds(text, p); });
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+float minimum_width(std::string_view t) {
+    if (holds_any(t, {"bool", "smallint", "int2"}) || t == "oid") return 90;
+    if (holds_any(t, {"bigint", "int8", "integer", "int4", "serial"}) || t == "int") return 110;
+    if (holds_any(t, {"numeric", "decimal", "real", "double", "float", "money"})) return 120;
+    if (holds(t, "uuid")) return 290;
+    if (holds(t, "timestamp")) return 190;
+    if (t == "date") return 120;
+    if (t.size() >= 4 && t.starts_with("time")) return 110;
+    if (holds(t, "json")) return 260;
+    if (!holds(t, "char(") || holds(t, "var")) return 240;
+    return 150;
+}
+
+}  // namespace
+
+std::size_t character_count(std::string_view text) {
+    return std::size_t(std::ranges::count_if(text, [](char c) { return !continuation(c); }));
+}
+
+std::string cut_text(std::string_view text, std::size_t limit) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (continuation(text[i])) continue;
+        if (seen == limit) return std::string(text.substr(0, i)) + "…";
+        ++seen;
+    }
+    return std::string(text);
+}
+
+std::string short_type_name(std::string_view type) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> forms{{
+        {"real", "float4"},
+        {"bigint", "int8"},
+        {"integer", "int4"},
+        {"boolean", "bool"},
+        {"smallint", "int2"},
+        {"character", "bpchar"},
+        {"double precision", "float8"},
+        {"character varying", "varchar"},
+        {"time with time zone", "timetz"},
+        {"time without time zone", "time"},
+        {"timestamp with time zone", "timestamptz"},
+        {"timestamp without time zone", "timestamp"},
+    }};
+    const std::size_t first = type.find_first_not_of(" \t\r\n");
+    const std::size_t last = type.find_last_not_of(" \t\r\n");
+    const std::string_view trimmed = first == std::string_view::npos ? std::string_view() : type.substr(first, last - first + 1);
+    for (const auto& [long_form, short_form] : forms)
+        if (trimmed == long_form) return std::string(short_form);
+    return cut_text(trimmed, short_type_characters);
+}
+
+float column_width_for_type(std::string_view type, std::string_view header) {
+    const float minimum = minimum_width(lower(type));
+    const float estimate = float(character_count(header)) * 7.5f + 56;
+    const float width = std::isnan(estimate) ? minimum : std::max(minimum, estimate);
+    return std::min(width, max_column_width);
+}
+
+bool is_numeric_type(std::string_view type) {
+    const std::string t = lower(type);
+    if (holds(t, "interval") || holds(t, "point")) return false;
+    return holds_any(t, {"int", "serial", "numeric", "decimal", "real", "double", "float", "money"});
+}
+
+}  // namespace db

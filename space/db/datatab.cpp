@@ -1,0 +1,487 @@
+#include "space/db/datatab.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "space/db/columns.h"
+#include "space/db/pageframe.h"
+#include "space/db/pump.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/card.h"
+#include "ui/widgets/field.h"
+#include "ui/widgets/grid.h"
+#include "ui/widgets/select.h"
+
+namespace db {
+namespace {
+
+constexpr std::string_view glyph_tables = "\xEE\x83\xA9";  // U+E0E9
+constexpr std::string_view glyph_edit = "\xEE\x87\xB9";    // U+E1F9
+constexpr std::string_view glyph_lock = "\xEE\x84\x8B";    // U+E10B
+constexpr std::string_view glyph_warning = "\xEE\x81\xB7"; // U+E077
+constexpr std::string_view glyph_delete = "\xEE\x86\x8E";  // U+E18E
+
+// The ids of a row's cells, made without building a text each frame.
+constexpr auto cell_labels = [] {
+    std::array<std::string_view, quorl::kMaxGridColumns> labels{};
+    constexpr std::string_view all = "c0c1c2c3c4c5c6c7c8c9c10c11c12c13c14c15c16c17c18c19c20c21c22c23c24c25c26c27c28c29c30c31";
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const std::size_t length = k < 10 ? 2 : 3;
+        labels[k] = all.substr(at, length);
+        at += length;
+    }
+    return labels;
+}();
+
+std::string hex(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// Nothing to show: says why.
+void no_table(quorl::Ctx& ctx, const TabFrame& frame) {
+    std::string_view title = "No table", detail = "Pick a table above.";
+    if (frame.link.state == LinkState::Connecting) detail = "Reading the schema…";
+    else if (frame.link.state != LinkState::Connected) detail = "The database is not connected.";
+    else if (frame.schema && frame.schema->tables.empty()) title = "No tables yet", detail = "Create one with +.";
+    quorl::Style column;
+    column.width = quorl::fill();
+    column.height = quorl::fill();
+    column.align = quorl::Align::Center;
+    quorl::column(ctx, column);
+    quorl::EmptyStateOptions empty;
+    empty.icon = glyph_tables;
+    empty.description = detail;
+    quorl::empty_state(ctx, title, empty);
+    quorl::end_container(ctx);
+}
+
+TableQuery row_query(const DbPage& page) {
+    TableQuery query;
+    query.table = TableRef{page.table->schema, page.table->name};
+    query.columns = page.shown_names;
+    query.order = page.sort;
+    query.filters = page.filters;
+    return query;
+}
+
+// The table picker, and the delete button while rows are ticked.
+void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>& guard, std::size_t ticked,
+             bool& delete_asked) {
+    DbPage& page = frame.page;
+    quorl::Style row;
+    row.label = "db-toolbar";
+    row.width = quorl::fill();
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    const std::vector<TableEntry> entries = frame.schema ? table_list(*frame.schema) : std::vector<TableEntry>{};
+    std::vector<std::string_view> labels;
+    std::int32_t chosen = -1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        labels.push_back(entries[i].label);
+        if (page.picked && entries[i].table == *page.picked) chosen = std::int32_t(i);
+    }
+    quorl::SelectOptions picker;
+    picker.width = 240;
+    picker.width_kind = 1;
+    picker.placeholder = "Pick a table";
+    picker.searchable = true;
+    if (quorl::select(ctx, "db-table", labels, chosen, picker) && chosen >= 0 &&
+        std::size_t(chosen) < entries.size()) {
+        page.picked = entries[std::size_t(chosen)].table;
+        page.tab = PageTab::Tables;
+        ctx.repaint_delay = 0;
+    }
+    quorl::fill_spacer(ctx);
+    if (page.table && !guard && ticked > 0) {
+        quorl::ButtonOptions remove;
+        remove.icon = glyph_delete;
+        remove.tooltip = "Delete the ticked rows (at most 1,000 at a time)";
+        remove.disabled = page.job.has_value();
+        const std::string label = delete_label(ticked);
+        if (quorl::label_button(ctx, label, remove)) delete_asked = true;
+    }
+    quorl::end_container(ctx);
+}
+
+struct EditBarAsks {
+    bool cancel = false;
+    bool save = false;
+};
+
+EditBarAsks cell_edit_bar(quorl::Ctx& ctx, CellEdit& edit, bool busy) {
+    EditBarAsks asks;
+    quorl::Style row;
+    row.label = "db-edit-bar";
+    row.width = quorl::fill();
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    quorl::text(ctx, glyph_edit, 4, 14, quorl::theme_marker(6), false);
+    quorl::text(ctx, edit.column.name, 1, 12, quorl::theme_marker(5), false);
+    quorl::text(ctx, cut_text(edit.column.type, edit_bar_type_characters), 0, 11, quorl::theme_marker(7), false);
+    std::optional<std::string> problem;
+    if (edit.value.null && !edit.column.nullable) problem = "This column cannot be NULL";
+    else problem = check_cell(edit.kind, edit.value);
+    quorl::TextFieldOptions field;
+    field.size = 1;
+    field.autofocus = true;
+    field.placeholder = edit.value.null ? std::optional<std::string_view>("NULL") : std::nullopt;
+    field.disabled = busy;
+    const std::uint32_t typed = quorl::text_input(ctx, "edit", edit.value.text, field);
+    if (typed & quorl::kFieldChanged) edit.value.null = false;
+    if (edit.column.nullable && !edit.value.null && edit.kind != CellKind::Bool) {
+        quorl::ButtonOptions null_button;
+        null_button.disabled = busy;
+        null_button.size = quorl::kSizeSmall;
+        if (quorl::label_button(ctx, "Set NULL", null_button)) {
+            edit.value.null = true;
+            edit.value.text.clear();
+        }
+    }
+    quorl::ButtonOptions cancel;
+    cancel.disabled = busy;
+    cancel.size = quorl::kSizeSmall;
+    asks.cancel = quorl::label_button(ctx, "Cancel", cancel);
+    quorl::ButtonOptions save;
+    save.disabled = busy || problem.has_value();
+    save.size = quorl::kSizeSmall;
+    if (problem) save.tooltip = *problem;
+    asks.save = quorl::label_button(ctx, "Save", save) || ((typed & quorl::kFieldSubmitted) && !save.disabled);
+    quorl::end_container(ctx);
+    return asks;
+}
+
+void status_line(quorl::Ctx& ctx, const DbPage& page, const std::optional<std::string>& guard) {
+    quorl::Style row;
+    row.label = "db-status";
+    row.width = quorl::fill();
+    row.height = quorl::fixed(24);
+    row.gap = 10;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    quorl::text(ctx, row_count_text(page.count_known, page.row_count, page.table->row_estimate), 0, 12,
+                quorl::theme_marker(7), false);
+    quorl::fill_spacer(ctx);
+    if (page.status_error) {
+        quorl::text(ctx, glyph_warning, 4, 12, quorl::theme_marker(16), false);
+        quorl::text(ctx, *page.status_error, 0, 12, quorl::theme_marker(16), false);
+    } else if (page.notice) {
+        quorl::text(ctx, *page.notice, 0, 12, quorl::theme_marker(7), false);
+    } else {
+        quorl::text(ctx, guard ? glyph_lock : glyph_edit, 4, 12, quorl::theme_marker(7), false);
+        quorl::text(ctx, guard ? std::string_view(*guard)
+                               : std::string_view("Double-click a cell to edit it, or press F2 on the selected row."),
+                    0, 12, quorl::theme_marker(7), false);
+    }
+    quorl::end_container(ctx);
+}
+
+// Opens the edit of one cell of a loaded row; its reason in the status line when it cannot.
+void ask_edit(DbPage& page, const SchemaSnapshot* schema, std::int32_t row, const ResultRow& cells,
+              const std::vector<const ColumnInfo*>& shown, std::int32_t column) {
+    if (column < 0 || std::size_t(column) >= shown.size()) return;
+    std::vector<std::string> names;
+    for (const ColumnInfo* c : shown) names.push_back(c->name);
+    static const std::vector<EnumType> no_enums;
+    auto edit = open_cell_edit(*page.table, schema ? schema->enum_types : no_enums, names, row, cells,
+                               shown[std::size_t(column)]->name);
+    if (!edit) {
+        page.status_error = edit.error();
+        return;
+    }
+    page.cell_original = edit->value;
+    page.cell_edit = std::move(*edit);
+    page.status_error.reset();
+    page.write_error.reset();
+    page.notice.reset();
+}
+
+// The ticked rows' keys, at most 1000, as delete changes.
+std::vector<JobRow> ticked_deletes(const DbPage& page, const RowsView& rows, std::uint64_t first_row,
+                                   const std::vector<const ColumnInfo*>& shown, DbHelperClient& client,
+                                   std::uint32_t connection) {
+    std::vector<JobRow> changes;
+    std::vector<std::string> names;
+    for (const ColumnInfo* c : shown) names.push_back(c->name);
+    for (std::size_t i = 0; i < page.ticks.size() && changes.size() < max_job_rows; ++i) {
+        if (!page.ticks[i]) continue;
+        const ResultRow* cells = nullptr;
+        if (i >= first_row && i - first_row < rows.size()) cells = rows.row(i - first_row);
+        RowsView one;
+        if (!cells) {
+            one = rows_window(&client, RowSource{connection, nullptr}, row_query(page), i, 1);
+            cells = one.size() > 0 ? one.row(0) : nullptr;
+        }
+        if (!cells) continue;
+        std::optional<std::vector<KeyPart>> key = row_key(*page.table, names, *cells);
+        if (!key) continue;
+        JobRow change;
+        change.kind = 2;
+        for (KeyPart& part : *key)
+            change.first.push_back(ColumnValue{std::move(part.column), std::move(part.type), std::move(part.value)});
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+// A delete waits for the user once its preview came back; a delete whose
+// rows partly failed says so until it is closed.
+void delete_confirmation(quorl::Ctx& ctx, DbPage& page) {
+    if (!page.job || page.job->kind != job_delete) return;
+    WriteJob& job = *page.job;
+    const bool asking = job.state == JobState::Confirming;
+    const bool ended = job.state == JobState::Failed || job.state == JobState::Finished;
+    if (!asking && !ended) return;
+    quorl::Style row;
+    row.label = "db-delete";
+    row.width = quorl::fill();
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    quorl::text(ctx, glyph_delete, 4, 14, quorl::theme_marker(17), false);
+    std::string told;
+    if (asking)
+        told = job.rows.size() == 1 ? std::string("Delete 1 row? This cannot be undone.")
+                                    : "Delete " + grouped(job.rows.size()) + " rows? This cannot be undone.";
+    else if (job.state == JobState::Failed)
+        told = database_error_text(job.message, job.detail);
+    else
+        told = job_summary(job) + ": " + job.failures.front();
+    quorl::text(ctx, told, 0, 12, quorl::theme_marker(5), true);
+    quorl::fill_spacer(ctx);
+    quorl::ButtonOptions plain;
+    plain.size = quorl::kSizeSmall;
+    if (quorl::label_button(ctx, asking ? "Cancel" : "Close", plain)) page.job.reset();
+    if (asking) {
+        quorl::ButtonOptions remove = plain;
+        remove.variant = quorl::kButtonDanger;
+        if (quorl::label_button(ctx, "Delete", remove)) confirm_delete(job);
+    }
+    quorl::end_container(ctx);
+}
+
+}  // namespace
+
+std::vector<const ColumnInfo*> shown_columns(const TableInfo& table, const std::vector<std::string>& chosen) {
+    std::vector<const ColumnInfo*> shown;
+    for (const ColumnInfo& column : table.columns)
+        if (chosen.empty() || std::ranges::find(chosen, column.name) != chosen.end()) shown.push_back(&column);
+    return shown;
+}
+
+std::string grid_label(const TableInfo& table, const std::vector<const ColumnInfo*>& shown) {
+    std::uint64_t hash = 0;
+    for (const ColumnInfo* column : shown) {
+        hash = hash * 31 + 7;
+        for (const char c : column->name) hash = hash * 131 + static_cast<unsigned char>(c);
+    }
+    return "dbgrid:" + table.schema + "." + table.name + ":" + hex(hash);
+}
+
+std::int32_t grid_row_count(bool count_known, std::uint64_t count, std::int64_t estimate) {
+    if (count_known) return std::int32_t(std::min<std::uint64_t>(count, std::uint64_t(max_grid_rows)));
+    return std::int32_t(std::clamp<std::int64_t>(estimate, 0, max_grid_rows));
+}
+
+std::string grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string row_count_text(bool count_known, std::uint64_t count, std::int64_t estimate) {
+    if (count_known) return count == 1 ? "1 row" : grouped(count) + " rows";
+    if (estimate < 0) return "Counting rows…";
+    return "about " + grouped(std::uint64_t(estimate)) + " rows";
+}
+
+bool note_cell_click(CellClick& last, std::int32_t row, std::int32_t column, double now) {
+    const bool twice = last.time >= 0 && last.row == row && last.column == column && now - last.time >= 0 &&
+                       now - last.time < double_click_seconds;
+    if (twice) {
+        last = {};
+        return true;
+    }
+    last = {row, column, now};
+    return false;
+}
+
+std::optional<std::int32_t> f2_column(std::int32_t selected, std::size_t shown) {
+    if (shown == 0) return std::nullopt;
+    return std::int32_t(std::size_t(std::max(selected, 0)) % shown);
+}
+
+std::string delete_label(std::size_t ticked) {
+    if (ticked == 1) return "Delete 1 row";
+    return "Delete " + grouped(std::min(ticked, max_job_rows)) + " rows";
+}
+
+void fit_ticks(std::vector<std::uint8_t>& ticks, std::size_t fetched) {
+    if (ticks.size() < fetched) ticks.resize(fetched, 0);
+}
+
+void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
+    DbPage& page = frame.page;
+    const std::optional<std::string> guard =
+        page.table ? write_guard(page.writes_refused, *page.table) : std::optional<std::string>();
+    const std::size_t ticked = std::size_t(std::ranges::count(page.ticks, std::uint8_t(1)));
+    bool delete_asked = false;
+    toolbar(ctx, frame, guard, ticked, delete_asked);
+    if (!page.shown || !page.table) {
+        no_table(ctx, frame);
+        return;
+    }
+    const std::vector<const ColumnInfo*> shown = shown_columns(*page.table, page.chosen_columns);
+    std::vector<std::string> names;
+    if (!page.chosen_columns.empty())
+        for (const ColumnInfo* c : shown) names.push_back(c->name);
+    if (names != page.shown_names) page.shown_names = std::move(names);
+
+    // Header sort becomes the sort keys.
+    std::vector<OrderItem> sort;
+    if (page.header_sort >= 0 && std::size_t(page.header_sort) < shown.size())
+        sort.push_back(OrderItem{shown[std::size_t(page.header_sort)]->name,
+                                 page.header_descending ? order_descending : order_ascending});
+    if (sort != page.sort) {
+        page.sort = std::move(sort);
+        page.count_known = false;
+    }
+
+    RowRequest request{page.shown, page.chosen_columns, page.sort, page.filters, page.shown_names};
+    if (!page.last_request || !(*page.last_request == request)) {
+        clear_rows_cache(frame.client, frame.connection);
+        page.ticks.clear();
+        page.last_request = std::move(request);
+    }
+
+    const bool writable = !guard;
+    if (page.cell_edit && !page.cell_edit->multi_line) {
+        const EditBarAsks edit = cell_edit_bar(ctx, *page.cell_edit, page.job.has_value());
+        if (page.write_error)
+            quorl::text(ctx, *page.write_error, 0, 12, quorl::theme_marker(17), true);
+        if (ctx.key_presses[quorl::kKeyEscape] && !quorl::any_popup_open(ctx)) {
+            frame.esc_used = true;
+            if (!page.job) page.cell_edit.reset();
+        } else if (edit.cancel && !page.job) {
+            page.cell_edit.reset();
+        } else if (edit.save && !page.job) {
+            if (std::optional<JobRow> change = cell_update(page)) {
+                std::vector<JobRow> rows;
+                rows.push_back(std::move(*change));
+                start_write(page, job_update, std::move(rows));
+            } else {
+                page.cell_edit.reset();
+            }
+        }
+    }
+
+    // Grid columns: the shown ones, then a narrow end column.
+    std::vector<std::string> headers;
+    headers.reserve(shown.size());
+    for (const ColumnInfo* c : shown)
+        headers.push_back(c->name + "  " + short_type_name(c->type) + (c->key_position ? "  · PK" : ""));
+    std::array<quorl::GridColumn, quorl::kMaxGridColumns> columns{};
+    const std::size_t count = std::min(shown.size(), quorl::kMaxGridColumns - 1);
+    for (std::size_t k = 0; k < count; ++k) {
+        columns[k].label = headers[k];
+        columns[k].width = column_width_for_type(shown[k]->type, headers[k]);
+        columns[k].alignment = is_numeric_type(shown[k]->type) ? 2 : 0;
+        columns[k].sortable = true;
+    }
+    columns[count].width = 56;
+    columns[count].fixed = true;
+
+    const std::int32_t rows = grid_row_count(page.count_known, page.row_count, page.table->row_estimate);
+    quorl::SortState sort_state{page.header_sort, page.header_descending};
+    quorl::GridOptions options;
+    options.row_height = data_row_height;
+    options.sort = &sort_state;
+    options.current_row = &page.selected_row;
+    options.selection = writable ? &page.ticks : nullptr;
+    options.height = 1;
+    options.height_kind = 0;
+
+    auto& palette = ctx.theme.palette;
+    const quorl::Colour kept = palette[2];
+    palette[2] = palette[1];
+    const std::string label = grid_label(*page.table, shown);
+    const auto [first, end] =
+        quorl::data_grid(ctx, label, std::span<const quorl::GridColumn>(columns.data(), count + 1), rows, options);
+    RowsView window = rows_window(&frame.client, RowSource{frame.connection, nullptr}, row_query(page),
+                                  std::uint64_t(std::max(first, 0)), std::uint64_t(std::max(end - first, 0)));
+    if (window.row_count) {
+        page.count_known = true;
+        page.row_count = *window.row_count;
+    }
+    if (writable) fit_ticks(page.ticks, std::size_t(std::max(end, 0)));
+    std::optional<std::pair<std::int32_t, std::int32_t>> double_clicked;
+    for (std::int32_t r = first; r < end; ++r) {
+        const bool clicked = quorl::grid_row(ctx, r);
+        const ResultRow* cells = window.row(std::size_t(r - first));
+        for (std::size_t k = 0; k < count; ++k) {
+            // The row's id scope is open: the cell's label gives its id.
+            const std::uint32_t cell_id = quorl::id_from_label(ctx, cell_labels[k]);
+            if (clicked) {
+                const quorl::Rect at = quorl::rect_of(ctx, cell_id);
+                if (ctx.mouse_x >= at.x && ctx.mouse_x < at.x + at.width && ctx.mouse_y >= at.y &&
+                    ctx.mouse_y < at.y + at.height) {
+                    page.selected_column = std::int32_t(k);
+                    if (note_cell_click(page.last_click, r, std::int32_t(k), ctx.time))
+                        double_clicked = std::pair{r, std::int32_t(k)};
+                }
+            }
+            quorl::grid_cell(ctx);
+            quorl::Style box;
+            box.label = cell_labels[k];
+            box.width = quorl::fill();
+            box.height = quorl::fixed(data_row_height);
+            box.direction = quorl::Direction::Row;
+            box.align = quorl::Align::Center;
+            box.justify = columns[k].alignment == 2 ? quorl::Justify::End : quorl::Justify::Start;
+            quorl::open_node(ctx, box);
+            if (!cells) {
+                quorl::text(ctx, "…", 0, 12, quorl::theme_marker(7), false);
+            } else if (k >= cells->size() || !(*cells)[k]) {
+                quorl::text(ctx, "NULL", 0, 12, quorl::theme_marker(7), false);
+            } else {
+                quorl::text(ctx, one_line(*(*cells)[k], cell_characters), 0, 13, quorl::theme_marker(5), false);
+            }
+            quorl::end_container(ctx);
+        }
+        quorl::grid_cell(ctx);
+    }
+    quorl::grid_end(ctx, options);
+    palette[2] = kept;
+    page.header_sort = sort_state.column;
+    page.header_descending = sort_state.descending;
+
+    if (window.error) {
+        quorl::EmptyStateOptions failed;
+        failed.icon = glyph_warning;
+        failed.description = *window.error;
+        quorl::empty_state(ctx, "The rows could not be read", failed);
+    }
+    delete_confirmation(ctx, page);
+    status_line(ctx, page, guard);
+
+    if (double_clicked && writable && !page.job) {
+        const ResultRow* cells = window.row(std::size_t(double_clicked->first - first));
+        if (cells) ask_edit(page, frame.schema, double_clicked->first, *cells, shown, double_clicked->second);
+    }
+    if (delete_asked && !page.job) {
+        std::vector<JobRow> changes =
+            ticked_deletes(page, window, std::uint64_t(std::max(first, 0)), shown, frame.client, frame.connection);
+        start_write(page, job_delete, std::move(changes));
+    }
+}
+
+}  // namespace db

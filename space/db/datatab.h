@@ -1,0 +1,40 @@
+#pragma once
+// The Data tab's parts that are plain rules of the page state: the grid's
+// id and row count, double clicks, ticks and the delete button's text. The
+// drawing is data_tab (pageframe.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "space/db/page.h"
+
+namespace db {
+
+// The most rows the grid counts; a larger count or estimate is cut here.
+inline constexpr std::int64_t max_grid_rows = 2147483647;
+inline constexpr float data_row_height = 32;
+
+// "dbgrid:{schema}.{table}:{hash}" with the shown columns' hash in hex, so
+// another column set gives the grid fresh widths and scroll.
+std::string grid_label(const TableInfo& table, const std::vector<const ColumnInfo*>& shown);
+// The shown columns: the table's, limited to the chosen ones when any are.
+std::vector<const ColumnInfo*> shown_columns(const TableInfo& table, const std::vector<std::string>& chosen);
+// The exact count when known, else the estimate, clamped to 0..2^31-1.
+std::int32_t grid_row_count(bool count_known, std::uint64_t count, std::int64_t estimate);
+std::string row_count_text(bool count_known, std::uint64_t count, std::int64_t estimate);
+// "1,234,567".
+std::string grouped(std::uint64_t n);
+// Records a click on a cell; true when it completes a double click (the same
+// cell, under 0.45 seconds after the first), which a third click does not.
+bool note_cell_click(CellClick& last, std::int32_t row, std::int32_t column, double now);
+// The column F2 edits: the selected one taken modulo the shown columns;
+// nothing when no column is shown.
+std::optional<std::int32_t> f2_column(std::int32_t selected, std::size_t shown);
+// "Delete 1 row", or "Delete {n} rows" with n capped at 1000.
+std::string delete_label(std::size_t ticked);
+// Keeps one tick per fetched row: grows to `fetched`, never to the estimate.
+void fit_ticks(std::vector<std::uint8_t>& ticks, std::size_t fetched);
+
+}  // namespace db

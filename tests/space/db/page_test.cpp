@@ -1,0 +1,324 @@
+// The database page's rules: column types and widths, cut texts, the
+// address's title, the table picker, the Data tab's counts and clicks, the
+// write guards, and the page's frame without a database.
+#include "space/db/page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "space/db/columns.h"
+#include "space/db/datatab.h"
+#include "space/db/pump.h"
+#include "tests/space/views/frames.h"
+
+namespace {
+
+db::TableInfo table(std::string schema, std::string name, std::size_t columns, bool key = true) {
+    db::TableInfo t;
+    t.schema = std::move(schema);
+    t.name = std::move(name);
+    for (std::size_t i = 0; i < columns; ++i) {
+        db::ColumnInfo c;
+        c.name = "c" + std::to_string(i);
+        c.type = "integer";
+        if (i == 0 && key) c.key_position = 1;
+        t.columns.push_back(c);
+    }
+    return t;
+}
+
+std::vector<db::JobRow> rows(std::size_t n) {
+    std::vector<db::JobRow> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i].kind = db::row_update;
+        out[i].first = {{"c0", "integer", std::to_string(i)}};
+        out[i].second = {{"c1", "integer", "1"}};
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ColumnTypes, widths_by_type_and_header) {
+    struct Case {
+        std::string type, header;
+        float width;
+    };
+    const std::vector<Case> cases = {
+        {"uuid", "id", 290},
+        {"text", std::string(60, 'h'), 420},
+        {"char(2)", "code", 150},
+        {"character varying(40)", "name", 240},
+        {"interval", "gap", 240},
+        {"time with time zone", "at", 110},
+        {"int4range", "span", 110},
+        {"boolean", "ok", 90},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::column_width_for_type(c.type, c.header), c.width) << c.type;
+}
+
+TEST(ColumnTypes, numeric_types_align_right) {
+    for (const char* type : {"bigserial", "double precision", "numeric(10,2)", "int4range"})
+        EXPECT_TRUE(db::is_numeric_type(type)) << type;
+    for (const char* type : {"point", "interval", "text"}) EXPECT_FALSE(db::is_numeric_type(type)) << type;
+}
+
+TEST(ColumnTypes, short_names_of_long_forms) {
+    EXPECT_EQ(db::short_type_name("character varying"), "varchar");
+    EXPECT_EQ(db::short_type_name("Character Varying"), "Character Varying");
+    EXPECT_EQ(db::short_type_name("  integer "), "int4");
+    EXPECT_EQ(db::short_type_name("timestamp(3) with time zone"), "timestamp(3) with …");
+}
+
+TEST(ColumnTypes, cut_text_counts_characters_not_bytes) {
+    EXPECT_EQ(db::cut_text("abcd", 4), "abcd");
+    EXPECT_EQ(db::cut_text("abcde", 4), "abcd…");
+    EXPECT_EQ(db::cut_text("äöüß", 4), "äöüß");
+    EXPECT_EQ(db::cut_text("äöüßé", 4), "äöüß…");
+    EXPECT_EQ(db::cut_text("", 0), "");
+}
+
+TEST(DatabasePage, title_is_the_database_in_the_address) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"postgres://u:p@host:5432/shop?sslmode=disable", "shop"},
+        {"postgres://host", ""},
+        {"postgresql://host/shop#part", "shop"},
+        {"host/app", "app"},
+    };
+    for (const auto& [address, title] : cases) EXPECT_EQ(db::database_title(address), title) << address;
+}
+
+TEST(DatabasePage, picks_a_postgres_address_first_to_second) {
+    EXPECT_EQ(db::pick_postgres_url("postgres://a/x", "postgres://b/y"), "postgres://a/x");
+    EXPECT_EQ(db::pick_postgres_url("mysql://a/x", "postgresql://b/y"), "postgresql://b/y");
+    EXPECT_EQ(db::pick_postgres_url(std::nullopt, "redis://b"), std::nullopt);
+}
+
+TEST(DatabasePage, two_schemas_pick_the_first_sorted_and_label_every_entry) {
+    db::SchemaSnapshot schema;
+    schema.tables = {table("sales", "orders", 2), table("app", "users", 2), table("app", "items", 2)};
+    const std::vector<db::TableEntry> entries = db::table_list(schema);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].label, "app.users");
+    EXPECT_EQ(entries[1].label, "app.items");
+    EXPECT_EQ(entries[2].label, "sales.orders");
+    db::DbPage page;
+    EXPECT_TRUE(db::load_picked_table(page, schema));
+    ASSERT_TRUE(page.table);
+    EXPECT_EQ(page.table->name, "users");
+    EXPECT_FALSE(db::load_picked_table(page, schema)) << "the same table again changes nothing";
+
+    schema.tables = {table("public", "one", 1)};
+    EXPECT_EQ(db::table_list(schema)[0].label, "one");
+}
+
+TEST(DatabasePage, more_than_32_columns_open_with_the_first_32) {
+    db::SchemaSnapshot schema;
+    schema.tables = {table("public", "wide", 33), table("public", "fits", 32)};
+    db::DbPage page;
+    db::load_picked_table(page, schema);
+    ASSERT_EQ(page.chosen_columns.size(), 32u);
+    EXPECT_EQ(page.chosen_columns.back(), "c31");
+    page.picked = db::TablePick{"public", "fits"};
+    db::load_picked_table(page, schema);
+    EXPECT_TRUE(page.chosen_columns.empty());
+}
+
+TEST(DatabasePage, picking_another_table_clears_its_view) {
+    db::SchemaSnapshot schema;
+    schema.tables = {table("public", "a", 2), table("public", "b", 2)};
+    db::DbPage page;
+    db::load_picked_table(page, schema);
+    page.header_sort = 1;
+    page.filters.push_back({"c1", 0, "3"});
+    page.ticks = {1, 0, 1};
+    page.selected_row = 2;
+    page.picked = db::TablePick{"public", "b"};
+    EXPECT_TRUE(db::load_picked_table(page, schema));
+    EXPECT_EQ(page.header_sort, -1);
+    EXPECT_TRUE(page.filters.empty());
+    EXPECT_TRUE(page.ticks.empty());
+    EXPECT_EQ(page.selected_row, -1);
+    EXPECT_EQ(page.table->name, "b");
+}
+
+TEST(DataTab, counts_and_labels) {
+    EXPECT_EQ(db::delete_label(1), "Delete 1 row");
+    EXPECT_EQ(db::delete_label(1500), "Delete 1,000 rows");
+    EXPECT_EQ(db::delete_label(3), "Delete 3 rows");
+    EXPECT_EQ(db::row_count_text(true, 1, -1), "1 row");
+    EXPECT_EQ(db::row_count_text(true, 1234567, -1), "1,234,567 rows");
+    EXPECT_EQ(db::row_count_text(false, 0, -1), "Counting rows…");
+    EXPECT_EQ(db::grid_row_count(false, 0, 2'000'000'000'000), 2147483647);
+    EXPECT_EQ(db::grid_row_count(false, 0, -5), 0);
+    EXPECT_EQ(db::grid_row_count(true, 7, 1000), 7);
+}
+
+TEST(DataTab, a_double_click_is_the_same_cell_under_045_seconds) {
+    db::CellClick last;
+    EXPECT_FALSE(db::note_cell_click(last, 3, 1, 10.0));
+    EXPECT_TRUE(db::note_cell_click(last, 3, 1, 10.4));
+    EXPECT_FALSE(db::note_cell_click(last, 3, 1, 10.45)) << "a third click starts a new pair";
+    EXPECT_FALSE(db::note_cell_click(last, 3, 1, 10.95)) << "0.5 seconds apart";
+    EXPECT_FALSE(db::note_cell_click(last, 3, 2, 11.0)) << "another cell";
+    EXPECT_TRUE(db::note_cell_click(last, 3, 2, 11.1));
+}
+
+TEST(DataTab, f2_wraps_the_column_and_does_nothing_without_columns) {
+    EXPECT_EQ(db::f2_column(5, 3), 2);
+    EXPECT_EQ(db::f2_column(-1, 3), 0);
+    EXPECT_EQ(db::f2_column(4, 0), std::nullopt);
+}
+
+TEST(DataTab, grid_label_hashes_the_shown_columns) {
+    db::TableInfo t = table("app", "items", 0);
+    db::ColumnInfo id;
+    id.name = "id";
+    t.columns = {id};
+    const std::vector<const db::ColumnInfo*> shown = db::shown_columns(t, {});
+    // 0*31+7 = 7; 7*131+'i'(105) = 1022; 1022*131+'d'(100) = 133982 = 0x20b5e.
+    EXPECT_EQ(db::grid_label(t, shown), "dbgrid:app.items:20b5e");
+    EXPECT_EQ(db::grid_label(t, {}), "dbgrid:app.items:0");
+}
+
+TEST(DataTab, ticks_grow_with_fetched_rows_only) {
+    std::vector<std::uint8_t> ticks;
+    db::fit_ticks(ticks, 40);
+    EXPECT_EQ(ticks.size(), 40u);
+    ticks[3] = 1;
+    db::fit_ticks(ticks, 10);
+    EXPECT_EQ(ticks.size(), 40u) << "scrolling back keeps the ticks";
+    EXPECT_EQ(ticks[3], 1);
+}
+
+TEST(WritePath, guards_refuse_what_may_not_be_written) {
+    db::TableInfo plain = table("public", "t", 2);
+    db::TableInfo view = plain;
+    view.kind = db::table_kind_view;
+    db::TableInfo keyless = table("public", "k", 2, false);
+    db::TableInfo parted = plain;
+    parted.kind = db::table_kind_partitioned;
+    EXPECT_EQ(db::write_guard(true, plain), std::string(db::refused_text));
+    EXPECT_EQ(db::write_guard(false, view), std::string(db::view_text));
+    EXPECT_EQ(db::write_guard(false, keyless), std::string(db::no_key_text));
+    EXPECT_EQ(db::write_guard(false, plain), std::nullopt);
+    EXPECT_EQ(db::write_guard(false, parted), std::nullopt);
+    EXPECT_EQ(db::schema_guard(false, parted), "Partitioned tables are changed with SQL, not here");
+    EXPECT_EQ(db::schema_guard(false, view), "Views are changed with SQL, not here");
+}
+
+TEST(WritePath, start_write_refuses_staging_too_many_rows_and_a_second_job) {
+    db::DbPage page;
+    page.table = table("public", "t", 2);
+    page.shown = db::TablePick{"public", "t"};
+    page.writes_refused = true;
+    EXPECT_FALSE(db::start_write(page, db::job_update, rows(1)));
+    page.writes_refused = false;
+    EXPECT_FALSE(db::start_write(page, db::job_delete, rows(1001)));
+    EXPECT_FALSE(page.job);
+    EXPECT_TRUE(db::start_write(page, db::job_delete, rows(1000)));
+    EXPECT_FALSE(db::start_write(page, db::job_update, rows(1)));
+    EXPECT_EQ(page.job->rows.size(), 1000u);
+}
+
+TEST(WritePath, a_failed_update_keeps_the_edit_with_the_sqlstate) {
+    db::DbPage page;
+    page.job.emplace();
+    page.job->kind = db::job_update;
+    page.job->state = db::JobState::Failed;
+    page.job->message = "value too long";
+    page.job->detail = "22001";
+    page.cell_edit.emplace();
+    db::DbHelperClient client([](std::uint32_t) -> std::expected<db::HelperProcess, std::string> {
+        return std::unexpected(std::string("not here"));
+    }, [] {});
+    db::finish_write_job(page, client, 1);
+    EXPECT_FALSE(page.job);
+    EXPECT_TRUE(page.cell_edit);
+    EXPECT_EQ(page.write_error, "value too long (SQLSTATE 22001)");
+}
+
+TEST(WritePath, an_unchanged_cell_gives_no_update) {
+    db::DbPage page;
+    page.cell_edit.emplace();
+    page.cell_edit->column.name = "n";
+    page.cell_edit->column.type = "integer";
+    page.cell_edit->kind = db::CellKind::Integer;
+    page.cell_edit->key = {{"id", "integer", "1"}};
+    page.cell_original = {"5", false};
+    page.cell_edit->value = {" 5 ", false};
+    EXPECT_FALSE(db::cell_update(page));
+    page.cell_edit->value = {"6", false};
+    const std::optional<db::JobRow> change = db::cell_update(page);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->kind, db::row_update);
+    ASSERT_EQ(change->second.size(), 1u);
+    EXPECT_EQ(change->second[0].value, "6");
+    EXPECT_EQ(change->first[0].value, "1");
+}
+
+namespace {
+
+struct PageScreen {
+    views::test::Frames frames;
+    db::DbWorkspace workspace;
+    db::DbHelperClient client{[](std::uint32_t) -> std::expected<db::HelperProcess, std::string> {
+                                  return std::unexpected(std::string("no helper here"));
+                              },
+                              [] {}};
+    db::PageAsks asks;
+    PageScreen() {
+        workspace.address = "postgres://localhost/shop";
+        workspace.connection = client.open_connection(workspace.address);
+        frames.view = [this] {
+            asks = {};
+            db::show_database_page(frames.ctx, &workspace, &client, asks);
+        };
+        frames.frames(3);
+    }
+};
+
+}  // namespace
+
+TEST(DatabasePageFrame, a_helper_that_cannot_start_shows_its_reason_and_retry) {
+    PageScreen s;
+    EXPECT_TRUE(s.frames.shows("shop"));
+    EXPECT_TRUE(s.frames.shows("Retry"));
+    EXPECT_TRUE(s.frames.shows("No table"));
+    EXPECT_TRUE(s.frames.shows("The database is not connected."));
+    for (const char* tab : {"Tables", "SQL", "Diagram"}) EXPECT_TRUE(s.frames.shows(tab)) << tab;
+}
+
+TEST(DatabasePageFrame, the_side_bar_switches_tabs) {
+    PageScreen s;
+    ASSERT_TRUE(s.frames.click("SQL"));
+    EXPECT_EQ(s.workspace.page.tab, db::PageTab::Sql);
+    ASSERT_TRUE(s.frames.click("Diagram"));
+    EXPECT_EQ(s.workspace.page.tab, db::PageTab::Diagram);
+    ASSERT_TRUE(s.frames.click("Tables"));
+    EXPECT_EQ(s.workspace.page.tab, db::PageTab::Tables);
+}
+
+TEST(DatabasePageFrame, esc_closes_the_page_but_not_while_a_write_runs) {
+    PageScreen s;
+    s.workspace.page.job.emplace();
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    EXPECT_FALSE(s.asks.close);
+    s.workspace.page.job.reset();
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    EXPECT_TRUE(s.asks.close);
+}
+
+TEST(DatabasePageFrame, without_an_address_it_shows_no_database) {
+    views::test::Frames frames;
+    db::DbWorkspace workspace;
+    db::PageAsks asks;
+    frames.view = [&] { db::show_database_page(frames.ctx, &workspace, nullptr, asks); };
+    frames.frames(2);
+    EXPECT_TRUE(frames.shows("No database"));
+    EXPECT_TRUE(frames.shows("Nothing is connected."));
+}
