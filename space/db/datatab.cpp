@@ -97,6 +97,7 @@ void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>&
         page.tab = PageTab::Tables;
         ctx.repaint_delay = 0;
     }
+    table_actions(ctx, frame);
     quorl::fill_spacer(ctx);
     if (page.table && !guard && ticked > 0) {
         quorl::ButtonOptions remove;
