@@ -293,7 +293,18 @@ tasks::TaskPageHost task_page_host(App& app) {
     host.apps_card = [&app] { return app_manager_card(app); };
     host.apps_revision = [&app] { return app_manager_revision(app); };
     host.database_page = [&app] { return database_page_card(app); };
-    host.database_revision = [&app] { return app.db.revision; };
+    // What the page changes itself within its frames counts too.
+    host.database_revision = [&app] {
+        std::uint64_t r = app.db.revision;
+        if (!app.db.workspace) return r;
+        const db::DbPage& page = app.db.workspace->page;
+        r = r * 31 + page.row_count * 2 + (page.count_known ? 1 : 0);
+        r = r * 31 + static_cast<std::uint8_t>(page.tab);
+        r = r * 31 + page.ticks.size() + (page.cell_edit ? 1 : 0) + (page.insert_fields ? 2 : 0);
+        r = r * 31 + (page.job ? 1 + static_cast<std::uint8_t>(page.job->state) : 0);
+        r = r * 31 + (page.table ? std::hash<std::string>{}(page.table->name) : 0);
+        return r;
+    };
     host.git = [&app]() -> tasks::GitFeed {
         if (!app.project.open) return {};
         const git::GitState& git = app.git;

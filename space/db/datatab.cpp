@@ -22,6 +22,7 @@ constexpr std::string_view glyph_edit = "\xEE\x87\xB9";    // U+E1F9
 constexpr std::string_view glyph_lock = "\xEE\x84\x8B";    // U+E10B
 constexpr std::string_view glyph_warning = "\xEE\x81\xB7"; // U+E077
 constexpr std::string_view glyph_delete = "\xEE\x86\x8E";  // U+E18E
+constexpr std::string_view glyph_plus = "\xEE\x84\xBD";    // U+E13D
 
 // The ids of a row's cells, made without building a text each frame.
 constexpr auto cell_labels = [] {
@@ -71,7 +72,7 @@ TableQuery row_query(const DbPage& page) {
 
 // The table picker, and the delete button while rows are ticked.
 void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>& guard, std::size_t ticked,
-             bool& delete_asked) {
+             bool& delete_asked, bool& insert_asked) {
     DbPage& page = frame.page;
     quorl::Style row;
     row.label = "db-toolbar";
@@ -107,7 +108,110 @@ void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>&
         const std::string label = delete_label(ticked);
         if (quorl::label_button(ctx, label, remove)) delete_asked = true;
     }
+    if (page.table) {
+        quorl::ButtonOptions insert;
+        insert.icon = glyph_plus;
+        insert.disabled = guard.has_value() || page.job.has_value() || page.insert_fields.has_value();
+        insert.tooltip = guard ? std::string_view("Read-only") : std::string_view("Insert a row");
+        if (quorl::label_button(ctx, "Insert row", insert)) insert_asked = true;
+    }
     quorl::end_container(ctx);
+}
+
+// The new row's fields, one a column: left to its default, NULL, or a value.
+void insert_panel(quorl::Ctx& ctx, DbPage& page, bool& esc_used) {
+    if (!page.insert_fields) return;
+    std::vector<NewRowField>& fields = *page.insert_fields;
+    const bool busy = page.job.has_value();
+    quorl::Style panel;
+    panel.label = "db-insert";
+    panel.width = quorl::fill();
+    panel.gap = 6;
+    panel.padding = 10;
+    panel.border_width = 1;
+    panel.border_colour = quorl::theme_marker(8);
+    panel.corner_radius = 8;
+    quorl::column(ctx, panel);
+    quorl::text(ctx, "Insert a row into " + page.table->name, 1, 13, quorl::theme_marker(5), false);
+    bool ready = true;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        NewRowField& field = fields[i];
+        quorl::push_id(ctx, std::uint32_t(i));
+        quorl::Style row;
+        row.width = quorl::fill();
+        row.gap = 8;
+        row.align = quorl::Align::Center;
+        quorl::row(ctx, row);
+        quorl::Style name;
+        name.width = quorl::fixed(180);
+        quorl::row(ctx, name);
+        quorl::text(ctx, field.column.name, 0, 12, quorl::theme_marker(5), false);
+        quorl::end_container(ctx);
+        quorl::TextFieldOptions value;
+        value.size = 1;
+        value.disabled = busy;
+        value.placeholder = field.mode == NewRowMode::UseDefault ? std::string_view("Default")
+                            : field.mode == NewRowMode::SetNull  ? std::string_view("NULL")
+                                                                 : std::string_view("");
+        if (quorl::text_input(ctx, "value", field.value.text, value) & quorl::kFieldChanged) {
+            field.mode = NewRowMode::SetValue;
+            field.value.null = false;
+        }
+        if (field.column.nullable) {
+            quorl::ButtonOptions null_button;
+            null_button.size = quorl::kSizeSmall;
+            null_button.disabled = busy || field.mode == NewRowMode::SetNull;
+            if (quorl::label_button(ctx, "NULL", null_button)) {
+                field.mode = NewRowMode::SetNull;
+                field.value = {};
+            }
+        }
+        const std::optional<std::string> problem = check_new_row_field(field);
+        if (problem) {
+            ready = false;
+            quorl::text(ctx, *problem, 0, 11, quorl::theme_marker(17), false);
+        }
+        quorl::end_container(ctx);
+        quorl::pop_id(ctx);
+    }
+    if (page.write_error) quorl::text(ctx, *page.write_error, 0, 12, quorl::theme_marker(17), true);
+    quorl::Style buttons;
+    buttons.width = quorl::fill();
+    buttons.gap = 8;
+    quorl::row(ctx, buttons);
+    quorl::fill_spacer(ctx);
+    quorl::ButtonOptions cancel;
+    cancel.size = quorl::kSizeSmall;
+    cancel.disabled = busy;
+    const bool cancelled = quorl::label_button(ctx, "Cancel", cancel);
+    quorl::ButtonOptions save;
+    save.size = quorl::kSizeSmall;
+    save.variant = quorl::kButtonPrimary;
+    save.disabled = busy || !ready;
+    const bool saved = quorl::label_button(ctx, "Insert", save);
+    quorl::end_container(ctx);
+    quorl::end_container(ctx);
+    if (ctx.key_presses[quorl::kKeyEscape] && !quorl::any_popup_open(ctx)) {
+        esc_used = true;
+        if (!busy) page.insert_fields.reset();
+        return;
+    }
+    if (cancelled && !busy) {
+        page.insert_fields.reset();
+        return;
+    }
+    if (!saved || busy || !ready) return;
+    JobRow change;
+    change.kind = row_insert;
+    for (const NewRowField& field : fields) {
+        if (field.mode == NewRowMode::UseDefault) continue;
+        const bool null = field.mode == NewRowMode::SetNull || field.value.null;
+        change.second.push_back(ColumnValue{field.column.name, field.column.type,
+                                            null ? std::nullopt : std::optional<std::string>(field.value.text)});
+    }
+    std::vector<JobRow> rows;
+    rows.push_back(std::move(change));
+    start_write(page, job_insert, std::move(rows));
 }
 
 struct EditBarAsks {
@@ -335,8 +439,18 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     const std::optional<std::string> guard =
         page.table ? write_guard(page.writes_refused, *page.table) : std::optional<std::string>();
     const std::size_t ticked = std::size_t(std::ranges::count(page.ticks, std::uint8_t(1)));
-    bool delete_asked = false;
-    toolbar(ctx, frame, guard, ticked, delete_asked);
+    bool delete_asked = false, insert_asked = false;
+    toolbar(ctx, frame, guard, ticked, delete_asked, insert_asked);
+    if (insert_asked && page.table && !guard && !page.job) {
+        static const std::vector<EnumType> no_enums;
+        std::vector<NewRowField> fields;
+        for (const ColumnInfo& column : page.table->columns)
+            fields.push_back(
+                new_row_field(column, enum_labels(frame.schema ? frame.schema->enum_types : no_enums, column)));
+        page.insert_fields = std::move(fields);
+        page.write_error.reset();
+        page.notice.reset();
+    }
     if (!page.shown || !page.table) {
         no_table(ctx, frame);
         return;
@@ -365,6 +479,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     }
 
     const bool writable = !guard;
+    insert_panel(ctx, page, frame.esc_used);
     if (page.cell_edit && !page.cell_edit->multi_line) {
         const EditBarAsks edit = cell_edit_bar(ctx, *page.cell_edit, page.job.has_value());
         if (page.write_error)
@@ -417,11 +532,15 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     const std::string label = grid_label(*page.table, shown);
     const auto [first, end] =
         quorl::data_grid(ctx, label, std::span<const quorl::GridColumn>(columns.data(), count + 1), rows, options);
+    // Until the exact count is known the first page is asked for even when
+    // the estimate says there are no rows: its answer brings the count.
+    const std::int32_t asked_end = page.count_known ? end : std::max(end, first + 1);
     RowsView window = rows_window(&frame.client, RowSource{frame.connection, nullptr}, row_query(page),
-                                  std::uint64_t(std::max(first, 0)), std::uint64_t(std::max(end - first, 0)));
-    if (window.row_count) {
+                                  std::uint64_t(std::max(first, 0)), std::uint64_t(std::max(asked_end - first, 0)));
+    if (window.row_count && (!page.count_known || page.row_count != *window.row_count)) {
         page.count_known = true;
         page.row_count = *window.row_count;
+        ctx.repaint_delay = 0;  // the grid takes the exact count on the next frame
     }
     if (writable) fit_ticks(page.ticks, std::size_t(std::max(end, 0)));
     std::optional<std::pair<std::int32_t, std::int32_t>> double_clicked;

@@ -276,6 +276,8 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     }
 
     const DbConnection* link = client->connection(*workspace->connection);
+    if (link && link->opened && !link->schema && !workspace->schema_asked)
+        workspace->schema_asked = client->read_schema(*workspace->connection).first;
     const SchemaSnapshot* schema = link && link->schema ? &*link->schema : nullptr;
     if (schema && load_picked_table(page, *schema)) ctx.repaint_delay = 0;
 
@@ -322,10 +324,12 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
         if (client->fatal_error() || !client->running()) {
             client->forget_failures();
             client->ensure_running();
+            workspace->schema_asked = false;
         } else {
             stop_database_work(page, client, workspace->connection);
             client->close_connection(*workspace->connection);
             workspace->connection = client->open_connection(workspace->address);
+            workspace->schema_asked = false;
         }
     }
     if (page.hand_off) asks.hand_off = std::exchange(page.hand_off, std::nullopt);

@@ -116,6 +116,7 @@ struct DbPage {
 struct DbWorkspace {
     std::string address;
     std::optional<std::uint32_t> connection;
+    bool schema_asked = false;  // the connection's schema was asked for once it opened
     std::uint8_t environment = 0;  // 0 Local, 1 Staging, 2 Prod
     std::optional<std::string> migration_tool;
     std::optional<std::string> project;  // the project's folder: the diagram's layouts are kept there

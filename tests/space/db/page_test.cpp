@@ -322,3 +322,128 @@ TEST(DatabasePageFrame, without_an_address_it_shows_no_database) {
     EXPECT_TRUE(frames.shows("No database"));
     EXPECT_TRUE(frames.shows("Nothing is connected."));
 }
+
+namespace {
+
+// A helper that keeps every request; the test answers them.
+class Kept final : public db::HelperLink {
+public:
+    explicit Kept(std::vector<db::DecodedRequest>* requests) : requests_(requests) {}
+    bool send(std::string payload) override {
+        if (auto decoded = db::decode_request(payload)) requests_->push_back(std::move(*decoded));
+        return true;
+    }
+
+private:
+    std::vector<db::DecodedRequest>* requests_;
+};
+
+// The page over one table that the test describes, its rows answered
+// from the test's list.
+struct FedPage {
+    views::test::Frames frames;
+    std::vector<db::DecodedRequest> requests;
+    std::uint32_t start = 0;
+    db::DbHelperClient client{[this](std::uint32_t number) -> std::expected<db::HelperProcess, std::string> {
+                                  start = number;
+                                  return std::make_unique<Kept>(&requests);
+                              },
+                              [] {}};
+    db::DbWorkspace workspace;
+    db::PageAsks asks;
+    std::vector<db::ResultRow> rows;
+    std::size_t answered = 0;
+    bool send_count = true;  // false: the exact count never comes, the estimate stands
+
+    FedPage(db::TableInfo table, std::vector<db::ResultRow> table_rows, bool count = true)
+        : rows(std::move(table_rows)), send_count(count) {
+        frames.ctx.window_width = 1400;
+        workspace.address = "postgres://localhost/shop";
+        workspace.connection = client.open_connection(workspace.address);
+        answer(db::OpenedBody{1, "15"});
+        db::SchemaSnapshot schema;
+        schema.tables = {std::move(table)};
+        frames.view = [this] {
+            asks = {};
+            db::show_database_page(frames.ctx, &workspace, &client, asks);
+        };
+        frames.frame();  // asks for the schema
+        answer(db::SchemaBody{schema});
+        settle();
+    }
+    // Answers the oldest request not answered yet.
+    void answer(db::AnswerBody body) {
+        if (answered < requests.size())
+            client.receive(db::HelperSaid{start, db::Answer{requests[answered++].id, std::move(body)}});
+    }
+    // Draws frames, answering every row request with the rows.
+    void settle() {
+        for (int i = 0; i < 8; ++i) {
+            frames.frame();
+            while (answered < requests.size()) {
+                const db::DecodedRequest& r = requests[answered];
+                if (const auto* fetch = std::get_if<db::FetchRowsRequest>(&r.request)) {
+                    db::RowsBody body;
+                    for (std::size_t k = fetch->offset; k < rows.size() && k < fetch->offset + fetch->limit; ++k)
+                        body.rows.push_back(rows[k]);
+                    if (fetch->count && send_count) body.total = rows.size();
+                    answer(std::move(body));
+                } else {
+                    answer(db::DoneBody{});
+                }
+            }
+        }
+    }
+};
+
+db::TableInfo items(std::uint8_t kind) {
+    db::TableInfo t = table("public", "items", 2);
+    t.kind = kind;
+    t.columns[1].name = "name";
+    t.columns[1].type = "text";
+    return t;
+}
+
+}  // namespace
+
+TEST(DataTabFrame, a_view_is_read_only_with_no_ticks_and_no_edits) {
+    FedPage s(items(db::table_kind_view), {{"1", "apple"}, {"2", "plum"}});
+    ASSERT_TRUE(s.frames.shows("apple"));
+    EXPECT_TRUE(s.frames.shows("Views are read-only"));
+    EXPECT_TRUE(s.workspace.page.ticks.empty());
+    const auto at = s.frames.where("apple");
+    s.frames.click_at(at->first, at->second);
+    s.frames.click_at(at->first, at->second);
+    EXPECT_FALSE(s.workspace.page.cell_edit);
+}
+
+TEST(DataTabFrame, esc_cancels_a_cell_edit_and_keeps_the_page) {
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", "plum"}});
+    EXPECT_TRUE(s.frames.shows("Double-click a cell to edit it, or press F2 on the selected row."));
+    const auto at = s.frames.where("plum");
+    ASSERT_TRUE(at);
+    s.frames.click_at(at->first, at->second);
+    s.frames.click_at(at->first, at->second);
+    ASSERT_TRUE(s.workspace.page.cell_edit) << s.workspace.page.status_error.value_or("");
+    EXPECT_EQ(s.workspace.page.cell_edit->value.text, "plum");
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    EXPECT_FALSE(s.workspace.page.cell_edit);
+    EXPECT_FALSE(s.asks.close);
+}
+
+TEST(DataTabFrame, a_table_without_columns_and_a_huge_estimate_draws_without_growing) {
+    db::TableInfo empty = table("public", "nothing", 0, false);
+    empty.row_estimate = 2'000'000'000;
+    FedPage none(empty, {}, false);
+    EXPECT_TRUE(none.frames.shows("nothing"));
+    EXPECT_TRUE(none.frames.shows("about 2,000,000,000 rows"));
+
+    db::TableInfo huge = items(db::table_kind_ordinary);
+    huge.row_estimate = 2'000'000'000;
+    FedPage s(huge, {{"1", "apple"}}, false);
+    EXPECT_TRUE(s.frames.shows("apple"));
+    EXPECT_TRUE(s.frames.shows("about 2,000,000,000 rows"));
+    EXPECT_FALSE(s.workspace.page.ticks.empty());
+    EXPECT_LE(s.workspace.page.ticks.size(), 1000u) << "ticks follow the fetched rows, not the estimate";
+}

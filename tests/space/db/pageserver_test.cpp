@@ -1,0 +1,159 @@
+// The database page on a real PostgreSQL through the real helper, drawn in
+// headless frames: a double-clicked cell saved with Enter lands in its row,
+// an insert adds one row, ticked rows go after the confirmation, and on
+// Staging nothing is written.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "space/db/page.h"
+#include "space/db/pump.h"
+#include "tests/space/db/client_server.h"
+#include "tests/space/views/frames.h"
+
+namespace {
+
+class PageOnServer : public db_test::ClientOnServer {
+protected:
+    void SetUp() override {
+        ClientOnServer::SetUp();
+        if (IsSkipped()) return;
+        connection_ = open();
+        table_ = "page_" + testpg::Server::random_name();
+        ASSERT_TRUE(write(connection_, "create table " + table_ + " (id integer primary key, n integer, name text)"));
+        ASSERT_TRUE(write(connection_, "insert into " + table_ + " values (1, 5, 'a'), (2, 6, 'b'), (3, 7, 'c'), (4, 8, 'd')"));
+        workspace_.address = server_->superuser_url();
+        workspace_.connection = connection_;
+        workspace_.page.picked = db::TablePick{"public", table_};
+        frames_.ctx.window_width = 1400;
+        frames_.view = [this] {
+            asks_ = {};
+            db::show_database_page(frames_.ctx, &workspace_, &*client_, asks_);
+        };
+        client_->read_schema(connection_);
+        ASSERT_TRUE(run_until([&] { return workspace_.page.table.has_value(); })) << "the table was not read";
+        const bool shown = run_until([&] { return frames_.shows("8"); });
+        if (!shown) {
+            std::string texts;
+            for (const quorl::Node& n : frames_.ctx.nodes)
+                if (n.flags & quorl::kTextNode)
+                    texts += "[" + std::string(std::string_view(frames_.ctx.text_arena).substr(n.text_start, n.text_length)) + "]";
+            FAIL() << "the rows did not show: " << texts;
+        }
+    }
+
+    // Draws frames and hands the helper's reports to the client until
+    // `done` holds; false when a minute passes first.
+    template <class Done>
+    bool run_until(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            frames_.frame();
+            if (done()) return true;
+            std::unique_lock lock(reports_.lock);
+            reports_.arrived.wait_for(lock, std::chrono::milliseconds(100), [&] { return !reports_.queue.empty(); });
+            std::vector<db::HelperReport> arrived = std::exchange(reports_.queue, {});
+            lock.unlock();
+            for (db::HelperReport& report : arrived) client_->receive(std::move(report));
+        }
+        return false;
+    }
+
+    std::string column_of(const std::string& sql) { return server_->psql(sql).value_or("<no psql>"); }
+
+    void double_click(std::string_view text) {
+        const auto at = frames_.where(text);
+        ASSERT_TRUE(at) << text;
+        frames_.click_at(at->first, at->second);
+        frames_.click_at(at->first, at->second);
+    }
+
+    std::uint32_t connection_ = 0;
+    std::string table_;
+    views::test::Frames frames_;
+    db::DbWorkspace workspace_;
+    db::PageAsks asks_;
+};
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\x1e')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+TEST_F(PageOnServer, a_double_clicked_cell_saved_with_enter_updates_its_row) {
+    double_click("7");
+    ASSERT_TRUE(workspace_.page.cell_edit) << workspace_.page.status_error.value_or("no edit opened");
+    EXPECT_EQ(workspace_.page.cell_edit->column.name, "n");
+    frames_.frames(2);
+    quorl::key_press(frames_.ctx, quorl::kKeyA, quorl::kCtrl);
+    frames_.frame();
+    quorl::text_typed(frames_.ctx, "42", 0);
+    frames_.frame();
+    ASSERT_TRUE(workspace_.page.cell_edit);
+    EXPECT_EQ(workspace_.page.cell_edit->value.text, "42");
+    quorl::key_press(frames_.ctx, quorl::kKeyEnter, 0);
+    ASSERT_TRUE(run_until([&] { return !workspace_.page.job && !workspace_.page.cell_edit; }))
+        << workspace_.page.write_error.value_or("");
+    EXPECT_EQ(workspace_.page.notice, "1 row updated");
+    EXPECT_EQ(trimmed(column_of("select n from " + table_ + " where id = 3")), "42");
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_ + " where n = 42")), "1");
+}
+
+TEST_F(PageOnServer, an_insert_adds_one_row) {
+    std::vector<db::JobRow> rows(1);
+    rows[0].kind = db::row_insert;
+    rows[0].second = {{"id", "integer", "9"}, {"name", "text", "new"}};
+    ASSERT_TRUE(db::start_write(workspace_.page, db::job_insert, std::move(rows)));
+    ASSERT_TRUE(run_until([&] { return !workspace_.page.job; }));
+    EXPECT_EQ(workspace_.page.notice, "1 row inserted");
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "5");
+    EXPECT_EQ(trimmed(column_of("select name from " + table_ + " where id = 9")), "new");
+}
+
+TEST_F(PageOnServer, the_insert_row_fields_add_one_row) {
+    ASSERT_TRUE(frames_.click("Insert row"));
+    frames_.frames(2);
+    ASSERT_TRUE(workspace_.page.insert_fields);
+    const auto id = frames_.where("id");
+    ASSERT_TRUE(id) << "the insert fields show no id";
+    frames_.click_at(id->first + 200, id->second);  // the id's value field
+    quorl::text_typed(frames_.ctx, "12", 0);
+    frames_.frames(2);
+    ASSERT_TRUE(frames_.click("Insert"));
+    ASSERT_TRUE(run_until([&] { return !workspace_.page.job && !workspace_.page.insert_fields; }))
+        << workspace_.page.write_error.value_or("the insert did not end");
+    EXPECT_EQ(workspace_.page.notice, "1 row inserted");
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "5");
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_ + " where id = 12 and name is null")), "1");
+}
+
+TEST_F(PageOnServer, three_ticked_rows_go_after_the_confirmation) {
+    workspace_.page.ticks = {1, 1, 0, 1};
+    frames_.frames(2);
+    ASSERT_TRUE(frames_.click("Delete 3 rows"));
+    ASSERT_TRUE(run_until([&] { return frames_.shows("Delete 3 rows? This cannot be undone."); }));
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "4") << "nothing goes before the confirmation";
+    ASSERT_TRUE(frames_.click("Delete"));
+    ASSERT_TRUE(run_until([&] { return !workspace_.page.job; }));
+    EXPECT_EQ(workspace_.page.notice, "3 rows deleted");
+    EXPECT_EQ(trimmed(column_of("select id from " + table_)), "3");
+}
+
+TEST_F(PageOnServer, on_staging_every_write_is_refused) {
+    workspace_.environment = 1;
+    frames_.frames(2);
+    EXPECT_TRUE(frames_.shows("Writes are refused on Staging and Prod"));
+    double_click("7");
+    EXPECT_FALSE(workspace_.page.cell_edit);
+    workspace_.page.ticks = {1, 1, 1, 1};
+    frames_.frames(2);
+    EXPECT_FALSE(frames_.shows("Delete 4 rows"));
+    std::vector<db::JobRow> rows(1);
+    rows[0].kind = db::row_insert;
+    rows[0].second = {{"id", "integer", "9"}};
+    EXPECT_FALSE(db::start_write(workspace_.page, db::job_insert, std::move(rows)));
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_ + " where n = 7")), "1");
+    EXPECT_EQ(trimmed(column_of("select count(*) from " + table_)), "4");
+}
