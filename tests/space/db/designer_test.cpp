@@ -190,14 +190,13 @@ namespace {
 
 // The page on the real server: the helper's reports reach the client between
 // frames, and each wait ends when what it waits for holds.
-class PageOnServer : public db_test::ClientOnServer {
+class DesignerOnServer : public db_test::ClientOnServer {
 protected:
     void SetUp() override {
         ClientOnServer::SetUp();
         if (IsSkipped()) return;
         workspace_.address = server_->superuser_url();
         workspace_.connection = open();
-        client_->read_schema(*workspace_.connection);
         frames_.ctx.window_height = 1400;
         frames_.view = [this] {
             asks_ = {};
@@ -235,7 +234,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PageOnServer, the_designer_creates_a_table_adds_a_column_and_a_drop_needs_the_typed_name) {
+TEST_F(DesignerOnServer, the_designer_creates_a_table_adds_a_column_and_a_drop_needs_the_typed_name) {
     ASSERT_TRUE(frames_until([&] { return schema() != nullptr; }));
     const std::string name = "designed_" + testpg::Server::random_name();
     db::SchemaEditing& design = workspace_.page.design;
