@@ -177,3 +177,39 @@ TEST_F(ClientOnServer, an_update_on_staging_is_refused_and_the_row_stays) {
     ASSERT_EQ(rows->rows.size(), 1u);
     EXPECT_EQ(rows->rows[0][0], "10");
 }
+
+TEST(SqlTabFrame, esc_stops_a_running_query_and_leaves_the_page_open) {
+    SqlScreen s(0);
+    db::SqlEditor& editor = s.workspace.page.sql.editor;
+    editor.running = db::RunningRun{"select pg_sleep(10)", std::chrono::steady_clock::now(), 42, false};
+    s.frames.frame();
+    EXPECT_TRUE(s.frames.shows("Cancel"));
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    EXPECT_TRUE(editor.stop_requested);
+    EXPECT_TRUE(editor.stop_sent);
+    EXPECT_FALSE(s.asks.close);
+    s.frames.frame();
+    EXPECT_TRUE(s.frames.shows("Cancelling…"));
+}
+
+TEST(SqlTabFrame, a_write_on_local_with_writes_allowed_asks_first_and_cancel_runs_nothing) {
+    SqlScreen s(0);
+    db::SqlEditor& editor = s.workspace.page.sql.editor;
+    editor.text = "update t set v = 1";
+    editor.allow_writes = true;
+    s.frames.frame();
+    ASSERT_TRUE(s.frames.click("Run"));
+    s.frames.frames(12);
+    ASSERT_TRUE(editor.confirming);
+    EXPECT_TRUE(s.frames.shows("Run this SQL?"));
+    EXPECT_TRUE(s.frames.shows("It is committed when it ends. It is stopped after 5 minutes."));
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    EXPECT_FALSE(s.asks.close) << "Esc is the sheet's";
+    ASSERT_TRUE(s.frames.click("Cancel"));
+    s.frames.frames(2);
+    EXPECT_FALSE(editor.confirming);
+    EXPECT_FALSE(editor.running);
+    EXPECT_FALSE(editor.queued);
+}
