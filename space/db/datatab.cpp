@@ -12,6 +12,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/grid.h"
+#include "ui/widgets/overlay.h"
 #include "ui/widgets/select.h"
 
 namespace db {
@@ -23,6 +24,8 @@ constexpr std::string_view glyph_lock = "\xEE\x84\x8B";    // U+E10B
 constexpr std::string_view glyph_warning = "\xEE\x81\xB7"; // U+E077
 constexpr std::string_view glyph_delete = "\xEE\x86\x8E";  // U+E18E
 constexpr std::string_view glyph_plus = "\xEE\x84\xBD";    // U+E13D
+constexpr std::string_view glyph_filter = "\xEE\x83\x9C";  // U+E0DC
+constexpr std::string_view glyph_close = "\xEE\x86\xB2";   // U+E1B2
 
 // The ids of a row's cells, made without building a text each frame.
 constexpr auto cell_labels = [] {
@@ -70,6 +73,8 @@ TableQuery row_query(const DbPage& page) {
     return query;
 }
 
+void filter_controls(quorl::Ctx& ctx, DbPage& page, bool& esc_used);
+
 // The table picker, and the delete button while rows are ticked.
 void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>& guard, std::size_t ticked,
              bool& delete_asked, bool& insert_asked) {
@@ -98,6 +103,7 @@ void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>&
         page.tab = PageTab::Tables;
         ctx.repaint_delay = 0;
     }
+    if (page.shown && page.table) filter_controls(ctx, page, frame.esc_used);
     table_actions(ctx, frame);
     quorl::fill_spacer(ctx);
     if (page.table && !guard && ticked > 0) {
@@ -371,7 +377,165 @@ void delete_confirmation(quorl::Ctx& ctx, DbPage& page) {
     quorl::end_container(ctx);
 }
 
+struct FilterOperator {
+    std::string_view label;
+    std::uint8_t code;  // the request's operator
+    bool value;
+};
+constexpr std::array<FilterOperator, filter_operator_count> filter_operators{{
+    {"=", filter_equals, true},
+    {"≠", filter_not_equals, true},
+    {"<", filter_less, true},
+    {"≤", filter_less_or_equal, true},
+    {">", filter_greater, true},
+    {"≥", filter_greater_or_equal, true},
+    {"contains", filter_contains, true},
+    {"is null", filter_is_null, false},
+    {"is not null", filter_is_not_null, false},
+}};
+
+// The popover's inputs, kept under the table's own id: another table starts afresh.
+struct FilterInputs {
+    std::int32_t column = -1;
+    std::int32_t op = 0;
+    std::string value;
+};
+
+// The Filter button, its popover and the chips of the filters in force.
+void filter_controls(quorl::Ctx& ctx, DbPage& page, bool& esc_used) {
+    const std::uint32_t popup_id = quorl::id_from_label(ctx, "db-filter");
+    const bool open = quorl::popup_open(ctx, popup_id);
+    const std::string label = page.filters.empty() ? std::string("Filter")
+                                                   : "Filter · " + std::to_string(page.filters.size());
+    quorl::ButtonOptions button;
+    button.icon = glyph_filter;
+    button.size = quorl::kSizeSmall;
+    button.selected = open;
+    if (quorl::label_button(ctx, label, button)) quorl::set_popup_open(ctx, popup_id, !open);
+    const std::uint32_t anchor = ctx.last_interactive_id;
+    quorl::PopupShow show;
+    show.popup_id = popup_id;
+    show.anchor_id = anchor;
+    show.width = 620;
+    show.padding = 16;
+    show.gap = 10;
+    if (!quorl::begin_popup(ctx, show).visible) return;
+    FilterInputs& in = quorl::state<FilterInputs>(ctx, quorl::id_from_label(ctx, page.table->name) ^ popup_id);
+    quorl::text(ctx, "Show rows where", 1, 13, quorl::theme_marker(5), false);
+    quorl::Style row;
+    row.width = quorl::fill();
+    row.gap = 8;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    std::vector<std::string_view> names;
+    for (const ColumnInfo& c : page.table->columns) names.push_back(c.name);
+    quorl::SelectOptions column;
+    column.width = 170;
+    column.width_kind = 1;
+    column.placeholder = "Column";
+    column.searchable = true;
+    quorl::select(ctx, "db-f-col", names, in.column, column);
+    std::array<std::string_view, filter_operator_count> ops{};
+    for (std::size_t i = 0; i < ops.size(); ++i) ops[i] = filter_operators[i].label;
+    quorl::SelectOptions op;
+    op.width = 120;
+    op.width_kind = 1;
+    quorl::select(ctx, "db-f-op", ops, in.op, op);
+    const std::size_t op_index = in.op < 0 ? filter_operator_count : std::size_t(in.op);
+    bool submitted = false;
+    if (op_index < filter_operator_count && filter_operators[op_index].value) {
+        quorl::TextFieldOptions value;
+        value.width = 190;
+        value.width_kind = 1;
+        value.placeholder = "Value";
+        const std::uint32_t typed = quorl::text_input(ctx, "db-f-val", in.value, value);
+        submitted = (typed & quorl::kFieldSubmitted) != 0;
+        if (ctx.key_presses[quorl::kKeyEscape]) esc_used = true;
+    }
+    const std::optional<std::string> chosen =
+        in.column >= 0 && std::size_t(in.column) < names.size() ? std::optional<std::string>(names[std::size_t(in.column)])
+                                                                : std::nullopt;
+    std::optional<Filter> filter = make_filter(chosen, op_index, in.value);
+    quorl::ButtonOptions apply;
+    apply.size = quorl::kSizeSmall;
+    apply.disabled = !filter;
+    const bool applied = quorl::label_button(ctx, "Apply", apply);
+    quorl::end_container(ctx);
+    quorl::end_popup(ctx);
+    if ((applied || submitted) && filter) {
+        page.filters.push_back(std::move(*filter));
+        in.value.clear();
+        page.selected_row = -1;
+        page.count_known = false;
+        quorl::set_popup_open(ctx, popup_id, false);
+        ctx.repaint_delay = 0;
+    }
+}
+
+void filter_chips(quorl::Ctx& ctx, DbPage& page) {
+    if (page.filters.empty() && page.sort.empty()) return;
+    quorl::Style row;
+    row.label = "db-chips";
+    row.width = quorl::fill();
+    row.gap = 6;
+    row.wrap = true;
+    quorl::row(ctx, row);
+    std::optional<std::size_t> removed;
+    for (std::size_t i = 0; i < page.filters.size(); ++i) {
+        quorl::push_id(ctx, std::uint32_t(i));
+        quorl::ButtonOptions chip;
+        chip.size = quorl::kSizeSmall;
+        chip.trailing_icon = glyph_close;
+        chip.tooltip = "Remove this filter";
+        if (quorl::label_button(ctx, filter_label(page.filters[i]), chip)) removed = i;
+        quorl::pop_id(ctx);
+    }
+    bool unsorted = false;
+    if (!page.sort.empty()) {
+        quorl::ButtonOptions chip;
+        chip.size = quorl::kSizeSmall;
+        chip.trailing_icon = glyph_close;
+        chip.tooltip = "Clear the sort";
+        const std::string label = "Sorted by " + page.sort.front().column + " " +
+                                  (page.sort.front().direction == order_descending ? "↓" : "↑");
+        unsorted = quorl::label_button(ctx, label, chip);
+    }
+    quorl::end_container(ctx);
+    if (unsorted) {
+        page.sort.clear();
+        page.header_sort = -1;
+        page.header_descending = false;
+        ctx.repaint_delay = 0;
+    }
+    if (removed) {
+        page.filters.erase(page.filters.begin() + std::ptrdiff_t(*removed));
+        page.count_known = false;
+        ctx.repaint_delay = 0;
+    }
+}
+
 }  // namespace
+
+std::string_view filter_operator_label(std::size_t index) {
+    return index < filter_operator_count ? filter_operators[index].label : std::string_view("is not null");
+}
+
+std::optional<Filter> make_filter(const std::optional<std::string>& column, std::size_t op, const std::string& value) {
+    if (!column || op >= filter_operator_count) return std::nullopt;
+    const FilterOperator& chosen = filter_operators[op];
+    if (!chosen.value) return Filter{*column, chosen.code, std::nullopt};
+    if (value.empty()) return std::nullopt;
+    return Filter{*column, chosen.code, value};
+}
+
+std::string filter_label(const Filter& filter) {
+    std::string_view op = "is not null";
+    for (const FilterOperator& o : filter_operators)
+        if (o.code == filter.op) op = o.label;
+    std::string label = filter.column + " " + std::string(op);
+    if (filter.value) label += " " + cut_text(*filter.value, chip_value_characters);
+    return label;
+}
 
 std::vector<const ColumnInfo*> shown_columns(const TableInfo& table, const std::vector<std::string>& chosen) {
     std::vector<const ColumnInfo*> shown;
@@ -479,6 +643,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     }
 
     const bool writable = !guard;
+    filter_chips(ctx, page);
     insert_panel(ctx, page, frame.esc_used);
     if (page.cell_edit && !page.cell_edit->multi_line) {
         const EditBarAsks edit = cell_edit_bar(ctx, *page.cell_edit, page.job.has_value());
@@ -544,8 +709,13 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
     }
     if (writable) fit_ticks(page.ticks, std::size_t(std::max(end, 0)));
     std::optional<std::pair<std::int32_t, std::int32_t>> double_clicked;
+    // A plain click on a row selects it for editing; only its check box (or
+    // Ctrl and Shift clicks) tick rows for deletion.
+    const std::vector<std::uint8_t> ticks_before = writable ? page.ticks : std::vector<std::uint8_t>{};
+    bool plain_click = false;
     for (std::int32_t r = first; r < end; ++r) {
         const bool clicked = quorl::grid_row(ctx, r);
+        if (clicked && !(ctx.modifiers & (quorl::kCtrl | quorl::kShift))) plain_click = true;
         const ResultRow* cells = window.row(std::size_t(r - first));
         for (std::size_t k = 0; k < count; ++k) {
             // The row's id scope is open: the cell's label gives its id.
@@ -580,6 +750,7 @@ void data_tab(quorl::Ctx& ctx, TabFrame& frame) {
         quorl::grid_cell(ctx);
     }
     quorl::grid_end(ctx, options);
+    if (plain_click && writable) page.ticks = ticks_before;
     palette[2] = kept;
     page.header_sort = sort_state.column;
     page.header_descending = sort_state.descending;

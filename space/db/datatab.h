@@ -34,6 +34,16 @@ bool note_cell_click(CellClick& last, std::int32_t row, std::int32_t column, dou
 std::optional<std::int32_t> f2_column(std::int32_t selected, std::size_t shown);
 // "Delete 1 row", or "Delete {n} rows" with n capped at 1000.
 std::string delete_label(std::size_t ticked);
+// The filter popover's operators, in the order it lists them.
+inline constexpr std::size_t filter_operator_count = 9;
+std::string_view filter_operator_label(std::size_t index);
+// A filter from the popover's inputs; nothing without a column, for an
+// operator outside the list, or an empty value where one is needed. The
+// value travels as data: the helper binds it.
+std::optional<Filter> make_filter(const std::optional<std::string>& column, std::size_t op, const std::string& value);
+// "{column} {operator}[ {value cut to 24 characters}]".
+std::string filter_label(const Filter& filter);
+
 // Keeps one tick per fetched row: grows to `fetched`, never to the estimate.
 void fit_ticks(std::vector<std::uint8_t>& ticks, std::size_t fetched);
 

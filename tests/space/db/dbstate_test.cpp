@@ -142,3 +142,31 @@ TEST_F(DbStateClient, removing_the_editor_first_drops_the_client) {
     db::apply_request(state, db::EditorRequest{db::EditorRequest::Kind::Remove}, host());
     EXPECT_FALSE(state.client) << "no helper runs from the folder that goes";
 }
+
+TEST(DatabasePageRequests, open_on_the_project_address_and_close_with_its_connection) {
+    TestHost test;
+    db::DbHost host = test.host();
+    host.settings = "/nowhere-settings";
+    host.start_helper = [](std::uint32_t) -> std::expected<db::HelperProcess, std::string> {
+        return std::unexpected(std::string("not here"));
+    };
+    db::DbState state;
+
+    host.database_url = [] { return std::optional<std::string>(); };
+    db::apply_request(state, db::PageRequest{db::PageRequest::Kind::Open}, host);
+    ASSERT_TRUE(state.workspace) << "the page opens on No database";
+    EXPECT_FALSE(state.workspace->connection);
+
+    host.database_url = [] { return std::optional<std::string>("postgres://localhost/shop"); };
+    host.environment = 2;
+    db::apply_request(state, db::PageRequest{db::PageRequest::Kind::Open}, host);
+    ASSERT_TRUE(state.workspace && state.workspace->connection);
+    EXPECT_EQ(state.workspace->address, "postgres://localhost/shop");
+    EXPECT_EQ(state.workspace->environment, 2);
+    ASSERT_TRUE(state.client);
+    EXPECT_EQ(state.client->connections().size(), 1u);
+
+    db::apply_request(state, db::PageRequest{db::PageRequest::Kind::Close}, host);
+    EXPECT_FALSE(state.workspace);
+    EXPECT_TRUE(state.client->connections().empty()) << "closing the page closes its connection";
+}

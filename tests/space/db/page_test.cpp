@@ -447,3 +447,71 @@ TEST(DataTabFrame, a_table_without_columns_and_a_huge_estimate_draws_without_gro
     EXPECT_FALSE(s.workspace.page.ticks.empty());
     EXPECT_LE(s.workspace.page.ticks.size(), 1000u) << "ticks follow the fetched rows, not the estimate";
 }
+
+TEST(DataTab, filters_from_the_popover_inputs) {
+    struct Case {
+        std::optional<std::string> column;
+        std::size_t op;
+        std::string value;
+        std::optional<db::Filter> filter;
+    };
+    const std::vector<Case> cases = {
+        {"name", 0, "x'; drop table t; --", db::Filter{"name", db::filter_equals, "x'; drop table t; --"}},
+        {"name", 6, "", std::nullopt},
+        {"name", 7, "ignored", db::Filter{"name", db::filter_is_null, std::nullopt}},
+        {"name", 8, "", db::Filter{"name", db::filter_is_not_null, std::nullopt}},
+        {std::nullopt, 0, "1", std::nullopt},
+        {"name", 9, "1", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::make_filter(c.column, c.op, c.value), c.filter) << c.op << " " << c.value;
+    EXPECT_EQ(db::filter_label({"name", db::filter_is_null, std::nullopt}), "name is null");
+    EXPECT_EQ(db::filter_label({"name", db::filter_contains, std::string(30, 'v')}),
+              "name contains " + std::string(24, 'v') + "…");
+}
+
+TEST(DataTabFrame, a_filter_goes_to_the_helper_as_data_and_its_chip_removes_it) {
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", "plum"}});
+    s.workspace.page.ticks.assign(2, 1);
+    s.workspace.page.filters.push_back({"name", db::filter_equals, "a'b"});
+    s.settle();
+    EXPECT_TRUE(s.workspace.page.ticks.empty() || s.workspace.page.ticks == std::vector<std::uint8_t>(2, 0))
+        << "a new filter clears the ticks";
+    const db::FetchRowsRequest* last = nullptr;
+    for (const db::DecodedRequest& r : s.requests)
+        if (const auto* fetch = std::get_if<db::FetchRowsRequest>(&r.request)) last = fetch;
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->filters.size(), 1u);
+    EXPECT_EQ(last->filters[0].value, "a'b");
+    ASSERT_TRUE(s.frames.click("name = a'b"));
+    s.settle();
+    EXPECT_TRUE(s.workspace.page.filters.empty());
+    EXPECT_TRUE(s.frames.shows("Filter"));
+}
+
+TEST(DataTabFrame, a_plain_click_on_a_cell_ticks_no_row) {
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", "plum"}});
+    const auto at = s.frames.where("plum");
+    ASSERT_TRUE(at);
+    s.frames.click_at(at->first, at->second);
+    EXPECT_EQ(std::ranges::count(s.workspace.page.ticks, std::uint8_t(1)), 0);
+    EXPECT_FALSE(s.frames.shows("Delete 1 row"));
+}
+
+TEST(DataTabFrame, a_header_sort_goes_to_the_helper_and_its_chip_clears_it) {
+    FedPage s(items(db::table_kind_ordinary), {{"1", "apple"}, {"2", "plum"}});
+    s.workspace.page.header_sort = 1;
+    s.workspace.page.header_descending = true;
+    s.settle();
+    ASSERT_EQ(s.workspace.page.sort.size(), 1u);
+    const db::FetchRowsRequest* last = nullptr;
+    for (const db::DecodedRequest& r : s.requests)
+        if (const auto* fetch = std::get_if<db::FetchRowsRequest>(&r.request)) last = fetch;
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->order.size(), 1u);
+    EXPECT_EQ(last->order[0].column, "name");
+    EXPECT_EQ(last->order[0].direction, db::order_descending);
+    ASSERT_TRUE(s.frames.click("Sorted by name ↓"));
+    s.settle();
+    EXPECT_TRUE(s.workspace.page.sort.empty());
+    EXPECT_EQ(s.workspace.page.header_sort, -1);
+}
