@@ -130,7 +130,11 @@ tasks::CardContent database_page_card(App& app) {
         if (!app.db.workspace) return;
         db::PageAsks asks;
         db::DbHelperClient* client = app.db.client ? &*app.db.client : nullptr;
+        app.db.workspace->history = &app.db.history;
         db::show_database_page(ctx, &*app.db.workspace, client, asks);
+        app.db.workspace->history = nullptr;
+        for (db::HistoryEntry& entry : asks.runs)
+            actions.emplace_back(std::in_place_type<db::DbRequest>, db::SqlRunRequest{std::move(entry)});
         if (asks.hand_off)
             actions.emplace_back(std::in_place_type<db::DbRequest>, db::HandOffRequest{std::move(*asks.hand_off)});
         if (asks.close)

@@ -9,7 +9,8 @@ namespace {
 std::atomic<std::uint32_t> start_counter{0};
 
 ErrorAnswer error_event(const ErrorBody& body, std::uint32_t id) {
-    return ErrorAnswer{body.message, body.detail, body.cancelled, id};
+    return ErrorAnswer{body.message, body.detail, body.cancelled, id,
+                       body.sqlstate.empty() ? std::nullopt : std::optional<std::string>(body.sqlstate)};
 }
 
 // A statement's answer as the views read it.
@@ -29,7 +30,7 @@ DbEvent statement_event(AnswerBody body, std::uint32_t id) {
     }
     if (auto* done = std::get_if<DoneBody>(&body))
         return DoneAnswer{done->affected, std::move(done->command), std::move(done->statement), done->elapsed_ms, id};
-    return ErrorAnswer{std::string(answer_not_understood), std::nullopt, false, id};
+    return ErrorAnswer{std::string(answer_not_understood), std::nullopt, false, id, std::nullopt};
 }
 
 }  // namespace
@@ -165,7 +166,7 @@ std::pair<bool, std::uint32_t> DbHelperClient::send_request(const Request& reque
 }
 
 void DbHelperClient::local_error(std::uint32_t id, std::string message) {
-    events_.push_back(ErrorAnswer{std::move(message), std::nullopt, false, id});
+    events_.push_back(ErrorAnswer{std::move(message), std::nullopt, false, id, std::nullopt});
     if (notifier_) notifier_();
 }
 
@@ -301,7 +302,7 @@ std::vector<DbEvent> DbHelperClient::take_events() { return std::exchange(events
 void DbHelperClient::helper_lost(const std::string& statement_message) {
     process_.reset();
     for (const auto& [id, pending] : pending_)
-        if (pending.kind == pending_statement) events_.push_back(ErrorAnswer{statement_message, std::nullopt, false, id});
+        if (pending.kind == pending_statement) events_.push_back(ErrorAnswer{statement_message, std::nullopt, false, id, std::nullopt});
     pending_.clear();
     for (DbConnection& c : connections_) {
         c.opened = false;
@@ -363,7 +364,7 @@ void DbHelperClient::apply_answer(Answer answer) {
                 events_.push_back(error_event(*error, id));
             } else {
                 c->error = std::string(answer_not_understood);
-                events_.push_back(ErrorAnswer{std::string(answer_not_understood), std::nullopt, false, id});
+                events_.push_back(ErrorAnswer{std::string(answer_not_understood), std::nullopt, false, id, std::nullopt});
             }
             return;
         }

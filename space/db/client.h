@@ -52,6 +52,7 @@ struct ErrorAnswer {
     std::optional<std::string> detail;
     bool cancelled = false;
     std::uint32_t request_id = 0;
+    std::optional<std::string> code;  // the five-character SQLSTATE, when the database gave one
     bool operator==(const ErrorAnswer&) const = default;
 };
 struct RowsAnswer {

@@ -104,6 +104,7 @@ void toolbar(quorl::Ctx& ctx, TabFrame& frame, const std::optional<std::string>&
         ctx.repaint_delay = 0;
     }
     if (page.shown && page.table) filter_controls(ctx, page, frame.esc_used);
+    table_actions(ctx, frame);
     quorl::fill_spacer(ctx);
     if (page.table && !guard && ticked > 0) {
         quorl::ButtonOptions remove;

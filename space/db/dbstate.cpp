@@ -113,6 +113,7 @@ void open_database_page(DbState& state, const DbHost& host) {
     close_database_page(state);
     DbWorkspace workspace;
     workspace.environment = host.environment;
+    workspace.project = host.project;
     if (std::optional<std::string> url = host.database_url ? host.database_url() : std::nullopt) {
         workspace.address = *url;
         workspace.connection = ensure_client(state, host).open_connection(*url);
@@ -138,6 +139,11 @@ void apply_request(DbState& state, const DbRequest& request, const DbHost& host)
     }
     if (const auto* hand = std::get_if<HandOffRequest>(&request)) {
         if (host.hand_off) host.hand_off(hand->text);
+        return;
+    }
+    if (const auto* run = std::get_if<SqlRunRequest>(&request)) {
+        record_run(state, run->entry, host);
+        ++state.revision;
         return;
     }
     const auto& editor = std::get<EditorRequest>(request);

@@ -96,20 +96,12 @@ void database_side_bar(quorl::Ctx& ctx, PageTab& tab) {
     quorl::end_container(ctx);
 }
 
-// A tab whose body is drawn elsewhere until it lands.
-void tab_placeholder(quorl::Ctx& ctx, std::string_view title) {
-    quorl::EmptyStateOptions empty;
-    empty.icon = glyph_database;
-    empty.description = "This tab is not here yet.";
-    quorl::empty_state(ctx, title, empty);
-}
-
 // One function per tab; each takes the frame's shared inputs.
 void draw_tab_body(quorl::Ctx& ctx, TabFrame& frame) {
     switch (frame.page.tab) {
         case PageTab::Tables: data_tab(ctx, frame); break;
-        case PageTab::Sql: tab_placeholder(ctx, "SQL"); break;
-        case PageTab::Diagram: tab_placeholder(ctx, "Diagram"); break;
+        case PageTab::Sql: sql_tab(ctx, frame, frame.page.sql, frame.history); break;
+        case PageTab::Diagram: diagram_tab(ctx, frame); break;
     }
 }
 
@@ -305,8 +297,13 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
     body.padding = 16;
     body.gap = 12;
     quorl::column(ctx, body);
-    TabFrame frame{page, *client, *workspace->connection, status, schema, false, std::nullopt};
+    TabFrame frame{page, *client, *workspace->connection, status, schema, false, std::nullopt, nullptr, std::nullopt, {}};
+    frame.history = workspace->history;
+    if (workspace->project) frame.project = *workspace->project;
+    const std::string db_key = database_title(workspace->address);
+    frame.db_key = db_key;
     draw_tab_body(ctx, frame);
+    table_designer(ctx, frame);
     quorl::end_container(ctx);
     quorl::end_container(ctx);
     quorl::end_container(ctx);
@@ -336,6 +333,8 @@ void draw_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient*
         }
     }
     if (page.hand_off) asks.hand_off = std::exchange(page.hand_off, std::nullopt);
+    for (HistoryEntry& entry : page.sql.finished) asks.runs.push_back(std::move(entry));
+    page.sql.finished.clear();
 }
 
 void show_database_page(quorl::Ctx& ctx, DbWorkspace* workspace, DbHelperClient* client, PageAsks& asks) {

@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "space/db/client.h"
+#include "space/db/diagram.h"
+#include "space/db/history.h"
 #include "space/db/rowedit.h"
 #include "space/db/schema.h"
+#include "space/db/sqltab.h"
+#include "space/db/tableedit.h"
 #include "space/db/writejob.h"
 #include "ui/quorl.h"
 
@@ -101,6 +105,10 @@ struct DbPage {
     // and Diagram tabs read theirs here. Emptied by the next pump.
     std::vector<DbEvent> replies;
     std::uint64_t refreshes = 0;  // schema re-reads and nudges counted
+    SqlTabState sql;
+    DiagramState diagram;
+    SchemaEditing design;  // the table designer and the drop sheet
+    std::optional<std::uint32_t> design_job;  // the request of their script while it runs
 };
 
 // The project's database: its address, the client's connection for it, the
@@ -111,6 +119,9 @@ struct DbWorkspace {
     bool schema_asked = false;  // the connection's schema was asked for once it opened
     std::uint8_t environment = 0;  // 0 Local, 1 Staging, 2 Prod
     std::optional<std::string> migration_tool;
+    std::optional<std::string> project;  // the project's folder: the diagram's layouts are kept there
+    // The project's SQL history, lent by the owner for the frame.
+    const SqlHistory* history = nullptr;
     DbPage page;
 };
 
@@ -118,6 +129,7 @@ struct DbWorkspace {
 struct PageAsks {
     bool close = false;
     std::optional<std::string> hand_off;  // a migration task for an agent
+    std::vector<HistoryEntry> runs;       // SQL runs answered, for the project's history
 };
 
 // The database named in an address: after "://", after the first "/" that

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "space/db/client.h"
 #include "space/db/page.h"
@@ -23,9 +25,22 @@ struct TabFrame {
     bool esc_used = false;
     // Out: a table to show in the Data tab (the diagram opens one).
     std::optional<TablePick> open_table;
+    const SqlHistory* history = nullptr;
+    std::optional<std::string_view> project;
+    std::string_view db_key;  // the diagram's layout is kept under it
 };
 
 // The Data tab: the toolbar over the rows.
 void data_tab(quorl::Ctx& ctx, TabFrame& frame);
+// The buttons that open the table designer and the drop sheet, for the
+// Data tab's toolbar.
+void table_actions(quorl::Ctx& ctx, TabFrame& frame);
+// Why the shown table cannot be changed or dropped here, or nothing.
+std::optional<std::string> table_action_refusal(bool writes_refused, const TableInfo* table);
+// The designer's and the drop sheet's frame, their SQL and its answer; each
+// frame after the tab, before the pump.
+void table_designer(quorl::Ctx& ctx, TabFrame& frame);
+// The Diagram tab: the schema's tables and links on the node editor.
+void diagram_tab(quorl::Ctx& ctx, TabFrame& frame);
 
 }  // namespace db

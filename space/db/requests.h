@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "space/db/history.h"
+
 namespace db {
 
 // The DB editor program: fetch and install it, stop a fetch under way, or
@@ -26,6 +28,10 @@ struct HandOffRequest {
     std::string text;
 };
 
-using DbRequest = std::variant<EditorRequest, PageRequest, HandOffRequest>;
+// A query the SQL tab ran, for the project's history.
+struct SqlRunRequest {
+    HistoryEntry entry;
+};
+using DbRequest = std::variant<EditorRequest, PageRequest, HandOffRequest, SqlRunRequest>;
 
 }  // namespace db

@@ -88,6 +88,7 @@ std::optional<HistoryEntry> apply_answer(SqlEditor& editor, const DbEvent& event
         std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(now - run.started).count()));
     SqlResult result;
     result.sql = run.sql;
+    result.write = run.write;
     HistoryEntry entry;
     entry.sql = run.sql;
     entry.when = now_seconds;
@@ -100,6 +101,7 @@ std::optional<HistoryEntry> apply_answer(SqlEditor& editor, const DbEvent& event
             result.kind = SqlResultKind::Error;
             result.message = error->message;
             result.detail = error->detail;
+            result.code = error->code;
             entry.status = history_error;
             entry.message = error->message;
         }

@@ -36,6 +36,8 @@ struct SqlResult {
     std::string sql;
     std::string message;  // Error
     std::optional<std::string> detail;
+    std::optional<std::string> code;  // Error: the SQLSTATE
+    bool write = false;               // the statement ran with writes allowed
 };
 
 struct QueuedRun {

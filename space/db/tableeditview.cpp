@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "space/db/ddl.h"
 #include "space/views/dialogs.h"
 #include "ui/widgets/alert.h"
 #include "ui/widgets/button.h"
@@ -76,6 +77,31 @@ void text_picker(quorl::Ctx& ctx, std::string_view id, std::string_view label, c
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < offered.size()) value = offered[static_cast<std::size_t>(chosen)];
 }
 
+// The column's type: the choice of the same type in another spelling
+// (INTEGER, int4) is the one selected, and the column keeps its own text
+// until another type is chosen; a type not among the choices comes first.
+bool type_picker(quorl::Ctx& ctx, const std::vector<std::string>& items, std::string& value, bool disabled) {
+    std::vector<std::string> offered = items;
+    const std::string canonical = normalize_type(value);
+    auto found = std::find_if(offered.begin(), offered.end(),
+                              [&](const std::string& item) { return item == value || normalize_type(item) == canonical; });
+    if (!value.empty() && found == offered.end()) {
+        offered.insert(offered.begin(), value);
+        found = offered.begin();
+    }
+    std::int32_t chosen = found == offered.end() ? -1 : static_cast<std::int32_t>(found - offered.begin());
+    quorl::SelectOptions options;
+    options.label = "Type";
+    options.searchable = offered.size() > 8;
+    options.disabled = disabled;
+    const auto list = views_of(offered);
+    if (!quorl::select(ctx, "tbl-col-type", list, chosen, options) || chosen < 0 ||
+        static_cast<std::size_t>(chosen) >= offered.size())
+        return false;
+    value = offered[static_cast<std::size_t>(chosen)];
+    return true;
+}
+
 bool busy_running(const ApplyState& state) {
     return std::holds_alternative<ApplyQueued>(state) || std::holds_alternative<ApplyRunning>(state);
 }
@@ -97,6 +123,35 @@ std::string row_estimate_text(std::int64_t estimate) {
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
 }
+
+}  // namespace
+
+std::string dependents_text(const std::vector<std::string>& dependents) {
+    constexpr std::size_t listed = 6;
+    std::string text = std::to_string(dependents.size()) + (dependents.size() == 1 ? " foreign key" : " foreign keys") +
+                       " point here:";
+    for (std::size_t i = 0; i < dependents.size() && i < listed; ++i) text += "\n" + dependents[i];
+    if (dependents.size() > listed) text += "\nand " + std::to_string(dependents.size() - listed) + " more";
+    return text;
+}
+
+std::optional<std::string> drop_block_reason(const DropFrame& frame, const DropTableState& drop) {
+    if (frame.refusal) return frame.refusal;
+    if (!frame.typed_matches) return "Type " + drop.name + " exactly to enable this";
+    return std::nullopt;
+}
+
+void choose_type(EditColumn& column, std::string type) {
+    column.type = std::move(type);
+    if (column.type.ends_with("serial") || column.type.ends_with(" identity")) column.nullable = false;
+}
+
+std::string drop_rows_text(std::int64_t estimate) {
+    if (estimate < 0) return "The row count isn't known yet. There is no undo.";
+    return "About " + row_estimate_text(estimate) + " rows are in it. There is no undo.";
+}
+
+namespace {
 
 // The editor dialog's body and buttons; what the user chose.
 DialogReport table_editor_dialog(quorl::Ctx& ctx, SchemaEditing& view, const SchemaSnapshot& snapshot,
@@ -196,11 +251,12 @@ DialogReport drop_table_dialog(quorl::Ctx& ctx, SchemaEditing& view, const DropF
         [&] {
             if (frame.refusal) notice(ctx, "Not here", *frame.refusal, quorl::kToneWarning);
             notice(ctx, "This deletes the table and all of its rows for good",
-                   "About " + row_estimate_text(drop.row_estimate) + " rows are in it. There is no undo.",
+                   drop_rows_text(drop.row_estimate),
                    quorl::kToneDanger);
             if (!frame.dependents.empty()) {
                 quorl::heading(ctx, "Other tables depend on it", 3);
-                for (const auto& line : frame.dependents) muted(ctx, line);
+                quorl::text(ctx, dependents_text(frame.dependents), quorl::kFontRegular, 12,
+                            quorl::theme_marker(quorl::kTextMuted), true);
             }
             quorl::checkbox(ctx, "Also drop what depends on it", drop.cascade);
             quorl::checkbox(ctx, "Show SQL", drop.show_sql);
@@ -223,6 +279,8 @@ DialogReport drop_table_dialog(quorl::Ctx& ctx, SchemaEditing& view, const DropF
             quorl::sheet_actions(ctx);
             quorl::begin_toolbar(ctx);
             report.cancelled = quorl::label_button(ctx, "Cancel", button_kind(quorl::kButtonGhost));
+            if (const std::optional<std::string> reason = drop_block_reason(frame, drop))
+                quorl::text(ctx, *reason, quorl::kFontRegular, 12, quorl::theme_marker(quorl::kTextMuted), false);
             if (hands_to_agent(view.migration_tool, drop.how)) {
                 if (quorl::label_button(ctx, "Hand to an agent",
                                         button_kind(quorl::kButtonPrimary, frame.refusal.has_value()))) {
@@ -260,7 +318,8 @@ ColumnRowAction column_row(quorl::Ctx& ctx, EditColumn& column, const ColumnRowA
     if (args.problem) name.error = *args.problem;
     quorl::text_input(ctx, "tbl-col-name", column.name, name);
     static const std::vector<std::string> no_types;
-    text_picker(ctx, "tbl-col-type", "Type", args.types ? *args.types : no_types, column.type, args.locked);
+    std::string type = column.type;
+    if (type_picker(ctx, args.types ? *args.types : no_types, type, args.locked)) choose_type(column, std::move(type));
     quorl::end_container(ctx);
 
     quorl::row(ctx, line);

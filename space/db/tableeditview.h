@@ -20,6 +20,17 @@ namespace db {
 // unless its change is under way.
 void table_editor_frame(quorl::Ctx& ctx, SchemaEditing& view, const SchemaSnapshot* snapshot);
 
+// A type chosen for the column: a serial or identity column is never NULL.
+void choose_type(EditColumn& column, std::string type);
+
+// The drop dialog's count sentence; an estimate the database has not made
+// yet (negative) says so rather than showing a number.
+std::string drop_rows_text(std::int64_t estimate);
+// "7 foreign keys point here:", the first six one a line, "and 1 more".
+std::string dependents_text(const std::vector<std::string>& dependents);
+// Why "Drop table" is off: the refusal, else the name not typed exactly.
+std::optional<std::string> drop_block_reason(const DropFrame& frame, const DropTableState& drop);
+
 enum class ColumnRowAction : std::uint8_t { none, remove, move_up, move_down };
 struct ColumnRowArgs {
     std::size_t index = 0;

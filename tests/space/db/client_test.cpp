@@ -166,7 +166,7 @@ TEST(DbHelperClient, a_statement_without_a_connection_answers_locally_with_a_fre
     EXPECT_NE(second, third);
     auto errors = events_of<db::ErrorAnswer>(client.take_events());
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[0], (db::ErrorAnswer{std::string(db::not_connected_text), std::nullopt, false, first}));
+    EXPECT_EQ(errors[0], (db::ErrorAnswer{std::string(db::not_connected_text), std::nullopt, false, first, std::nullopt}));
     EXPECT_EQ(errors[1].request_id, second);
     EXPECT_EQ(errors[2].request_id, third);
     EXPECT_EQ(requests_of<db::RunSqlRequest>(fake.last()).size(), 0u) << "nothing went to the helper";
@@ -333,7 +333,7 @@ TEST(DbHelperClient, an_answer_not_understood_restarts_the_helper) {
     client.receive(HelperSaid{fake.last_number(), std::unexpected(std::string(db::answer_not_understood))});
     auto errors = events_of<db::ErrorAnswer>(client.take_events());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], (db::ErrorAnswer{"The helper's answer was not understood.", std::nullopt, false, statement}));
+    EXPECT_EQ(errors[0], (db::ErrorAnswer{"The helper's answer was not understood.", std::nullopt, false, statement, std::nullopt}));
     ASSERT_EQ(fake.starts.size(), 2u);
     EXPECT_EQ(requests_of<db::OpenRequest>(fake.last()).size(), 1u);
 }

@@ -100,7 +100,7 @@ TEST(SqlRun, stop_sends_one_cancel_for_the_running_request) {
             EXPECT_EQ(c->request, id);
         }
     EXPECT_EQ(cancels, 1);
-    auto entry = db::apply_answer(editor, db::ErrorAnswer{"canceling statement", std::nullopt, true, id}, t0 + 1500ms, 77);
+    auto entry = db::apply_answer(editor, db::ErrorAnswer{"canceling statement", std::nullopt, true, id, std::nullopt}, t0 + 1500ms, 77);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->status, db::history_cancelled);
     EXPECT_EQ(entry->duration, 1500u);
@@ -145,7 +145,7 @@ TEST(SqlRun, answers_become_results_and_history_entries) {
     }
     {
         db::SqlEditor editor = running(5);
-        auto entry = db::apply_answer(editor, db::ErrorAnswer{"syntax error", "at or near x", false, 5}, t0 + 2ms, 1);
+        auto entry = db::apply_answer(editor, db::ErrorAnswer{"syntax error", "at or near x", false, 5, std::nullopt}, t0 + 2ms, 1);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->status, db::history_error);
         EXPECT_EQ(entry->message, "syntax error");

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The database page's SQL and Diagram tabs under a virtual X server, from an
+# empty settings folder: a project whose .env points DATABASE_URL at a
+# PostgreSQL server this script starts opens from the start page, the App
+# Manager's Database item opens the page; in the SQL tab "select 1" run by
+# Ctrl+Enter shows "1 row", and the Diagram tab counts the schema's tables
+# and links (screenshots of both).
+# $1 is the Linux build folder.
+set -uo pipefail
+build=${1:?usage: dbtabs.sh <linux build folder>}
+program="$(cd "$build" && pwd)/tessaloo"
+[[ -x "$program" ]] || { echo "dbtabs.sh: $program is missing" >&2; exit 1; }
+[[ -x "$(dirname "$program")/tessaloo-db" ]] || { echo "dbtabs.sh: the helper tessaloo-db is missing beside $program" >&2; exit 1; }
+
+name=dbtabs.sh
+source "$(dirname "$0")/lib/run.sh"
+source "$(dirname "$0")/lib/program.sh"
+source "$(dirname "$0")/lib/xserver.sh"
+command -v python3 >/dev/null || fail "python3 is missing"
+
+pg_bin=""
+for version in 15 16 17 14; do
+  [[ -x "/usr/lib/postgresql/$version/bin/initdb" ]] && { pg_bin="/usr/lib/postgresql/$version/bin"; break; }
+done
+if [[ -z "$pg_bin" ]]; then
+  echo "dbtabs.sh: skipped: no PostgreSQL server programs in /usr/lib/postgresql/*/bin" >&2
+  exit 0
+fi
+
+# The server: its own folder, a password, a free loopback port.
+as_postgres=()
+[[ $(id -u) == 0 ]] && as_postgres=(runuser -u postgres --)
+# Outside the work folder, which only this user may enter.
+pg=$(mktemp -d /tmp/tessaloo-pg-XXXXXX)
+password=$(python3 -c 'import secrets; print(secrets.token_hex(12))')
+printf '%s\n' "$password" >"$pg/pwfile"
+[[ $(id -u) == 0 ]] && chown -R postgres "$pg" && chmod 700 "$pg"
+trap 'stop_pg; cleanup' EXIT
+"${as_postgres[@]}" "$pg_bin/initdb" -D "$pg/data" -U postgres --pwfile="$pg/pwfile" -A scram-sha-256 -E UTF8 \
+  --locale=C --no-sync >"$pg/setup.log" 2>&1 || fail "initdb failed: $(tail -n 5 "$pg/setup.log")"
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"${as_postgres[@]}" "$pg_bin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -t 60 \
+  -o "-p $port -k $pg -c listen_addresses=127.0.0.1 -c fsync=off" start >>"$pg/setup.log" 2>&1 ||
+  fail "the server did not start: $(tail -n 5 "$pg/server.log")"
+stop_pg() {
+  "${as_postgres[@]}" "$pg_bin/pg_ctl" -D "$pg/data" -m immediate -w stop >/dev/null 2>&1
+  rm -rf "$pg"
+}
+sql() {  # sql DATABASE STATEMENT: psql's unaligned rows
+  PGPASSWORD="$password" "$pg_bin/psql" -X -q -t -A -h 127.0.0.1 -p "$port" -U postgres -d "$1" -c "$2"
+}
+sql postgres "create database shop" >/dev/null || fail "the database could not be made"
+sql shop "create table items (id integer primary key, name text); insert into items values (1, 'apple');
+  create table orders (id integer primary key, item_id integer references items (id));
+  create table notes (id integer primary key, order_id integer references orders (id), body text)" \
+  >/dev/null || fail "the tables could not be made"
+
+start_xvfb 402 471 "$work/xvfb.log" || fail "$xvfb_problem"
+mkdir -m 700 "$work/runtime"
+project="$work/shop"
+mkdir -p "$work/settings" "$work/elsewhere" "$project"
+export XDG_RUNTIME_DIR="$work/runtime" TESSALOO_DIR="$work/settings" SDL_VIDEODRIVER=x11
+export TESSALOO_VIEW_DUMP="$work/views.txt"
+printf '{ "name": "shop", "dependencies": { "pg": "^8" } }\n' >"$project/package.json"
+printf 'DATABASE_URL=postgres://postgres:%s@127.0.0.1:%s/shop?sslmode=disable\n' "$password" "$port" >"$project/.env"
+
+start_program
+open_project_by_load "$project"
+wait_for 20 view_shows "App Manager" || fail "the project page shows no App Manager: $(cat "$(view_dump)")"
+
+# The header's "+" (the glyph on the title's line furthest right) opens the
+# add-item menu; its Database entry opens the database page.
+plus=$'\xee\x84\xbd'  # U+E13D
+header_plus() {
+  local title_y
+  title_y=$(view_where "App Manager" | cut -d ' ' -f 2)
+  [[ -n "$title_y" ]] || return 1
+  awk -v g="$plus" -v ty="$title_y" '
+    { text = $0; sub(/^[^ ]+ [^ ]+ /, "", text)
+      if (text == g && ($2 - ty) * ($2 - ty) <= 64 && (best == "" || $1 > bx)) { best = $1 " " $2; bx = $1 } }
+    END { if (best == "") exit 1; print best }' "$(view_dump)"
+}
+page_open() { view_shows "Tables" && view_shows "Diagram"; }
+for try in 1 2 3; do
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  at=$(header_plus) || fail "the App Manager header has no + button: $(cat "$(view_dump)")"
+  click_view $at
+  wait_for 5 view_shows "Add to the App Manager" || continue
+  click_view $(view_where "Database")
+  wait_for 5 page_open && break
+done
+page_open || fail "a click on the Database item did not open the database page: $(cat "$(view_dump)")"
+wait_for 30 view_shows "Connected" || fail "the page did not connect: $(cat "$(view_dump)")"
+
+view_starts() { grep -q -- " $1" "$(view_dump)" 2>/dev/null; }  # a text that begins so
+click_text() {  # click_text TEXT: a click on the text shown, or a failure naming it
+  local at
+  at=$(view_where "$1")
+  [[ -n "$at" ]] || fail "the window shows no $1: $(cat "$(view_dump)")"
+  click_view $at
+}
+
+# The SQL tab: the side bar's "SQL", a click into the empty box, typing, Ctrl+Enter.
+sql_open() { view_shows "Run a query"; }
+for try in 1 2 3; do
+  click_text "SQL"
+  wait_for 5 sql_open && break
+done
+sql_open || fail "a click on SQL did not show the SQL tab: $(cat "$(view_dump)")"
+# The box stands between the toolbar and the results; its placeholder is not a text of the dump.
+read -r run_x run_y <<<"$(view_where "Run")"
+read -r results_x results_y <<<"$(view_where "Run a query")"
+click_view "$results_x" $(( (run_y + results_y) / 2 - 60 ))
+xdotool type --window "$window" --delay 40 "select 1"
+xdotool key --window "$window" ctrl+Return
+one_row() { view_shows "1 row" || view_starts "1 row · "; }
+wait_for 20 one_row || fail "Ctrl+Enter on select 1 did not show 1 row: $(cat "$(view_dump)")"
+import -window root "$work/sql.png" 2>/dev/null || fail "no screenshot could be taken"
+[[ -s "$work/sql.png" ]] || fail "the screenshot is empty"
+
+# The Diagram tab: three tables, two foreign keys.
+for try in 1 2 3; do
+  click_text "Diagram"
+  wait_for 5 view_starts "3 tables · " && break
+done
+wait_for 10 view_shows "3 tables · 2 links" || fail "the Diagram tab does not count 3 tables and 2 links: $(cat "$(view_dump)")"
+view_shows "item_id" && view_shows "order_id" || fail "the diagram shows no boxes for orders and notes: $(cat "$(view_dump)")"
+import -window root "$work/diagram.png" 2>/dev/null || fail "no screenshot could be taken"
+[[ -s "$work/diagram.png" ]] || fail "the screenshot is empty"
+
+quit_from_menu
+echo "dbtabs.sh: from the start page the App Manager's Database item opened the page, select 1 run by Ctrl+Enter in the SQL tab showed 1 row, and the Diagram tab counted 3 tables and 2 links"

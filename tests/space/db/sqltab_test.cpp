@@ -1,0 +1,215 @@
+// The SQL tab: what an error result says, the history sheet's titles and
+// search, when Run is offered, the tab's frame, and a write refused on
+// Staging by the real server.
+#include "space/db/sqltab.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "space/db/page.h"
+#include "tests/space/db/client_server.h"
+#include "tests/space/views/frames.h"
+
+TEST(SqlTab, error_results_by_code_writes_and_environment) {
+    struct Case {
+        std::optional<std::string> code;
+        bool ran_with_writes, refuses_writes;
+        bool warning;
+        std::string title, detail, note;
+    };
+    const std::vector<Case> cases = {
+        {"25006", false, true, true, "This query changes data", "Writes are refused on Staging and Prod.",
+         "cannot execute UPDATE in a read-only transaction  ·  SQLSTATE 25006"},
+        {"25006", false, false, true, "This query changes data", "On Local, turn on Allow writes to run it.",
+         "cannot execute UPDATE in a read-only transaction  ·  SQLSTATE 25006"},
+        {"25006", true, false, false, "The query failed",
+         "cannot execute UPDATE in a read-only transaction\n\nSQLSTATE 25006", ""},
+        {"42601", false, false, false, "The query failed",
+         "cannot execute UPDATE in a read-only transaction\n\nSQLSTATE 42601", ""},
+        {std::nullopt, false, true, false, "The query failed", "cannot execute UPDATE in a read-only transaction", ""},
+    };
+    for (const Case& c : cases) {
+        db::SqlResult result;
+        result.kind = db::SqlResultKind::Error;
+        result.message = "cannot execute UPDATE in a read-only transaction";
+        result.code = c.code;
+        result.write = c.ran_with_writes;
+        const db::ErrorView view = db::sql_error_view(result, c.refuses_writes);
+        SCOPED_TRACE(c.code.value_or("none") + (c.ran_with_writes ? " writes" : "") + (c.refuses_writes ? " staging" : ""));
+        EXPECT_EQ(view.read_only_refusal, c.warning);
+        EXPECT_EQ(view.title, c.title);
+        EXPECT_EQ(view.detail, c.detail);
+        EXPECT_EQ(view.note, c.note);
+    }
+}
+
+TEST(SqlTab, history_titles_take_the_first_written_line_cut_at_70) {
+    const std::string line70(70, 'a');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\n\n  select 1  \nfrom t", "select 1"},
+        {"\r\n \t\r\nupdate t\r\nset v = 1", "update t"},
+        {line70, line70},
+        {line70 + "b", line70 + "…"},
+        {std::string(69, 'a') + "é" + "x", std::string(69, 'a') + "é…"},
+        {" \n \n", ""},
+    };
+    for (const auto& [sql, title] : cases) EXPECT_EQ(db::history_title(sql), title) << sql;
+}
+
+TEST(SqlTab, history_search_ignores_case_both_ways_and_keeps_order) {
+    std::vector<db::HistoryEntry> entries(4);
+    entries[0].sql = "SELECT * FROM Orders";
+    entries[1].sql = "select 1";
+    entries[2].sql = "delete from orders";
+    entries[3].sql = "update users set x = 1";
+    EXPECT_EQ(db::history_matches(entries, "orders"), (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(db::history_matches(entries, "SELECT"), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(db::history_matches(entries, ""), (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_TRUE(db::history_matches(entries, "nothing").empty());
+}
+
+TEST(SqlTab, run_needs_more_than_blanks) {
+    EXPECT_FALSE(db::can_run(""));
+    EXPECT_FALSE(db::can_run(" \n\t\r\n "));
+    EXPECT_TRUE(db::can_run("\n select 1"));
+}
+
+namespace {
+
+struct SqlScreen {
+    views::test::Frames frames;
+    db::DbWorkspace workspace;
+    db::DbHelperClient client{[](std::uint32_t) -> std::expected<db::HelperProcess, std::string> {
+                                  return std::unexpected(std::string("no helper here"));
+                              },
+                              [] {}};
+    db::PageAsks asks;
+    std::vector<db::HistoryEntry> runs;  // handed to the owner, over all frames
+    explicit SqlScreen(std::uint8_t environment) {
+        workspace.address = "postgres://localhost/shop";
+        workspace.environment = environment;
+        workspace.connection = client.open_connection(workspace.address);
+        workspace.page.tab = db::PageTab::Sql;
+        frames.view = [this] {
+            asks = {};
+            db::show_database_page(frames.ctx, &workspace, &client, asks);
+            for (db::HistoryEntry& entry : asks.runs) runs.push_back(entry);
+        };
+        frames.frames(3);
+    }
+};
+
+}  // namespace
+
+TEST(SqlTabFrame, local_offers_allow_writes_and_staging_says_read_only) {
+    SqlScreen local(0);
+    EXPECT_TRUE(local.frames.shows("Allow writes"));
+    EXPECT_FALSE(local.frames.shows("Read only on Staging and Prod"));
+    EXPECT_TRUE(local.frames.shows("Run a query"));
+    SqlScreen staging(1);
+    EXPECT_TRUE(staging.frames.shows("Read only on Staging and Prod"));
+    EXPECT_FALSE(staging.frames.shows("Allow writes"));
+}
+
+TEST(SqlTabFrame, blank_sql_runs_nothing_and_a_failed_run_shows_its_message) {
+    SqlScreen s(0);
+    s.workspace.page.sql.editor.text = "  \n ";
+    s.frames.frame();
+    ASSERT_TRUE(s.frames.click("Run"));
+    EXPECT_FALSE(s.workspace.page.sql.editor.running);
+    // Without a helper the run ends in the connection's own error, shown as a failure.
+    s.workspace.page.sql.editor.text = "select 1";
+    s.frames.frame();
+    ASSERT_TRUE(s.frames.click("Run"));
+    ASSERT_TRUE(s.workspace.page.sql.editor.running);
+    for (int i = 0; i < 10 && s.workspace.page.sql.editor.running; ++i) s.frames.frame();
+    ASSERT_TRUE(s.workspace.page.sql.editor.result);
+    EXPECT_TRUE(s.frames.shows("The query failed"));
+    ASSERT_EQ(s.runs.size(), 1u);
+    EXPECT_EQ(s.runs[0].sql, "select 1");
+    EXPECT_EQ(s.runs[0].status, db::history_error);
+}
+
+TEST(SqlTabFrame, history_opens_lists_and_a_pick_fills_the_box) {
+    SqlScreen s(0);
+    db::SqlHistory history;
+    db::HistoryEntry entry;
+    entry.sql = "\n\nselect * from orders";
+    entry.count = 3;
+    db::add_entry(history, entry);
+    s.workspace.history = &history;
+    ASSERT_TRUE(s.frames.click("History"));
+    s.frames.frames(2);
+    ASSERT_TRUE(s.frames.shows("select * from orders"));
+    ASSERT_TRUE(s.frames.click("select * from orders"));
+    s.frames.frames(2);
+    EXPECT_EQ(s.workspace.page.sql.editor.text, "select * from orders");
+    EXPECT_FALSE(s.workspace.page.sql.editor.history_open);
+}
+
+using db_test::ClientOnServer;
+
+TEST_F(ClientOnServer, an_update_on_staging_is_refused_and_the_row_stays) {
+    const std::uint32_t connection = open();
+    const std::string table = "sqltab_" + testpg::Server::random_name();
+    ASSERT_TRUE(write(connection, "create table " + table + " (id int primary key, v int)"));
+    ASSERT_TRUE(write(connection, "insert into " + table + " values (1, 10)"));
+    db::SqlEditor editor;
+    editor.text = "update " + table + " set v = 20 where id = 1";
+    editor.allow_writes = true;  // left on from work on Local
+    db::press_run(editor, true);
+    ASSERT_FALSE(editor.confirming);
+    db::send_runs(editor, *client_, connection, true, std::chrono::steady_clock::now());
+    ASSERT_TRUE(editor.running);
+    const std::uint32_t id = editor.running->request_id;
+    ASSERT_TRUE(pump_until([&] { return answer_to(id) != nullptr; }));
+    ASSERT_TRUE(db::apply_answer(editor, *answer_to(id), std::chrono::steady_clock::now(), 1));
+    ASSERT_TRUE(editor.result);
+    ASSERT_EQ(editor.result->kind, db::SqlResultKind::Error);
+    EXPECT_EQ(editor.result->code, "25006");
+    const db::ErrorView view = db::sql_error_view(*editor.result, true);
+    EXPECT_EQ(view.title, "This query changes data");
+    EXPECT_EQ(view.detail, "Writes are refused on Staging and Prod.");
+    const db::RowsAnswer* rows = query(connection, "select v from " + table + " where id = 1");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rows.size(), 1u);
+    EXPECT_EQ(rows->rows[0][0], "10");
+}
+
+TEST(SqlTabFrame, esc_stops_a_running_query_and_leaves_the_page_open) {
+    SqlScreen s(0);
+    db::SqlEditor& editor = s.workspace.page.sql.editor;
+    editor.running = db::RunningRun{"select pg_sleep(10)", std::chrono::steady_clock::now(), 42, false};
+    s.frames.frame();
+    EXPECT_TRUE(s.frames.shows("Cancel"));
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    EXPECT_TRUE(editor.stop_requested);
+    EXPECT_TRUE(editor.stop_sent);
+    EXPECT_FALSE(s.asks.close);
+    s.frames.frame();
+    EXPECT_TRUE(s.frames.shows("Cancelling…"));
+}
+
+TEST(SqlTabFrame, a_write_on_local_with_writes_allowed_asks_first_and_cancel_runs_nothing) {
+    SqlScreen s(0);
+    db::SqlEditor& editor = s.workspace.page.sql.editor;
+    editor.text = "update t set v = 1";
+    editor.allow_writes = true;
+    s.frames.frame();
+    ASSERT_TRUE(s.frames.click("Run"));
+    s.frames.frames(12);
+    ASSERT_TRUE(editor.confirming);
+    EXPECT_TRUE(s.frames.shows("Run this SQL?"));
+    EXPECT_TRUE(s.frames.shows("It is committed when it ends. It is stopped after 5 minutes."));
+    quorl::key_press(s.frames.ctx, quorl::kKeyEscape, 0);
+    s.frames.frame();
+    EXPECT_FALSE(s.asks.close) << "Esc is the sheet's";
+    ASSERT_TRUE(s.frames.click("Cancel"));
+    s.frames.frames(2);
+    EXPECT_FALSE(editor.confirming);
+    EXPECT_FALSE(editor.running);
+    EXPECT_FALSE(editor.queued);
+}
