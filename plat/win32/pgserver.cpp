@@ -1,0 +1,44 @@
+#include "plat/pgserver.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "plat/fileio.h"
+
+namespace plat {
+
+bool postgres_from_system_packages() { return false; }
+
+std::optional<std::string> system_postgres_bin(std::uint32_t) { return std::nullopt; }
+
+std::vector<std::uint32_t> system_postgres_majors() { return {}; }
+
+bool postgres_runtime_present() {
+    wchar_t root[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"SystemRoot", root, MAX_PATH);
+    std::filesystem::path folder = length > 0 && length < MAX_PATH ? std::filesystem::path(root)
+                                                                   : std::filesystem::path(L"C:\\Windows");
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder / L"System32" / L"vcruntime140.dll", ec);
+}
+
+bool running_as_administrator() { return IsUserAnAdmin() != FALSE; }
+
+std::expected<SecretHandoff, std::string> hand_over_secret(std::string_view folder, std::string_view secret) {
+    // A new file in the data folder, which only its user can open: the
+    // folder lies in the user's own local application data.
+    const std::filesystem::path path = std::filesystem::path(std::u8string(folder.begin(), folder.end())) / L"pw.tmp";
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (auto wrote = write_new_file(path, secret, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        !wrote)
+        return std::unexpected(wrote.error());
+    const std::u8string name = path.u8string();
+    const std::string text(name.begin(), name.end());
+    return SecretHandoff{text, {}, text};
+}
+
+}  // namespace plat
