@@ -14,6 +14,7 @@
 #include "app/hosts/git.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
+#include "app/hosts/pg.h"
 #include "app/hosts/roles.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
@@ -633,6 +634,10 @@ void dispatch(App& app, const Action& action) {
                                                 roles_host(app));
             },
             [&](const services::ServiceAction& s) { services::apply_action(app.services, s, services_host(app)); },
+            [&](const pg::PgAction& p) {
+                services::handle_pg_action(app.services.work, app.pg, p, pg_host(app));
+                full_repaint(app);
+            },
             [&](const ReloadRoles&) {
                 reload_project_roles(app.project, app.screen);
                 full_repaint(app);

@@ -7,6 +7,7 @@
 #include "app/hosts/resources.h"
 #include "app/hosts/scan.h"
 #include "space/agents/handback.h"
+#include "space/pg/dialogs.h"
 #include "space/scan/stackview.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
@@ -100,6 +101,13 @@ tasks::CardContent app_manager_card(App& app) {
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(row));
         for (services::ServiceAction& ask : asks)
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(ask));
+        // The Postgres requests of the rows, the card and the open dialog.
+        std::vector<pg::PgAction> pg_asks = std::move(app.services.rows.pg_asks);
+        app.services.rows.pg_asks.clear();
+        for (pg::PgAction& ask : app.services.card.pg_asks) pg_asks.push_back(ask);
+        app.services.card.pg_asks.clear();
+        pg::draw_pg_dialog(ctx, app.pg.dialog, pg_asks);
+        for (const pg::PgAction& ask : pg_asks) actions.emplace_back(std::in_place_type<pg::PgAction>, ask);
     };
 }
 

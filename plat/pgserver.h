@@ -26,8 +26,8 @@ std::vector<std::uint32_t> system_postgres_majors();
 // (vcruntime140.dll in System32) on Windows; always on Linux.
 bool postgres_runtime_present();
 
-// Whether this process runs as the administrator (root), which initdb and
-// the server refuse.
+// Whether initdb and the server will refuse this process's user before they
+// start: root on Linux.
 bool running_as_administrator();
 
 // How a secret reaches initdb's --pwfile: the path to name and the bytes to

@@ -1,7 +1,6 @@
 #include "plat/pgserver.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <filesystem>
 #include <system_error>
@@ -25,7 +24,9 @@ bool postgres_runtime_present() {
     return std::filesystem::is_regular_file(folder / L"System32" / L"vcruntime140.dll", ec);
 }
 
-bool running_as_administrator() { return IsUserAnAdmin() != FALSE; }
+// An elevated postgres.exe refuses to start with words of its own, which
+// the start hints turn into a sentence; nothing is refused before that.
+bool running_as_administrator() { return false; }
 
 std::expected<SecretHandoff, std::string> hand_over_secret(std::string_view folder, std::string_view secret) {
     // A new file in the data folder, which only its user can open: the

@@ -34,7 +34,7 @@ bool install_dialog(quorl::Ctx& ctx, InstallDialog& dialog, std::vector<PgAction
     bool open = true;
     if (quorl::sheet(ctx, "Add Postgres", open, options)) {
         std::vector<std::string> texts;
-        for (std::uint32_t major : dialog.majors) texts.push_back(bundle_choice_text(major));
+        for (std::uint32_t major : dialog.majors) texts.push_back(bundle_choice_text(major, dialog.from_system));
         std::vector<quorl::ChoiceCard> cards;
         std::vector<std::string> titles;
         titles.reserve(dialog.majors.size());
@@ -45,6 +45,8 @@ bool install_dialog(quorl::Ctx& ctx, InstallDialog& dialog, std::vector<PgAction
         auto selected = static_cast<std::uint32_t>(dialog.selected);
         quorl::choice_cards(ctx, "pg-version", cards, selected);
         dialog.selected = selected;
+        if (!dialog.runtime_present)
+            line(ctx, "Postgres needs the Microsoft Visual C++ runtime, which this PC doesn't have.");
         if (dialog.kept_major)
             line(ctx, "This project's kept data is from Postgres " + std::to_string(*dialog.kept_major) + ".");
         quorl::sheet_actions(ctx);

@@ -141,6 +141,10 @@ void plus_on_kind(ItemKind kind, AppManagerCard& state, ManagerAsks& asks) {
         state.cache_dialog_selection = 0;
         return;
     }
+    if (kind == ItemKind::Database) {
+        state.pg_asks.push_back({pg::PgKind::OpenInstall, 0, 0, false});
+        return;
+    }
     if (std::optional<NotBuiltNotice> notice = not_built_notice(kind))
         asks.emplace_back(std::in_place_type<NotBuilt>, std::string(notice->name), std::string(notice->text));
 }

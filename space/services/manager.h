@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "space/pg/actions.h"
 #include "space/scan/result.h"
 #include "space/services/items.h"
 #include "space/services/store.h"
@@ -35,6 +36,8 @@ struct AppManagerCard {
     std::size_t menu_selection = 0;
     bool cache_dialog_open = false;
     std::uint32_t cache_dialog_selection = 0;
+    // The Postgres requests raised this frame (the Database item's "+").
+    std::vector<pg::PgAction> pg_asks;
 };
 
 // What the App Manager asks for: the services' own requests (work.h).

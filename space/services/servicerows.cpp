@@ -220,10 +220,18 @@ bool more_menu(quorl::Ctx& ctx, const services::ServiceEntry& entry, ServiceRows
                                               : item("Edit command\xE2\x80\xA6", kGlyphCommand, running);
         if (chosen) state.edit = {true, entry.id, entry.record.dir, entry.record.cmd, entry.record.build};
     }
-    // Removing the program's own Postgres asks first what becomes of its
-    // data: that comes with the Postgres actions, so it is not offered here.
+    // The program's own Postgres: its URL, and a removal that asks first what
+    // becomes of its data.
     const bool managed = entry.record.postgres && !entry.record.postgres->version.empty();
-    if (!managed) {
+    if (managed) {
+        if (item("Copy connection URL", kGlyphCommand))
+            state.pg_asks.push_back({pg::PgKind::CopyUrl, entry.id, 0, false});
+        if (item("Add to .env\xE2\x80\xA6", kGlyphFolder))
+            state.pg_asks.push_back({pg::PgKind::OpenConnect, entry.id, 0, false});
+        quorl::menu_separator(ctx);
+        if (item("Remove\xE2\x80\xA6", kGlyphRemove, false, true))
+            state.pg_asks.push_back({pg::PgKind::OpenRemove, entry.id, 0, false});
+    } else {
         quorl::menu_separator(ctx);
         if (item("Remove", kGlyphRemove, false, true)) remove = true;
     }

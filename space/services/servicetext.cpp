@@ -66,6 +66,8 @@ bool leaves_by_its_words(std::string_view dir) {
 
 ColouredWord postgres_state_word(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres) {
     const bool managed = entry.record.postgres && !entry.record.postgres->version.empty();
+    if (auto activity = postgres.activities.find(entry.id); activity != postgres.activities.end())
+        return {activity->second, kWaiting};
     if (is_running(entry)) return entry.ready ? ColouredWord{"Ready", kReady} : ColouredWord{"Starting", kWaiting};
     if (exited_badly(entry)) return {"Exited " + std::to_string(entry.exit_code), kFailed};
     if (managed || !postgres.compose_service.empty()) return {"Stopped", kMuted};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "space/git/actions.h"
+#include "space/pg/actions.h"
 #include "space/scan/requests.h"
 #include "space/services/work.h"
 #include "space/tasks/layout.h"
@@ -100,7 +101,8 @@ template <class... Own, class... Features>
 struct PageRaisedOf<std::variant<Own...>, Features...> {
     using type = std::variant<Own..., Features...>;
 };
-using PageRaised = PageRaisedOf<PageAction, services::ServiceAction, git::RunPanelAction, scan::StackRequest>::type;
+using PageRaised =
+    PageRaisedOf<PageAction, services::ServiceAction, pg::PgAction, git::RunPanelAction, scan::StackRequest>::type;
 using PageActions = std::vector<PageRaised>;
 
 // A page request as one of the frame's list.

@@ -60,8 +60,8 @@ TEST(ServiceText, status_colours) {
     EXPECT_EQ(postgres_state_word(pg, none), (ColouredWord{"Stopped", 7}));
     pg.record.postgres->version.clear();
     EXPECT_EQ(postgres_state_word(pg, none), (ColouredWord{"Not installed", 7}));
-    EXPECT_EQ(postgres_state_word(pg, {true, ""}), (ColouredWord{"Yours", 18}));
-    EXPECT_EQ(postgres_state_word(pg, {true, "db"}), (ColouredWord{"Stopped", 7}));
+    EXPECT_EQ(postgres_state_word(pg, {true, "", {}}), (ColouredWord{"Yours", 18}));
+    EXPECT_EQ(postgres_state_word(pg, {true, "db", {}}), (ColouredWord{"Stopped", 7}));
 }
 
 TEST(ServiceText, an_exit_with_an_error_is_told_in_the_services_own_words) {

@@ -166,7 +166,11 @@ TEST_F(PostgresSetup, a_new_cluster_serves_the_projects_database_at_its_url) {
     query.args = {"-h", url->host, "-p", std::to_string(url->port), "-U", url->user, "-d", url->database, "-Atc",
                   "select current_database()"};
     query.env = {{"PGPASSWORD", url->password}};
-    const auto answered = must_run(query);
+    // The server listens before it takes logins: until then it says it is starting up.
+    auto answered = must_run(query);
+    while (answered.exit_code != 0 && answered.error.find("starting up") != std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        answered = must_run(query);
     EXPECT_EQ(answered.exit_code, 0) << answered.error;
     EXPECT_EQ(answered.output, "shop\n");
 
