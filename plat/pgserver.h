@@ -21,6 +21,10 @@ bool postgres_from_system_packages();
 std::optional<std::string> system_postgres_bin(std::uint32_t major);
 // The installed majors, highest first.
 std::vector<std::uint32_t> system_postgres_majors();
+// The majors of a Postgres the user installed on this PC by its own
+// installer (Windows: the numbered folders of Program Files\PostgreSQL that
+// hold bin\postgres.exe; Linux: the system's packages).
+std::vector<std::uint32_t> installed_postgres_majors();
 
 // Whether the downloaded server programs can run: the Visual C++ runtime
 // (vcruntime140.dll in System32) on Windows; always on Linux.

@@ -37,6 +37,8 @@ std::vector<std::uint32_t> system_postgres_majors() {
     return majors;
 }
 
+std::vector<std::uint32_t> installed_postgres_majors() { return system_postgres_majors(); }
+
 bool postgres_runtime_present() { return true; }
 
 bool running_as_administrator() { return ::geteuid() == 0; }

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "plat/fileio.h"
@@ -14,6 +16,29 @@ bool postgres_from_system_packages() { return false; }
 std::optional<std::string> system_postgres_bin(std::uint32_t) { return std::nullopt; }
 
 std::vector<std::uint32_t> system_postgres_majors() { return {}; }
+
+std::vector<std::uint32_t> installed_postgres_majors() {
+    wchar_t folder[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"ProgramFiles", folder, MAX_PATH);
+    const std::filesystem::path base = length > 0 && length < MAX_PATH ? std::filesystem::path(folder)
+                                                                       : std::filesystem::path(L"C:\\Program Files");
+    std::vector<std::uint32_t> majors;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(base / L"PostgreSQL", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::wstring name = it->path().filename().wstring();
+        std::uint32_t major = 0;
+        std::size_t digits = 0;
+        while (digits < name.size() && name[digits] >= L'0' && name[digits] <= L'9' && major < 100000) {
+            major = major * 10 + static_cast<std::uint32_t>(name[digits] - L'0');
+            ++digits;
+        }
+        if (digits == 0 || (digits < name.size() && name[digits] != L'.')) continue;
+        std::error_code missing;
+        if (std::filesystem::is_regular_file(it->path() / L"bin" / L"postgres.exe", missing)) majors.push_back(major);
+    }
+    std::sort(majors.begin(), majors.end(), std::greater<>());
+    return majors;
+}
 
 bool postgres_runtime_present() {
     wchar_t root[MAX_PATH];

@@ -7,6 +7,7 @@
 
 #include "core/path.h"
 #include "plat/pgserver.h"
+#include "space/pg/detect.h"
 #include "space/pg/folders.h"
 #include "space/pg/names.h"
 #include "space/pg/removal.h"
@@ -78,6 +79,7 @@ void open_install(ServicesWork& work, pg::PgState& state, const PgHost& host) {
         record.postgres = PostgresSettings{"", pg::database_name(host.project, number), 0, number};
         row = &add_service(store, std::move(record));
         added = true;
+        refresh_yours(store, host.project);
     }
     pg::InstallDialog dialog;
     dialog.row = row->id;
@@ -185,7 +187,7 @@ void remove_row(ServicesWork& work, pg::PgState& state, const pg::PgAction& acti
     if (auto cancel = state.cancels.find(row->id); cancel != state.cancels.end()) cancel->second->store(true);
     std::erase_if(store.entries, [&](const ServiceEntry& entry) { return entry.id == action.row; });
     store.postgres.activities.erase(action.row);
-    ++store.changes;
+    refresh_yours(store, host.project);
     // The server's clean stop runs on a thread of its own: the data goes
     // only after it.
     std::thread([folder, root, version, stopping, delete_data = action.delete_data] {
@@ -266,8 +268,23 @@ void apply_pg_job(ServicesWork& work, pg::PgState& state, const pg::PostgresJobD
     auto port = pg::first_free_port(kFirstPort, pg::taken_postgres_ports(row_ports(store), row->id, compose_port(store)));
     if (!port) host.toast({"No free port for Postgres", port.error(), core::ToastLevel::Warning});
     settings.port = port.value_or(kFirstPort);
+    refresh_yours(store, host.project);
     save(work, host);
     open_connect(work, state, row->id, host);
+}
+
+void refresh_yours(ServicesStore& store, std::string_view project) {
+    std::optional<std::uint16_t> own_port;
+    for (const ServiceEntry& entry : store.entries)
+        if (installed(entry)) {
+            own_port = entry.record.postgres->port;
+            break;
+        }
+    const auto yours = pg::detect_yours(project, own_port, plat::installed_postgres_majors());
+    store.postgres.names_database = yours && yours->env_url;
+    store.postgres.compose_service =
+        yours && yours->source == pg::YoursInfo::Source::Compose ? yours->compose_service : std::string();
+    ++store.changes;
 }
 
 std::optional<DatabaseEnvironment> project_database_env(const ServicesStore& store, std::string_view project) {

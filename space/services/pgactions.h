@@ -40,6 +40,10 @@ void handle_pg_action(ServicesWork& work, pg::PgState& state, const pg::PgAction
 // A set-up's report for a row that is still there.
 void apply_pg_job(ServicesWork& work, pg::PgState& state, const pg::PostgresJobDone& done, const PgHost& host);
 
+// Looks again for the Postgres the project already uses (its .env, its
+// compose file, this PC) and keeps what the rows need of it in the store.
+void refresh_yours(ServicesStore& store, std::string_view project);
+
 // The DATABASE_URL a project's children get, and the folder of its tools:
 // the first installed row's URL, unless .env sets another.
 std::optional<DatabaseEnvironment> project_database_env(const ServicesStore& store, std::string_view project);

@@ -179,3 +179,22 @@ TEST(PostgresActions, removing_a_row_drops_it_and_saves) {
     EXPECT_TRUE(f.work.store.entries.empty());
     EXPECT_EQ(f.work.saved_text.find("15.20"), std::string::npos);
 }
+
+TEST(PostgresActions, opening_a_project_finds_the_postgres_it_already_uses) {
+    PgFixture f;
+    std::ofstream(core::path_from_utf8(f.project) / "compose.yaml") << "services:\n  store:\n    image: postgres:16\n";
+    services::ServicesWork opened = services::open_services(f.project, nullptr);
+    EXPECT_EQ(opened.store.postgres.compose_service, "store");
+    EXPECT_FALSE(opened.store.postgres.names_database);
+
+    fs::remove(core::path_from_utf8(f.project) / "compose.yaml");
+    std::ofstream(core::path_from_utf8(f.project) / ".env") << "DATABASE_URL=postgres://me:pw@localhost:5433/app\n";
+    services::refresh_yours(opened.store, f.project);
+    EXPECT_TRUE(opened.store.postgres.compose_service.empty());
+    EXPECT_TRUE(opened.store.postgres.names_database);
+    // The program's own row on that port is not the user's.
+    f.act(pg::PgKind::OpenInstall);
+    f.install_row(f.row(0), "pw", 5433);
+    services::refresh_yours(f.work.store, f.project);
+    EXPECT_FALSE(f.work.store.postgres.names_database);
+}
