@@ -4,7 +4,8 @@
 # picks Database, whose dialog installs Postgres; once set up the Connect
 # dialog's "Add to .env" writes DATABASE_URL (and .env to .gitignore, as git
 # does not ignore it); the row's Run serves it, and the URL of .env connects
-# with its password; Stop stops it. Postgres refuses root: as root this
+# with its password; Stop stops it; Remove… with its data takes the row and
+# its data folder away. Postgres refuses root: as root this
 # script is skipped, and tools/test runs it as the `postgres` user.
 # $1 is the Linux build folder.
 set -uo pipefail
@@ -107,5 +108,26 @@ click_view $(in_column "Stop") || fail "the running row offers no Stop"
 stopped() { ! PGPASSWORD="$password" "$psql" -h 127.0.0.1 -p "$port" -U postgres -d shop -Atc 'select 1' >/dev/null 2>&1; }
 wait_for 40 stopped || fail "Stop left the server answering"
 
+# Remove… with its data: the row goes, and so does its data folder.
+data_root="$HOME/.local/share/tessaloo/services/postgres-data"
+[[ -n "$(ls "$data_root" 2>/dev/null)" ]] || fail "no data folder was made under $data_root"
+wait_for 10 in_column "Run" >/dev/null || fail "the stopped row offers no Run again: $(cat "$(view_dump)")"
+more=$'\xee\x82\xb6'  # U+E0B6
+at=$(in_column "$more") || fail "the Postgres row has no menu: $(cat "$(view_dump)")"
+xdotool windowfocus --sync "$window" 2>/dev/null
+click_view $at
+wait_for 10 view_shows "Remove…" || fail "the row's menu offers no Remove…: $(cat "$(view_dump)")"
+view_shows "Copy connection URL" || fail "the row's menu offers no Copy connection URL: $(cat "$(view_dump)")"
+click_text "Remove…"
+wait_for 10 view_shows "Remove Postgres" || fail "Remove… opened no dialog: $(cat "$(view_dump)")"
+click_text "Remove the data too" || fail "the dialog offers no Remove the data too: $(cat "$(view_dump)")"
+at=$(view_where "Remove" | tail -n 1)
+click_view $at
+row_gone() { ! view_shows "Remove Postgres" && ! in_column "Postgres" >/dev/null; }
+wait_for 20 row_gone || fail "Remove left the row or its dialog: $(cat "$(view_dump)")"
+data_gone() { [[ -z "$(ls "$data_root" 2>/dev/null)" ]]; }
+wait_for 40 data_gone || fail "the data folder stayed after the removal: $(ls "$data_root")"
+grep -q '"postgres"' "$project/.tessaloo/processes.json" && fail "processes.json still holds the row: $(cat "$project/.tessaloo/processes.json")"
+
 quit_from_menu
-echo "postgres.sh: Database under + installed the project's own Postgres, Add to .env wrote its DATABASE_URL and .gitignore, Run served it at that URL and Stop stopped it"
+echo "postgres.sh: Database under + installed the project's own Postgres, Add to .env wrote its DATABASE_URL and .gitignore, Run served it at that URL, Stop stopped it and Remove… took the row and its data away"
