@@ -7,6 +7,8 @@
 
 #include "plat/seal.h"
 #include "space/pg/folders.h"
+#include "space/services/pgrun.h"
+#include "space/services/servicesstate.h"
 #include "space/services/servicetext.h"
 #include "tests/core/project_fixture.h"
 #include "tests/core/temp_folder.h"
@@ -197,4 +199,33 @@ TEST(PostgresActions, opening_a_project_finds_the_postgres_it_already_uses) {
     f.install_row(f.row(0), "pw", 5433);
     services::refresh_yours(f.work.store, f.project);
     EXPECT_FALSE(f.work.store.postgres.names_database);
+}
+
+TEST(PostgresActions, a_port_moved_at_the_start_is_saved_and_an_env_naming_the_old_one_is_told) {
+    PgFixture f;
+    f.act(pg::PgKind::OpenInstall);
+    f.install_row(f.row(0), "Secret24", 5432);
+    services::ServicesState state;
+    state.work = std::move(f.work);
+    services::ServiceEntry& entry = state.work.store.entries.at(0);
+    entry.state = services::RunState::Running;
+    entry.run = 1;
+    entry.postgres_launch = std::make_shared<services::PostgresLaunch>();
+    entry.postgres_launch->port = 5440;  // what the start thread took instead
+    std::ofstream(core::path_from_utf8(f.project) / ".env")
+        << "DATABASE_URL=postgresql://postgres:Secret24@127.0.0.1:5432/my_shop\n";
+
+    services::ServicesHost host;
+    host.project = f.project;
+    host.toast = [&f](const core::Toast& toast) { f.toasts.push_back(toast); };
+    host.repaint = [] {};
+    services::apply_report(state, {f.project, entry.id, 1, services::OutputLine{"LOG:  starting", services::kLevelOutput}},
+                           host);
+    EXPECT_EQ(state.work.store.entries.at(0).record.postgres->port, 5440);
+    EXPECT_NE(state.work.saved_text.find("5440"), std::string::npos) << "the new port is saved";
+    ASSERT_EQ(f.toasts.size(), 1u);
+    EXPECT_EQ(f.toasts[0].title, "Postgres uses port 5440 now");
+    // .env names another URL now: the children are left to it.
+    EXPECT_FALSE(services::project_database_env(state.work.store, f.project));
+    state.work.store.entries.at(0).postgres_launch.reset();
 }
