@@ -22,9 +22,11 @@
 #include "plat/loopback.h"
 #include "plat/pgserver.h"
 #include "plat/piped.h"
+#include "space/pg/copy.h"
 #include "space/pg/folders.h"
 #include "space/pg/url.h"
 #include "tests/plat/env_fixture.h"
+#include "tests/space/db/pgserver.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ protected:
             // The program folder holds wrappers that run each program as postgres.
             const fs::path bin = core::path_from_utf8(pg::postgres_bin_folder(root_, bundle_->version));
             fs::create_directories(bin);
-            for (const char* name : {"initdb", "postgres", "pg_ctl"}) {
+            for (const char* name : {"initdb", "postgres", "pg_ctl", "pg_dump", "pg_restore"}) {
                 std::ofstream(bin / name) << "#!/bin/sh\nexec /usr/sbin/runuser -u postgres -- /bin/sh -c 'cat | exec "
                                           << system_bin_ << "/" << name << " \"$@\"' sh \"$@\"\n";
                 fs::permissions(bin / name, fs::perms::owner_all);
@@ -173,6 +175,45 @@ TEST_F(PostgresSetup, a_new_cluster_serves_the_projects_database_at_its_url) {
         answered = must_run(query);
     EXPECT_EQ(answered.exit_code, 0) << answered.error;
     EXPECT_EQ(answered.output, "shop\n");
+
+    // A copy from another server fills it; the other's password is on no command line.
+    std::string reason;
+    const testpg::Server* yours = testpg::shared_server(reason);
+    if (yours && yours->psql("CREATE DATABASE copy_source") &&
+        yours->psql("CREATE TABLE kept (n int); INSERT INTO kept VALUES (42);", "copy_source")) {
+        pg::CopyPlan copy;
+        copy.user_url = yours->superuser_url("copy_source");
+        copy.bin_folder = bin;
+        copy.port = port;
+        copy.password = *password;
+        copy.database = "shop";
+        copy.dump_file = data + "/copy.dump";
+        std::vector<std::string> steps;
+        const auto failed = pg::copy_into_project_db(copy, cancel_, [&](std::string_view s) { steps.emplace_back(s); });
+        EXPECT_FALSE(failed) << *failed;
+        EXPECT_EQ(steps, (std::vector<std::string>{"Reading yours", "Copying in"}));
+        EXPECT_FALSE(fs::exists(copy.dump_file));
+        plat::CapturePlan kept = query;
+        kept.args.back() = "select n from kept";
+        EXPECT_EQ(must_run(kept).output, "42\n");
+        EXPECT_EQ(pg::dump_target(copy.user_url).url.find(yours->password), std::string::npos);
+
+        // Stopped between the dump and the restore: nothing is written.
+        std::atomic<bool> stop{true};
+        EXPECT_EQ(pg::copy_into_project_db(copy, stop, [](std::string_view) {}), "Cancelled.");
+        EXPECT_FALSE(fs::exists(copy.dump_file));
+    } else {
+        ADD_FAILURE() << "no second server to copy from: " << reason;
+    }
+    // A server that does not run is named as such.
+    pg::CopyPlan none;
+    none.user_url = "postgresql://postgres:x@127.0.0.1:" + std::to_string(free_port()) + "/db";
+    none.bin_folder = bin;
+    none.dump_file = data + "/none.dump";
+    const auto refused = pg::copy_into_project_db(none, cancel_, [](std::string_view) {});
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->starts_with("Your database could not be read: ")) << *refused;
+    EXPECT_TRUE(refused->ends_with(". Start your Postgres first.")) << *refused;
 
     // A wrong password is refused: the cluster asks for one.
     query.env = {{"PGPASSWORD", "wrong"}};
