@@ -21,6 +21,8 @@ enum class PgKind : std::uint8_t {
     OpenConnect = 4,
     AddToEnv = 5,
     CopyUrl = 6,
+    OpenCopy = 7,
+    CopyData = 8,
     OpenRemove = 9,
     Remove = 10,
 };
@@ -47,12 +49,17 @@ struct ConnectDialog {
     std::uint64_t row = 0;
     EnvCheck env;
 };
+struct CopyDialog {
+    std::string masked_url;  // the user's own
+    std::uint64_t row = 0;
+    bool ready = false;  // the project's Postgres takes connections
+};
 struct RemoveDialog {
     std::uint64_t row = 0;
     std::uint64_t data_mb = 0;
     bool delete_data = false;
 };
-using PgDialog = std::variant<std::monostate, InstallDialog, ConnectDialog, RemoveDialog>;
+using PgDialog = std::variant<std::monostate, InstallDialog, ConnectDialog, CopyDialog, RemoveDialog>;
 
 // The majors the Install dialog offers and the one selected: kept data's
 // major alone; else 19, 18, 17 and the user's own major when it has a bundle.

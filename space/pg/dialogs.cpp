@@ -93,6 +93,27 @@ bool connect_dialog(quorl::Ctx& ctx, ConnectDialog& dialog, std::vector<PgAction
     return open;
 }
 
+bool copy_dialog(quorl::Ctx& ctx, CopyDialog& dialog, std::vector<PgAction>& actions) {
+    quorl::SheetOptions options;
+    options.description = "Everything your database holds replaces what tessaloo's holds. Yours is only read.";
+    options.width = kDialogWidth;
+    bool open = true;
+    if (quorl::sheet(ctx, "Copy the data from yours", open, options)) {
+        line(ctx, "From " + dialog.masked_url);
+        if (!dialog.ready) line(ctx, "Run tessaloo's Postgres first: the data is copied into it while it runs.");
+        quorl::sheet_actions(ctx);
+        if (ghost(ctx, "Cancel")) open = false;
+        if (dialog.ready && primary(ctx, "Copy")) {
+            actions.push_back({PgKind::CopyData, dialog.row, 0, false});
+            ctx.repaint_requested = true;
+            open = false;
+        }
+        quorl::end_container(ctx);
+        quorl::end_sheet(ctx);
+    }
+    return open;
+}
+
 bool remove_dialog(quorl::Ctx& ctx, RemoveDialog& dialog, std::vector<PgAction>& actions) {
     quorl::SheetOptions options;
     options.description = "The row goes. Its data stays unless you remove it too.";
@@ -128,6 +149,8 @@ void draw_pg_dialog(quorl::Ctx& ctx, PgDialog& dialog, std::vector<PgAction>& ac
         open = install_dialog(ctx, *install, actions);
     else if (auto* connect = std::get_if<ConnectDialog>(&dialog))
         open = connect_dialog(ctx, *connect, actions);
+    else if (auto* copy = std::get_if<CopyDialog>(&dialog))
+        open = copy_dialog(ctx, *copy, actions);
     else if (auto* remove = std::get_if<RemoveDialog>(&dialog))
         open = remove_dialog(ctx, *remove, actions);
     if (!open) dialog = std::monostate{};

@@ -7,6 +7,8 @@
 
 #include "core/path.h"
 #include "plat/pgserver.h"
+#include "plat/paths.h"
+#include "space/pg/copy.h"
 #include "space/pg/detect.h"
 #include "space/pg/folders.h"
 #include "space/pg/names.h"
@@ -175,6 +177,59 @@ std::uint64_t folder_bytes(const fs::path& folder) {
     return total;
 }
 
+std::optional<std::uint16_t> own_port(const ServicesStore& store) {
+    for (const ServiceEntry& entry : store.entries)
+        if (installed(entry)) return entry.record.postgres->port;
+    return std::nullopt;
+}
+
+// The .env URL of the user's own Postgres, never the program's own.
+std::optional<std::string> yours_url(const ServicesStore& store, std::string_view project) {
+    const auto yours = pg::detect_yours(project, own_port(store), {});
+    return yours ? yours->env_url : std::nullopt;
+}
+
+void open_copy(ServicesWork& work, pg::PgState& state, std::uint64_t id, const PgHost& host) {
+    ServiceEntry* row = work.store.find(id);
+    const auto url = yours_url(work.store, host.project);
+    if (!is_postgres(row) || !installed(*row) || !url) return;
+    state.dialog = pg::CopyDialog{pg::mask_password(*url), id, row->state == RunState::Running && row->ready};
+    ++work.store.changes;
+}
+
+void copy_data(ServicesWork& work, pg::PgState& state, std::uint64_t id, const PgHost& host) {
+    ServicesStore& store = work.store;
+    ServiceEntry* row = store.find(id);
+    if (!is_postgres(row) || store.postgres.activities.contains(id)) return;
+    const auto password = pg::read_pg_password(data_folder(store, *row, host.project));
+    if (!password) return password_lost(host);
+    const auto url = yours_url(store, host.project);
+    if (!url || !installed(*row)) return;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    state.cancels[id] = cancel;
+    store.postgres.activities[id] = "Starting";
+    ++store.changes;
+    const std::string root = postgres_root(store);
+    std::error_code ec;
+    fs::create_directories(core::path_from_utf8(root) / "downloads", ec);
+    pg::CopyPlan plan;
+    plan.user_url = *url;
+    plan.bin_folder = pg::postgres_bin_folder(root, row->record.postgres->version);
+    plan.port = row->record.postgres->port;
+    plan.password = *password;
+    plan.database = row->record.postgres->db;
+    plan.dump_file = core::path_to_utf8(core::path_from_utf8(root) / "downloads" /
+                                        ("copy-" + std::to_string(plat::own_process_id()) + "-" + std::to_string(id) + ".dump"));
+    std::thread([plan = std::move(plan), cancel, send = host.send, project = host.project, id] {
+        auto report = [&](auto job) { (void)send(pg::PostgresJobDone{project, id, std::move(job)}); };
+        const auto failed = pg::copy_into_project_db(plan, *cancel, [&](std::string_view progress) {
+            report(pg::PostgresInstallProgress{std::string(progress)});
+        });
+        report(pg::PostgresCopyFinished{failed ? std::expected<void, std::string>(std::unexpected(*failed))
+                                               : std::expected<void, std::string>()});
+    }).detach();
+}
+
 void remove_row(ServicesWork& work, pg::PgState& state, const pg::PgAction& action, const PgHost& host) {
     ServicesStore& store = work.store;
     ServiceEntry* row = store.find(action.row);
@@ -231,6 +286,8 @@ void handle_pg_action(ServicesWork& work, pg::PgState& state, const pg::PgAction
                 password_lost(host);
             }
             break;
+        case pg::PgKind::OpenCopy: open_copy(work, state, action.row, host); break;
+        case pg::PgKind::CopyData: copy_data(work, state, action.row, host); break;
         case pg::PgKind::OpenRemove:
             if (ServiceEntry* row = work.store.find(action.row); is_postgres(row)) {
                 const std::uint64_t bytes = folder_bytes(core::path_from_utf8(data_folder(work.store, *row, host.project)));
@@ -274,13 +331,7 @@ void apply_pg_job(ServicesWork& work, pg::PgState& state, const pg::PostgresJobD
 }
 
 void refresh_yours(ServicesStore& store, std::string_view project) {
-    std::optional<std::uint16_t> own_port;
-    for (const ServiceEntry& entry : store.entries)
-        if (installed(entry)) {
-            own_port = entry.record.postgres->port;
-            break;
-        }
-    const auto yours = pg::detect_yours(project, own_port, plat::installed_postgres_majors());
+    const auto yours = pg::detect_yours(project, own_port(store), plat::installed_postgres_majors());
     store.postgres.names_database = yours && yours->env_url;
     store.postgres.compose_service =
         yours && yours->source == pg::YoursInfo::Source::Compose ? yours->compose_service : std::string();

@@ -197,7 +197,7 @@ void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const ser
 }
 
 // Answers whether "Remove" was chosen.
-bool more_menu(quorl::Ctx& ctx, const services::ServiceEntry& entry, ServiceRowsState& state) {
+bool more_menu(quorl::Ctx& ctx, const services::ServiceEntry& entry, ServiceRowsState& state, bool yours_url) {
     quorl::MenuButtonOptions button;
     button.icon = kGlyphMore;
     button.icon_only = true;
@@ -228,6 +228,9 @@ bool more_menu(quorl::Ctx& ctx, const services::ServiceEntry& entry, ServiceRows
             state.pg_asks.push_back({pg::PgKind::CopyUrl, entry.id, 0, false});
         if (item("Add to .env\xE2\x80\xA6", kGlyphFolder))
             state.pg_asks.push_back({pg::PgKind::OpenConnect, entry.id, 0, false});
+        if (yours_url ? item("Copy the data from yours\xE2\x80\xA6", kGlyphCommand)
+                      : item("Copy the data (needs your DATABASE_URL)", kGlyphCommand, true))
+            state.pg_asks.push_back({pg::PgKind::OpenCopy, entry.id, 0, false});
         quorl::menu_separator(ctx);
         if (item("Remove\xE2\x80\xA6", kGlyphRemove, false, true))
             state.pg_asks.push_back({pg::PgKind::OpenRemove, entry.id, 0, false});
@@ -421,7 +424,7 @@ std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::Servic
         } else {
             title_column(ctx, entry, store.postgres, store.entries);
             run_buttons(ctx, entry, store.postgres, actions);
-            if (more_menu(ctx, entry, state) && !remove) remove = entry.id;
+            if (more_menu(ctx, entry, state, store.postgres.names_database) && !remove) remove = entry.id;
         }
         quorl::end_container(ctx);
         // Why a start could not happen, or why the service ended (its own

@@ -229,3 +229,24 @@ TEST(PostgresActions, a_port_moved_at_the_start_is_saved_and_an_env_naming_the_o
     EXPECT_FALSE(services::project_database_env(state.work.store, f.project));
     state.work.store.entries.at(0).postgres_launch.reset();
 }
+
+TEST(PostgresActions, copying_needs_the_users_own_url_and_a_running_row) {
+    PgFixture f;
+    f.act(pg::PgKind::OpenInstall);
+    f.install_row(f.row(0), "pw", 5433);
+    f.state.dialog = std::monostate{};
+    // The program's own URL in .env is not the user's.
+    std::ofstream(core::path_from_utf8(f.project) / ".env") << "DATABASE_URL=postgresql://postgres:pw@127.0.0.1:5433/my_shop\n";
+    f.act(pg::PgKind::OpenCopy, f.row(0).id);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(f.state.dialog));
+    f.act(pg::PgKind::CopyData, f.row(0).id);
+    EXPECT_TRUE(f.work.store.postgres.activities.empty());
+
+    std::ofstream(core::path_from_utf8(f.project) / ".env", std::ios::trunc)
+        << "DATABASE_URL=postgres://me:secret@localhost:5432/app\n";
+    f.act(pg::PgKind::OpenCopy, f.row(0).id);
+    const auto* dialog = std::get_if<pg::CopyDialog>(&f.state.dialog);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->masked_url, "postgres://me:\u2022\u2022\u2022\u2022\u2022\u2022@localhost:5432/app");
+    EXPECT_FALSE(dialog->ready) << "the row does not run";
+}
