@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "core/toast.h"
 #include "space/pg/actions.h"
 #include "space/pg/events.h"
 
@@ -21,9 +20,5 @@ struct PgState {
     // The cancel flag of each row's running job, by row id.
     std::map<std::uint64_t, std::shared_ptr<std::atomic<bool>>> cancels;
 };
-
-// Applies a job's report (the host has checked that its service is still
-// there); the toast its end gives, if any.
-std::optional<core::Toast> apply_event(PgState& state, const Event& event);
 
 }  // namespace pg
