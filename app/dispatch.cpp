@@ -18,6 +18,7 @@
 #include "app/hosts/git.h"
 #include "app/hosts/manager.h"
 #include "app/hosts/notes.h"
+#include "app/hosts/pg.h"
 #include "app/hosts/roles.h"
 #include "app/hosts/services.h"
 #include "app/hosts/spaces.h"
@@ -655,6 +656,10 @@ void dispatch(App& app, const Action& action) {
                         checks::run_on_ready(app.checks, service.id, checks_host(app));
             },
             [&](const checks::BenchEvent& e) { checks::apply_bench_event(app.checks, e, checks_host(app)); },
+            [&](const pg::PgAction& p) {
+                services::handle_pg_action(app.services.work, app.pg, p, pg_host(app));
+                full_repaint(app);
+            },
             [&](const ReloadRoles&) {
                 reload_project_roles(app.project, app.screen);
                 full_repaint(app);

@@ -20,6 +20,7 @@
 #include "space/git/setupactions.h"
 #include "space/git/actions.h"
 #include "space/git/wizard.h"
+#include "space/pg/actions.h"
 #include "space/scan/requests.h"
 #include "space/services/work.h"
 #include "space/views/actions.h"
@@ -69,7 +70,7 @@ struct WithHostRequests<std::variant<ViewRequests...>, HostRequests...> {
 
 using Action = WithHostRequests<views::OverlayAction, tasks::PageAction, FocusPane, LeaveMaximized, StepAside,
                                 views::ApplyPopupChoice, views::ClickPopupSearch, OpenSavedSpacesPopup, zen::ShowWindow, zen::ShowCompactPanel, OpenProjectFolder, ReloadRoles,
-                                Repaint, services::ServiceAction, git::SetupAction, git::CloneAction, git::NewProjectAction,
+                                Repaint, services::ServiceAction, pg::PgAction, git::SetupAction, git::CloneAction, git::NewProjectAction,
                                 git::WizardRequests,
                                 git::RunPanelAction, scan::StackRequest, db::DbRequest, deps::Request, eco::EcoAction, checks::BenchEvent>::type;
 

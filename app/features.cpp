@@ -12,6 +12,7 @@
 #include "app/hosts/git.h"
 #include "app/hosts/linux.h"
 #include "app/hosts/manager.h"
+#include "app/hosts/pg.h"
 #include "app/hosts/scan.h"
 #include "app/hosts/services.h"
 #include "app/hosts/tasks.h"
@@ -344,8 +345,12 @@ bool pg_event(App& app, AppEvent& event) {
     auto* reported = std::get_if<pg::Event>(&event);
     if (!reported) return false;
     if (!same_project(app, project_of(*reported))) return true;
-    if (app.services.work.store.find(std::get<pg::PostgresJobDone>(*reported).service))
-        show(app, pg::apply_event(app.pg, *reported));
+    const auto& done = std::get<pg::PostgresJobDone>(*reported);
+    if (app.services.work.store.find(done.service)) {
+        if (const auto* progress = std::get_if<pg::PostgresInstallProgress>(&done.job)) app.pg.progress = progress->line;
+        else app.pg.progress.reset();
+        services::apply_pg_job(app.services.work, app.pg, done, pg_host(app));
+    }
     app.screen.needs_frame = true;
     return true;
 }

@@ -8,8 +8,10 @@
 #include "app/hosts/deps.h"
 #include "app/hosts/scan.h"
 #include "space/agents/handback.h"
+#include "space/agents/projectacts.h"
 #include "space/deps/view.h"
 #include "space/db/page.h"
+#include "space/pg/dialogs.h"
 #include "space/scan/stackview.h"
 #include "space/services/items.h"
 #include "space/services/manager.h"
@@ -119,8 +121,21 @@ tasks::CardContent app_manager_card(App& app) {
             actions.emplace_back(std::in_place_type<services::ServiceAction>, std::move(ask));
         if (std::exchange(app.services.card.packages_asked, false))
             actions.emplace_back(std::in_place_type<deps::Request>, deps::request::OpenView{});
-        if (std::exchange(app.services.card.database_asked, false))
-            actions.emplace_back(std::in_place_type<db::DbRequest>, db::PageRequest{db::PageRequest::Kind::Open});
+        // Database opens the project's database where it has one, else offers
+        // to set up a Postgres of its own.
+        if (std::exchange(app.services.card.database_asked, false)) {
+            if (agents::database_url_for(std::nullopt, app.project.open->folder))
+                actions.emplace_back(std::in_place_type<db::DbRequest>, db::PageRequest{db::PageRequest::Kind::Open});
+            else
+                app.services.card.pg_asks.push_back({pg::PgKind::OpenInstall, 0, 0, false});
+        }
+        // The Postgres requests of the rows, the card and the open dialog.
+        std::vector<pg::PgAction> pg_asks = std::move(app.services.rows.pg_asks);
+        app.services.rows.pg_asks.clear();
+        for (pg::PgAction& ask : app.services.card.pg_asks) pg_asks.push_back(ask);
+        app.services.card.pg_asks.clear();
+        pg::draw_pg_dialog(ctx, app.pg.dialog, pg_asks);
+        for (const pg::PgAction& ask : pg_asks) actions.emplace_back(std::in_place_type<pg::PgAction>, ask);
     };
 }
 

@@ -110,11 +110,13 @@ KindAnswer kind_header(quorl::Ctx& ctx, const ManagerInputs& in, ItemKind kind, 
         toggle.trailing_icon = trail;
         answer.toggle = quorl::button(ctx, thousands(packages), std::string_view(lead), toggle);
     }
+    // Database's "+" adds the program's own Postgres.
     if (info.plus) {
         if (hovered || entry_count == 0) {
             quorl::ButtonOptions plus;
             plus.variant = quorl::kButtonGhost;
-            const std::string tooltip = "Add to " + std::string(info.name);
+            const std::string tooltip =
+                kind == ItemKind::Database ? std::string("Add Postgres") : "Add to " + std::string(info.name);
             plus.tooltip = tooltip;
             answer.plus = quorl::icon_button(ctx, glyph(kIconPlus), plus);
         } else {

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "space/pg/actions.h"
 #include "space/scan/result.h"
 #include "space/services/items.h"
 #include "space/services/store.h"
@@ -38,6 +39,8 @@ struct AppManagerCard {
     std::uint32_t cache_dialog_selection = 0;
     // The Database item asked for the database page; the card's owner takes it.
     bool database_asked = false;
+    // The Postgres requests raised this frame (the Database item's "+").
+    std::vector<pg::PgAction> pg_asks;
 };
 
 // What the App Manager asks for: the services' own requests (work.h).

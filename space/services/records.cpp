@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/path.h"
+#include "space/pg/names.h"
 
 namespace services {
 
@@ -129,6 +130,13 @@ ProcessesFile processes_from_json(const core::Json& document) {
         return file;
     }
     file.processes = read_array<std::vector<ServiceRecord>>(document, "processes", process_entry_from_json);
+    std::erase_if(*file.processes, [&file](const ServiceRecord& record) {
+        if (!record.postgres) return false;
+        auto checked = pg::check_stored_row(record.postgres->version, record.postgres->db);
+        if (checked) return false;
+        file.refused.push_back(checked.error());
+        return true;
+    });
     file.caches = read_array<std::vector<CacheEntry>>(document, "caches", cache_entry_from_json);
     file.items = read_array<std::vector<ItemKind>>(document, "items", item_from_json);
     return file;

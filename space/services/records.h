@@ -52,6 +52,9 @@ struct ProcessesFile {
     std::optional<std::vector<ServiceRecord>> processes;
     std::vector<CacheEntry> caches;
     std::vector<ItemKind> items;
+    // Why Postgres rows were left out: a version or database name that could
+    // lead a path, a command or SQL elsewhere.
+    std::vector<std::string> refused;
 };
 
 ProcessesFile processes_from_json(const core::Json& document);

@@ -11,6 +11,7 @@
 #include "core/projectfile.h"
 #include "core/text.h"
 #include "space/services/launch.h"
+#include "space/services/pgactions.h"
 #include "space/services/pgrun.h"
 #include "space/services/probe.h"
 #include "space/services/site.h"
@@ -110,7 +111,7 @@ std::expected<void, std::string> start_service(ServicesStore& store, std::uint64
             return std::unexpected(std::string(build ? "It has no build command. Set one with Edit command."
                                                      : "Write the command first."));
         append_log_line(entry, kLevelNote, "$ " + command);
-        launch = service_command(command, *folder, std::nullopt);
+        launch = service_command(command, *folder, project_database_env(store, project));
     }
 
     ++entry.run;

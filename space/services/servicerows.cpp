@@ -197,7 +197,7 @@ void run_buttons(quorl::Ctx& ctx, const services::ServiceEntry& entry, const ser
 }
 
 // Answers whether "Remove" was chosen.
-bool more_menu(quorl::Ctx& ctx, const services::ServiceEntry& entry, ServiceRowsState& state) {
+bool more_menu(quorl::Ctx& ctx, const services::ServiceEntry& entry, ServiceRowsState& state, bool yours_url) {
     quorl::MenuButtonOptions button;
     button.icon = kGlyphMore;
     button.icon_only = true;
@@ -220,10 +220,21 @@ bool more_menu(quorl::Ctx& ctx, const services::ServiceEntry& entry, ServiceRows
                                               : item("Edit command\xE2\x80\xA6", kGlyphCommand, running);
         if (chosen) state.edit = {true, entry.id, entry.record.dir, entry.record.cmd, entry.record.build};
     }
-    // Removing the program's own Postgres asks first what becomes of its
-    // data: that comes with the Postgres actions, so it is not offered here.
+    // The program's own Postgres: its URL, and a removal that asks first what
+    // becomes of its data.
     const bool managed = entry.record.postgres && !entry.record.postgres->version.empty();
-    if (!managed) {
+    if (managed) {
+        if (item("Copy connection URL", kGlyphCommand))
+            state.pg_asks.push_back({pg::PgKind::CopyUrl, entry.id, 0, false});
+        if (item("Add to .env\xE2\x80\xA6", kGlyphFolder))
+            state.pg_asks.push_back({pg::PgKind::OpenConnect, entry.id, 0, false});
+        if (yours_url ? item("Copy the data from yours\xE2\x80\xA6", kGlyphCommand)
+                      : item("Copy the data (needs your DATABASE_URL)", kGlyphCommand, true))
+            state.pg_asks.push_back({pg::PgKind::OpenCopy, entry.id, 0, false});
+        quorl::menu_separator(ctx);
+        if (item("Remove\xE2\x80\xA6", kGlyphRemove, false, true))
+            state.pg_asks.push_back({pg::PgKind::OpenRemove, entry.id, 0, false});
+    } else {
         quorl::menu_separator(ctx);
         if (item("Remove", kGlyphRemove, false, true)) remove = true;
     }
@@ -413,7 +424,7 @@ std::optional<std::uint64_t> draw_service_rows(quorl::Ctx& ctx, services::Servic
         } else {
             title_column(ctx, entry, store.postgres, store.entries);
             run_buttons(ctx, entry, store.postgres, actions);
-            if (more_menu(ctx, entry, state) && !remove) remove = entry.id;
+            if (more_menu(ctx, entry, state, store.postgres.names_database) && !remove) remove = entry.id;
         }
         quorl::end_container(ctx);
         // Why a start could not happen, or why the service ended (its own

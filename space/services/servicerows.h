@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "space/pg/actions.h"
 #include "space/services/work.h"
 #include "ui/quorl.h"
 
@@ -38,6 +39,8 @@ struct ServiceRowsState {
     ServiceRename rename;
     ServiceEdit edit;
     ServiceLogs logs;
+    // The Postgres requests the rows raised this frame, for the host to take.
+    std::vector<pg::PgAction> pg_asks;
 };
 
 // The rows, in the store's order; answers the entry whose "Remove" was

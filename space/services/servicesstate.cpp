@@ -2,12 +2,32 @@
 
 #include <utility>
 
+#include "space/pg/url.h"
+#include "space/services/pgactions.h"
+
 namespace services {
 
 namespace {
 
 void show(const ServicesHost& host, const core::Toast& toast) {
     if (host.toast) host.toast(toast);
+}
+
+// The start took another port than the row's: it is saved, so the
+// children started next get the new URL; a .env that names the old one is
+// the user's to change, and is said to be.
+void postgres_port_moved(ServicesState& state, const ServiceEntry& entry, std::uint16_t old_port,
+                         const ServicesHost& host) {
+    if (auto problem = save_processes_if_changed(state.work, host.project)) show(host, *problem);
+    const PostgresSettings& settings = *entry.record.postgres;
+    const auto url = pg_connection_url(state.work.store, entry.id, host.project);
+    const auto parsed = url ? pg::parse_pg_url(*url) : std::nullopt;
+    if (!parsed) return;
+    const std::string old_url = pg::connection_url(parsed->password, old_port, settings.db);
+    if (pg::env_value(host.project, "DATABASE_URL") == old_url)
+        show(host, {"Postgres uses port " + std::to_string(settings.port) + " now",
+                    ".env still names port " + std::to_string(old_port) + ": change its DATABASE_URL to the new one.",
+                    core::ToastLevel::Warning});
 }
 
 void repaint(const ServicesHost& host) {
@@ -26,8 +46,11 @@ void apply_report(ServicesState& state, const ServiceEvent& event, const Service
     ServicesStore& store = state.work.store;
     const ServiceEntry* before = store.find(event.id);
     const bool was_running = before && before->state == RunState::Running && before->run == event.run;
+    const std::uint16_t port_before = before && before->record.postgres ? before->record.postgres->port : 0;
     if (!apply_service_event(store, event.id, event.run, event.event)) return;
     const ServiceEntry* entry = store.find(event.id);
+    if (entry && entry->record.postgres && entry->record.postgres->port != port_before)
+        postgres_port_moved(state, *entry, port_before, host);
     if (!was_running || !entry || entry->state != RunState::Exited) return;
     auto& waiting = state.bench_waiting;
     if (waiting && waiting->first == event.id) {

@@ -7,6 +7,7 @@
 
 #include "core/projectfile.h"
 #include "core/text.h"
+#include "space/pg/hints.h"
 #include "space/views/dialogs.h"
 
 namespace services {
@@ -66,6 +67,8 @@ bool leaves_by_its_words(std::string_view dir) {
 
 ColouredWord postgres_state_word(const services::ServiceEntry& entry, const services::ProjectPostgres& postgres) {
     const bool managed = entry.record.postgres && !entry.record.postgres->version.empty();
+    if (auto activity = postgres.activities.find(entry.id); activity != postgres.activities.end())
+        return {activity->second, kWaiting};
     if (is_running(entry)) return entry.ready ? ColouredWord{"Ready", kReady} : ColouredWord{"Starting", kWaiting};
     if (exited_badly(entry)) return {"Exited " + std::to_string(entry.exit_code), kFailed};
     if (managed || !postgres.compose_service.empty()) return {"Stopped", kMuted};
@@ -119,6 +122,16 @@ StatusText service_status_text(const services::ServiceEntry& entry, std::optiona
 
 std::optional<std::string> exit_reason_line(const services::ServiceEntry& entry) {
     if (!exited_badly(entry)) return std::nullopt;
+    // A Postgres says why in terse words of its own: the known failures get
+    // one plain sentence, the newest of the last lines first.
+    if (entry.record.postgres) {
+        std::vector<std::string> lines;
+        const std::size_t count = std::size_t(std::max(entry.log.count, 0));
+        for (std::size_t i = count > pg::kReasonLines ? count - pg::kReasonLines : 0; i < count; ++i)
+            if (auto text = entry.log.line_text(i)) lines.push_back(std::move(*text));
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (auto hint = pg::line_hint(*it)) return hint;
+    }
     std::optional<std::size_t> error, warning, output;
     for (std::size_t i = std::size_t(std::max(entry.log.count, 0)); i-- > 0;) {
         const std::optional<std::string> text = entry.log.line_text(i);

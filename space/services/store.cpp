@@ -129,6 +129,11 @@ ServiceEntry* ServicesStore::find(std::uint64_t id) {
 ServicesStore load_services_store(std::string_view project, const DetectServices& detect) {
     ServicesStore store;
     ProcessesFile file = read_file(project, store);
+    if (!file.refused.empty()) {
+        // Saving would drop the refused rows from the file: it stays as it is.
+        store.saving_off = true;
+        store.load_problem = file.refused.front();
+    }
     const bool from_file = file.processes.has_value();
     std::vector<ServiceRecord> services;
     if (from_file) services = std::move(*file.processes);

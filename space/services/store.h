@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,8 @@ struct ServiceEntry {
 struct ProjectPostgres {
     bool names_database = false;   // a connection to the user's own Postgres is known
     std::string compose_service;   // the compose file's Postgres service; empty: none
+    // What a Postgres row's job is doing ("Starting", "Setting up", …), by row id.
+    std::map<std::uint64_t, std::string> activities;
 };
 
 struct ServicesStore {

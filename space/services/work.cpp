@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "space/services/approval.h"
 #include "space/services/items.h"
+#include "space/services/pgactions.h"
 
 namespace services {
 
@@ -130,6 +131,7 @@ std::string processes_text(const ServicesStore& store) {
 ServicesWork open_services(std::string_view project, const DetectServices& detect) {
     ServicesWork work;
     work.store = load_services_store(project, detect);
+    refresh_yours(work.store, project);
     work.saved_text = processes_text(work.store);
     return work;
 }
@@ -147,6 +149,7 @@ std::vector<core::Toast> apply_service_action(ServicesWork& work, const ServiceA
                                               const ServicesHost& host) {
     std::optional<core::Toast> toast;
     if (const auto* find = std::get_if<FindWhatRuns>(&action)) {
+        refresh_yours(work.store, host.project);
         toast = find_services_again(work.store, host.detect ? host.detect(host.project) : std::vector<ServiceRecord>{},
                                     find->report);
     } else if (const auto* start = std::get_if<StartServiceRow>(&action)) {

@@ -60,8 +60,8 @@ TEST(ServiceText, status_colours) {
     EXPECT_EQ(postgres_state_word(pg, none), (ColouredWord{"Stopped", 7}));
     pg.record.postgres->version.clear();
     EXPECT_EQ(postgres_state_word(pg, none), (ColouredWord{"Not installed", 7}));
-    EXPECT_EQ(postgres_state_word(pg, {true, ""}), (ColouredWord{"Yours", 18}));
-    EXPECT_EQ(postgres_state_word(pg, {true, "db"}), (ColouredWord{"Stopped", 7}));
+    EXPECT_EQ(postgres_state_word(pg, {true, "", {}}), (ColouredWord{"Yours", 18}));
+    EXPECT_EQ(postgres_state_word(pg, {true, "db", {}}), (ColouredWord{"Stopped", 7}));
 }
 
 TEST(ServiceText, an_exit_with_an_error_is_told_in_the_services_own_words) {
@@ -102,6 +102,22 @@ TEST(ServiceText, an_exit_with_an_error_is_told_in_the_services_own_words) {
     }
     EXPECT_EQ(exit_words(entry_of("api", RunState::Exited, 1)), "Exited with code 1");
     EXPECT_EQ(exit_words(entry_of("api", RunState::Running)), std::nullopt);
+}
+
+TEST(ServiceText, a_postgres_that_ended_badly_says_why_in_plain_words) {
+    services::ServiceEntry e = entry_of("Postgres", RunState::Exited, 1);
+    e.record.postgres = services::PostgresSettings{"15.20", "shop", 5432, 0};
+    append_log_line(e, kLevelNote, "$ postgres -p 5432 -h 127.0.0.1 (Postgres 15.20)");
+    append_log_line(e, kLevelError, "FATAL:  lock file \"postmaster.pid\" already exists");
+    append_log_line(e, kLevelError, "LOG:  could not bind IPv4 address \"127.0.0.1\": Address already in use");
+    append_log_line(e, kLevelOutput, "LOG:  database system is shut down");
+    EXPECT_EQ(exit_reason_line(e), "Its port is taken by another app. Run it again: tessaloo picks a free one.");
+
+    // Without a known failure its own last error line stands.
+    services::ServiceEntry plain = entry_of("Postgres", RunState::Exited, 1);
+    plain.record.postgres = e.record.postgres;
+    append_log_line(plain, kLevelError, "FATAL:  data directory has wrong ownership");
+    EXPECT_EQ(exit_reason_line(plain), "FATAL:  data directory has wrong ownership");
 }
 
 TEST(ServiceText, open_button_only_for_pages) {

@@ -1,0 +1,177 @@
+#include "space/pg/url.h"
+
+#include <charconv>
+#include <chrono>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/path.h"
+#include "core/projectfile.h"
+#include "core/text.h"
+#include "core/utf8.h"
+#include "plat/captured.h"
+#include "plat/fileio.h"
+#include "plat/search_path.h"
+#include "plat/seal.h"
+
+namespace pg {
+
+namespace {
+
+// A sealed password is a few dozen bytes; anything far past that is not one.
+constexpr std::size_t kMaxPasswordFile = 64 * 1024;
+constexpr std::chrono::seconds kGitLimit{10};
+
+std::string joined(std::string_view folder, std::string_view name) {
+    return core::path_to_utf8(core::path_from_utf8(folder) / core::path_from_utf8(name));
+}
+
+}  // namespace
+
+std::string connection_url(std::string_view password, std::uint16_t port, std::string_view database) {
+    return "postgresql://postgres:" + std::string(password) + "@127.0.0.1:" + std::to_string(port) + "/" +
+           std::string(database);
+}
+
+std::optional<PgUrl> parse_pg_url(std::string_view text) {
+    text = core::trim(text);
+    std::string_view rest;
+    if (text.starts_with("postgresql://"))
+        rest = text.substr(13);
+    else if (text.starts_with("postgres://"))
+        rest = text.substr(11);
+    else
+        return std::nullopt;
+    rest = rest.substr(0, rest.find_first_of("#?"));
+    PgUrl url;
+    std::string_view host_part = rest;
+    if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) {
+        const std::string_view info = rest.substr(0, at);
+        host_part = rest.substr(at + 1);
+        const std::size_t colon = info.find(':');
+        url.user = std::string(info.substr(0, colon));
+        if (colon != std::string_view::npos) url.password = std::string(info.substr(colon + 1));
+    }
+    const std::size_t slash = host_part.find('/');
+    if (slash != std::string_view::npos) url.database = std::string(host_part.substr(slash + 1));
+    const std::string_view address = host_part.substr(0, slash);
+    url.host = std::string(address);
+    const std::size_t colon = address.rfind(':');
+    if (colon != std::string_view::npos && (colon == 0 || address[colon - 1] != ':')) {
+        const std::string_view digits = address.substr(colon + 1);
+        const bool all_digits =
+            !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+        if (all_digits) {
+            std::uint32_t port = 0;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+            if (ec != std::errc() || port > 65535) return std::nullopt;
+            url.port = static_cast<std::uint16_t>(port);
+            url.host = std::string(address.substr(0, colon));
+        }
+    }
+    return url;
+}
+
+std::string mask_password(std::string_view url) {
+    std::string out(url);
+    const auto parsed = parse_pg_url(url);
+    if (!parsed || parsed->password.empty()) return out;
+    const std::string needle = ":" + parsed->password + "@";
+    if (const std::size_t at = out.find(needle); at != std::string::npos)
+        out.replace(at, needle.size(), ":\u2022\u2022\u2022\u2022\u2022\u2022@");
+    return out;
+}
+
+std::optional<std::string> read_pg_password(std::string_view data_folder) {
+    auto sealed = plat::read_regular_file(core::path_from_utf8(joined(data_folder, "password")), kMaxPasswordFile);
+    if (!sealed) return std::nullopt;
+    auto opened = plat::seal_data(*sealed, false);
+    if (!opened || core::valid_utf8(*opened) != *opened) return std::nullopt;
+    return opened;
+}
+
+std::optional<std::string> env_value_in(std::string_view text, std::string_view key) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        line = core::trim(line);
+        if (line.starts_with("export ")) line.remove_prefix(7);
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || line.starts_with('#')) continue;
+        if (core::trim(line.substr(0, equals)) != key) continue;
+        std::string_view value = core::trim(line.substr(equals + 1));
+        value = core::trim(value.substr(0, value.find(" #")));
+        while (!value.empty() && (value.front() == '"' || value.front() == '\'')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '"' || value.back() == '\'')) value.remove_suffix(1);
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> env_value(std::string_view project, std::string_view key) {
+    auto text = core::read_project_file(project, joined(project, ".env"));
+    if (!text) return std::nullopt;
+    return env_value_in(*text, key);
+}
+
+EnvCheck check_env(std::string_view project, std::string_view url) {
+    EnvCheck check;
+    if (auto value = env_value(project, "DATABASE_URL")) {
+        check.state = *value == url ? EnvState::SameUrl : EnvState::OtherUrl;
+        check.exists = true;
+        return check;
+    }
+    check.state = EnvState::NoUrlNotIgnored;
+    if (auto git = plat::find_program_on_path("git")) {
+        plat::CapturePlan plan;
+        plan.program = *git;
+        plan.args = {"-C", std::string(project), "check-ignore", "-q", ".env"};
+        auto run = plat::run_captured(plan, kGitLimit);
+        if (run && !run->timed_out && run->exit_code == 0) check.state = EnvState::NoUrlIgnored;
+    }
+    std::error_code ec;
+    check.exists = std::filesystem::exists(core::path_from_utf8(joined(project, ".env")), ec);
+    return check;
+}
+
+std::expected<void, std::string> append_line(std::string_view file, std::string_view line) {
+    const std::filesystem::path path = core::path_from_utf8(file);
+    std::string text;
+    auto read = plat::read_regular_file(path, core::kMaxProjectFileBytes);
+    if (read) {
+        text = std::move(*read);
+    } else {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) || ec)
+            return std::unexpected(std::string(file) + ": " +
+                                   (read.error().message.empty() ? "it cannot be read" : read.error().message));
+    }
+    std::string bytes;
+    if (!text.empty() && text.back() != '\n') bytes += '\n';
+    bytes += line;
+    bytes += '\n';
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.flush();
+    if (!out) return std::unexpected(std::string(file) + ": " + std::generic_category().message(errno));
+    return {};
+}
+
+std::expected<void, std::string> add_to_env(std::string_view project, std::string_view url, bool also_gitignore) {
+    const std::string env = joined(project, ".env");
+    if (auto refusal = core::project_file_refusal(project, env))
+        return std::unexpected(env + ": " + refusal->message);
+    if (env_value(project, "DATABASE_URL")) return {};
+    if (also_gitignore) {
+        if (auto refusal = core::project_file_refusal(project, joined(project, ".gitignore")))
+            return std::unexpected(joined(project, ".gitignore") + ": " + refusal->message);
+        if (auto added = append_line(joined(project, ".gitignore"), ".env"); !added) return added;
+    }
+    return append_line(env, "DATABASE_URL=" + std::string(url));
+}
+
+}  // namespace pg
