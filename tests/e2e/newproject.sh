@@ -65,30 +65,37 @@ source "$(dirname "$0")/lib/program.sh"
 start_program
 wait_for 20 view_shows "New" || fail "the start page offers no New: $(cat "$(view_dump)" 2>/dev/null)"
 
+# click_shown TEXT: clicks TEXT once the views show it (a loaded machine can
+# draw it a frame late).
+click_shown() {
+  wait_for 10 view_shows "$1" || fail "no $1 to click: $(cat "$(view_dump)")"
+  click_view $(view_where "$1")
+}
+
 # new_project FOLDER: "New", "Choose…" answered with FOLDER, "Next", the
 # plain wording, Next through the questions, to the summary.
 new_project() {
   local folder=$1 try
   for try in 1 2 3; do
     xdotool windowfocus --sync "$window" 2>/dev/null
-    click_view $(view_where "New")
+    wait_for 10 view_shows "New" && click_view $(view_where "New")
     wait_for 5 view_shows "Track changes with git" && break
   done
   view_shows "Track changes with git" || fail "New opened no dialog: $(cat "$(view_dump)")"
   view_shows "Choose…" || fail "the dialog offers no Choose…: $(cat "$(view_dump)")"
   printf '%s\n' "$folder" >"$chooser_dir/answer"
-  click_view $(view_where "Choose…")
+  click_shown "Choose…"
   answered() { [[ ! -e "$chooser_dir/answer" ]]; }
   wait_for 10 answered || fail "Choose… did not ask the chooser: $(cat "$chooser_dir/calls" 2>/dev/null)"
   sleep 0.5
-  click_view $(view_where "Next")
+  click_shown "Next"
   wizard_shown() { view_shows "How do you want to set up projects?" || view_shows "Help Decide"; }
   wait_for 10 wizard_shown || fail "Next did not open the wizard: $(cat "$(view_dump)")"
   view_shows "$folder" || fail "the wizard is not for the chosen folder: $(cat "$(view_dump)")"
   # The wording is asked the first time only: the choice is kept in the settings.
   if view_shows "How do you want to set up projects?"; then
-    click_view $(view_where "Recommend things for me")
-    click_view $(view_where "Next")
+    click_shown "Recommend things for me"
+    click_shown "Next"
     wait_for 10 view_shows "Help Decide" || fail "the plain wording did not begin with the questions: $(cat "$(view_dump)")"
     grep -q 'setup_wording = "plain"' "$work/settings/config.toml" || fail "the wording was not kept"
   fi
@@ -110,13 +117,13 @@ new_project() {
 
 # 1. Stop and remove while the scaffolder runs leaves the folder as it was.
 new_project "$HOME/keep"
-click_view $(view_where "Install & create")
+click_shown "Install & create"
 wait_for 20 test -e "$work/gate/waiting" || fail "the set-up did not reach the scaffolder: $(cat "$(view_dump)")"
 view_shows "Making keep" || fail "the running page does not show: $(cat "$(view_dump)")"
 import -window root "$work/running.png" 2>/dev/null || fail "no screenshot"
-click_view $(view_where "Cancel")
+click_shown "Cancel"
 wait_for 10 view_shows "Stop and remove what was made?" || fail "Cancel did not ask first: $(cat "$(view_dump)")"
-click_view $(view_where "Stop and remove")
+click_shown "Stop and remove"
 touch "$work/gate/go"
 gone_wizard() { ! view_shows "Making keep"; }
 wait_for 30 gone_wizard || fail "the wizard did not close after Stop and remove: $(cat "$(view_dump)")"
@@ -127,7 +134,7 @@ view_shows "Recent" || fail "the start page is not back: $(cat "$(view_dump)")"
 
 # 2. A set-up to the end: its files appear and the project opens.
 new_project "$HOME/shop"
-click_view $(view_where "Install & create")
+click_shown "Install & create"
 wait_for 60 task_page_shows || fail "the new project did not open: $(cat "$(view_dump)")"
 for file in package.json src/app/page.tsx CLAUDE.md AGENTS.md .env .env.example .tessaloo/project.json; do
   [[ -e "$HOME/shop/$file" ]] || fail "the set-up made no $file: $(ls -A "$HOME/shop")"
