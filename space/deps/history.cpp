@@ -115,10 +115,21 @@ std::expected<void, std::string> restore_history_entry(const std::filesystem::pa
     if (!is_project_relative(entry.id)) return std::unexpected(entry.id + ": not a history entry");
     for (const std::string& file : entry.files) {
         if (!is_project_relative(file)) return std::unexpected(file + ": not a path inside the project");
+        // Copied beside the file, then renamed over it: the file is whole or
+        // as it was, and no copy has to overwrite (which some systems' copy
+        // refuses for an existing file).
         std::error_code error;
-        std::filesystem::copy_file(folder / "files" / file, project / file,
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        if (error) return std::unexpected(failure(project / file, error));
+        const std::filesystem::path target = project / file;
+        std::filesystem::path copy = target;
+        copy += ".tessaloo-restore";
+        std::filesystem::remove(copy, error);
+        std::filesystem::copy_file(folder / "files" / file, copy, error);
+        if (!error) std::filesystem::rename(copy, target, error);
+        if (error) {
+            std::error_code ignored;
+            std::filesystem::remove(copy, ignored);
+            return std::unexpected(failure(target, error));
+        }
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

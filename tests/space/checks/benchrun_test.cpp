@@ -244,21 +244,22 @@ TEST_F(BenchRunTest, only_files_inside_the_project_open) {
     std::ofstream(project / "src" / "app.py") << "x";
     const fs::path outside = fs::path(testing::TempDir()) / "bench-run-outside.py";
     std::ofstream(outside) << "x";
+    // Where the system makes no symbolic links (wine), the link's case is left out.
     std::error_code error;
     fs::create_symlink(outside, project / "src" / "link.py", error);
-    ASSERT_FALSE(error) << error.message();
+    const bool links = !error;
     struct Case {
         const char* path;
         std::optional<std::string> detail;  // none: it opens
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"/src/app.py", std::nullopt},
         {"\\src/app.py", std::nullopt},
         {"src/gone.py", "src/gone.py is not there any more: scan the project again."},
         {"../bench-run-outside.py", "../bench-run-outside.py is outside the project."},
         {"src/../../bench-run-outside.py", "src/../../bench-run-outside.py is outside the project."},
-        {"src/link.py", "src/link.py is outside the project."},
     };
+    if (links) cases.push_back({"src/link.py", "src/link.py is outside the project."});
     for (const Case& c : cases) {
         const auto found = checks::source_in_project(project.string(), c.path);
         if (!c.detail) {
@@ -280,6 +281,7 @@ TEST_F(BenchRunTest, only_files_inside_the_project_open) {
     checks::apply_bench_event(state, checks::OpenSource{"/src/app.py", 12}, h);
     EXPECT_EQ(opened, std::vector<std::string>{fs::canonical(project / "src" / "app.py").string() + ":12"});
     fs::remove(outside);
+    if (!links) GTEST_SKIP() << "this system makes no symbolic links, so a link leading out was not tried";
 }
 
 TEST_F(BenchRunTest, scanned_routes_become_checks_and_are_written_only_on_a_change) {

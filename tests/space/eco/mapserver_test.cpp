@@ -90,8 +90,12 @@ TEST(EcoMapServer, paths_out_of_the_project_are_refused) {
     Served s;
     s.write_map();
     std::filesystem::create_directories(s.dir.path / "outside");
-    std::filesystem::create_symlink(std::filesystem::temp_directory_path(), s.dir.path / "away");
-    for (const char* path : {"../", "src/../..", "/etc", "away"}) {
+    // Where the system makes no symbolic links (wine), the link's case is left out.
+    std::error_code no_links;
+    std::filesystem::create_symlink(std::filesystem::temp_directory_path(), s.dir.path / "away", no_links);
+    std::vector<const char*> paths = {"../", "src/../..", "/etc"};
+    if (!no_links) paths.push_back("away");
+    for (const char* path : paths) {
         bool error = false;
         const std::string text = s.call_text(path, &error);
         EXPECT_TRUE(error) << path << ": " << text;

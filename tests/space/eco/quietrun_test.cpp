@@ -24,6 +24,9 @@ std::vector<std::filesystem::path> logs_in(const TempDir& dir) {
 
 }  // namespace
 
+// The runs' commands are /bin/sh scripts; a Windows build has no such shell.
+static bool has_posix_shell() { return plat::program_file_name("x") == "x" && std::filesystem::exists("/bin/sh"); }
+
 TEST(EcoQuietRun, the_summary_names_the_command_its_code_and_its_log) {
     EXPECT_EQ(eco::quiet_summary("cargo test", "ok\nerror[E0308]: mismatched types\nmore\n", 101, "run-1.log"),
               "error[E0308]: mismatched types\nFirst error: error[E0308]: mismatched types\n"
@@ -34,6 +37,7 @@ TEST(EcoQuietRun, the_summary_names_the_command_its_code_and_its_log) {
 }
 
 TEST(EcoQuietRun, a_long_failing_run_hands_over_little_and_logs_everything) {
+    if (!has_posix_shell()) GTEST_SKIP() << "no POSIX shell here to print the failing lines";
     TempDir dir;
     std::filesystem::create_directories(dir.path / ".tessaloo");
     const std::vector<std::string> words = {
@@ -57,6 +61,7 @@ TEST(EcoQuietRun, a_missing_program_gives_127) {
 }
 
 TEST(EcoQuietRun, parallel_runs_append_whole_ledger_lines) {
+    if (!has_posix_shell()) GTEST_SKIP() << "no POSIX shell here for the runs";
     TempDir dir;
     std::filesystem::create_directories(dir.path / ".tessaloo");
     auto run = [&] { eco::quiet_run({"/bin/sh", "-c", "echo one; exit 0"}, dir.text(), 5); };
@@ -70,6 +75,7 @@ TEST(EcoQuietRun, parallel_runs_append_whole_ledger_lines) {
 }
 
 TEST(EcoQuietRun, only_the_newest_logs_are_kept) {
+    if (!has_posix_shell()) GTEST_SKIP() << "no POSIX shell here for the runs";
     TempDir dir;
     for (int i = 0; i < 25; ++i) dir.write(".tessaloo/logs/run-2000010" + std::to_string(10 + i) + "-000000-0000.log", "x\n");
     eco::quiet_run({"/bin/sh", "-c", "true"}, dir.text(), 4'000'000'000);

@@ -117,7 +117,9 @@ TEST(EcoWriter, targets_outside_the_project_are_not_written) {
     TempDir dir;
     std::filesystem::create_directories(dir.path / "project");
     std::filesystem::create_directories(dir.path / "elsewhere");
-    std::filesystem::create_symlink(dir.path / "elsewhere" / "CLAUDE.md", dir.path / "project" / "CLAUDE.md");
+    std::error_code no_links;
+    std::filesystem::create_symlink(dir.path / "elsewhere" / "CLAUDE.md", dir.path / "project" / "CLAUDE.md", no_links);
+    if (no_links) GTEST_SKIP() << "this system makes no symbolic links: " << no_links.message();
     const std::string project = dir.at("project");
     EXPECT_FALSE(eco::target_is_allowed(dir.at("project/CLAUDE.md"), project, std::nullopt));
     EXPECT_FALSE(eco::target_is_allowed(dir.at("project/../x.md"), project, std::nullopt));
