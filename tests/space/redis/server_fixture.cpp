@@ -5,11 +5,15 @@
 
 #include "core/path.h"
 #include "plat/loopback.h"
+#include "plat/paths.h"
 #include "plat/piped.h"
 
 namespace redis::testing {
 
 std::optional<std::string> find_server() {
+    // A Windows build (under wine) would see the Linux program through the
+    // drive wine maps the root to, and start it outside the test's control.
+    if (plat::program_file_name("x") != "x") return std::nullopt;
     for (const char* path : {"/usr/bin/redis-server", "/usr/local/bin/redis-server"})
         if (std::filesystem::exists(path)) return path;
     return std::nullopt;
@@ -17,7 +21,10 @@ std::optional<std::string> find_server() {
 
 std::expected<TestServer, std::string> TestServer::start(std::string password) {
     auto program = find_server();
-    if (!program) return std::unexpected("redis-server is not installed (tools/setup adds it)");
+    if (!program)
+        return std::unexpected(plat::program_file_name("x") != "x"
+                                   ? std::string("the tests start redis-server only in the Linux build")
+                                   : std::string("redis-server is not installed (tools/setup adds it)"));
     TestServer server;
     server.password = std::move(password);
     auto listener = plat::TcpListener::open(0);
