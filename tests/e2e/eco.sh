@@ -83,8 +83,10 @@ scroll_into_card() {
   local text=$1 before _
   text_y() { view_where "$text" | cut -d ' ' -f 2; }
   in_card() { local y; y=$(text_y); [[ -n "$y" ]] && ((y < card_top + 330)); }
+  # The wheel glides: the text is clicked once it has stopped where it is.
+  settled() { local a; a=$(text_y); sleep 0.2; [[ "$(text_y)" == "$a" ]]; }
   for _ in $(seq 12); do
-    in_card && return 0
+    in_card && wait_for 5 settled && in_card && return 0
     before=$(text_y)
     hover_view 320 $((card_top + 150))
     xdotool click 5
@@ -120,9 +122,13 @@ wait_for 6 savings_shown || fail "the saving of the run is not shown within one 
 # Add to Claude Code writes the code map server into the project's .mcp.json;
 # the command it names answers code_map from the project's map and counts
 # the answer in the ledger.
-scroll_into_card "Add to Claude Code"
-click_shown "Add to Claude Code"
-wait_for 10 view_shows "tessaloo will add this to .mcp.json:" || fail "the preview does not name .mcp.json: $(dump)"
+# A click the card takes while it still glides is lost: it is given again.
+for _try in 1 2 3; do
+  scroll_into_card "Add to Claude Code"
+  click_shown "Add to Claude Code"
+  wait_for 5 view_shows "tessaloo will add this to .mcp.json:" && break
+done
+view_shows "tessaloo will add this to .mcp.json:" || fail "the preview does not name .mcp.json: $(dump)"
 click_shown "Write it"
 mcp_written() { grep -q '"TESSALOO_PROJECT"' "$project/.mcp.json" 2>/dev/null; }
 wait_for 10 mcp_written || fail "Write it did not add the server: $(cat "$project/.mcp.json" 2>&1)"
