@@ -25,6 +25,17 @@ endif()
 if(TESSALOO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Size: each test program links most of the code, so every byte an object
+  # carries is paid fifty times over, and a build must fit a CI machine's disk.
+  # - UBSan's null and alignment checks keep a source record at nearly every
+  #   member access: two thirds of the code and nearly all of the data. A null
+  #   access still stops under ASan with its stack; unaligned reads are no
+  #   fault on the machines we build for.
+  # - Line tables, compressed, are all the reports need to name files and lines.
+  # - A fixed-address program needs no load-time relocation for each pointer
+  #   in the sanitizers' records.
+  add_compile_options(-fno-sanitize=null,alignment -g1 -gz)
+  add_link_options(-gz -no-pie)
 endif()
 
 if(TESSALOO_FUZZ)

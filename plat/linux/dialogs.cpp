@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "plat/linux/envlock.h"
 #include "plat/paths.h"
 
 extern char** environ;
@@ -47,7 +48,11 @@ std::optional<std::string> run_chooser(const std::vector<std::string>& args) {
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int spawned = 0;
+    {
+        std::lock_guard hold(environment_lock());
+        spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     std::string out;

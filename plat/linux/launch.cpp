@@ -11,6 +11,8 @@
 
 #include <map>
 
+#include "plat/linux/envlock.h"
+
 extern char** environ;
 
 namespace plat {
@@ -175,6 +177,7 @@ void Child::terminate() {
 
 std::vector<std::pair<std::string, std::string>> environment() {
     std::vector<std::pair<std::string, std::string>> out;
+    std::lock_guard hold(environment_lock());
     for (char** entry = environ; entry && *entry; ++entry) {
         std::string_view text(*entry);
         std::size_t eq = text.find('=');

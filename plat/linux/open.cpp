@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/path.h"
+#include "plat/linux/envlock.h"
 
 extern char** environ;
 
@@ -30,7 +31,11 @@ std::expected<void, std::string> start_detached(const std::vector<std::string>& 
     for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    int error = 0;
+    {
+        std::lock_guard hold(environment_lock());
+        error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    }
     if (error != 0) return std::unexpected(std::string(std::strerror(error)));
     // The opener ends quickly; reaping it keeps it from lingering as a zombie.
     std::thread([pid] {

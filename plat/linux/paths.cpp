@@ -9,9 +9,17 @@
 
 #include <vector>
 
+#include "plat/linux/envlock.h"
+
 namespace plat {
 
+std::mutex& environment_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
 std::optional<std::string> env(std::string_view name) {
+    std::lock_guard hold(environment_lock());
     const char* value = ::getenv(std::string(name).c_str());
     if (!value) return std::nullopt;
     return std::string(value);
@@ -19,6 +27,7 @@ std::optional<std::string> env(std::string_view name) {
 
 void set_env(std::string_view name, std::optional<std::string_view> value) {
     std::string key(name);
+    std::lock_guard hold(environment_lock());
     if (value)
         ::setenv(key.c_str(), std::string(*value).c_str(), 1);
     else

@@ -22,12 +22,12 @@
 #include <sstream>
 #include <thread>
 
+#include "plat/launch.h"
 #include "plat/linux/keeper.h"
 #include "plat/linux/procfs.h"
 #include "plat/linux/spawner.h"
 #include "plat/paths.h"
 
-extern char** environ;
 
 namespace plat {
 
@@ -327,13 +327,8 @@ int PaneProgram::wait() {
 }
 
 std::vector<std::pair<std::string, std::string>> own_environment() {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        std::string_view text(*entry);
-        auto equals = text.find('=');
-        if (equals == std::string_view::npos || equals == 0) continue;
-        out.emplace_back(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
-    }
+    auto out = environment();
+    std::erase_if(out, [](const auto& entry) { return entry.first.empty(); });
     return out;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plat/paths.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -142,7 +144,7 @@ TEST(FrameDriver, ctrl_shift_o_on_the_task_page_asks_for_a_folder_and_without_a_
     app.ui.overlay.text_focus = true;
 
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", core::path_to_utf8(root / "bin").c_str(), 1);
+    plat::set_env("PATH", core::path_to_utf8(root / "bin").c_str());
     app.terminals.modifiers.control = app.terminals.modifiers.shift = true;
     app::dispatch_key(app, std::string("O"));
     app.terminals.modifiers = {};
@@ -153,7 +155,7 @@ TEST(FrameDriver, ctrl_shift_o_on_the_task_page_asks_for_a_folder_and_without_a_
         if (driver.flag->exchange(false)) driver.send(plat::ev::Wake{});
         std::this_thread::yield();
     }
-    ::setenv("PATH", path.c_str(), 1);
+    plat::set_env("PATH", path.c_str());
     EXPECT_FALSE(app.project.picker_open);
     ASSERT_TRUE(app.ui.overlay.folder_search);
     EXPECT_EQ(app.ui.overlay.folder_search->picker.target, views::project_folder_target);
@@ -169,7 +171,7 @@ TEST(FrameDriver, the_menus_load_asks_for_the_projects_folder) {
     Driver driver(root / "settings");
     app::App& app = driver.app();
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", core::path_to_utf8(root / "bin").c_str(), 1);
+    plat::set_env("PATH", core::path_to_utf8(root / "bin").c_str());
     app::dispatch(app, views::act::LoadFolder{});
     EXPECT_TRUE(app.project.picker_open) << "Load… asked for a folder";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -177,7 +179,7 @@ TEST(FrameDriver, the_menus_load_asks_for_the_projects_folder) {
         if (driver.flag->exchange(false)) driver.send(plat::ev::Wake{});
         std::this_thread::yield();
     }
-    ::setenv("PATH", path.c_str(), 1);
+    plat::set_env("PATH", path.c_str());
     EXPECT_FALSE(app.project.picker_open);
     ASSERT_TRUE(app.ui.overlay.folder_search);
     EXPECT_EQ(app.ui.overlay.folder_search->picker.target, views::project_folder_target);

@@ -1,6 +1,8 @@
 #include "plat/pty.h"
 
 #include <gtest/gtest.h>
+
+#include "plat/paths.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,11 +208,11 @@ TEST(LinuxPty, bare_names_are_not_run_from_the_current_folder) {
     std::filesystem::current_path(folder);
     const char* old_path = ::getenv("PATH");
     std::string kept = old_path ? old_path : "";
-    ::setenv("PATH", (":" + kept).c_str(), 1);
+    plat::set_env("PATH", (":" + kept).c_str());
     plat::PaneLaunch launch;
     launch.program = "cwdtool";
     auto opened = plat::open_pseudo_console(launch);
-    ::setenv("PATH", kept.c_str(), 1);
+    plat::set_env("PATH", kept.c_str());
     std::filesystem::current_path(old_cwd);
     EXPECT_FALSE(opened);
     std::filesystem::remove_all(folder);

@@ -123,11 +123,11 @@ TEST_F(Download, a_curl_that_fails_silently_gives_no_answer) {
     site_test::write_bytes(bin / "curl", "#!/bin/sh\nexit 7\n");
     std::filesystem::permissions(bin / "curl", std::filesystem::perms::owner_all);
     const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (core::path_to_utf8(bin) + ":" + old_path).c_str(), 1);
+    plat::set_env("PATH", (core::path_to_utf8(bin) + ":" + old_path).c_str());
     const auto path = target("silent.bin");
     auto done = services::download_with_curl(url("/big.bin"), core::path_to_utf8(path), 10, core::sha256_hex(""),
                                              cancel_, {});
-    ::setenv("PATH", old_path.c_str(), 1);
+    plat::set_env("PATH", old_path.c_str());
     ASSERT_FALSE(done.has_value());
     EXPECT_EQ(done.error(), "The download failed (no answer). Check the connection and try again.");
     EXPECT_FALSE(file_exists(path));
