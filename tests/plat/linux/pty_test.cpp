@@ -1,8 +1,6 @@
 #include "plat/pty.h"
 
 #include <gtest/gtest.h>
-
-#include "plat/paths.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +16,8 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "plat/paths.h"
 
 namespace {
 
