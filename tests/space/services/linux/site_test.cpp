@@ -208,7 +208,11 @@ TEST(SiteServerPorts, takes_the_first_free_site_port_else_one_the_system_chooses
     held.erase(freed);
     auto next = services::start_static_server(core::path_to_utf8(folder));
     ASSERT_TRUE(next.has_value()) << next.error();
-    EXPECT_EQ(next->port, freed);
+    // A lower port that another program held a moment ago may be free by now,
+    // so the server's pick is the freed port or one below it, never one held.
+    EXPECT_LE(next->port, freed);
+    EXPECT_GE(next->port, services::kFirstSitePort);
+    EXPECT_FALSE(held.contains(next->port)) << next->port;
     services::stop_static_server(*next);
     std::filesystem::remove_all(folder);
 }
