@@ -51,6 +51,7 @@ public:
         : input_(input), output_(output), input_mode_(input_mode), output_mode_(output_mode) {}
 
     std::expected<void, SysError> editing_mode() override {
+        if (win32::under_wine()) end_a_dead_programs_line_read();
         if (!SetConsoleMode(input_, (input_mode_ & ~editing_input_clear) | editing_input_set))
             return std::unexpected(error_from(GetLastError()));
         if (!SetConsoleMode(output_, output_mode_ | editing_output_set))
@@ -123,6 +124,42 @@ public:
     }
 
 private:
+    // wine's console host keeps a line read going after the program that
+    // asked for it has ended (Ctrl+C in the middle of `cat`): every key typed
+    // then goes into that read's line and never reaches the input queue, so
+    // the shell would wait for keys for ever. With nothing queued, a record
+    // written to the queue shows which it is: it stays (taken back out at
+    // once), or the dead read swallows it, and then an Enter ends that read.
+    void end_a_dead_programs_line_read() {
+        auto queued = [&] {
+            DWORD count = 0;
+            return GetNumberOfConsoleInputEvents(input_, &count) ? count : DWORD{1};
+        };
+        if (queued() > 0) return;  // records wait in the queue: nothing swallows them
+        INPUT_RECORD probe{};
+        probe.EventType = FOCUS_EVENT;
+        probe.Event.FocusEvent.bSetFocus = TRUE;
+        DWORD wrote = 0;
+        if (!WriteConsoleInputW(input_, &probe, 1, &wrote) || wrote != 1) return;
+        if (queued() > 0) {
+            INPUT_RECORD first{};
+            DWORD got = 0;
+            if (PeekConsoleInputW(input_, &first, 1, &got) && got == 1 && first.EventType == FOCUS_EVENT)
+                ReadConsoleInputW(input_, &first, 1, &got);
+            return;
+        }
+        INPUT_RECORD enter[2]{};
+        for (int i = 0; i < 2; ++i) {
+            enter[i].EventType = KEY_EVENT;
+            enter[i].Event.KeyEvent.bKeyDown = i == 0;
+            enter[i].Event.KeyEvent.wRepeatCount = 1;
+            enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+            enter[i].Event.KeyEvent.wVirtualScanCode = 0x1C;
+            enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+        }
+        WriteConsoleInputW(input_, enter, 2, &wrote);
+    }
+
     HANDLE input_;
     HANDLE output_;
     DWORD input_mode_;

@@ -105,6 +105,36 @@ protected:
         return static_cast<int>(code);
     }
 
+    // The characters of this console's screen, row after row.
+    static std::string screen_text() {
+        HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        if (output == INVALID_HANDLE_VALUE) return {};
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        std::string text;
+        if (GetConsoleScreenBufferInfo(output, &info)) {
+            std::wstring cells(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y, L' ');
+            DWORD got = 0;
+            if (ReadConsoleOutputCharacterW(output, cells.data(), static_cast<DWORD>(cells.size()), COORD{0, 0}, &got))
+                for (DWORD i = 0; i < got; ++i) text += cells[i] < 0x80 ? static_cast<char>(cells[i]) : '?';
+        }
+        CloseHandle(output);
+        return text;
+    }
+
+    // Whether the console's title holds `part`, looked at until it does or
+    // `limit` passes (under wine the shell's prompt marks go by the title).
+    static bool title_within(std::wstring_view part, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            wchar_t title[1024] = {};
+            GetConsoleTitleW(title, 1024);
+            if (std::wstring_view(title).find(part) != std::wstring_view::npos) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
     fs::path shell_;
     HANDLE input_ = INVALID_HANDLE_VALUE;
     HANDLE shell_process_ = nullptr;
@@ -173,6 +203,12 @@ HANDLE wait_for_child(DWORD parent, std::wstring_view name, std::chrono::seconds
 // The shell as a test drives it: its process, how keys reach it, when a
 // program it started has the console, and its exit code once it ends (-1
 // while it runs after the wait).
+std::size_t count_of(std::string_view text, std::string_view part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 struct DrivenShell {
     HANDLE process;
     std::function<void(std::string_view)> type;  // '\r' is Enter
@@ -224,6 +260,33 @@ void end_of_input_ends_cat_and_the_shell_runs_on(const DrivenShell& shell, const
     EXPECT_TRUE(ended) << "Ctrl+Z and Enter did not end cat's input";
     shell.type("exit 4\r");
     EXPECT_EQ(shell.exit_code_within(30000), 4) << "the line typed after cat ended did not run";
+}
+
+// A line runs `cat`, which reads the console; a typed line reaches it and
+// comes back, then Ctrl+C ends cat in the middle of its next read, and the
+// shell takes the next line typed at its prompt.
+void ctrl_c_ends_a_read_and_the_shell_runs_on(const DrivenShell& shell,
+                                              const std::function<bool(std::string_view)>& shows_twice,
+                                              const std::function<bool()>& prompt_back) {
+    shell.type("cat\r");
+    HANDLE cat = wait_for_child(GetProcessId(shell.process), L"tessaloo_shell.exe", std::chrono::seconds(30));
+    ASSERT_NE(cat, nullptr) << "the typed line started no cat";
+    if (!shell.wait_until_attached(cat)) {
+        TerminateProcess(cat, 1);
+        CloseHandle(cat);
+        FAIL() << "cat never reached the console";
+    }
+    shell.type("tessaloo-abc\r");
+    const bool echoed = shows_twice("tessaloo-abc");
+    shell.ctrl_c();
+    const bool stopped = WaitForSingleObject(cat, 30000) == WAIT_OBJECT_0;
+    if (!stopped) TerminateProcess(cat, 1);
+    CloseHandle(cat);
+    EXPECT_TRUE(echoed) << "cat did not write back the typed line";
+    EXPECT_TRUE(stopped) << "Ctrl+C did not end cat";
+    EXPECT_TRUE(prompt_back()) << "no prompt after cat ended";
+    shell.type("exit 4\r");
+    EXPECT_EQ(shell.exit_code_within(30000), 4) << "the line typed after Ctrl+C ended cat did not run";
 }
 
 // Whether ping has printed into `text`: its lines name the address it
@@ -338,6 +401,52 @@ TEST_F(OwnConsole, ctrl_z_and_enter_end_a_read) {
             send(std::vector<INPUT_RECORD>{key(0x1a, 'Z', true, LEFT_CTRL_PRESSED), key(0x1a, 'Z', false, LEFT_CTRL_PRESSED)} +
                  typed(L"\r"));
         });
+}
+
+// Ctrl+C in the middle of cat's read of a line: the shell takes the next
+// line typed at its prompt, in a pane and on a console of its own.
+TEST_F(OwnConsole, ctrl_c_ending_a_read_leaves_the_shell_taking_lines) {
+    {
+        SCOPED_TRACE("in a pane");
+        plat::PaneLaunch launch;
+        launch.program = core::path_to_utf8(shell_);
+        launch.args = {"--tessaloo"};
+        auto opened = plat::open_pseudo_console(launch);
+        ASSERT_TRUE(opened) << opened.error();
+        PaneShell pane(std::move(*opened));
+        HANDLE shell = wait_for_child(GetCurrentProcessId(), L"tessaloo_shell.exe", std::chrono::seconds(30));
+        ASSERT_NE(shell, nullptr) << "the pane's shell did not start";
+        auto shows = [&](std::string_view text, std::size_t times) {
+            std::unique_lock hold(pane.lock);
+            return pane.grew.wait_for(hold, std::chrono::seconds(30), [&] { return count_of(pane.seen, text) >= times; });
+        };
+        auto shows_twice = [&](std::string_view text) { return shows(text, 2); };
+        ctrl_c_ends_a_read_and_the_shell_runs_on({shell, [&](std::string_view text) { pane.pane.input.write(text); },
+                                                  [&] { pane.pane.input.write("\x03"); },
+                                                  [&](HANDLE) { return shows("133;C;", 1); },
+                                                  [&](DWORD ms) { return pane.exit_code_within(ms); }},
+                                                 shows_twice, [&] { return shows_twice("133;A;"); });
+        CloseHandle(shell);
+    }
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    {
+        SCOPED_TRACE("on a console of its own");
+        start_shell();
+        auto shows_twice = [&](std::string_view text) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (count_of(screen_text(), text) < 2) {
+                if (std::chrono::steady_clock::now() >= deadline) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return true;
+        };
+        ctrl_c_ends_a_read_and_the_shell_runs_on(
+            {shell_process_, [&](std::string_view text) { send(typed(std::wstring(text.begin(), text.end()))); },
+             [&] { send(ctrl_c()); },
+             [](HANDLE program) { return attached_to_own_console(program, std::chrono::seconds(30)); },
+             [&](DWORD ms) { return exit_code_within(ms); }},
+            shows_twice, [&] { return title_within(L"133;A;", std::chrono::seconds(30)); });
+    }
 }
 
 }  // namespace
