@@ -13,15 +13,20 @@
 # from a click on a recent project of 1 and of 16 panes (made by the run
 # itself) to its first frame, with how many of its shells ran by then.
 # Prints the min and median of each.
+# Last (or alone), key -> pixels in a project of 50,000 files while it opens
+# (its scan and code map running) with two busy loops a core beside it.
 # $1 is a Release build folder holding tessaloo and tessaloo_shell; $2 is
-# "all" (the default) or "rest" (only the rounds of rest and start-up).
+# "all" (the default), "rest" (only the rounds of rest and start-up) or
+# "opening" (only the keys while a big project opens).
 set -uo pipefail
 build=${1:?usage: responsive.sh <release build folder> [all|rest]}
 part=${2:-all}
 rounds=${TESSALOO_BENCH_ROUNDS:-3}
 build=$(cd "$build" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool alacritty xterm cc; do
+tools=(Xvfb xdotool cc)
+[[ $part == opening ]] || tools+=(alacritty xterm)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "responsive.sh: $tool is missing (tools/bench installs it)" >&2; exit 1; }
 done
 [[ -x "$build/tessaloo" ]] || { echo "responsive.sh: $build/tessaloo is missing" >&2; exit 1; }
@@ -44,16 +49,21 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 fail() { echo "responsive.sh: $*" >&2; exit 1; }
 
-display=""
-for n in $(seq 300 340); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+# The first display number whose lock file comes to name our server: one
+# that another program holds, or took at the same moment, is given up.
+for n in $(seq 300 360); do
+  [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] || continue
+  Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  ours() { [[ "$(tr -d ' \n' 2>/dev/null </tmp/.X$n-lock)" == "$xvfb_pid" ]] && xdotool getdisplaygeometry >/dev/null 2>&1; }
+  for _ in $(seq 50); do ours && break; sleep 0.1; done
+  ours && break
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
 done
-[[ -n "$display" ]] || fail "no free display number"
-Xvfb ":$display" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server did not start"
+[[ -n "$xvfb_pid" ]] || fail "the X server did not start on any free display number"
 
 cc -O2 -o "$work/keypixels" "$here/responsive/keypixels.c" -lX11 -lXtst || fail "the key timer did not build"
 cc -O2 -o "$work/mapwait" "$here/responsive/mapwait.c" -lX11 || fail "the start-up timer did not build"
@@ -139,7 +149,7 @@ measure_kind() {
   [[ -n "$session" ]] || fail "$kind runs no shell"
   sleep 1
   result[$kind,rss1]=$(($(rss_kb "$pid") / 1024))
-  read -r result[$kind,key50] result[$kind,key90] < <("$work/keypixels" "$window" "$keys") ||
+  read -r result[$kind,key50] result[$kind,key90] _ < <("$work/keypixels" "$window" "$keys") ||
     fail "$kind: the key timer failed"
   xdotool key --repeat $((keys + 1)) --delay 2 BackSpace
   sleep 0.5
@@ -302,6 +312,63 @@ stats_lines() { grep -c '^stats: ' "$home/app.log"; }
 # Two seconds in a row without a frame, among the lines written after line $1.
 quiet_second() { (($(grep '^stats: ' "$home/app.log" | tail -n +$(($1 + 1)) | tail -n 2 | grep -c '^stats: 0 draws') == 2)); }
 
+# Key -> pixels in the pane of a 50,000-file repository while it opens, with
+# the machine loaded by two busy loops a core. The goal: the 99th percentile
+# under 50 ms.
+opening_keys=200
+measure_opening() {
+  local saved_home=$home
+  home="$work/opening"
+  mkdir -p "$home/settings" "$home/home" && mkdir -p -m 700 "$home/runtime"
+  local project="$home/big"
+  # 500 folders of 100 files: a tenth Python with imports, the rest text.
+  python3 - "$project" <<'MAKE'
+import os, sys
+root = sys.argv[1]
+for d in range(500):
+    folder = os.path.join(root, f"pkg{d}")
+    os.makedirs(folder, exist_ok=True)
+    for f in range(100):
+        if f % 10 == 0:
+            text = f"import os\nfrom pkg{(d + 1) % 500} import m{f}\n\ndef run_{f}():\n    return {f}\n"
+            name = f"m{f}.py"
+        else:
+            text = f"line {d} {f}\n" * 4
+            name = f"note{f}.txt"
+        with open(os.path.join(folder, name), "w") as out:
+            out.write(text)
+MAKE
+  (cd "$project" && git init -q && git add -A && git -c user.name=bench -c user.email=bench@example.test commit -qm files) ||
+    fail "the big project's repository was not made"
+  local burners=() burner
+  for _ in $(seq $(($(nproc) * 2))); do
+    (while :; do :; done) &
+    burners+=($!)
+    started+=($!)
+  done
+  sleep 2
+  local load_then
+  load_then=$(cut -d ' ' -f 1 /proc/loadavg)
+  launch_tessaloo
+  open_project_by_load "$project"
+  show_terminals
+  has_shell() { (($(shells) >= 1)); }
+  wait_for 30 has_shell || fail "the big project started no shell"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  local median p90 p99
+  read -r median p90 p99 < <("$work/keypixels" "$window" "$opening_keys" erase) || fail "the key timer failed while the project opened"
+  for burner in "${burners[@]}"; do kill "$burner" 2>/dev/null; done
+  stop_orphan "$app_pid"
+  printf '\nkeys while a 50,000-file project opens (%s keys, load %s at the start, goal: p99 under 50 ms)\n' \
+    "$opening_keys" "$load_then"
+  printf '%-60s%s / %s / %s\n' "key -> pixels, median / p90 / p99 (ms)" "$median" "$p90" "$p99"
+  home=$saved_home
+}
+if [[ $part == opening ]]; then
+  measure_opening
+  exit 0
+fi
+
 # The two projects: one pane, and sixteen, saved by the program itself.
 launch_tessaloo
 open_project_by_load "$home/one"
@@ -394,3 +461,5 @@ printf '%-60s%-24s%-24s\n' "click on a 16-pane project -> its first frame (ms)" 
 printf '%-60s%-24s%-24s\n' "  its shells running when that frame was seen" "$(min_median "${rounds_of[open16_shells]}")" "-"
 printf 'each round: frames at rest %s; ticks at rest %s, without statistics %s (alacritty %s)\n' \
   "${rounds_of[rest_frames]}" "${rounds_of[rest_ticks]}" "${rounds_of[quiet_ticks]}" "${rounds_of[peer_ticks]:-}"
+
+[[ $part == all ]] && measure_opening

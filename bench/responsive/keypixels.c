@@ -1,9 +1,12 @@
 /* Key to changed pixels: presses a key with the XTest extension (as
  * xdotool does) and polls the screen with XGetImage until the pixels right
  * of the typing position change, COUNT times, then prints the median and
- * the 90th percentile in milliseconds.
+ * the 90th and 99th percentiles in milliseconds (a key whose pixels took
+ * over 2 s counts as 2 s).
  *
- * usage: keypixels WINDOW COUNT
+ * usage: keypixels WINDOW COUNT [erase]
+ * With "erase" each timed key is taken back with BackSpace (untimed) before
+ * the next, so that any number of keys echo at the same place.
  * The window must have the keyboard focus and show a prompt that echoes
  * what is typed. Pixels that change without input (a blinking cursor, an
  * animated marker) are watched first and left out of the comparison. */
@@ -61,10 +64,11 @@ static int by_value(const void* a, const void* b) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: keypixels WINDOW COUNT\n");
+    if (argc != 3 && !(argc == 4 && strcmp(argv[3], "erase") == 0)) {
+        fprintf(stderr, "usage: keypixels WINDOW COUNT [erase]\n");
         return 2;
     }
+    const int erase = argc == 4;
     const Window window = (Window)strtoul(argv[1], NULL, 0);
     int count = atoi(argv[2]);
     if (count < 1 || count > most_keys) count = 50;
@@ -100,6 +104,7 @@ int main(int argc, char** argv) {
     unsigned char* moving = calloc(pixels, 1);
     unsigned char* typed = calloc(pixels, 1);
     const KeyCode key = XKeysymToKeycode(d, XK_x);
+    const KeyCode back = XKeysymToKeycode(d, XK_BackSpace);
 
     /* What changes by itself. */
     XImage* before = grab(d, whole);
@@ -149,10 +154,22 @@ int main(int argc, char** argv) {
                 break;
             }
         }
+        if (erase) {
+            /* Back to the strip as it was before the key, or 2 s. */
+            press(d, back);
+            const double erased = now_ms();
+            for (;;) {
+                XImage* seen = grab(d, strip);
+                const long differ = compare(base, seen, strip, NULL, ignore);
+                XDestroyImage(seen);
+                if (differ == 0 || now_ms() - erased > 2000) break;
+            }
+        }
         XDestroyImage(base);
     }
     qsort(took, (size_t)count, sizeof(double), by_value);
-    printf("%.1f %.1f\n", took[count / 2], took[(count * 9) / 10 < count ? (count * 9) / 10 : count - 1]);
+    printf("%.1f %.1f %.1f\n", took[count / 2], took[(count * 9) / 10 < count ? (count * 9) / 10 : count - 1],
+           took[(count * 99) / 100 < count ? (count * 99) / 100 : count - 1]);
     XCloseDisplay(d);
     return 0;
 }
