@@ -393,7 +393,7 @@ void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<De
                 const std::vector<std::size_t>& rows, float height, std::vector<Request>& asks) {
     static constexpr quorl::TableColumn kColumns[] = {
         {"Package", 0, 0, 0, false},       {"Current", 110, 2, 0, false},  {"Newest", 120, 2, 0, false},
-        {"What changes", 150, 2, 0, false}, {"Security", 170, 2, 0, false}, {"", 200, 2, 2, false},
+        {"What changes", 150, 2, 0, false}, {"Security", 200, 2, 0, false}, {"", 200, 2, 2, false},
     };
     quorl::TableOptions options;
     options.height = height;
