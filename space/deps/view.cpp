@@ -8,6 +8,7 @@
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/confirm.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/logview.h"
@@ -221,8 +222,27 @@ void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d,
         if (upgrade->kind == UpdateKind::Major) tip += ". A big update: your code may need changes afterwards";
         options.tooltip = tip;
         options.size = quorl::kSizeSmall;
-        if (quorl::button(ctx, "Update to " + upgrade->target, glyph(0xE04A), options))
-            asks.emplace_back(request::Update{d.eco, d.name, upgrade->target});
+        const std::string label = "Update to " + upgrade->target;
+        const std::string icon = glyph(0xE04A);
+        bool pressed = false;
+        if (upgrade->kind == UpdateKind::Major) {
+            // A new major version may break the project's code: the first press only asks.
+            quorl::ConfirmOptions confirm;
+            confirm.message = "May break: sure?";
+            confirm.icon = icon;
+            confirm.size = quorl::kSizeSmall;
+            quorl::begin_disabled(ctx, busy);
+            quorl::Style holder;
+            holder.width = quorl::fit();
+            holder.height = quorl::fit();
+            quorl::row(ctx, holder);
+            pressed = quorl::confirm_button(ctx, label, confirm) && !busy;
+            quorl::tooltip_for(ctx, ctx.last_interactive_id, tip);
+            quorl::end_container(ctx, true);
+        } else {
+            pressed = quorl::button(ctx, label, icon, options);
+        }
+        if (pressed) asks.emplace_back(request::Update{d.eco, d.name, upgrade->target});
     }
     quorl::end_container(ctx);
 }

@@ -326,3 +326,35 @@ TEST(DependenciesRequests, the_stack_card_opens_the_list_on_all_and_going_back_r
     EXPECT_FALSE(state.view_open);
     EXPECT_EQ(state.filter, 2);
 }
+
+TEST(DependenciesCard, a_big_update_asks_before_it_is_raised_and_a_small_one_does_not) {
+    const std::vector<deps::Declared> declared = {
+        {"npm", "react", "17.0.2", "package.json", false, true},
+        {"npm", "left-pad", "1.2.0", "package.json", false, true},
+    };
+    Frames f;
+    deps::DepsState state;
+    state.updates.check = deps::DepsCheck{
+        {{"npm", "react", "17.0.2", "18.3.1", {}}, {"npm", "left-pad", "1.2.0", "1.2.1", {}}}, 1, 0, true};
+    deps::DepsViewInputs in;
+    in.declared = &declared;
+    in.state = &state;
+    std::string search;
+    std::uint8_t filter = 2;
+    std::vector<deps::Request> asks;
+    f.view = [&] { deps::dependencies_sheet(f.ctx, in, search, filter, asks); };
+    f.frames(20);
+    ASSERT_TRUE(f.click("Update to 1.2.1"));
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(std::get<deps::request::Update>(asks[0]).name, "left-pad");
+    asks.clear();
+    ASSERT_TRUE(f.click("Update to 18.3.1"));
+    f.frames(2);
+    EXPECT_TRUE(asks.empty());
+    ASSERT_TRUE(f.shows("May break: sure?"));
+    ASSERT_TRUE(f.click("May break: sure?"));
+    ASSERT_EQ(asks.size(), 1u);
+    const auto& update = std::get<deps::request::Update>(asks[0]);
+    EXPECT_EQ(update.name, "react");
+    EXPECT_EQ(update.version, "18.3.1");
+}
