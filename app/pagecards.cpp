@@ -73,11 +73,14 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
         deps::DepsViewInputs in;
         in.state = &app.deps;
         in.declared = app.deps.declared ? &*app.deps.declared : nullptr;
-        if (const auto& scanned = app.stack.scan.result)
+        if (const auto& scanned = app.stack.scan.result) {
             for (const scan::App& a : scanned->apps)
                 if (a.install)
                     in.installs.push_back({a.dir.empty() ? a.framework.value_or("") : a.dir, a.install->why,
                                            a.install->cmd, a.install->dir});
+            for (const scan::MissingDependency& missing : scanned->absent)
+                in.not_installed.push_back({missing.ecosystem, missing.name});
+        }
         if (in.declared) {
             std::vector<std::string> labels;
             for (const deps::Declared& d : *in.declared) labels.push_back(d.eco);

@@ -69,6 +69,11 @@ std::string_view deps_filter_label(DepsFilter filter) {
     return kLabels[static_cast<std::size_t>(filter)];
 }
 
+bool is_missing(const std::vector<PackageKey>& not_installed, const Declared& d) {
+    return std::any_of(not_installed.begin(), not_installed.end(),
+                       [&](const PackageKey& key) { return key.eco == d.eco && key.name == d.name; });
+}
+
 bool has_newer_version(const UpdatesState& state, const Declared& d) {
     const PackageCheck* entry = check_entry(state, d.eco, d.name);
     return entry && update_kind(d.version, entry->latest) != UpdateKind::None;
@@ -158,8 +163,14 @@ void job_log(quorl::Ctx& ctx, const CommandRun& run, std::vector<Request>& asks)
     quorl::end_container(ctx);
 }
 
-void package_cell(quorl::Ctx& ctx, const Declared& d) {
-    cell_text_pair(ctx, d.name, 13, d.manifest + " \xC2\xB7 " + d.eco + (d.dev ? " \xC2\xB7 dev only" : ""));
+constexpr std::string_view kNotInstalledTip =
+    "Declared in its manifest, but its install folder doesn't have it: Install fetches it";
+
+void package_cell(quorl::Ctx& ctx, const Declared& d, bool missing) {
+    quorl::text(ctx, glyph(missing ? 0xE077 : 0xE129), 4, 14, quorl::theme_marker(missing ? 16 : 7), false);
+    cell_text_pair(ctx, d.name, 13,
+                   d.manifest + " \xC2\xB7 " + d.eco + (d.dev ? " \xC2\xB7 dev only" : "") +
+                       (missing ? " \xC2\xB7 not installed" : ""));
 }
 
 void newest_cell(quorl::Ctx& ctx, const UpdatesState& state, const PackageCheck* entry, UpdateKind kind) {
@@ -248,13 +259,14 @@ void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d,
 }
 
 // One row of the table: its six cells, each opened by the table.
-void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, std::vector<Request>& asks) {
+void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, bool missing,
+                    std::vector<Request>& asks) {
     const PackageCheck* entry = check_entry(state, d.eco, d.name);
     const UpdateKind kind = entry ? update_kind(d.version, entry->latest) : UpdateKind::None;
     const auto upgrade = suggested_upgrade(state.check, d.eco, d.name, d.version);
     quorl::table_row(ctx, false);
     quorl::table_next_cell(ctx);
-    package_cell(ctx, d);
+    package_cell(ctx, d, missing);
     quorl::table_next_cell(ctx);
     quorl::text(ctx, d.version.empty() ? kDash : std::string_view(d.version), 0, 12.5f, quorl::theme_marker(6), false);
     quorl::table_next_cell(ctx);
@@ -273,7 +285,7 @@ void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& 
 }
 
 // A row of the plain list, drawn before the dependency record exists.
-void plain_row(quorl::Ctx& ctx, const Declared& d) {
+void plain_row(quorl::Ctx& ctx, const Declared& d, bool missing) {
     quorl::Style row;
     row.width = quorl::fill();
     row.height = quorl::fixed(kPlainRowHeight);
@@ -289,6 +301,11 @@ void plain_row(quorl::Ctx& ctx, const Declared& d) {
     small(ctx, d.manifest);
     quorl::end_container(ctx);
     quorl::BadgeOptions badge;
+    if (missing) {
+        badge.tone = quorl::kToneWarning;
+        quorl::badge(ctx, "Not installed", badge);
+        quorl::tooltip_for(ctx, ctx.last_interactive_id, kNotInstalledTip);
+    }
     if (d.dev) {
         badge.tone = quorl::kToneBlue;
         quorl::badge(ctx, "dev", badge);
@@ -410,7 +427,8 @@ bool cell_caption_link(quorl::Ctx& ctx, std::string_view caption, std::uint8_t c
 }
 
 void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<Declared>& declared,
-                const std::vector<std::size_t>& rows, float height, std::vector<Request>& asks) {
+                const std::vector<std::size_t>& rows, const std::vector<PackageKey>& not_installed, float height,
+                std::vector<Request>& asks) {
     static constexpr quorl::TableColumn kColumns[] = {
         {"Package", 0, 0, 0, false},       {"Current", 110, 2, 0, false},  {"Newest", 120, 2, 0, false},
         {"What changes", 150, 2, 0, false}, {"Security", 200, 2, 0, false}, {"", 200, 2, 2, false},
@@ -421,7 +439,7 @@ void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<De
     quorl::table_begin(ctx, "deps-table", kColumns, options);
     for (std::size_t i : rows) {
         quorl::push_id(ctx, static_cast<std::uint32_t>(i));
-        dependency_row(ctx, state, declared[i], asks);
+        dependency_row(ctx, state, declared[i], is_missing(not_installed, declared[i]), asks);
         quorl::pop_id(ctx);
     }
     quorl::end_table(ctx);
@@ -488,13 +506,13 @@ bool dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& s
             small(ctx, empty_list_message(shown, updates, !chosen.empty()));
             quorl::end_container(ctx);
         } else if (record) {
-            table_body(ctx, updates, *declared, found, height, asks);
+            table_body(ctx, updates, *declared, found, in.not_installed, height, asks);
         } else {
             const quorl::VisibleRange range =
                 quorl::virtual_list(ctx, "deps-list", static_cast<std::int32_t>(found.size()), kPlainRowHeight, height, 2);
             for (std::uint32_t i = range.first; i < range.last; ++i) {
                 quorl::push_id(ctx, static_cast<std::uint32_t>(found[i]));
-                plain_row(ctx, (*declared)[found[i]]);
+                plain_row(ctx, (*declared)[found[i]], is_missing(in.not_installed, (*declared)[found[i]]));
                 quorl::pop_id(ctx);
             }
             quorl::end_virtual_list(ctx);

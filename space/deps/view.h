@@ -73,10 +73,19 @@ struct InstallNeed {
 // "{why}. Install runs {command} in {folder}.", the root named "the project's folder".
 std::string install_need_text(const InstallNeed& need);
 
+// A package by its ecosystem word and name.
+struct PackageKey {
+    std::string eco;
+    std::string name;
+};
+// Whether the scan found the declared package missing from its install folder.
+bool is_missing(const std::vector<PackageKey>& not_installed, const Declared& declared);
+
 struct DepsViewInputs {
     const DepsState* state = nullptr;                 // none until the dependencies were first read
     const std::vector<Declared>* declared = nullptr;  // none while the manifests are read
     std::vector<InstallNeed> installs;
+    std::vector<PackageKey> not_installed;  // declared, but not in their install folders
     std::string summary;      // "3 declared: 2 npm · 1 PyPI", the Stack card's words for the list
     std::string checked_ago;  // "just now", "5 minutes ago": when the last check ran
 };
@@ -87,7 +96,8 @@ std::string dependencies_subtitle(const DepsViewInputs& in);
 
 // The table body: one row per chosen entry, its index the row's id.
 void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<Declared>& declared,
-                const std::vector<std::size_t>& rows, float height, std::vector<Request>& asks);
+                const std::vector<std::size_t>& rows, const std::vector<PackageKey>& not_installed, float height,
+                std::vector<Request>& asks);
 // A text over a muted detail.
 void cell_text_pair(quorl::Ctx& ctx, std::string_view text, float size, std::string_view detail);
 // A caption over a link; whether the link was clicked this frame.

@@ -358,3 +358,37 @@ TEST(DependenciesCard, a_big_update_asks_before_it_is_raised_and_a_small_one_doe
     EXPECT_EQ(update.name, "react");
     EXPECT_EQ(update.version, "18.3.1");
 }
+
+TEST(DependenciesCard, a_package_the_scan_found_missing_says_so_in_both_lists) {
+    const struct {
+        bool record;
+        std::string shown;
+    } cases[] = {
+        {true, "package.json \xC2\xB7 npm \xC2\xB7 not installed"},
+        {false, "Not installed"},
+    };
+    for (const auto& c : cases) {
+        Frames f;
+        deps::DepsState state;
+        deps::DepsViewInputs in;
+        in.declared = &kShop;
+        in.state = c.record ? &state : nullptr;
+        in.not_installed = {{"npm", "left-pad"}, {"pypi", "eslint"}};
+        std::string search;
+        std::uint8_t filter = 2;
+        std::vector<deps::Request> asks;
+        f.view = [&] { deps::dependencies_sheet(f.ctx, in, search, filter, asks); };
+        f.frames(20);
+        EXPECT_TRUE(f.shows(c.shown)) << c.shown;
+        // eslint is missing only under another ecosystem's word.
+        if (c.record) {
+            EXPECT_TRUE(f.shows("package.json \xC2\xB7 npm \xC2\xB7 dev only"));
+        } else {
+            std::size_t badges = 0;
+            for (const quorl::Node& n : f.ctx.nodes)
+                badges += (n.flags & quorl::kTextNode) &&
+                          std::string_view(f.ctx.text_arena).substr(n.text_start, n.text_length) == "Not installed";
+            EXPECT_EQ(badges, 1u);
+        }
+    }
+}
