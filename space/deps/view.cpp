@@ -419,7 +419,7 @@ void cell_text_pair(quorl::Ctx& ctx, std::string_view text, float size, std::str
 bool cell_caption_link(quorl::Ctx& ctx, std::string_view caption, std::uint8_t caption_palette,
                        std::string_view tooltip, std::string_view link) {
     quorl::column(ctx, cell(0));
-    quorl::text(ctx, caption, 1, 12.5f, quorl::theme_marker(caption_palette), false);
+    quorl::text(ctx, caption, 1, 12.5f, quorl::theme_marker(caption_palette), true);
     const bool clicked = quorl::link(ctx, link);
     quorl::tooltip_for(ctx, ctx.last_interactive_id, tooltip);
     quorl::end_container(ctx);
@@ -431,7 +431,7 @@ void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<De
                 std::vector<Request>& asks) {
     static constexpr quorl::TableColumn kColumns[] = {
         {"Package", 0, 0, 0, false},       {"Current", 110, 2, 0, false},  {"Newest", 120, 2, 0, false},
-        {"What changes", 150, 2, 0, false}, {"Security", 200, 2, 0, false}, {"", 200, 2, 2, false},
+        {"What changes", 150, 2, 0, false}, {"Security", 170, 2, 0, false}, {"", 200, 2, 2, false},
     };
     quorl::TableOptions options;
     options.height = height;
