@@ -182,8 +182,16 @@ stack_open() { view_shows "What the app is, and what it is built on, read from i
 list_open() { view_shows "What changes"; }
 list_closed() { ! list_open; }
 stack_closed() { ! stack_open; }
-click_view $(last_where "Stack")
-wait_for 10 stack_open || fail "the list's Stack button did not open the Stack card: $(cat "$(view_dump)")"
+# A click the window missed is given again, up to three times.
+click_until() {  # text, check
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    click_view $(last_where "$1")
+    wait_for 5 "$2" && return 0
+  done
+  return 1
+}
+click_until "Stack" stack_open || fail "the list's Stack button did not open the Stack card: $(cat "$(view_dump)")"
 wait_for 10 list_closed || fail "the list stayed open under the Stack card: $(cat "$(view_dump)")"
 xdotool key --window "$window" Escape
 wait_for 10 stack_closed || fail "Escape did not close the Stack card: $(cat "$(view_dump)")"
@@ -193,16 +201,14 @@ for try in 1 2 3; do
 done
 stack_open || fail "the resources card's Stack button did not open the Stack card: $(cat "$(view_dump)")"
 wait_for 10 view_shows "Dependencies" || fail "the Stack card has no Dependencies button: $(cat "$(view_dump)")"
-click_view $(last_where "Dependencies")
-wait_for 10 list_open || fail "the Stack card's Dependencies button did not show the list: $(cat "$(view_dump)")"
+click_until "Dependencies" list_open || fail "the Stack card's Dependencies button did not show the list: $(cat "$(view_dump)")"
 wait_for 10 stack_closed || fail "the Stack card stayed open under the list: $(cat "$(view_dump)")"
 view_shows "left-pad" || fail "the Dependencies card does not list left-pad: $(cat "$(view_dump)")"
 checked_subtitle() { grep -qE " 1 declared: 1 npm\. Checked [^:]+: 1 outdated · 1 vulnerable\$" "$(view_dump)"; }
 wait_for 10 checked_subtitle || fail "the Dependencies card does not sum up the check: $(cat "$(view_dump)")"
 view_shows "All · 1" || fail "the Dependencies card shows no filters: $(cat "$(view_dump)")"
 import -window root "$work/stack-deps.png" 2>/dev/null || fail "no screenshot could be taken"
-click_view $(last_where "Stack")
-wait_for 10 stack_open || fail "the Dependencies card's Stack button did not go back: $(cat "$(view_dump)")"
+click_until "Stack" stack_open || fail "the Dependencies card's Stack button did not go back: $(cat "$(view_dump)")"
 
 quit_from_menu
 echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, the Vulnerable filter listed it, deps-check.json kept the result, Install, Update and Undo ran npm, and Undo put package.json back; the Stack card's Dependencies button showed the list with the check's summary, and its Stack button went back"
