@@ -94,7 +94,7 @@ DepsFilter shown_filter(std::uint8_t byte, bool has_record) {
 }
 
 float list_height(std::size_t entries, bool has_record) {
-    const auto rows = static_cast<float>(std::max(entries < 4 ? kFewestRows : entries, kFewestRows));
+    const auto rows = static_cast<float>(entries < 4 ? kFewestRows : entries);
     return has_record ? std::min(rows * kTableRowHeight + kTableExtra, kTableMost)
                       : std::min(rows * kPlainRowHeight, kPlainMost);
 }
@@ -200,8 +200,10 @@ void security_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d
                                 ids + "\n\nClick to read the full report.";
         const std::string caption = std::string(info.label) + " \xC2\xB7 " + known_issues_text(entry->vulns.size());
         const std::uint8_t palette = first.severity > Severity::Moderate ? 17 : 16;
+        quorl::text(ctx, glyph(0xE158), 4, 14, quorl::theme_marker(palette), false);
         if (cell_caption_link(ctx, caption, palette, tip, first.id)) asks.emplace_back(request::OpenReport{first.id});
     } else if (state.check->osv) {
+        quorl::text(ctx, glyph(0xE158), 4, 13, quorl::theme_marker(7), false);
         small(ctx, "No known issues");
     } else {
         small(ctx, kDash);
@@ -431,7 +433,7 @@ void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<De
                 std::vector<Request>& asks) {
     static constexpr quorl::TableColumn kColumns[] = {
         {"Package", 0, 0, 0, false},       {"Current", 110, 2, 0, false},  {"Newest", 120, 2, 0, false},
-        {"What changes", 150, 2, 0, false}, {"Security", 170, 2, 0, false}, {"", 200, 2, 2, false},
+        {"What changes", 150, 2, 0, false}, {"Security", 200, 2, 0, false}, {"", 180, 2, 2, false},
     };
     quorl::TableOptions options;
     options.height = height;
