@@ -210,13 +210,12 @@ void security_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d
     }
 }
 
-void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d,
+void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, bool busy,
                   const std::optional<UpgradeSuggestion>& upgrade, std::vector<Request>& asks) {
     quorl::Style box = cell(0);
     box.gap = 6;
     quorl::row(ctx, box);
     quorl::fill_spacer(ctx);
-    const bool busy = run_busy(state);
     const auto undo = std::find_if(state.history.rbegin(), state.history.rend(),
                                    [&](const HistoryEntry& e) { return e.eco == d.eco && e.name == d.name; });
     if (undo != state.history.rend()) {
@@ -261,7 +260,7 @@ void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d,
 }
 
 // One row of the table: its six cells, each opened by the table.
-void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, bool missing,
+void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, bool missing, bool busy,
                     std::vector<Request>& asks) {
     const PackageCheck* entry = check_entry(state, d.eco, d.name);
     const UpdateKind kind = entry ? update_kind(d.version, entry->latest) : UpdateKind::None;
@@ -283,7 +282,7 @@ void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& 
     quorl::table_next_cell(ctx);
     security_cell(ctx, state, d, entry, upgrade, asks);
     quorl::table_next_cell(ctx);
-    actions_cell(ctx, state, d, upgrade, asks);
+    actions_cell(ctx, state, d, busy, upgrade, asks);
 }
 
 // A row of the plain list, drawn before the dependency record exists.
@@ -429,8 +428,8 @@ bool cell_caption_link(quorl::Ctx& ctx, std::string_view caption, std::uint8_t c
 }
 
 void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<Declared>& declared,
-                const std::vector<std::size_t>& rows, const std::vector<PackageKey>& not_installed, float height,
-                std::vector<Request>& asks) {
+                const std::vector<std::size_t>& rows, const std::vector<PackageKey>& not_installed, bool busy,
+                float height, std::vector<Request>& asks) {
     static constexpr quorl::TableColumn kColumns[] = {
         {"Package", 0, 0, 0, false},       {"Current", 110, 2, 0, false},  {"Newest", 120, 2, 0, false},
         {"What changes", 150, 2, 0, false}, {"Security", 200, 2, 0, false}, {"", 180, 2, 2, false},
@@ -441,7 +440,7 @@ void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<De
     quorl::table_begin(ctx, "deps-table", kColumns, options);
     for (std::size_t i : rows) {
         quorl::push_id(ctx, static_cast<std::uint32_t>(i));
-        dependency_row(ctx, state, declared[i], is_missing(not_installed, declared[i]), asks);
+        dependency_row(ctx, state, declared[i], is_missing(not_installed, declared[i]), busy, asks);
         quorl::pop_id(ctx);
     }
     quorl::end_table(ctx);
@@ -508,7 +507,9 @@ bool dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& s
             small(ctx, empty_list_message(shown, updates, !chosen.empty()));
             quorl::end_container(ctx);
         } else if (record) {
-            table_body(ctx, updates, *declared, found, in.not_installed, height, asks);
+            // Update and Undo wait while a check or a job runs.
+            const bool busy = run_busy(updates) || (state && state->checking);
+            table_body(ctx, updates, *declared, found, in.not_installed, busy, height, asks);
         } else {
             const quorl::VisibleRange range =
                 quorl::virtual_list(ctx, "deps-list", static_cast<std::int32_t>(found.size()), kPlainRowHeight, height, 2);

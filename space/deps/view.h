@@ -94,10 +94,11 @@ struct DepsViewInputs {
 // yet, or what the last one found ("Checked just now: 2 outdated · 1 vulnerable").
 std::string dependencies_subtitle(const DepsViewInputs& in);
 
-// The table body: one row per chosen entry, its index the row's id.
+// The table body: one row per chosen entry, its index the row's id; while
+// `busy` its Update and Undo are disabled.
 void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<Declared>& declared,
-                const std::vector<std::size_t>& rows, const std::vector<PackageKey>& not_installed, float height,
-                std::vector<Request>& asks);
+                const std::vector<std::size_t>& rows, const std::vector<PackageKey>& not_installed, bool busy,
+                float height, std::vector<Request>& asks);
 // A text over a muted detail.
 void cell_text_pair(quorl::Ctx& ctx, std::string_view text, float size, std::string_view detail);
 // A caption over a link; whether the link was clicked this frame.

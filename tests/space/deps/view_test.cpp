@@ -392,3 +392,22 @@ TEST(DependenciesCard, a_package_the_scan_found_missing_says_so_in_both_lists) {
         }
     }
 }
+
+TEST(DependenciesCard, update_waits_while_a_check_runs) {
+    for (const bool checking : {false, true}) {
+        Frames f;
+        deps::DepsState state;
+        state.updates.check = left_pad_check(true);
+        state.checking = checking;
+        deps::DepsViewInputs in;
+        in.declared = &kShop;
+        in.state = &state;
+        std::string search;
+        std::uint8_t filter = 2;
+        std::vector<deps::Request> asks;
+        f.view = [&] { deps::dependencies_sheet(f.ctx, in, search, filter, asks); };
+        f.frames(20);
+        ASSERT_TRUE(f.click("Update to 1.2.5"));
+        EXPECT_EQ(asks.size(), checking ? 0u : 1u) << checking;
+    }
+}
