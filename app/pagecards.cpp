@@ -1,5 +1,7 @@
 #include "app/pagecards.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 #include <variant>
 
@@ -17,12 +19,18 @@
 #include "space/services/manager.h"
 #include "space/services/servicerows.h"
 #include "space/services/sampling.h"
+#include "space/tasks/display.h"
 #include "space/tasks/page.h"
 #include "space/views/resources.h"
 
 namespace app {
 
 namespace {
+
+std::uint64_t unix_now() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(since).count()));
+}
 
 // Reads the open project's dependencies off the UI thread when none were
 // read for it yet, or the project was scanned since.
@@ -65,14 +73,24 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
         deps::DepsViewInputs in;
         in.state = &app.deps;
         in.declared = app.deps.declared ? &*app.deps.declared : nullptr;
-        if (const auto& scanned = app.stack.scan.result)
+        if (const auto& scanned = app.stack.scan.result) {
             for (const scan::App& a : scanned->apps)
                 if (a.install)
                     in.installs.push_back({a.dir.empty() ? a.framework.value_or("") : a.dir, a.install->why,
                                            a.install->cmd, a.install->dir});
+            for (const scan::MissingDependency& missing : scanned->absent)
+                in.not_installed.push_back({missing.ecosystem, missing.name});
+        }
+        if (in.declared) {
+            std::vector<std::string> labels;
+            for (const deps::Declared& d : *in.declared) labels.push_back(d.eco);
+            in.summary = scan::declared_summary(labels);
+        }
+        if (const auto& check = app.deps.updates.check) in.checked_ago = tasks::relative_time(unix_now(), check->time);
         std::vector<deps::Request> asks;
-        deps::dependencies_sheet(ctx, in, app.deps.search, app.deps.filter, asks);
+        const bool stack = deps::dependencies_sheet(ctx, in, app.deps.search, app.deps.filter, asks);
         for (deps::Request& ask : asks) actions.emplace_back(std::in_place_type<deps::Request>, std::move(ask));
+        if (stack) actions.push_back(tasks::page::OpenCard{tasks::kStackCard});
     }
     tasks::PageState& page = app.tasks.page.page.state;
     if (page.open_card != tasks::kStackCard) return;
@@ -85,7 +103,8 @@ void draw_page_windows(App& app, quorl::Ctx& ctx, tasks::PageActions& actions) {
     scan::probe_when_due(stack, scan_host(app));
     bool open = true;
     scan::StackAsk ask = scan::stack_card(ctx, data, open);
-    if (!open) page.open_card = tasks::kNoCard;
+    if (!open || ask.dependencies) page.open_card = tasks::kNoCard;
+    if (ask.dependencies) actions.emplace_back(std::in_place_type<deps::Request>, deps::request::OpenView{true});
     if (ask.platform) actions.push_back(scan::SetPlatform{std::move(*ask.platform)});
     if (ask.run) actions.push_back(scan::RunToolCommand{std::move(*ask.run)});
 }

@@ -1,6 +1,7 @@
 #include "space/deps/feature.h"
 
 #include "core/overloaded.h"
+#include "space/deps/view.h"
 
 namespace deps {
 
@@ -42,11 +43,16 @@ std::string vulnerability_link(std::string_view id) {
 
 void handle_request(DepsState& state, const Request& request, const DepsHost& host) {
     std::visit(core::Overloaded{
-                   [&](const request::OpenView&) {
+                   [&](const request::OpenView& o) {
                        if (!host.project.empty()) load_dependency_state(state, host.project);
                        state.view_open = true;
+                       if (o.from_stack) state.filter = static_cast<std::uint8_t>(DepsFilter::All);
                    },
                    [&](const request::CloseView&) { state.view_open = false; },
+                   [&](const request::ShowStack&) {
+                       state.view_open = false;
+                       state.filter = static_cast<std::uint8_t>(DepsFilter::All);
+                   },
                    [&](const request::CheckDependencies&) { check_dependency_updates(state, host); },
                    [&](const request::Update& u) {
                        if (host.declared)

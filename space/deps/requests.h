@@ -8,8 +8,13 @@
 namespace deps {
 
 namespace request {
-struct OpenView {};
+// From the Stack card the list opens on All.
+struct OpenView {
+    bool from_stack = false;
+};
 struct CloseView {};
+// The view gives way to the Stack card; the list opens on All next time.
+struct ShowStack {};
 struct CheckDependencies {};
 struct Update {
     std::string eco;
@@ -32,7 +37,7 @@ struct StopJob {};
 struct CloseLog {};
 }  // namespace request
 
-using Request = std::variant<request::OpenView, request::CloseView, request::CheckDependencies, request::Update,
+using Request = std::variant<request::OpenView, request::CloseView, request::ShowStack, request::CheckDependencies, request::Update,
                              request::Rollback, request::OpenReport, request::InstallDependencies, request::StopJob,
                              request::CloseLog>;
 

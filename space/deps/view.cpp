@@ -8,18 +8,25 @@
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/confirm.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/field.h"
 #include "ui/widgets/logview.h"
 #include "ui/widgets/sheet.h"
+#include "ui/widgets/table.h"
+#include "ui/widgets/data.h"
+#include "ui/widgets/labels.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/widget_kit.h"
 
 namespace deps {
 
 namespace {
 
-constexpr float kSheetWidth = 980;
-constexpr float kRowHeight = 52;
+constexpr float kCardWidth = 1000, kNarrowCardWidth = 640;
+constexpr float kTableRowHeight = 52, kTableExtra = 40, kTableMost = 520;
+constexpr float kPlainRowHeight = 32, kPlainMost = 360;
+constexpr std::size_t kFewestRows = 3;
 constexpr std::string_view kDash = "\xE2\x80\x94";  // U+2014
 
 std::string glyph(std::uint32_t code) {
@@ -42,6 +49,12 @@ void small(quorl::Ctx& ctx, std::string_view text, std::uint8_t palette = 7) {
 
 std::string lower(std::string_view text) { return core::ascii_lower(text); }
 
+std::string thousands(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::ptrdiff_t at = std::ptrdiff_t(digits.size()) - 3; at > 0; at -= 3) digits.insert(std::size_t(at), ",");
+    return digits;
+}
+
 }  // namespace
 
 bool matches_search(const Declared& d, std::string_view search) {
@@ -56,20 +69,49 @@ std::string_view deps_filter_label(DepsFilter filter) {
     return kLabels[static_cast<std::size_t>(filter)];
 }
 
+bool is_missing(const std::vector<PackageKey>& not_installed, const Declared& d) {
+    return std::any_of(not_installed.begin(), not_installed.end(),
+                       [&](const PackageKey& key) { return key.eco == d.eco && key.name == d.name; });
+}
+
+bool has_newer_version(const UpdatesState& state, const Declared& d) {
+    const PackageCheck* entry = check_entry(state, d.eco, d.name);
+    return entry && update_kind(d.version, entry->latest) != UpdateKind::None;
+}
+
+bool has_known_vulnerability(const UpdatesState& state, const Declared& d) {
+    const PackageCheck* entry = check_entry(state, d.eco, d.name);
+    return entry && entry->checked == d.version && !entry->vulns.empty();
+}
+
+std::string filter_tab_label(DepsFilter filter, std::size_t count) {
+    return std::string(deps_filter_label(filter)) + " \xC2\xB7 " + thousands(count);
+}
+
+DepsFilter shown_filter(std::uint8_t byte, bool has_record) {
+    const DepsFilter filter = stored_filter(byte);
+    return !has_record && filter > DepsFilter::All ? DepsFilter::Other : filter;
+}
+
+float list_height(std::size_t entries, bool has_record) {
+    const auto rows = static_cast<float>(entries < 4 ? kFewestRows : entries);
+    return has_record ? std::min(rows * kTableRowHeight + kTableExtra, kTableMost)
+                      : std::min(rows * kPlainRowHeight, kPlainMost);
+}
+
 DepsFilter stored_filter(std::uint8_t byte) { return byte < kDepsFilters ? static_cast<DepsFilter>(byte) : DepsFilter::Other; }
 
 std::vector<std::size_t> deps_filter(DepsFilter filter, const std::vector<Declared>& declared, const UpdatesState& state) {
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < declared.size(); ++i) {
         const Declared& d = declared[i];
-        const PackageCheck* entry = check_entry(state, d.eco, d.name);
         bool keep = false;
         switch (filter) {
         case DepsFilter::Other: keep = d.other && !d.dev; break;
         case DepsFilter::DevTools: keep = d.other && d.dev; break;
         case DepsFilter::All: keep = true; break;
-        case DepsFilter::Outdated: keep = entry && update_kind(d.version, entry->latest) != UpdateKind::None; break;
-        case DepsFilter::Vulnerable: keep = entry && entry->checked == d.version && !entry->vulns.empty(); break;
+        case DepsFilter::Outdated: keep = has_newer_version(state, d); break;
+        case DepsFilter::Vulnerable: keep = has_known_vulnerability(state, d); break;
         }
         if (keep) kept.push_back(i);
     }
@@ -121,15 +163,18 @@ void job_log(quorl::Ctx& ctx, const CommandRun& run, std::vector<Request>& asks)
     quorl::end_container(ctx);
 }
 
-void package_cell(quorl::Ctx& ctx, const Declared& d) {
-    quorl::column(ctx, cell(0));
-    quorl::text(ctx, d.name, 0, 13, quorl::theme_marker(6), false);
-    small(ctx, d.manifest + " \xC2\xB7 " + d.eco + (d.dev ? " \xC2\xB7 dev only" : ""));
-    quorl::end_container(ctx);
+constexpr std::string_view kNotInstalledTip =
+    "Declared in its manifest, but its install folder doesn't have it: Install fetches it";
+
+void package_cell(quorl::Ctx& ctx, const Declared& d, bool missing) {
+    quorl::text(ctx, glyph(missing ? 0xE077 : 0xE129), 4, 14, quorl::theme_marker(missing ? 16 : 7), false);
+    cell_text_pair(ctx, d.name, 13,
+                   d.manifest + " \xC2\xB7 " + d.eco + (d.dev ? " \xC2\xB7 dev only" : "") +
+                       (missing ? " \xC2\xB7 not installed" : ""));
 }
 
 void newest_cell(quorl::Ctx& ctx, const UpdatesState& state, const PackageCheck* entry, UpdateKind kind) {
-    quorl::column(ctx, cell(90));
+    quorl::column(ctx, cell(0));
     if (!state.check || !entry || (entry->latest.empty() && kind == UpdateKind::None))
         small(ctx, kDash);
     else if (kind == UpdateKind::None)
@@ -141,46 +186,36 @@ void newest_cell(quorl::Ctx& ctx, const UpdatesState& state, const PackageCheck*
 
 void security_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, const PackageCheck* entry,
                    const std::optional<UpgradeSuggestion>& upgrade, std::vector<Request>& asks) {
-    quorl::column(ctx, cell(200));
     const bool current = entry && entry->checked == d.version;
     if (!state.check) {
         small(ctx, kDash);
     } else if (current && !entry->vulns.empty()) {
         const Vuln& first = entry->vulns.front();
         const SeverityInfo& info = severity_info(first.severity);
-        quorl::BadgeOptions tag;
-        tag.tone = first.severity > Severity::Moderate ? quorl::kToneDanger : quorl::kToneWarning;
-        tag.icon = "";
-        quorl::push_label_id(ctx, "security");
-        const std::string label = std::string(info.label) + " \xC2\xB7 " + known_issues_text(entry->vulns.size());
-        quorl::ButtonOptions look;
-        look.variant = quorl::kButtonGhost;
-        look.size = quorl::kSizeSmall;
         std::string ids;
         for (const Vuln& v : entry->vulns) ids += (ids.empty() ? "" : "\n") + v.id;
         const std::string fix = upgrade && upgrade->fixes ? "Update to " + upgrade->target + " fixes it."
                                                            : std::string("No fixed version yet.");
         const std::string tip = std::string(info.label) + ": " + std::string(info.description) + "\n" + fix + "\n\n" +
                                 ids + "\n\nClick to read the full report.";
-        look.tooltip = tip;
-        if (quorl::button(ctx, label, std::nullopt, look)) asks.emplace_back(request::OpenReport{first.id});
-        quorl::pop_id(ctx);
-        small(ctx, first.id);
+        const std::string caption = std::string(info.label) + " \xC2\xB7 " + known_issues_text(entry->vulns.size());
+        const std::uint8_t palette = first.severity > Severity::Moderate ? 17 : 16;
+        quorl::text(ctx, glyph(0xE158), 4, 14, quorl::theme_marker(palette), false);
+        if (cell_caption_link(ctx, caption, palette, tip, first.id)) asks.emplace_back(request::OpenReport{first.id});
     } else if (state.check->osv) {
+        quorl::text(ctx, glyph(0xE158), 4, 13, quorl::theme_marker(7), false);
         small(ctx, "No known issues");
     } else {
         small(ctx, kDash);
     }
-    quorl::end_container(ctx);
 }
 
-void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d,
+void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, bool busy,
                   const std::optional<UpgradeSuggestion>& upgrade, std::vector<Request>& asks) {
-    quorl::Style box = cell(160);
+    quorl::Style box = cell(0);
     box.gap = 6;
     quorl::row(ctx, box);
     quorl::fill_spacer(ctx);
-    const bool busy = run_busy(state);
     const auto undo = std::find_if(state.history.rbegin(), state.history.rend(),
                                    [&](const HistoryEntry& e) { return e.eco == d.eco && e.name == d.name; });
     if (undo != state.history.rend()) {
@@ -199,37 +234,85 @@ void actions_cell(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d,
         if (upgrade->kind == UpdateKind::Major) tip += ". A big update: your code may need changes afterwards";
         options.tooltip = tip;
         options.size = quorl::kSizeSmall;
-        if (quorl::button(ctx, "Update to " + upgrade->target, glyph(0xE04A), options))
-            asks.emplace_back(request::Update{d.eco, d.name, upgrade->target});
+        const std::string label = "Update to " + upgrade->target;
+        const std::string icon = glyph(0xE04A);
+        bool pressed = false;
+        if (upgrade->kind == UpdateKind::Major) {
+            // A new major version may break the project's code: the first press only asks.
+            quorl::ConfirmOptions confirm;
+            confirm.message = "May break: sure?";
+            confirm.icon = icon;
+            confirm.size = quorl::kSizeSmall;
+            quorl::begin_disabled(ctx, busy);
+            quorl::Style holder;
+            holder.width = quorl::fit();
+            holder.height = quorl::fit();
+            quorl::row(ctx, holder);
+            pressed = quorl::confirm_button(ctx, label, confirm) && !busy;
+            quorl::tooltip_for(ctx, ctx.last_interactive_id, tip);
+            quorl::end_container(ctx, true);
+        } else {
+            pressed = quorl::button(ctx, label, icon, options);
+        }
+        if (pressed) asks.emplace_back(request::Update{d.eco, d.name, upgrade->target});
     }
     quorl::end_container(ctx);
 }
 
-void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, std::vector<Request>& asks) {
+// One row of the table: its six cells, each opened by the table.
+void dependency_row(quorl::Ctx& ctx, const UpdatesState& state, const Declared& d, bool missing, bool busy,
+                    std::vector<Request>& asks) {
     const PackageCheck* entry = check_entry(state, d.eco, d.name);
     const UpdateKind kind = entry ? update_kind(d.version, entry->latest) : UpdateKind::None;
     const auto upgrade = suggested_upgrade(state.check, d.eco, d.name, d.version);
-    quorl::Style row;
-    row.width = quorl::fill();
-    row.height = quorl::fixed(kRowHeight);
-    row.padding = 6;
-    row.gap = 10;
-    row.align = quorl::Align::Center;
-    quorl::row(ctx, row);
-    package_cell(ctx, d);
-    quorl::column(ctx, cell(90));
+    quorl::table_row(ctx, false);
+    quorl::table_next_cell(ctx);
+    package_cell(ctx, d, missing);
+    quorl::table_next_cell(ctx);
     quorl::text(ctx, d.version.empty() ? kDash : std::string_view(d.version), 0, 12.5f, quorl::theme_marker(6), false);
-    quorl::end_container(ctx);
+    quorl::table_next_cell(ctx);
     newest_cell(ctx, state, entry, kind);
-    quorl::column(ctx, cell(120));
+    quorl::table_next_cell(ctx);
     if (const ChangeKindInfo* info = change_kind_info(kind)) {
         quorl::BadgeOptions badge;
         badge.tone = info->tone;
         quorl::badge(ctx, info->label, badge);
+        quorl::tooltip_for(ctx, ctx.last_interactive_id, info->tooltip);
     }
-    quorl::end_container(ctx);
+    quorl::table_next_cell(ctx);
     security_cell(ctx, state, d, entry, upgrade, asks);
-    actions_cell(ctx, state, d, upgrade, asks);
+    quorl::table_next_cell(ctx);
+    actions_cell(ctx, state, d, busy, upgrade, asks);
+}
+
+// A row of the plain list, drawn before the dependency record exists.
+void plain_row(quorl::Ctx& ctx, const Declared& d, bool missing) {
+    quorl::Style row;
+    row.width = quorl::fill();
+    row.height = quorl::fixed(kPlainRowHeight);
+    row.padding = 4;
+    row.gap = 10;
+    row.align = quorl::Align::Center;
+    quorl::row(ctx, row);
+    quorl::text(ctx, glyph(0xE129), 4, 14, quorl::theme_marker(7), false);
+    quorl::text(ctx, d.name, 0, 13, quorl::theme_marker(6), false);
+    if (!d.version.empty()) quorl::text(ctx, d.version, 3, 12, quorl::theme_marker(6), false);
+    quorl::Style detail = cell(0);
+    quorl::column(ctx, detail);
+    small(ctx, d.manifest);
+    quorl::end_container(ctx);
+    quorl::BadgeOptions badge;
+    if (missing) {
+        badge.tone = quorl::kToneWarning;
+        quorl::badge(ctx, "Not installed", badge);
+        quorl::tooltip_for(ctx, ctx.last_interactive_id, kNotInstalledTip);
+    }
+    if (d.dev) {
+        badge.tone = quorl::kToneBlue;
+        quorl::badge(ctx, "dev", badge);
+    }
+    badge.tone = quorl::kToneNeutral;
+    quorl::badge(ctx, d.eco, badge);
     quorl::end_container(ctx);
 }
 
@@ -306,90 +389,178 @@ std::string install_need_text(const InstallNeed& need) {
            (need.folder.empty() ? std::string("the project's folder") : need.folder) + ".";
 }
 
-void dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
+std::string dependencies_subtitle(const DepsViewInputs& in) {
+    if (!in.declared) return "Reading the project's manifests\xE2\x80\xA6";
+    if (!in.state) return in.summary;
+    const UpdatesState& updates = in.state->updates;
+    std::string status;
+    if (in.state->checking) {
+        status = "Checking the registries and OSV\xE2\x80\xA6";
+    } else if (!updates.check) {
+        status = "Not checked yet: Check asks each package's registry and OSV.";
+    } else {
+        std::size_t outdated = 0, vulnerable = 0;
+        for (const Declared& d : *in.declared) {
+            outdated += has_newer_version(updates, d) ? 1 : 0;
+            vulnerable += has_known_vulnerability(updates, d) ? 1 : 0;
+        }
+        status = "Checked " + in.checked_ago + ": " + thousands(outdated) + " outdated";
+        if (updates.check->osv) status += " \xC2\xB7 " + thousands(vulnerable) + " vulnerable";
+    }
+    return in.summary + ". " + status;
+}
+
+void cell_text_pair(quorl::Ctx& ctx, std::string_view text, float size, std::string_view detail) {
+    quorl::column(ctx, cell(0));
+    quorl::text(ctx, text, 0, size, quorl::theme_marker(6), false);
+    quorl::text(ctx, detail, 0, 11.5f, quorl::theme_marker(7), false);
+    quorl::end_container(ctx);
+}
+
+bool cell_caption_link(quorl::Ctx& ctx, std::string_view caption, std::uint8_t caption_palette,
+                       std::string_view tooltip, std::string_view link) {
+    quorl::column(ctx, cell(0));
+    quorl::text(ctx, caption, 1, 12.5f, quorl::theme_marker(caption_palette), true);
+    const bool clicked = quorl::link(ctx, link);
+    quorl::tooltip_for(ctx, ctx.last_interactive_id, tooltip);
+    quorl::end_container(ctx);
+    return clicked;
+}
+
+void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<Declared>& declared,
+                const std::vector<std::size_t>& rows, const std::vector<PackageKey>& not_installed, bool busy,
+                float height, std::vector<Request>& asks) {
+    static constexpr quorl::TableColumn kColumns[] = {
+        {"Package", 0, 0, 0, false},       {"Current", 110, 2, 0, false},  {"Newest", 120, 2, 0, false},
+        {"What changes", 150, 2, 0, false}, {"Security", 200, 2, 0, false}, {"", 180, 2, 2, false},
+    };
+    quorl::TableOptions options;
+    options.height = height;
+    options.height_kind = 2;
+    quorl::table_begin(ctx, "deps-table", kColumns, options);
+    for (std::size_t i : rows) {
+        quorl::push_id(ctx, static_cast<std::uint32_t>(i));
+        dependency_row(ctx, state, declared[i], is_missing(not_installed, declared[i]), busy, asks);
+        quorl::pop_id(ctx);
+    }
+    quorl::end_table(ctx);
+}
+
+bool dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
                        std::vector<Request>& asks) {
-    const DepsState& state = *in.state;
+    static const UpdatesState kNoUpdates;
+    const DepsState* state = in.state;
+    const UpdatesState& updates = state ? state->updates : kNoUpdates;
     const std::vector<Declared>* declared = in.declared;
     quorl::Style page;
     page.width = quorl::fill();
     page.height = quorl::fit();
     page.gap = 8;
     quorl::column(ctx, page);
-    if (state.updates.run) job_log(ctx, *state.updates.run, asks);
+    if (updates.run) job_log(ctx, *updates.run, asks);
     for (std::size_t i = 0; i < in.installs.size(); ++i) {
         quorl::push_id(ctx, static_cast<std::uint32_t>(i));
-        install_row(ctx, in.installs[i], in.installs.size(), run_busy(state.updates), asks);
+        install_row(ctx, in.installs[i], in.installs.size(), run_busy(updates), asks);
         quorl::pop_id(ctx);
     }
     if (!declared) {
-        small(ctx, "Reading the project's manifests\xE2\x80\xA6");
+        for (int i = 0; i < 4; ++i) quorl::skeleton(ctx, 1, 1, 22);
     } else if (declared->empty()) {
+        const std::string icon = glyph(0xE129);
         quorl::EmptyStateOptions empty;
+        empty.icon = icon;
         empty.description = "None of the project's manifests (package.json, Cargo.toml, pyproject.toml, "
                             "requirements.txt, go.mod, composer.json, Gemfile, pubspec.yaml) declares a package.";
         quorl::empty_state(ctx, "No dependencies", empty);
     } else {
+        const bool record = state != nullptr;
+        const std::size_t segments = record ? kDepsFilters : 3;
         std::array<std::string, kDepsFilters> labels;
         std::array<std::string_view, kDepsFilters> items;
         std::array<std::vector<std::size_t>, kDepsFilters> entries;
-        for (std::size_t f = 0; f < kDepsFilters; ++f) {
-            entries[f] = deps_filter(static_cast<DepsFilter>(f), *declared, state.updates);
-            labels[f] = std::string(deps_filter_label(static_cast<DepsFilter>(f))) + " \xC2\xB7 " +
-                        std::to_string(entries[f].size());
+        for (std::size_t f = 0; f < segments; ++f) {
+            entries[f] = deps_filter(static_cast<DepsFilter>(f), *declared, updates);
+            labels[f] = filter_tab_label(static_cast<DepsFilter>(f), entries[f].size());
             items[f] = labels[f];
         }
-        auto selected = static_cast<std::int32_t>(stored_filter(filter));
-        if (quorl::option_strip(ctx, "deps-tab", items, selected)) filter = static_cast<std::uint8_t>(selected);
-        const std::vector<std::size_t>& chosen = entries[static_cast<std::size_t>(stored_filter(filter))];
+        // The stored byte changes only when the user picks a segment.
+        const DepsFilter shown = shown_filter(filter, record);
+        auto selected = static_cast<std::int32_t>(shown);
+        if (quorl::option_strip(ctx, "deps-tab", std::span(items.data(), segments), selected))
+            filter = static_cast<std::uint8_t>(selected);
+        const std::vector<std::size_t>& chosen = entries[static_cast<std::size_t>(shown)];
         quorl::TextFieldOptions field;
         field.placeholder = "Search dependencies";
         quorl::search_input(ctx, "deps-search", search, field);
-        quorl::ScrollOptions scroll;
-        scroll.height = quorl::fit();
-        scroll.max_height = 440;
-        quorl::scroll_area(ctx, quorl::id_from_label(ctx, "deps-table"), scroll);
-        std::size_t shown = 0;
-        for (std::size_t i : chosen) {
-            if (!matches_search((*declared)[i], search)) continue;
-            ++shown;
-            quorl::push_id(ctx, static_cast<std::uint32_t>(i));
-            dependency_row(ctx, state.updates, (*declared)[i], asks);
-            quorl::pop_id(ctx);
+        std::vector<std::size_t> found;
+        for (std::size_t i : chosen)
+            if (matches_search((*declared)[i], search)) found.push_back(i);
+        const float height = list_height(chosen.size(), record);
+        if (found.empty()) {
+            quorl::Style box;
+            box.width = quorl::fill();
+            box.height = quorl::fixed(height);
+            box.padding = 12;
+            box.align = quorl::Align::Center;
+            box.justify = quorl::Justify::Center;
+            quorl::column(ctx, box);
+            small(ctx, empty_list_message(shown, updates, !chosen.empty()));
+            quorl::end_container(ctx);
+        } else if (record) {
+            // Update and Undo wait while a check or a job runs.
+            const bool busy = run_busy(updates) || (state && state->checking);
+            table_body(ctx, updates, *declared, found, in.not_installed, busy, height, asks);
+        } else {
+            const quorl::VisibleRange range =
+                quorl::virtual_list(ctx, "deps-list", static_cast<std::int32_t>(found.size()), kPlainRowHeight, height, 2);
+            for (std::uint32_t i = range.first; i < range.last; ++i) {
+                quorl::push_id(ctx, static_cast<std::uint32_t>(found[i]));
+                plain_row(ctx, (*declared)[found[i]], is_missing(in.not_installed, (*declared)[found[i]]));
+                quorl::pop_id(ctx);
+            }
+            quorl::end_virtual_list(ctx);
         }
-        if (shown == 0) small(ctx, empty_list_message(stored_filter(filter), state.updates, !chosen.empty()));
-        quorl::end_container(ctx);
     }
     quorl::Style footer;
     footer.width = quorl::fill();
     footer.height = quorl::fit();
     footer.gap = 8;
     quorl::row(ctx, footer);
+    quorl::ButtonOptions stack_look;
+    stack_look.tooltip = "What each app is and what it is built on; correct its platform there";
+    const bool stack = quorl::button(ctx, "Stack", glyph(0xE529), stack_look);
     quorl::fill_spacer(ctx);
-    if (declared && !declared->empty()) {
+    if (state && declared && !declared->empty()) {
         quorl::ButtonOptions check;
         check.tooltip = "Asks each package's registry for its newest version and OSV, the public vulnerability "
                         "database, for known issues of the declared versions: it sends the packages' names and "
                         "versions, never code";
-        check.loading = state.checking;
-        check.disabled = state.checking;
-        if (quorl::button(ctx, state.checking ? "Checking" : "Check", glyph(0xE145), check))
+        check.loading = state->checking;
+        check.disabled = state->checking;
+        if (quorl::button(ctx, state->checking ? "Checking" : "Check", glyph(0xE145), check))
             asks.emplace_back(request::CheckDependencies{});
     }
     quorl::end_container(ctx);
     quorl::end_container(ctx);
+    return stack;
 }
 
-void dependencies_sheet(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
+bool dependencies_sheet(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
                         std::vector<Request>& asks) {
-    bool open = true;
+    bool open = true, stack = false;
     quorl::SheetOptions options;
-    options.width = kSheetWidth;
-    options.description = "Every package the project's manifests declare, its newest version and its known issues.";
+    options.width = in.state ? kCardWidth : kNarrowCardWidth;
+    const std::string subtitle = dependencies_subtitle(in);
+    options.description = subtitle;
     if (quorl::sheet(ctx, "Dependencies", open, options)) {
-        dependencies_view(ctx, in, search, filter, asks);
+        stack = dependencies_view(ctx, in, search, filter, asks);
         quorl::end_sheet(ctx);
     }
-    if (!open) asks.emplace_back(request::CloseView{});
+    if (stack)
+        asks.emplace_back(request::ShowStack{});
+    else if (!open)
+        asks.emplace_back(request::CloseView{});
+    return stack;
 }
 
 }  // namespace deps

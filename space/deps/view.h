@@ -43,6 +43,20 @@ DepsFilter stored_filter(std::uint8_t byte);
 // Whether the search text (trimmed, any case) is in the name, the manifest
 // or the ecosystem word.
 bool matches_search(const Declared& declared, std::string_view search);
+// Whether the package's entry of the last check has a newest version that is
+// an update of the declared one; false before any check.
+bool has_newer_version(const UpdatesState& state, const Declared& declared);
+// Whether the package's entry of the last check was made at the declared
+// version and lists a vulnerability; an upgraded package no longer counts.
+bool has_known_vulnerability(const UpdatesState& state, const Declared& declared);
+// "Outdated · 1,234": a filter's segment label.
+std::string filter_tab_label(DepsFilter filter, std::size_t count);
+// The filter shown: Outdated and Vulnerable read as Other while there is no
+// dependency record yet, and a byte past the five filters as Other.
+DepsFilter shown_filter(std::uint8_t byte, bool has_record);
+// The list's height for the entries of the chosen filter before the search:
+// table rows of 52 with a record, else plain rows of 32, counting at least 3.
+float list_height(std::size_t entries, bool has_record);
 
 // The package's entry of the last check: the first of its ecosystem and name.
 const PackageCheck* check_entry(const UpdatesState& state, std::string_view eco, std::string_view name);
@@ -59,16 +73,44 @@ struct InstallNeed {
 // "{why}. Install runs {command} in {folder}.", the root named "the project's folder".
 std::string install_need_text(const InstallNeed& need);
 
+// A package by its ecosystem word and name.
+struct PackageKey {
+    std::string eco;
+    std::string name;
+};
+// Whether the scan found the declared package missing from its install folder.
+bool is_missing(const std::vector<PackageKey>& not_installed, const Declared& declared);
+
 struct DepsViewInputs {
-    const DepsState* state = nullptr;
+    const DepsState* state = nullptr;                 // none until the dependencies were first read
     const std::vector<Declared>* declared = nullptr;  // none while the manifests are read
     std::vector<InstallNeed> installs;
+    std::vector<PackageKey> not_installed;  // declared, but not in their install folders
+    std::string summary;      // "3 declared: 2 npm · 1 PyPI", the Stack card's words for the list
+    std::string checked_ago;  // "just now", "5 minutes ago": when the last check ran
 };
 
-void dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
+// The card's subtitle: the summary, then whether a check runs, has not run
+// yet, or what the last one found ("Checked just now: 2 outdated · 1 vulnerable").
+std::string dependencies_subtitle(const DepsViewInputs& in);
+
+// The table body: one row per chosen entry, its index the row's id; while
+// `busy` its Update and Undo are disabled.
+void table_body(quorl::Ctx& ctx, const UpdatesState& state, const std::vector<Declared>& declared,
+                const std::vector<std::size_t>& rows, const std::vector<PackageKey>& not_installed, bool busy,
+                float height, std::vector<Request>& asks);
+// A text over a muted detail.
+void cell_text_pair(quorl::Ctx& ctx, std::string_view text, float size, std::string_view detail);
+// A caption over a link; whether the link was clicked this frame.
+bool cell_caption_link(quorl::Ctx& ctx, std::string_view caption, std::uint8_t caption_palette,
+                       std::string_view tooltip, std::string_view link);
+
+// Draws the view; true when its "Stack" button was pressed.
+bool dependencies_view(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
                        std::vector<Request>& asks);
-// The view in its sheet; closing the sheet asks CloseView.
-void dependencies_sheet(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
+// The view in its card; closing the card asks CloseView, its "Stack" button
+// asks ShowStack and gives true, for the caller to open the Stack card.
+bool dependencies_sheet(quorl::Ctx& ctx, const DepsViewInputs& in, std::string& search, std::uint8_t& filter,
                         std::vector<Request>& asks);
 
 }  // namespace deps

@@ -111,8 +111,10 @@ Choice choose(const ToolRequirement& requirement, const std::vector<std::string>
             if (requirement.tool == Tool::Pnpm && has(installers, "winget")) return winget("pnpm.pnpm");
             return {};
         case Tool::Uv:
+            // uv is a Python package too: without winget, pipx or pip installs it.
             if (has(installers, "winget")) return winget("astral-sh.uv");
-            return {};
+            if (has(installers, "pipx")) return command("pipx install", "pipx", {name});
+            return command(python_word(installers) + " -m pip install --user", "pip", {name});
         case Tool::Poetry:
         case Tool::Pipenv:
             if (has(installers, "uv")) return command("uv tool install", "uv", {name});

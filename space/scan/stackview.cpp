@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::string_view kUnknownGlyph = "\xEE\x94\xA9";  // U+E529
 constexpr std::string_view kRunGlyph = "\xEE\x82\xB2";      // U+E0B2
+constexpr std::string_view kPackageGlyph = "\xEE\x84\xA9";  // U+E129
 constexpr std::string_view kPlatformGlyphs[] = {
     "\xEE\x83\xA8",  // U+E0E8 web
     "\xEE\x85\x93",  // U+E153 api
@@ -263,6 +264,13 @@ StackAsk stack_card(quorl::Ctx& ctx, const StackData& data, bool& open) {
     scroll.height_kind = 2;
     quorl::scroll_area(ctx, scroll);
     ask = stack_view(ctx, data);
+    quorl::end_container(ctx);
+    quorl::Style footer = row_style(8);
+    quorl::row(ctx, footer);
+    quorl::fill_spacer(ctx);
+    quorl::ButtonOptions list;
+    list.tooltip = "Every package the manifests declare, its newest version and its known issues";
+    ask.dependencies = quorl::button(ctx, "Dependencies", kPackageGlyph, list);
     quorl::end_container(ctx);
     quorl::end_sheet(ctx);
     return ask;

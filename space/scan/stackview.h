@@ -32,6 +32,7 @@ struct StackData {
 struct StackAsk {
     std::optional<scan::PlatformChoice> platform;  // the folder and the platform picked for it
     std::optional<scan::ToolRequirement> run;      // whose install command was clicked a second time
+    bool dependencies = false;                     // the card's "Dependencies" button: the list replaces it
 };
 
 // The app's heading: its folder, or "The project" at the root.

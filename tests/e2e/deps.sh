@@ -7,7 +7,8 @@
 # newest version, its advisory and the update that fixes it; the result is
 # kept in the project's .tessaloo/deps-check.json; the Vulnerable filter
 # keeps left-pad listed; Install runs the scan's install command; Update runs npm (a stand-in) in the project and
-# Undo puts package.json back and installs again.
+# Undo puts package.json back and installs again. The list's Stack button
+# opens the Stack card, whose Dependencies button shows the list again.
 # $1 is the Linux build folder.
 set -uo pipefail
 build=${1:?usage: deps.sh <linux build folder>}
@@ -172,5 +173,42 @@ npm_installed() { [[ $(grep -cx "npm install in $project" "$work/npm-calls") == 
 wait_for 20 npm_installed || fail "Undo did not install again: $(cat "$work/npm-calls")"
 import -window root "$work/undo.png" 2>/dev/null || fail "no screenshot could be taken"
 
+# The list's Stack button gives way to the Stack card; Escape closes it. From the
+# page, the resources card's Stack button opens the Stack card again, whose
+# Dependencies button shows the list in its card, with what the check found in
+# its subtitle, and the list's Stack button goes back.
+last_where() { grep -- " $1\$" "$(view_dump)" 2>/dev/null | tail -n 1 | cut -d ' ' -f 1,2; }
+stack_open() { view_shows "What the app is, and what it is built on, read from its manifests."; }
+list_open() { view_shows "What changes"; }
+list_closed() { ! list_open; }
+stack_closed() { ! stack_open; }
+# A click the window missed is given again, up to three times.
+click_until() {  # text, check
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    click_view $(last_where "$1")
+    wait_for 5 "$2" && return 0
+  done
+  return 1
+}
+click_until "Stack" stack_open || fail "the list's Stack button did not open the Stack card: $(cat "$(view_dump)")"
+wait_for 10 list_closed || fail "the list stayed open under the Stack card: $(cat "$(view_dump)")"
+xdotool key --window "$window" Escape
+wait_for 10 stack_closed || fail "Escape did not close the Stack card: $(cat "$(view_dump)")"
+for try in 1 2 3; do
+  click_view $(view_where "Stack")
+  wait_for 5 stack_open && break
+done
+stack_open || fail "the resources card's Stack button did not open the Stack card: $(cat "$(view_dump)")"
+wait_for 10 view_shows "Dependencies" || fail "the Stack card has no Dependencies button: $(cat "$(view_dump)")"
+click_until "Dependencies" list_open || fail "the Stack card's Dependencies button did not show the list: $(cat "$(view_dump)")"
+wait_for 10 stack_closed || fail "the Stack card stayed open under the list: $(cat "$(view_dump)")"
+view_shows "left-pad" || fail "the Dependencies card does not list left-pad: $(cat "$(view_dump)")"
+checked_subtitle() { grep -qE " 1 declared: 1 npm\. Checked [^:]+: 1 outdated · 1 vulnerable\$" "$(view_dump)"; }
+wait_for 10 checked_subtitle || fail "the Dependencies card does not sum up the check: $(cat "$(view_dump)")"
+view_shows "All · 1" || fail "the Dependencies card shows no filters: $(cat "$(view_dump)")"
+import -window root "$work/stack-deps.png" 2>/dev/null || fail "no screenshot could be taken"
+click_until "Stack" stack_open || fail "the Dependencies card's Stack button did not go back: $(cat "$(view_dump)")"
+
 quit_from_menu
-echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, the Vulnerable filter listed it, deps-check.json kept the result, Install, Update and Undo ran npm, and Undo put package.json back"
+echo "deps.sh: the Package Manager row opened the Dependencies view, Check showed left-pad's newest 1.3.0, its serious advisory GHSA-2p57-rm9w-gvfp and the update to 1.2.5 that fixes it, the Vulnerable filter listed it, deps-check.json kept the result, Install, Update and Undo ran npm, and Undo put package.json back; the Stack card's Dependencies button showed the list with the check's summary, and its Stack button went back"

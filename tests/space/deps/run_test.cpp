@@ -129,6 +129,26 @@ TEST(DependencyRun, logs_the_command_its_lines_and_how_it_ended) {
     EXPECT_EQ(deps::line_level("thread 'main' panicked"), quorl::LogLevel::error);
 }
 
+// On Windows a package manager is often a batch file: it runs through cmd.exe
+// with its words quoted, and its lines and exit code come back as a program's do.
+TEST(DependencyRun, a_batch_file_tool_runs_through_the_command_processor) {
+    if (!plat::command_rules().windows_lookup) GTEST_SKIP() << "batch files are Windows programs";
+    RunBench bench;
+    std::ofstream(bench.bin / "tool.cmd", std::ios::binary) << "@echo off\r\necho got %1 %2\r\nexit /b 3\r\n";
+    deps::RunHost host = bench.run_host();
+    host.find_tool = [&bench](const std::string& name) -> std::optional<std::string> {
+        if (name != "tool") return std::nullopt;
+        return (bench.bin / "tool.cmd").string();
+    };
+    ASSERT_EQ(deps::start_run(bench.state, "x", "X", deps::UpdateJob::Install, {"tool", {"a", "b c"}},
+                              bench.project.string(), host),
+              std::nullopt);
+    ASSERT_TRUE(bench.wait_for_end(bench.state.run->id));
+    EXPECT_EQ(bench.state.run->status, deps::RunStatus::Finished);
+    EXPECT_EQ(bench.state.run->exit_code, 3);
+    EXPECT_EQ(bench.log(), (std::vector<std::string>{"$ tool a \"b c\"", "got a \"b c\"", "Exited with code 3"}));
+}
+
 TEST(DependencyRun, a_missing_tool_finishes_at_once_with_its_reason) {
     RunBench bench;
     auto error = deps::start_run(bench.state, "x", "X", deps::UpdateJob::Install, {"nowhere", {}},

@@ -143,5 +143,26 @@ TEST(StackView, a_fix_command_is_shown_whole_and_runs_only_on_the_second_click) 
     EXPECT_EQ(f.asks[0].run, app.wants[0]);
 }
 
+TEST(StackCard, its_dependencies_button_is_asked_once_and_closes_nothing_itself) {
+    views::test::Frames frames;
+    std::optional<scan::ScanResult> scanned = scan::ScanResult{};
+    scanned->apps = {scan::App{"web", std::string("Vite"), "5", {}, {}, Platform::Web}};
+    scan::RuntimeProbeState probe;
+    bool open = true;
+    int asked = 0;
+    frames.view = [&] {
+        const StackData data{&scanned, {}, &probe, true};
+        const StackAsk ask = stack_card(frames.ctx, data, open);
+        asked += ask.dependencies ? 1 : 0;
+    };
+    frames.frames(20);
+    ASSERT_TRUE(frames.shows("What the app is, and what it is built on, read from its manifests."));
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(frames.click("Dependencies"));
+    frames.frames(2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(open);  // the host switches the cards
+}
+
 }  // namespace
 }  // namespace scan
