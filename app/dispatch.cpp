@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/board/board.h"
 #include "app/board/strip.h"
+#include "app/hosts/linux.h"
 #include "app/hosts/checks.h"
 #include "app/hosts/db.h"
 #include "app/hosts/deps.h"
@@ -536,6 +537,10 @@ void dispatch(App& app, const Action& action) {
                            r);
             },
             [&](const db::DbRequest& r) { db::apply_request(app.db, r, db_host(app)); },
+            [&](const pack::PackMessage& m) {
+                pack::run_pack_message(app.pack, m, pack_host(app));
+                app.screen.needs_frame = true;
+            },
             [&](const deps::Request& r) { deps::handle_request(app.deps, r, deps_host(app)); },
             [&](const act::OpenLink& l) { open_link(app, l.link); },
             // Panes and cards.
