@@ -23,6 +23,7 @@ struct JobName {
     std::string_view operator()(const SettingsJob&) const { return "pack-settings"; }
     std::string_view operator()(const RemoveJob&) const { return "pack-remove"; }
     std::string_view operator()(const BiosJob&) const { return "pack-bios"; }
+    std::string_view operator()(const StopServerJob&) const { return "pack-stop"; }
 };
 
 void run_setup(const PackJobSteps& steps, const PackPost& post) {
@@ -99,6 +100,8 @@ void run_pack_job(const PackJob& job, const PackJobSteps& steps, const PackPost&
     } else if (const auto* remove = std::get_if<RemoveJob>(&job)) {
         auto removed = steps.remove(remove->keep_data);
         post(Removed{removed ? std::nullopt : std::optional<std::string>(removed.error())});
+    } else if (const auto* stop = std::get_if<StopServerJob>(&job)) {
+        if (stop->server) stop->server->stop();
     } else {
         post(steps.probe());
     }

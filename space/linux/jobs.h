@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,12 @@ struct RemoveJob {
     bool keep_data = false;
 };
 struct BiosJob {};
-using PackJob = std::variant<SetupJob, RestartJob, FirmwareRestartJob, SettingsJob, RemoveJob, BiosJob>;
+// Stops a server taken out of the pack's state (its process, its job);
+// reports nothing: the state no longer holds it.
+struct StopServerJob {
+    std::shared_ptr<PackServer> server;
+};
+using PackJob = std::variant<SetupJob, RestartJob, FirmwareRestartJob, SettingsJob, RemoveJob, BiosJob, StopServerJob>;
 
 // The thread's name of a job.
 std::string_view pack_job_name(const PackJob& job);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace pack {
 
@@ -74,8 +75,7 @@ std::uint8_t apply_pack_message(PackState& state, const PackMessage& message) {
             return kNothing;
         case kConfirmRemove:
             if (state.removing) return kNothing;
-            state.removing = true;
-            state.server.reset();  // stops the server; the next reconcile finds it gone
+            state.removing = true;  // the server is taken out and stopped as the removal starts
             return state.keep_data ? 1 : 0;
         case kNeedsVirtualization:
             state.asking = message.name;
@@ -130,6 +130,13 @@ void run_pack_message(PackState& state, const PackMessage& message, const PackHo
     switch (apply_pack_message(state, message)) {
         case 0:
         case 1:
+            // Stopping waits for the process: that happens on "pack-stop",
+            // never here. The next reconcile finds the slot empty.
+            if (state.server) {
+                auto server = std::make_shared<PackServer>(std::move(*state.server));
+                state.server.reset();
+                if (!start(StopServerJob{server})) server->stop();
+            }
             if (!start(RemoveJob{state.keep_data})) {
                 state.removing = false;
                 state.remove_error = std::string(kWindowsOnly);

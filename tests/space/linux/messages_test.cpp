@@ -74,8 +74,8 @@ TEST(PackMessages, each_kind_changes_the_state_and_names_its_action) {
         {"12 flips the tick", message(12), [](pack::PackState& s) { s.keep_data = true; }, 2,
          [](const pack::PackState& s) { return !s.keep_data; }},
         {"13 removes keeping the data", message(13),
-         [](pack::PackState& s) { s.keep_data = true; s.server = pack::PackServer{}; }, 1,
-         [](const pack::PackState& s) { return s.removing && !s.server; }},
+         [](pack::PackState& s) { s.keep_data = true; }, 1,
+         [](const pack::PackState& s) { return s.removing; }},
         {"13 removes for good", message(13), none, 0, [](const pack::PackState& s) { return s.removing; }},
         {"13 a second confirm does nothing", message(13), [](pack::PackState& s) { s.removing = true; }, 2,
          [](const pack::PackState& s) { return s.removing; }},
@@ -175,6 +175,23 @@ TEST(PackActions, the_actions_start_their_jobs_once) {
     EXPECT_EQ(state.progress_kind, 0u);
     pack::run_pack_message(state, message(5), rec.host());
     EXPECT_EQ(rec.jobs.size(), 3u);  // one set-up at a time
+}
+
+TEST(PackActions, a_removal_stops_the_held_server_on_its_own_thread_first) {
+    RecordingHost rec;
+    pack::PackState state;
+    state.server = pack::PackServer{};
+    state.server->token = "held";
+    state.server_state = pack::ServerState::Running;
+    pack::run_pack_message(state, message(13), rec.host());
+    EXPECT_FALSE(state.server);
+    EXPECT_EQ(state.server_state, pack::ServerState::Running);  // the next reconcile sets it
+    ASSERT_EQ(rec.jobs.size(), 2u);
+    const auto& stop = std::get<pack::StopServerJob>(rec.jobs[0]);
+    ASSERT_TRUE(stop.server);
+    EXPECT_EQ(stop.server->token, "held");
+    EXPECT_EQ(pack::pack_job_name(rec.jobs[0]), "pack-stop");
+    EXPECT_TRUE(std::holds_alternative<pack::RemoveJob>(rec.jobs[1]));
 }
 
 TEST(PackActions, the_virtualization_dialog_probes_once_and_restarts_with_its_help) {
