@@ -182,6 +182,12 @@ std::vector<PackMessage> pack_offer_choice(std::uint8_t choice, std::string_view
     }
 }
 
+bool admit_cache_server(PackState& state, std::string_view name, bool kind_listed) {
+    if (pack_ready(state.check)) return true;
+    state.pending_asking = std::string(name);
+    return !kind_listed;
+}
+
 void continue_pack_setup(PackState& state, const PackHost& host) {
     run_pack_message(state, PackMessage{kContinue, {}, 0}, host);
 }

@@ -38,6 +38,11 @@ void run_pack_message(PackState& state, const PackMessage& message, const PackHo
 // first, so the dialogs can say it.
 std::vector<PackMessage> pack_offer_choice(std::uint8_t choice, std::string_view names);
 
+// Whether a cache server (named "Redis", "Valkey", ...) may join the list
+// now: while the pack is not ready a second one of a kind waits, and the
+// name is kept as what asks for the pack.
+bool admit_cache_server(PackState& state, std::string_view name, bool kind_listed);
+
 // A start after the restart the set-up asked for: the pack's dialog opens
 // and the set-up runs again, going on from what setup.json says.
 void continue_pack_setup(PackState& state, const PackHost& host);

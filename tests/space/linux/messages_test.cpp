@@ -238,6 +238,18 @@ TEST(PackOffer, its_choices_become_pack_messages) {
     EXPECT_TRUE(pack::pack_offer_choice(9, "Redis").empty());
 }
 
+TEST(PackCaches, a_second_of_a_kind_waits_for_the_pack_and_each_names_what_asks_for_it) {
+    pack::PackState state;
+    EXPECT_TRUE(pack::admit_cache_server(state, "Redis", false));
+    EXPECT_EQ(state.pending_asking, "Redis");
+    EXPECT_FALSE(pack::admit_cache_server(state, "Valkey", true));
+    EXPECT_EQ(state.pending_asking, "Valkey");
+    pack::PackState ready;
+    ready.check = check_with(true, 0, 2, 255, true);
+    EXPECT_TRUE(pack::admit_cache_server(ready, "Redis", true));
+    EXPECT_FALSE(ready.pending_asking);
+}
+
 TEST(PackContinue, a_start_after_the_restart_opens_the_pack_and_runs_the_set_up) {
     RecordingHost rec;
     pack::PackState state;
