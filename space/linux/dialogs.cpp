@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/utf8.h"
 #include "ui/widgets/alert.h"
 #include "ui/widgets/badge.h"
 #include "ui/widgets/button.h"
@@ -93,14 +94,28 @@ void spinner_row(quorl::Ctx& ctx, std::string_view text) {
 
 bool setup_runs(const PackState& state) { return state.progress_kind != no_setup; }
 
+// Icons of the program's icon font.
+constexpr std::uint32_t kIconRemove = 0xE1B2, kIconSettings = 0xE154, kIconRestart = 0xE0A9;
+
+std::string glyph(std::uint32_t code) {
+    std::string out;
+    core::append_utf8(out, code);
+    return out;
+}
+
 struct Button {
     std::string_view label;
     std::uint8_t variant;
     std::optional<std::string_view> tooltip;
     bool disabled;
+    std::uint32_t icon = 0;  // 0: none
     Button(std::string_view label, std::uint8_t variant = quorl::kButtonSecondary,
            std::optional<std::string_view> tooltip = std::nullopt, bool disabled = false)
         : label(label), variant(variant), tooltip(tooltip), disabled(disabled) {}
+    Button& with_icon(std::uint32_t code) {
+        icon = code;
+        return *this;
+    }
 };
 
 bool push(quorl::Ctx& ctx, const Button& b) {
@@ -108,7 +123,9 @@ bool push(quorl::Ctx& ctx, const Button& b) {
     options.variant = b.variant;
     options.tooltip = b.tooltip;
     options.disabled = b.disabled;
-    return quorl::button(ctx, b.label, std::nullopt, options) && !b.disabled;
+    const std::string icon = b.icon ? glyph(b.icon) : std::string();
+    const std::optional<std::string_view> lead = b.icon ? std::optional<std::string_view>(icon) : std::nullopt;
+    return quorl::button(ctx, b.label, lead, options) && !b.disabled;
 }
 
 void send(std::vector<PackMessage>& out, std::uint8_t kind) { out.push_back(PackMessage{kind, {}, 0}); }
@@ -160,7 +177,7 @@ void main_buttons(quorl::Ctx& ctx, const PackState& state, std::vector<PackMessa
     if (state.restart_needed) {
         if (push(ctx, Button{"Later", quorl::kButtonSecondary, "tessaloo goes on by itself after your next restart"}))
             send(out, kDismiss);
-        if (push(ctx, Button{"Restart now", quorl::kButtonPrimary})) send(out, kRestartNow);
+        if (push(ctx, Button{"Restart now", quorl::kButtonPrimary}.with_icon(kIconRestart))) send(out, kRestartNow);
         return;
     }
     const bool idle = !setup_runs(state);
@@ -171,8 +188,10 @@ void main_buttons(quorl::Ctx& ctx, const PackState& state, std::vector<PackMessa
         return;
     }
     if (idle && ready) {
-        if (push(ctx, Button{"Remove", quorl::kButtonSecondary, "Remove the pack from this PC"})) send(out, kOpenRemove);
-        if (push(ctx, Button{"Settings", quorl::kButtonSecondary, "Optional settings for all Linux on this PC"}))
+        if (push(ctx, Button{"Remove", quorl::kButtonSecondary, "Remove the pack from this PC"}.with_icon(kIconRemove)))
+            send(out, kOpenRemove);
+        if (push(ctx, Button{"Settings", quorl::kButtonSecondary, "Optional settings for all Linux on this PC"}.with_icon(
+                          kIconSettings)))
             send(out, kOpenSettings);
     }
     if ((stage == 1 || stage == 2) && idle && (!state.failure || state.failure->kind != 2))
@@ -349,6 +368,7 @@ void virtualization_buttons(quorl::Ctx& ctx, const PackState& state, std::vector
         send(out, kNotNow);
     const bool firmware = !state.hardware || state.hardware->can_restart_to_firmware;
     Button restart{firmware ? "Restart into BIOS settings" : "Restart now", quorl::kButtonPrimary};
+    restart.with_icon(kIconRestart);
     if (state.restarting) {
         restart.disabled = true;
         restart.tooltip = "Restarting";

@@ -82,6 +82,21 @@ TEST(PackDialogs, nothing_is_drawn_while_no_dialog_is_open) {
     EXPECT_TRUE(f.sent.empty());
 }
 
+TEST(PackDialogs, dismissing_any_dialog_sends_the_dismiss_message) {
+    for (std::uint8_t dialog : {0, 1, 2, 3, 4}) {
+        Frames f;
+        f.state.dialog = dialog;
+        f.state.snapshot = pack::WslSnapshot{};
+        f.frames(2);
+        f.sent.clear();
+        quorl::key_press(f.ctx, quorl::kKeyEscape, 0);
+        f.frame();
+        quorl::key_release(f.ctx, quorl::kKeyEscape, 0);
+        ASSERT_FALSE(f.sent.empty()) << int(dialog);
+        EXPECT_EQ(f.sent.back().kind, pack::kDismiss) << int(dialog);
+    }
+}
+
 TEST(PackDialogs, the_main_dialog_shows_each_stage_with_its_buttons) {
     struct Case {
         std::optional<std::uint8_t> stage;
